@@ -1,0 +1,82 @@
+#include "services/AppPaths.h"
+
+#include "services/Preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+AppPaths::Overrides s_overrides;
+
+QString ensured(const QString &path)
+{
+    if (!path.isEmpty())
+        QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+QString AppPaths::appSupportDir()
+{
+    if (!s_overrides.appSupport.isEmpty())
+        return ensured(s_overrides.appSupport);
+    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+}
+
+QString AppPaths::tempDir()
+{
+    if (!s_overrides.temp.isEmpty())
+        return ensured(s_overrides.temp);
+    return ensured(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("korvane_words")));
+}
+
+QString AppPaths::documentsDir()
+{
+    if (!s_overrides.documents.isEmpty())
+        return ensured(s_overrides.documents);
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString AppPaths::assetsRoot()
+{
+    if (!s_overrides.assets.isEmpty())
+        return s_overrides.assets;
+    if (QCoreApplication::instance()) {
+        const QString besideExe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
+        if (QFileInfo(besideExe).isDir())
+            return besideExe;
+    }
+    return QStringLiteral(KORVANE_SOURCE_ASSETS);
+}
+
+QString AppPaths::asset(const QString &relativePath)
+{
+    QString rel = relativePath;
+    if (rel.startsWith(QLatin1String("assets/")))
+        rel.remove(0, 7);
+    return QDir(assetsRoot()).filePath(rel);
+}
+
+QString AppPaths::localDataDir()
+{
+    if (!Preferences::isOpen())
+        return PrefKeys::localDataDir.defaultValue;
+    return Preferences::instance().get(PrefKeys::localDataDir);
+}
+
+QString AppPaths::appSupportFile(const QString &name)
+{
+    return QDir(appSupportDir()).filePath(name);
+}
+
+void AppPaths::setOverrides(const Overrides &overrides)
+{
+    s_overrides = overrides;
+}
+
+void AppPaths::clearOverrides()
+{
+    s_overrides = {};
+}

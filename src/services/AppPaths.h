@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The folders the app reads and writes. Start-up may point them elsewhere
+// (the --profile option), tests point them at a temporary folder.
+class AppPaths
+{
+public:
+    struct Overrides
+    {
+        QString appSupport;
+        QString temp;
+        QString documents;
+        QString assets;
+    };
+
+    // Per-user application-support folder; created when missing.
+    static QString appSupportDir();
+    // Per-user temporary folder for this app; created when missing.
+    static QString tempDir();
+    static QString documentsDir();
+    // The shipped data root (the folder holding word/, dict/, images/ ...):
+    // next to the executable, else the source tree's assets/ in a dev build.
+    static QString assetsRoot();
+    // A shipped file by its relative name; a leading "assets/" is accepted.
+    static QString asset(const QString &relativePath);
+    // The optional local data folder that some loaders try first; empty when none.
+    static QString localDataDir();
+
+    static QString appSupportFile(const QString &name);
+
+    // Empty fields keep the platform folders.
+    static void setOverrides(const Overrides &overrides);
+    static void clearOverrides();
+};

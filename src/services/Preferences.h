@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSettings;
+
+// A typed preference key: its name in the store, and the value read when the
+// store has none (or holds something that does not parse as the type).
+template <typename T>
+struct PrefKey
+{
+    QString name;
+    T defaultValue{};
+};
+
+// Every preference key of the app, each with its type and default, in one place.
+// Keys made from a value (one per day, one per item) are functions.
+namespace PrefKeys {
+// Start-up, import and migration
+inline const PrefKey<bool> booksImportedV8{QStringLiteral("books_imported_v8"), false};
+inline const PrefKey<bool> vocabRepairV10Needed{QStringLiteral("vocab_repair_v10_needed"), false};
+inline const PrefKey<QString> lastSelectedBook{QStringLiteral("last_selected_book"), {}};
+// Display settings
+inline const PrefKey<bool> useDarkLogo{QStringLiteral("use_dark_logo"), false};
+inline const PrefKey<QString> fontFamily{QStringLiteral("font_family"), QStringLiteral("system")};
+inline const PrefKey<QStringList> hiddenFeatures{QStringLiteral("hidden_features"), {}};
+// Study
+inline const PrefKey<bool> studyDedupEnabled{QStringLiteral("study_dedup_enabled"), false};
+inline const PrefKey<int> statsTotalCount{QStringLiteral("stats_total_count"), 0};
+inline const PrefKey<int> statsCorrectCount{QStringLiteral("stats_correct_count"), 0};
+inline const PrefKey<QString> studyShortcutBindings{QStringLiteral("study_shortcut_bindings_v1"), {}};
+inline const PrefKey<QStringList> achievementsUnlocked{QStringLiteral("achievements_unlocked"), {}};
+// Account (the token itself lives in the secret store; see SecretStore)
+inline const PrefKey<QString> authUsername{QStringLiteral("auth_username"), {}};
+inline const PrefKey<QString> authPhone{QStringLiteral("auth_phone"), {}};
+inline const PrefKey<QString> authNickname{QStringLiteral("auth_nickname"), {}};
+inline const PrefKey<QString> authAvatarUrl{QStringLiteral("auth_avatar_url"), {}};
+inline const PrefKey<int> authUserId{QStringLiteral("auth_user_id"), 0};
+inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"), {}};
+// Application settings
+// Backend host name only; the scheme is always https.
+inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral("api.korvane.com")};
+// Optional folder some loaders try before the shipped files; empty means none.
+#ifdef Q_OS_WIN
+inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QStringLiteral("D:\\korvane_words")};
+#else
+inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), {}};
+#endif
+// Names under which the two secrets were once kept in the clear; only read to move them.
+inline const QString legacyAuthToken = QStringLiteral("auth_token");
+inline const QString legacyDeepseekApiKey = QStringLiteral("deepseek_api_key");
+} // namespace PrefKeys
+
+// One typed facade over the preference store: an INI file in the app-support
+// folder, loaded once per process and written through on every change.
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Preferences(const QString &iniPath, QObject *parent = nullptr);
+    ~Preferences() override;
+
+    // The process-wide store. open() must have been called (start-up, tests).
+    static Preferences &instance();
+    static bool isOpen();
+    // Opens (or re-opens, for tests) the process-wide store at `iniPath`.
+    static void open(const QString &iniPath);
+    static void close();
+
+    QString path() const;
+    bool contains(const QString &name) const;
+    template <typename T>
+    bool contains(const PrefKey<T> &key) const { return contains(key.name); }
+    void remove(const QString &name);
+    template <typename T>
+    void remove(const PrefKey<T> &key) { remove(key.name); }
+    QStringList allKeys() const;
+
+    bool get(const PrefKey<bool> &key) const;
+    int get(const PrefKey<int> &key) const;
+    qint64 get(const PrefKey<qint64> &key) const;
+    double get(const PrefKey<double> &key) const;
+    QString get(const PrefKey<QString> &key) const;
+    QStringList get(const PrefKey<QStringList> &key) const;
+
+    void set(const PrefKey<bool> &key, bool value);
+    void set(const PrefKey<int> &key, int value);
+    void set(const PrefKey<qint64> &key, qint64 value);
+    void set(const PrefKey<double> &key, double value);
+    void set(const PrefKey<QString> &key, const QString &value);
+    void set(const PrefKey<QStringList> &key, const QStringList &value);
+
+    // Raw text under a name, for moving values out of the store (legacy secrets).
+    QString rawText(const QString &name) const;
+
+signals:
+    void changed(const QString &name);
+
+private:
+    void writeThrough(const QString &name, const QString &text);
+    QString stored(const QString &name, bool *found) const;
+
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+// Every "now" of the logic goes through the current clock, so tests can
+// move time with a fake one.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+
+    virtual QDateTime now() const;
+    // Today's local calendar date.
+    QDate today() const { return now().toLocalTime().date(); }
+    qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+    qint64 nowSecs() const { return now().toSecsSinceEpoch(); }
+
+    // The process-wide clock; the system clock unless a test installed another.
+    static const Clock &current();
+    // Installs `clock` (not owned) or, with nullptr, the system clock again.
+    static void setCurrent(const Clock *clock);
+};

@@ -1,0 +1,78 @@
+#include "services/Preferences.h"
+#include "support/TestEnv.h"
+
+#include <QSettings>
+
+using PreferencesTest = EnvTest;
+
+TEST_F(PreferencesTest, DefaultsWhenAbsent)
+{
+    auto &prefs = Preferences::instance();
+    EXPECT_FALSE(prefs.get(PrefKeys::booksImportedV8));
+    EXPECT_EQ(prefs.get(PrefKeys::fontFamily), QStringLiteral("system"));
+    EXPECT_EQ(prefs.get(PrefKeys::statsTotalCount), 0);
+    EXPECT_TRUE(prefs.get(PrefKeys::hiddenFeatures).isEmpty());
+    EXPECT_FALSE(prefs.contains(PrefKeys::booksImportedV8));
+}
+
+TEST_F(PreferencesTest, ValuesSurviveReopening)
+{
+    const PrefKey<double> ratio{QStringLiteral("test_ratio"), 0.5};
+    const PrefKey<qint64> big{QStringLiteral("test_big"), 0};
+    {
+        auto &prefs = Preferences::instance();
+        prefs.set(PrefKeys::booksImportedV8, true);
+        prefs.set(PrefKeys::statsTotalCount, 42);
+        prefs.set(PrefKeys::fontFamily, QStringLiteral("Noto, Sans \"CJK\""));
+        prefs.set(PrefKeys::hiddenFeatures, QStringList{QStringLiteral("slang"), QStringLiteral("a,b")});
+        prefs.set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("only")});
+        prefs.set(ratio, 0.125);
+        prefs.set(big, Q_INT64_C(1700000000123));
+    }
+    const QString path = Preferences::instance().path();
+    Preferences::open(path);
+    auto &prefs = Preferences::instance();
+    EXPECT_TRUE(prefs.get(PrefKeys::booksImportedV8));
+    EXPECT_EQ(prefs.get(PrefKeys::statsTotalCount), 42);
+    EXPECT_EQ(prefs.get(PrefKeys::fontFamily), QStringLiteral("Noto, Sans \"CJK\""));
+    EXPECT_EQ(prefs.get(PrefKeys::hiddenFeatures), (QStringList{QStringLiteral("slang"), QStringLiteral("a,b")}));
+    EXPECT_EQ(prefs.get(PrefKeys::achievementsUnlocked), QStringList{QStringLiteral("only")});
+    EXPECT_DOUBLE_EQ(prefs.get(ratio), 0.125);
+    EXPECT_EQ(prefs.get(big), Q_INT64_C(1700000000123));
+}
+
+TEST_F(PreferencesTest, EmptyListIsKeptAsEmpty)
+{
+    auto &prefs = Preferences::instance();
+    prefs.set(PrefKeys::hiddenFeatures, QStringList{});
+    EXPECT_TRUE(prefs.contains(PrefKeys::hiddenFeatures));
+    EXPECT_TRUE(prefs.get(PrefKeys::hiddenFeatures).isEmpty());
+}
+
+TEST_F(PreferencesTest, CorruptValuesFallBackToDefaults)
+{
+    const QString path = Preferences::instance().path();
+    {
+        QSettings raw(path, QSettings::IniFormat);
+        raw.setValue(PrefKeys::booksImportedV8.name, QStringLiteral("maybe"));
+        raw.setValue(PrefKeys::statsTotalCount.name, QStringLiteral("lots"));
+        raw.setValue(PrefKeys::hiddenFeatures.name, QStringLiteral("{not a list"));
+    }
+    Preferences::open(path);
+    auto &prefs = Preferences::instance();
+    EXPECT_FALSE(prefs.get(PrefKeys::booksImportedV8));
+    EXPECT_EQ(prefs.get(PrefKeys::statsTotalCount), 0);
+    EXPECT_TRUE(prefs.get(PrefKeys::hiddenFeatures).isEmpty());
+}
+
+TEST_F(PreferencesTest, ChangedIsEmittedOnlyForRealChanges)
+{
+    auto &prefs = Preferences::instance();
+    QStringList seen;
+    QObject::connect(&prefs, &Preferences::changed, &prefs, [&](const QString &name) { seen << name; });
+    prefs.set(PrefKeys::useDarkLogo, true);
+    prefs.set(PrefKeys::useDarkLogo, true);
+    prefs.remove(PrefKeys::useDarkLogo);
+    prefs.remove(PrefKeys::useDarkLogo);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("use_dark_logo"), QStringLiteral("use_dark_logo")}));
+}

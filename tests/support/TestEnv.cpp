@@ -1,0 +1,54 @@
+#include "support/TestEnv.h"
+
+#include "services/AppPaths.h"
+#include "services/Preferences.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+TestEnv::TestEnv()
+{
+    applyPaths();
+    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+}
+
+TestEnv::~TestEnv()
+{
+    Preferences::close();
+    AppPaths::clearOverrides();
+}
+
+QString TestEnv::appSupport() const
+{
+    return AppPaths::appSupportDir();
+}
+
+void TestEnv::setAssetsRoot(const QString &assetsRoot)
+{
+    m_assets = assetsRoot;
+    applyPaths();
+}
+
+void TestEnv::applyPaths()
+{
+    AppPaths::Overrides overrides;
+    overrides.appSupport = QDir(m_dir.path()).filePath(QStringLiteral("support"));
+    overrides.temp = QDir(m_dir.path()).filePath(QStringLiteral("tmp"));
+    overrides.documents = QDir(m_dir.path()).filePath(QStringLiteral("documents"));
+    overrides.assets = m_assets;
+    AppPaths::setOverrides(overrides);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(200);
+    }
+    return true;
+}

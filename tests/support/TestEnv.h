@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFuture>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Points every app folder at a fresh temporary folder and opens an empty
+// preference store there; restores the defaults afterwards.
+class TestEnv
+{
+public:
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv &) = delete;
+    TestEnv &operator=(const TestEnv &) = delete;
+
+    QString root() const { return m_dir.path(); }
+    QString appSupport() const;
+    // Uses `assetsRoot` as the shipped data root from now on.
+    void setAssetsRoot(const QString &assetsRoot);
+
+private:
+    void applyPaths();
+
+    QTemporaryDir m_dir;
+    QString m_assets;
+};
+
+// A gtest fixture that owns a TestEnv.
+class EnvTest : public ::testing::Test
+{
+protected:
+    TestEnv env;
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Waits for `future` while running the event loop, so continuations attached
+// to the UI thread run. Fails the test on time-out.
+template <typename T>
+T await(QFuture<T> future, int timeoutMs = 10000)
+{
+    const bool finished = waitUntil([&] { return future.isFinished(); }, timeoutMs);
+    EXPECT_TRUE(finished) << "future did not finish in time";
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+    else
+        future.waitForFinished();
+}
