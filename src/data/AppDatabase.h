@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QFuture>
+#include <QMutex>
+#include <QObject>
+
+#include <optional>
+
+// Owns the main database file: opens it at the current schema version, creates
+// or upgrades its tables, and hands the one open handle to every user.
+class AppDatabase : public QObject
+{
+    Q_OBJECT
+public:
+    static AppDatabase &instance();
+
+    // The open main database. The first request opens the file; requests made
+    // while that is running get the same future; later ones a ready future with
+    // the cached handle. A failed open caches nothing, so the next request tries
+    // again. The future completes on the thread of the application object:
+    // wait with an event loop (a continuation, or await() in tests), never by
+    // blocking the UI thread.
+    QFuture<DatabasePtr> database();
+
+    // Drops the cached handle so the next request opens the file at the
+    // current app-support folder again (each test uses its own folder).
+    static void resetForTests();
+
+private:
+    explicit AppDatabase(QObject *parent = nullptr);
+    QFuture<DatabasePtr> open();
+
+    QMutex m_mutex;
+    DatabasePtr m_database;
+    std::optional<QFuture<DatabasePtr>> m_opening;
+};

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QByteArray>
+#include <QException>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QPromise>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One result row: column name to value. Integers come back as qint64, reals
+// as double, text as QString, blobs as QByteArray and NULL as an invalid QVariant.
+using Row = QVariantMap;
+using Rows = QList<QVariantMap>;
+
+// An SQLite failure. A QException, so it travels through a QFuture and is
+// rethrown by result() / caught by onFailed().
+class SqlError : public QException
+{
+public:
+    // `code` is the SQLite result code (extended codes are kept; code() gives the primary one).
+    explicit SqlError(const QString &message, int code = 1);
+
+    QString message() const { return m_message; }
+    // Primary SQLite result code, e.g. SQLITE_CONSTRAINT (19).
+    int code() const { return m_code & 0xff; }
+    int extendedCode() const { return m_code; }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+    void raise() const override { throw *this; }
+    SqlError *clone() const override { return new SqlError(*this); }
+
+private:
+    QString m_message;
+    int m_code = 1;
+    QByteArray m_what;
+};
+
+// The connection to one database file. Lives on that file's worker thread and
+// is only handed to jobs running there (Database::run); never use it elsewhere.
+// SQL takes positional `?` parameters bound from `params`: an invalid or null
+// QVariant binds NULL, bool and integers bind integers, double binds a real,
+// QByteArray a blob, and everything else its QString form.
+class SqlConnection
+{
+public:
+    enum class TransactionMode { Immediate, Exclusive };
+
+    explicit SqlConnection(const QString &path);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    QString path() const { return m_path; }
+
+    // Runs one statement and returns all its rows.
+    Rows query(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Runs one statement to completion; returns the number of rows it changed.
+    qint64 execute(const QString &sql, const QVariantList &params = {});
+    // Runs several `;`-separated statements without parameters (schema scripts).
+    void executeScript(const QString &sql);
+    qint64 lastInsertId() const;
+
+    // Runs `body` inside BEGIN IMMEDIATE (or EXCLUSIVE) / COMMIT; on an exception
+    // rolls back and rethrows. Nested calls use a savepoint.
+    void transaction(const std::function<void()> &body, TransactionMode mode = TransactionMode::Immediate);
+
+    // Opens the file when it is not open yet (every call above does this itself).
+    void open();
+    // Finalises the cached statements and closes the file; the next call reopens it.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    bool inTransaction() const;
+
+    // The raw handle (opened on demand), for what the methods above do not cover.
+    sqlite3 *raw();
+
+private:
+    sqlite3_stmt *prepare(const QString &sql);
+    void bind(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, int code) const;
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    // Prepared statements by SQL text, so a batch does not re-prepare each time.
+    QHash<QString, sqlite3_stmt *> m_statements;
+    int m_savepointDepth = 0;
+};
+
+class Database;
+using DatabasePtr = std::shared_ptr<Database>;
+
+// The shared handle for one database file. Every job runs on the file's own
+// worker thread, one at a time in the order submitted. Safe to call from any
+// thread. Wait on the futures with an event loop (continuations, await in tests).
+class Database
+{
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The one live handle for `path` (created when none is alive). The file is
+    // opened lazily by the first job; a failed open fails that job and the next
+    // job tries again.
+    static DatabasePtr forPath(const QString &path);
+
+    QString path() const { return m_path; }
+
+    // Runs `job(SqlConnection &)` on the worker; the future carries its result.
+    // An exception thrown by the job comes out of the future as SqlError.
+    template <typename F>
+    auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
+
+    QFuture<Rows> query(const QString &sql, const QVariantList &params = {});
+    QFuture<qint64> execute(const QString &sql, const QVariantList &params = {});
+    QFuture<QVariant> scalar(const QString &sql, const QVariantList &params = {});
+    // Closes the file after the jobs already queued; a later job reopens it.
+    QFuture<void> close();
+
+private:
+    struct Worker;
+    explicit Database(const QString &path);
+    void enqueue(std::function<void(SqlConnection &)> task);
+    static SqlError toSqlError(std::exception_ptr error);
+
+    QString m_path;
+    std::shared_ptr<Worker> m_worker;
+};
+
+template <typename F>
+auto Database::run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>
+{
+    using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
+    auto promise = std::make_shared<QPromise<R>>();
+    auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
+    QFuture<R> future = promise->future();
+    promise->start();
+    enqueue([promise, task](SqlConnection &connection) {
+        try {
+            if constexpr (std::is_void_v<R>)
+                (*task)(connection);
+            else
+                promise->addResult((*task)(connection));
+        } catch (...) {
+            promise->setException(toSqlError(std::current_exception()));
+        }
+        promise->finish();
+    });
+    return future;
+}

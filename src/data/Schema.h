@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QString>
+
+// Table and column names of the main database, in one place so repositories
+// never spell them out. The tables themselves are created in AppDatabase.cpp.
+namespace Schema {
+
+inline constexpr int version = 10;
+inline const QString fileName = QStringLiteral("korvane_words.db");
+
+namespace Book {
+inline const QString table = QStringLiteral("book");
+inline const QString id = QStringLiteral("id");
+inline const QString name = QStringLiteral("name");
+inline const QString wordCount = QStringLiteral("word_count");
+} // namespace Book
+
+namespace Word {
+inline const QString table = QStringLiteral("word");
+inline const QString id = QStringLiteral("id");
+inline const QString word = QStringLiteral("word");
+inline const QString usPhonetic = QStringLiteral("us_phonetic");
+inline const QString ukPhonetic = QStringLiteral("uk_phonetic");
+inline const QString usSpeech = QStringLiteral("us_speech");
+inline const QString ukSpeech = QStringLiteral("uk_speech");
+inline const QString definition = QStringLiteral("definition");
+inline const QString bookId = QStringLiteral("book_id");
+inline const QString source = QStringLiteral("source");
+inline const QString createdAt = QStringLiteral("created_at");
+inline const QString lastReviewedAt = QStringLiteral("last_reviewed_at");
+inline const QString reviewCount = QStringLiteral("review_count");
+inline const QString memoryLevel = QStringLiteral("memory_level");
+inline const QString isInWordbook = QStringLiteral("is_in_wordbook");
+inline const QString isRemembered = QStringLiteral("is_remembered");
+inline const QString isMastered = QStringLiteral("is_mastered");
+inline const QString dataVersion = QStringLiteral("data_version");
+inline const QString detailJson = QStringLiteral("detail_json");
+inline const QString originalBookId = QStringLiteral("original_book_id");
+inline const QString indexByWord = QStringLiteral("idx_word_word");
+inline const QString indexByBook = QStringLiteral("idx_word_book");
+} // namespace Word
+
+// The six detail tables share `id` and `word_id`.
+namespace WordDetail {
+inline const QString id = QStringLiteral("id");
+inline const QString wordId = QStringLiteral("word_id");
+} // namespace WordDetail
+
+namespace WordDefinition {
+inline const QString table = QStringLiteral("word_definition");
+inline const QString pos = QStringLiteral("pos");
+inline const QString tranCn = QStringLiteral("tran_cn");
+inline const QString tranOther = QStringLiteral("tran_other");
+inline const QString sortOrder = QStringLiteral("sort_order");
+} // namespace WordDefinition
+
+namespace WordSentence {
+inline const QString table = QStringLiteral("word_sentence");
+inline const QString english = QStringLiteral("english");
+inline const QString chinese = QStringLiteral("chinese");
+inline const QString sortOrder = QStringLiteral("sort_order");
+} // namespace WordSentence
+
+namespace WordSynonym {
+inline const QString table = QStringLiteral("word_synonym");
+inline const QString pos = QStringLiteral("pos");
+inline const QString synonym = QStringLiteral("synonym");
+inline const QString synonymCn = QStringLiteral("synonym_cn");
+} // namespace WordSynonym
+
+namespace WordPhrase {
+inline const QString table = QStringLiteral("word_phrase");
+inline const QString phrase = QStringLiteral("phrase");
+inline const QString phraseCn = QStringLiteral("phrase_cn");
+} // namespace WordPhrase
+
+namespace WordRel {
+inline const QString table = QStringLiteral("word_rel");
+inline const QString pos = QStringLiteral("pos");
+inline const QString relatedWord = QStringLiteral("related_word");
+inline const QString translation = QStringLiteral("translation");
+} // namespace WordRel
+
+namespace WordExam {
+inline const QString table = QStringLiteral("word_exam");
+inline const QString question = QStringLiteral("question");
+inline const QString choices = QStringLiteral("choices");
+inline const QString correctIndex = QStringLiteral("correct_index");
+inline const QString explanation = QStringLiteral("explanation");
+} // namespace WordExam
+
+namespace ReviewItem {
+inline const QString table = QStringLiteral("review_item");
+inline const QString id = QStringLiteral("id");
+inline const QString wordId = QStringLiteral("word_id");
+inline const QString nextReviewDate = QStringLiteral("next_review_date");
+inline const QString intervalDays = QStringLiteral("interval_days");
+inline const QString easeFactor = QStringLiteral("ease_factor");
+inline const QString repetitions = QStringLiteral("repetitions");
+} // namespace ReviewItem
+
+namespace Checkin {
+inline const QString table = QStringLiteral("checkin");
+inline const QString id = QStringLiteral("id");
+inline const QString date = QStringLiteral("date");
+inline const QString streak = QStringLiteral("streak");
+} // namespace Checkin
+
+namespace DailyStats {
+inline const QString table = QStringLiteral("daily_stats");
+inline const QString date = QStringLiteral("date");
+inline const QString wordsLearned = QStringLiteral("words_learned");
+inline const QString wordsMastered = QStringLiteral("words_mastered");
+inline const QString wordsReviewed = QStringLiteral("words_reviewed");
+} // namespace DailyStats
+
+namespace LongSentence {
+inline const QString table = QStringLiteral("long_sentence");
+inline const QString id = QStringLiteral("id");
+inline const QString sentence = QStringLiteral("sentence");
+inline const QString translation = QStringLiteral("translation");
+inline const QString source = QStringLiteral("source");
+inline const QString context = QStringLiteral("context");
+inline const QString isRemembered = QStringLiteral("is_remembered");
+inline const QString isMastered = QStringLiteral("is_mastered");
+inline const QString createdAt = QStringLiteral("created_at");
+inline const QString lastReviewedAt = QStringLiteral("last_reviewed_at");
+inline const QString reviewCount = QStringLiteral("review_count");
+} // namespace LongSentence
+
+// Contentless FTS5 index over words; each entry's rowid is a word id.
+namespace WordFts {
+inline const QString table = QStringLiteral("word_fts");
+inline const QString word = QStringLiteral("word");
+inline const QString definition = QStringLiteral("definition");
+// The tran_cn texts of the word's word_definition rows joined with blanks.
+inline const QString translations = QStringLiteral("translations");
+} // namespace WordFts
+
+} // namespace Schema
