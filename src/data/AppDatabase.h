@@ -3,7 +3,7 @@
 #include "data/Database.h"
 
 #include <QFuture>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QObject>
 
 #include <optional>
@@ -32,7 +32,11 @@ private:
     explicit AppDatabase(QObject *parent = nullptr);
     QFuture<DatabasePtr> open();
 
-    QMutex m_mutex;
+    // Recursive: a continuation may run at once on the thread that attaches it.
+    QRecursiveMutex m_mutex;
     DatabasePtr m_database;
+    // The open in progress (or the last failed one, which the next request replaces).
     std::optional<QFuture<DatabasePtr>> m_opening;
+    // Bumped by resetForTests so an open still running does not cache its handle.
+    quint64 m_generation = 0;
 };

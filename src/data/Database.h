@@ -91,7 +91,6 @@ public:
 
 private:
     sqlite3_stmt *prepare(const QString &sql);
-    void bind(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, int code) const;
 
     QString m_path;

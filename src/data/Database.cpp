@@ -1,0 +1,450 @@
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Cached statements beyond this are dropped wholesale; a batch reuses a handful.
+constexpr qsizetype maxCachedStatements = 64;
+constexpr int busyTimeoutMs = 5000;
+
+QString errorText(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Row readRow(sqlite3_stmt *stmt)
+{
+    Row row;
+    const int columns = sqlite3_column_count(stmt);
+    for (int i = 0; i < columns; ++i)
+        row.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)), columnValue(stmt, i));
+    return row;
+}
+
+// Keeps the bound text and blob buffers alive while the statement runs (they
+// are bound without a copy), and resets the statement for reuse afterwards.
+class BoundStatement
+{
+public:
+    explicit BoundStatement(sqlite3_stmt *stmt)
+        : m_stmt(stmt)
+    {
+    }
+    ~BoundStatement()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    BoundStatement(const BoundStatement &) = delete;
+    BoundStatement &operator=(const BoundStatement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    QList<QByteArray> buffers;
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+void bindParams(BoundStatement &statement, const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = statement.get();
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        throw SqlError(QStringLiteral("statement takes %1 parameters, %2 given: %3")
+                           .arg(expected)
+                           .arg(params.size())
+                           .arg(sql),
+                       SQLITE_RANGE);
+    }
+    for (int i = 0; i < expected; ++i) {
+        const QVariant &value = params.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray:
+                statement.buffers.append(value.toByteArray());
+                rc = sqlite3_bind_blob(stmt, index, statement.buffers.last().constData(),
+                                       static_cast<int>(statement.buffers.last().size()), nullptr);
+                break;
+            default:
+                if (value.typeId() != QMetaType::QString && !value.canConvert<QString>()) {
+                    throw SqlError(QStringLiteral("parameter %1 has a type SQLite cannot store (%2): %3")
+                                       .arg(index)
+                                       .arg(QString::fromLatin1(value.typeName()), sql),
+                                   SQLITE_MISMATCH);
+                }
+                statement.buffers.append(value.toString().toUtf8());
+                rc = sqlite3_bind_text(stmt, index, statement.buffers.last().constData(),
+                                       static_cast<int>(statement.buffers.last().size()), nullptr);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw SqlError(QStringLiteral("cannot bind parameter %1: %2").arg(index).arg(sql), rc);
+    }
+}
+
+QMutex s_registryMutex;
+QHash<QString, std::weak_ptr<Database>> s_registry;
+
+QString registryKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+SqlError::SqlError(const QString &message, int code)
+    : m_message(message)
+    , m_code(code)
+    , m_what(message.toUtf8())
+{
+}
+
+// --- SqlConnection ---------------------------------------------------------
+
+SqlConnection::SqlConnection(const QString &path)
+    : m_path(path)
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    close();
+}
+
+void SqlConnection::open()
+{
+    if (m_db)
+        return;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QStringLiteral("cannot open database %1: %2").arg(m_path, errorText(db));
+        sqlite3_close_v2(db);
+        throw SqlError(message, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another process (or a second handle while one is closing) may hold the lock briefly.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    m_db = db;
+}
+
+void SqlConnection::close()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_savepointDepth = 0;
+}
+
+bool SqlConnection::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+sqlite3 *SqlConnection::raw()
+{
+    open();
+    return m_db;
+}
+
+void SqlConnection::fail(const QString &what, int code) const
+{
+    throw SqlError(QStringLiteral("%1: %2").arg(errorText(m_db), what), code);
+}
+
+sqlite3_stmt *SqlConnection::prepare(const QString &sql)
+{
+    open();
+    if (sqlite3_stmt *cached = m_statements.value(sql))
+        return cached;
+
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(sql, rc);
+    }
+    if (!stmt)
+        throw SqlError(QStringLiteral("no statement in: %1").arg(sql), SQLITE_MISUSE);
+    // One statement per call: a second one would run outside the bound parameters.
+    const qsizetype consumed = tail ? tail - utf8.constData() : utf8.size();
+    if (!QByteArrayView(utf8).sliced(consumed).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw SqlError(QStringLiteral("more than one statement in: %1").arg(sql), SQLITE_MISUSE);
+    }
+
+    if (m_statements.size() >= maxCachedStatements) {
+        for (sqlite3_stmt *old : std::as_const(m_statements))
+            sqlite3_finalize(old);
+        m_statements.clear();
+    }
+    m_statements.insert(sql, stmt);
+    return stmt;
+}
+
+Rows SqlConnection::query(const QString &sql, const QVariantList &params)
+{
+    BoundStatement statement(prepare(sql));
+    bindParams(statement, sql, params);
+    Rows rows;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        rows.append(readRow(statement.get()));
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    return rows;
+}
+
+QVariant SqlConnection::scalar(const QString &sql, const QVariantList &params)
+{
+    BoundStatement statement(prepare(sql));
+    bindParams(statement, sql, params);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_count(statement.get()) > 0 ? columnValue(statement.get(), 0) : QVariant();
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    return QVariant();
+}
+
+qint64 SqlConnection::execute(const QString &sql, const QVariantList &params)
+{
+    BoundStatement statement(prepare(sql));
+    bindParams(statement, sql, params);
+    const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE, so a
+    // statement that changed nothing (DDL, a pragma) must not report it.
+    if (sqlite3_stmt_readonly(statement.get()) || sqlite3_total_changes64(m_db) == before)
+        return 0;
+    return sqlite3_changes64(m_db);
+}
+
+void SqlConnection::executeScript(const QString &sql)
+{
+    open();
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : errorText(m_db);
+        sqlite3_free(error);
+        throw SqlError(message, rc);
+    }
+}
+
+qint64 SqlConnection::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void SqlConnection::transaction(const std::function<void()> &body, TransactionMode mode)
+{
+    open();
+    if (!inTransaction()) {
+        execute(mode == TransactionMode::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            body();
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // Some errors (a full disk, for one) already rolled the transaction back.
+            if (inTransaction())
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return;
+    }
+
+    const QString name = QStringLiteral("nested_%1").arg(++m_savepointDepth);
+    try {
+        execute(QStringLiteral("SAVEPOINT ") + name);
+        body();
+        execute(QStringLiteral("RELEASE ") + name);
+    } catch (...) {
+        --m_savepointDepth;
+        if (inTransaction()) {
+            const QByteArray undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8();
+            sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    --m_savepointDepth;
+}
+
+// --- Database --------------------------------------------------------------
+
+struct Database::Worker
+{
+    explicit Worker(const QString &path)
+        : connection(path)
+    {
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::function<void(SqlConnection &)> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (jobs.empty())
+                    break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job(connection);
+        }
+        connection.close();
+    }
+
+    SqlConnection connection;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void(SqlConnection &)>> jobs;
+    bool stopping = false;
+    std::thread thread;
+};
+
+Database::Database(const QString &path)
+    : m_path(path)
+    , m_worker(std::make_shared<Worker>(path))
+{
+    m_worker->thread = std::thread([worker = m_worker] { worker->loop(); });
+}
+
+Database::~Database()
+{
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->stopping = true;
+    }
+    m_worker->wake.notify_all();
+    // The last reference may be dropped by a job on the worker itself; it then
+    // finishes the queue and ends on its own.
+    if (m_worker->thread.get_id() == std::this_thread::get_id())
+        m_worker->thread.detach();
+    else
+        m_worker->thread.join();
+
+    QMutexLocker lock(&s_registryMutex);
+    const auto it = s_registry.constFind(m_path);
+    if (it != s_registry.constEnd() && it->expired())
+        s_registry.erase(it);
+}
+
+DatabasePtr Database::forPath(const QString &path)
+{
+    const QString key = registryKey(path);
+    QMutexLocker lock(&s_registryMutex);
+    if (DatabasePtr existing = s_registry.value(key).lock())
+        return existing;
+    DatabasePtr created(new Database(key));
+    s_registry.insert(key, created);
+    return created;
+}
+
+void Database::enqueue(std::function<void(SqlConnection &)> task)
+{
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->jobs.push_back(std::move(task));
+    }
+    m_worker->wake.notify_one();
+}
+
+SqlError Database::toSqlError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqlError &e) {
+        return e;
+    } catch (const std::exception &e) {
+        return SqlError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return SqlError(QStringLiteral("unknown failure in a database job"));
+    }
+}
+
+QFuture<Rows> Database::query(const QString &sql, const QVariantList &params)
+{
+    return run([sql, params](SqlConnection &connection) { return connection.query(sql, params); });
+}
+
+QFuture<qint64> Database::execute(const QString &sql, const QVariantList &params)
+{
+    return run([sql, params](SqlConnection &connection) { return connection.execute(sql, params); });
+}
+
+QFuture<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
+{
+    return run([sql, params](SqlConnection &connection) { return connection.scalar(sql, params); });
+}
+
+QFuture<void> Database::close()
+{
+    return run([](SqlConnection &connection) { connection.close(); });
+}
