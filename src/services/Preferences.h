@@ -44,6 +44,10 @@ inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"),
 // Application settings
 // Backend host name only; the scheme is always https.
 inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral("api.korvane.com")};
+// Host names (https) of the online word-audio and Chinese speech services
+// that pronunciation asks first; host only, the paths are fixed.
+inline const PrefKey<QString> wordAudioHost{QStringLiteral("word_audio_host"), QStringLiteral("dict.youdao.com")};
+inline const PrefKey<QString> chineseSpeechHost{QStringLiteral("chinese_speech_host"), QStringLiteral("fanyi.baidu.com")};
 // Optional folder some loaders try before the shipped files; empty means none.
 #ifdef Q_OS_WIN
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QStringLiteral("D:\\korvane_words")};

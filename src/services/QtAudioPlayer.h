@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/AudioPlayer.h"
+
+#include <QMediaPlayer>
+
+class QAudioOutput;
+
+// AudioPlayer on Qt Multimedia: one QMediaPlayer with its own audio output.
+class QtAudioPlayer : public AudioPlayer
+{
+    Q_OBJECT
+public:
+    explicit QtAudioPlayer(QObject *parent = nullptr);
+    ~QtAudioPlayer() override;
+
+    void play(const QUrl &source) override;
+    void stop() override;
+
+private:
+    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
+    void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+};

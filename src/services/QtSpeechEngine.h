@@ -1,0 +1,47 @@
+#pragma once
+
+#include "services/SpeechEngine.h"
+
+#include <QTextToSpeech>
+
+// SpeechEngine on Qt TextToSpeech (speech-dispatcher on Linux, SAPI/WinRT on
+// Windows). Maps the service's scale onto Qt's:
+// - rate: 0..1 with 0.5 normal becomes Qt's -1..1 with 0 normal, so 0.45 is
+//   slightly slower than the voice's own speed (-0.1);
+// - volume: both 0..1, passed through;
+// - pitch: a factor (1 normal) becomes Qt's -1..1 on a log2 scale, so 2 is an
+//   octave up (1), 0.5 an octave down (-1) and 1 leaves the voice as it is (0).
+class QtSpeechEngine : public SpeechEngine
+{
+    Q_OBJECT
+public:
+    explicit QtSpeechEngine(QObject *parent = nullptr);
+    ~QtSpeechEngine() override;
+
+    void setRate(double rate) override;
+    void setVolume(double volume) override;
+    void setPitch(double pitch) override;
+    bool setLanguage(const QString &tag) override;
+    bool speak(const QString &text) override;
+    void stop() override;
+    QString errorString() const override;
+
+    // The platform engine, for diagnostics (voices, locales).
+    QTextToSpeech *engine() const { return m_tts; }
+
+    static double toQtRate(double rate);
+    static double toQtVolume(double volume);
+    static double toQtPitch(double pitch);
+
+private:
+    void onStateChanged(QTextToSpeech::State state);
+    void onErrorOccurred(QTextToSpeech::ErrorReason reason, const QString &message);
+
+    QTextToSpeech *m_tts = nullptr;
+    QString m_error;
+    // Set by speak() and cleared once the new text has begun, so the "ready"
+    // state that follows cutting off an older text is not taken for the end
+    // of the new one.
+    bool m_awaitingStart = false;
+    bool m_speaking = false;
+};
