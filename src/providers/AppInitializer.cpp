@@ -1,0 +1,248 @@
+#include "providers/AppInitializer.h"
+
+#include "services/Preferences.h"
+#include "services/SecretStore.h"
+#include "utils/FutureWatch.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+const QString loadingBooksText = QStringLiteral("正在加载词库...");
+
+std::optional<QString> storedText(const Preferences &prefs, const PrefKey<QString> &key)
+{
+    if (!prefs.contains(key))
+        return std::nullopt;
+    return prefs.get(key);
+}
+
+// Lenient ISO-8601: with or without milliseconds, a space for the 'T', an
+// offset or none.
+std::optional<QDateTime> parseLenientIso(QString text)
+{
+    text = text.trimmed();
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    for (const auto format : {Qt::ISODateWithMs, Qt::ISODate}) {
+        const QDateTime parsed = QDateTime::fromString(text, format);
+        if (parsed.isValid())
+            return parsed;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+double splashProgressFraction(int progress, int total)
+{
+    if (total <= 0)
+        return 0.0;
+    return std::clamp(static_cast<double>(progress) / total, 0.0, 1.0);
+}
+
+QString splashCounterText(int progress, int total)
+{
+    if (total <= 1)
+        return {};
+    return QString::number(progress) + QStringLiteral(" / ") + QString::number(total);
+}
+
+QString splashStatusText(const QString &status)
+{
+    return status.isEmpty() ? QStringLiteral("正在准备...") : status;
+}
+
+QString updateNoticeText(const QString &version)
+{
+    return QStringLiteral("发现新版本 v") + version + QStringLiteral("！前往「我的 → 版本更新」查看");
+}
+
+SavedSignIn readSavedSignIn()
+{
+    SavedSignIn saved;
+    const auto &prefs = Preferences::instance();
+    const auto &secrets = SecretStore::instance();
+    if (secrets.contains(SecretKeys::authToken))
+        saved.token = secrets.value(SecretKeys::authToken);
+    saved.username = storedText(prefs, PrefKeys::authUsername);
+    saved.phone = storedText(prefs, PrefKeys::authPhone);
+    saved.nickname = storedText(prefs, PrefKeys::authNickname);
+    saved.avatarUrl = storedText(prefs, PrefKeys::authAvatarUrl);
+    if (prefs.contains(PrefKeys::authUserId))
+        saved.userId = prefs.get(PrefKeys::authUserId);
+    if (const auto lastActive = storedText(prefs, PrefKeys::lastActiveTime))
+        saved.lastActive = parseLenientIso(*lastActive);
+    return saved;
+}
+
+AppInitializer::AppInitializer(StartupSeams seams, QObject *parent)
+    : QObject(parent)
+    , m_seams(std::move(seams))
+{
+}
+
+AppInitializer::~AppInitializer() = default;
+
+void AppInitializer::run()
+{
+    if (m_running || m_initialized)
+        return;
+    m_running = true;
+    try {
+        m_savedSignIn = readSavedSignIn();
+    } catch (const std::exception &error) {
+        fail(QString::fromUtf8(error.what()));
+        return;
+    }
+    openDatabase();
+}
+
+void AppInitializer::retry()
+{
+    if (!m_initFailed)
+        return;
+    m_initFailed = false;
+    m_progress = 0;
+    m_total = 1;
+    emit stateChanged();
+}
+
+void AppInitializer::openDatabase()
+{
+    whenFinished(m_seams.openDatabase(), this, [this](QFuture<DatabasePtr> opened) {
+        if (const auto failure = futureFailure(opened)) {
+            fail(failureText(failure));
+            return;
+        }
+        prepareImport(opened.result());
+    });
+}
+
+void AppInitializer::prepareImport(const DatabasePtr &database)
+{
+    QPointer<AppInitializer> self(this);
+    m_importer = m_seams.makeImporter(database, [self](const QString &status, int done, int total) {
+        if (self)
+            self->onImportProgress(status, done, total);
+    });
+    whenFinished(m_importer->needsImport(), this, [this](QFuture<bool> needs) {
+        if (const auto failure = futureFailure(needs)) {
+            fail(failureText(failure));
+            return;
+        }
+        if (!needs.result()) {
+            finishInit();
+            return;
+        }
+        m_status = loadingBooksText;
+        emit stateChanged();
+        whenFinished(m_importer->importQuickStart(), this, [this](QFuture<void> imported) {
+            if (const auto failure = futureFailure(imported)) {
+                fail(failureText(failure));
+                return;
+            }
+            finishInit();
+        });
+    });
+}
+
+void AppInitializer::finishInit()
+{
+    m_initialized = true;
+    m_running = false;
+    m_status.clear();
+    emit stateChanged();
+    startBackgroundTasks();
+}
+
+void AppInitializer::startBackgroundTasks()
+{
+    importRemainingBooks();
+    importSlangInBackground();
+    repairVocabIfNeeded();
+    checkForUpdate();
+    m_seams.ping();
+    m_seams.ensureFtsIndex();
+    m_seams.startSyncScheduler();
+}
+
+void AppInitializer::fail(const QString &why)
+{
+    qWarning().noquote() << "start-up failed:" << why;
+    m_running = false;
+    m_initFailed = true;
+    emit stateChanged();
+}
+
+void AppInitializer::onImportProgress(const QString &status, int done, int total)
+{
+    m_status = status;
+    m_progress = done;
+    m_total = total;
+    emit stateChanged();
+}
+
+void AppInitializer::importRemainingBooks()
+{
+    if (m_importingRemaining || !m_importer)
+        return;
+    m_importingRemaining = true;
+    const auto importer = m_importer;
+    whenFinished(m_seams.delay(remainingBooksDelayMs), this, [this, importer](QFuture<void> waited) {
+        if (futureFailure(waited)) {
+            m_importingRemaining = false;
+            return;
+        }
+        whenFinished(importer->importRemainingBooks(), this, [this](QFuture<void> imported) {
+            if (const auto failure = futureFailure(imported))
+                qWarning().noquote() << "remaining books import failed:" << failureText(failure);
+            else
+                m_seams.rebuildFtsAfterImport();
+            m_importingRemaining = false;
+        });
+    });
+}
+
+void AppInitializer::importSlangInBackground()
+{
+    whenFinished(m_seams.slangCount(), this, [this](QFuture<int> counted) {
+        if (const auto failure = futureFailure(counted)) {
+            qWarning().noquote() << "slang count failed:" << failureText(failure);
+            return;
+        }
+        if (counted.result() == 0)
+            m_seams.importSlang();
+    });
+}
+
+void AppInitializer::repairVocabIfNeeded()
+{
+    if (!m_importer || !Preferences::instance().get(PrefKeys::vocabRepairV10Needed))
+        return;
+    whenFinished(m_importer->importAllBooks(), this, [this](QFuture<void> imported) {
+        if (const auto failure = futureFailure(imported)) {
+            // The flag stays set, so the next start repairs again.
+            qWarning().noquote() << "vocabulary repair failed:" << failureText(failure);
+            return;
+        }
+        m_seams.rebuildFtsAfterImport();
+        Preferences::instance().set(PrefKeys::vocabRepairV10Needed, false);
+    });
+}
+
+void AppInitializer::checkForUpdate()
+{
+    whenFinished(m_seams.checkForUpdate(), this, [this](QFuture<std::optional<UpdateCheckResult>> checked) {
+        if (futureFailure(checked) || checked.resultCount() == 0)
+            return;
+        const auto result = checked.result();
+        if (!result)
+            return;
+        if (result->forceUpdate)
+            emit forceUpdateRequired(*result);
+        else if (result->hasUpdate)
+            emit updateNotice(updateNoticeText(result->currentVersion));
+    });
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "data/Database.h"
+#include "providers/AuthProvider.h"
+#include "services/UpdateCheckResult.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What start-up needs of the book importer; one importer serves the quick
+// start, the remaining books and the vocabulary repair.
+class StartupImporter
+{
+public:
+    virtual ~StartupImporter() = default;
+    virtual QFuture<bool> needsImport() = 0;
+    virtual QFuture<void> importQuickStart() = 0;
+    virtual QFuture<void> importRemainingBooks() = 0;
+    // Every shipped book again (existing rows and progress are kept).
+    virtual QFuture<void> importAllBooks() = 0;
+};
+
+// (status text, entries done, total entries)
+using ImportProgress = std::function<void(const QString &, int, int)>;
+
+// Everything start-up calls outside itself, so tests can pass fakes.
+struct StartupSeams
+{
+    std::function<QFuture<DatabasePtr>()> openDatabase;
+    std::function<std::shared_ptr<StartupImporter>(DatabasePtr, ImportProgress)> makeImporter;
+    // Completes after `ms` milliseconds.
+    std::function<QFuture<void>(int ms)> delay;
+    std::function<QFuture<void>()> ensureFtsIndex;
+    std::function<QFuture<void>()> rebuildFtsAfterImport;
+    std::function<QFuture<int>()> slangCount;
+    std::function<QFuture<int>()> importSlang;
+    std::function<QFuture<std::optional<UpdateCheckResult>>()> checkForUpdate;
+    std::function<QFuture<void>()> ping;
+    std::function<void()> startSyncScheduler;
+
+    // The real services of the app.
+    static StartupSeams real();
+};
+
+// The splash bar's filled fraction: progress / total clamped to 0 … 1, and 0
+// when total is not positive.
+double splashProgressFraction(int progress, int total);
+// The counter line under the splash status ("0 / 2607"); empty (hidden)
+// unless total is above 1.
+QString splashCounterText(int progress, int total);
+// The splash status line: the status, or the waiting text when it is empty.
+QString splashStatusText(const QString &status);
+// The notice shown when a newer version exists.
+QString updateNoticeText(const QString &version);
+
+// Reads the saved sign-in values from the preference and secret stores.
+SavedSignIn readSavedSignIn();
+
+// The start-up routine behind the root view: reads the saved sign-in, opens
+// the main database, imports the quick-start books on a first start while the
+// splash shows the progress, then marks the app initialised and starts the
+// background upkeep. Destroying it (the root view went away) stops everything
+// that has not happened yet, quietly.
+class AppInitializer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int remainingBooksDelayMs = 3000;
+
+    explicit AppInitializer(StartupSeams seams, QObject *parent = nullptr);
+    ~AppInitializer() override;
+
+    bool initialized() const { return m_initialized; }
+    bool initFailed() const { return m_initFailed; }
+    QString status() const { return m_status; }
+    int progress() const { return m_progress; }
+    int total() const { return m_total; }
+    bool importingRemaining() const { return m_importingRemaining; }
+    bool isRunning() const { return m_running; }
+    const SavedSignIn &savedSignIn() const { return m_savedSignIn; }
+
+    // Runs the routine; a call while it runs does nothing.
+    void run();
+    // The error screen's retry: back to the splash state with an empty bar.
+    // The splash runs the routine again once it is shown.
+    void retry();
+
+    // The background tasks; each ignores its own failures.
+    void importRemainingBooks();
+    void importSlangInBackground();
+    void repairVocabIfNeeded();
+    void checkForUpdate();
+
+signals:
+    // Any of initialized, initFailed, status, progress or total changed.
+    void stateChanged();
+    // The backend demands an update before the app may be used.
+    void forceUpdateRequired(const UpdateCheckResult &result);
+    // A newer version exists; `text` is the notice to show.
+    void updateNotice(const QString &text);
+
+private:
+    void openDatabase();
+    void prepareImport(const DatabasePtr &database);
+    void finishInit();
+    void startBackgroundTasks();
+    void fail(const QString &why);
+    void onImportProgress(const QString &status, int done, int total);
+
+    StartupSeams m_seams;
+    std::shared_ptr<StartupImporter> m_importer;
+    SavedSignIn m_savedSignIn;
+    bool m_initialized = false;
+    bool m_initFailed = false;
+    QString m_status;
+    int m_progress = 0;
+    int m_total = 1;
+    bool m_importingRemaining = false;
+    bool m_running = false;
+};

@@ -1,0 +1,45 @@
+#include "services/SyncScheduler.h"
+
+#include <QGuiApplication>
+
+SyncScheduler &SyncScheduler::instance()
+{
+    static SyncScheduler scheduler;
+    return scheduler;
+}
+
+SyncScheduler::SyncScheduler(QObject *parent)
+    : QObject(parent)
+{
+    m_periodic.setInterval(periodMs);
+    connect(&m_periodic, &QTimer::timeout, this, &SyncScheduler::triggerSync);
+}
+
+void SyncScheduler::start()
+{
+    if (!m_listening) {
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            m_lastState = QGuiApplication::applicationState();
+            connect(app, &QGuiApplication::applicationStateChanged, this, &SyncScheduler::didChangeAppLifecycleState);
+            m_listening = true;
+        }
+    }
+    m_periodic.start();
+    m_started = true;
+}
+
+void SyncScheduler::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    const bool resumed = state == Qt::ApplicationActive && m_lastState != Qt::ApplicationActive;
+    m_lastState = state;
+    if (!resumed)
+        return;
+    triggerSync();
+    if (m_onAppResume)
+        m_onAppResume();
+}
+
+void SyncScheduler::triggerSync()
+{
+    emit syncTriggered();
+}

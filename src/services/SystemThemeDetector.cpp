@@ -1,0 +1,50 @@
+#include "services/SystemThemeDetector.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSettings>
+
+PlatformThemeDetector::PlatformThemeDetector(QObject *parent)
+    : SystemThemeDetector(parent)
+{
+    m_dark = readPlatformDark();
+    if (auto *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void PlatformThemeDetector::refresh()
+{
+    const bool dark = readPlatformDark();
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged(m_dark);
+}
+
+bool PlatformThemeDetector::eventFilter(QObject *watched, QEvent *event)
+{
+    // The filter sits on the application object and so sees every object's
+    // events; only application-wide palette and theme changes matter here.
+    const auto type = event->type();
+    if (type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange
+        || (type == QEvent::PaletteChange && watched == QCoreApplication::instance()))
+        refresh();
+    return SystemThemeDetector::eventFilter(watched, event);
+}
+
+bool PlatformThemeDetector::readPlatformDark()
+{
+#ifdef Q_OS_WIN
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
+    return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
+#else
+    // The app applies its own theme to its windows, never to the application
+    // palette, so this is still the platform's palette.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+#endif
+}

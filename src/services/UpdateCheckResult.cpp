@@ -1,0 +1,65 @@
+#include "services/UpdateCheckResult.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+namespace {
+// Text of `value`, empty when absent or null; none when it is something else.
+std::optional<QString> optionalText(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+} // namespace
+
+std::optional<UpdateCheckResult> UpdateCheckResult::fromCheckApi(const QJsonObject &reply)
+{
+    UpdateCheckResult result;
+
+    const QJsonValue changelog = reply.value(QLatin1String("changelog"));
+    if (!changelog.isUndefined() && !changelog.isNull()) {
+        if (!changelog.isArray())
+            return std::nullopt;
+        for (const QJsonValue &entry : changelog.toArray()) {
+            if (!entry.isObject())
+                continue;
+            const QJsonValue notes = entry.toObject().value(QLatin1String("notes"));
+            if (notes.isUndefined() || notes.isNull())
+                continue;
+            if (!notes.isArray())
+                return std::nullopt;
+            for (const QJsonValue &note : notes.toArray()) {
+                if (!note.isString())
+                    return std::nullopt;
+                result.notes.append(note.toString());
+            }
+        }
+    }
+
+    // Only JSON true counts; the text "true" does not.
+    result.hasUpdate = reply.value(QLatin1String("hasUpdate")) == QJsonValue(true);
+    result.forceUpdate = reply.value(QLatin1String("forceUpdate")) == QJsonValue(true);
+
+    const auto forceMessage = optionalText(reply.value(QLatin1String("forceMessage")));
+    const auto currentVersion = optionalText(reply.value(QLatin1String("currentVersion")));
+    if (!forceMessage || !currentVersion)
+        return std::nullopt;
+    result.forceMessage = *forceMessage;
+    result.currentVersion = *currentVersion;
+
+    const QJsonValue download = reply.value(QLatin1String("download"));
+    if (!download.isUndefined() && !download.isNull()) {
+        if (!download.isObject())
+            return std::nullopt;
+        const QJsonValue url = download.toObject().value(QLatin1String("url"));
+        if (!url.isUndefined() && !url.isNull()) {
+            if (!url.isString())
+                return std::nullopt;
+            result.url = url.toString();
+        }
+    }
+    return result;
+}
