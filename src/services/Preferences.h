@@ -41,6 +41,8 @@ inline const PrefKey<QString> authNickname{QStringLiteral("auth_nickname"), {}};
 inline const PrefKey<QString> authAvatarUrl{QStringLiteral("auth_avatar_url"), {}};
 inline const PrefKey<int> authUserId{QStringLiteral("auth_user_id"), 0};
 inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"), {}};
+// Usage ping: the installation id, made on the first ping and kept for good
+inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings
 // Backend host name only; the scheme is always https.
 inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral("api.korvane.com")};
