@@ -1,0 +1,67 @@
+#include "theme/AppColors.h"
+
+#include "theme/AppTheme.h"
+#include "theme/ColorScheme.h"
+
+#include <algorithm>
+
+namespace {
+
+// Channels are worked in 0..1 and rounded to 8 bits once, at the end.
+int toChannel(double v)
+{
+    return std::clamp(qRound(v * 255.0), 0, 255);
+}
+
+} // namespace
+
+QColor AppColors::composite(const QColor &color, double opacity, const QColor &under)
+{
+    const double a = std::clamp(opacity, 0.0, 1.0);
+    return QColor(toChannel(a * color.redF() + (1.0 - a) * under.redF()),
+                  toChannel(a * color.greenF() + (1.0 - a) * under.greenF()),
+                  toChannel(a * color.blueF() + (1.0 - a) * under.blueF()));
+}
+
+QColor AppColors::lerp(const QColor &from, const QColor &to, double t)
+{
+    auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    QColor out(toChannel(mix(from.redF(), to.redF())), toChannel(mix(from.greenF(), to.greenF())),
+               toChannel(mix(from.blueF(), to.blueF())));
+    out.setAlpha(toChannel(mix(from.alphaF(), to.alphaF())));
+    return out;
+}
+
+QColor AppColors::withOpacity(const QColor &color, double opacity)
+{
+    QColor out = color;
+    out.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return out;
+}
+
+TagColors AppColors::tag(const ColorScheme &scheme, const QColor &color)
+{
+    if (scheme.isDark())
+        return {composite(color, 0.26, scheme.surfaceContainerHighest), lerp(color, QColor(255, 255, 255), 0.62)};
+    return {composite(color, 0.16, scheme.surface), lerp(color, QColor(0, 0, 0), 0.3)};
+}
+
+TagColors AppColors::tag(const QWidget *widget, const QColor &color)
+{
+    return tag(AppTheme::schemeFor(widget), color);
+}
+
+QColor AppColors::blockBorder(const QColor &color)
+{
+    return withOpacity(color, 0.35);
+}
+
+QColor AppColors::blockSurface(const ColorScheme &scheme)
+{
+    return scheme.surfaceContainerHighest;
+}
+
+QColor AppColors::blockSurface(const QWidget *widget)
+{
+    return blockSurface(AppTheme::schemeFor(widget));
+}

@@ -1,0 +1,229 @@
+#include "theme/AppTheme.h"
+
+#include "theme/AppColors.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+Brightness s_current = Brightness::Light;
+
+// The platform's font, remembered before any theme replaced it.
+QFont platformFont()
+{
+    static const QFont font = QGuiApplication::font();
+    return font;
+}
+
+QString css(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+// Widgets are styled by class (Card, Divider, AppBar ...) or by objectName for
+// the parts of kit widgets; each rule reads colours from the scheme by role.
+const char *const kStyleTemplate = R"(
+AppBar { background: {surface}; }
+AppBar QLabel#appBarTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
+AppBar QToolButton { background: transparent; border: none; border-radius: 20px; padding: 8px; color: {onSurface}; }
+AppBar QToolButton:hover { background: {onSurfaceHover}; }
+AppBar QToolButton:pressed { background: {onSurfacePressed}; }
+
+Card { background: {surfaceContainer}; border-radius: 16px; }
+
+QFrame#dialogSurface { background: {surfaceContainerHigh}; border-radius: 16px; }
+QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
+QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; }
+
+QFrame#bottomSheetSurface { background: {surface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
+QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
+
+QPushButton { background: {primary}; color: {onPrimary}; border: none; border-radius: 12px; padding: 10px 16px; }
+QPushButton:hover { background: {primaryHover}; }
+QPushButton:pressed { background: {primaryPressed}; }
+QPushButton:disabled { background: {onSurfaceDisabledContainer}; color: {onSurfaceDisabled}; }
+QPushButton:flat { background: transparent; color: {primary}; }
+QPushButton:flat:hover { background: {primaryHoverLayer}; }
+QPushButton:flat:disabled { background: transparent; color: {onSurfaceDisabled}; }
+QPushButton[variant="outlined"] { background: transparent; color: {primary}; border: 1px solid {outline}; }
+QPushButton[variant="outlined"]:hover { background: {primaryHoverLayer}; }
+QPushButton[variant="tonal"] { background: {secondaryContainer}; color: {onSecondaryContainer}; }
+QPushButton[variant="destructive"] { background: {error}; color: {onError}; }
+
+QLineEdit, QTextEdit, QPlainTextEdit { background: {surfaceContainerHighest}; color: {onSurface}; border: none; border-radius: 12px; padding: 10px 12px; selection-background-color: {primary}; selection-color: {onPrimary}; }
+QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {onSurfaceDisabled}; }
+
+Divider { background: {outlineVariant}; border: none; }
+
+QFrame#snackBar { background: {inverseSurface}; border-radius: 4px; }
+QFrame#snackBar QLabel#snackText { color: {onInverseSurface}; }
+QFrame#snackBar QPushButton#snackAction { background: transparent; color: {inversePrimary}; padding: 6px 12px; border-radius: 4px; }
+QFrame#snackBar QPushButton#snackAction:hover { background: {inversePrimaryHoverLayer}; }
+QFrame#snackBar QToolButton#snackCloseButton { background: transparent; border: none; padding: 4px; }
+
+QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
+QMenu { background: {surfaceContainer}; color: {onSurface}; border: none; padding: 4px 0px; }
+QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }
+QMenu::item:selected { background: {onSurfaceHover}; }
+QMenu::separator { height: 1px; background: {outlineVariant}; margin: 4px 0px; }
+
+QScrollArea { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
+QScrollBar::handle:vertical { background: {outlineVariant}; border-radius: 3px; min-height: 32px; margin: 2px; }
+QScrollBar::handle:horizontal { background: {outlineVariant}; border-radius: 3px; min-width: 32px; margin: 2px; }
+QScrollBar::handle:hover { background: {outline}; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+
+QProgressBar { background: {surfaceContainerHighest}; border: none; border-radius: 2px; color: transparent; }
+QProgressBar::chunk { background: {primary}; border-radius: 2px; }
+)";
+
+} // namespace
+
+const ColorScheme &AppTheme::scheme(Brightness brightness)
+{
+    static const ColorScheme light = ColorScheme::fromSeed(seedColor, Brightness::Light);
+    static const ColorScheme dark = ColorScheme::fromSeed(seedColor, Brightness::Dark);
+    return brightness == Brightness::Dark ? dark : light;
+}
+
+const ColorScheme &AppTheme::current()
+{
+    return scheme(s_current);
+}
+
+Brightness AppTheme::currentBrightness()
+{
+    return s_current;
+}
+
+const ColorScheme &AppTheme::schemeFor(const QWidget *widget)
+{
+    if (!widget)
+        return current();
+    const QColor window = widget->palette().color(QPalette::Window);
+    return scheme(window.lightnessF() < 0.5 ? Brightness::Dark : Brightness::Light);
+}
+
+QPalette AppTheme::palette(const ColorScheme &s)
+{
+    QPalette p;
+    auto set = [&p](QPalette::ColorRole role, const QColor &active, const QColor &disabled) {
+        p.setColor(QPalette::Active, role, active);
+        p.setColor(QPalette::Inactive, role, active);
+        p.setColor(QPalette::Disabled, role, disabled);
+    };
+    const QColor disabledText = AppColors::composite(s.onSurface, 0.38, s.surface);
+    set(QPalette::Window, s.surface, s.surface);
+    set(QPalette::WindowText, s.onSurface, disabledText);
+    set(QPalette::Base, s.surface, s.surface);
+    set(QPalette::AlternateBase, s.surfaceContainerLow, s.surfaceContainerLow);
+    set(QPalette::Text, s.onSurface, disabledText);
+    set(QPalette::PlaceholderText, s.onSurfaceVariant, disabledText);
+    set(QPalette::Button, s.surfaceContainerHigh, s.surfaceContainer);
+    set(QPalette::ButtonText, s.onSurface, disabledText);
+    set(QPalette::BrightText, s.error, s.error);
+    set(QPalette::Highlight, s.primary, AppColors::composite(s.onSurface, 0.12, s.surface));
+    set(QPalette::HighlightedText, s.onPrimary, disabledText);
+    set(QPalette::Link, s.primary, disabledText);
+    set(QPalette::LinkVisited, s.tertiary, disabledText);
+    set(QPalette::ToolTipBase, s.inverseSurface, s.inverseSurface);
+    set(QPalette::ToolTipText, s.onInverseSurface, s.onInverseSurface);
+    set(QPalette::Light, s.surfaceBright, s.surfaceBright);
+    set(QPalette::Midlight, s.surfaceContainerHigh, s.surfaceContainerHigh);
+    set(QPalette::Mid, s.outlineVariant, s.outlineVariant);
+    set(QPalette::Dark, s.outline, s.outline);
+    set(QPalette::Shadow, s.shadow, s.shadow);
+    return p;
+}
+
+QString AppTheme::styleSheet(const ColorScheme &s)
+{
+    // M3 state layers: the content colour over its container at 8 % (hover) and 12 % (pressed).
+    const QHash<QString, QColor> roles{
+        {QStringLiteral("primary"), s.primary},
+        {QStringLiteral("onPrimary"), s.onPrimary},
+        {QStringLiteral("primaryHover"), AppColors::composite(s.onPrimary, 0.08, s.primary)},
+        {QStringLiteral("primaryPressed"), AppColors::composite(s.onPrimary, 0.12, s.primary)},
+        {QStringLiteral("primaryHoverLayer"), AppColors::withOpacity(s.primary, 0.08)},
+        {QStringLiteral("inversePrimary"), s.inversePrimary},
+        {QStringLiteral("inversePrimaryHoverLayer"), AppColors::withOpacity(s.inversePrimary, 0.12)},
+        {QStringLiteral("secondaryContainer"), s.secondaryContainer},
+        {QStringLiteral("onSecondaryContainer"), s.onSecondaryContainer},
+        {QStringLiteral("error"), s.error},
+        {QStringLiteral("onError"), s.onError},
+        {QStringLiteral("surface"), s.surface},
+        {QStringLiteral("onSurface"), s.onSurface},
+        {QStringLiteral("onSurfaceVariant"), s.onSurfaceVariant},
+        {QStringLiteral("onSurfaceHover"), AppColors::withOpacity(s.onSurface, 0.08)},
+        {QStringLiteral("onSurfacePressed"), AppColors::withOpacity(s.onSurface, 0.12)},
+        {QStringLiteral("onSurfaceDisabled"), AppColors::withOpacity(s.onSurface, 0.38)},
+        {QStringLiteral("onSurfaceDisabledContainer"), AppColors::withOpacity(s.onSurface, 0.12)},
+        {QStringLiteral("surfaceContainer"), s.surfaceContainer},
+        {QStringLiteral("surfaceContainerHigh"), s.surfaceContainerHigh},
+        {QStringLiteral("surfaceContainerHighest"), s.surfaceContainerHighest},
+        {QStringLiteral("inverseSurface"), s.inverseSurface},
+        {QStringLiteral("onInverseSurface"), s.onInverseSurface},
+        {QStringLiteral("outline"), s.outline},
+        {QStringLiteral("outlineVariant"), s.outlineVariant},
+        {QStringLiteral("dragHandle"), AppColors::withOpacity(s.onSurfaceVariant, 0.4)},
+    };
+    QString sheet = QString::fromUtf8(kStyleTemplate);
+    static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));
+    QString out;
+    out.reserve(sheet.size() + 512);
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto role = roles.constFind(m.captured(1));
+        Q_ASSERT_X(role != roles.constEnd(), "AppTheme::styleSheet", "unknown colour role in the style sheet");
+        out += QStringView(sheet).mid(last, m.capturedStart() - last);
+        out += role != roles.constEnd() ? css(*role) : QStringLiteral("transparent");
+        last = m.capturedEnd();
+    }
+    out += QStringView(sheet).mid(last);
+    return out;
+}
+
+Theme AppTheme::build(Brightness brightness, const QString &fontFamily)
+{
+    Theme theme;
+    theme.brightness = brightness;
+    theme.scheme = scheme(brightness);
+    theme.palette = palette(theme.scheme);
+    theme.styleSheet = styleSheet(theme.scheme);
+    theme.font = platformFont();
+    if (!fontFamily.isEmpty() && fontFamily != u"system")
+        theme.font.setFamilies({fontFamily});
+    return theme;
+}
+
+void AppTheme::apply(QApplication &app, Brightness brightness, const QString &fontFamily)
+{
+    platformFont();
+    const Theme theme = build(brightness, fontFamily);
+    s_current = brightness;
+    // Fusion draws from the palette on every platform, so the scheme shows the same everywhere.
+    static bool fusionSet = false;
+    if (!fusionSet) {
+        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            app.setStyle(fusion);
+        fusionSet = true;
+    }
+    app.setPalette(theme.palette);
+    app.setFont(theme.font);
+    app.setStyleSheet(theme.styleSheet);
+}

@@ -1,0 +1,89 @@
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QColor kBrand = QColor::fromRgba(0xFF6366F1);
+
+// c at opacity a over an opaque surface, per 8-bit channel, rounded.
+int over(int c, double a, int surface)
+{
+    return int(std::lround(a * c + (1.0 - a) * surface));
+}
+
+QColor expectedBackground(double a, const QColor &surface)
+{
+    return QColor(over(kBrand.red(), a, surface.red()), over(kBrand.green(), a, surface.green()),
+                  over(kBrand.blue(), a, surface.blue()));
+}
+
+} // namespace
+
+TEST(AppColors, TagOnLightThemeUsesSixteenPercentOverSurface)
+{
+    const ColorScheme &light = AppTheme::scheme(Brightness::Light);
+    const TagColors tag = AppColors::tag(light, kBrand);
+    EXPECT_EQ(tag.background.name(), expectedBackground(0.16, light.surface).name());
+    // 0x63, 0x66, 0xF1 each times 0.7, rounded: 69, 71, 169.
+    EXPECT_EQ(tag.text, QColor(69, 71, 169));
+    EXPECT_EQ(tag.background.alpha(), 255);
+    // A pale indigo behind a darker indigo text.
+    EXPECT_GT(tag.background.lightness(), 200);
+    EXPECT_GT(tag.background.blue(), tag.background.red());
+    EXPECT_LT(tag.text.lightness(), kBrand.lightness());
+}
+
+TEST(AppColors, TagOnDarkThemeUsesTwentySixPercentOverHighestContainer)
+{
+    const ColorScheme &dark = AppTheme::scheme(Brightness::Dark);
+    const TagColors tag = AppColors::tag(dark, kBrand);
+    EXPECT_EQ(tag.background.name(), expectedBackground(0.26, dark.surfaceContainerHighest).name());
+    // Each channel 62 % of the way to 255: 99 -> 195.72, 102 -> 196.86, 241 -> 249.68.
+    EXPECT_EQ(tag.text, QColor(196, 197, 250));
+    EXPECT_EQ(tag.background.alpha(), 255);
+}
+
+TEST(AppColors, TagIgnoresTheColoursOwnOpacity)
+{
+    QColor translucent = kBrand;
+    translucent.setAlpha(40);
+    const ColorScheme &light = AppTheme::scheme(Brightness::Light);
+    EXPECT_EQ(AppColors::tag(light, translucent).background, AppColors::tag(light, kBrand).background);
+}
+
+TEST(AppColors, BlockHelpers)
+{
+    const QColor border = AppColors::blockBorder(kBrand);
+    EXPECT_EQ(border.rgb(), kBrand.rgb());
+    EXPECT_NEAR(border.alphaF(), 0.35, 0.001);
+    EXPECT_EQ(AppColors::blockSurface(AppTheme::scheme(Brightness::Light)),
+              AppTheme::scheme(Brightness::Light).surfaceContainerHighest);
+    EXPECT_EQ(AppColors::blockSurface(AppTheme::scheme(Brightness::Dark)),
+              AppTheme::scheme(Brightness::Dark).surfaceContainerHighest);
+}
+
+TEST(AppColors, WidgetOverloadsFollowTheWidgetsTheme)
+{
+    QWidget darkWidget;
+    darkWidget.setPalette(AppTheme::palette(AppTheme::scheme(Brightness::Dark)));
+    QWidget lightWidget;
+    lightWidget.setPalette(AppTheme::palette(AppTheme::scheme(Brightness::Light)));
+
+    EXPECT_EQ(AppColors::tag(&darkWidget, kBrand).text, AppColors::tag(AppTheme::scheme(Brightness::Dark), kBrand).text);
+    EXPECT_EQ(AppColors::tag(&lightWidget, kBrand).text, AppColors::tag(AppTheme::scheme(Brightness::Light), kBrand).text);
+    EXPECT_EQ(AppColors::blockSurface(&darkWidget), AppTheme::scheme(Brightness::Dark).surfaceContainerHighest);
+}
+
+TEST(AppColors, LerpAndCompositeEnds)
+{
+    EXPECT_EQ(AppColors::lerp(kBrand, Qt::black, 0.0), kBrand);
+    EXPECT_EQ(AppColors::lerp(kBrand, Qt::white, 1.0), QColor(Qt::white));
+    EXPECT_EQ(AppColors::composite(kBrand, 1.0, Qt::white), kBrand);
+    EXPECT_EQ(AppColors::composite(kBrand, 0.0, Qt::white), QColor(Qt::white));
+}

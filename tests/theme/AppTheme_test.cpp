@@ -1,0 +1,107 @@
+#include "theme/AppTheme.h"
+#include "widgets/Card.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QColor pixelAt(QWidget &widget, QPoint point)
+{
+    return widget.grab().toImage().pixelColor(point);
+}
+
+// Puts `child` alone in a shown page of the theme's background and returns the page.
+std::unique_ptr<QWidget> pageWith(QWidget *child, QSize size)
+{
+    auto page = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    page->resize(size);
+    page->show();
+    return page;
+}
+
+class AppThemeTest : public ::testing::TestWithParam<Brightness>
+{
+protected:
+    void SetUp() override { AppTheme::apply(*qApp, GetParam(), QStringLiteral("system")); }
+    void TearDown() override { AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system")); }
+    const ColorScheme &scheme() const { return AppTheme::scheme(GetParam()); }
+};
+
+} // namespace
+
+TEST(AppTheme, BuildSetsPaletteFromScheme)
+{
+    const Theme dark = AppTheme::build(Brightness::Dark, QStringLiteral("system"));
+    EXPECT_EQ(dark.palette.color(QPalette::Window), dark.scheme.surface);
+    EXPECT_EQ(dark.palette.color(QPalette::WindowText), dark.scheme.onSurface);
+    EXPECT_EQ(dark.palette.color(QPalette::Highlight), dark.scheme.primary);
+    EXPECT_TRUE(dark.scheme.isDark());
+    // Every colour role in the style sheet template was filled in.
+    EXPECT_FALSE(dark.styleSheet.contains(QLatin1Char('{') + QStringLiteral("surface")));
+    EXPECT_TRUE(dark.styleSheet.contains(dark.scheme.surfaceContainer.name()));
+}
+
+TEST(AppTheme, FontFamilySystemKeepsThePlatformFont)
+{
+    const QString platform = AppTheme::build(Brightness::Light, QStringLiteral("system")).font.family();
+    const Theme custom = AppTheme::build(Brightness::Light, QStringLiteral("Noto Serif"));
+    EXPECT_EQ(custom.font.families().value(0), QStringLiteral("Noto Serif"));
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("Noto Serif"));
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+    EXPECT_EQ(QApplication::font().family(), platform);
+}
+
+TEST_P(AppThemeTest, CurrentFollowsApply)
+{
+    EXPECT_EQ(AppTheme::currentBrightness(), GetParam());
+    EXPECT_EQ(AppTheme::current().surface, scheme().surface);
+    QWidget page;
+    EXPECT_EQ(page.palette().color(QPalette::Window), scheme().surface);
+    EXPECT_EQ(&AppTheme::schemeFor(&page), &scheme());
+}
+
+TEST_P(AppThemeTest, RaisedButtonIsPrimary)
+{
+    auto *button = new QPushButton(QStringLiteral("开始"));
+    const auto page = pageWith(button, QSize(160, 44));
+    EXPECT_EQ(pixelAt(*page, QPoint(12, 22)), scheme().primary);
+    // Corners are rounded by 12: the very corner shows the page behind.
+    EXPECT_EQ(pixelAt(*page, QPoint(0, 0)), scheme().surface);
+}
+
+TEST_P(AppThemeTest, TextFieldIsFilledWithHighestContainer)
+{
+    QLineEdit field;
+    field.resize(200, 44);
+    EXPECT_EQ(pixelAt(field, QPoint(100, 4)), scheme().surfaceContainerHighest);
+}
+
+TEST_P(AppThemeTest, CardDrawsSurfaceContainerInsideItsMargin)
+{
+    auto *card = new Card;
+    const auto page = pageWith(card, QSize(200, 120));
+    EXPECT_EQ(pixelAt(*page, QPoint(100, 60)), scheme().surfaceContainer);
+    EXPECT_EQ(pixelAt(*page, QPoint(2, 60)), scheme().surface);
+    // Rounded by 16: the surface's own corner is not filled.
+    EXPECT_NE(pixelAt(*page, QPoint(Card::margin, Card::margin)), scheme().surfaceContainer);
+}
+
+TEST_P(AppThemeTest, DividerIsOutlineVariant)
+{
+    Divider divider;
+    divider.resize(100, 1);
+    EXPECT_EQ(pixelAt(divider, QPoint(50, 0)), scheme().outlineVariant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, AppThemeTest, ::testing::Values(Brightness::Light, Brightness::Dark),
+                         [](const auto &info) { return info.param == Brightness::Dark ? "Dark" : "Light"; });
