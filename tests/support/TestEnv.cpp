@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include "data/AppDatabase.h"
 #include "services/AppPaths.h"
 #include "services/Preferences.h"
 
@@ -11,10 +12,13 @@ TestEnv::TestEnv()
 {
     applyPaths();
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    // The main database handle belongs to the folder it was opened in.
+    AppDatabase::resetForTests();
 }
 
 TestEnv::~TestEnv()
 {
+    AppDatabase::resetForTests();
     Preferences::close();
     AppPaths::clearOverrides();
 }

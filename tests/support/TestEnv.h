@@ -10,7 +10,8 @@
 #include <functional>
 
 // Points every app folder at a fresh temporary folder and opens an empty
-// preference store there; restores the defaults afterwards.
+// preference store there; restores the defaults afterwards. The main database
+// handle is dropped on both ends, so each test opens its own file.
 class TestEnv
 {
 public:

@@ -1,0 +1,308 @@
+#include "data/Database.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class DatabaseLayerTest : public EnvTest
+{
+protected:
+    void SetUp() override
+    {
+        path = QDir(env.root()).filePath(QStringLiteral("layer.db"));
+        db = Database::forPath(path);
+        // Durability is not under test here; skipping the syncs keeps the many small writes quick.
+        await(db->query(QStringLiteral("PRAGMA synchronous = OFF")));
+        await(db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n INTEGER)")));
+    }
+
+    qint64 count() { return await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM t"))).toLongLong(); }
+
+    QString path;
+    DatabasePtr db;
+};
+
+struct ValueCase
+{
+    const char *label;
+    QVariant bound;
+    QVariant expected;
+};
+
+class ValueRoundTrip : public DatabaseLayerTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P(ValueRoundTrip, ComesBackWithTheDocumentedType)
+{
+    const ValueCase &c = GetParam();
+    const QVariant value = await(db->scalar(QStringLiteral("SELECT ?"), {c.bound}));
+    EXPECT_EQ(value.isValid(), c.expected.isValid());
+    EXPECT_EQ(value.typeId(), c.expected.typeId()) << value.typeName();
+    EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ValueRoundTrip,
+    ::testing::Values(
+        ValueCase{"int", QVariant(42), QVariant(qint64(42))},
+        ValueCase{"int64max", QVariant(std::numeric_limits<qint64>::max()), QVariant(std::numeric_limits<qint64>::max())},
+        ValueCase{"bool", QVariant(true), QVariant(qint64(1))},
+        ValueCase{"real", QVariant(2.5), QVariant(2.5)},
+        ValueCase{"text", QVariant(QStringLiteral("苹果 apple")), QVariant(QStringLiteral("苹果 apple"))},
+        ValueCase{"emptyText", QVariant(QString()), QVariant(QString())},
+        ValueCase{"null", QVariant(), QVariant()},
+        ValueCase{"typedNull", QVariant(QMetaType::fromType<qint64>()), QVariant()},
+        ValueCase{"blob", QVariant(QByteArray("a\0b\xff", 4)), QVariant(QByteArray("a\0b\xff", 4))}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.label); });
+
+TEST_F(DatabaseLayerTest, RowsMapColumnNamesToValues)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("a"), 1}));
+    await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("b"), QVariant()}));
+    const Rows rows = await(db->query(QStringLiteral("SELECT name, n FROM t ORDER BY name")));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("name")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("n")), QVariant(qint64(1)));
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("n")));
+    EXPECT_FALSE(rows[1].value(QStringLiteral("n")).isValid());
+}
+
+TEST_F(DatabaseLayerTest, ScalarIsInvalidWithoutARow)
+{
+    EXPECT_FALSE(await(db->scalar(QStringLiteral("SELECT n FROM t WHERE id = ?"), {99})).isValid());
+}
+
+TEST_F(DatabaseLayerTest, BoundTextIsStoredLiterally)
+{
+    const QString hostile = QStringLiteral("O'Brien\"; DROP TABLE t; -- ?");
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES (?)"), {hostile}));
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT name FROM t"))).toString(), hostile);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = ?"), {hostile})).toLongLong(), 1);
+}
+
+TEST_F(DatabaseLayerTest, RefusesASecondStatementInOneCall)
+{
+    EXPECT_THROW(await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('x'); DROP TABLE t"))), SqlError);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DatabaseLayerTest, RefusesAWrongNumberOfParameters)
+{
+    EXPECT_THROW(await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("x")})), SqlError);
+    EXPECT_THROW(await(db->query(QStringLiteral("SELECT 1"), {1})), SqlError);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DatabaseLayerTest, ConstraintFailureCarriesTheSqliteCode)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES (?)"), {QStringLiteral("x")}));
+    try {
+        await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES (?)"), {QStringLiteral("x")}));
+        FAIL() << "duplicate accepted";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_CONSTRAINT);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("UNIQUE"))) << error.message().toStdString();
+    }
+}
+
+TEST_F(DatabaseLayerTest, ExecuteCountsChangedRowsOnly)
+{
+    const qint64 firstId = await(db->run([](SqlConnection &c) {
+        c.execute(QStringLiteral("INSERT INTO t(name, n) VALUES ('a', 1)"));
+        return c.lastInsertId();
+    }));
+    EXPECT_GT(firstId, 0);
+    await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES ('b', 1)")));
+    await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES ('c', 2)")));
+    EXPECT_EQ(await(db->execute(QStringLiteral("UPDATE t SET n = 5 WHERE n = ?"), {1})), 2);
+    EXPECT_EQ(await(db->execute(QStringLiteral("UPDATE t SET n = 5 WHERE n = ?"), {42})), 0);
+    EXPECT_EQ(await(db->execute(QStringLiteral("CREATE TABLE other (x)"))), 0);
+    EXPECT_EQ(await(db->execute(QStringLiteral("DELETE FROM t"))), 3);
+}
+
+TEST_F(DatabaseLayerTest, ExceptionsFromAJobComeOutAsSqlError)
+{
+    QFuture<int> failed = db->run([](SqlConnection &) -> int { throw std::runtime_error("boom"); });
+    try {
+        await(failed);
+        FAIL() << "no exception";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("boom"));
+    }
+    // The worker goes on with the next job.
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DatabaseLayerTest, TransactionCommitsOrRollsBackWhole)
+{
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&] {
+            c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('kept1')"));
+            c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('kept2')"));
+        });
+    }));
+    EXPECT_EQ(count(), 2);
+
+    EXPECT_THROW(await(db->run([](SqlConnection &c) {
+                     c.transaction([&] {
+                         c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('gone')"));
+                         c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('kept1')"));
+                     });
+                 })),
+                 SqlError);
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(await(db->run([](SqlConnection &c) { return c.inTransaction(); })));
+}
+
+TEST_F(DatabaseLayerTest, NestedTransactionRollsBackOnlyItsOwnPart)
+{
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&] {
+            c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('outer')"));
+            try {
+                c.transaction([&] {
+                    c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('inner')"));
+                    throw SqlError(QStringLiteral("inner failed"));
+                });
+            } catch (const SqlError &) {
+            }
+            c.transaction([&] { c.execute(QStringLiteral("INSERT INTO t(name) VALUES ('second')")); });
+        });
+    }));
+    const Rows rows = await(db->query(QStringLiteral("SELECT name FROM t ORDER BY id")));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("name")).toString(), QStringLiteral("outer"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("name")).toString(), QStringLiteral("second"));
+}
+
+TEST_F(DatabaseLayerTest, CachedStatementsFollowSchemaChangesAndEviction)
+{
+    await(db->run([](SqlConnection &c) {
+        c.execute(QStringLiteral("INSERT INTO t(name, n) VALUES ('a', 1)"));
+        EXPECT_EQ(c.query(QStringLiteral("SELECT * FROM t")).first().size(), 3);
+        c.execute(QStringLiteral("ALTER TABLE t ADD COLUMN extra TEXT DEFAULT 'e'"));
+        const Row row = c.query(QStringLiteral("SELECT * FROM t")).first();
+        EXPECT_EQ(row.value(QStringLiteral("extra")).toString(), QStringLiteral("e"));
+        // More distinct statements than the cache holds, then the first again.
+        for (int i = 0; i < 150; ++i)
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toLongLong(), i + 1);
+        EXPECT_EQ(c.query(QStringLiteral("SELECT * FROM t")).size(), 1);
+    }));
+}
+
+TEST_F(DatabaseLayerTest, JobsRunOneAtATimeInOrderOnOneWorkerThread)
+{
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> onCaller{0};
+    QList<QFuture<Qt::HANDLE>> futures;
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    for (int i = 0; i < 200; ++i) {
+        futures.append(db->run([&, i](SqlConnection &c) {
+            if (running.fetch_add(1) != 0)
+                overlaps.fetch_add(1);
+            if (QThread::currentThreadId() == caller)
+                onCaller.fetch_add(1);
+            c.execute(QStringLiteral("INSERT INTO t(n) VALUES (?)"), {i});
+            order.push_back(i);
+            running.fetch_sub(1);
+            return QThread::currentThreadId();
+        }));
+    }
+    for (auto &future : futures)
+        await(future);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(onCaller.load(), 0);
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
+    for (auto &future : futures)
+        EXPECT_EQ(future.result(), futures.first().result());
+}
+
+TEST_F(DatabaseLayerTest, JobsFromManyThreadsAreSerialised)
+{
+    std::atomic<int> running{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    std::vector<QFuture<void>> futures(8 * 25);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                futures[size_t(t * 25 + i)] = db->run([&, t, i](SqlConnection &c) {
+                    if (running.fetch_add(1) != 0)
+                        overlaps.fetch_add(1);
+                    c.execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"),
+                              {QStringLiteral("%1-%2").arg(t).arg(i), t});
+                    running.fetch_sub(1);
+                });
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    for (auto &future : futures)
+        await(future);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(count(), 200);
+}
+
+TEST_F(DatabaseLayerTest, OneHandlePerPath)
+{
+    EXPECT_EQ(Database::forPath(path).get(), db.get());
+    EXPECT_EQ(Database::forPath(QDir(env.root()).filePath(QStringLiteral("./sub/../layer.db"))).get(), db.get());
+    EXPECT_NE(Database::forPath(QDir(env.root()).filePath(QStringLiteral("other.db"))).get(), db.get());
+
+    std::vector<DatabasePtr> seen(16);
+    std::vector<std::thread> threads;
+    const QString fresh = QDir(env.root()).filePath(QStringLiteral("fresh.db"));
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = Database::forPath(fresh); });
+    for (auto &thread : threads)
+        thread.join();
+    for (const DatabasePtr &handle : seen)
+        EXPECT_EQ(handle.get(), seen.front().get());
+}
+
+TEST_F(DatabaseLayerTest, AReleasedHandleClosesAndTheFileReopens)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('persisted')")));
+    db.reset();
+    const DatabasePtr again = Database::forPath(path);
+    EXPECT_NE(again.get(), nullptr);
+    EXPECT_EQ(await(again->scalar(QStringLiteral("SELECT name FROM t"))).toString(), QStringLiteral("persisted"));
+}
+
+TEST_F(DatabaseLayerTest, FailedOpenFailsTheJobAndALaterJobRetries)
+{
+    const QString folder = QDir(env.root()).filePath(QStringLiteral("later"));
+    const DatabasePtr pending = Database::forPath(QDir(folder).filePath(QStringLiteral("x.db")));
+    try {
+        await(pending->query(QStringLiteral("SELECT 1")));
+        FAIL() << "opened a file in a missing folder";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_CANTOPEN);
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(await(pending->scalar(QStringLiteral("SELECT 7"))).toLongLong(), 7);
+}
+
+TEST_F(DatabaseLayerTest, CloseThenUseReopens)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('a')")));
+    await(db->close());
+    EXPECT_FALSE(await(db->run([](SqlConnection &c) { return c.isOpen(); })));
+    EXPECT_EQ(count(), 1);
+}
+
+} // namespace
