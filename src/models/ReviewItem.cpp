@@ -1,8 +1,12 @@
 #include "models/ReviewItem.h"
 
+#include "data/Schema.h"
 #include "utils/Clock.h"
 
 namespace {
+
+// The name the interval column had before it became interval_days.
+const QString legacyIntervalKey = QStringLiteral("interval");
 
 bool isAbsent(const QVariant &value)
 {
@@ -69,7 +73,7 @@ ReviewItem ReviewItem::newFor(qint64 wordId, const QDateTime &now)
 
 std::optional<ReviewItem> ReviewItem::fromMap(const QVariantMap &map, QString *error)
 {
-    namespace C = ReviewItemColumns;
+    namespace C = Schema::ReviewItem;
     auto fail = [error](const QString &message) -> std::optional<ReviewItem> {
         if (error)
             *error = message;
@@ -103,8 +107,8 @@ std::optional<ReviewItem> ReviewItem::fromMap(const QVariantMap &map, QString *e
     QVariant interval = map.value(C::intervalDays);
     QString intervalKey = C::intervalDays;
     if (isAbsent(interval)) {
-        interval = map.value(C::legacyInterval);
-        intervalKey = C::legacyInterval;
+        interval = map.value(legacyIntervalKey);
+        intervalKey = legacyIntervalKey;
     }
     if (!isAbsent(interval)) {
         if (!isInteger(interval))
@@ -131,7 +135,7 @@ std::optional<ReviewItem> ReviewItem::fromMap(const QVariantMap &map, QString *e
 
 QVariantMap ReviewItem::toMap() const
 {
-    namespace C = ReviewItemColumns;
+    namespace C = Schema::ReviewItem;
     QVariantMap map;
     map.insert(C::id, id ? QVariant(*id) : QVariant());
     map.insert(C::wordId, wordId);

@@ -36,13 +36,3 @@ struct ReviewItem
                         std::optional<double> easeFactor = std::nullopt,
                         std::optional<int> repetitions = std::nullopt) const;
 };
-
-namespace ReviewItemColumns {
-inline const QString id = QStringLiteral("id");
-inline const QString wordId = QStringLiteral("word_id");
-inline const QString nextReviewDate = QStringLiteral("next_review_date");
-inline const QString intervalDays = QStringLiteral("interval_days");
-inline const QString legacyInterval = QStringLiteral("interval");
-inline const QString easeFactor = QStringLiteral("ease_factor");
-inline const QString repetitions = QStringLiteral("repetitions");
-} // namespace ReviewItemColumns
