@@ -1,0 +1,319 @@
+#include "support/FakeBackend.h"
+
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        break;
+    }
+    return "UNKNOWN";
+}
+
+QByteArray readCertFile(const QString &name)
+{
+    // The test certificate sits beside this file in the source tree.
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/certs/") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "fake backend: cannot read" << path;
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QByteArray FakeRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString FakeRequest::queryValue(const QString &key) const
+{
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QJsonValue FakeRequest::json() const
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + body + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return QJsonValue(QJsonValue::Undefined);
+    return document.array().at(0);
+}
+
+FakeReply FakeReply::json(const QJsonValue &body, int status)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.contentType = QByteArrayLiteral("application/json");
+    if (body.isObject()) {
+        reply.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    } else if (body.isArray()) {
+        reply.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    } else {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+        reply.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return reply;
+}
+
+FakeReply FakeReply::raw(const QByteArray &body, int status, const QByteArray &contentType)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+FakeReply FakeReply::empty(int status)
+{
+    FakeReply reply;
+    reply.status = status;
+    return reply;
+}
+
+FakeReply FakeReply::never()
+{
+    FakeReply reply;
+    reply.answers = false;
+    return reply;
+}
+
+FakeReply FakeReply::after(int ms) const
+{
+    FakeReply copy = *this;
+    copy.delayMs = ms;
+    return copy;
+}
+
+FakeReply FakeReply::withHeader(const QByteArray &name, const QByteArray &value) const
+{
+    FakeReply copy = *this;
+    copy.headers.append({name, value});
+    return copy;
+}
+
+FakeBackend::FakeBackend(Tls tls, QObject *parent)
+    : QObject(parent)
+    , m_tls(tls == Tls::selfSigned)
+{
+    m_unmatched = [](const FakeRequest &request) {
+        return FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no fake route for %1 %2")
+                                                                          .arg(QString::fromLatin1(request.method),
+                                                                               request.path)}},
+                               404);
+    };
+    // Every request goes through the missing handler: it can hold the responder
+    // and answer later, which is what delays and silences need.
+    m_server.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        handle(request, std::move(responder));
+    });
+    if (m_tls) {
+        const QSslCertificate certificate(readCertFile(QStringLiteral("fake-backend.crt")), QSsl::Pem);
+        const QSslKey key(readCertFile(QStringLiteral("fake-backend.key")), QSsl::Rsa, QSsl::Pem);
+        if (certificate.isNull() || key.isNull())
+            qWarning() << "fake backend: the test certificate or key did not load";
+        m_server.sslSetup(certificate, key);
+    }
+    m_port = m_server.listen(QHostAddress::LocalHost, 0);
+    if (m_port == 0)
+        qWarning() << "fake backend: could not listen on 127.0.0.1";
+}
+
+FakeBackend::~FakeBackend()
+{
+    m_held.clear();
+}
+
+QUrl FakeBackend::rootUrl() const
+{
+    QUrl url;
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    return url;
+}
+
+QUrl FakeBackend::baseUrl() const
+{
+    QUrl url = rootUrl();
+    url.setPath(QStringLiteral("/api"));
+    return url;
+}
+
+QString FakeBackend::url(const QString &path) const
+{
+    return rootUrl().toString() + path;
+}
+
+void FakeBackend::on(const QByteArray &method, const QString &path, const FakeReply &reply)
+{
+    on(method, path, [reply](const FakeRequest &) { return reply; });
+}
+
+void FakeBackend::on(const QByteArray &method, const QString &path, Handler handler)
+{
+    m_routes.append({method.toUpper(), path, std::move(handler)});
+}
+
+void FakeBackend::onUnmatched(Handler handler)
+{
+    m_unmatched = std::move(handler);
+}
+
+void FakeBackend::clearRoutes()
+{
+    m_routes.clear();
+}
+
+FakeRequest FakeBackend::lastRequest() const
+{
+    return m_requests.isEmpty() ? FakeRequest() : m_requests.constLast();
+}
+
+QList<FakeRequest> FakeBackend::requestsTo(const QString &path) const
+{
+    QList<FakeRequest> matching;
+    for (const FakeRequest &request : m_requests) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool FakeBackend::waitForRequests(int count, int timeoutMs) const
+{
+    return waitUntil([this, count] { return requestCount() >= count; }, timeoutMs);
+}
+
+QUrl FakeBackend::refusedUrl()
+{
+    // Take a free port and close it again; nothing else binds it this soon.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    return url;
+}
+
+void FakeBackend::handle(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    FakeRequest recorded;
+    recorded.method = methodName(request.method());
+    recorded.path = request.url().path();
+    recorded.query = request.query();
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    m_requests.append(recorded);
+
+    Handler handler = m_unmatched;
+    for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
+        if ((it->method.isEmpty() || it->method == recorded.method) && it->path == recorded.path) {
+            handler = it->handler;
+            break;
+        }
+    }
+    const FakeReply reply = handler(recorded);
+
+    const int id = m_nextId++;
+    Held held;
+    held.responder = std::make_unique<QHttpServerResponder>(std::move(responder));
+    held.socket = held.responder->socket();
+    held.reply = reply;
+    m_held.emplace(id, std::move(held));
+    if (!reply.answers)
+        return;
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, this, [this, id] { respond(id); });
+    else
+        respond(id);
+}
+
+void FakeBackend::respond(int id)
+{
+    const auto it = m_held.find(id);
+    if (it == m_held.end())
+        return;
+    Held held = std::move(it->second);
+    m_held.erase(it);
+    // The client may have given up meanwhile; its socket is then gone or going.
+    if (!held.socket || held.socket->state() != QAbstractSocket::ConnectedState)
+        return;
+
+    const FakeReply &reply = held.reply;
+    QHttpServerResponder &responder = *held.responder;
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (!reply.contentType.isEmpty())
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+}
+
+SilentServer::SilentServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            // Owned by the server; nothing is read, so the peer's data piles up.
+            socket->setReadBufferSize(1);
+            ++m_connections;
+        }
+    });
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        qWarning() << "silent server: could not listen on 127.0.0.1";
+}
+
+QUrl SilentServer::url(const QString &scheme) const
+{
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port());
+    return url;
+}
