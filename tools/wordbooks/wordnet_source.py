@@ -1,0 +1,161 @@
+"""Reading the WordNet 3.0 database files (index.*, data.*, *.exc)."""
+
+import os
+import re
+
+# WordNet file suffixes and the word-class labels used in the books.
+FILES = (("noun", "n"), ("verb", "v"), ("adj", "adj"), ("adv", "adv"))
+_SS_TYPE = {"n": "n", "v": "v", "a": "adj", "s": "adj", "r": "adv"}
+_MARKER_RE = re.compile(r"\((?:a|p|ip)\)$")
+_QUOTE_RE = re.compile(r'"([^"]+)"')
+
+USAGE_DOMAIN_SLANG = ("07157273", "07159467")   # slang / slang expression
+USAGE_DOMAIN_COLLOQUIAL = ("07075172",)          # colloquialism
+
+
+def display_lemma(lemma):
+    return _MARKER_RE.sub("", lemma).replace("_", " ")
+
+
+def lookup_key(word):
+    return word.strip().lower().replace(" ", "_")
+
+
+class Synset:
+    __slots__ = ("offset", "pos", "words", "pointers", "gloss")
+
+    def __init__(self, offset, pos, words, pointers, gloss):
+        self.offset = offset
+        self.pos = pos            # "n", "v", "adj", "adv"
+        self.words = words        # display lemmas in synset order
+        self.pointers = pointers  # (symbol, offset, pos, source, target)
+        self.gloss = gloss
+
+    def examples(self):
+        return [m.strip() for m in _QUOTE_RE.findall(self.gloss) if m.strip()]
+
+
+class WordNet:
+    def __init__(self, wordnet_dir):
+        self.dir = wordnet_dir
+        self.index = {}      # (lemma key, pos) -> (offsets, tagged sense count)
+        self.synsets = {}    # (pos, offset) -> Synset
+        for name, pos in FILES:
+            self._read_index(name, pos)
+            self._read_data(name, pos)
+
+    def _lines(self, name):
+        with open(os.path.join(self.dir, name), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("  ") or not line.strip():
+                    continue  # licence header
+                yield line.rstrip("\n")
+
+    def _read_index(self, name, pos):
+        for line in self._lines("index." + name):
+            parts = line.split()
+            lemma = parts[0]
+            synset_cnt = int(parts[2])
+            p_cnt = int(parts[3])
+            tagsense_cnt = int(parts[5 + p_cnt])
+            offsets = parts[6 + p_cnt:6 + p_cnt + synset_cnt]
+            self.index[(lemma, pos)] = (tuple(offsets), tagsense_cnt)
+
+    def _read_data(self, name, pos):
+        for line in self._lines("data." + name):
+            body, _, gloss = line.partition(" | ")
+            parts = body.split()
+            offset = parts[0]
+            w_cnt = int(parts[3], 16)
+            words = []
+            i = 4
+            for _ in range(w_cnt):
+                words.append(display_lemma(parts[i]))
+                i += 2
+            p_cnt = int(parts[i])
+            i += 1
+            pointers = []
+            for _ in range(p_cnt):
+                sym, off, ppos, st = parts[i:i + 4]
+                pointers.append((sym, off, _SS_TYPE[ppos], int(st[:2], 16), int(st[2:], 16)))
+                i += 4
+            self.synsets[(pos, offset)] = Synset(offset, pos, words, pointers, gloss.strip())
+
+    def senses(self, word, pos):
+        """Synsets of a word for one word class, most frequent sense first."""
+        entry = self.index.get((lookup_key(word), pos))
+        if not entry:
+            return []
+        return [self.synsets[(pos, off)] for off in entry[0] if (pos, off) in self.synsets]
+
+    def tagged_count(self, word, pos):
+        entry = self.index.get((lookup_key(word), pos))
+        return entry[1] if entry else 0
+
+    def lemmas(self, pos):
+        """Every lemma key of a word class, sorted."""
+        return sorted(k for (k, p) in self.index if p == pos)
+
+    def derivations(self, word):
+        """Derivationally related words, in sense order, (pos, word) pairs."""
+        key = lookup_key(word)
+        out = []
+        for _, pos in FILES:
+            for syn in self.senses(word, pos):
+                member = None
+                for n, w in enumerate(syn.words, 1):
+                    if lookup_key(w) == key:
+                        member = n
+                        break
+                if member is None:
+                    continue
+                for sym, off, ppos, src, tgt in syn.pointers:
+                    if sym != "+" or src != member:
+                        continue
+                    target = self.synsets.get((ppos, off))
+                    if target and 0 < tgt <= len(target.words):
+                        out.append((ppos, target.words[tgt - 1]))
+        return out
+
+    def domain_members(self, domain_offsets):
+        """Lemmas of the synsets that a usage-domain synset lists (-u), each
+        taken only when that synset is the lemma's most frequent sense in its
+        word class (so a common word with one informal sense is not one).
+        A pointer from the whole synset counts only for small synsets, where
+        it cannot stand for just one of many members."""
+        out = []
+        for off in domain_offsets:
+            dom = self.synsets.get(("n", off))
+            if not dom:
+                continue
+            for sym, moff, mpos, src, tgt in dom.pointers:
+                if sym != "-u":
+                    continue
+                member = self.synsets.get((mpos, moff))
+                if not member:
+                    continue
+                if tgt:
+                    words = member.words[tgt - 1:tgt]
+                elif len(member.words) <= 3:
+                    words = member.words
+                else:
+                    words = []
+                for w in words:
+                    senses = self.senses(w, mpos)
+                    if senses and senses[0].offset == member.offset:
+                        out.append(w)
+        return out
+
+    def exceptions(self):
+        """(inflected form, [base forms]) from the *.exc files, in file order."""
+        out = []
+        for name, _ in FILES:
+            path = os.path.join(self.dir, name + ".exc")
+            if not os.path.exists(path):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) >= 2:
+                        out.append((parts[0], parts[1:]))
+        return out
