@@ -1,0 +1,104 @@
+#pragma once
+
+#include "models/WordDetail.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+// One example pair of the optional "examples" list.
+struct Example
+{
+    QString english;
+    QString chinese;
+
+    // Both keys must hold texts; nullopt otherwise.
+    static std::optional<Example> fromMap(const QVariantMap &map);
+};
+
+// Thrown by Word::fromMap for a value of the wrong kind or a date-time text
+// that does not parse. Rows of the word table never cause it.
+class WordMapError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The values a progress action may change; unset members keep the field.
+struct WordChanges
+{
+    std::optional<bool> isInWordBook = std::nullopt;
+    std::optional<bool> isMastered = std::nullopt;
+    std::optional<bool> isRemembered = std::nullopt;
+    std::optional<QDateTime> lastReviewedAt = std::nullopt;
+    std::optional<int> memoryLevel = std::nullopt;
+    std::optional<QString> originalBookId = std::nullopt;
+    std::optional<int> reviewCount = std::nullopt;
+};
+
+// One row of the word table in memory: the entry, the learner's progress on
+// it and its parsed detail. Never changed in place: copyWith makes a changed
+// copy. No equality of its own; callers compare ids.
+struct Word
+{
+    // Column/value pairs in the order toMap writes them.
+    using Columns = QList<std::pair<QString, QVariant>>;
+
+    std::optional<qint64> id;
+    QString word;
+    QString phonetic;
+    QString definition;
+    std::optional<QString> partOfSpeech;
+    std::optional<QString> example;
+    QDateTime createdAt;
+    std::optional<QDateTime> lastReviewedAt;
+    int reviewCount = 0;
+    int memoryLevel = 0;
+    bool isInWordBook = false;
+    bool isRemembered = false;
+    bool isMastered = false;
+    QString source = QStringLiteral("builtin");
+    std::optional<QString> bookId;
+    std::optional<QString> originalBookId;
+    std::optional<QDateTime> updatedAt;
+    int dataVersion = 1;
+    std::optional<QString> mnemonic;
+    std::optional<QString> etymology;
+    std::optional<QStringList> synonyms;
+    std::optional<QStringList> antonyms;
+    std::optional<QStringList> collocations;
+    std::optional<QMap<QString, QString>> wordForms;
+    std::optional<QList<Example>> examples;
+    std::optional<QStringList> nearWords;
+    std::optional<QString> usPhonetic;
+    std::optional<QString> ukPhonetic;
+    // Never null; shared by every copy of the word.
+    std::shared_ptr<const WordDetail> detail = WordDetail::emptyShared();
+
+    // Builds a word from a column-to-value map as the database returns a row.
+    // A missing key and a null value are the same. Throws WordMapError for a
+    // value of the wrong kind; a broken detail text only gives the empty detail.
+    static Word fromMap(const QVariantMap &map);
+
+    // The columns written back by an update, in their fixed order.
+    Columns toMap() const;
+    // The same values keyed by column, for callers that bind by name.
+    QVariantMap toVariantMap() const;
+
+    Word copyWith(const WordChanges &changes) const;
+
+    // The parts of speech in Chinese, joined with "、".
+    QString partOfSpeechChinese() const;
+
+    // The detail text stored in the row.
+    static QString detailToJson(const WordDetail &detail);
+};

@@ -1,0 +1,156 @@
+#include "utils/OrderedJsonWriter.h"
+
+#include <QVariant>
+
+OrderedJsonWriter &OrderedJsonWriter::beginObject()
+{
+    beforeValue();
+    m_out.append(QLatin1Char('{'));
+    m_hasElement.append(false);
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::endObject()
+{
+    m_out.append(QLatin1Char('}'));
+    if (!m_hasElement.isEmpty())
+        m_hasElement.removeLast();
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::beginArray()
+{
+    beforeValue();
+    m_out.append(QLatin1Char('['));
+    m_hasElement.append(false);
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::endArray()
+{
+    m_out.append(QLatin1Char(']'));
+    if (!m_hasElement.isEmpty())
+        m_hasElement.removeLast();
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::key(QStringView name)
+{
+    if (!m_hasElement.isEmpty()) {
+        if (m_hasElement.last())
+            m_out.append(QLatin1Char(','));
+        m_hasElement.last() = true;
+    }
+    appendString(m_out, name);
+    m_out.append(QLatin1Char(':'));
+    m_afterKey = true;
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(QStringView text)
+{
+    beforeValue();
+    appendString(m_out, text);
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(qint64 number)
+{
+    beforeValue();
+    m_out.append(QString::number(number));
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(bool flag)
+{
+    beforeValue();
+    m_out.append(flag ? QLatin1String("true") : QLatin1String("false"));
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::nullValue()
+{
+    beforeValue();
+    m_out.append(QLatin1String("null"));
+    return *this;
+}
+
+void OrderedJsonWriter::beforeValue()
+{
+    if (m_afterKey) {
+        // The key already placed the separator.
+        m_afterKey = false;
+        return;
+    }
+    if (!m_hasElement.isEmpty()) {
+        if (m_hasElement.last())
+            m_out.append(QLatin1Char(','));
+        m_hasElement.last() = true;
+    }
+}
+
+void OrderedJsonWriter::appendString(QString &out, QStringView text)
+{
+    static constexpr char16_t hex[] = u"0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
+    out.append(QLatin1Char('"'));
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"':
+            out.append(QLatin1String("\\\""));
+            continue;
+        case u'\\':
+            out.append(QLatin1String("\\\\"));
+            continue;
+        case u'\b':
+            out.append(QLatin1String("\\b"));
+            continue;
+        case u'\f':
+            out.append(QLatin1String("\\f"));
+            continue;
+        case u'\n':
+            out.append(QLatin1String("\\n"));
+            continue;
+        case u'\r':
+            out.append(QLatin1String("\\r"));
+            continue;
+        case u'\t':
+            out.append(QLatin1String("\\t"));
+            continue;
+        default:
+            break;
+        }
+        bool escape = c < 0x20;
+        // A surrogate without its partner is not valid UTF-8 once stored;
+        // keep it as an escape so the text round-trips.
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out.append(text[i]);
+                out.append(text[i + 1]);
+                ++i;
+                continue;
+            }
+            escape = true;
+        } else if (QChar::isLowSurrogate(c)) {
+            escape = true;
+        }
+        if (escape) {
+            const char16_t digits[6] = {u'\\', u'u', hex[(c >> 12) & 0xF], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF]};
+            out.append(QStringView(digits, 6));
+        } else {
+            out.append(QChar(c));
+        }
+    }
+    out.append(QLatin1Char('"'));
+}
+
+namespace JsonKind {
+bool isInteger(const QJsonValue &value)
+{
+    // Qt keeps integers apart from reals internally and shows it through
+    // the variant type.
+    return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
+}
+} // namespace JsonKind

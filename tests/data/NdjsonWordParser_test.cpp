@@ -1,0 +1,282 @@
+#include "data/NdjsonWordParser.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(KORVANE_TEST_DATA "/words/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QString body(const char *bodyJson)
+{
+    return QStringLiteral(R"({"headWord":"w","content":{"word":{"content":%1}}})").arg(QString::fromUtf8(bodyJson));
+}
+
+const QString goodBefore = QStringLiteral(R"({"headWord":"before"})");
+const QString goodAfter = QStringLiteral(R"({"headWord":"after"})");
+
+QStringList headWords(const QList<ParsedWordEntry> &entries)
+{
+    QStringList words;
+    for (const ParsedWordEntry &e : entries)
+        words.append(e.headWord);
+    return words;
+}
+
+TEST(NdjsonWordParserTest, SampleFileKeepsTheGoodLinesInOrder)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("parser_sample.json"));
+    EXPECT_EQ(headWords(entries), (QStringList{QStringLiteral("abandon"), QStringLiteral("beta"), QString(), QStringLiteral("gamma"),
+                                               QStringLiteral("abandon"), QStringLiteral("delta")}));
+    ASSERT_EQ(entries.size(), 6);
+
+    const ParsedWordEntry &beta = entries[1];
+    EXPECT_TRUE(beta.trans.isEmpty());
+    EXPECT_EQ(WordRowBuilder::definitionLine(beta), QString());
+    EXPECT_EQ(WordRowBuilder::detailJson(beta), QStringLiteral("{}"));
+
+    const ParsedWordEntry &headless = entries[2];
+    ASSERT_EQ(headless.trans.size(), 1);
+    EXPECT_EQ(WordRowBuilder::build(headless, QStringLiteral("b"), 0).word, QStringLiteral(""));
+    EXPECT_FALSE(WordRowBuilder::build(headless, QStringLiteral("b"), 0).word.isNull());
+
+    EXPECT_TRUE(entries[3].trans.isEmpty()) << "trans given as an object gives no definitions";
+    EXPECT_EQ(entries[5].usphone, QStringLiteral("ˈdeltə")) << "last line without a line feed";
+}
+
+TEST(NdjsonWordParserTest, FullEntryBuildsItsRowAndDetail)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("parser_sample.json"));
+    ASSERT_FALSE(entries.isEmpty());
+    const ParsedWordEntry &e = entries[0];
+    EXPECT_EQ(e.usphone, QStringLiteral("əˈbændən"));
+    EXPECT_EQ(e.ukspeech, QStringLiteral("abandon&type=1"));
+    EXPECT_EQ(e.synoGroups.at(0).words, (QStringList{QStringLiteral("desert"), QStringLiteral("quit")}));
+    EXPECT_EQ(e.relWords.size(), 2) << "a rels element without words gives none";
+    EXPECT_EQ(e.exams.at(0).choices,
+              (QStringList{QStringLiteral("abandoned"), QStringLiteral("kept"), QStringLiteral("{choiceIndex: 3}"), QStringLiteral("4")}));
+    ASSERT_EQ(e.realExamSentences.size(), 3);
+    EXPECT_EQ(e.realExamSentences[0].sourceInfo->year, 2019);
+    EXPECT_FALSE(e.realExamSentences[1].sourceInfo.has_value());
+
+    const ParsedWordRow row = WordRowBuilder::build(e, QStringLiteral("CET4_3"), 1714550400123);
+    EXPECT_EQ(row.word, QStringLiteral("abandon"));
+    EXPECT_EQ(row.definition, QStringLiteral("vt. 放弃；n. 放纵"));
+    EXPECT_EQ(row.bookId, QStringLiteral("CET4_3"));
+    EXPECT_EQ(row.createdAt, 1714550400123);
+    EXPECT_EQ(row.usSpeech, QStringLiteral("abandon&type=2"));
+    EXPECT_EQ(row.detailJson,
+              QStringLiteral(R"({"definitions":[{"pos":"vt","tranCn":"放弃","tranOther":"to leave"},{"pos":"n","tranCn":"放纵"}],)"
+                             R"("sentences":[{"en":"He abandoned the car.","cn":"他丢下了汽车。"}],)"
+                             R"("synonyms":[{"pos":"vt","tran":"放弃","words":["desert","quit"]}],)"
+                             R"("phrases":[{"en":"abandon oneself to","cn":"沉溺于"}],)"
+                             R"("relWords":[{"pos":"n","word":"abandonment","tran":"放弃"},{"pos":"n","word":"abandoner","tran":"放弃者"}],)"
+                             R"("exams":[{"question":"He ___ the plan.","choices":["abandoned","kept","{choiceIndex: 3}","4"],"correct":1,"explain":"放弃计划"}],)"
+                             R"("mnemonic":"a + band + on",)"
+                             R"("realExamSentences":[{"en":"Real one.","cn":"真题。","level":"CET4","year":2019,"type":"阅读"},)"
+                             R"({"en":"No source.","cn":"无来源。"},{"en":"No year.","cn":"无年份。","level":"CET6","year":null,"type":""}]})"));
+}
+
+TEST(NdjsonWordParserTest, LineFeedsAndCarriageReturnsParseAlike)
+{
+    const QString lf = goodBefore + QStringLiteral("\n\n   \n") + goodAfter + QStringLiteral("\n");
+    QString crlf = lf;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    EXPECT_EQ(headWords(NdjsonWordParser::parse(lf)), headWords(NdjsonWordParser::parse(crlf)));
+    EXPECT_EQ(NdjsonWordParser::parse(crlf).size(), 2);
+}
+
+TEST(NdjsonWordParserTest, UnicodeBlanksAndByteOrderMarkAreTrimmed)
+{
+    const QString text = QChar(0xFEFF) + goodBefore + QStringLiteral("\n\u3000") + goodAfter + QStringLiteral("\u00A0\n\u3000\n");
+    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+TEST(NdjsonWordParserTest, EmptyTextGivesNoEntries)
+{
+    EXPECT_TRUE(NdjsonWordParser::parse(QString()).isEmpty());
+    EXPECT_TRUE(NdjsonWordParser::parse(QStringLiteral("\r\n \n")).isEmpty());
+}
+
+struct BadLine
+{
+    const char *name;
+    QString line;
+};
+
+class BadLineTest : public ::testing::TestWithParam<BadLine>
+{
+};
+
+// Each bad line is dropped alone; its neighbours are read.
+TEST_P(BadLineTest, IsSkipped)
+{
+    const QString text = goodBefore + QStringLiteral("\r\n") + GetParam().line + QStringLiteral("\r\n") + goodAfter;
+    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongKinds, BadLineTest,
+    ::testing::Values(
+        BadLine{"NotJson", QStringLiteral(R"({"headWord":"x")")},
+        BadLine{"Array", QStringLiteral(R"(["x"])")},
+        BadLine{"Scalar", QStringLiteral(R"("x")")},
+        BadLine{"Null", QStringLiteral("null")},
+        BadLine{"HeadWordNumber", QStringLiteral(R"({"headWord":5})")},
+        BadLine{"BookIdNumber", QStringLiteral(R"({"headWord":"x","bookId":3})")},
+        BadLine{"ContentText", QStringLiteral(R"({"headWord":"x","content":"c"})")},
+        BadLine{"WordArray", QStringLiteral(R"({"headWord":"x","content":{"word":[]}})")},
+        BadLine{"BodyNumber", QStringLiteral(R"({"headWord":"x","content":{"word":{"content":1}}})")},
+        BadLine{"UsphoneNumber", body(R"({"usphone":1})")},
+        BadLine{"PhoneNumber", body(R"({"phone":1})")},
+        BadLine{"TransTextElement", body(R"({"trans":["text"]})")},
+        BadLine{"TransNullElement", body(R"({"trans":[null]})")},
+        BadLine{"TranOtherNumber", body(R"({"trans":[{"tranCn":"a","tranOther":2}]})")},
+        BadLine{"PosNumber", body(R"({"trans":[{"tranCn":"a","pos":2}]})")},
+        BadLine{"SentencesObject", body(R"({"sentence":{"sentences":{}}})")},
+        BadLine{"SentenceElementText", body(R"({"sentence":{"sentences":["s"]}})")},
+        BadLine{"SContentNumber", body(R"({"sentence":{"sentences":[{"sContent":1}]}})")},
+        BadLine{"SynosText", body(R"({"syno":{"synos":"s"}})")},
+        BadLine{"HwdsObject", body(R"({"syno":{"synos":[{"hwds":{}}]}})")},
+        BadLine{"HwdsElementText", body(R"({"syno":{"synos":[{"hwds":["w"]}]}})")},
+        BadLine{"WNumber", body(R"({"syno":{"synos":[{"hwds":[{"w":1}]}]}})")},
+        BadLine{"PhrasesElementNumber", body(R"({"phrase":{"phrases":[1]}})")},
+        BadLine{"RelsObject", body(R"({"relWord":{"rels":{}}})")},
+        BadLine{"RelWordsText", body(R"({"relWord":{"rels":[{"pos":"n","words":"w"}]}})")},
+        BadLine{"RelWordsElementText", body(R"({"relWord":{"rels":[{"pos":"n","words":["w"]}]}})")},
+        BadLine{"ExamElementText", body(R"({"exam":["q"]})")},
+        BadLine{"AnswerText", body(R"({"exam":[{"question":"q","answer":"a"}]})")},
+        BadLine{"RightIndexText", body(R"({"exam":[{"question":"q","answer":{"rightIndex":"1"}}]})")},
+        BadLine{"RightIndexReal", body(R"({"exam":[{"question":"q","answer":{"rightIndex":1.5}}]})")},
+        BadLine{"ExplainNumber", body(R"({"exam":[{"question":"q","answer":{"explain":1}}]})")},
+        BadLine{"ChoiceObjectNumber", body(R"({"exam":[{"question":"q","choices":[{"choice":1}]}]})")},
+        BadLine{"RemMethodValNumber", body(R"({"remMethod":{"val":1}})")},
+        BadLine{"RealSentencesText", body(R"({"realExamSentence":{"sentences":"s"}})")},
+        BadLine{"SourceInfoText", body(R"({"realExamSentence":{"sentences":[{"sourceInfo":"s"}]}})")},
+        BadLine{"LevelNumber", body(R"({"realExamSentence":{"sentences":[{"sourceInfo":{"level":4}}]}})")},
+        BadLine{"TypeNumber", body(R"({"realExamSentence":{"sentences":[{"sourceInfo":{"type":4}}]}})")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct EmptiedPart
+{
+    const char *name;
+    const char *body;
+};
+
+class EmptiedPartTest : public ::testing::TestWithParam<EmptiedPart>
+{
+};
+
+// A wrong container at an optional part empties that part; the line counts.
+TEST_P(EmptiedPartTest, KeepsTheLine)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(body(GetParam().body));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(WordRowBuilder::detailJson(entries[0]), QStringLiteral("{}"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ElseEmpty, EmptiedPartTest,
+    ::testing::Values(EmptiedPart{"TransObject", R"({"trans":{"tranCn":"a"}})"},
+                      EmptiedPart{"SentenceArray", R"({"sentence":[{"sContent":"a"}]})"},
+                      EmptiedPart{"SynoText", R"({"syno":"s"})"},
+                      EmptiedPart{"PhraseNumber", R"({"phrase":1})"},
+                      EmptiedPart{"RelWordArray", R"({"relWord":[]})"},
+                      EmptiedPart{"ExamObject", R"({"exam":{"question":"q"}})"},
+                      EmptiedPart{"RemMethodText", R"({"remMethod":"m"})"},
+                      EmptiedPart{"RemMethodEmptyVal", R"({"remMethod":{"val":""}})"},
+                      EmptiedPart{"RealExamArray", R"({"realExamSentence":[]})"},
+                      EmptiedPart{"NullParts", R"({"trans":null,"sentence":null,"usphone":null})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NdjsonWordParserTest, ChoicesKeepTextsAndGivePlainForms)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(
+        body(R"({"exam":[{"question":"q","choices":["a",{"choice":"b"},{"other":1,"more":[true,null]},3,true,null,[1,"x"],1.5],"answer":{"rightIndex":2}}]})"));
+    ASSERT_EQ(entries.size(), 1);
+    const ParsedExam &exam = entries[0].exams.at(0);
+    EXPECT_EQ(exam.choices, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("{more: [true, null], other: 1}"),
+                                         QStringLiteral("3"), QStringLiteral("true"), QStringLiteral("null"), QStringLiteral("[1, x]"),
+                                         QStringLiteral("1.5")}));
+    EXPECT_EQ(exam.rightIndex, 2);
+    EXPECT_FALSE(exam.explain.has_value());
+}
+
+TEST(NdjsonWordParserTest, ChoicesThatAreNotAnArrayGiveNone)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(body(R"({"exam":[{"question":"q","choices":"abc"}]})"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].exams.at(0).choices.isEmpty());
+    EXPECT_EQ(entries[0].exams.at(0).rightIndex, 0);
+}
+
+struct YearCase
+{
+    const char *name;
+    const char *json; // the year value as it stands in the line
+    std::optional<int> expected;
+};
+
+class ParseYearTest : public ::testing::TestWithParam<YearCase>
+{
+};
+
+TEST_P(ParseYearTest, Reads)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + GetParam().json + "]");
+    ASSERT_TRUE(doc.isArray());
+    EXPECT_EQ(NdjsonWordParser::parseYear(doc.array().at(0)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, ParseYearTest,
+                         ::testing::Values(YearCase{"Integer", "2018", 2018}, YearCase{"FourDigitText", "\"2019\"", 2019},
+                                           YearCase{"TextWithFraction", "\"2019.12\"", 2019}, YearCase{"LeadingDot", "\".2019\"", std::nullopt},
+                                           YearCase{"Letters", "\"abc\"", std::nullopt}, YearCase{"Real", "2019.5", std::nullopt},
+                                           YearCase{"EmptyText", "\"\"", std::nullopt},
+                                           YearCase{"Null", "null", std::nullopt}, YearCase{"Bool", "true", std::nullopt},
+                                           YearCase{"DigitsThenLetters", "\"2019年\"", std::nullopt}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WordRowBuilderTest, DefinitionLine)
+{
+    ParsedWordEntry e;
+    e.trans = {{QStringLiteral("名词义"), std::nullopt, QStringLiteral("n")},
+               {QStringLiteral("动词义"), std::nullopt, QStringLiteral("v")},
+               {QStringLiteral("无词性"), std::nullopt, std::nullopt},
+               {QStringLiteral("空词性"), std::nullopt, QStringLiteral("")}};
+    EXPECT_EQ(WordRowBuilder::definitionLine(e), QStringLiteral("n. 名词义；v. 动词义；无词性；. 空词性"));
+}
+
+TEST(WordRowBuilderTest, OptionalMembersOfTheDetail)
+{
+    ParsedWordEntry e;
+    e.trans = {{QStringLiteral("义"), QStringLiteral(""), std::nullopt}};
+    e.remMethod = QStringLiteral("");
+    e.exams = {{QStringLiteral("q"), {}, 0, std::nullopt}};
+    e.realExamSentences = {{QStringLiteral("s"), QStringLiteral("c"), ExamSourceInfo{std::nullopt, 2020, std::nullopt}}};
+    EXPECT_EQ(WordRowBuilder::detailJson(e),
+              QStringLiteral(R"({"definitions":[{"pos":"","tranCn":"义"}],"exams":[{"question":"q","choices":[],"correct":0,"explain":""}],)"
+                             R"("realExamSentences":[{"en":"s","cn":"c","level":"","year":2020,"type":""}]})"));
+}
+
+TEST(WordRowBuilderTest, MissingPhoneticsStayUnset)
+{
+    ParsedWordEntry e;
+    e.headWord = QStringLiteral("x");
+    const ParsedWordRow row = WordRowBuilder::build(e, QStringLiteral("book"), 5);
+    EXPECT_FALSE(row.usPhonetic.has_value());
+    EXPECT_FALSE(row.ukSpeech.has_value());
+    EXPECT_EQ(row.definition, QStringLiteral(""));
+    EXPECT_FALSE(row.definition.isNull());
+    EXPECT_EQ(row.detailJson, QStringLiteral("{}"));
+}
+
+} // namespace
