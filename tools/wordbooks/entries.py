@@ -228,9 +228,12 @@ class EntryBuilder:
                 lines = unlabelled
             if not lines:
                 continue
+            # No more senses than the Chinese line has meanings, so that a
+            # one-meaning word does not collect the synonyms of other senses.
+            meanings = len([p for p in _MEANING_SPLIT_RE.split(lines[0]) if p])
             words = []
             seen = {key}
-            for syn in self.wn.senses(rec.word, group)[:MAX_SYNO_SENSES]:
+            for syn in self.wn.senses(rec.word, group)[:min(MAX_SYNO_SENSES, max(meanings, 1))]:
                 for w in syn.words:
                     k = lookup_key(w)
                     if k in seen or (w[:1].isupper() and not keep_caps):
