@@ -146,6 +146,20 @@ QString registryKey(const QString &path)
 
 } // namespace
 
+void initDatabaseFactory()
+{
+    // The upsert clause (INSERT ... ON CONFLICT ... DO UPDATE) came with 3.24.
+    constexpr int minimumVersion = 3024000;
+    if (sqlite3_libversion_number() < minimumVersion) {
+        throw SqlError(QStringLiteral("SQLite %1 is too old; 3.24 or later is needed")
+                           .arg(QString::fromLatin1(sqlite3_libversion())),
+                       SQLITE_ERROR);
+    }
+    const int rc = sqlite3_initialize();
+    if (rc != SQLITE_OK)
+        throw SqlError(QStringLiteral("SQLite could not be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+}
+
 SqlError::SqlError(const QString &message, int code)
     : m_message(message)
     , m_code(code)
@@ -169,6 +183,7 @@ void SqlConnection::open()
 {
     if (m_db)
         return;
+    initDatabaseFactory();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

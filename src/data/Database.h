@@ -103,6 +103,12 @@ private:
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
 
+// Makes sure the SQLite library is initialised and has what the app relies on
+// (FTS5 is optional: a missing full-text module only disables the index).
+// Throws SqlError when the library cannot be used. Safe to call repeatedly
+// and from any thread; every open of a database file calls it first.
+void initDatabaseFactory();
+
 // The shared handle for one database file. Every job runs on the file's own
 // worker thread, one at a time in the order submitted. Safe to call from any
 // thread. Wait on the futures with an event loop (continuations, await in tests).
@@ -122,6 +128,8 @@ public:
 
     // Runs `job(SqlConnection &)` on the worker; the future carries its result.
     // An exception thrown by the job comes out of the future as SqlError.
+    // A job must not wait for another job of the same database (it would wait
+    // for itself); do the work through its SqlConnection instead.
     template <typename F>
     auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
 
