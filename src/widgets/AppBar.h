@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The bar on top of a page: a back button while the page's navigator can go
+// back, the title (centred unless told otherwise) and action buttons at the end.
+class AppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppBar(const QString &title = {}, QWidget *parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString &title);
+    void setTitleCentered(bool centered);
+    // Adds an icon action at the end; the bar owns the button.
+    QToolButton *addAction(const QString &iconName, const QString &toolTip);
+    QToolButton *backButton() const { return m_back; }
+    // Hides the back button even when the navigator could go back.
+    void setBackAllowed(bool allowed);
+
+signals:
+    void backRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateBackButton();
+    void placeTitle();
+    void refreshIcons();
+
+    QHBoxLayout *m_row = nullptr;
+    QToolButton *m_back = nullptr;
+    QLabel *m_title = nullptr;
+    QList<QPair<QToolButton *, QString>> m_actions;
+    bool m_centered = true;
+    bool m_backAllowed = true;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// The application logo picture with rounded corners and an optional brand-coloured
+// shadow. The picture follows the dark-logo preference; when it cannot be loaded
+// a brand gradient with a school icon stands in for it.
+class AppLogo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppLogo(qreal size = 72, bool showShadow = false, QWidget *parent = nullptr);
+
+    qreal logoSize() const { return m_size; }
+    bool showShadow() const { return m_showShadow; }
+    qreal cornerRadius() const { return m_showShadow ? 24.0 : 18.0; }
+
+    // The shipped picture chosen by the preference (whether or not it exists).
+    QString picturePath() const { return m_picturePath; }
+    bool isShowingFallback() const { return m_picture.isNull(); }
+    // Where the logo square sits; the rest of the widget is room for the shadow.
+    QRectF logoRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void reload();
+    QMargins shadowMargins() const;
+    const QImage &shadowImage();
+
+    qreal m_size = 72;
+    bool m_showShadow = false;
+    QString m_picturePath;
+    QImage m_picture;
+    QImage m_shadow;
+};

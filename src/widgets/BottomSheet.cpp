@@ -1,0 +1,171 @@
+#include "widgets/BottomSheet.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kHandleAreaHeight = 24;
+constexpr QSize kHandleSize(32, 4);
+constexpr double kScrimOpacity = 0.32;
+} // namespace
+
+BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction)
+    : QWidget(host)
+    , m_host(host)
+    , m_content(content)
+    , m_fraction(clampFraction(initialFraction))
+{
+    setObjectName(QStringLiteral("bottomSheet"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_surface = new QFrame(this);
+    m_surface->setObjectName(QStringLiteral("bottomSheetSurface"));
+    auto *column = new QVBoxLayout(m_surface);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_handleArea = new QWidget(m_surface);
+    m_handleArea->setObjectName(QStringLiteral("dragHandleArea"));
+    m_handleArea->setFixedHeight(kHandleAreaHeight);
+    m_handleArea->setCursor(Qt::SizeVerCursor);
+    m_handleArea->installEventFilter(this);
+    auto *handleRow = new QVBoxLayout(m_handleArea);
+    handleRow->setContentsMargins(0, 10, 0, 10);
+    auto *handle = new QWidget(m_handleArea);
+    handle->setObjectName(QStringLiteral("dragHandle"));
+    handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handle->setFixedSize(kHandleSize);
+    handleRow->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(m_handleArea);
+
+    if (m_content) {
+        m_content->setParent(m_surface);
+        column->addWidget(m_content, 1);
+    }
+
+    host->installEventFilter(this);
+    place();
+}
+
+BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, double initialFraction)
+{
+    auto *sheet = new BottomSheet(host, content, initialFraction);
+    connect(sheet, &BottomSheet::dismissed, sheet, &QObject::deleteLater);
+    sheet->show();
+    sheet->raise();
+    sheet->setFocus();
+    return sheet;
+}
+
+double BottomSheet::clampFraction(double fraction)
+{
+    return std::clamp(fraction, minFraction, maxFraction);
+}
+
+void BottomSheet::setFraction(double fraction)
+{
+    fraction = clampFraction(fraction);
+    if (qFuzzyCompare(fraction, m_fraction))
+        return;
+    m_fraction = fraction;
+    place();
+    emit fractionChanged(m_fraction);
+}
+
+void BottomSheet::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    hide();
+    emit dismissed();
+}
+
+void BottomSheet::place()
+{
+    if (!m_host)
+        return;
+    setGeometry(m_host->rect());
+    const int sheetHeight = qRound(m_host->height() * m_fraction);
+    m_surface->setGeometry(0, height() - sheetHeight, width(), sheetHeight);
+}
+
+bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        place();
+    } else if (watched == m_handleArea) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragStartY = mouse->globalPosition().y();
+                m_dragStartFraction = m_fraction;
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_dragging && m_host && m_host->height() > 0) {
+                auto *mouse = static_cast<QMouseEvent *>(event);
+                const qreal moved = m_dragStartY - mouse->globalPosition().y();
+                setFraction(m_dragStartFraction + moved / m_host->height());
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_dragging) {
+                m_dragging = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppColors::withOpacity(AppTheme::schemeFor(this).scrim, kScrimOpacity));
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent *event)
+{
+    // Presses inside the sheet are taken by its children; what arrives here hit the scrim.
+    if (!m_surface->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    event->accept();
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    // Modal: keys the sheet's content leaves alone stop here, not on the page below.
+    event->accept();
+}
+
+void BottomSheet::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}

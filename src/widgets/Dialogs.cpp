@@ -1,0 +1,194 @@
+#include "widgets/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+DialogProvider *s_provider = nullptr;
+
+WidgetDialogProvider &widgetProvider()
+{
+    static WidgetDialogProvider provider;
+    return provider;
+}
+
+QWidget *windowOf(QWidget *widget)
+{
+    return widget ? widget->window() : nullptr;
+}
+
+} // namespace
+
+DialogProvider &Dialogs::provider()
+{
+    return s_provider ? *s_provider : widgetProvider();
+}
+
+void Dialogs::setProvider(DialogProvider *provider)
+{
+    s_provider = provider;
+}
+
+DialogProvider *Dialogs::installedProvider()
+{
+    return s_provider;
+}
+
+QString Dialogs::nameFilters(const QList<FileFilter> &filters)
+{
+    QStringList parts;
+    for (const FileFilter &filter : filters) {
+        QStringList patterns;
+        for (const QString &extension : filter.extensions) {
+            QString ext = extension.trimmed();
+            if (ext.startsWith(QLatin1Char('.')))
+                ext.remove(0, 1);
+            if (!ext.isEmpty())
+                patterns.append(ext == u"*" ? QStringLiteral("*") : QStringLiteral("*.") + ext);
+        }
+        if (patterns.isEmpty())
+            continue;
+        parts.append(filter.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+bool WidgetDialogProvider::confirm(QWidget *parent, const ConfirmRequest &request)
+{
+    return AppDialog::forConfirm(windowOf(parent), request)->exec() == QDialog::Accepted;
+}
+
+std::optional<QString> WidgetDialogProvider::input(QWidget *parent, const InputRequest &request)
+{
+    const auto dialog = AppDialog::forInput(windowOf(parent), request);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->textField()->text();
+}
+
+void WidgetDialogProvider::message(QWidget *parent, const MessageRequest &request)
+{
+    AppDialog::forMessage(windowOf(parent), request)->exec();
+}
+
+QString WidgetDialogProvider::openFile(QWidget *parent, const OpenFileRequest &request)
+{
+    return QFileDialog::getOpenFileName(windowOf(parent), request.title, request.directory,
+                                        Dialogs::nameFilters(request.filters));
+}
+
+AppDialog::AppDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("appDialog"));
+    // The window itself is clear; the rounded surface inside it is the dialog.
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    m_surface = new QFrame(this);
+    m_surface->setObjectName(QStringLiteral("dialogSurface"));
+    m_surface->setMinimumWidth(320);
+    m_surface->setMaximumWidth(560);
+    outer->addWidget(m_surface);
+
+    m_column = new QVBoxLayout(m_surface);
+    m_column->setContentsMargins(24, 24, 24, 20);
+    m_column->setSpacing(16);
+
+    m_title = new QLabel(m_surface);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setWordWrap(true);
+    m_title->hide();
+    m_column->addWidget(m_title);
+
+    m_message = new QLabel(m_surface);
+    m_message->setObjectName(QStringLiteral("dialogMessage"));
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->hide();
+    m_column->addWidget(m_message);
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(8);
+    m_buttons->addStretch(1);
+    m_column->addLayout(m_buttons);
+}
+
+void AppDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+    setWindowTitle(title);
+}
+
+void AppDialog::setMessage(const QString &message)
+{
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+QLineEdit *AppDialog::addTextField(const QString &text, const QString &placeholder, bool password)
+{
+    m_field = new QLineEdit(text, m_surface);
+    m_field->setObjectName(QStringLiteral("dialogTextField"));
+    m_field->setPlaceholderText(placeholder);
+    if (password)
+        m_field->setEchoMode(QLineEdit::Password);
+    m_column->insertWidget(m_column->indexOf(m_message) + 1, m_field);
+    m_field->setFocus();
+    return m_field;
+}
+
+QPushButton *AppDialog::addButton(const QString &text, QDialog::DialogCode result, const QString &variant)
+{
+    auto *button = new QPushButton(text, m_surface);
+    if (variant == u"flat")
+        button->setFlat(true);
+    else if (!variant.isEmpty())
+        button->setProperty("variant", variant);
+    button->setAutoDefault(result == QDialog::Accepted);
+    button->setDefault(result == QDialog::Accepted);
+    button->setObjectName(result == QDialog::Accepted ? QStringLiteral("dialogConfirmButton")
+                                                      : QStringLiteral("dialogCancelButton"));
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    m_buttons->addWidget(button);
+    return button;
+}
+
+std::unique_ptr<AppDialog> AppDialog::forConfirm(QWidget *parent, const ConfirmRequest &request)
+{
+    auto dialog = std::make_unique<AppDialog>(parent);
+    dialog->setTitle(request.title);
+    dialog->setMessage(request.message);
+    dialog->addButton(request.cancelText, QDialog::Rejected, QStringLiteral("flat"));
+    dialog->addButton(request.confirmText, QDialog::Accepted,
+                      request.destructive ? QStringLiteral("destructive") : QString());
+    return dialog;
+}
+
+std::unique_ptr<AppDialog> AppDialog::forInput(QWidget *parent, const InputRequest &request)
+{
+    auto dialog = std::make_unique<AppDialog>(parent);
+    dialog->setTitle(request.title);
+    dialog->setMessage(request.message);
+    dialog->addTextField(request.text, request.placeholder, request.password);
+    dialog->addButton(request.cancelText, QDialog::Rejected, QStringLiteral("flat"));
+    dialog->addButton(request.confirmText, QDialog::Accepted, QString());
+    return dialog;
+}
+
+std::unique_ptr<AppDialog> AppDialog::forMessage(QWidget *parent, const MessageRequest &request)
+{
+    auto dialog = std::make_unique<AppDialog>(parent);
+    dialog->setTitle(request.title);
+    dialog->setMessage(request.message);
+    dialog->addButton(request.buttonText, QDialog::Accepted, QString());
+    return dialog;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+struct ConfirmRequest
+{
+    QString title{};
+    QString message{};
+    QString confirmText = QStringLiteral("确定");
+    QString cancelText = QStringLiteral("取消");
+    // Draws the confirm button in the error colour (deleting, signing out).
+    bool destructive = false;
+};
+
+struct InputRequest
+{
+    QString title{};
+    QString message{};
+    QString text{};
+    QString placeholder{};
+    QString confirmText = QStringLiteral("确定");
+    QString cancelText = QStringLiteral("取消");
+    bool password = false;
+};
+
+struct MessageRequest
+{
+    QString title{};
+    QString message{};
+    QString buttonText = QStringLiteral("确定");
+};
+
+// One labelled group of file extensions ("图片", {"png", "jpg"}).
+struct FileFilter
+{
+    QString label{};
+    QStringList extensions{};
+};
+
+struct OpenFileRequest
+{
+    QString title{};
+    QList<FileFilter> filters{};
+    QString directory{};
+};
+
+// Every modal question the app asks goes through this seam, so tests can answer in advance.
+class DialogProvider
+{
+public:
+    virtual ~DialogProvider() = default;
+    // True when the user confirmed.
+    virtual bool confirm(QWidget *parent, const ConfirmRequest &request) = 0;
+    // The text entered, or nothing when cancelled.
+    virtual std::optional<QString> input(QWidget *parent, const InputRequest &request) = 0;
+    virtual void message(QWidget *parent, const MessageRequest &request) = 0;
+    // The chosen file's path; empty when cancelled.
+    virtual QString openFile(QWidget *parent, const OpenFileRequest &request) = 0;
+};
+
+// The app's dialogs: rounded in-theme dialogs and the platform's file picker.
+class WidgetDialogProvider : public DialogProvider
+{
+public:
+    bool confirm(QWidget *parent, const ConfirmRequest &request) override;
+    std::optional<QString> input(QWidget *parent, const InputRequest &request) override;
+    void message(QWidget *parent, const MessageRequest &request) override;
+    QString openFile(QWidget *parent, const OpenFileRequest &request) override;
+};
+
+// Entry point for pages: Dialogs::confirm(this, {...}).
+class Dialogs
+{
+public:
+    static DialogProvider &provider();
+    // Not owned; nullptr restores the widget dialogs.
+    static void setProvider(DialogProvider *provider);
+    // The provider set with setProvider(); nullptr while the widget dialogs answer.
+    static DialogProvider *installedProvider();
+
+    static bool confirm(QWidget *parent, const ConfirmRequest &request) { return provider().confirm(parent, request); }
+    static std::optional<QString> input(QWidget *parent, const InputRequest &request)
+    {
+        return provider().input(parent, request);
+    }
+    static void message(QWidget *parent, const MessageRequest &request) { provider().message(parent, request); }
+    static QString openFile(QWidget *parent, const OpenFileRequest &request)
+    {
+        return provider().openFile(parent, request);
+    }
+
+    // The file dialog's filter text: "图片 (*.png *.jpg);;全部文件 (*)".
+    static QString nameFilters(const QList<FileFilter> &filters);
+};
+
+// A frameless dialog on a rounded surface with a title, a message, an optional
+// text field and a row of buttons. Built by the widget provider; tests build it directly.
+class AppDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AppDialog(QWidget *parent = nullptr);
+
+    static std::unique_ptr<AppDialog> forConfirm(QWidget *parent, const ConfirmRequest &request);
+    static std::unique_ptr<AppDialog> forInput(QWidget *parent, const InputRequest &request);
+    static std::unique_ptr<AppDialog> forMessage(QWidget *parent, const MessageRequest &request);
+
+    void setTitle(const QString &title);
+    void setMessage(const QString &message);
+    QLineEdit *addTextField(const QString &text, const QString &placeholder, bool password);
+    QPushButton *addButton(const QString &text, QDialog::DialogCode result, const QString &variant);
+    QLineEdit *textField() const { return m_field; }
+
+private:
+    QFrame *m_surface = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_message = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+    QLineEdit *m_field = nullptr;
+};

@@ -1,0 +1,230 @@
+#include "widgets/SnackBar.h"
+
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+constexpr int kMargin = 16;
+constexpr int kMaxWidth = 600;
+} // namespace
+
+SnackBarHost::SnackBarHost(QWidget *host)
+    : QObject(host)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("snackBarHost"));
+    m_frame = new QFrame(host);
+    m_frame->setObjectName(QStringLiteral("snackBar"));
+    m_frame->hide();
+
+    auto *row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(16, 6, 8, 6);
+    row->setSpacing(8);
+    m_text = new QLabel(m_frame);
+    m_text->setObjectName(QStringLiteral("snackText"));
+    m_text->setWordWrap(true);
+    m_text->setMinimumHeight(36);
+    row->addWidget(m_text, 1);
+
+    m_action = new QPushButton(m_frame);
+    m_action->setObjectName(QStringLiteral("snackAction"));
+    m_action->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_action);
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        if (!m_showing)
+            return;
+        // Hide first: the action may show another snack or close the page.
+        const auto action = m_current.onAction;
+        hideCurrent(HideReason::ActionTapped);
+        if (action)
+            action();
+        showNext();
+    });
+
+    m_close = new QToolButton(m_frame);
+    m_close->setObjectName(QStringLiteral("snackCloseButton"));
+    m_close->setToolTip(QStringLiteral("关闭"));
+    m_close->setIconSize(QSize(18, 18));
+    row->addWidget(m_close);
+    connect(m_close, &QToolButton::clicked, this, &SnackBarHost::dismissCurrent);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        hideCurrent(HideReason::TimedOut);
+        showNext();
+    });
+
+    host->installEventFilter(this);
+    refreshIcons();
+}
+
+SnackBarHost::~SnackBarHost()
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+}
+
+void SnackBarHost::show(const QString &text, int durationMs)
+{
+    SnackBarRequest request;
+    request.text = text;
+    request.durationMs = durationMs;
+    show(std::move(request));
+}
+
+void SnackBarHost::show(SnackBarRequest request)
+{
+    m_queue.push_back(std::move(request));
+    if (!m_showing)
+        showNext();
+}
+
+void SnackBarHost::dismissCurrent()
+{
+    if (!m_showing)
+        return;
+    hideCurrent(HideReason::Dismissed);
+    showNext();
+}
+
+void SnackBarHost::clear()
+{
+    m_queue.clear();
+    if (m_showing)
+        hideCurrent(HideReason::Cleared);
+}
+
+bool SnackBarHost::isShowing() const
+{
+    return m_showing;
+}
+
+QString SnackBarHost::currentText() const
+{
+    return m_showing ? m_current.text : QString();
+}
+
+int SnackBarHost::currentDurationMs() const
+{
+    if (!m_showing || !m_current.actionLabel.isEmpty())
+        return 0;
+    return m_current.durationMs;
+}
+
+QStringList SnackBarHost::queuedTexts() const
+{
+    QStringList texts;
+    for (const auto &request : m_queue)
+        texts.append(request.text);
+    return texts;
+}
+
+void SnackBarHost::showNext()
+{
+    if (m_showing || m_queue.empty() || !m_host)
+        return;
+    m_current = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_showing = true;
+
+    const bool hasAction = !m_current.actionLabel.isEmpty();
+    m_text->setText(m_current.text);
+    m_action->setText(m_current.actionLabel);
+    m_action->setVisible(hasAction);
+    m_close->setVisible(hasAction);
+    place();
+    m_frame->show();
+    m_frame->raise();
+    if (!hasAction)
+        m_timer->start(qMax(0, m_current.durationMs));
+    emit shown(m_current.text);
+}
+
+void SnackBarHost::hideCurrent(HideReason reason)
+{
+    if (!m_showing)
+        return;
+    m_timer->stop();
+    m_showing = false;
+    m_frame->hide();
+    const QString text = m_current.text;
+    m_current = {};
+    emit hidden(text, reason);
+}
+
+void SnackBarHost::place()
+{
+    if (!m_host)
+        return;
+    const int width = qMax(0, qMin(m_host->width() - 2 * kMargin, kMaxWidth));
+    m_frame->setFixedWidth(width);
+    const int height = m_frame->layout()->hasHeightForWidth() ? m_frame->layout()->totalHeightForWidth(width)
+                                                               : m_frame->sizeHint().height();
+    m_frame->setFixedHeight(height);
+    m_frame->move((m_host->width() - width) / 2, m_host->height() - height - kMargin);
+}
+
+void SnackBarHost::refreshIcons()
+{
+    m_close->setIcon(MaterialIcons::icon(QStringLiteral("close"), AppTheme::schemeFor(m_host).onInverseSurface));
+}
+
+bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (m_showing)
+                place();
+            break;
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            refreshIcons();
+            break;
+        case QEvent::ChildAdded:
+            // Keep the snack above widgets added to the host later (pages, overlays).
+            if (m_showing)
+                QTimer::singleShot(0, m_frame, [frame = m_frame] { frame->raise(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+SnackBarHost *SnackBarHost::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *host = w->findChild<SnackBarHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return nullptr;
+}
+
+void SnackBarHost::showFor(const QWidget *widget, const QString &text, int durationMs)
+{
+    SnackBarRequest request;
+    request.text = text;
+    request.durationMs = durationMs;
+    showFor(widget, std::move(request));
+}
+
+void SnackBarHost::showFor(const QWidget *widget, SnackBarRequest request)
+{
+    if (SnackBarHost *host = of(widget)) {
+        host->show(std::move(request));
+        return;
+    }
+    qWarning().noquote() << "snack bar: no host for" << request.text;
+}

@@ -1,0 +1,119 @@
+#include "widgets/BottomSheet.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClampCase
+{
+    double asked;
+    double shown;
+};
+
+class BottomSheetClamp : public ::testing::TestWithParam<ClampCase>
+{
+};
+
+class BottomSheetTest : public ::testing::Test
+{
+protected:
+    BottomSheetTest()
+    {
+        host.resize(600, 1000);
+        host.show();
+    }
+
+    // Drags the handle by `dy` pixels (negative is up), in two moves.
+    static void drag(BottomSheet *sheet, int dy)
+    {
+        QWidget *handle = sheet->dragHandle();
+        const QPoint start = handle->rect().center();
+        // The pointer's screen position is fixed when the drag starts; the handle moves under it.
+        const QPoint origin = handle->mapToGlobal(start);
+        auto send = [handle, start, origin](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), QPointF(origin + (at - start)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(0, dy / 2), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(0, dy), Qt::LeftButton, Qt::NoButton);
+    }
+
+    QWidget host;
+};
+
+} // namespace
+
+TEST_P(BottomSheetClamp, InitialFractionIsKeptBetweenFortyAndNinetyFivePercent)
+{
+    QWidget host;
+    host.resize(600, 1000);
+    BottomSheet sheet(&host, new QLabel(QStringLiteral("内容")), GetParam().asked);
+    EXPECT_DOUBLE_EQ(sheet.fraction(), GetParam().shown);
+    EXPECT_EQ(sheet.surface()->height(), qRound(1000 * GetParam().shown));
+    EXPECT_EQ(sheet.surface()->geometry().bottom(), 999);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, BottomSheetClamp,
+                         ::testing::Values(ClampCase{0.1, 0.4}, ClampCase{0.4, 0.4}, ClampCase{0.7, 0.7},
+                                           ClampCase{0.75, 0.75}, ClampCase{0.95, 0.95}, ClampCase{1.2, 0.95},
+                                           ClampCase{-1.0, 0.4}));
+
+TEST_F(BottomSheetTest, DraggingTheHandleResizesWithinLimits)
+{
+    BottomSheet *sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("单词卡")), 0.7);
+    QSignalSpy changes(sheet, &BottomSheet::fractionChanged);
+    drag(sheet, -100);
+    EXPECT_NEAR(sheet->fraction(), 0.8, 1e-9);
+    EXPECT_EQ(sheet->surface()->height(), 800);
+    drag(sheet, -600);
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.95);
+    drag(sheet, 900);
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.4);
+    EXPECT_EQ(sheet->surface()->height(), 400);
+    EXPECT_GE(changes.count(), 3);
+    sheet->dismiss();
+}
+
+TEST_F(BottomSheetTest, CoversTheHostAndFollowsItsSize)
+{
+    BottomSheet *sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("内容")), 0.5);
+    EXPECT_EQ(sheet->geometry(), host.rect());
+    host.resize(500, 800);
+    EXPECT_EQ(sheet->geometry(), host.rect());
+    EXPECT_EQ(sheet->surface()->height(), 400);
+    EXPECT_EQ(sheet->content()->parentWidget(), sheet->surface());
+    sheet->dismiss();
+}
+
+TEST_F(BottomSheetTest, TappingTheScrimDismissesAndDeletesTheSheet)
+{
+    QPointer<BottomSheet> sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("内容")), 0.5);
+    QSignalSpy dismissed(sheet.data(), &BottomSheet::dismissed);
+    // Inside the sheet: nothing happens.
+    QTest::mouseClick(sheet.data(), Qt::LeftButton, {}, QPoint(300, 900));
+    EXPECT_EQ(dismissed.count(), 0);
+    QTest::mouseClick(sheet.data(), Qt::LeftButton, {}, QPoint(300, 100));
+    EXPECT_EQ(dismissed.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+}
+
+TEST_F(BottomSheetTest, EscapeDismisses)
+{
+    BottomSheet sheet(&host, new QLabel(QStringLiteral("内容")), 0.5);
+    sheet.show();
+    QSignalSpy dismissed(&sheet, &BottomSheet::dismissed);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(sheet.isVisible());
+}

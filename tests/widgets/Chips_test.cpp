@@ -1,0 +1,83 @@
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/Badge.h"
+#include "widgets/TagChip.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kBrand = QColor::fromRgba(0xFF6366F1);
+
+class ChipsTest : public ::testing::TestWithParam<Brightness>
+{
+protected:
+    const ColorScheme &scheme() const { return AppTheme::scheme(GetParam()); }
+    QPalette palette() const { return AppTheme::palette(scheme()); }
+};
+
+} // namespace
+
+TEST_P(ChipsTest, TagChipPaintsTheTagColoursOfItsTheme)
+{
+    TagChip chip(QStringLiteral("n."), kBrand);
+    chip.setPalette(palette());
+    const TagColors expected = AppColors::tag(scheme(), kBrand);
+    EXPECT_EQ(chip.colors().background, expected.background);
+    EXPECT_EQ(chip.colors().text, expected.text);
+    chip.resize(chip.sizeHint());
+    const QImage shown = chip.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(3, chip.height() / 2), expected.background);
+}
+
+TEST_P(ChipsTest, BadgeDefaultsToErrorColours)
+{
+    Badge badge(QStringLiteral("12"));
+    badge.setPalette(palette());
+    EXPECT_EQ(badge.background(), scheme().error);
+    EXPECT_EQ(badge.foreground(), scheme().onError);
+    badge.setColors(kBrand, Qt::white);
+    EXPECT_EQ(badge.background(), kBrand);
+    badge.resetColors();
+    EXPECT_EQ(badge.background(), scheme().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ChipsTest, ::testing::Values(Brightness::Light, Brightness::Dark),
+                         [](const auto &info) { return info.param == Brightness::Dark ? "Dark" : "Light"; });
+
+TEST(TagChip, EmitsClickedOnlyWhenClickable)
+{
+    TagChip chip(QStringLiteral("同音词"), kBrand);
+    chip.resize(chip.sizeHint());
+    chip.show();
+    QSignalSpy clicked(&chip, &TagChip::clicked);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 0);
+    chip.setClickable(true);
+    QTest::mouseClick(&chip, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(TagChip, GrowsWithItsTextAndIcon)
+{
+    TagChip chip(QStringLiteral("a"), kBrand);
+    const int narrow = chip.sizeHint().width();
+    chip.setText(QStringLiteral("a much longer tag"));
+    const int wide = chip.sizeHint().width();
+    EXPECT_GT(wide, narrow);
+    chip.setIconName(QStringLiteral("hearing"));
+    EXPECT_GT(chip.sizeHint().width(), wide);
+}
+
+TEST(Badge, EmptyBadgeIsADot)
+{
+    Badge dot;
+    EXPECT_EQ(dot.sizeHint(), QSize(6, 6));
+    Badge count(QStringLiteral("5"));
+    EXPECT_EQ(count.sizeHint().width(), count.sizeHint().height());
+    Badge word(QStringLiteral("名词"));
+    EXPECT_GE(word.sizeHint().width(), count.sizeHint().width());
+}

@@ -1,0 +1,108 @@
+#include "widgets/Dialogs.h"
+#include "widgets/FakeDialogProvider.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(Dialogs, FakeAnswersInOrderAndRecordsRequests)
+{
+    FakeDialogProvider fake;
+    fake.answerConfirm(true);
+    fake.answerConfirm(false);
+    fake.answerInput(QStringLiteral("我的单词本"));
+    fake.answerInput(std::nullopt);
+    fake.answerOpenFile(QStringLiteral("/tmp/cat.png"));
+
+    QWidget page;
+    EXPECT_TRUE(Dialogs::confirm(&page, {QStringLiteral("删除"), QStringLiteral("确定删除？")}));
+    EXPECT_FALSE(Dialogs::confirm(&page, {QStringLiteral("退出"), {}}));
+    EXPECT_EQ(Dialogs::input(&page, {QStringLiteral("名字")}), std::optional<QString>(QStringLiteral("我的单词本")));
+    EXPECT_EQ(Dialogs::input(&page, {QStringLiteral("名字")}), std::nullopt);
+    EXPECT_EQ(Dialogs::openFile(&page, {QStringLiteral("选择图片"), {{QStringLiteral("图片"), {QStringLiteral("png")}}}, {}}),
+              QStringLiteral("/tmp/cat.png"));
+    Dialogs::message(&page, {QStringLiteral("提示"), QStringLiteral("完成")});
+
+    ASSERT_EQ(fake.confirmRequests.size(), 2);
+    EXPECT_EQ(fake.confirmRequests.at(0).message, QStringLiteral("确定删除？"));
+    EXPECT_EQ(fake.openFileRequests.at(0).filters.at(0).label, QStringLiteral("图片"));
+    ASSERT_EQ(fake.messages.size(), 1);
+    EXPECT_EQ(fake.messages.at(0).message, QStringLiteral("完成"));
+    EXPECT_EQ(fake.unanswered(), 0);
+    EXPECT_EQ(fake.pendingAnswers(), 0);
+}
+
+TEST(Dialogs, UnansweredRequestsCancelAndAreCounted)
+{
+    FakeDialogProvider fake;
+    EXPECT_FALSE(Dialogs::confirm(nullptr, {QStringLiteral("?")}));
+    EXPECT_EQ(Dialogs::input(nullptr, {QStringLiteral("?")}), std::nullopt);
+    EXPECT_TRUE(Dialogs::openFile(nullptr, {}).isEmpty());
+    EXPECT_EQ(fake.unanswered(), 3);
+}
+
+TEST(Dialogs, FakeRestoresThePreviousProvider)
+{
+    EXPECT_EQ(Dialogs::installedProvider(), nullptr);
+    {
+        FakeDialogProvider outer;
+        {
+            FakeDialogProvider inner;
+            EXPECT_EQ(&Dialogs::provider(), &inner);
+        }
+        EXPECT_EQ(&Dialogs::provider(), &outer);
+    }
+    EXPECT_EQ(Dialogs::installedProvider(), nullptr);
+    EXPECT_NE(dynamic_cast<WidgetDialogProvider *>(&Dialogs::provider()), nullptr);
+}
+
+TEST(Dialogs, NameFiltersJoinLabelledExtensionLists)
+{
+    const QList<FileFilter> filters{
+        {QStringLiteral("图片"), {QStringLiteral("png"), QStringLiteral(".jpg"), QStringLiteral(" jpeg ")}},
+        {QStringLiteral("空的"), {}},
+        {QStringLiteral("全部文件"), {QStringLiteral("*")}},
+    };
+    EXPECT_EQ(Dialogs::nameFilters(filters), QStringLiteral("图片 (*.png *.jpg *.jpeg);;全部文件 (*)"));
+    EXPECT_TRUE(Dialogs::nameFilters({}).isEmpty());
+}
+
+TEST(Dialogs, ConfirmDialogAcceptsOnConfirmAndRejectsOnCancel)
+{
+    ConfirmRequest request{QStringLiteral("清空生词本"), QStringLiteral("此操作不可撤销"), QStringLiteral("清空")};
+    request.destructive = true;
+    auto dialog = AppDialog::forConfirm(nullptr, request);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("清空生词本"));
+    auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("dialogConfirmButton"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), QStringLiteral("清空"));
+    EXPECT_EQ(confirm->property("variant").toString(), QStringLiteral("destructive"));
+    dialog->open();
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+
+    auto second = AppDialog::forConfirm(nullptr, request);
+    second->open();
+    QTest::mouseClick(second->findChild<QPushButton *>(QStringLiteral("dialogCancelButton")), Qt::LeftButton);
+    EXPECT_EQ(second->result(), QDialog::Rejected);
+}
+
+TEST(Dialogs, InputDialogReturnsTheTypedText)
+{
+    InputRequest request{QStringLiteral("重命名"), {}, QStringLiteral("旧名")};
+    request.password = true;
+    auto dialog = AppDialog::forInput(nullptr, request);
+    QLineEdit *field = dialog->textField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("旧名"));
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    dialog->open();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("new name"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(field->text(), QStringLiteral("new name"));
+}
