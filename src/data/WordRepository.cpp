@@ -1,0 +1,677 @@
+#include "data/WordRepository.h"
+
+#include "data/Schema.h"
+#include "services/Preferences.h"
+#include "utils/Clock.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <utility>
+
+namespace W = Schema::Word;
+namespace B = Schema::Book;
+namespace R = Schema::ReviewItem;
+namespace C = Schema::Checkin;
+namespace D = Schema::DailyStats;
+
+namespace {
+
+// The shipped books that form a ladder of difficulty, easiest first. With the
+// study de-duplication on, a book leaves out the words of every lower book.
+const QList<std::pair<QString, int>> bookLevels = {
+    {QStringLiteral("primary_school"), 0},
+    {QStringLiteral("middle_school"), 1},
+    {QStringLiteral("high_school"), 2},
+    {QStringLiteral("CET4_3"), 3},
+    {QStringLiteral("CET6_3"), 4},
+    {QStringLiteral("KaoYan_2"), 5},
+    {QStringLiteral("TOEFL_2"), 6},
+    {QStringLiteral("IELTS_2"), 7},
+    {QStringLiteral("SAT_2"), 8},
+    {QStringLiteral("GRE_2"), 9},
+    {QStringLiteral("GMAT_2"), 10},
+};
+
+QStringList booksBelow(const QString &bookId)
+{
+    int level = -1;
+    for (const auto &[key, value] : bookLevels) {
+        if (key == bookId)
+            level = value;
+    }
+    QStringList lower;
+    for (const auto &[key, value] : bookLevels) {
+        if (level >= 0 && value < level)
+            lower << key;
+    }
+    return lower;
+}
+
+// Every column an update may write; anything else in a word map is a bug.
+const QSet<QString> writableWordColumns = {
+    W::word, W::usPhonetic, W::ukPhonetic, W::usSpeech, W::ukSpeech, W::definition, W::bookId,
+    W::source, W::createdAt, W::lastReviewedAt, W::reviewCount, W::memoryLevel, W::isInWordbook,
+    W::isRemembered, W::isMastered, W::dataVersion, W::detailJson, W::originalBookId,
+};
+
+const QString selectWords = QStringLiteral("SELECT * FROM ") % W::table;
+const QString byWord = QStringLiteral(" ORDER BY ") % W::word;
+const QString selectWordById = selectWords % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
+// Recorded at a word's first progress action; later actions keep it.
+const QString recordOriginalBook =
+    W::originalBookId % QStringLiteral(" = COALESCE(") % W::originalBookId % QStringLiteral(", ") % W::bookId % u')';
+
+const QString todayStatsUpsert = QStringLiteral("INSERT INTO ") % D::table % u'(' % D::date % u',' % D::wordsLearned
+    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(")
+    % D::date % QStringLiteral(") DO UPDATE SET ") % D::wordsLearned % u'=' % D::wordsLearned
+    % QStringLiteral(" + ?, ") % D::wordsMastered % u'=' % D::wordsMastered % QStringLiteral(" + ?, ")
+    % D::wordsReviewed % u'=' % D::wordsReviewed % QStringLiteral(" + ?");
+
+QString largerOf(const QString &column)
+{
+    // A stored NULL counts as 0 and is kept unless the new number is larger.
+    return column % QStringLiteral(" = CASE WHEN COALESCE(") % column % QStringLiteral(", 0) < excluded.") % column
+        % QStringLiteral(" THEN excluded.") % column % QStringLiteral(" ELSE ") % column % QStringLiteral(" END");
+}
+
+const QString mergeStatsUpsert = QStringLiteral("INSERT INTO ") % D::table % u'(' % D::date % u',' % D::wordsLearned
+    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(")
+    % D::date % QStringLiteral(") DO UPDATE SET ") % largerOf(D::wordsLearned) % QStringLiteral(", ")
+    % largerOf(D::wordsMastered) % QStringLiteral(", ") % largerOf(D::wordsReviewed);
+
+const QString replaceCheckin = QStringLiteral("INSERT OR REPLACE INTO ") % C::table % u'(' % C::date % u',' % C::streak
+    % QStringLiteral(") VALUES (?, ?)");
+
+qint64 floorSecs(const QDateTime &when)
+{
+    const qint64 ms = when.toMSecsSinceEpoch();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+int countValue(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toInt() : 0;
+}
+
+bool isInteger(const QVariant &value)
+{
+    return value.typeId() == QMetaType::LongLong;
+}
+
+QList<Word> readWords(const Rows &rows)
+{
+    QList<Word> words;
+    words.reserve(rows.size());
+    for (const Row &row : rows)
+        words << Word::fromMap(row);
+    return words;
+}
+
+std::optional<Word> firstWord(const Rows &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Word::fromMap(rows.first());
+}
+
+ReviewItem readReviewItem(const Row &row)
+{
+    QString error;
+    std::optional<ReviewItem> item = ReviewItem::fromMap(row, &error);
+    if (!item)
+        throw SqlError(error);
+    return *item;
+}
+
+QList<ReviewItem> readReviewItems(const Rows &rows)
+{
+    QList<ReviewItem> items;
+    items.reserve(rows.size());
+    for (const Row &row : rows)
+        items << readReviewItem(row);
+    return items;
+}
+
+// Runs one targeted update of a word's progress columns: reads the remembered
+// flag as it was, applies `assignments`, and reads the row back, all inside
+// one transaction of one job, so no other write can fall in between.
+WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, const QString &assignments,
+                                  QVariantList params = {})
+{
+    WordProgressChange change;
+    db.transaction([&] {
+        const Rows before = db.query(QStringLiteral("SELECT ") % W::isRemembered % QStringLiteral(" FROM ") % W::table
+                                         % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"),
+                                     {wordId});
+        if (before.isEmpty())
+            throw SqlError(QStringLiteral("no word with id %1").arg(wordId));
+        change.wasRemembered = before.first().value(W::isRemembered).toLongLong() == 1;
+        params << wordId;
+        db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments
+                       % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"),
+                   params);
+        change.word = Word::fromMap(db.query(selectWordById, {wordId}).first());
+    });
+    return change;
+}
+
+QFuture<Word> wordOnly(QFuture<WordProgressChange> future)
+{
+    return future.then([](const WordProgressChange &change) { return change.word; });
+}
+
+} // namespace
+
+WordRepository &WordRepository::instance()
+{
+    static WordRepository repository;
+    return repository;
+}
+
+QString WordRepository::dayKey(const QDate &date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+// ----- word lists -----
+
+QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool dedup)
+{
+    return inDatabase([bookId, dedup](SqlConnection &db) {
+        const QList<Word> words = readWords(db.query(
+            selectWords % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
+                % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
+                % QStringLiteral(" = 0") % byWord,
+            {bookId}));
+        const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
+        if (lower.isEmpty())
+            return words;
+
+        QStringList placeholders;
+        QVariantList params;
+        for (const QString &key : lower) {
+            placeholders << QStringLiteral("?");
+            params << key;
+        }
+        const Rows known = db.query(QStringLiteral("SELECT DISTINCT LOWER(") % W::word % QStringLiteral(") AS w FROM ")
+                                        % W::table % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" IN (")
+                                        % placeholders.join(u',') % u')',
+                                    params);
+        QSet<QString> seen;
+        seen.reserve(known.size());
+        for (const Row &row : known)
+            seen.insert(row.value(QStringLiteral("w")).toString());
+
+        QList<Word> kept;
+        for (const Word &word : words) {
+            // SQLite's LOWER folds ASCII letters only; do the same here.
+            QString folded = word.word;
+            for (QChar &ch : folded) {
+                if (ch >= u'A' && ch <= u'Z')
+                    ch = QChar(ch.unicode() + (u'a' - u'A'));
+            }
+            if (!seen.contains(folded))
+                kept << word;
+        }
+        return kept;
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getMasteredWords()
+{
+    return inDatabase([](SqlConnection &db) {
+        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1") % byWord));
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getRememberedWords()
+{
+    return inDatabase([](SqlConnection &db) {
+        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
+                                  % W::isMastered % QStringLiteral(" = 0") % byWord));
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getWordBookWords()
+{
+    return inDatabase([](SqlConnection &db) {
+        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1") % byWord));
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getAllWords()
+{
+    return inDatabase([](SqlConnection &db) { return readWords(db.query(selectWords % byWord)); });
+}
+
+// ----- single words -----
+
+QFuture<std::optional<Word>> WordRepository::getWordById(qint64 id)
+{
+    return inDatabase([id](SqlConnection &db) { return firstWord(db.query(selectWordById, {id})); });
+}
+
+QFuture<std::optional<Word>> WordRepository::getWordByText(const QString &text)
+{
+    return inDatabase([text](SqlConnection &db) {
+        return firstWord(db.query(selectWords % QStringLiteral(" WHERE ") % W::word
+                                      % QStringLiteral(" = ? COLLATE NOCASE ORDER BY ") % W::id
+                                      % QStringLiteral(" LIMIT 1"),
+                                  {text}));
+    });
+}
+
+QFuture<void> WordRepository::updateWord(const Word &word)
+{
+    if (!word.id)
+        return QtFuture::makeReadyFuture();
+    QStringList assignments;
+    QVariantList params;
+    for (const auto &[column, value] : word.toMap()) {
+        if (column == W::id)
+            continue;
+        if (!writableWordColumns.contains(column)) {
+            qWarning().noquote() << "word repository: not writing unknown column" << column;
+            continue;
+        }
+        assignments << column % QStringLiteral(" = ?");
+        params << value;
+    }
+    params << *word.id;
+    const QString sql = QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments.join(QStringLiteral(", "))
+        % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
+    return inDatabase([sql, params](SqlConnection &db) { db.execute(sql, params); });
+}
+
+// ----- targeted progress changes -----
+
+QFuture<WordProgressChange> WordRepository::markRemembered(qint64 wordId)
+{
+    return inDatabase([wordId](SqlConnection &db) {
+        return changeProgress(db, wordId, W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
+    });
+}
+
+QFuture<WordProgressChange> WordRepository::markMastered(qint64 wordId)
+{
+    return inDatabase([wordId](SqlConnection &db) {
+        return changeProgress(db, wordId,
+                              W::isMastered % QStringLiteral(" = 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
+                                  % recordOriginalBook);
+    });
+}
+
+QFuture<Word> WordRepository::unmarkMastered(qint64 wordId)
+{
+    return wordOnly(inDatabase([wordId](SqlConnection &db) {
+        return changeProgress(db, wordId, W::isMastered % QStringLiteral(" = 0"));
+    }));
+}
+
+QFuture<Word> WordRepository::setInWordBook(qint64 wordId, bool inWordBook)
+{
+    return wordOnly(inDatabase([wordId, inWordBook](SqlConnection &db) {
+        const QString assignments = inWordBook ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
+                                               : QString(W::isInWordbook % QStringLiteral(" = 0"));
+        return changeProgress(db, wordId, assignments);
+    }));
+}
+
+QFuture<Word> WordRepository::recordReview(qint64 wordId, const QDateTime &reviewedAt, int memoryLevel)
+{
+    const qint64 reviewedSecs = floorSecs(reviewedAt);
+    return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel](SqlConnection &db) {
+        return changeProgress(db, wordId,
+                              W::lastReviewedAt % QStringLiteral(" = ?, ") % W::memoryLevel % QStringLiteral(" = ?, ")
+                                  % W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
+                                  % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
+                                  % recordOriginalBook,
+                              {reviewedSecs, memoryLevel});
+    }));
+}
+
+QFuture<Word> WordRepository::markAddedToReview(qint64 wordId)
+{
+    return wordOnly(inDatabase([wordId](SqlConnection &db) {
+        return changeProgress(db, wordId,
+                              W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
+                                  % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
+                                  % recordOriginalBook);
+    }));
+}
+
+// ----- books and counts -----
+
+QFuture<QStringList> WordRepository::getAvailableBooks()
+{
+    return inDatabase([](SqlConnection &db) {
+        QStringList books;
+        for (const Row &row : db.query(QStringLiteral("SELECT ") % B::id % QStringLiteral(" FROM ") % B::table
+                                       % QStringLiteral(" ORDER BY rowid")))
+            books << row.value(B::id).toString();
+        return books;
+    });
+}
+
+QFuture<int> WordRepository::count(const QString &sql, const QVariantList &params)
+{
+    return inDatabase([sql, params](SqlConnection &db) { return countValue(db.scalar(sql, params)); });
+}
+
+namespace {
+const QString countWords = QStringLiteral("SELECT COUNT(*) as cnt FROM ") % W::table;
+} // namespace
+
+QFuture<int> WordRepository::getWordCount()
+{
+    return count(countWords);
+}
+
+QFuture<int> WordRepository::getWordCountByBook(const QString &bookId)
+{
+    return count(countWords % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ?"), {bookId});
+}
+
+QFuture<int> WordRepository::getLearnedCount()
+{
+    return count(countWords % QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1"));
+}
+
+QFuture<int> WordRepository::getMasteredCount()
+{
+    return count(countWords % QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1"));
+}
+
+QFuture<int> WordRepository::getTotalReviewCount()
+{
+    return count(QStringLiteral("SELECT COALESCE(SUM(") % W::reviewCount % QStringLiteral("), 0) as cnt FROM ") % W::table);
+}
+
+QFuture<int> WordRepository::getTodayLearnedCount()
+{
+    // Today's local day as a span of stored seconds, so the count follows the
+    // learner's calendar rather than the UTC date.
+    const QDate today = Clock::current().today();
+    const qint64 from = today.startOfDay().toSecsSinceEpoch();
+    const qint64 until = today.addDays(1).startOfDay().toSecsSinceEpoch();
+    return count(countWords % QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
+                       % W::lastReviewedAt % QStringLiteral(" >= ? AND ") % W::lastReviewedAt % QStringLiteral(" < ?"),
+                   {from, until});
+}
+
+bool WordRepository::getStudyDedupEnabled()
+{
+    return Preferences::instance().get(PrefKeys::studyDedupEnabled);
+}
+
+void WordRepository::setStudyDedupEnabled(bool value)
+{
+    Preferences::instance().set(PrefKeys::studyDedupEnabled, value);
+}
+
+// ----- review records -----
+
+namespace {
+const QString selectReviewItems = QStringLiteral("SELECT * FROM ") % R::table;
+const QString byId = QStringLiteral(" ORDER BY ") % R::id;
+} // namespace
+
+QFuture<QList<ReviewItem>> WordRepository::getDueReviewItems()
+{
+    const qint64 now = Clock::current().nowSecs();
+    return inDatabase([now](SqlConnection &db) {
+        return readReviewItems(db.query(selectReviewItems % QStringLiteral(" WHERE ") % R::nextReviewDate
+                                            % QStringLiteral(" <= ?") % byId,
+                                        {now}));
+    });
+}
+
+QFuture<QList<ReviewItem>> WordRepository::getAllReviewItems()
+{
+    return inDatabase([](SqlConnection &db) { return readReviewItems(db.query(selectReviewItems % byId)); });
+}
+
+QFuture<std::optional<ReviewItem>> WordRepository::getReviewItemByWordId(qint64 wordId)
+{
+    return inDatabase([wordId](SqlConnection &db) -> std::optional<ReviewItem> {
+        const Rows rows = db.query(selectReviewItems % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?")
+                                       % byId % QStringLiteral(" LIMIT 1"),
+                                   {wordId});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return readReviewItem(rows.first());
+    });
+}
+
+QFuture<qint64> WordRepository::insertReviewItem(const ReviewItem &item)
+{
+    const QVariantMap map = item.toMap();
+    const QVariantList params = {map.value(R::id), map.value(R::wordId), map.value(R::nextReviewDate),
+                                 map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions)};
+    return inDatabase([params](SqlConnection &db) {
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
+                       % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
+                       % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"),
+                   params);
+        return db.lastInsertId();
+    });
+}
+
+QFuture<void> WordRepository::updateReviewItem(const ReviewItem &item)
+{
+    if (!item.id)
+        return QtFuture::makeReadyFuture();
+    const QVariantMap map = item.toMap();
+    const QVariantList params = {map.value(R::wordId), map.value(R::nextReviewDate), map.value(R::intervalDays),
+                                 map.value(R::easeFactor), map.value(R::repetitions), map.value(R::id)};
+    return inDatabase([params](SqlConnection &db) {
+        db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
+                       % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
+                       % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ? WHERE ")
+                       % R::id % QStringLiteral(" = ?"),
+                   params);
+    });
+}
+
+QFuture<int> WordRepository::getPendingReviewCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) as cnt FROM ") % R::table % QStringLiteral(" WHERE ")
+                       % R::nextReviewDate % QStringLiteral(" <= ?"),
+                   {Clock::current().nowSecs()});
+}
+
+QFuture<void> WordRepository::upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval,
+                                                  double easeFactor, int repetitions)
+{
+    const qint64 due = floorSecs(nextReviewDate);
+    return inDatabase([=](SqlConnection &db) {
+        db.transaction([&] {
+            const qint64 changed = db.execute(
+                QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
+                    % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor
+                    % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ? WHERE ") % R::wordId
+                    % QStringLiteral(" = ?"),
+                {due, interval, easeFactor, repetitions, wordId});
+            if (changed == 0) {
+                db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+                               % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
+                               % QStringLiteral(") VALUES (?, ?, ?, ?, ?)"),
+                           {wordId, due, interval, easeFactor, repetitions});
+            }
+        });
+    });
+}
+
+// ----- daily counters -----
+
+QFuture<void> WordRepository::recordDailyStat(int learned, int mastered, int reviewed)
+{
+    const QString today = dayKey(Clock::current().today());
+    return inDatabase([=](SqlConnection &db) {
+        db.execute(todayStatsUpsert, {today, learned, mastered, reviewed, learned, mastered, reviewed});
+    });
+}
+
+QFuture<DailyCounts> WordRepository::getTodayStats()
+{
+    const QString today = dayKey(Clock::current().today());
+    return inDatabase([today](SqlConnection &db) {
+        DailyCounts counts;
+        const Rows rows = db.query(QStringLiteral("SELECT * FROM ") % D::table % QStringLiteral(" WHERE ") % D::date
+                                       % QStringLiteral(" = ?"),
+                                   {today});
+        if (!rows.isEmpty()) {
+            counts.learned = countValue(rows.first().value(D::wordsLearned));
+            counts.mastered = countValue(rows.first().value(D::wordsMastered));
+            counts.reviewed = countValue(rows.first().value(D::wordsReviewed));
+        }
+        return counts;
+    });
+}
+
+QFuture<Rows> WordRepository::getDailyStatsForDays()
+{
+    const QString since = dayKey(Clock::current().today().addDays(-6));
+    return inDatabase([since](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT * FROM ") % D::table % QStringLiteral(" WHERE ") % D::date
+                            % QStringLiteral(" >= ? ORDER BY ") % D::date % QStringLiteral(" ASC"),
+                        {since});
+    });
+}
+
+QFuture<Rows> WordRepository::getAllDailyStats()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT * FROM ") % D::table % QStringLiteral(" ORDER BY ") % D::date
+                        % QStringLiteral(" ASC"));
+    });
+}
+
+QFuture<void> WordRepository::upsertDailyStat(const QString &date, int learned, int mastered, int reviewed)
+{
+    return inDatabase([=](SqlConnection &db) { db.execute(mergeStatsUpsert, {date, learned, mastered, reviewed}); });
+}
+
+// ----- check-ins -----
+
+QFuture<void> WordRepository::checkin()
+{
+    const QDate today = Clock::current().today();
+    const QString todayKey = dayKey(today);
+    const QString yesterdayKey = dayKey(today.addDays(-1));
+    return inDatabase([todayKey, yesterdayKey](SqlConnection &db) {
+        db.transaction([&] {
+            const Rows yesterday = db.query(QStringLiteral("SELECT ") % C::streak % QStringLiteral(" FROM ") % C::table
+                                                % QStringLiteral(" WHERE ") % C::date % QStringLiteral(" = ?"),
+                                            {yesterdayKey});
+            qint64 streak = 1;
+            if (!yesterday.isEmpty()) {
+                const QVariant previous = yesterday.first().value(C::streak);
+                if (!isInteger(previous))
+                    throw SqlError(QStringLiteral("check-in of %1 holds an unreadable streak").arg(yesterdayKey));
+                streak = previous.toLongLong() + 1;
+            }
+            db.execute(replaceCheckin, {todayKey, streak});
+        });
+    });
+}
+
+QFuture<bool> WordRepository::hasCheckedInToday()
+{
+    const QString today = dayKey(Clock::current().today());
+    return inDatabase([today](SqlConnection &db) {
+        return !db.query(QStringLiteral("SELECT 1 FROM ") % C::table % QStringLiteral(" WHERE ") % C::date
+                             % QStringLiteral(" = ? LIMIT 1"),
+                         {today})
+                    .isEmpty();
+    });
+}
+
+QFuture<int> WordRepository::daysSinceLastCheckin()
+{
+    const QDateTime now = Clock::current().now().toLocalTime();
+    return inDatabase([now](SqlConnection &db) {
+        const Rows rows = db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(" FROM ") % C::table
+                                   % QStringLiteral(" ORDER BY ") % C::date % QStringLiteral(" DESC"));
+        for (const Row &row : rows) {
+            const QString key = row.value(C::date).toString();
+            const QDate last = QDate::fromString(key, Qt::ISODate);
+            if (!last.isValid()) {
+                qWarning().noquote() << "word repository: skipping check-in with unreadable date" << key;
+                continue;
+            }
+            // Whole days from that day's midnight to now, counted toward zero:
+            // the calendar distance, except that a day still ahead only counts
+            // once its midnight has passed.
+            qint64 days = last.daysTo(now.date());
+            if (days < 0 && now.time() != QTime(0, 0))
+                ++days;
+            return static_cast<int>(days);
+        }
+        return -1;
+    });
+}
+
+QFuture<int> WordRepository::getCheckinStreak()
+{
+    return count(QStringLiteral("SELECT ") % C::streak % QStringLiteral(" FROM ") % C::table % QStringLiteral(" ORDER BY ")
+                   % C::date % QStringLiteral(" DESC LIMIT 1"));
+}
+
+QFuture<Rows> WordRepository::getCheckinsForDays()
+{
+    const QString since = dayKey(Clock::current().today().addDays(-6));
+    return inDatabase([since](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(", ") % C::streak % QStringLiteral(" FROM ")
+                            % C::table % QStringLiteral(" WHERE ") % C::date % QStringLiteral(" >= ? ORDER BY ")
+                            % C::date % QStringLiteral(" ASC"),
+                        {since});
+    });
+}
+
+QFuture<Rows> WordRepository::getAllCheckins()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT ") % C::id % QStringLiteral(", ") % C::date % QStringLiteral(", ")
+                        % C::streak % QStringLiteral(" FROM ") % C::table % QStringLiteral(" ORDER BY ") % C::date
+                        % QStringLiteral(" ASC"));
+    });
+}
+
+QFuture<void> WordRepository::upsertCheckin(const QString &date, int streak)
+{
+    return inDatabase([date, streak](SqlConnection &db) { db.execute(replaceCheckin, {date, streak}); });
+}
+
+QFuture<void> WordRepository::recalculateCheckinStreak()
+{
+    const QDate today = Clock::current().today();
+    return inDatabase([today](SqlConnection &db) {
+        db.transaction([&] {
+            QSet<QString> days;
+            for (const Row &row : db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(" FROM ") % C::table
+                                           % QStringLiteral(" ORDER BY ") % C::date % QStringLiteral(" DESC")))
+                days.insert(row.value(C::date).toString());
+            int streak = 0;
+            for (QDate day = today; days.contains(dayKey(day)); day = day.addDays(-1))
+                ++streak;
+            if (streak >= 1)
+                db.execute(replaceCheckin, {dayKey(today), streak});
+        });
+    });
+}
+
+// ----- sync -----
+
+QFuture<Rows> WordRepository::getAllWordsWithProgress()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ")
+                        % W::isRemembered % QStringLiteral(", ") % W::isMastered % QStringLiteral(", ")
+                        % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount % QStringLiteral(", ")
+                        % W::memoryLevel % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ")
+                        % W::isInWordbook % QStringLiteral(" = 1 OR ") % W::isRemembered % QStringLiteral(" = 1 OR ")
+                        % W::isMastered % QStringLiteral(" = 1"));
+    });
+}

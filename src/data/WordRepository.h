@@ -1,0 +1,179 @@
+#pragma once
+
+#include "data/AppDatabase.h"
+#include "data/Database.h"
+#include "models/ReviewItem.h"
+#include "models/Word.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// Today's three counters of table daily_stats.
+struct DailyCounts
+{
+    int learned = 0;
+    int mastered = 0;
+    int reviewed = 0;
+};
+
+// The stored word after a progress change, and whether it was remembered
+// just before that change (read in the same database job).
+struct WordProgressChange
+{
+    Word word;
+    bool wasRemembered = false;
+};
+
+// The one access object for the main database's words, progress, review
+// records, check-ins and daily counters. Every operation runs as one job on
+// the database worker with bound parameters and returns a future; failures
+// (database errors, unreadable rows) come out of the future and are left to
+// the caller. Nothing is cached: each call reads the file as it is now.
+//
+// Days are local calendar days: "today", "yesterday" and "N days back" are
+// steps of QDate, and stored times are turned into local dates, so a
+// daylight-saving change or a learner just past midnight east of UTC lands on
+// the right day. "Now" is read from Clock::current() when an operation is
+// called.
+class WordRepository
+{
+public:
+    static WordRepository &instance();
+
+    // ----- word lists (each ordered by word text, binary collation) -----
+
+    // Words of `bookId` that are neither in the word book, remembered nor
+    // mastered. With `dedup`, a book on the level ladder also leaves out every
+    // word (compared without case) that a lower book holds.
+    QFuture<QList<Word>> getWordsByBook(const QString &bookId, bool dedup = false);
+    QFuture<QList<Word>> getMasteredWords();
+    // Remembered and not mastered.
+    QFuture<QList<Word>> getRememberedWords();
+    QFuture<QList<Word>> getWordBookWords();
+    QFuture<QList<Word>> getAllWords();
+
+    // ----- single words -----
+
+    QFuture<std::optional<Word>> getWordById(qint64 id);
+    // Case-insensitive (ASCII) across all books; the lowest id wins.
+    QFuture<std::optional<Word>> getWordByText(const QString &text);
+    // Writes every column of `word.toMap()` into its row: a whole-row write for
+    // the sync merge. Does nothing for a word without id. Progress actions use
+    // the targeted operations below instead, which cannot undo a change made
+    // from another screen meanwhile.
+    QFuture<void> updateWord(const Word &word);
+
+    // ----- targeted progress changes -----
+    // Each changes only its own columns of the stored row in one job and
+    // returns the row as stored afterwards. The first progress action on a
+    // word records its book as original_book_id (an existing one is kept).
+    // An id without a row fails the future.
+
+    // Sets is_remembered.
+    QFuture<WordProgressChange> markRemembered(qint64 wordId);
+    // Sets is_mastered and is_remembered.
+    QFuture<WordProgressChange> markMastered(qint64 wordId);
+    // Clears is_mastered; the word stays remembered.
+    QFuture<Word> unmarkMastered(qint64 wordId);
+    // Sets or clears is_in_wordbook (only putting it in records the book).
+    QFuture<Word> setInWordBook(qint64 wordId, bool inWordBook);
+    // A rating in review: last_reviewed_at = `reviewedAt` (whole seconds),
+    // memory_level, review_count + 1, is_remembered.
+    QFuture<Word> recordReview(qint64 wordId, const QDateTime &reviewedAt, int memoryLevel);
+    // Adding the word to review: review_count + 1, is_remembered.
+    QFuture<Word> markAddedToReview(qint64 wordId);
+
+    // ----- books and counts -----
+
+    // Keys of the imported books, in the order they were written.
+    QFuture<QStringList> getAvailableBooks();
+    QFuture<int> getWordCount();
+    QFuture<int> getWordCountByBook(const QString &bookId);
+    // Remembered words, mastered ones included.
+    QFuture<int> getLearnedCount();
+    QFuture<int> getMasteredCount();
+    QFuture<int> getTotalReviewCount();
+    // Remembered words whose last review falls on today's local date.
+    QFuture<int> getTodayLearnedCount();
+
+    // The learner's choice to leave out words of lower books (no database).
+    static bool getStudyDedupEnabled();
+    static void setStudyDedupEnabled(bool value);
+
+    // ----- review records -----
+
+    // Records due now or earlier, in stored order.
+    QFuture<QList<ReviewItem>> getDueReviewItems();
+    QFuture<QList<ReviewItem>> getAllReviewItems();
+    QFuture<std::optional<ReviewItem>> getReviewItemByWordId(qint64 wordId);
+    // Inserts, replacing the word's existing record; gives the new row id.
+    QFuture<qint64> insertReviewItem(const ReviewItem &item);
+    // Updates the record with the item's id; nothing for an item without id.
+    QFuture<void> updateReviewItem(const ReviewItem &item);
+    QFuture<int> getPendingReviewCount();
+    // Inserts the word's record or updates the four scheduling columns of it.
+    QFuture<void> upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval,
+                                      double easeFactor, int repetitions);
+
+    // ----- daily counters -----
+
+    // Adds to today's counters in one upsert statement (safe to overlap).
+    QFuture<void> recordDailyStat(int learned = 0, int mastered = 0, int reviewed = 0);
+    QFuture<DailyCounts> getTodayStats();
+    // Rows of today and the six days before that have counters, oldest first.
+    QFuture<Rows> getDailyStatsForDays();
+    QFuture<Rows> getAllDailyStats();
+    // Merges downloaded counters: each column keeps the larger number.
+    QFuture<void> upsertDailyStat(const QString &date, int learned, int mastered, int reviewed);
+
+    // ----- check-ins -----
+
+    // Stores today's check-in with yesterday's streak + 1 (or 1).
+    QFuture<void> checkin();
+    QFuture<bool> hasCheckedInToday();
+    // Calendar days from the newest check-in to today; -1 without any.
+    QFuture<int> daysSinceLastCheckin();
+    // Streak of the newest check-in, however old; 0 without any.
+    QFuture<int> getCheckinStreak();
+    // {date, streak} of today and the six days before, oldest first.
+    QFuture<Rows> getCheckinsForDays();
+    QFuture<Rows> getAllCheckins();
+    QFuture<void> upsertCheckin(const QString &date, int streak);
+    // Recounts today's streak from the stored days; writes only when today
+    // has a check-in.
+    QFuture<void> recalculateCheckinStreak();
+
+    // ----- sync -----
+
+    // id and progress columns of every word with any progress flag set.
+    QFuture<Rows> getAllWordsWithProgress();
+
+    // The day key of a local date ("2024-05-01").
+    static QString dayKey(const QDate &date);
+
+private:
+    WordRepository() = default;
+
+    // Awaits the main database and runs `job` on its worker.
+    template <typename F>
+    static auto inDatabase(F &&job);
+    // Runs a one-number query; NULL or no row counts as 0.
+    static QFuture<int> count(const QString &sql, const QVariantList &params = {});
+};
+
+template <typename F>
+auto WordRepository::inDatabase(F &&job)
+{
+    return AppDatabase::instance()
+        .database()
+        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
+        .unwrap();
+}
