@@ -528,6 +528,8 @@ TEST_F(WordRepositoryTest, RecalculateStreakCountsBackFromToday)
 
 TEST_F(WordRepositoryTest, TodayLearnedCountUsesTheLocalDay)
 {
+    if (!ScopedTimeZone::available("Asia/Shanghai"))
+        GTEST_SKIP() << "no time zone data";
     ScopedTimeZone zone("Asia/Shanghai");
     clock.set(local(2024, 5, 1, 0, 30));
     const qint64 justNow = addWord(QStringLiteral("justnow"), QStringLiteral("CET4_3"));
@@ -558,6 +560,8 @@ struct DstCase
 // Days that are 23 or 25 hours long still step one calendar day back.
 TEST_F(WordRepositoryTest, DaylightSavingDaysKeepTheStreak)
 {
+    if (!ScopedTimeZone::available("Europe/Berlin"))
+        GTEST_SKIP() << "no time zone data";
     ScopedTimeZone zone("Europe/Berlin");
     const DstCase cases[] = {
         {"after_23_hour_day", QDate(2024, 3, 31), local(2024, 4, 1, 0, 30)},

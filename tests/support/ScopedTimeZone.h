@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTimeZone>
 #include <QtGlobal>
 
 #include <ctime>
@@ -26,6 +27,9 @@ public:
             qunsetenv("TZ");
         tzset();
     }
+    // Whether the system has the zone's rules (the tzdata package).
+    static bool available(const QByteArray &zone) { return QTimeZone(zone).isValid(); }
+
     ScopedTimeZone(const ScopedTimeZone &) = delete;
     ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
 
