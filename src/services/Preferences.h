@@ -24,6 +24,9 @@ namespace PrefKeys {
 inline const PrefKey<bool> booksImportedV8{QStringLiteral("books_imported_v8"), false};
 inline const PrefKey<bool> vocabRepairV10Needed{QStringLiteral("vocab_repair_v10_needed"), false};
 inline const PrefKey<QString> lastSelectedBook{QStringLiteral("last_selected_book"), {}};
+// Catalogue books whose import went through completely (the importer adds each
+// one); "books_imported_v8" is set once every catalogue book is in here.
+inline const PrefKey<QStringList> importedBookIds{QStringLiteral("imported_book_ids"), {}};
 // Display settings
 inline const PrefKey<bool> useDarkLogo{QStringLiteral("use_dark_logo"), false};
 inline const PrefKey<QString> fontFamily{QStringLiteral("font_family"), QStringLiteral("system")};

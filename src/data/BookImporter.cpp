@@ -1,0 +1,433 @@
+#include "data/BookImporter.h"
+
+#include "data/AppDatabase.h"
+#include "data/NdjsonWordParser.h"
+#include "data/Schema.h"
+#include "services/AppPaths.h"
+#include "services/Preferences.h"
+#include "utils/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSet>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+const QString insertBookSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4) VALUES (?, ?, 0)")
+                                  .arg(Schema::Book::table, Schema::Book::id, Schema::Book::name, Schema::Book::wordCount);
+const QString updateWordCountSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                       .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
+const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema::Book::id, Schema::Book::table);
+const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
+const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
+
+const QList<BookInfo> s_catalogue = {
+    {QStringLiteral("CET4_3"), QStringLiteral("CET4"), 2607, QStringLiteral("word/dict-master/book/CET4_3/CET4_3.json")},
+    {QStringLiteral("CET6_3"), QStringLiteral("CET6"), 2345, QStringLiteral("word/dict-master/book/CET6_3/CET6_3.json")},
+    {QStringLiteral("KaoYan_2"), QStringLiteral("考研"), 4533, QStringLiteral("word/dict-master/book/KaoYan_2/KaoYan_2.json")},
+    {QStringLiteral("TOEFL_2"), QStringLiteral("TOEFL"), 9213, QStringLiteral("word/dict-master/book/TOEFL_2/TOEFL_2.json")},
+    {QStringLiteral("GRE_2"), QStringLiteral("GRE"), 7199, QStringLiteral("word/dict-master/book/GRE_2/GRE_2.json")},
+    {QStringLiteral("IELTS_2"), QStringLiteral("IELTS"), 3427, QStringLiteral("word/dict-master/book/IELTS_2/IELTS_2.json")},
+    {QStringLiteral("SAT_2"), QStringLiteral("SAT"), 4423, QStringLiteral("word/dict-master/book/SAT_2/SAT_2.json")},
+    {QStringLiteral("GMAT_2"), QStringLiteral("GMAT"), 3254, QStringLiteral("word/dict-master/book/GMAT_2/GMAT_2.json")},
+    {QStringLiteral("primary_school"), QStringLiteral("小学英语"), 819, QStringLiteral("word/dict-master/book/primary_school.json")},
+    {QStringLiteral("middle_school"), QStringLiteral("初中英语"), 2841, QStringLiteral("word/dict-master/book/middle_school.json")},
+    {QStringLiteral("high_school"), QStringLiteral("高中英语"), 5540, QStringLiteral("word/dict-master/book/high_school.json")},
+    {QStringLiteral("common_supplement"), QStringLiteral("常用词汇补充"), 796,
+     QStringLiteral("word/dict-master/book/common_supplement/common_supplement.json")},
+    {QStringLiteral("proper_nouns"), QStringLiteral("专有名词"), 2685, QStringLiteral("word/dict-master/book/proper_nouns/proper_nouns.json")},
+    {QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全"), 4676, QStringLiteral("word/dict-master/book/all_slang/all_slang.json")},
+};
+
+const QStringList s_quickStart = {QStringLiteral("CET4_3"),        QStringLiteral("CET6_3"),      QStringLiteral("primary_school"),
+                                  QStringLiteral("middle_school"), QStringLiteral("high_school"), QStringLiteral("all_slang")};
+
+const BookInfo *findBook(const QString &id)
+{
+    for (const BookInfo &book : s_catalogue) {
+        if (book.id == id)
+            return &book;
+    }
+    return nullptr;
+}
+
+// A book's text, parsed and turned into rows; or why it could not be read.
+struct LoadedBook
+{
+    std::shared_ptr<const QList<ParsedWordRow>> rows;
+    QString error;
+};
+
+QString statusText(const QString &bookId)
+{
+    return QStringLiteral("导入 ") + bookId + QStringLiteral("...");
+}
+
+// Runs on the thread pool. An existing local file wins over the shipped one,
+// even when it holds no entries.
+LoadedBook loadBook(const QString &bookId, const QString &localPath, const QString &shippedPath)
+{
+    const bool useLocal = !localPath.isEmpty() && QFileInfo(localPath).isFile();
+    const QString path = useLocal ? localPath : shippedPath;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(text);
+    auto rows = std::make_shared<QList<ParsedWordRow>>();
+    rows->reserve(entries.size());
+    for (const ParsedWordEntry &entry : entries)
+        rows->append(WordRowBuilder::build(entry, bookId, Clock::current().nowMs()));
+    return {rows, {}};
+}
+
+QVariant optionalValue(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+// The books recorded as imported that still have their row in this
+// database file (a replaced or emptied file has none).
+QStringList importedAndPresent(const Rows &bookRows)
+{
+    QSet<QString> present;
+    for (const Row &row : bookRows)
+        present.insert(row.value(Schema::Book::id).toString());
+    QStringList ids = BookImporter::importedBookIds();
+    ids.removeIf([&](const QString &id) { return !present.contains(id); });
+    return ids;
+}
+
+template <typename T>
+QFuture<T> ready(T value)
+{
+    return QtFuture::makeReadyFuture(std::move(value));
+}
+
+} // namespace
+
+struct BookImporter::Run
+{
+    QList<const BookInfo *> books;
+    bool markComplete = false;
+    QPromise<ImportOutcome> promise;
+    ImportOutcome outcome;
+    // The book being imported, and how far its rows went in.
+    int index = 0;
+    std::shared_ptr<const QList<ParsedWordRow>> rows;
+    int batchStart = 0;
+    // Books are read and parsed one ahead of the inserts.
+    QList<QFuture<LoadedBook>> loads;
+    QString localDataDir;
+};
+
+BookImporter::BookImporter(DatabasePtr database, ProgressCallback onProgress, QObject *parent)
+    : QObject(parent)
+    , m_database(std::move(database))
+    , m_onProgress(std::move(onProgress))
+{
+}
+
+BookImporter::~BookImporter() = default;
+
+QFuture<bool> BookImporter::needsImport(const DatabasePtr &database)
+{
+    if (!Preferences::instance().get(PrefKeys::booksImportedV8))
+        return ready(true);
+    return database->scalar(countWordsSql).then([](const QVariant &count) { return count.toLongLong() <= 0; });
+}
+
+QFuture<bool> BookImporter::needsImport()
+{
+    return AppDatabase::instance().database().then([](const DatabasePtr &database) { return needsImport(database); }).unwrap();
+}
+
+QFuture<ImportOutcome> BookImporter::importQuickStart()
+{
+    return m_database->scalar(countWordsSql)
+        .then(this,
+              [this](const QVariant &count) {
+                  Preferences &prefs = Preferences::instance();
+                  const bool words = count.toLongLong() > 0;
+                  if (prefs.get(PrefKeys::booksImportedV8)) {
+                      if (words)
+                          return ready(ImportOutcome{});
+                      prefs.set(PrefKeys::booksImportedV8, false);
+                  }
+                  // An empty word table means nothing recorded as imported is there any more.
+                  if (!words)
+                      prefs.set(PrefKeys::importedBookIds, QStringList{});
+                  return doImport(s_quickStart, false);
+              })
+        .unwrap();
+}
+
+QFuture<ImportOutcome> BookImporter::importRemainingBooks()
+{
+    if (Preferences::instance().get(PrefKeys::booksImportedV8))
+        return ready(ImportOutcome{});
+    return m_database->query(selectBookIdsSql)
+        .then(this,
+              [this](const Rows &bookRows) {
+                  const QStringList imported = importedAndPresent(bookRows);
+                  QStringList ids;
+                  for (const QString &id : remainingIds()) {
+                      if (!imported.contains(id))
+                          ids.append(id);
+                  }
+                  return doImport(ids, true);
+              })
+        .unwrap();
+}
+
+QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
+{
+    const bool any = std::any_of(ids.begin(), ids.end(), [](const QString &id) { return findBook(id) != nullptr; });
+    if (!any)
+        return ready(ImportOutcome{});
+    return doImport(ids, true);
+}
+
+QFuture<ImportOutcome> BookImporter::repairVocabulary()
+{
+    if (!Preferences::instance().get(PrefKeys::vocabRepairV10Needed))
+        return ready(ImportOutcome{});
+    return importBookIds(allBookIds()).then(this, [](const ImportOutcome &outcome) {
+        if (outcome.allSucceeded() && outcome.importedIds.size() == s_catalogue.size())
+            Preferences::instance().set(PrefKeys::vocabRepairV10Needed, false);
+        return outcome;
+    });
+}
+
+const QList<BookInfo> &BookImporter::catalogue()
+{
+    return s_catalogue;
+}
+
+QStringList BookImporter::allBookIds()
+{
+    QStringList ids;
+    for (const BookInfo &book : s_catalogue)
+        ids.append(book.id);
+    return ids;
+}
+
+QList<std::pair<QString, QString>> BookImporter::allBooks()
+{
+    QList<std::pair<QString, QString>> books;
+    for (const BookInfo &book : s_catalogue)
+        books.append({book.id, book.name});
+    return books;
+}
+
+QStringList BookImporter::quickStartIds()
+{
+    return s_quickStart;
+}
+
+QStringList BookImporter::remainingIds()
+{
+    QStringList ids;
+    for (const BookInfo &book : s_catalogue) {
+        if (!s_quickStart.contains(book.id))
+            ids.append(book.id);
+    }
+    return ids;
+}
+
+int BookImporter::totalWordCount()
+{
+    int total = 0;
+    for (const BookInfo &book : s_catalogue)
+        total += book.expectedEntries;
+    return total;
+}
+
+QStringList BookImporter::importedBookIds()
+{
+    const QStringList stored = Preferences::instance().get(PrefKeys::importedBookIds);
+    QStringList ids;
+    for (const BookInfo &book : s_catalogue) {
+        if (stored.contains(book.id))
+            ids.append(book.id);
+    }
+    return ids;
+}
+
+void BookImporter::saveLastBook(const QString &bookId)
+{
+    Preferences::instance().set(PrefKeys::lastSelectedBook, bookId);
+}
+
+QFuture<ImportOutcome> BookImporter::doImport(const QStringList &ids, bool markComplete)
+{
+    auto run = std::make_shared<Run>();
+    for (const QString &id : ids) {
+        if (const BookInfo *book = findBook(id))
+            run->books.append(book);
+    }
+    run->markComplete = markComplete;
+    run->localDataDir = AppPaths::localDataDir();
+    run->promise.start();
+    QFuture<ImportOutcome> future = run->promise.future();
+
+    if (run->books.isEmpty()) {
+        finishRun(run);
+        return future;
+    }
+
+    prefetch(run, 0);
+    QList<QVariantList> bookRows;
+    for (const BookInfo *book : run->books)
+        bookRows.append(QVariantList{book->id, book->name});
+    m_database
+        ->run([bookRows](SqlConnection &connection) {
+            connection.transaction([&] {
+                for (const QVariantList &row : bookRows)
+                    connection.execute(insertBookSql, row);
+            });
+        })
+        .then(this, [this, run] { startBook(run); })
+        .onFailed(this, [run](const SqlError &error) {
+            run->promise.setException(error);
+            run->promise.finish();
+        });
+    return future;
+}
+
+void BookImporter::prefetch(const RunPtr &run, int index)
+{
+    while (run->loads.size() <= index && run->loads.size() < run->books.size()) {
+        const BookInfo &book = *run->books.at(run->loads.size());
+        const QString local = run->localDataDir.isEmpty() ? QString() : QDir(run->localDataDir).filePath(book.shippedPath);
+        run->loads.append(QtConcurrent::run(loadBook, book.id, local, AppPaths::asset(book.shippedPath)));
+    }
+}
+
+void BookImporter::startBook(const RunPtr &run)
+{
+    if (run->index >= run->books.size()) {
+        finishRun(run);
+        return;
+    }
+    prefetch(run, run->index);
+    QFuture<LoadedBook> load = run->loads.at(run->index);
+    // Drop our copy so the parsed rows are freed once the book is done.
+    run->loads[run->index] = QFuture<LoadedBook>();
+    load.then(this, [this, run](const LoadedBook &loaded) {
+        if (!loaded.error.isEmpty()) {
+            failBook(run, loaded.error);
+            return;
+        }
+        prefetch(run, run->index + 1);
+        run->rows = loaded.rows;
+        run->batchStart = 0;
+        report(statusText(run->books.at(run->index)->id), 0, int(run->rows->size()));
+        runBatch(run);
+    });
+}
+
+void BookImporter::runBatch(const RunPtr &run)
+{
+    const BookInfo &book = *run->books.at(run->index);
+    const int total = int(run->rows->size());
+    if (run->batchStart >= total) {
+        m_database->execute(updateWordCountSql, {total, book.id})
+            .then(this, [this, run](qint64) { finishBook(run); })
+            .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
+        return;
+    }
+
+    const int from = run->batchStart;
+    const int count = std::min(batchSize, total - from);
+    m_database
+        ->run([rows = run->rows, from, count](SqlConnection &connection) {
+            connection.transaction([&] {
+                for (int i = from; i < from + count; ++i) {
+                    const ParsedWordRow &row = rows->at(i);
+                    connection.execute(insertWordSql,
+                                       {row.word, optionalValue(row.usPhonetic), optionalValue(row.ukPhonetic),
+                                        optionalValue(row.usSpeech), optionalValue(row.ukSpeech), row.definition, row.bookId,
+                                        row.createdAt, row.detailJson});
+                }
+            });
+        })
+        .then(this,
+              [this, run, count] {
+                  run->batchStart += count;
+                  run->outcome.done += count;
+                  report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
+                  // A short pause between batches lets the splash screen repaint.
+                  QTimer::singleShot(1, this, [this, run] { runBatch(run); });
+              })
+        .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
+}
+
+void BookImporter::finishBook(const RunPtr &run)
+{
+    const QString id = run->books.at(run->index)->id;
+    markImported(id);
+    run->outcome.importedIds.append(id);
+    run->rows.reset();
+    ++run->index;
+    startBook(run);
+}
+
+void BookImporter::failBook(const RunPtr &run, const QString &error)
+{
+    const QString id = run->books.at(run->index)->id;
+    qWarning().noquote() << "book import:" << id << "failed:" << error;
+    report(QStringLiteral("导入 ") + id + QStringLiteral(" 失败: ") + error, run->outcome.done, totalWordCount());
+    run->outcome.failedIds.append(id);
+    run->rows.reset();
+    ++run->index;
+    startBook(run);
+}
+
+void BookImporter::finishRun(const RunPtr &run)
+{
+    if (!run->markComplete) {
+        run->promise.addResult(run->outcome);
+        run->promise.finish();
+        return;
+    }
+    // Book rows tell whether the recorded books belong to this database file.
+    m_database->query(selectBookIdsSql)
+        .then(this,
+              [run](const Rows &bookRows) {
+                  if (importedAndPresent(bookRows).size() == s_catalogue.size())
+                      Preferences::instance().set(PrefKeys::booksImportedV8, true);
+                  run->promise.addResult(run->outcome);
+                  run->promise.finish();
+              })
+        .onFailed(this, [run](const SqlError &error) {
+            run->promise.setException(error);
+            run->promise.finish();
+        });
+}
+
+void BookImporter::report(const QString &status, int done, int total)
+{
+    if (m_onProgress)
+        m_onProgress(status, done, total);
+    emit progress(status, done, total);
+}
+
+void BookImporter::markImported(const QString &bookId)
+{
+    Preferences &prefs = Preferences::instance();
+    QStringList ids = prefs.get(PrefKeys::importedBookIds);
+    if (ids.contains(bookId))
+        return;
+    ids.append(bookId);
+    prefs.set(PrefKeys::importedBookIds, ids);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// One shipped word book.
+struct BookInfo
+{
+    QString id;
+    QString name;
+    int expectedEntries = 0;
+    // Relative name among the shipped files, such as "word/dict-master/book/CET4_3/CET4_3.json".
+    QString shippedPath;
+};
+
+// What one import run did, book by book.
+struct ImportOutcome
+{
+    // Catalogue books whose steps all succeeded in this run, in order.
+    QStringList importedIds;
+    // Catalogue books that failed in this run, in order.
+    QStringList failedIds;
+    // Entries written (or found already present) in this run.
+    int done = 0;
+
+    bool allSucceeded() const { return failedIds.isEmpty(); }
+};
+
+// Fills the main database with the shipped word books and holds their
+// catalogue. Importing only ever adds missing rows: a learner's progress on
+// words that exist is never touched.
+//
+// A book counts as imported once every step of its import succeeded (rows
+// written and word_count updated); the importer keeps those book ids in the
+// preferences. "books_imported_v8" is set only when every catalogue book has
+// been imported, so a book that failed or was never reached is tried again by
+// the next remaining-books import instead of being skipped for good.
+//
+// Lives on the UI thread: file reading and parsing run on the thread pool,
+// inserts on the database worker, reports and preference writes here.
+class BookImporter : public QObject
+{
+    Q_OBJECT
+public:
+    // (status text, entries done, total)
+    using ProgressCallback = std::function<void(const QString &status, int done, int total)>;
+
+    explicit BookImporter(DatabasePtr database, ProgressCallback onProgress = {}, QObject *parent = nullptr);
+    ~BookImporter() override;
+
+    // True unless "books_imported_v8" is set and table word has rows.
+    static QFuture<bool> needsImport(const DatabasePtr &database);
+    // The same on the main database.
+    static QFuture<bool> needsImport();
+
+    // First-start import of the quick-start books; never sets "books_imported_v8".
+    QFuture<ImportOutcome> importQuickStart();
+    // Background import of the remaining books not imported yet; sets the
+    // flag when every catalogue book has then been imported.
+    QFuture<ImportOutcome> importRemainingBooks();
+    // Imports the given books (keys outside the catalogue are ignored); sets the
+    // flag when every catalogue book has then been imported.
+    QFuture<ImportOutcome> importBookIds(const QStringList &ids);
+    // The vocabulary repair: when "vocab_repair_v10_needed" is set, imports every
+    // catalogue book and clears the flag only when all of them succeeded.
+    QFuture<ImportOutcome> repairVocabulary();
+
+    static const QList<BookInfo> &catalogue();
+    static QStringList allBookIds();
+    // (key, display name) in catalogue order.
+    static QList<std::pair<QString, QString>> allBooks();
+    static QStringList quickStartIds();
+    static QStringList remainingIds();
+    // Sum of the catalogue's expected entries: the total of every report after a batch.
+    static int totalWordCount();
+    // Catalogue books recorded as imported (kept in the preferences).
+    static QStringList importedBookIds();
+
+    static void saveLastBook(const QString &bookId);
+
+    // Rows per transaction.
+    static constexpr int batchSize = 100;
+
+signals:
+    // Every report also goes here, after the callback.
+    void progress(const QString &status, int done, int total);
+
+private:
+    struct Run;
+    using RunPtr = std::shared_ptr<Run>;
+
+    QFuture<ImportOutcome> doImport(const QStringList &ids, bool markComplete);
+    void startBook(const RunPtr &run);
+    void runBatch(const RunPtr &run);
+    void finishBook(const RunPtr &run);
+    void failBook(const RunPtr &run, const QString &error);
+    void finishRun(const RunPtr &run);
+    void prefetch(const RunPtr &run, int index);
+    void report(const QString &status, int done, int total);
+    void markImported(const QString &bookId);
+
+    DatabasePtr m_database;
+    ProgressCallback m_onProgress;
+};

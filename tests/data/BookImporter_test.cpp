@@ -1,0 +1,460 @@
+#include "data/BookImporter.h"
+#include "data/NdjsonWordParser.h"
+#include "services/Preferences.h"
+#include "support/FakeClock.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Report
+{
+    QString status;
+    int done = 0;
+    int total = 0;
+
+    bool operator==(const Report &other) const = default;
+};
+
+void PrintTo(const Report &r, std::ostream *os)
+{
+    *os << "(" << r.status.toStdString() << ", " << r.done << ", " << r.total << ")";
+}
+
+QByteArray entryLine(const QString &word, const QString &meaning = QStringLiteral("义"))
+{
+    return QStringLiteral(R"({"headWord":"%1","content":{"word":{"content":{"ukphone":"uk-%1","trans":[{"pos":"n","tranCn":"%2"}]}}}})")
+        .arg(word, meaning)
+        .toUtf8();
+}
+
+QByteArray bookText(const QStringList &words)
+{
+    QByteArray text;
+    for (const QString &w : words)
+        text += entryLine(w) + '\n';
+    return text;
+}
+
+QStringList numberedWords(const QString &prefix, int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words.append(prefix + QString::number(i));
+    return words;
+}
+
+const BookInfo &book(const QString &id)
+{
+    for (const BookInfo &b : BookImporter::catalogue()) {
+        if (b.id == id)
+            return b;
+    }
+    throw std::logic_error("no such book");
+}
+
+const QString importedFlag = QStringLiteral("books_imported_v8");
+
+class BookImporterTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        m_local = QDir(env.root()).filePath(QStringLiteral("local"));
+        env.setAssetsRoot(m_assets);
+        Preferences::instance().set(PrefKeys::localDataDir, m_local);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    void writeShipped(const QString &id, const QByteArray &text) { writeFile(QDir(m_assets).filePath(book(id).shippedPath), text); }
+    void writeLocal(const QString &id, const QByteArray &text) { writeFile(QDir(m_local).filePath(book(id).shippedPath), text); }
+    void removeShipped(const QString &id) { QFile::remove(QDir(m_assets).filePath(book(id).shippedPath)); }
+
+    // Every catalogue book with two words of its own.
+    void writeAllBooks()
+    {
+        for (const BookInfo &b : BookImporter::catalogue())
+            writeShipped(b.id, bookText({b.id + QStringLiteral("_a"), b.id + QStringLiteral("_b")}));
+    }
+
+    std::unique_ptr<BookImporter> makeImporter()
+    {
+        return std::make_unique<BookImporter>(db, [this](const QString &status, int done, int total) { reports.append({status, done, total}); });
+    }
+
+    qint64 wordCount(const QString &bookId) { return scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {bookId}).toLongLong(); }
+    qint64 rowsOf(const QString &bookId) { return scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {bookId}).toLongLong(); }
+    bool flag() { return Preferences::instance().get(PrefKeys::booksImportedV8); }
+    QStringList reportedBooks()
+    {
+        QStringList ids;
+        for (const Report &r : reports) {
+            if (r.done == 0 && r.status.endsWith(QStringLiteral("...")))
+                ids.append(r.status.mid(3, r.status.size() - 6));
+        }
+        return ids;
+    }
+
+    QList<Report> reports;
+    QString m_assets;
+    QString m_local;
+};
+
+TEST(BookCatalogueTest, KeysNamesAndTotals)
+{
+    EXPECT_EQ(BookImporter::allBookIds(),
+              (QStringList{"CET4_3", "CET6_3", "KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "primary_school", "middle_school",
+                           "high_school", "common_supplement", "proper_nouns", "all_slang"}));
+    EXPECT_EQ(BookImporter::totalWordCount(), 54358);
+    EXPECT_EQ(BookImporter::remainingIds(),
+              (QStringList{"KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "common_supplement", "proper_nouns"}));
+    int quickStart = 0;
+    for (const QString &id : BookImporter::quickStartIds())
+        quickStart += book(id).expectedEntries;
+    EXPECT_EQ(quickStart, 18828);
+    const auto books = BookImporter::allBooks();
+    ASSERT_EQ(books.size(), 14);
+    EXPECT_EQ(books[2], std::make_pair(QStringLiteral("KaoYan_2"), QStringLiteral("考研")));
+    EXPECT_EQ(books[13], std::make_pair(QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全")));
+    EXPECT_EQ(book(QStringLiteral("primary_school")).shippedPath, QStringLiteral("word/dict-master/book/primary_school.json"));
+}
+
+TEST_F(BookImporterTest, ReportsZeroOfTheBookThenEveryBatchOfTheFixedTotal)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 250)));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    const QString status = QStringLiteral("导入 CET4_3...");
+    EXPECT_EQ(reports, (QList<Report>{{status, 0, 250}, {status, 100, 54358}, {status, 200, 54358}, {status, 250, 54358}}));
+    EXPECT_EQ(outcome.done, 250);
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 250);
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 250);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM book WHERE id = 'CET4_3'")).toString(), QStringLiteral("CET4"));
+}
+
+TEST_F(BookImporterTest, SignalCarriesTheSameReports)
+{
+    writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one")}));
+    BookImporter importer(db);
+    QList<Report> seen;
+    QObject::connect(&importer, &BookImporter::progress, &importer,
+                     [&](const QString &status, int done, int total) { seen.append({status, done, total}); });
+    await(importer.importBookIds({QStringLiteral("CET6_3")}));
+    const QString status = QStringLiteral("导入 CET6_3...");
+    EXPECT_EQ(seen, (QList<Report>{{status, 0, 1}, {status, 1, 54358}}));
+}
+
+TEST_F(BookImporterTest, WritesTheRowAsBuilt)
+{
+    FakeClock clock(QDateTime::fromMSecsSinceEpoch(1714550400123));
+    const QByteArray line = entryLine(QStringLiteral("apple"), QStringLiteral("苹果"));
+    writeShipped(QStringLiteral("CET4_3"), line + "\n");
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    const Rows rows = query(QStringLiteral("SELECT * FROM word"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    const ParsedWordEntry entry = NdjsonWordParser::parse(line).at(0);
+    EXPECT_EQ(row.value("word").toString(), QStringLiteral("apple"));
+    EXPECT_FALSE(row.value("us_phonetic").isValid());
+    EXPECT_EQ(row.value("uk_phonetic").toString(), QStringLiteral("uk-apple"));
+    EXPECT_EQ(row.value("definition").toString(), QStringLiteral("n. 苹果"));
+    EXPECT_EQ(row.value("book_id").toString(), QStringLiteral("CET4_3"));
+    EXPECT_EQ(row.value("created_at").toLongLong(), 1714550400123);
+    EXPECT_EQ(row.value("source").toString(), QStringLiteral("builtin"));
+    EXPECT_EQ(row.value("data_version").toLongLong(), 1);
+    EXPECT_EQ(row.value("is_remembered").toLongLong(), 0);
+    EXPECT_FALSE(row.value("last_reviewed_at").isValid());
+    EXPECT_FALSE(row.value("original_book_id").isValid());
+    EXPECT_EQ(row.value("detail_json").toString(), WordRowBuilder::detailJson(entry));
+}
+
+TEST_F(BookImporterTest, ReimportAddsNoRowAndKeepsProgress)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("apple"), QStringLiteral("pear")}));
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    execute(QStringLiteral("UPDATE word SET is_remembered = 1, review_count = 3, last_reviewed_at = 1700000000, "
+                           "original_book_id = 'CET4_3', detail_json = '{}' WHERE word = 'apple'"));
+
+    // The file changed in between: the existing row keeps its text.
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("apple"), QStringLiteral("pear"), QStringLiteral("plum")}));
+    await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 3);
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 3);
+    const Rows apple = query(QStringLiteral("SELECT * FROM word WHERE word = 'apple'"));
+    ASSERT_EQ(apple.size(), 1);
+    EXPECT_EQ(apple[0].value("is_remembered").toLongLong(), 1);
+    EXPECT_EQ(apple[0].value("review_count").toLongLong(), 3);
+    EXPECT_EQ(apple[0].value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(apple[0].value("original_book_id").toString(), QStringLiteral("CET4_3"));
+    EXPECT_EQ(apple[0].value("detail_json").toString(), QStringLiteral("{}"));
+}
+
+TEST_F(BookImporterTest, RepeatedHeadWordGivesOneRowButCountsBothLines)
+{
+    writeShipped(QStringLiteral("CET4_3"), entryLine(QStringLiteral("apple"), QStringLiteral("第一")) + "\n" +
+                                               entryLine(QStringLiteral("apple"), QStringLiteral("第二")) + "\n" +
+                                               entryLine(QStringLiteral("Apple"), QStringLiteral("大写")) + "\n");
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 2) << "the head word is compared case-sensitively";
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 3);
+    EXPECT_EQ(outcome.done, 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT definition FROM word WHERE word = 'apple'")).toString(), QStringLiteral("n. 第一"));
+}
+
+TEST_F(BookImporterTest, MissingShippedFileIsReportedAndTheNextBookImports)
+{
+    writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one"), QStringLiteral("two")}));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_TRUE(reports[0].status.startsWith(QStringLiteral("导入 CET4_3 失败: "))) << reports[0].status.toStdString();
+    EXPECT_GT(reports[0].status.size(), QStringLiteral("导入 CET4_3 失败: ").size());
+    EXPECT_EQ(reports[0].done, 0);
+    EXPECT_EQ(reports[0].total, 54358);
+    EXPECT_EQ(reports[1], (Report{QStringLiteral("导入 CET6_3..."), 0, 2}));
+    EXPECT_EQ(reports[2], (Report{QStringLiteral("导入 CET6_3..."), 2, 54358}));
+    EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM book WHERE id = 'CET4_3'")).toLongLong(), 1);
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("CET6_3")), 2);
+    EXPECT_EQ(BookImporter::importedBookIds(), QStringList{QStringLiteral("CET6_3")});
+}
+
+TEST_F(BookImporterTest, FailedBookKeepsTheCountOfEarlierBooks)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().status.startsWith(QStringLiteral("导入 CET6_3 失败: ")));
+    EXPECT_EQ(reports.last().done, 3);
+}
+
+TEST_F(BookImporterTest, LocalFileWinsEvenWhenEmpty)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("shipped")}));
+    writeLocal(QStringLiteral("CET4_3"), QByteArray());
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    EXPECT_EQ(reports, (QList<Report>{{QStringLiteral("导入 CET4_3..."), 0, 0}}));
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 0);
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 0);
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+}
+
+TEST_F(BookImporterTest, LocalFileIsReadBeforeTheShippedOne)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("shipped")}));
+    writeLocal(QStringLiteral("CET4_3"), bookText({QStringLiteral("local1"), QStringLiteral("local2")}));
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word")).toString(), QStringLiteral("local1,local2"));
+}
+
+TEST_F(BookImporterTest, UnknownKeyWritesNothing)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("no_such_book")}));
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM book")).toLongLong(), 0);
+    EXPECT_EQ(outcome.done, 0);
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::booksImportedV8));
+}
+
+TEST_F(BookImporterTest, UnknownKeysAmongKnownOnesArePassedOver)
+{
+    writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one")}));
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("nope"), QStringLiteral("CET6_3")}));
+    EXPECT_EQ(reportedBooks(), QStringList{QStringLiteral("CET6_3")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM book")).toString(), QStringLiteral("CET6_3"));
+}
+
+TEST_F(BookImporterTest, QuickStartImportsItsSixBooksAndLeavesTheFlagUnset)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    EXPECT_TRUE(await(BookImporter::needsImport(db)));
+    const ImportOutcome outcome = await(importer->importQuickStart());
+    EXPECT_EQ(reportedBooks(), BookImporter::quickStartIds());
+    EXPECT_EQ(outcome.importedIds, BookImporter::quickStartIds());
+    EXPECT_EQ(reports.last(), (Report{QStringLiteral("导入 all_slang..."), 12, 54358}));
+    EXPECT_FALSE(flag());
+    EXPECT_TRUE(await(BookImporter::needsImport(db)));
+    EXPECT_EQ(rowsOf(QStringLiteral("KaoYan_2")), 0);
+}
+
+TEST_F(BookImporterTest, RemainingBooksAfterQuickStartSetTheFlag)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importQuickStart());
+    reports.clear();
+    const ImportOutcome outcome = await(importer->importRemainingBooks());
+    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_EQ(outcome.importedIds, BookImporter::remainingIds());
+    EXPECT_TRUE(flag());
+    EXPECT_FALSE(await(BookImporter::needsImport(db)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);
+
+    // A later start: nothing left to do.
+    reports.clear();
+    await(importer->importQuickStart());
+    await(importer->importRemainingBooks());
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(BookImporterTest, BookImportedOnDemandDoesNotSetTheFlagOrStopTheRemainingImport)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importQuickStart());
+    await(importer->importBookIds({QStringLiteral("GRE_2")}));
+    EXPECT_FALSE(flag()) << "one book on demand is not the whole catalogue";
+
+    reports.clear();
+    await(importer->importRemainingBooks());
+    QStringList expected = BookImporter::remainingIds();
+    expected.removeAll(QStringLiteral("GRE_2"));
+    EXPECT_EQ(reportedBooks(), expected) << "a book already imported is not read again";
+    EXPECT_TRUE(flag());
+    for (const QString &id : BookImporter::allBookIds())
+        EXPECT_EQ(wordCount(id), 2) << id.toStdString();
+}
+
+TEST_F(BookImporterTest, FailedRemainingBookIsTriedAgainAtTheNextStart)
+{
+    writeAllBooks();
+    removeShipped(QStringLiteral("TOEFL_2"));
+    {
+        auto importer = makeImporter();
+        await(importer->importQuickStart());
+        const ImportOutcome outcome = await(importer->importRemainingBooks());
+        EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("TOEFL_2")});
+    }
+    EXPECT_FALSE(flag());
+    EXPECT_FALSE(BookImporter::importedBookIds().contains(QStringLiteral("TOEFL_2")));
+
+    writeShipped(QStringLiteral("TOEFL_2"), bookText({QStringLiteral("toefl")}));
+    reports.clear();
+    auto importer = makeImporter();
+    await(importer->importRemainingBooks());
+    EXPECT_EQ(reportedBooks(), QStringList{QStringLiteral("TOEFL_2")});
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(BookImporterTest, RemainingImportWithNothingLeftCompletesTheFlag)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importBookIds(BookImporter::remainingIds()));
+    EXPECT_FALSE(flag());
+    await(importer->importQuickStart());
+    EXPECT_FALSE(flag()) << "the quick start never sets the flag";
+    reports.clear();
+    await(importer->importRemainingBooks());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(BookImporterTest, ImportingEveryBookOnDemandSetsTheFlag)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importBookIds(BookImporter::allBookIds()));
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(BookImporterTest, FlagSetButWordsGoneRunsTheQuickStartAgain)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importBookIds(BookImporter::allBookIds()));
+    ASSERT_TRUE(flag());
+    execute(QStringLiteral("DELETE FROM word"));
+    EXPECT_TRUE(await(BookImporter::needsImport(db)));
+
+    reports.clear();
+    await(importer->importQuickStart());
+    EXPECT_FALSE(flag());
+    EXPECT_EQ(reportedBooks(), BookImporter::quickStartIds());
+    EXPECT_EQ(BookImporter::importedBookIds().size(), 6) << "records of the emptied file were dropped";
+
+    reports.clear();
+    await(importer->importRemainingBooks());
+    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(BookImporterTest, RecordsOfAnotherDatabaseFileDoNotCount)
+{
+    writeAllBooks();
+    // Recorded by an earlier installation whose database file is gone.
+    Preferences::instance().set(PrefKeys::importedBookIds, BookImporter::allBookIds());
+    auto importer = makeImporter();
+    await(importer->importRemainingBooks());
+    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_FALSE(flag()) << "the quick-start books have no rows in this file";
+}
+
+TEST_F(BookImporterTest, RepairClearsItsFlagOnlyWhenEveryBookSucceeded)
+{
+    writeAllBooks();
+    removeShipped(QStringLiteral("SAT_2"));
+    Preferences::instance().set(PrefKeys::vocabRepairV10Needed, true);
+    auto importer = makeImporter();
+    ImportOutcome outcome = await(importer->repairVocabulary());
+    EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("SAT_2")});
+    EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
+    EXPECT_FALSE(flag());
+
+    writeShipped(QStringLiteral("SAT_2"), bookText({QStringLiteral("sat")}));
+    outcome = await(importer->repairVocabulary());
+    EXPECT_TRUE(outcome.allSucceeded());
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
+    EXPECT_TRUE(flag());
+
+    reports.clear();
+    await(importer->repairVocabulary());
+    EXPECT_TRUE(reports.isEmpty()) << "no repair once the flag is cleared";
+}
+
+TEST_F(BookImporterTest, ConcurrentImportsNeverDuplicateRows)
+{
+    writeAllBooks();
+    auto first = makeImporter();
+    auto second = makeImporter();
+    QFuture<ImportOutcome> a = first->importRemainingBooks();
+    QFuture<ImportOutcome> b = second->importBookIds(BookImporter::allBookIds());
+    await(a);
+    await(b);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);
+    EXPECT_TRUE(flag());
+}
+
+TEST_F(BookImporterTest, SaveLastBook)
+{
+    BookImporter::saveLastBook(QStringLiteral("IELTS_2"));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::lastSelectedBook), QStringLiteral("IELTS_2"));
+}
+
+} // namespace
