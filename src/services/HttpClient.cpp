@@ -140,6 +140,8 @@ struct HttpClient::Pending
     QTimer *connectTimer = nullptr;
     QTimer *sendTimer = nullptr;
     QTimer *receiveTimer = nullptr;
+    qint64 bodySize = 0;
+    qint64 uploaded = 0;
     bool connected = false;
     bool sslFailed = false;
     std::optional<HttpError::Kind> abortedAs;
@@ -295,6 +297,7 @@ QFuture<HttpResponse> HttpClient::start(const QByteArray &method, const QString 
     if (!pending)
         pending = std::make_unique<Pending>();
     pending->target = target;
+    pending->bodySize = body.size();
     pending->connectTimeout = options.connectTimeout.value_or(m_connectTimeout);
     pending->sendTimeout = m_sendTimeout;
     pending->receiveTimeout = options.receiveTimeout.value_or(m_receiveTimeout);
@@ -356,23 +359,33 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
             pending->connectTimer->start();
     });
     connect(reply, &QNetworkReply::encrypted, this, markConnected);
-    connect(reply, &QNetworkReply::uploadProgress, this, [pending, markConnected](qint64 sent, qint64 total) {
-        if (sent <= 0)
-            return;
-        markConnected();
-        if (pending->sendTimer) {
-            if (sent < total)
-                pending->sendTimer->start();
-            else
-                pending->sendTimer->stop();
-        }
-    });
-    connect(reply, &QNetworkReply::requestSent, this, [pending, markConnected] {
-        markConnected();
+    // Qt reports the request as sent once its head is written; the reply is
+    // only awaited once the whole body is out.
+    auto startReceiving = [pending] {
         if (pending->sendTimer)
             pending->sendTimer->stop();
         if (pending->receiveTimer)
             pending->receiveTimer->start();
+    };
+    connect(reply, &QNetworkReply::uploadProgress, this,
+            [pending, markConnected, startReceiving](qint64 sent, qint64 total) {
+                if (sent <= 0)
+                    return;
+                markConnected();
+                pending->uploaded = sent;
+                if (sent < total) {
+                    if (pending->sendTimer)
+                        pending->sendTimer->start();
+                } else {
+                    startReceiving();
+                }
+            });
+    connect(reply, &QNetworkReply::requestSent, this, [pending, markConnected, startReceiving] {
+        markConnected();
+        if (pending->uploaded >= pending->bodySize)
+            startReceiving();
+        else if (pending->sendTimer && !pending->sendTimer->isActive())
+            pending->sendTimer->start();
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, replyActivity);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply, pending, replyActivity](qint64 received, qint64 total) {
@@ -411,7 +424,8 @@ void HttpClient::onReadyRead(QNetworkReply *reply)
     if (it == m_pending.end() || !it->second->file)
         return;
     Pending &pending = *it->second;
-    const QByteArray chunk = reply->readAll();
+    // An aborted reply is closed and has nothing more to give.
+    const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
     if (chunk.isEmpty())
         return;
     if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
@@ -446,7 +460,10 @@ void HttpClient::onFinished(QNetworkReply *reply)
         HttpResponse response;
         response.status = statusAttribute.toInt();
         response.headers = reply->rawHeaderPairs();
-        response.body = pending->file ? pending->errorBody : reply->readAll();
+        if (pending->file)
+            response.body = pending->errorBody;
+        else if (reply->isOpen())
+            response.body = reply->readAll();
         answer = std::move(response);
     }
 

@@ -128,7 +128,8 @@ using HttpProgress = std::function<void(qint64 received, qint64 total)>;
 // - connect: from the start of a call until the connection is up (TCP, and the
 //   TLS handshake for https);
 // - send: longest pause while the request body is being written;
-// - receive: longest pause while waiting for the reply and between its parts.
+// - receive: longest pause from the end of the request to the reply, and
+//   between its parts.
 //
 // TLS errors always fail the call (kind `badCertificate`); they are never ignored.
 // Header values are never written to the console.

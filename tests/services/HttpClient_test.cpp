@@ -1,0 +1,393 @@
+#include "services/ErrorText.h"
+#include "services/HttpClient.h"
+#include "support/FakeBackend.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using Kind = HttpError::Kind;
+
+namespace {
+
+// Waits for a call that must fail and returns its error.
+std::optional<HttpError> awaitError(QFuture<HttpResponse> future)
+{
+    EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000)) << "call did not finish";
+    try {
+        future.waitForFinished();
+        ADD_FAILURE() << "call succeeded with status " << future.result().status;
+    } catch (const HttpError &error) {
+        return error;
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "unexpected exception: " << error.what();
+    }
+    return std::nullopt;
+}
+
+QByteArray bytesOfSize(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    FakeBackend backend;
+    HttpClient client{backend.baseUrl()};
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, GetSendsHeadersAndEncodedQueryAndDecodesJson)
+{
+    backend.on("GET", "/api/words", FakeReply::json(QJsonObject{{"count", 3}, {"name", "词书"}}));
+    client.setHeader("Authorization", "Bearer tok-1");
+
+    HttpRequestOptions options;
+    options.query = {{"q", "a+b&c=d 词"}, {"types", "all"}};
+    options.headers = {{"X-Trace", "7"}};
+    const HttpResponse response = await(client.get("/words", options));
+
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.header("content-type"), "application/json");
+    const QJsonObject body = response.jsonObject();
+    EXPECT_EQ(body.value("count").toInt(), 3);
+    EXPECT_EQ(body.value("name").toString(), QStringLiteral("词书"));
+
+    ASSERT_EQ(backend.requestCount(), 1);
+    const FakeRequest request = backend.lastRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.path, "/api/words");
+    EXPECT_EQ(request.queryValue("q"), QStringLiteral("a+b&c=d 词"));
+    EXPECT_EQ(request.queryValue("types"), "all");
+    EXPECT_EQ(request.header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(request.header("X-Trace"), "7");
+}
+
+TEST_F(HttpClientTest, JsonBodiesAndMethods)
+{
+    backend.onUnmatched([](const FakeRequest &) { return FakeReply::json(QJsonObject{{"ok", true}}); });
+
+    const QJsonObject payload{{"data", QJsonArray{1, "two"}}};
+    await(client.post("/sync/upload", payload));
+    await(client.put("/auth/profile", QJsonObject{{"nickname", "小岚"}}));
+    await(client.deleteResource("/items/4"));
+    await(client.post("/sync/checkin"));
+    await(client.sendRaw("PATCH", "/raw", "plain bytes", "text/plain"));
+
+    const QList<FakeRequest> requests = backend.requests();
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].json(), QJsonValue(payload));
+    EXPECT_EQ(requests[1].method, "PUT");
+    EXPECT_EQ(requests[1].json().toObject().value("nickname").toString(), QStringLiteral("小岚"));
+    EXPECT_EQ(requests[2].method, "DELETE");
+    EXPECT_EQ(requests[2].path, "/api/items/4");
+    // A POST without body sends no JSON and no content type.
+    EXPECT_EQ(requests[3].method, "POST");
+    EXPECT_TRUE(requests[3].body.isEmpty());
+    EXPECT_TRUE(requests[3].header("Content-Type").isEmpty());
+    EXPECT_EQ(requests[4].method, "PATCH");
+    EXPECT_EQ(requests[4].body, "plain bytes");
+    EXPECT_EQ(requests[4].header("Content-Type"), "text/plain");
+}
+
+TEST_F(HttpClientTest, FullAddressIgnoresBaseAndOtherSchemesAreRefused)
+{
+    backend.on("GET", "/elsewhere", FakeReply::raw("ok"));
+    HttpClient bare;
+    EXPECT_EQ(await(bare.get(backend.url("/elsewhere"))).body, "ok");
+
+    const std::optional<HttpError> error = awaitError(bare.get(QStringLiteral("file:///etc/hostname")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::unknown);
+    // A relative path without a base address goes nowhere.
+    const std::optional<HttpError> relative = awaitError(bare.get("/x"));
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->kind(), Kind::unknown);
+}
+
+TEST_F(HttpClientTest, Status404KeepsDecodedErrorBody)
+{
+    backend.on("GET", "/api/missing", FakeReply::json(QJsonObject{{"error", " 不存在 "}}, 404));
+
+    const std::optional<HttpError> error = awaitError(client.get("/missing"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badResponse);
+    EXPECT_TRUE(error->hasResponse());
+    EXPECT_EQ(error->status(), 404);
+    EXPECT_EQ(error->bodyJson().toObject().value("error").toString(), QStringLiteral(" 不存在 "));
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("不存在"));
+}
+
+TEST_F(HttpClientTest, Status500WithoutBody)
+{
+    backend.on("POST", "/api/feedback", FakeReply::empty(500));
+
+    const std::optional<HttpError> error = awaitError(client.post("/feedback", QJsonObject{}));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badResponse);
+    EXPECT_EQ(error->status(), 500);
+    EXPECT_TRUE(error->body().isEmpty());
+    EXPECT_TRUE(error->bodyJson().isUndefined());
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("服务器繁忙，请稍后重试"));
+}
+
+TEST_F(HttpClientTest, NonJsonErrorBodyIsKeptRaw)
+{
+    backend.on("GET", "/api/teapot", FakeReply::raw("<html>oops</html>", 499, "text/html"));
+
+    const std::optional<HttpError> error = awaitError(client.get("/teapot"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badResponse);
+    EXPECT_EQ(error->status(), 499);
+    EXPECT_EQ(error->body(), "<html>oops</html>");
+    EXPECT_TRUE(error->bodyJson().isUndefined());
+    EXPECT_EQ(friendlyError(*error, "fallback"), "fallback");
+}
+
+TEST_F(HttpClientTest, Any2xxIsSuccessAndBadJsonIsAFormatError)
+{
+    backend.on("POST", "/api/feedback", FakeReply::raw("not json", 201, "text/plain"));
+
+    const HttpResponse response = await(client.post("/feedback", QJsonObject{{"type", "bug"}}));
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, "not json");
+    EXPECT_THROW(response.json(), FormatError);
+    try {
+        response.jsonObject();
+    } catch (const FormatError &error) {
+        EXPECT_EQ(friendlyError(error, "fallback"), QStringLiteral("数据格式异常"));
+    }
+
+    HttpResponse scalar;
+    scalar.body = "[1]";
+    EXPECT_THROW(scalar.jsonObject(), FormatError);
+    scalar.body = "";
+    EXPECT_TRUE(scalar.json().isNull());
+}
+
+TEST_F(HttpClientTest, FailureTravelsThroughContinuations)
+{
+    backend.on("GET", "/api/profile", FakeReply::json(QJsonObject{{"error", "登录失效"}}, 401));
+
+    QObject context;
+    QFuture<QString> text = client.get("/profile")
+                                .then(&context, [](const HttpResponse &) { return QStringLiteral("ok"); })
+                                .onFailed(&context, [](const HttpError &error) {
+                                    return QStringLiteral("%1 %2").arg(error.status()).arg(friendlyError(error, "x"));
+                                });
+    EXPECT_EQ(await(text), QStringLiteral("401 登录失效"));
+}
+
+TEST_F(HttpClientTest, SilentServerGivesReceiveTimeout)
+{
+    backend.on("GET", "/api/slow", FakeReply::never());
+    client.setConnectTimeout(5s);
+    client.setReceiveTimeout(200ms);
+
+    const std::optional<HttpError> error = awaitError(client.get("/slow"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::receiveTimeout);
+    EXPECT_FALSE(error->hasResponse());
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("网络超时，请检查网络后重试"));
+    EXPECT_EQ(client.pendingCount(), 0);
+}
+
+TEST_F(HttpClientTest, ReceiveTimeoutForUploadIsNotASendTimeout)
+{
+    backend.on("POST", "/api/slow", FakeReply::never());
+    client.setSendTimeout(5s);
+    HttpRequestOptions options;
+    options.receiveTimeout = 200ms;
+
+    const std::optional<HttpError> error =
+        awaitError(client.post("/slow", QJsonObject{{"text", QString(20000, QLatin1Char('x'))}}, options));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::receiveTimeout);
+}
+
+TEST_F(HttpClientTest, DelayedAnswerWithinTimeoutSucceeds)
+{
+    backend.on("GET", "/api/later", FakeReply::json(QJsonObject{{"v", 1}}).after(100));
+    client.setReceiveTimeout(5s);
+
+    EXPECT_EQ(await(client.get("/later")).jsonObject().value("v").toInt(), 1);
+}
+
+TEST_F(HttpClientTest, StalledHandshakeGivesConnectTimeout)
+{
+    SilentServer silent;
+    HttpClient tls(silent.url("https"));
+    tls.setConnectTimeout(200ms);
+    tls.setReceiveTimeout(5s);
+
+    const std::optional<HttpError> error = awaitError(tls.get("/x"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::connectTimeout);
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("网络超时，请检查网络后重试"));
+}
+
+TEST_F(HttpClientTest, StalledUploadGivesSendTimeout)
+{
+    SilentServer silent;
+    HttpClient stalled(silent.url("http"));
+    stalled.setSendTimeout(300ms);
+    stalled.setReceiveTimeout(5s);
+
+    // Far more than the socket buffers hold, so the upload stops moving.
+    const std::optional<HttpError> error =
+        awaitError(stalled.sendRaw("POST", "/upload", bytesOfSize(64 * 1024 * 1024), "application/octet-stream"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::sendTimeout);
+}
+
+TEST_F(HttpClientTest, RefusedPortGivesConnectionError)
+{
+    HttpClient refused(FakeBackend::refusedUrl());
+
+    const std::optional<HttpError> error = awaitError(refused.get("/api/x"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::connectionError);
+    EXPECT_FALSE(error->hasResponse());
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("连接不上服务器，请检查网络"));
+}
+
+TEST_F(HttpClientTest, SelfSignedCertificateGivesBadCertificate)
+{
+    FakeBackend tlsBackend(FakeBackend::Tls::selfSigned);
+    tlsBackend.on("GET", "/api/x", FakeReply::json(QJsonObject{{"secret", "never read"}}));
+    HttpClient secure(tlsBackend.baseUrl());
+    ASSERT_EQ(secure.baseUrl().scheme(), "https");
+
+    const std::optional<HttpError> error = awaitError(secure.get("/x"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badCertificate);
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("服务器证书异常"));
+    EXPECT_EQ(tlsBackend.requestCount(), 0);
+}
+
+TEST_F(HttpClientTest, CancelEndsEveryPendingCall)
+{
+    backend.on("GET", "/api/hang", FakeReply::never());
+    QFuture<HttpResponse> first = client.get("/hang");
+    QFuture<HttpResponse> second = client.get("/hang");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    EXPECT_EQ(client.pendingCount(), 2);
+
+    client.cancel();
+
+    for (const QFuture<HttpResponse> &future : {first, second}) {
+        const std::optional<HttpError> error = awaitError(future);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::cancelled);
+        EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("请求已取消"));
+    }
+    EXPECT_EQ(client.pendingCount(), 0);
+}
+
+TEST_F(HttpClientTest, DestroyedClientCancelsItsCalls)
+{
+    backend.on("GET", "/api/hang", FakeReply::never());
+    QFuture<HttpResponse> future;
+    {
+        HttpClient shortLived(backend.baseUrl());
+        future = shortLived.get("/hang");
+        ASSERT_TRUE(backend.waitForRequests(1));
+    }
+    const std::optional<HttpError> error = awaitError(future);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::cancelled);
+}
+
+TEST_F(HttpClientTest, DownloadWritesFileAndReportsProgress)
+{
+    const QByteArray content = bytesOfSize(3 * 1024 * 1024 + 17);
+    backend.on("GET", "/files/update.zip", FakeReply::raw(content));
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("nested/update.zip");
+
+    QList<std::pair<qint64, qint64>> progress;
+    const HttpResponse response = await(client.download(
+        backend.url("/files/update.zip"), target,
+        [&](qint64 received, qint64 total) { progress.append({received, total}); }));
+
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_EQ(readFile(target), content);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.constLast(), std::make_pair(qint64(content.size()), qint64(content.size())));
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1].first, progress[i].first);
+}
+
+TEST_F(HttpClientTest, FailedDownloadLeavesExistingFileAlone)
+{
+    backend.on("GET", "/files/gone.zip", FakeReply::json(QJsonObject{{"error", "文件不存在"}}, 404));
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("gone.zip");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+    }
+    bool progressed = false;
+
+    const std::optional<HttpError> error =
+        awaitError(client.download(backend.url("/files/gone.zip"), target, [&](qint64, qint64) { progressed = true; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badResponse);
+    EXPECT_EQ(error->status(), 404);
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("文件不存在"));
+    EXPECT_FALSE(progressed);
+    EXPECT_EQ(readFile(target), "old archive");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"gone.zip"});
+}
+
+TEST_F(HttpClientTest, CancelledDownloadLeavesNoFile)
+{
+    backend.on("GET", "/files/slow.zip", FakeReply::never());
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("slow.zip");
+
+    QFuture<HttpResponse> future = client.download(backend.url("/files/slow.zip"), target);
+    ASSERT_TRUE(backend.waitForRequests(1));
+    client.cancel();
+
+    const std::optional<HttpError> error = awaitError(future);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::cancelled);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(HttpClientTest, LateAnswerAfterClientGaveUpIsDropped)
+{
+    backend.on("GET", "/api/late", FakeReply::json(QJsonObject{{"v", 1}}).after(300));
+    client.setReceiveTimeout(50ms);
+
+    const std::optional<HttpError> error = awaitError(client.get("/late"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::receiveTimeout);
+    // The fake backend must cope with answering a connection that is gone.
+    EXPECT_TRUE(waitUntil([&] { return backend.heldCount() == 0; }));
+
+    backend.on("GET", "/api/late", FakeReply::json(QJsonObject{{"v", 2}}));
+    EXPECT_EQ(await(client.get("/late")).jsonObject().value("v").toInt(), 2);
+}
