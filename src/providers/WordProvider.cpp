@@ -1,8 +1,12 @@
 #include "providers/WordProvider.h"
 
+#include "data/WordRepository.h"
 #include "services/Preferences.h"
+#include "utils/FutureWatch.h"
 
-#include <QFuture>
+#include <QPromise>
+
+#include <memory>
 
 WordProvider::WordProvider(QObject *parent)
     : QObject(parent)
@@ -11,8 +15,18 @@ WordProvider::WordProvider(QObject *parent)
 
 QFuture<void> WordProvider::initStats()
 {
-    applyStats(m_learnedCount);
-    return QtFuture::makeReadyFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    whenFinished(WordRepository::instance().getLearnedCount(), this, [this, promise](QFuture<int> counted) {
+        if (const auto failure = futureFailure(counted)) {
+            promise->setException(failure);
+            promise->finish();
+            return;
+        }
+        applyStats(counted.result());
+        promise->finish();
+    });
+    return promise->future();
 }
 
 void WordProvider::applyStats(int learned)

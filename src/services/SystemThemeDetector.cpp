@@ -8,17 +8,17 @@
 PlatformThemeDetector::PlatformThemeDetector(QObject *parent)
     : SystemThemeDetector(parent)
 {
-    m_dark = readPlatformDark();
+    m_dark = readPlatformDark().value_or(false);
     if (auto *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
 
 void PlatformThemeDetector::refresh()
 {
-    const bool dark = readPlatformDark();
-    if (dark == m_dark)
+    const auto dark = readPlatformDark();
+    if (!dark || *dark == m_dark)
         return;
-    m_dark = dark;
+    m_dark = *dark;
     emit darkChanged(m_dark);
 }
 
@@ -33,7 +33,7 @@ bool PlatformThemeDetector::eventFilter(QObject *watched, QEvent *event)
     return SystemThemeDetector::eventFilter(watched, event);
 }
 
-bool PlatformThemeDetector::readPlatformDark()
+std::optional<bool> PlatformThemeDetector::readPlatformDark()
 {
 #ifdef Q_OS_WIN
     const QSettings personalize(
@@ -41,10 +41,13 @@ bool PlatformThemeDetector::readPlatformDark()
         QSettings::NativeFormat);
     return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
 #else
-    // The app applies its own theme to its windows, never to the application
-    // palette, so this is still the platform's palette.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    // Once the app has set its own theme on the application palette, that
+    // palette says nothing about the platform any more: keep the last answer.
+    const QPalette palette = QGuiApplication::palette();
+    if (palette.resolveMask() != 0)
+        return std::nullopt;
+    return palette.color(QPalette::Window).lightness() < 128;
 #endif
 }

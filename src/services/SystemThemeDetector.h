@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 // Tells whether the operating system currently uses a dark appearance, and
 // says so when that changes while the app runs. Tests install a fake.
 class SystemThemeDetector : public QObject
@@ -18,7 +20,8 @@ signals:
 
 // The platform's answer: on Windows the personalisation setting
 // "AppsUseLightTheme"; elsewhere the lightness of the system palette's window
-// colour. Re-reads on palette and theme change events of the application.
+// colour (read before the app sets its own theme; afterwards the last answer
+// stands). Re-reads on palette and theme change events of the application.
 class PlatformThemeDetector : public SystemThemeDetector
 {
     Q_OBJECT
@@ -33,7 +36,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static bool readPlatformDark();
+    // None when the platform's answer cannot be read now.
+    static std::optional<bool> readPlatformDark();
 
     bool m_dark = false;
 };
