@@ -27,7 +27,11 @@ const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema:
 const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
 const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
 
-const QList<BookInfo> s_catalogue = {
+// Function-local statics: the catalogue may be read during static
+// initialisation of other files (test tables, for one).
+const QList<BookInfo> &catalogueList()
+{
+    static const QList<BookInfo> books = {
     {QStringLiteral("CET4_3"), QStringLiteral("CET4"), 2607, QStringLiteral("word/dict-master/book/CET4_3/CET4_3.json")},
     {QStringLiteral("CET6_3"), QStringLiteral("CET6"), 2345, QStringLiteral("word/dict-master/book/CET6_3/CET6_3.json")},
     {QStringLiteral("KaoYan_2"), QStringLiteral("考研"), 4533, QStringLiteral("word/dict-master/book/KaoYan_2/KaoYan_2.json")},
@@ -43,14 +47,20 @@ const QList<BookInfo> s_catalogue = {
      QStringLiteral("word/dict-master/book/common_supplement/common_supplement.json")},
     {QStringLiteral("proper_nouns"), QStringLiteral("专有名词"), 2685, QStringLiteral("word/dict-master/book/proper_nouns/proper_nouns.json")},
     {QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全"), 4676, QStringLiteral("word/dict-master/book/all_slang/all_slang.json")},
-};
+    };
+    return books;
+}
 
-const QStringList s_quickStart = {QStringLiteral("CET4_3"),        QStringLiteral("CET6_3"),      QStringLiteral("primary_school"),
-                                  QStringLiteral("middle_school"), QStringLiteral("high_school"), QStringLiteral("all_slang")};
+const QStringList &quickStartList()
+{
+    static const QStringList ids = {QStringLiteral("CET4_3"),        QStringLiteral("CET6_3"),      QStringLiteral("primary_school"),
+                                    QStringLiteral("middle_school"), QStringLiteral("high_school"), QStringLiteral("all_slang")};
+    return ids;
+}
 
 const BookInfo *findBook(const QString &id)
 {
-    for (const BookInfo &book : s_catalogue) {
+    for (const BookInfo &book : catalogueList()) {
         if (book.id == id)
             return &book;
     }
@@ -166,7 +176,7 @@ QFuture<ImportOutcome> BookImporter::importQuickStart()
                   // An empty word table means nothing recorded as imported is there any more.
                   if (!words)
                       prefs.set(PrefKeys::importedBookIds, QStringList{});
-                  return doImport(s_quickStart, false);
+                  return doImport(quickStartList(), false);
               })
         .unwrap();
 }
@@ -202,7 +212,7 @@ QFuture<ImportOutcome> BookImporter::repairVocabulary()
     if (!Preferences::instance().get(PrefKeys::vocabRepairV10Needed))
         return ready(ImportOutcome{});
     return importBookIds(allBookIds()).then(this, [](const ImportOutcome &outcome) {
-        if (outcome.allSucceeded() && outcome.importedIds.size() == s_catalogue.size())
+        if (outcome.allSucceeded() && outcome.importedIds.size() == catalogueList().size())
             Preferences::instance().set(PrefKeys::vocabRepairV10Needed, false);
         return outcome;
     });
@@ -210,13 +220,13 @@ QFuture<ImportOutcome> BookImporter::repairVocabulary()
 
 const QList<BookInfo> &BookImporter::catalogue()
 {
-    return s_catalogue;
+    return catalogueList();
 }
 
 QStringList BookImporter::allBookIds()
 {
     QStringList ids;
-    for (const BookInfo &book : s_catalogue)
+    for (const BookInfo &book : catalogueList())
         ids.append(book.id);
     return ids;
 }
@@ -224,21 +234,21 @@ QStringList BookImporter::allBookIds()
 QList<std::pair<QString, QString>> BookImporter::allBooks()
 {
     QList<std::pair<QString, QString>> books;
-    for (const BookInfo &book : s_catalogue)
+    for (const BookInfo &book : catalogueList())
         books.append({book.id, book.name});
     return books;
 }
 
 QStringList BookImporter::quickStartIds()
 {
-    return s_quickStart;
+    return quickStartList();
 }
 
 QStringList BookImporter::remainingIds()
 {
     QStringList ids;
-    for (const BookInfo &book : s_catalogue) {
-        if (!s_quickStart.contains(book.id))
+    for (const BookInfo &book : catalogueList()) {
+        if (!quickStartList().contains(book.id))
             ids.append(book.id);
     }
     return ids;
@@ -247,7 +257,7 @@ QStringList BookImporter::remainingIds()
 int BookImporter::totalWordCount()
 {
     int total = 0;
-    for (const BookInfo &book : s_catalogue)
+    for (const BookInfo &book : catalogueList())
         total += book.expectedEntries;
     return total;
 }
@@ -256,7 +266,7 @@ QStringList BookImporter::importedBookIds()
 {
     const QStringList stored = Preferences::instance().get(PrefKeys::importedBookIds);
     QStringList ids;
-    for (const BookInfo &book : s_catalogue) {
+    for (const BookInfo &book : catalogueList()) {
         if (stored.contains(book.id))
             ids.append(book.id);
     }
@@ -404,7 +414,7 @@ void BookImporter::finishRun(const RunPtr &run)
     m_database->query(selectBookIdsSql)
         .then(this,
               [run](const Rows &bookRows) {
-                  if (importedAndPresent(bookRows).size() == s_catalogue.size())
+                  if (importedAndPresent(bookRows).size() == catalogueList().size())
                       Preferences::instance().set(PrefKeys::booksImportedV8, true);
                   run->promise.addResult(run->outcome);
                   run->promise.finish();

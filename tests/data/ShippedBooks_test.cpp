@@ -1,0 +1,107 @@
+#include "data/BookImporter.h"
+#include "data/NdjsonWordParser.h"
+#include "services/AppPaths.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+// Checks the word data that ships with the app against the catalogue.
+
+namespace {
+
+QString shippedFile(const BookInfo &book)
+{
+    return AppPaths::asset(book.shippedPath);
+}
+
+bool allBooksPresent()
+{
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        if (!QFileInfo(shippedFile(book)).isFile())
+            return false;
+    }
+    return true;
+}
+
+class ShippedBookTest : public ::testing::TestWithParam<BookInfo>
+{
+};
+
+TEST_P(ShippedBookTest, HasItsExpectedEntriesWithDistinctHeadWords)
+{
+    const BookInfo &book = GetParam();
+    QFile file(shippedFile(book));
+    if (!file.exists())
+        GTEST_SKIP() << "shipped book not generated yet: " << book.shippedPath.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(file.readAll());
+    EXPECT_EQ(entries.size(), book.expectedEntries);
+
+    QSet<QString> seen;
+    for (const ParsedWordEntry &entry : entries) {
+        EXPECT_FALSE(entry.headWord.trimmed().isEmpty()) << "empty head word in " << book.id.toStdString();
+        EXPECT_FALSE(seen.contains(entry.headWord)) << "repeated head word " << entry.headWord.toStdString();
+        seen.insert(entry.headWord);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedBookTest, ::testing::ValuesIn(BookImporter::catalogue()),
+                         [](const auto &info) { return info.param.id.toStdString(); });
+
+TEST(ShippedBooksTest, ExpectedEntriesAddUpToTheReportTotal)
+{
+    int total = 0;
+    for (const BookInfo &book : BookImporter::catalogue())
+        total += book.expectedEntries;
+    EXPECT_EQ(total, 54358);
+    EXPECT_EQ(BookImporter::totalWordCount(), total);
+}
+
+using ShippedBooksImportTest = DatabaseTest;
+
+TEST_F(ShippedBooksImportTest, EveryBookImportsWithItsExpectedCount)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    BookImporter importer(db);
+    const ImportOutcome outcome = await(importer.importBookIds(BookImporter::allBookIds()), 120000);
+    EXPECT_TRUE(outcome.allSucceeded()) << outcome.failedIds.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(outcome.done, 54358);
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {book.id}).toInt(), book.expectedEntries)
+            << book.id.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {book.id}).toInt(), book.expectedEntries)
+            << book.id.toStdString();
+    }
+}
+
+TEST(ShippedLemmaMapTest, StartsWithTheFourSuffixRulesAndKnowsWent)
+{
+    QFile file(AppPaths::asset(QStringLiteral("assets/dict/lemma_map.json")));
+    if (!file.exists())
+        GTEST_SKIP() << "lemma map not shipped yet";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    ASSERT_TRUE(doc.isObject());
+    const QJsonArray rules = doc.object().value(QStringLiteral("rules")).toArray();
+    ASSERT_GE(rules.size(), 4);
+    const char *suffixes[] = {"ing", "ed", "ness", "ly"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject rule = rules.at(i).toObject();
+        EXPECT_EQ(rule.value(QStringLiteral("suffix")).toString(), QString::fromLatin1(suffixes[i])) << "rule " << i;
+        EXPECT_TRUE(rule.value(QStringLiteral("replace")).isString()) << "rule " << i;
+        EXPECT_EQ(rule.value(QStringLiteral("replace")).toString(), QString()) << "rule " << i;
+    }
+    EXPECT_EQ(doc.object().value(QStringLiteral("irregular")).toObject().value(QStringLiteral("went")).toString(), QStringLiteral("go"));
+}
+
+} // namespace
