@@ -16,6 +16,7 @@ struct ClampCase
 {
     double asked;
     double shown;
+    friend void PrintTo(const ClampCase &c, std::ostream *os) { *os << "asked " << c.asked; }
 };
 
 class BottomSheetClamp : public ::testing::TestWithParam<ClampCase>

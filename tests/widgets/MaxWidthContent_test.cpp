@@ -10,6 +10,7 @@ struct WidthCase
 {
     int hostWidth;
     QRect expected;
+    friend void PrintTo(const WidthCase &c, std::ostream *os) { *os << "host width " << c.hostWidth; }
 };
 
 class MaxWidthContentTest : public ::testing::TestWithParam<WidthCase>

@@ -138,7 +138,7 @@ TEST_F(SnackBarTest, SitsOverTheBottomOfTheHostAndFollowsItsSize)
     snacks->show(QStringLiteral("底部"));
     const QRect frame = snacks->snackWidget()->geometry();
     EXPECT_EQ(frame.bottom(), host.height() - 16 - 1);
-    EXPECT_EQ(frame.center().x(), host.width() / 2 - (host.width() % 2 == 0 ? 1 : 0));
+    EXPECT_EQ(frame.left(), host.width() - 1 - frame.right());
     host.resize(400, 300);
     const QRect moved = snacks->snackWidget()->geometry();
     EXPECT_EQ(moved.bottom(), 300 - 16 - 1);
