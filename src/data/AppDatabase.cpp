@@ -220,19 +220,23 @@ OpenOutcome initialise(SqlConnection &db)
 {
     OpenOutcome outcome;
     try {
-        db.transaction(
-            [&] {
-                const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-                // A file from a newer release is used as it is and never stamped down.
-                if (version >= Schema::version)
-                    return;
-                if (version == 0)
-                    onCreate(db);
-                else
-                    outcome = onUpgrade(db, version);
-                db.execute(QStringLiteral("PRAGMA user_version = %1").arg(Schema::version));
-            },
-            SqlConnection::TransactionMode::Exclusive);
+        // Most starts find the current version: no need for the exclusive lock then.
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < Schema::version) {
+            db.transaction(
+                [&] {
+                    // Read again under the lock: another process may have upgraded it meanwhile.
+                    const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+                    // A file from a newer release is used as it is and never stamped down.
+                    if (version >= Schema::version)
+                        return;
+                    if (version == 0)
+                        onCreate(db);
+                    else
+                        outcome = onUpgrade(db, version);
+                    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(Schema::version));
+                },
+                SqlConnection::TransactionMode::Exclusive);
+        }
     } catch (...) {
         db.close();
         throw;
