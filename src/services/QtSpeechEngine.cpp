@@ -1,6 +1,7 @@
 #include "services/QtSpeechEngine.h"
 
 #include <QLocale>
+#include <QVoice>
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,40 @@ bool QtSpeechEngine::setLanguage(const QString &tag)
         return locale.language() == wanted.language();
     });
     const auto chosen = exact != locales.cend() ? exact : sameLanguage;
-    if (chosen == locales.cend()) {
-        m_error = QStringLiteral("no system voice for %1").arg(tag);
+    if (chosen != locales.cend()) {
+        if (m_tts->locale() != *chosen)
+            m_tts->setLocale(*chosen);
+        return true;
+    }
+    if (locales.contains(QLocale::c()) && selectUnnamedVoice(wanted.language()))
+        return true;
+    m_error = QStringLiteral("no system voice for %1").arg(tag);
+    return false;
+}
+
+// Some engines name a voice's language in a way Qt cannot read (speech-dispatcher
+// with espeak-ng reports Mandarin as "cmn"); Qt files such voices under the C
+// locale, so look there for one named after the language.
+bool QtSpeechEngine::selectUnnamedVoice(QLocale::Language language)
+{
+    const QString languageName = QLocale::languageToString(language);
+    const QLocale previous = m_tts->locale();
+    if (previous != QLocale::c())
+        m_tts->setLocale(QLocale::c());
+    const QList<QVoice> voices = m_tts->availableVoices();
+    const auto named = [&](const QVoice &voice) { return voice.name().startsWith(languageName); };
+    // Prefer the plain voice over its variants ("name+variant").
+    auto voice = std::find_if(voices.cbegin(), voices.cend(), [&](const QVoice &candidate) {
+        return named(candidate) && !candidate.name().contains(QLatin1Char('+'));
+    });
+    if (voice == voices.cend())
+        voice = std::find_if(voices.cbegin(), voices.cend(), named);
+    if (voice == voices.cend()) {
+        if (previous != QLocale::c())
+            m_tts->setLocale(previous);
         return false;
     }
-    if (m_tts->locale() != *chosen)
-        m_tts->setLocale(*chosen);
+    m_tts->setVoice(*voice);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/SpeechEngine.h"
 
+#include <QLocale>
 #include <QTextToSpeech>
 
 // SpeechEngine on Qt TextToSpeech (speech-dispatcher on Linux, SAPI/WinRT on
@@ -34,6 +35,7 @@ public:
     static double toQtPitch(double pitch);
 
 private:
+    bool selectUnnamedVoice(QLocale::Language language);
     void onStateChanged(QTextToSpeech::State state);
     void onErrorOccurred(QTextToSpeech::ErrorReason reason, const QString &message);
 
