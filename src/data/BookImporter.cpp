@@ -13,7 +13,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
