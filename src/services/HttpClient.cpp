@@ -280,6 +280,9 @@ QNetworkRequest HttpClient::makeRequest(const QUrl &url, const QByteArray &conte
         request.setRawHeader(name, value);
     for (const auto &[name, value] : options.headers)
         request.setRawHeader(name, value);
+    // A redirect to another host must not carry the session token there.
+    if (request.hasRawHeader("Authorization"))
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 

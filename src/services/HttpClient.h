@@ -131,6 +131,8 @@ using HttpProgress = std::function<void(qint64 received, qint64 total)>;
 // - receive: longest pause from the end of the request to the reply, and
 //   between its parts.
 //
+// Redirects are followed unless they go from https to http; a call carrying an
+// "Authorization" header follows them only within the same host and port.
 // TLS errors always fail the call (kind `badCertificate`); they are never ignored.
 // Header values are never written to the console.
 class HttpClient : public QObject

@@ -391,3 +391,20 @@ TEST_F(HttpClientTest, LateAnswerAfterClientGaveUpIsDropped)
     backend.on("GET", "/api/late", FakeReply::json(QJsonObject{{"v", 2}}));
     EXPECT_EQ(await(client.get("/late")).jsonObject().value("v").toInt(), 2);
 }
+
+TEST_F(HttpClientTest, TokenIsNotFollowedToAnotherHost)
+{
+    FakeBackend other;
+    other.on("GET", "/b", FakeReply::raw("moved here"));
+    backend.on("GET", "/api/a", FakeReply::empty(302).withHeader("Location", other.url("/b").toUtf8()));
+
+    EXPECT_EQ(await(client.get("/a")).body, "moved here");
+    ASSERT_EQ(other.requestCount(), 1);
+
+    client.setHeader("Authorization", "Bearer secret-token");
+    const std::optional<HttpError> error = awaitError(client.get("/a"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::badResponse);
+    EXPECT_EQ(error->status(), 302);
+    EXPECT_EQ(other.requestCount(), 1);
+}
