@@ -1,11 +1,106 @@
+#include "pages/RootView.h"
+#include "providers/ProviderRegistry.h"
+#include "services/AppPaths.h"
+#include "services/Preferences.h"
+#include "services/SecretStore.h"
+#include "services/TtsService.h"
+#include "utils/FutureWatch.h"
+#include "widgets/WindowController.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+QtMessageHandler s_defaultHandler = nullptr;
+
+// Everything Qt reports (a failed paint, a bad connection, a style warning)
+// goes to the console and the app goes on; only a fatal message ends it.
+void printMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && s_defaultHandler) {
+        s_defaultHandler(type, context, message);
+        return;
+    }
+    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+}
+
+// Points the app-support folder at `--profile <dir>` when given, so a first
+// start can be reproduced on a fresh folder.
+void applyCommandLine(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("岚序单词"));
+    parser.addHelpOption();
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     QStringLiteral("Keep the database and settings in <dir> instead of the user folder."),
+                                     QStringLiteral("dir"));
+    parser.addOption(profile);
+    parser.process(app);
+    if (parser.isSet(profile)) {
+        AppPaths::Overrides overrides;
+        overrides.appSupport = QDir(parser.value(profile)).absolutePath();
+        AppPaths::setOverrides(overrides);
+    }
+}
+
+// Waits (with the event loop running) for the saved secrets, at most a few
+// seconds: a keychain that does not answer leaves the app signed out.
+void loadSecrets()
+{
+    QFuture<void> loaded = SecretStore::instance().load(Preferences::instance());
+    if (loaded.isFinished())
+        return;
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    watcher.setFuture(loaded);
+    if (!loaded.isFinished())
+        loop.exec();
+    if (!loaded.isFinished())
+        qWarning("start-up: the keychain did not answer; continuing signed out");
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("岚序单词"));
-    label.resize(1100, 720);
-    label.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    s_defaultHandler = qInstallMessageHandler(printMessage);
+
+    applyCommandLine(app);
+    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    loadSecrets();
+
+    WindowController &windowController = WindowController::instance();
+    if (const auto failure = futureFailure(windowController.init()))
+        qWarning().noquote() << "start-up: no window control:" << failureText(failure);
+
+    try {
+        TtsService::instance().init();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "start-up: pronunciation unavailable:" << error.what();
+    }
+
+    int result = 0;
+    {
+        RootView root(StartupSeams::real());
+        windowController.attach(&root);
+        root.resize(1100, 720);
+        root.setMinimumSize(720, 520);
+        root.show();
+        result = app.exec();
+    }
+    ProviderRegistry::uninstall();
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "providers/AppInitializer.h"
 #include "services/Preferences.h"
 #include "services/SecretStore.h"
+#include "support/FakeStartup.h"
 #include "support/TestEnv.h"
 
 #include <QPromise>
@@ -11,123 +12,15 @@
 
 namespace {
 
-// Records every call start-up makes, in order.
-struct CallLog
-{
-    QStringList calls;
-    void add(const QString &call) { calls.append(call); }
-    int count(const QString &call) const { return calls.count(call); }
-};
-
-struct FakeImporter : StartupImporter
-{
-    CallLog *log = nullptr;
-    ImportProgress progress;
-    bool needs = true;
-    bool failQuickStart = false;
-    bool failAll = false;
-    // When set, the remaining-books import waits for the test to finish it.
-    std::shared_ptr<QPromise<void>> heldRemaining;
-
-    QFuture<bool> needsImport() override
-    {
-        log->add(QStringLiteral("needsImport"));
-        return QtFuture::makeReadyFuture(needs);
-    }
-    QFuture<void> importQuickStart() override
-    {
-        log->add(QStringLiteral("importQuickStart"));
-        if (failQuickStart)
-            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error("disk full")));
-        progress(QStringLiteral("导入 CET4_3..."), 0, 2607);
-        progress(QStringLiteral("导入 CET4_3..."), 100, 54358);
-        return QtFuture::makeReadyFuture();
-    }
-    QFuture<void> importRemainingBooks() override
-    {
-        log->add(QStringLiteral("importRemainingBooks"));
-        if (heldRemaining) {
-            heldRemaining->start();
-            return heldRemaining->future();
-        }
-        return QtFuture::makeReadyFuture();
-    }
-    QFuture<void> importAllBooks() override
-    {
-        log->add(QStringLiteral("importAllBooks"));
-        if (failAll)
-            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error("broken book")));
-        return QtFuture::makeReadyFuture();
-    }
-};
-
 class AppInitializerTest : public EnvTest
 {
 protected:
-    void SetUp() override
-    {
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-        importer = std::make_shared<FakeImporter>();
-        importer->log = &log;
-    }
+    void SetUp() override { SecretStore::setInstance(std::make_unique<SecretStore>()); }
     void TearDown() override { SecretStore::setInstance(std::make_unique<SecretStore>()); }
 
-    StartupSeams seams()
-    {
-        StartupSeams s;
-        s.openDatabase = [this] {
-            log.add(QStringLiteral("openDatabase"));
-            if (databaseFails)
-                return QtFuture::makeExceptionalFuture<DatabasePtr>(std::make_exception_ptr(std::runtime_error("cannot open")));
-            return QtFuture::makeReadyFuture(DatabasePtr());
-        };
-        s.makeImporter = [this](DatabasePtr, ImportProgress progress) -> std::shared_ptr<StartupImporter> {
-            importer->progress = std::move(progress);
-            return importer;
-        };
-        s.delay = [this](int ms) {
-            log.add(QStringLiteral("delay %1").arg(ms));
-            if (!holdDelay)
-                return QtFuture::makeReadyFuture();
-            delayPromise = std::make_shared<QPromise<void>>();
-            delayPromise->start();
-            return delayPromise->future();
-        };
-        s.ensureFtsIndex = [this] {
-            log.add(QStringLiteral("ensureFtsIndex"));
-            return QtFuture::makeReadyFuture();
-        };
-        s.rebuildFtsAfterImport = [this] {
-            log.add(QStringLiteral("rebuildFts"));
-            return QtFuture::makeReadyFuture();
-        };
-        s.slangCount = [this] {
-            log.add(QStringLiteral("slangCount"));
-            return QtFuture::makeReadyFuture(slangRows);
-        };
-        s.importSlang = [this] {
-            log.add(QStringLiteral("importSlang"));
-            return QtFuture::makeReadyFuture(0);
-        };
-        s.checkForUpdate = [this] {
-            log.add(QStringLiteral("checkForUpdate"));
-            return QtFuture::makeReadyFuture(update);
-        };
-        s.ping = [this] {
-            log.add(QStringLiteral("ping"));
-            return QtFuture::makeReadyFuture();
-        };
-        s.startSyncScheduler = [this] { log.add(QStringLiteral("startSyncScheduler")); };
-        return s;
-    }
+    StartupSeams seams() { return fake.seams(); }
 
-    CallLog log;
-    std::shared_ptr<FakeImporter> importer;
-    bool databaseFails = false;
-    bool holdDelay = false;
-    std::shared_ptr<QPromise<void>> delayPromise;
-    int slangRows = 0;
-    std::optional<UpdateCheckResult> update;
+    FakeStartup fake;
 };
 
 struct SplashFrame
@@ -158,37 +51,37 @@ TEST_F(AppInitializerTest, FirstStartReportsImportThenStartsBackgroundTasksInOrd
     EXPECT_EQ(frames, expected);
     EXPECT_FALSE(init.initFailed());
 
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("rebuildFts")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
     // The start-up steps, then the background tasks in the order they start.
-    const QStringList started = log.calls.mid(0, 9);
+    const QStringList started = fake.calls.mid(0, 9);
     EXPECT_EQ(started, (QStringList{QStringLiteral("openDatabase"), QStringLiteral("needsImport"),
                                     QStringLiteral("importQuickStart"), QStringLiteral("delay 3000"),
                                     QStringLiteral("slangCount"), QStringLiteral("checkForUpdate"),
                                     QStringLiteral("ping"), QStringLiteral("ensureFtsIndex"),
                                     QStringLiteral("startSyncScheduler")}))
-        << log.calls.join(QLatin1Char(',')).toStdString();
+        << fake.calls.join(QLatin1Char(',')).toStdString();
     // After the delay: the remaining books, then the index rebuild.
-    const auto remaining = log.calls.indexOf(QStringLiteral("importRemainingBooks"));
-    EXPECT_GT(remaining, log.calls.indexOf(QStringLiteral("delay 3000")));
-    EXPECT_GT(log.calls.indexOf(QStringLiteral("rebuildFts")), remaining);
+    const auto remaining = fake.calls.indexOf(QStringLiteral("importRemainingBooks"));
+    EXPECT_GT(remaining, fake.calls.indexOf(QStringLiteral("delay 3000")));
+    EXPECT_GT(fake.calls.indexOf(QStringLiteral("rebuildFts")), remaining);
     // The slang table is empty, so the slang import follows the count.
-    EXPECT_EQ(log.count(QStringLiteral("importSlang")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("importAllBooks")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("importSlang")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 0);
 }
 
 TEST_F(AppInitializerTest, SecondStartGoesStraightToHomeAndStillRebuildsTheIndex)
 {
-    importer->needs = false;
-    slangRows = 1200;
+    fake.needsImport = false;
+    fake.slangRows = 1200;
     AppInitializer init(seams());
     QSignalSpy changes(&init, &AppInitializer::stateChanged);
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(log.count(QStringLiteral("importQuickStart")), 0);
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("rebuildFts")) == 1; }));
-    EXPECT_EQ(log.count(QStringLiteral("importRemainingBooks")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("importSlang")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("importQuickStart")), 0);
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
+    EXPECT_EQ(fake.count(QStringLiteral("importRemainingBooks")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("importSlang")), 0);
 }
 
 TEST_F(AppInitializerTest, ReadsTheSavedSignIn)
@@ -198,7 +91,7 @@ TEST_F(AppInitializerTest, ReadsTheSavedSignIn)
     prefs.set(PrefKeys::authUsername, QStringLiteral("lan"));
     prefs.set(PrefKeys::authUserId, 42);
     prefs.set(PrefKeys::lastActiveTime, QStringLiteral("2024-05-01T09:15:00.125"));
-    importer->needs = false;
+    fake.needsImport = false;
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
@@ -221,17 +114,17 @@ TEST_F(AppInitializerTest, UnparsableLastActiveTimeIsLeftAbsent)
 
 TEST_F(AppInitializerTest, DatabaseFailureShowsTheErrorStateAndStartsNothing)
 {
-    databaseFails = true;
+    fake.databaseFails = true;
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
     EXPECT_FALSE(init.initialized());
-    EXPECT_EQ(log.calls, QStringList{QStringLiteral("openDatabase")});
+    EXPECT_EQ(fake.calls, QStringList{QStringLiteral("openDatabase")});
 }
 
 TEST_F(AppInitializerTest, QuickStartFailureShowsTheErrorState)
 {
-    importer->failQuickStart = true;
+    fake.failQuickStart = true;
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
@@ -240,13 +133,13 @@ TEST_F(AppInitializerTest, QuickStartFailureShowsTheErrorState)
 
 TEST_F(AppInitializerTest, RetryEmptiesTheBarKeepsTheStatusAndCanSucceed)
 {
-    databaseFails = true;
-    importer->failQuickStart = true;
+    fake.databaseFails = true;
+    fake.failQuickStart = true;
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
 
-    databaseFails = false;
+    fake.databaseFails = false;
     init.retry();
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
@@ -260,81 +153,81 @@ TEST_F(AppInitializerTest, RetryEmptiesTheBarKeepsTheStatusAndCanSucceed)
     EXPECT_EQ(init.total(), 1);
     EXPECT_EQ(init.status(), lastStatus);
 
-    importer->failQuickStart = false;
+    fake.failQuickStart = false;
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
-    EXPECT_EQ(log.count(QStringLiteral("openDatabase")), 3);
+    EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 3);
 }
 
 TEST_F(AppInitializerTest, RemainingBooksStepDoesNotStartTwice)
 {
-    importer->needs = false;
-    holdDelay = true;
-    importer->heldRemaining = std::make_shared<QPromise<void>>();
+    fake.needsImport = false;
+    fake.holdDelay = true;
+    fake.heldRemaining = std::make_shared<QPromise<void>>();
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
     EXPECT_TRUE(init.importingRemaining());
 
     init.importRemainingBooks();
-    EXPECT_EQ(log.count(QStringLiteral("delay 3000")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("delay 3000")), 1);
 
-    delayPromise->finish();
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    fake.delayPromise->finish();
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
     init.importRemainingBooks();
     EXPECT_TRUE(init.importingRemaining());
-    EXPECT_EQ(log.count(QStringLiteral("delay 3000")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("delay 3000")), 1);
 
-    importer->heldRemaining->finish();
+    fake.heldRemaining->finish();
     ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
-    EXPECT_EQ(log.count(QStringLiteral("rebuildFts")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 1);
 
     // Once finished, the step may run again.
-    holdDelay = false;
-    importer->heldRemaining.reset();
+    fake.holdDelay = false;
+    fake.heldRemaining.reset();
     init.importRemainingBooks();
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("rebuildFts")) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 2; }));
 }
 
 TEST_F(AppInitializerTest, RepairImportsEveryBookAndClearsTheFlag)
 {
     Preferences::instance().set(PrefKeys::vocabRepairV10Needed, true);
-    importer->needs = false;
-    holdDelay = true;
+    fake.needsImport = false;
+    fake.holdDelay = true;
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return !Preferences::instance().get(PrefKeys::vocabRepairV10Needed); }));
-    EXPECT_EQ(log.count(QStringLiteral("importAllBooks")), 1);
-    EXPECT_GT(log.calls.indexOf(QStringLiteral("rebuildFts")), log.calls.indexOf(QStringLiteral("importAllBooks")));
+    EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 1);
+    EXPECT_GT(fake.calls.indexOf(QStringLiteral("rebuildFts")), fake.calls.indexOf(QStringLiteral("importAllBooks")));
 }
 
 TEST_F(AppInitializerTest, FailedRepairLeavesTheFlagSet)
 {
     Preferences::instance().set(PrefKeys::vocabRepairV10Needed, true);
-    importer->needs = false;
-    importer->failAll = true;
-    holdDelay = true;
+    fake.needsImport = false;
+    fake.failAllBooks = true;
+    fake.holdDelay = true;
     AppInitializer init(seams());
     init.run();
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("startSyncScheduler")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("startSyncScheduler")) == 1; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.count(QStringLiteral("importAllBooks")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 1);
     EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
-    EXPECT_EQ(log.count(QStringLiteral("rebuildFts")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 0);
 }
 
 TEST_F(AppInitializerTest, NoRepairWithoutTheFlag)
 {
-    importer->needs = false;
+    fake.needsImport = false;
     AppInitializer init(seams());
     init.run();
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("rebuildFts")) == 1; }));
-    EXPECT_EQ(log.count(QStringLiteral("importAllBooks")), 0);
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
+    EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 0);
 }
 
 TEST_F(AppInitializerTest, UpdateResultChoosesForcedPageOrNotice)
 {
-    importer->needs = false;
+    fake.needsImport = false;
     struct Case
     {
         bool hasUpdate;
@@ -355,7 +248,7 @@ TEST_F(AppInitializerTest, UpdateResultChoosesForcedPageOrNotice)
         result.hasUpdate = c.hasUpdate;
         result.forceUpdate = c.forceUpdate;
         result.currentVersion = c.version;
-        update = result;
+        fake.update = result;
         AppInitializer init(seams());
         QSignalSpy forced(&init, &AppInitializer::forceUpdateRequired);
         QSignalSpy notice(&init, &AppInitializer::updateNotice);
@@ -374,13 +267,13 @@ TEST_F(AppInitializerTest, UpdateResultChoosesForcedPageOrNotice)
 
 TEST_F(AppInitializerTest, NoUpdateResultShowsNothing)
 {
-    importer->needs = false;
-    update.reset();
+    fake.needsImport = false;
+    fake.update.reset();
     AppInitializer init(seams());
     QSignalSpy forced(&init, &AppInitializer::forceUpdateRequired);
     QSignalSpy notice(&init, &AppInitializer::updateNotice);
     init.run();
-    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("rebuildFts")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
     EXPECT_TRUE(forced.isEmpty());
     EXPECT_TRUE(notice.isEmpty());
 }
@@ -398,7 +291,7 @@ TEST_F(AppInitializerTest, StopsQuietlyWhenDestroyedWhileWaiting)
     held->finish();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.count(QStringLiteral("needsImport")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("needsImport")), 0);
 }
 
 struct SplashCase

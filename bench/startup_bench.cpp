@@ -1,0 +1,122 @@
+// Start-up on a store where every shipped book is already imported: the time
+// from creating the root view until the home screen has painted its first
+// frame. Prints the median at the end (goal: under one second).
+
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "pages/HomePage.h"
+#include "pages/RootView.h"
+#include "providers/ProviderRegistry.h"
+#include "services/ApiConfig.h"
+#include "services/AppPaths.h"
+#include "services/Preferences.h"
+#include "services/SecretStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+template <typename T>
+T wait(QFuture<T> future)
+{
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(50);
+    }
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+}
+
+template <typename Pred>
+void spinUntil(Pred done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(20);
+    }
+}
+
+// An app-support folder holding every shipped book, imported once.
+class ImportedStore
+{
+public:
+    ImportedStore()
+    {
+        AppPaths::Overrides overrides;
+        overrides.appSupport = m_dir.filePath(QStringLiteral("support"));
+        overrides.temp = m_dir.filePath(QStringLiteral("tmp"));
+        AppPaths::setOverrides(overrides);
+        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+        // Background calls go to a closed local port, never to the internet.
+        ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
+
+        QElapsedTimer timer;
+        timer.start();
+        const DatabasePtr db = wait(AppDatabase::instance().database());
+        BookImporter importer(db);
+        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        std::fprintf(stderr, "store: %d entries of %lld books imported in %.1f s\n", outcome.done,
+                     static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QList<double> s_millis;
+
+void BM_RootViewToHome(benchmark::State &state)
+{
+    static ImportedStore store;
+    for (auto _ : state) {
+        // Every start opens the database afresh and builds new state holders.
+        AppDatabase::resetForTests();
+        ProviderRegistry::uninstall();
+
+        QElapsedTimer timer;
+        timer.start();
+        auto root = std::make_unique<RootView>(StartupSeams::real());
+        bool painted = false;
+        QObject::connect(root.get(), &RootView::screenChanged, root.get(), [&](RootView::Screen screen) {
+            if (screen == RootView::Screen::Home)
+                QObject::connect(root->homePage(), &HomePage::firstFrameShown, root.get(), [&] { painted = true; });
+        });
+        root->resize(1100, 720);
+        root->show();
+        spinUntil([&] { return painted; });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+        s_millis.append(ms);
+        root.reset();
+    }
+}
+BENCHMARK(BM_RootViewToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!s_millis.isEmpty()) {
+        std::sort(s_millis.begin(), s_millis.end());
+        std::printf("root view to home shown: median %.0f ms, worst %.0f ms over %lld starts (goal < 1000 ms)\n",
+                    s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
+    }
+    ProviderRegistry::uninstall();
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "pages/HomePage.h"
+
+#include "pages/ProfilePage.h"
+#include "pages/SpecialPage.h"
+#include "pages/StudyPage.h"
+#include "pages/VideoPage.h"
+#include "providers/AppProvider.h"
+#include "providers/AuthProvider.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
+#include "services/BurgerService.h"
+#include "services/SlangImportService.h"
+#include "services/SyncScheduler.h"
+#include "services/UsageTracker.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
+#include "widgets/FloatingBurger.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/NavigationRail.h"
+#include "widgets/WindowController.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString pinTooltip = QStringLiteral("置顶窗口");
+const QString unpinTooltip = QStringLiteral("取消置顶");
+} // namespace
+
+HomePage::HomePage(WindowController *windowController, QWidget *parent)
+    : QWidget(parent)
+    , m_windowController(windowController ? windowController : &WindowController::instance())
+{
+    setObjectName(QStringLiteral("homePage"));
+    ProviderRegistry &registry = ProviderRegistry::instance();
+    m_appProvider = &registry.appProvider();
+
+    // Returning to the foreground records activity while this screen exists.
+    SyncScheduler::instance().setOnAppResume([self = QPointer<HomePage>(this)] {
+        if (self && ProviderRegistry::isInstalled())
+            ProviderRegistry::instance().authProvider().onAppResumed();
+    });
+
+    m_rail = new NavigationRail(
+        {
+            {QStringLiteral("学习"), QStringLiteral("school_outlined"), QStringLiteral("school"), QStringLiteral("navStudy")},
+            {QStringLiteral("特殊"), QStringLiteral("apps_outlined"), QStringLiteral("apps"), QStringLiteral("navSpecial")},
+            {QStringLiteral("视频"), QStringLiteral("play_circle_outline"), QStringLiteral("play_circle"),
+             QStringLiteral("navVideo")},
+            {QStringLiteral("我的"), QStringLiteral("person_outline"), QStringLiteral("person"), QStringLiteral("navProfile")},
+        },
+        this);
+    connect(m_rail, &NavigationRail::destinationSelected, m_appProvider, &AppProvider::setCurrentTabIndex);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("homeTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+
+    m_pin = new QToolButton(this);
+    m_pin->setObjectName(QStringLiteral("pinButton"));
+    m_pin->setAutoRaise(true);
+    m_pin->setIconSize(QSize(24, 24));
+    m_pin->setCursor(Qt::PointingHandCursor);
+    m_pin->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; padding: 8px; }"));
+    connect(m_pin, &QToolButton::clicked, this, &HomePage::togglePin);
+
+    auto *titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("homeTitleBar"));
+    titleBar->setFixedHeight(56);
+    auto *titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(16, 0, 8, 0);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_pin);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("homePages"));
+    m_pages->addWidget(new StudyPage(m_pages));
+    m_pages->addWidget(new SpecialPage(m_pages));
+    m_pages->addWidget(new VideoPage(m_pages));
+    m_pages->addWidget(new ProfilePage(m_pages));
+
+    // The mascot's layer shares the pages' cell and lies above them.
+    auto *body = new QWidget(this);
+    auto *bodyGrid = new QGridLayout(body);
+    bodyGrid->setContentsMargins(0, 0, 0, 0);
+    bodyGrid->addWidget(m_pages, 0, 0);
+    m_burger = new FloatingBurger(body);
+    bodyGrid->addWidget(m_burger, 0, 0);
+    m_burger->raise();
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(titleBar);
+    right->addWidget(body, 1);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_rail);
+    row->addLayout(right, 1);
+
+    connect(m_appProvider, &AppProvider::currentTabIndexChanged, this, &HomePage::showTab);
+    showTab(m_appProvider->currentTabIndex());
+    refreshPinButton();
+}
+
+HomePage::~HomePage() = default;
+
+QString HomePage::titleFor(int index)
+{
+    switch (index) {
+    case 0:
+        return QStringLiteral("学习");
+    case 1:
+        return QStringLiteral("特殊功能");
+    case 2:
+        return QStringLiteral("视频");
+    case 3:
+        return QStringLiteral("我的");
+    default:
+        return {};
+    }
+}
+
+QString HomePage::title() const
+{
+    return m_title->text();
+}
+
+int HomePage::currentIndex() const
+{
+    return m_pages->currentIndex();
+}
+
+QWidget *HomePage::page(int index) const
+{
+    return m_pages->widget(index);
+}
+
+void HomePage::showTab(int index)
+{
+    m_rail->setSelectedIndex(index);
+    m_pages->setCurrentIndex(index);
+    m_title->setText(titleFor(index));
+}
+
+void HomePage::togglePin()
+{
+    m_pinned = !m_pinned;
+    refreshPinButton();
+    whenFinished(m_windowController->setAlwaysOnTop(m_pinned), this, [](QFuture<void> done) {
+        if (const auto failure = futureFailure(done))
+            qWarning().noquote() << "window controller: cannot change always-on-top:" << failureText(failure);
+    });
+}
+
+void HomePage::refreshPinButton()
+{
+    if (m_pinned) {
+        m_pin->setIcon(MaterialIcons::icon(QStringLiteral("push_pin"), AppTheme::brand()));
+        m_pin->setToolTip(unpinTooltip);
+    } else {
+        m_pin->setIcon(MaterialIcons::icon(QStringLiteral("push_pin_outlined"), AppTheme::schemeFor(this).onSurface));
+        m_pin->setToolTip(pinTooltip);
+    }
+}
+
+void HomePage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
+    QTimer::singleShot(0, this, &HomePage::runAfterFirstFrame);
+}
+
+void HomePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshPinButton();
+}
+
+void HomePage::runAfterFirstFrame()
+{
+    emit firstFrameShown();
+    WordProvider &words = ProviderRegistry::instance().wordProvider();
+    whenFinished(words.initStats(), this, [this, &words](QFuture<void> loaded) {
+        // Without the statistics the later steps are left for the next start.
+        if (const auto failure = futureFailure(loaded)) {
+            qWarning().noquote() << "home: loading the study statistics failed:" << failureText(failure);
+            return;
+        }
+        ProviderRegistry::instance().burgerService().loadState(words.learnedCount());
+        UsageTracker::instance().init(this);
+        SlangImportService::importFromAssets();
+        emit startupStepsStarted();
+    });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+class AppProvider;
+class FloatingBurger;
+class NavigationRail;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class WindowController;
+
+// The main screen once start-up is done: the navigation rail with the four
+// tabs on the left; on the right a title bar with the tab's title and the pin
+// button above the four tab pages, which all stay alive in one stack with
+// the floating mascot over them.
+class HomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int tabCount = 4;
+
+    // Reads the state holders from the process-wide registry; pins through
+    // `windowController` (the process-wide one when null).
+    explicit HomePage(WindowController *windowController = nullptr, QWidget *parent = nullptr);
+    ~HomePage() override;
+
+    // The title bar text of a tab.
+    static QString titleFor(int index);
+
+    bool isPinned() const { return m_pinned; }
+    QString title() const;
+    int currentIndex() const;
+    NavigationRail *rail() const { return m_rail; }
+    QToolButton *pinButton() const { return m_pin; }
+    QStackedWidget *pages() const { return m_pages; }
+    QWidget *page(int index) const;
+    FloatingBurger *floatingBurger() const { return m_burger; }
+
+signals:
+    // The home screen has been painted for the first time.
+    void firstFrameShown();
+    // The steps after the first frame have all been started.
+    void startupStepsStarted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showTab(int index);
+    void togglePin();
+    void refreshPinButton();
+    void runAfterFirstFrame();
+
+    WindowController *m_windowController = nullptr;
+    AppProvider *m_appProvider = nullptr;
+    NavigationRail *m_rail = nullptr;
+    QLabel *m_title = nullptr;
+    QToolButton *m_pin = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    FloatingBurger *m_burger = nullptr;
+    bool m_pinned = false;
+    bool m_firstFrameSeen = false;
+};

@@ -1,0 +1,140 @@
+#include "pages/RootView.h"
+
+#include "pages/ForceUpdatePage.h"
+#include "pages/HomePage.h"
+#include "pages/SplashScreen.h"
+#include "pages/StartupErrorScreen.h"
+#include "providers/AppProvider.h"
+#include "providers/ProviderRegistry.h"
+#include "services/SystemThemeDetector.h"
+#include "theme/AppTheme.h"
+#include "widgets/Navigator.h"
+#include "widgets/SnackBar.h"
+
+#include <QApplication>
+#include <QStackedLayout>
+
+namespace {
+constexpr int updateNoticeMs = 3000;
+} // namespace
+
+RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowController *windowController,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_initializer(new AppInitializer(std::move(seams), this))
+    , m_detector(detector ? detector : new PlatformThemeDetector(this))
+    , m_windowController(windowController)
+{
+    setObjectName(QStringLiteral("rootView"));
+    setWindowTitle(QStringLiteral("岚序单词"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_snackBars = new SnackBarHost(this);
+
+    connect(m_initializer, &AppInitializer::stateChanged, this, &RootView::syncWithInitializer);
+    connect(m_initializer, &AppInitializer::forceUpdateRequired, this, &RootView::showForceUpdate);
+    connect(m_initializer, &AppInitializer::updateNotice, this,
+            [this](const QString &text) { m_snackBars->show(text, updateNoticeMs); });
+    connect(m_detector, &SystemThemeDetector::darkChanged, this, &RootView::applyTheme);
+
+    applyTheme();
+    showSplash();
+}
+
+RootView::~RootView() = default;
+
+void RootView::syncWithInitializer()
+{
+    if (m_initializer->initFailed()) {
+        if (m_screen != Screen::Error)
+            showError();
+        return;
+    }
+    if (m_initializer->initialized()) {
+        if (m_screen != Screen::Home)
+            showHome();
+        return;
+    }
+    if (m_screen != Screen::Splash)
+        showSplash();
+    m_splash->setProgress(m_initializer->status(), m_initializer->progress(), m_initializer->total());
+}
+
+void RootView::showSplash()
+{
+    // A new splash each time, so it asks for the routine once after it is shown.
+    auto *splash = new SplashScreen(this);
+    splash->setProgress(m_initializer->status(), m_initializer->progress(), m_initializer->total());
+    connect(splash, &SplashScreen::initRequested, m_initializer, &AppInitializer::run);
+    setScreen(splash, Screen::Splash);
+    m_splash = splash;
+}
+
+void RootView::showError()
+{
+    auto *error = new StartupErrorScreen(this);
+    connect(error, &StartupErrorScreen::retryRequested, m_initializer, &AppInitializer::retry);
+    setScreen(error, Screen::Error);
+    m_error = error;
+}
+
+void RootView::showHome()
+{
+    ProviderRegistry &registry = ProviderRegistry::install(m_initializer->savedSignIn());
+    AppProvider &app = registry.appProvider();
+    connect(&app, &AppProvider::themeModeChanged, this, &RootView::applyTheme);
+    connect(&app, &AppProvider::fontFamilyChanged, this, &RootView::applyTheme);
+    m_screen = Screen::Home;
+    applyTheme();
+
+    m_home = new HomePage(m_windowController, this);
+    m_navigator = new Navigator(m_home, this);
+    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    setScreen(m_navigator, Screen::Home);
+}
+
+void RootView::setScreen(QWidget *widget, Screen screen)
+{
+    QWidget *old = m_stack->currentWidget();
+    m_stack->addWidget(widget);
+    m_stack->setCurrentWidget(widget);
+    if (old && old != widget) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    if (old == m_splash)
+        m_splash = nullptr;
+    if (old == m_error)
+        m_error = nullptr;
+    m_screen = screen;
+    emit screenChanged(screen);
+}
+
+void RootView::applyTheme()
+{
+    bool dark = false;
+    QString font = QStringLiteral("system");
+    if (m_screen == Screen::Home && ProviderRegistry::isInstalled()) {
+        const AppProvider &app = ProviderRegistry::instance().appProvider();
+        dark = themeModeIsDark(app.themeMode(), m_detector->isDark());
+        font = app.fontFamily();
+    }
+    if (m_themeApplied && dark == m_appliedDark && font == m_appliedFont)
+        return;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    AppTheme::apply(*app, dark ? Brightness::Dark : Brightness::Light, font);
+    m_themeApplied = true;
+    m_appliedDark = dark;
+    m_appliedFont = font;
+}
+
+void RootView::showForceUpdate(const UpdateCheckResult &result)
+{
+    if (!m_navigator)
+        return;
+    Navigator::PushOptions options;
+    options.leavable = false;
+    m_navigator->push(new ForceUpdatePage(result), options);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "providers/AppInitializer.h"
+
+#include <QWidget>
+
+class HomePage;
+class Navigator;
+class QStackedLayout;
+class SnackBarHost;
+class SplashScreen;
+class StartupErrorScreen;
+class SystemThemeDetector;
+class WindowController;
+
+// The app's window content. Shows the splash while the start-up routine
+// runs, then the home screen, or the error screen when start-up failed.
+// Applies the theme: light until start-up is done, then the one the app
+// settings choose, following the system's brightness in "system" mode.
+class RootView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Screen { Splash, Home, Error };
+
+    // `detector` and `windowController` default to the platform ones.
+    explicit RootView(StartupSeams seams, SystemThemeDetector *detector = nullptr,
+                      WindowController *windowController = nullptr, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    Screen screen() const { return m_screen; }
+    AppInitializer &initializer() { return *m_initializer; }
+    SplashScreen *splash() const { return m_splash; }
+    StartupErrorScreen *errorScreen() const { return m_error; }
+    HomePage *homePage() const { return m_home; }
+    Navigator *navigator() const { return m_navigator; }
+    SnackBarHost *snackBars() const { return m_snackBars; }
+    // Whether the dark theme is in force.
+    bool isDarkThemeApplied() const { return m_appliedDark; }
+
+signals:
+    void screenChanged(RootView::Screen screen);
+
+private:
+    void syncWithInitializer();
+    void showSplash();
+    void showError();
+    void showHome();
+    void setScreen(QWidget *widget, Screen screen);
+    void applyTheme();
+    void showForceUpdate(const UpdateCheckResult &result);
+
+    AppInitializer *m_initializer = nullptr;
+    SystemThemeDetector *m_detector = nullptr;
+    WindowController *m_windowController = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    SplashScreen *m_splash = nullptr;
+    StartupErrorScreen *m_error = nullptr;
+    Navigator *m_navigator = nullptr;
+    HomePage *m_home = nullptr;
+    SnackBarHost *m_snackBars = nullptr;
+    Screen m_screen = Screen::Splash;
+    bool m_themeApplied = false;
+    bool m_appliedDark = false;
+    QString m_appliedFont;
+};

@@ -1,0 +1,75 @@
+#include "providers/AppInitializer.h"
+
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "data/FtsMaintenance.h"
+#include "services/AnalyticsService.h"
+#include "services/SlangDatabaseService.h"
+#include "services/SlangImportService.h"
+#include "services/SyncScheduler.h"
+#include "services/UpdateService.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+// The shipped-book importer as start-up uses it.
+class BookImporterSeam : public StartupImporter
+{
+public:
+    BookImporterSeam(DatabasePtr database, ImportProgress progress)
+        : m_database(database)
+        , m_importer(std::make_unique<BookImporter>(database, std::move(progress)))
+    {
+    }
+
+    QFuture<bool> needsImport() override { return BookImporter::needsImport(m_database); }
+    QFuture<void> importQuickStart() override { return m_importer->importQuickStart().then([](const ImportOutcome &) {}); }
+    QFuture<void> importRemainingBooks() override
+    {
+        return m_importer->importRemainingBooks().then([](const ImportOutcome &) {});
+    }
+    QFuture<void> importAllBooks() override
+    {
+        // A book that failed is retried by the next start's repair.
+        return m_importer->importBookIds(BookImporter::allBookIds()).then([](const ImportOutcome &outcome) {
+            if (!outcome.allSucceeded())
+                throw std::runtime_error("books not repaired: " + outcome.failedIds.join(QStringLiteral(", ")).toStdString());
+        });
+    }
+
+private:
+    DatabasePtr m_database;
+    std::unique_ptr<BookImporter> m_importer;
+};
+
+QFuture<void> after(int ms)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QTimer::singleShot(ms, QCoreApplication::instance(), [promise] { promise->finish(); });
+    return promise->future();
+}
+} // namespace
+
+StartupSeams StartupSeams::real()
+{
+    StartupSeams seams;
+    seams.openDatabase = [] { return AppDatabase::instance().database(); };
+    seams.makeImporter = [](DatabasePtr database, ImportProgress progress) -> std::shared_ptr<StartupImporter> {
+        return std::make_shared<BookImporterSeam>(std::move(database), std::move(progress));
+    };
+    seams.delay = after;
+    seams.ensureFtsIndex = FtsMaintenance::ensureIndex;
+    seams.rebuildFtsAfterImport = FtsMaintenance::rebuildAfterImport;
+    seams.slangCount = [] { return SlangDatabaseService::instance().getSlangCount(); };
+    seams.importSlang = SlangImportService::importFromAssets;
+    seams.checkForUpdate = UpdateService::checkOnce;
+    seams.ping = AnalyticsService::ping;
+    seams.startSyncScheduler = [] { SyncScheduler::instance().start(); };
+    return seams;
+}

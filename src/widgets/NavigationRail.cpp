@@ -1,0 +1,130 @@
+#include "widgets/NavigationRail.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/AppMark.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int railWidth = 88;
+constexpr int railIconSize = 24;
+constexpr int indicatorWidth = 56;
+constexpr int indicatorHeight = 32;
+} // namespace
+
+RailDestination::RailDestination(const QString &label, const QString &iconName, const QString &selectedIconName,
+                                 QWidget *parent)
+    : QAbstractButton(parent)
+    , m_iconName(iconName)
+    , m_selectedIconName(selectedIconName)
+{
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void RailDestination::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+QSize RailDestination::sizeHint() const
+{
+    return {railWidth, 64};
+}
+
+void RailDestination::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RailDestination::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void RailDestination::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QColor brand = AppTheme::brand();
+    const QColor color = m_selected ? brand : scheme.onSurfaceVariant;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF indicator((width() - indicatorWidth) / 2.0, 4, indicatorWidth, indicatorHeight);
+    if (m_selected || m_hovered || hasFocus()) {
+        QPainterPath pill;
+        pill.addRoundedRect(indicator, indicatorHeight / 2.0, indicatorHeight / 2.0);
+        const QColor layer = m_selected ? AppColors::withOpacity(brand, 0.14) : AppColors::withOpacity(scheme.onSurface, 0.08);
+        painter.fillPath(pill, layer);
+    }
+    const QRectF iconRect(indicator.center().x() - railIconSize / 2.0, indicator.center().y() - railIconSize / 2.0, railIconSize,
+                          railIconSize);
+    MaterialIcons::paint(painter, iconRect, currentIconName(), color);
+
+    QFont labelFont = font();
+    labelFont.setPixelSize(12);
+    labelFont.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+    painter.setFont(labelFont);
+    painter.setPen(color);
+    painter.drawText(QRectF(0, indicator.bottom() + 4, width(), 18), Qt::AlignHCenter | Qt::AlignTop, text());
+}
+
+NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigationRail"));
+    setFixedWidth(railWidth);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 16);
+    column->setSpacing(4);
+
+    column->addWidget(new AppMark(40, 12, this), 0, Qt::AlignHCenter);
+    auto *name = new QLabel(QStringLiteral("岚序单词"), this);
+    name->setObjectName(QStringLiteral("railAppName"));
+    QFont nameFont = name->font();
+    nameFont.setBold(true);
+    nameFont.setPixelSize(13);
+    name->setFont(nameFont);
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+
+    for (int i = 0; i < destinations.size(); ++i) {
+        const Destination &d = destinations.at(i);
+        auto *button = new RailDestination(d.label, d.iconName, d.selectedIconName, this);
+        button->setObjectName(d.objectName);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { emit destinationSelected(i); });
+        m_buttons.append(button);
+        column->addWidget(button);
+    }
+    column->addStretch(1);
+}
+
+void NavigationRail::setSelectedIndex(int index)
+{
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setSelected(i == index);
+}
+
+void NavigationRail::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::schemeFor(this).surface);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "providers/ProviderRegistry.h"
+#include "services/SecretStore.h"
+#include "services/SyncScheduler.h"
+#include "services/SystemThemeDetector.h"
+#include "support/TestDatabase.h"
+#include "widgets/WindowController.h"
+
+#include <QList>
+
+// Records the always-on-top requests; can be told to fail them.
+class FakeWindowController : public WindowController
+{
+    Q_OBJECT
+public:
+    using WindowController::WindowController;
+
+    QFuture<void> init() override { return QtFuture::makeReadyFuture(); }
+    void attach(QWidget *) override {}
+    QFuture<void> setAlwaysOnTop(bool onTop) override
+    {
+        requests.append(onTop);
+        if (fails)
+            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error("no window manager")));
+        return QtFuture::makeReadyFuture();
+    }
+
+    QList<bool> requests;
+    bool fails = false;
+};
+
+// The system's brightness as the test sets it.
+class FakeThemeDetector : public SystemThemeDetector
+{
+    Q_OBJECT
+public:
+    using SystemThemeDetector::SystemThemeDetector;
+
+    bool isDark() const override { return m_dark; }
+    void setDark(bool dark)
+    {
+        if (dark == m_dark)
+            return;
+        m_dark = dark;
+        emit darkChanged(dark);
+    }
+
+private:
+    bool m_dark = false;
+};
+
+// A fresh app-support folder, main database and secret store; drops the
+// process-wide state holders and the resume callback afterwards.
+class PageTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+    }
+    void TearDown() override
+    {
+        SyncScheduler::instance().setOnAppResume({});
+        ProviderRegistry::uninstall();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+    }
+};

@@ -1,0 +1,206 @@
+#include "PageFakes.h"
+
+#include "pages/ForceUpdatePage.h"
+#include "pages/HomePage.h"
+#include "pages/RootView.h"
+#include "pages/SplashScreen.h"
+#include "pages/StartupErrorScreen.h"
+#include "providers/AppProvider.h"
+#include "services/Preferences.h"
+#include "support/FakeStartup.h"
+#include "widgets/Navigator.h"
+#include "widgets/NavigationRail.h"
+#include "widgets/SnackBar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RootViewTest : public PageTest
+{
+protected:
+    std::unique_ptr<RootView> makeRoot()
+    {
+        auto root = std::make_unique<RootView>(fake.seams(), &detector, &windows);
+        root->resize(1000, 700);
+        return root;
+    }
+
+    bool waitForScreen(RootView &root, RootView::Screen screen)
+    {
+        return waitUntil([&] { return root.screen() == screen; });
+    }
+
+    QStringList visibleTexts(QWidget *widget)
+    {
+        QStringList texts;
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts.append(label->text());
+        return texts;
+    }
+
+    FakeStartup fake;
+    FakeThemeDetector detector;
+    FakeWindowController windows;
+};
+
+} // namespace
+
+TEST_F(RootViewTest, FirstStartShowsTheImportOnTheSplashThenHomeOnStudy)
+{
+    auto root = makeRoot();
+    QStringList statuses;
+    QStringList counters;
+    QObject::connect(&root->initializer(), &AppInitializer::stateChanged, root.get(), [&] {
+        if (SplashScreen *splash = root->splash()) {
+            statuses.append(splash->statusText());
+            counters.append(splash->isCounterShown() ? splash->counterText() : QString());
+        }
+    });
+    EXPECT_EQ(root->screen(), RootView::Screen::Splash);
+    EXPECT_EQ(root->splash()->statusText(), QStringLiteral("正在准备..."));
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("正在加载词库..."), QStringLiteral("导入 CET4_3..."),
+                                     QStringLiteral("导入 CET4_3...")}));
+    EXPECT_EQ(counters, (QStringList{QString(), QStringLiteral("0 / 2607"), QStringLiteral("100 / 54358")}));
+
+    HomePage *home = root->homePage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->title(), QStringLiteral("学习"));
+    EXPECT_EQ(home->rail()->selectedIndex(), 0);
+    EXPECT_EQ(root->navigator()->currentPage(), home);
+    EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 1);
+}
+
+TEST_F(RootViewTest, SecondStartGoesStraightToHome)
+{
+    fake.needsImport = false;
+    auto root = makeRoot();
+    QList<RootView::Screen> screens;
+    QObject::connect(root.get(), &RootView::screenChanged, root.get(),
+                     [&](RootView::Screen screen) { screens.append(screen); });
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    EXPECT_EQ(screens, QList<RootView::Screen>{RootView::Screen::Home});
+    EXPECT_EQ(fake.count(QStringLiteral("importQuickStart")), 0);
+}
+
+TEST_F(RootViewTest, FailureShowsTheErrorScreenAndRetryRunsTheRoutineOnceMore)
+{
+    fake.databaseFails = true;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Error));
+    StartupErrorScreen *error = root->errorScreen();
+    ASSERT_NE(error, nullptr);
+    const QStringList texts = visibleTexts(error);
+    for (const char *text : {"岚序单词", "启动失败", "请检查网络连接后重试"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(error->retryButton()->text(), QStringLiteral("重试"));
+    EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 1);
+
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("openDatabase")) == 2; }));
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Error));
+    // Settle: nothing runs the routine a third time.
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 2);
+
+    fake.databaseFails = false;
+    QTest::mouseClick(root->errorScreen()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 3);
+}
+
+TEST_F(RootViewTest, RetryShowsTheSplashWithAnEmptyBar)
+{
+    fake.failQuickStart = true;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Error));
+    // The new splash asks for the routine only once it has been painted.
+    root->initializer().retry();
+    ASSERT_EQ(root->screen(), RootView::Screen::Splash);
+    EXPECT_DOUBLE_EQ(root->splash()->barFraction(), 0.0);
+    EXPECT_FALSE(root->splash()->isCounterShown());
+    EXPECT_EQ(root->splash()->statusText(), QStringLiteral("正在加载词库..."));
+}
+
+TEST_F(RootViewTest, ForcedUpdateCoversHomeAndCannotBeLeft)
+{
+    fake.needsImport = false;
+    UpdateCheckResult result;
+    result.forceUpdate = true;
+    result.currentVersion = QStringLiteral("2.0.0");
+    result.notes = {QStringLiteral("修复闪退")};
+    fake.update = result;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    ASSERT_TRUE(waitUntil([&] { return root->navigator()->depth() == 2; }));
+    auto *page = qobject_cast<ForceUpdatePage *>(root->navigator()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(root->navigator()->back());
+    EXPECT_EQ(root->navigator()->currentPage(), page);
+    const QStringList texts = visibleTexts(page);
+    EXPECT_TRUE(texts.contains(QStringLiteral("• 修复闪退")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("检测到您的版本 v1.4.0 存在严重问题，为确保正常使用，请立即更新到 v2.0.0。")));
+    EXPECT_FALSE(root->snackBars()->isShowing());
+}
+
+TEST_F(RootViewTest, PlainUpdateShowsTheNoticeForThreeSeconds)
+{
+    fake.needsImport = false;
+    UpdateCheckResult result;
+    result.hasUpdate = true;
+    result.currentVersion = QStringLiteral("1.5.0");
+    fake.update = result;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitUntil([&] { return root->snackBars()->isShowing(); }));
+    EXPECT_EQ(root->snackBars()->currentText(), QStringLiteral("发现新版本 v1.5.0！前往「我的 → 版本更新」查看"));
+    EXPECT_EQ(root->snackBars()->currentDurationMs(), 3000);
+    EXPECT_EQ(root->navigator()->depth(), 1);
+}
+
+TEST_F(RootViewTest, ThemeFollowsTheModeAndTheSystem)
+{
+    fake.needsImport = false;
+    detector.setDark(true);
+    auto root = makeRoot();
+    root->show();
+    // The splash is always light.
+    EXPECT_FALSE(root->isDarkThemeApplied());
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    AppProvider &app = ProviderRegistry::instance().appProvider();
+    EXPECT_FALSE(root->isDarkThemeApplied());
+    app.toggleTheme();
+    EXPECT_TRUE(root->isDarkThemeApplied());
+    app.toggleTheme();
+    ASSERT_EQ(app.themeMode(), AppThemeMode::System);
+    EXPECT_TRUE(root->isDarkThemeApplied());
+    detector.setDark(false);
+    EXPECT_FALSE(root->isDarkThemeApplied());
+    detector.setDark(true);
+    EXPECT_TRUE(root->isDarkThemeApplied());
+    app.toggleTheme();
+    EXPECT_FALSE(root->isDarkThemeApplied());
+}
+
+TEST_F(RootViewTest, HomeSeedsTheAccountHolderWithTheSavedSignIn)
+{
+    fake.needsImport = false;
+    SecretStore::instance().setValue(SecretKeys::authToken, QStringLiteral("tok"));
+    Preferences::instance().set(PrefKeys::authNickname, QStringLiteral("岚"));
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    const AuthProvider &auth = ProviderRegistry::instance().authProvider();
+    EXPECT_TRUE(auth.isLoggedIn());
+    EXPECT_EQ(auth.nickname(), QStringLiteral("岚"));
+}

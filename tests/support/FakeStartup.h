@@ -1,0 +1,135 @@
+#pragma once
+
+#include "providers/AppInitializer.h"
+
+#include <QPromise>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+// Fakes for every call the start-up routine makes. Each call is logged by
+// name, in order; switches make the database, the quick start or the full
+// import fail, and hold the 3-second delay or the remaining-books import
+// until the test finishes them.
+class FakeStartup
+{
+public:
+    struct Importer : StartupImporter
+    {
+        FakeStartup *owner = nullptr;
+        ImportProgress progress;
+
+        QFuture<bool> needsImport() override
+        {
+            owner->log(QStringLiteral("needsImport"));
+            return QtFuture::makeReadyFuture(owner->needsImport);
+        }
+        QFuture<void> importQuickStart() override
+        {
+            owner->log(QStringLiteral("importQuickStart"));
+            if (owner->failQuickStart)
+                return failure("disk full");
+            for (const auto &[status, done, total] : owner->quickStartReports)
+                progress(status, done, total);
+            return QtFuture::makeReadyFuture();
+        }
+        QFuture<void> importRemainingBooks() override
+        {
+            owner->log(QStringLiteral("importRemainingBooks"));
+            if (owner->heldRemaining) {
+                owner->heldRemaining->start();
+                return owner->heldRemaining->future();
+            }
+            return QtFuture::makeReadyFuture();
+        }
+        QFuture<void> importAllBooks() override
+        {
+            owner->log(QStringLiteral("importAllBooks"));
+            if (owner->failAllBooks)
+                return failure("broken book");
+            return QtFuture::makeReadyFuture();
+        }
+    };
+
+    static QFuture<void> failure(const char *why)
+    {
+        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error(why)));
+    }
+
+    FakeStartup() { importer->owner = this; }
+
+    void log(const QString &call) { calls.append(call); }
+    int count(const QString &call) const { return int(calls.count(call)); }
+
+    StartupSeams seams()
+    {
+        StartupSeams s;
+        s.openDatabase = [this] {
+            log(QStringLiteral("openDatabase"));
+            if (databaseFails)
+                return QtFuture::makeExceptionalFuture<DatabasePtr>(std::make_exception_ptr(std::runtime_error("cannot open")));
+            return QtFuture::makeReadyFuture(DatabasePtr());
+        };
+        s.makeImporter = [this](DatabasePtr, ImportProgress progress) -> std::shared_ptr<StartupImporter> {
+            importer->progress = std::move(progress);
+            return importer;
+        };
+        s.delay = [this](int ms) {
+            log(QStringLiteral("delay %1").arg(ms));
+            if (!holdDelay)
+                return QtFuture::makeReadyFuture();
+            delayPromise = std::make_shared<QPromise<void>>();
+            delayPromise->start();
+            return delayPromise->future();
+        };
+        s.ensureFtsIndex = [this] {
+            log(QStringLiteral("ensureFtsIndex"));
+            return QtFuture::makeReadyFuture();
+        };
+        s.rebuildFtsAfterImport = [this] {
+            log(QStringLiteral("rebuildFts"));
+            return QtFuture::makeReadyFuture();
+        };
+        s.slangCount = [this] {
+            log(QStringLiteral("slangCount"));
+            return QtFuture::makeReadyFuture(slangRows);
+        };
+        s.importSlang = [this] {
+            log(QStringLiteral("importSlang"));
+            return QtFuture::makeReadyFuture(0);
+        };
+        s.checkForUpdate = [this] {
+            log(QStringLiteral("checkForUpdate"));
+            return QtFuture::makeReadyFuture(update);
+        };
+        s.ping = [this] {
+            log(QStringLiteral("ping"));
+            return QtFuture::makeReadyFuture();
+        };
+        s.startSyncScheduler = [this] { log(QStringLiteral("startSyncScheduler")); };
+        return s;
+    }
+
+    QStringList calls;
+    std::shared_ptr<Importer> importer = std::make_shared<Importer>();
+    bool needsImport = true;
+    bool databaseFails = false;
+    bool failQuickStart = false;
+    bool failAllBooks = false;
+    bool holdDelay = false;
+    std::shared_ptr<QPromise<void>> delayPromise;
+    std::shared_ptr<QPromise<void>> heldRemaining;
+    int slangRows = 0;
+    std::optional<UpdateCheckResult> update;
+    struct Report
+    {
+        QString status;
+        int done;
+        int total;
+    };
+    QList<Report> quickStartReports{
+        {QStringLiteral("导入 CET4_3..."), 0, 2607},
+        {QStringLiteral("导入 CET4_3..."), 100, 54358},
+    };
+};
