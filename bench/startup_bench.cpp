@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -74,30 +75,49 @@ private:
 };
 
 QList<double> s_millis;
+std::unique_ptr<ImportedStore> s_store;
+
+// One start: a fresh database handle and state holders, a new root view,
+// until the home screen's first frame. Returns the milliseconds taken.
+double startOnce()
+{
+    AppDatabase::resetForTests();
+    ProviderRegistry::uninstall();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto root = std::make_unique<RootView>(StartupSeams::real());
+    bool painted = false;
+    QObject::connect(root.get(), &RootView::screenChanged, root.get(), [&](RootView::Screen screen) {
+        if (screen == RootView::Screen::Home)
+            QObject::connect(root->homePage(), &HomePage::firstFrameShown, root.get(), [&] { painted = true; });
+    });
+    root->resize(1100, 720);
+    root->show();
+    spinUntil([&] { return painted; });
+    const double ms = timer.nsecsElapsed() / 1e6;
+    root.reset();
+    // Let the background work of this start settle before the next one.
+    spinUntil([start = QElapsedTimer()]() mutable {
+        if (!start.isValid())
+            start.start();
+        return start.elapsed() > 1500;
+    });
+    return ms;
+}
 
 void BM_RootViewToHome(benchmark::State &state)
 {
-    static ImportedStore store;
+    if (!s_store) {
+        s_store = std::make_unique<ImportedStore>();
+        // The first start after the import also pays for the work the import
+        // left behind on the database; it is not timed.
+        std::fprintf(stderr, "warm-up start: %.0f ms\n", startOnce());
+    }
     for (auto _ : state) {
-        // Every start opens the database afresh and builds new state holders.
-        AppDatabase::resetForTests();
-        ProviderRegistry::uninstall();
-
-        QElapsedTimer timer;
-        timer.start();
-        auto root = std::make_unique<RootView>(StartupSeams::real());
-        bool painted = false;
-        QObject::connect(root.get(), &RootView::screenChanged, root.get(), [&](RootView::Screen screen) {
-            if (screen == RootView::Screen::Home)
-                QObject::connect(root->homePage(), &HomePage::firstFrameShown, root.get(), [&] { painted = true; });
-        });
-        root->resize(1100, 720);
-        root->show();
-        spinUntil([&] { return painted; });
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = startOnce();
         state.SetIterationTime(ms / 1000.0);
         s_millis.append(ms);
-        root.reset();
     }
 }
 BENCHMARK(BM_RootViewToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -118,5 +138,6 @@ int main(int argc, char **argv)
                     s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
     }
     ProviderRegistry::uninstall();
+    s_store.reset();
     return 0;
 }

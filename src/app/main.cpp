@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -96,8 +97,15 @@ int main(int argc, char *argv[])
     {
         RootView root(StartupSeams::real());
         windowController.attach(&root);
-        root.resize(1100, 720);
         root.setMinimumSize(720, 520);
+        // A comfortable size, centred on the screen the window opens on.
+        QRect frame(0, 0, 1100, 720);
+        if (const QScreen *screen = root.screen()) {
+            const QRect available = screen->availableGeometry();
+            frame.setSize(frame.size().boundedTo(available.size()));
+            frame.moveCenter(available.center());
+        }
+        root.setGeometry(frame);
         root.show();
         result = app.exec();
     }

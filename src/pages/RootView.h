@@ -28,7 +28,7 @@ public:
                       WindowController *windowController = nullptr, QWidget *parent = nullptr);
     ~RootView() override;
 
-    Screen screen() const { return m_screen; }
+    Screen shownScreen() const { return m_screen; }
     AppInitializer &initializer() { return *m_initializer; }
     SplashScreen *splash() const { return m_splash; }
     StartupErrorScreen *errorScreen() const { return m_error; }

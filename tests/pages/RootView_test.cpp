@@ -30,7 +30,7 @@ protected:
 
     bool waitForScreen(RootView &root, RootView::Screen screen)
     {
-        return waitUntil([&] { return root.screen() == screen; });
+        return waitUntil([&] { return root.shownScreen() == screen; });
     }
 
     QStringList visibleTexts(QWidget *widget)
@@ -60,7 +60,7 @@ TEST_F(RootViewTest, FirstStartShowsTheImportOnTheSplashThenHomeOnStudy)
             counters.append(splash->isCounterShown() ? splash->counterText() : QString());
         }
     });
-    EXPECT_EQ(root->screen(), RootView::Screen::Splash);
+    EXPECT_EQ(root->shownScreen(), RootView::Screen::Splash);
     EXPECT_EQ(root->splash()->statusText(), QStringLiteral("正在准备..."));
     root->show();
     ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
@@ -125,7 +125,7 @@ TEST_F(RootViewTest, RetryShowsTheSplashWithAnEmptyBar)
     ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Error));
     // The new splash asks for the routine only once it has been painted.
     root->initializer().retry();
-    ASSERT_EQ(root->screen(), RootView::Screen::Splash);
+    ASSERT_EQ(root->shownScreen(), RootView::Screen::Splash);
     EXPECT_DOUBLE_EQ(root->splash()->barFraction(), 0.0);
     EXPECT_FALSE(root->splash()->isCounterShown());
     EXPECT_EQ(root->splash()->statusText(), QStringLiteral("正在加载词库..."));
