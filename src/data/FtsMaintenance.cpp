@@ -1,13 +1,13 @@
 #include "data/FtsMaintenance.h"
 
-#include <QFuture>
+#include "data/WordRepository.h"
 
 QFuture<void> FtsMaintenance::ensureIndex()
 {
-    return QtFuture::makeReadyFuture();
+    return WordRepository::instance().ensureFtsIndex();
 }
 
 QFuture<void> FtsMaintenance::rebuildAfterImport()
 {
-    return QtFuture::makeReadyFuture();
+    return WordRepository::instance().rebuildFtsAfterImport();
 }

@@ -2,10 +2,10 @@
 
 #include <QFuture>
 
-// Upkeep of the word full-text index that start-up runs in the background.
-// Both are no-ops until the word search brings the index.
+// Upkeep of the word full-text index that start-up runs in the background;
+// the work is done by WordRepository (ensureFtsIndex, rebuildFtsAfterImport).
 namespace FtsMaintenance {
-// Builds the index when it is missing or out of step with table `word`.
+// Fills the index when it is empty (once per process); never fails.
 QFuture<void> ensureIndex();
 // Rebuilds the index after an import added words.
 QFuture<void> rebuildAfterImport();

@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -159,6 +161,50 @@ public:
     // The day key of a local date ("2024-05-01").
     static QString dayKey(const QDate &date);
 
+    // ----- search (WordRepositorySearch.cpp) -----
+    // The user's text reaches SQLite only as bound values and as quoted
+    // full-text terms, so nothing typed can change a statement or use the
+    // index's query operators.
+
+    // Up to `limit` words for `query`, each word text once (the entry with
+    // the longest definition, at the place its text first ranked). English
+    // goes through the full-text index (exact word, then words beginning
+    // with the query, then words containing it, then the rest) and falls back
+    // to the LIKE search when the index gives nothing or fails; the base
+    // forms of an inflected query come first. A query with Chinese goes
+    // straight to the LIKE search. A blank query gives an empty list at once.
+    QFuture<QList<Word>> searchAll(const QString &query, int limit);
+    // Up to three stored words one or two edits away from `input`, for a
+    // search that found nothing; none for inputs under 3 or over 15 letters
+    // or with Chinese.
+    QFuture<QStringList> getSpellingSuggestions(const QString &input);
+    // Up to 8 other words that share the word's US or UK phonetic, one entry
+    // per word text, ordered by word.
+    QFuture<QList<Word>> findHomophones(qint64 wordId);
+    // Fills the full-text index when it is empty, once per process; waits for
+    // a rebuild that is running instead of starting one. Never fails: a
+    // failure leaves the index to be checked again by the next call.
+    QFuture<void> ensureFtsIndex();
+    // Refills the full-text index from table word. Rebuilds run one at a
+    // time: one requested while another runs makes one more run afterwards
+    // (shared by every request made meanwhile). Fails with the database error.
+    QFuture<void> rebuildFtsAfterImport();
+
+    // Text helpers of the search.
+    // The MATCH text: each whitespace-separated token as a quoted prefix
+    // term (inner quotes doubled), joined by " AND ".
+    static QString _buildFtsQuery(const QString &query);
+    // Keeps the first word of each lower-cased text in place, replaced by a
+    // later one of the same text only when that one's definition is longer.
+    static QList<Word> _dedupKeepRichest(const QList<Word> &words);
+    // Whether the text has a CJK ideograph (code points, surrogates combined).
+    static bool _hasCjk(const QString &text);
+    // Whether one UTF-16 unit is a CJK ideograph.
+    static bool _isCjk(QChar ch);
+
+    // Forgets that the index was found filled (each test uses its own file).
+    void resetSearchStateForTests();
+
 private:
     WordRepository() = default;
 
@@ -167,6 +213,26 @@ private:
     static auto inDatabase(F &&job);
     // Runs a one-number query; NULL or no row counts as 0.
     static QFuture<int> count(const QString &sql, const QVariantList &params = {});
+
+    // Index upkeep state, shared with the continuations of running rebuilds.
+    struct FtsState;
+    static std::shared_ptr<FtsState> makeFtsState();
+    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFtsIndex) run
+    // one at a time; see rebuildFtsAfterImport.
+    static QFuture<void> requestRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db,
+                                        bool onlyIfEmpty);
+    static void runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
+                           const std::shared_ptr<QPromise<void>> &promise);
+
+    // Search steps; each runs inside the caller's database job and gives
+    // ranked hits holding only id, word and definition.
+    static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit);
+    static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit);
+    static QList<Word> _searchByLemma(SqlConnection &db, const QString &query);
+    // Drops and refills the index in one transaction.
+    static void _rebuildFtsIndex(SqlConnection &db);
+
+    std::shared_ptr<FtsState> m_fts = makeFtsState();
 };
 
 template <typename F>

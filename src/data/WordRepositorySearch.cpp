@@ -1,0 +1,553 @@
+// Word search, spelling suggestions, homophones and the upkeep of the
+// full-text index: the search half of WordRepository.
+
+#include "data/WordRepository.h"
+
+#include "data/Schema.h"
+#include "services/LemmaService.h"
+#include "utils/EditDistance.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace W = Schema::Word;
+
+namespace {
+
+// Fills the {name} placeholders of a statement with the schema's names, so
+// the statements below read as SQL and still take their names from Schema.
+QString withNames(const char *sql)
+{
+    static const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("{word}"), W::table},
+        {QStringLiteral("{id}"), W::id},
+        {QStringLiteral("{text}"), W::word},
+        {QStringLiteral("{definition}"), W::definition},
+        {QStringLiteral("{usPhonetic}"), W::usPhonetic},
+        {QStringLiteral("{ukPhonetic}"), W::ukPhonetic},
+        {QStringLiteral("{fts}"), Schema::WordFts::table},
+        {QStringLiteral("{ftsWord}"), Schema::WordFts::word},
+        {QStringLiteral("{ftsDefinition}"), Schema::WordFts::definition},
+        {QStringLiteral("{ftsTranslations}"), Schema::WordFts::translations},
+        {QStringLiteral("{wordDefinition}"), Schema::WordDefinition::table},
+        {QStringLiteral("{wordId}"), Schema::WordDetail::wordId},
+        {QStringLiteral("{tranCn}"), Schema::WordDefinition::tranCn},
+    };
+    QString out = QString::fromUtf8(sql);
+    for (const auto &[placeholder, name] : names)
+        out.replace(placeholder, name);
+    return out;
+}
+
+// Separator characters between the items of a definition.
+const QString separators = QStringLiteral("；;，,、/ ");
+const QString separatorClass = QStringLiteral("[；;，,、/ ]");
+
+// The ranked queries below read only id, text and definition; the whole rows
+// (with their detail) are read once the list is final, for at most `limit`
+// words. The result is what a single statement selecting w.* would give.
+// Every ORDER BY ends with the id, so words that tie on every other key keep
+// their stored order.
+
+// Exact word, then words beginning with the query, then words containing it,
+// then the rest; single words before phrases, shorter words first, then the
+// index's relevance.
+const QString ftsSearchSql = withNames(
+    "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition "
+    "FROM {fts} fts JOIN {word} w ON w.{id} = fts.rowid "
+    "WHERE {fts} MATCH ?1 "
+    "ORDER BY CASE WHEN w.{text} = ?2 COLLATE NOCASE THEN 0 "
+    "WHEN w.{text} LIKE ?3 ESCAPE '\\' THEN 1 "
+    "WHEN w.{text} LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
+    "CASE WHEN w.{text} LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.{text}), fts.rank, w.{id} "
+    "LIMIT ?5");
+
+// The gloss is the definition without its part-of-speech mark ("n. 苹果"
+// gives "苹果"). Ranks: 0 the word is the query; 1 it begins with it; 2 it
+// contains it; 3 the gloss is the query or begins with it and a separator;
+// 4 the definition holds the query as a whole item; 5 the gloss begins with
+// it; 6 the definition does; 7 any other hit.
+const QString likeSearchSql = withNames(
+    "SELECT c.id AS id, c.word AS word, c.definition AS definition FROM ("
+    "SELECT {id} AS id, {text} AS word, {definition} AS definition, "
+    "CASE WHEN INSTR({definition}, '. ') BETWEEN 1 AND 9 "
+    "THEN SUBSTR({definition}, INSTR({definition}, '. ') + 2) ELSE {definition} END AS gloss "
+    "FROM {word}) c "
+    "WHERE c.word LIKE ?2 ESCAPE '\\' OR c.word LIKE ?3 ESCAPE '\\' OR c.definition LIKE ?3 ESCAPE '\\' "
+    "OR EXISTS (SELECT 1 FROM {wordDefinition} d WHERE d.{wordId} = c.id AND d.{tranCn} LIKE ?3 ESCAPE '\\') "
+    "ORDER BY CASE WHEN c.word = ?1 COLLATE NOCASE THEN 0 "
+    "WHEN c.word LIKE ?2 ESCAPE '\\' THEN 1 "
+    "WHEN c.word LIKE ?3 ESCAPE '\\' THEN 2 "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 AND (LENGTH(c.gloss) = ?4 OR INSTR(?9, SUBSTR(c.gloss, ?4 + 1, 1)) > 0) THEN 3 "
+    "WHEN ?4 >= 2 AND (c.definition GLOB ?5 OR c.definition GLOB ?6 OR c.definition GLOB ?7) THEN 4 "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 "
+    "WHEN c.definition LIKE ?10 ESCAPE '\\' THEN 6 ELSE 7 END, "
+    "CASE WHEN c.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(c.definition, ?1), LENGTH(c.word), c.word, c.id "
+    "LIMIT ?8");
+
+// The candidates are lower-case, so comparing without (ASCII) case is the same
+// as comparing LOWER(word), and it can use the word index.
+constexpr int maxLemmaHits = 5;
+QString lemmaSearchSql(qsizetype candidates)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < candidates; ++i)
+        marks << QStringLiteral("?");
+    return withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
+                     "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT %2")
+        .arg(marks.join(u','))
+        .arg(maxLemmaHits);
+}
+
+const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
+
+// Spelling suggestions compare only words within two letters of the input's
+// length; LENGTH counts characters, which for the books' words equals the
+// UTF-16 length the comparison uses.
+constexpr int suggestionLengthWindow = 2;
+constexpr int minSuggestionInput = 3;
+constexpr int maxSuggestionInput = 15;
+constexpr int minSameInitialWords = 10;
+const QString sameInitialWordsSql = withNames(
+    "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ? "
+    "AND LENGTH({text}) BETWEEN ? AND ? LIMIT 300");
+const QString anyWordsSql = withNames(
+    "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ? AND ? LIMIT 500");
+
+constexpr int maxHomophoneRows = 20;
+constexpr int maxHomophones = 8;
+
+const QString dropFtsSql = withNames("DROP TABLE IF EXISTS {fts}");
+const QString createFtsSql = withNames(
+    "CREATE VIRTUAL TABLE {fts} USING fts5({ftsWord}, {ftsDefinition}, {ftsTranslations}, "
+    "content='', tokenize='unicode61 remove_diacritics 0')");
+const QString fillFtsSql = withNames(
+    "INSERT INTO {fts}(rowid, {ftsWord}, {ftsDefinition}, {ftsTranslations}) "
+    "SELECT w.{id}, COALESCE(w.{text}, ''), COALESCE(w.{definition}, ''), COALESCE(GROUP_CONCAT(d.{tranCn}, ' '), '') "
+    "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+// Merges the index into one segment, which keeps prefix queries fast.
+const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
+const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
+
+// The user's text taken literally inside a LIKE pattern (ESCAPE '\').
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
+// The user's text taken literally inside a GLOB pattern.
+QString globLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'*' || ch == u'?' || ch == u'[')
+            out += u'[' + QString(ch) + u']';
+        else
+            out += ch;
+    }
+    return out;
+}
+
+qsizetype codePointCount(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
+// A ranked hit: only what ranking and merging need.
+QList<Word> readHits(const Rows &rows)
+{
+    QList<Word> hits;
+    hits.reserve(rows.size());
+    for (const Row &row : rows) {
+        Word hit;
+        hit.id = row.value(QStringLiteral("id")).toLongLong();
+        hit.word = row.value(QStringLiteral("word")).toString();
+        hit.definition = row.value(QStringLiteral("definition")).toString();
+        hits << hit;
+    }
+    return hits;
+}
+
+// The stored words of `hits`, in the same order.
+QList<Word> readFullWords(SqlConnection &db, const QList<Word> &hits)
+{
+    QList<Word> words;
+    words.reserve(hits.size());
+    for (const Word &hit : hits) {
+        const Rows rows = db.query(wordByIdSql, {*hit.id});
+        if (!rows.isEmpty())
+            words << Word::fromMap(rows.first());
+    }
+    return words;
+}
+
+QList<Word> firstOf(QList<Word> words, int limit)
+{
+    if (words.size() > limit)
+        words.resize(limit);
+    return words;
+}
+
+QString inMarks(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+
+} // namespace
+
+// ----- index upkeep state -----
+
+struct WordRepository::FtsState
+{
+    QMutex mutex;
+    // The index is known to be filled in this process.
+    bool ready = false;
+    // A rebuild (or the check of ensureFtsIndex) is on its way.
+    bool running = false;
+    // The rebuild requested while one runs; every such request shares it.
+    std::shared_ptr<QPromise<void>> queued;
+    // Finishes with the last rebuild requested so far.
+    QFuture<void> tail;
+};
+
+std::shared_ptr<WordRepository::FtsState> WordRepository::makeFtsState()
+{
+    return std::make_shared<FtsState>();
+}
+
+void WordRepository::resetSearchStateForTests()
+{
+    QFuture<void> tail;
+    {
+        QMutexLocker lock(&m_fts->mutex);
+        tail = m_fts->tail;
+    }
+    try {
+        tail.waitForFinished();
+    } catch (...) {
+        // Its caller has been told; only the end of the run matters here.
+    }
+    m_fts = makeFtsState();
+}
+
+namespace {
+
+void settle(QPromise<void> &promise, QFuture<void> done)
+{
+    try {
+        done.waitForFinished();
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+} // namespace
+
+// Runs one job on the worker; when it ends, starts the rebuild queued
+// meanwhile (if any) before settling this one's promise, so there is never a
+// moment in which a request could start a second run beside the first.
+void WordRepository::runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
+                                const std::shared_ptr<QPromise<void>> &promise)
+{
+    db->run([onlyIfEmpty](SqlConnection &connection) {
+          // The check of ensureFtsIndex fills only an empty index; a failed
+          // check (a missing index, say) leaves it to the next call.
+          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty())
+              _rebuildFtsIndex(connection);
+      })
+        .then([state, db, promise](QFuture<void> done) {
+            std::shared_ptr<QPromise<void>> next;
+            {
+                QMutexLocker lock(&state->mutex);
+                next = std::exchange(state->queued, nullptr);
+                if (!next)
+                    state->running = false;
+            }
+            if (next)
+                runRebuild(state, db, false, next);
+            settle(*promise, done);
+        });
+}
+
+QFuture<void> WordRepository::requestRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db,
+                                             bool onlyIfEmpty)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    {
+        QMutexLocker lock(&state->mutex);
+        if (state->running) {
+            // The check only waits; a rebuild joins (or becomes) the one queued.
+            if (onlyIfEmpty)
+                return state->tail;
+            if (!state->queued) {
+                state->queued = promise;
+                state->queued->start();
+                state->tail = state->queued->future();
+            }
+            return state->queued->future();
+        }
+        state->running = true;
+        promise->start();
+        state->tail = promise->future();
+    }
+    runRebuild(state, db, onlyIfEmpty, promise);
+    return promise->future();
+}
+
+QFuture<void> WordRepository::ensureFtsIndex()
+{
+    const std::shared_ptr<FtsState> state = m_fts;
+    {
+        QMutexLocker lock(&state->mutex);
+        if (state->ready)
+            return QtFuture::makeReadyFuture();
+    }
+    return AppDatabase::instance()
+        .database()
+        .then([state](DatabasePtr db) { return requestRebuild(state, db, true); })
+        .unwrap()
+        .then([state] {
+            QMutexLocker lock(&state->mutex);
+            state->ready = true;
+        })
+        .onFailed([](const SqlError &error) {
+            qWarning().noquote() << "Search index check failed, tried again next time:" << error.message();
+        })
+        .onFailed([] { qWarning() << "Search index check failed, tried again next time"; });
+}
+
+QFuture<void> WordRepository::rebuildFtsAfterImport()
+{
+    const std::shared_ptr<FtsState> state = m_fts;
+    {
+        QMutexLocker lock(&state->mutex);
+        state->ready = false;
+    }
+    return AppDatabase::instance()
+        .database()
+        .then([state](DatabasePtr db) { return requestRebuild(state, db, false); })
+        .unwrap()
+        .then([state] {
+            QMutexLocker lock(&state->mutex);
+            state->ready = true;
+        });
+}
+
+void WordRepository::_rebuildFtsIndex(SqlConnection &db)
+{
+    // One transaction: searches never see a half-filled index, and a failed
+    // fill leaves the previous index as it was.
+    db.transaction([&db] {
+        try {
+            db.transaction([&db] {
+                db.execute(dropFtsSql);
+                db.execute(createFtsSql);
+            });
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Search index not recreated:" << error.message();
+        }
+        db.execute(fillFtsSql);
+        db.execute(optimizeFtsSql);
+    });
+}
+
+// ----- search -----
+
+QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty() || limit <= 0)
+        return QtFuture::makeReadyFuture(QList<Word>());
+    const bool cjk = _hasCjk(trimmed);
+    // Starts reading the lemma map while the job waits for its turn.
+    if (!cjk)
+        LemmaService::instance().load();
+    return inDatabase([query, trimmed, limit, cjk](SqlConnection &db) {
+        const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
+        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch)), limit);
+        if (!cjk) {
+            const QList<Word> lemmaHits = _searchByLemma(db, trimmed);
+            if (!lemmaHits.isEmpty())
+                hits = firstOf(_dedupKeepRichest(lemmaHits + hits), limit);
+        }
+        return readFullWords(db, hits);
+    });
+}
+
+QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit)
+{
+    if (_hasCjk(query))
+        return _likeSearch(db, query, limit);
+    const QString t = query.trimmed();
+    const QString literal = likeLiteral(t);
+    Rows rows;
+    try {
+        rows = db.query(ftsSearchSql, {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
+    } catch (const SqlError &) {
+        // A missing or broken index, or a query it cannot parse: the LIKE
+        // search answers instead.
+        rows.clear();
+    }
+    if (rows.isEmpty())
+        return _likeSearch(db, query, limit);
+    return readHits(rows);
+}
+
+QString WordRepository::_buildFtsQuery(const QString &query)
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QStringList terms;
+    for (const QString &token : trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QString escaped = token;
+        escaped.replace(u'"', QStringLiteral("\"\""));
+        terms << u'"' + escaped + QStringLiteral("\"*");
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit)
+{
+    const QString q = query.trimmed();
+    const QString like = likeLiteral(q);
+    const QString glob = globLiteral(q);
+    const QVariantList params{
+        q,
+        QString(like + u'%'),
+        QString(u'%' + like + u'%'),
+        codePointCount(q),
+        QString(u'*' + separatorClass + glob + separatorClass + u'*'),
+        QString(glob + separatorClass + u'*'),
+        QString(u'*' + separatorClass + glob),
+        limit,
+        separators,
+        QString(like + u'%'),
+    };
+    return readHits(db.query(likeSearchSql, params));
+}
+
+QList<Word> WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
+{
+    LemmaService &lemmas = LemmaService::instance();
+    lemmas.ensureLoaded();
+    const QStringList candidates = lemmas.candidates(query);
+    if (candidates.isEmpty())
+        return {};
+    QVariantList params;
+    for (const QString &candidate : candidates)
+        params << candidate;
+    return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+}
+
+QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)
+{
+    QList<Word> kept;
+    QHash<QString, qsizetype> placeOf;
+    for (const Word &word : words) {
+        const QString key = word.word.toLower();
+        const auto place = placeOf.constFind(key);
+        if (place == placeOf.constEnd()) {
+            placeOf.insert(key, kept.size());
+            kept << word;
+        } else if (word.definition.size() > kept.at(*place).definition.size()) {
+            kept[*place] = word;
+        }
+    }
+    return kept;
+}
+
+bool WordRepository::_isCjk(QChar ch)
+{
+    const char16_t unit = ch.unicode();
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0xF900 && unit <= 0xFAFF);
+}
+
+bool WordRepository::_hasCjk(const QString &text)
+{
+    // Every CJK range lies in the basic plane and outside the surrogates, so
+    // looking at single units gives the same answer as whole code points.
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return _isCjk(ch); });
+}
+
+// ----- spelling suggestions and homophones -----
+
+QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input)
+{
+    if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || _hasCjk(input))
+        return QtFuture::makeReadyFuture(QStringList());
+    return inDatabase([input](SqlConnection &db) {
+        const bool pair = input.at(0).isHighSurrogate() && input.at(1).isLowSurrogate();
+        const QString initial = input.left(pair ? 2 : 1).toLower();
+        const qsizetype shortest = std::max<qsizetype>(0, input.size() - suggestionLengthWindow);
+        const qsizetype longest = input.size() + suggestionLengthWindow;
+        Rows rows = db.query(sameInitialWordsSql, {initial, shortest, longest});
+        if (rows.size() < minSameInitialWords)
+            rows = db.query(anyWordsSql, {shortest, longest});
+        QStringList words;
+        words.reserve(rows.size());
+        for (const Row &row : rows)
+            words << row.value(W::word).toString();
+        return findSpellingCandidates(input, words);
+    });
+}
+
+QFuture<QList<Word>> WordRepository::findHomophones(qint64 wordId)
+{
+    return inDatabase([wordId](SqlConnection &db) {
+        const Rows own = db.query(wordByIdSql, {wordId});
+        if (own.isEmpty())
+            return QList<Word>();
+        const Row &row = own.first();
+        const QString text = row.value(W::word).toString();
+        const QString us = row.value(W::usPhonetic).toString();
+        const QString uk = row.value(W::ukPhonetic).toString();
+        QVariantList values;
+        if (!us.isEmpty())
+            values << us;
+        if (!uk.isEmpty() && uk != us)
+            values << uk;
+        if (values.isEmpty())
+            return QList<Word>();
+
+        const QString marks = inMarks(values.size());
+        const QString sql = withNames("SELECT * FROM {word} WHERE ({usPhonetic} IN (%1) OR {ukPhonetic} IN (%1)) "
+                                      "AND {id} <> ? AND {text} <> ? ORDER BY {text} LIMIT %2")
+                                .arg(marks)
+                                .arg(maxHomophoneRows);
+        const Rows rows = db.query(sql, values + values + QVariantList{wordId, text});
+        QList<Word> homophones;
+        QSet<QString> seen;
+        for (const Row &match : rows) {
+            if (homophones.size() >= maxHomophones)
+                break;
+            const QString key = match.value(W::word).toString().toLower();
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            homophones << Word::fromMap(match);
+        }
+        return homophones;
+    });
+}

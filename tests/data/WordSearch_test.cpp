@@ -1,0 +1,488 @@
+#include "data/WordRepository.h"
+#include "services/LemmaService.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+QStringList texts(const QList<Word> &words)
+{
+    QStringList out;
+    for (const Word &word : words)
+        out << word.word;
+    return out;
+}
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+QStringList sorted(QStringList items)
+{
+    items.sort();
+    return items;
+}
+
+Word hit(const char *text, const char *definition, qint64 id)
+{
+    Word word;
+    word.id = id;
+    word.word = QString::fromUtf8(text);
+    word.definition = QString::fromUtf8(definition);
+    return word;
+}
+
+const char *lemmaMap = R"({"irregular": {"went": "go"},
+  "rules": [{"suffix": "ing", "replace": ""}, {"suffix": "ed", "replace": ""},
+            {"suffix": "ness", "replace": ""}, {"suffix": "ly", "replace": ""}, {"suffix": "s", "replace": ""}]})";
+
+// A fresh store with a small lemma map; words are added as the importer writes them.
+class WordSearchTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        const QString assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        QDir().mkpath(assets + QStringLiteral("/dict"));
+        QFile file(assets + QStringLiteral("/dict/lemma_map.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lemmaMap);
+        file.close();
+        env.setAssetsRoot(assets);
+        LemmaService::resetForTests();
+        repo().resetSearchStateForTests();
+    }
+
+    void TearDown() override
+    {
+        repo().resetSearchStateForTests();
+        LemmaService::resetForTests();
+    }
+
+    static WordRepository &repo() { return WordRepository::instance(); }
+
+    qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3",
+                   const QVariantMap &extra = {})
+    {
+        QStringList columns{QStringLiteral("word"), QStringLiteral("definition"), QStringLiteral("book_id"),
+                            QStringLiteral("created_at")};
+        QVariantList values{QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book),
+                            QVariant(qint64(1714557600000))};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+            columns << it.key();
+            values << it.value();
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("INSERT INTO word (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+        return await(db->run([sql, values](SqlConnection &c) {
+            c.execute(sql, values);
+            return c.lastInsertId();
+        }));
+    }
+
+    void rebuild() { await(repo().rebuildFtsAfterImport()); }
+
+    QList<Word> search(const QString &query, int limit = 50) { return await(repo().searchAll(query, limit)); }
+
+    QList<qint64> indexedIds()
+    {
+        QList<qint64> ids;
+        for (const Row &row : query(QStringLiteral("SELECT rowid AS id FROM word_fts ORDER BY rowid")))
+            ids << row.value(QStringLiteral("id")).toLongLong();
+        return ids;
+    }
+
+    QList<qint64> wordIds()
+    {
+        QList<qint64> ids;
+        for (const Row &row : query(QStringLiteral("SELECT id FROM word ORDER BY id")))
+            ids << row.value(QStringLiteral("id")).toLongLong();
+        return ids;
+    }
+
+    void emptyIndex()
+    {
+        execute(QStringLiteral("DROP TABLE IF EXISTS word_fts"));
+        execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts USING fts5(word, definition, translations, "
+                               "content='', tokenize='unicode61 remove_diacritics 0')"));
+    }
+
+    // The apple family, the same word in three books.
+    void addFruit()
+    {
+        addWord("pineapple", "n. 菠萝；凤梨");
+        addWord("apple pie", "n. 苹果派");
+        addWord("apple", "n. 苹果", "CET4_3");
+        addWord("applesauce", "n. 苹果酱");
+        m_richApple = addWord("Apple", "n. 苹果；苹果树", "CET6_3");
+        addWord("apple", "n. 苹果公司", "GRE_2");
+        addWord("application", "n. 应用；申请");
+        addWord("banana", "n. 香蕉");
+    }
+
+    qint64 m_richApple = 0;
+};
+
+// ----- text helpers -----
+
+TEST(WordSearchText, BuildsQuotedPrefixTermsJoinedByAnd)
+{
+    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("take off")), QStringLiteral("\"take\"* AND \"off\"*"));
+    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("\t apple \n")), QStringLiteral("\"apple\"*"));
+    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("say \"hi\"")),
+              QStringLiteral("\"say\"* AND \"\"\"hi\"\"\"*"));
+    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("NEAR(a b) -x a:b")),
+              QStringLiteral("\"NEAR(a\"* AND \"b)\"* AND \"-x\"* AND \"a:b\"*"));
+    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("   ")), QString());
+}
+
+TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
+{
+    const QList<Word> merged = WordRepository::_dedupKeepRichest(
+        {hit("apple", "苹果", 1), hit("banana", "香蕉", 2), hit("APPLE", "苹果；苹果树", 3), hit("Apple", "苹果；苹果酱", 4),
+         hit("banana", "芭蕉", 5), hit("cherry", "樱桃", 6)});
+    ASSERT_EQ(merged.size(), 3);
+    // Only a strictly longer definition replaces the kept entry.
+    EXPECT_EQ(*merged.at(0).id, 3);
+    EXPECT_EQ(*merged.at(1).id, 2);
+    EXPECT_EQ(*merged.at(2).id, 6);
+}
+
+TEST(WordSearchText, FindsCjkIdeographsInAnyOfTheirBlocks)
+{
+    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("apple pie")));
+    EXPECT_TRUE(WordRepository::_hasCjk(QStringLiteral("apple 苹果")));
+    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0x3400))));
+    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0xFA00))));
+    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("한국어 カタカナ")));
+    EXPECT_FALSE(WordRepository::_hasCjk(QString::fromUtf8("\xF0\xA0\x80\x80 \xF0\x9F\x98\x80")));
+}
+
+// ----- searchAll -----
+
+TEST_F(WordSearchTest, ExactWordFirstOnceWithItsRichestDefinitionThenPrefixesWordsBeforePhrases)
+{
+    addFruit();
+    rebuild();
+    const QList<Word> found = search(QStringLiteral("apple"));
+    // pineapple has no token that begins with "apple", so the index skips it.
+    EXPECT_EQ(texts(found), list({"Apple", "applesauce", "apple pie"}));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(*found.first().id, m_richApple);
+    EXPECT_EQ(found.first().definition, QStringLiteral("n. 苹果；苹果树"));
+    EXPECT_EQ(found.first().bookId, QStringLiteral("CET6_3"));
+}
+
+TEST_F(WordSearchTest, KeepsTheLimit)
+{
+    addFruit();
+    rebuild();
+    EXPECT_EQ(texts(search(QStringLiteral("apple"), 2)), list({"Apple", "applesauce"}));
+    EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
+}
+
+TEST_F(WordSearchTest, InflectedFormListsItsBaseWordFirst)
+{
+    addWord("runner", "n. 跑步者");
+    addWord("running", "n. 跑步；运转");
+    addWord("run", "v. 跑；经营");
+    rebuild();
+    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"run", "running"}));
+    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"run"}));
+}
+
+TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
+{
+    addWord("go", "v. 去");
+    addWord("went", "v. 去（go 的过去式）");
+    rebuild();
+    EXPECT_EQ(texts(search(QStringLiteral("went"))), list({"go", "went"}));
+}
+
+struct LiteralCase
+{
+    const char *query;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const LiteralCase &c)
+{
+    return out << '"' << c.query << '"';
+}
+
+class WordSearchLiteralTest : public WordSearchTest, public ::testing::WithParamInterface<LiteralCase>
+{
+};
+
+// Quotes and the index's query syntax are plain text: nothing fails, no
+// operator applies, and LIKE wildcards in the query match only themselves.
+TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
+{
+    addFruit();
+    addWord("apple banana split", "n. 香蕉船");
+    rebuild();
+    QList<Word> found;
+    try {
+        found = search(QString::fromUtf8(GetParam().query));
+    } catch (const SqlError &error) {
+        FAIL() << "search failed: " << error.message().toStdString();
+    }
+    EXPECT_EQ(texts(found), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchLiteralTest,
+    ::testing::Values(LiteralCase{"\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"\"", {}}, LiteralCase{"\"\"\"\"", {}},
+                      // A column filter would fail on an unknown column; as text it is the phrase.
+                      LiteralCase{"apple:pie", list({"apple pie"})},
+                      // As operators these would find the apple and banana entries.
+                      LiteralCase{"apple OR banana", {}}, LiteralCase{"NEAR(apple banana)", {}},
+                      LiteralCase{"word:banana", {}},
+                      // Not a negation.
+                      LiteralCase{"-banana", list({"banana", "apple banana split"})},
+                      // LIKE wildcards in the query match only themselves.
+                      LiteralCase{"%", {}}, LiteralCase{"app_e", {}}, LiteralCase{"a%e", {}},
+                      LiteralCase{"苹%", {}}, LiteralCase{"苹_", {}}, LiteralCase{"*", {}}));
+
+TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
+{
+    addFruit();
+    emptyIndex();
+    EXPECT_EQ(texts(search(QStringLiteral("apple"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+}
+
+TEST_F(WordSearchTest, MissingIndexFallsBackToTheLikeSearch)
+{
+    addFruit();
+    execute(QStringLiteral("DROP TABLE word_fts"));
+    EXPECT_EQ(texts(search(QStringLiteral("APPLE"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+}
+
+TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
+{
+    addFruit();
+    rebuild();
+    addWord("pear", "n. 梨");
+    EXPECT_EQ(texts(search(QStringLiteral("pea"))), list({"pear"}));
+}
+
+TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
+{
+    addWord("apple tree", "n. 苹果树");
+    addWord("applesauce", "n. 苹果酱");
+    addWord("fruit", "n. 水果；苹果");
+    addWord("crabapple", "n. 沙果，一种小苹果");
+    addWord("apple", "n. 苹果");
+    addWord("banana", "n. 香蕉");
+    rebuild();
+    // Exact gloss, a whole item of the definition, glosses that begin with
+    // it (single words first), then any other definition holding it.
+    EXPECT_EQ(texts(search(QStringLiteral(" 苹果 "))), list({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
+}
+
+TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
+{
+    const qint64 id = addWord("pomelo", "n. 柚子");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '文旦')"), {id});
+    rebuild();
+    EXPECT_EQ(texts(search(QStringLiteral("文旦"))), list({"pomelo"}));
+}
+
+TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
+{
+    AppDatabase::resetForTests();
+    for (const QString &query : {QString(), QStringLiteral("   "), QStringLiteral("\t\n")}) {
+        QFuture<QList<Word>> future = WordRepository::instance().searchAll(query, 50);
+        ASSERT_TRUE(future.isFinished());
+        EXPECT_TRUE(future.result().isEmpty());
+    }
+    QFuture<QStringList> suggestions = WordRepository::instance().getSpellingSuggestions(QStringLiteral("ab"));
+    ASSERT_TRUE(suggestions.isFinished());
+    EXPECT_TRUE(suggestions.result().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(env.appSupport()).filePath(QStringLiteral("korvane_words.db"))));
+}
+
+// ----- spelling suggestions -----
+
+TEST_F(WordSearchTest, SuggestionsNeedThreeToFifteenLettersWithoutChinese)
+{
+    addWord("apple", "n. 苹果");
+    addWord("abcdefghijklmnoq", "n. 测试");
+    addWord("abcdefghijklmnq", "n. 测试");
+    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
+    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
+    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
+              list({"abcdefghijklmnoq", "abcdefghijklmnq"}));
+    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("apl"))), list({"apple"}));
+}
+
+TEST_F(WordSearchTest, SuggestsTheNearestWords)
+{
+    addWord("apple", "n. 苹果");
+    addWord("able", "adj. 能够的");
+    addWord("ability", "n. 能力");
+    addWord("abandon", "v. 放弃");
+    // Both one edit away; the order among equals is the order the words are read in.
+    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("aple")))), list({"able", "apple"}));
+    // Never the input itself.
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Apple"))), list({"able"}));
+}
+
+TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough)
+{
+    addWord("maple", "n. 枫树");
+    for (const char *word : {"azure", "amber", "attic", "acorn", "aroma", "alarm", "angel", "agent", "adobe"})
+        addWord(word, "n. 词");
+    // Nine words begin with a: every word is compared.
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"maple"}));
+    addWord("apple", "n. 苹果");
+    // Ten: only they are.
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Aple"))), list({"apple"}));
+}
+
+TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
+{
+    // More words of the same initial than one read takes, none of them of a
+    // comparable length, stored before the word that is meant.
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            for (int i = 0; i < 400; ++i) {
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
+                          {QStringLiteral("alongword%1").arg(i, 4, 10, QLatin1Char('0'))});
+            }
+        });
+    }));
+    addWord("apple", "n. 苹果");
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple"}));
+}
+
+// ----- homophones -----
+
+TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
+{
+    const QVariantMap both{{QStringLiteral("us_phonetic"), QStringLiteral("raɪt")},
+                           {QStringLiteral("uk_phonetic"), QStringLiteral("raɪt")}};
+    const qint64 right = addWord("right", "adj. 正确的", "CET4_3", both);
+    addWord("right", "n. 权利", "CET6_3", both);
+    addWord("write", "v. 写", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("raɪt")}});
+    addWord("Write", "v. 写", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("raɪt")}});
+    addWord("rite", "n. 仪式", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("raɪt")}});
+    addWord("wrote", "v. 写（过去式）", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("roʊt")}});
+    const qint64 silent = addWord("hmm", "int. 嗯");
+
+    // Ordered by text (binary), one entry per text case ignored.
+    EXPECT_EQ(texts(await(repo().findHomophones(right))), list({"Write", "rite"}));
+    EXPECT_TRUE(await(repo().findHomophones(silent)).isEmpty());
+    EXPECT_TRUE(await(repo().findHomophones(99999)).isEmpty());
+}
+
+TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
+{
+    const qint64 tomato = addWord("tomato", "n. 番茄", "CET4_3",
+                                  {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmeɪtoʊ")},
+                                   {QStringLiteral("uk_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
+    addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
+    addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
+    addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
+    EXPECT_EQ(texts(await(repo().findHomophones(tomato))), list({"tomahto", "tomatoe"}));
+}
+
+TEST_F(WordSearchTest, HomophonesStopAtEight)
+{
+    const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
+    for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
+        addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
+    EXPECT_EQ(texts(await(repo().findHomophones(first))), list({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
+}
+
+// ----- index upkeep -----
+
+TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
+{
+    addFruit();
+    QList<QFuture<void>> rebuilds;
+    for (int i = 0; i < 3; ++i)
+        rebuilds << repo().rebuildFtsAfterImport();
+    for (QFuture<void> &rebuild : rebuilds)
+        await(rebuild);
+    EXPECT_EQ(indexedIds(), wordIds());
+
+    addWord("pear", "n. 梨");
+    rebuilds = {repo().rebuildFtsAfterImport(), repo().rebuildFtsAfterImport()};
+    for (QFuture<void> &rebuild : rebuilds)
+        await(rebuild);
+    EXPECT_EQ(indexedIds(), wordIds());
+    EXPECT_EQ(texts(search(QStringLiteral("pear"))), list({"pear"}));
+}
+
+TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
+{
+    addFruit();
+    emptyIndex();
+    await(repo().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), wordIds());
+
+    // Known filled now: a second call does not look again.
+    emptyIndex();
+    await(repo().ensureFtsIndex());
+    EXPECT_TRUE(indexedIds().isEmpty());
+}
+
+TEST_F(WordSearchTest, EnsureLeavesAFilledIndexAlone)
+{
+    addFruit();
+    rebuild();
+    repo().resetSearchStateForTests();
+    const QList<qint64> before = indexedIds();
+    addWord("pear", "n. 梨");
+    await(repo().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), before);
+}
+
+TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
+{
+    addFruit();
+    emptyIndex();
+    QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
+    QFuture<void> ensuring = repo().ensureFtsIndex();
+    await(ensuring);
+    EXPECT_TRUE(rebuilding.isFinished());
+    EXPECT_EQ(indexedIds(), wordIds());
+}
+
+TEST_F(WordSearchTest, EnsureOnAMissingIndexFailsQuietlyAndTriesAgain)
+{
+    addFruit();
+    execute(QStringLiteral("DROP TABLE word_fts"));
+    await(repo().ensureFtsIndex());
+    emptyIndex();
+    await(repo().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), wordIds());
+}
+
+TEST_F(WordSearchTest, RebuildRecreatesAMissingIndex)
+{
+    addFruit();
+    execute(QStringLiteral("DROP TABLE word_fts"));
+    rebuild();
+    EXPECT_EQ(indexedIds(), wordIds());
+}
+
+} // namespace
