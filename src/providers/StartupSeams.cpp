@@ -2,7 +2,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/FtsMaintenance.h"
+#include "data/WordRepository.h"
 #include "services/AnalyticsService.h"
 #include "services/SlangDatabaseService.h"
 #include "services/SlangImportService.h"
@@ -64,8 +64,8 @@ StartupSeams StartupSeams::real()
         return std::make_shared<BookImporterSeam>(std::move(database), std::move(progress));
     };
     seams.delay = after;
-    seams.ensureFtsIndex = FtsMaintenance::ensureIndex;
-    seams.rebuildFtsAfterImport = FtsMaintenance::rebuildAfterImport;
+    seams.ensureFtsIndex = [] { return WordRepository::instance().ensureFtsIndex(); };
+    seams.rebuildFtsAfterImport = [] { return WordRepository::instance().rebuildFtsAfterImport(); };
     seams.slangCount = [] { return SlangDatabaseService::instance().getSlangCount(); };
     seams.importSlang = SlangImportService::importFromAssets;
     seams.checkForUpdate = UpdateService::checkOnce;
