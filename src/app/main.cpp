@@ -3,13 +3,12 @@
 #include "services/AppPaths.h"
 #include "services/Preferences.h"
 #include "services/SecretStore.h"
+#include "services/StartupOptions.h"
 #include "services/TtsService.h"
 #include "utils/FutureWatch.h"
 #include "widgets/WindowController.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLocale>
@@ -32,25 +31,6 @@ void printMessage(QtMsgType type, const QMessageLogContext &context, const QStri
     const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
-}
-
-// Points the app-support folder at `--profile <dir>` when given, so a first
-// start can be reproduced on a fresh folder.
-void applyCommandLine(const QApplication &app)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("岚序单词"));
-    parser.addHelpOption();
-    const QCommandLineOption profile(QStringLiteral("profile"),
-                                     QStringLiteral("Keep the database and settings in <dir> instead of the user folder."),
-                                     QStringLiteral("dir"));
-    parser.addOption(profile);
-    parser.process(app);
-    if (parser.isSet(profile)) {
-        AppPaths::Overrides overrides;
-        overrides.appSupport = QDir(parser.value(profile)).absolutePath();
-        AppPaths::setOverrides(overrides);
-    }
 }
 
 // Waits (with the event loop running) for the saved secrets, at most a few
@@ -79,7 +59,11 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     s_defaultHandler = qInstallMessageHandler(printMessage);
 
-    applyCommandLine(app);
+    // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
+    const StartupOptions options = StartupOptions::parse(QCoreApplication::arguments());
+    if (!options.error.isEmpty())
+        qWarning().noquote() << "start-up: ignoring the command line:" << options.error;
+    options.apply();
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
     loadSecrets();
 
