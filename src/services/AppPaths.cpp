@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 AppPaths::Overrides s_overrides;
 
@@ -29,7 +33,13 @@ QString AppPaths::tempDir()
 {
     if (!s_overrides.temp.isEmpty())
         return ensured(s_overrides.temp);
-    return ensured(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("korvane_words")));
+    // On Unix the system temporary folder is shared by every user, so each
+    // user gets a folder of their own there; elsewhere it is per-user already.
+    QString name = QStringLiteral("korvane_words");
+#ifdef Q_OS_UNIX
+    name += QLatin1Char('-') + QString::number(::geteuid());
+#endif
+    return ensured(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(name));
 }
 
 QString AppPaths::documentsDir()
