@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,22 +60,31 @@ QString Dialogs::nameFilters(const QList<FileFilter> &filters)
     return parts.join(QStringLiteral(";;"));
 }
 
+// Each dialog is held by a QPointer: when its window goes away while the dialog
+// is open, the window deletes it, and it must not be deleted a second time.
 bool WidgetDialogProvider::confirm(QWidget *parent, const ConfirmRequest &request)
 {
-    return AppDialog::forConfirm(windowOf(parent), request)->exec() == QDialog::Accepted;
+    const QPointer<AppDialog> dialog = AppDialog::forConfirm(windowOf(parent), request).release();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    delete dialog.data();
+    return accepted;
 }
 
 std::optional<QString> WidgetDialogProvider::input(QWidget *parent, const InputRequest &request)
 {
-    const auto dialog = AppDialog::forInput(windowOf(parent), request);
-    if (dialog->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog->textField()->text();
+    const QPointer<AppDialog> dialog = AppDialog::forInput(windowOf(parent), request).release();
+    std::optional<QString> text;
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        text = dialog->textField()->text();
+    delete dialog.data();
+    return text;
 }
 
 void WidgetDialogProvider::message(QWidget *parent, const MessageRequest &request)
 {
-    AppDialog::forMessage(windowOf(parent), request)->exec();
+    const QPointer<AppDialog> dialog = AppDialog::forMessage(windowOf(parent), request).release();
+    dialog->exec();
+    delete dialog.data();
 }
 
 QString WidgetDialogProvider::openFile(QWidget *parent, const OpenFileRequest &request)

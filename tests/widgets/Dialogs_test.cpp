@@ -1,10 +1,13 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FakeDialogProvider.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,27 @@ TEST(Dialogs, InputDialogReturnsTheTypedText)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(field->text(), QStringLiteral("new name"));
+}
+
+TEST(Dialogs, WindowClosedUnderAnOpenDialogCountsAsCancelled)
+{
+    WidgetDialogProvider dialogs;
+    for (int i = 0; i < 3; ++i) {
+        auto *window = new QWidget;
+        auto *page = new QWidget(window);
+        window->show();
+        // The window goes away while the dialog's own event loop runs.
+        QTimer::singleShot(0, qApp, [window = QPointer<QWidget>(window)] { delete window.data(); });
+        switch (i) {
+        case 0:
+            EXPECT_FALSE(dialogs.confirm(page, {QStringLiteral("删除"), {}}));
+            break;
+        case 1:
+            EXPECT_EQ(dialogs.input(page, {QStringLiteral("重命名"), {}, QStringLiteral("旧名")}), std::nullopt);
+            break;
+        default:
+            dialogs.message(page, {QStringLiteral("提示"), QStringLiteral("完成")});
+            break;
+        }
+    }
 }
