@@ -46,7 +46,7 @@ QFrame#dialogSurface { background: {surfaceContainerHigh}; border-radius: 16px; 
 QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
 QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; }
 
-QFrame#bottomSheetSurface { background: {surface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
+QFrame#bottomSheetSurface { background: {sheetSurface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
 QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
 
 QPushButton { background: {primary}; color: {onPrimary}; border: none; border-radius: 12px; padding: 10px 16px; }
@@ -180,6 +180,8 @@ QString AppTheme::styleSheet(const ColorScheme &s)
         {QStringLiteral("outline"), s.outline},
         {QStringLiteral("outlineVariant"), s.outlineVariant},
         {QStringLiteral("dragHandle"), AppColors::withOpacity(s.onSurfaceVariant, 0.4)},
+        // A modal sheet sits at elevation 1: its surface takes 5 % of the tint colour.
+        {QStringLiteral("sheetSurface"), AppColors::composite(s.surfaceTint, 0.05, s.surface)},
     };
     QString sheet = QString::fromUtf8(kStyleTemplate);
     static const QRegularExpression token(QStringLiteral("\\{(\\w+)\\}"));

@@ -1,4 +1,6 @@
 #include "theme/AppTheme.h"
+#include "theme/AppColors.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
 
 #include <QApplication>
@@ -101,6 +103,23 @@ TEST_P(AppThemeTest, DividerIsOutlineVariant)
     Divider divider;
     divider.resize(100, 1);
     EXPECT_EQ(pixelAt(divider, QPoint(50, 0)), scheme().outlineVariant);
+}
+
+TEST_P(AppThemeTest, BottomSheetIsSurfaceTintedWithSquareBottomCorners)
+{
+    QWidget host;
+    host.resize(400, 600);
+    host.show();
+    BottomSheet *sheet = BottomSheet::open(&host, new QWidget, 0.5);
+    const QImage shown = host.grab().toImage();
+    const QColor tinted = AppColors::composite(scheme().surfaceTint, 0.05, scheme().surface);
+    // Below the drag handle, in the middle of the sheet.
+    EXPECT_EQ(shown.pixelColor(200, 400), tinted);
+    EXPECT_NE(tinted, scheme().surface);
+    // Top corners rounded by 20, bottom corners square.
+    EXPECT_NE(shown.pixelColor(1, 301), tinted);
+    EXPECT_EQ(shown.pixelColor(1, 598), tinted);
+    sheet->dismiss();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AppThemeTest, ::testing::Values(Brightness::Light, Brightness::Dark),
