@@ -1,0 +1,253 @@
+// Word search on a store holding every shipped book: searchAll over a fixed
+// mix of queries, spelling suggestions over misspellings, and the rebuild of
+// the full-text index. Prints p50 and p99 of each call against its goal.
+
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "data/WordRepository.h"
+#include "services/AppPaths.h"
+#include "services/LemmaService.h"
+#include "services/Preferences.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+template <typename T>
+T wait(QFuture<T> future)
+{
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(50);
+    }
+    if constexpr (!std::is_void_v<T>)
+        return future.result();
+    else
+        future.waitForFinished();
+}
+
+// English prefixes, full words, inflected forms, Chinese words, misspellings
+// and phrases, as the search page and its type-ahead send them.
+const QStringList searchMix = {
+    // prefixes
+    QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("app"), QStringLiteral("inter"), QStringLiteral("con"),
+    QStringLiteral("pre"), QStringLiteral("st"), QStringLiteral("tr"), QStringLiteral("un"), QStringLiteral("ex"),
+    // full words
+    QStringLiteral("apple"), QStringLiteral("run"), QStringLiteral("computer"), QStringLiteral("government"),
+    QStringLiteral("beautiful"), QStringLiteral("book"), QStringLiteral("water"), QStringLiteral("decide"),
+    // inflected forms
+    QStringLiteral("running"), QStringLiteral("studies"), QStringLiteral("went"), QStringLiteral("stopped"),
+    QStringLiteral("happiness"), QStringLiteral("quickly"), QStringLiteral("children"), QStringLiteral("better"),
+    // Chinese
+    QStringLiteral("苹果"), QStringLiteral("学习"), QStringLiteral("电脑"), QStringLiteral("政府"),
+    QStringLiteral("美丽"), QStringLiteral("跑"), QStringLiteral("经济"), QStringLiteral("国家"),
+    // misspellings
+    QStringLiteral("aple"), QStringLiteral("recieve"), QStringLiteral("goverment"), QStringLiteral("beautifull"),
+    QStringLiteral("definately"), QStringLiteral("occurence"), QStringLiteral("seperate"), QStringLiteral("untill"),
+    // phrases
+    QStringLiteral("take off"), QStringLiteral("look forward to"), QStringLiteral("in spite of"),
+    QStringLiteral("give up"), QStringLiteral("as well as"), QStringLiteral("by the way"),
+};
+
+const QStringList misspellings = {
+    QStringLiteral("aple"),       QStringLiteral("recieve"),    QStringLiteral("goverment"),
+    QStringLiteral("beautifull"), QStringLiteral("definately"), QStringLiteral("occurence"),
+    QStringLiteral("seperate"),   QStringLiteral("untill"),     QStringLiteral("accomodate"),
+    QStringLiteral("wierd"),      QStringLiteral("tommorow"),   QStringLiteral("neccessary"),
+    QStringLiteral("enviroment"), QStringLiteral("begining"),   QStringLiteral("calender"),
+    QStringLiteral("freind"),     QStringLiteral("xylophon"),   QStringLiteral("zebr"),
+};
+
+constexpr int rounds = 20;
+
+// A temporary app-support folder whose main database holds every shipped book
+// and a filled index; made once for the whole run.
+class Store
+{
+public:
+    Store()
+    {
+        AppPaths::Overrides overrides;
+        overrides.appSupport = m_dir.filePath(QStringLiteral("support"));
+        overrides.temp = m_dir.filePath(QStringLiteral("tmp"));
+        AppPaths::setOverrides(overrides);
+        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        AppDatabase::resetForTests();
+        m_database = wait(AppDatabase::instance().database());
+        BookImporter importer(m_database);
+        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        if (!outcome.allSucceeded()) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
+            std::exit(1);
+        }
+        wait(WordRepository::instance().rebuildFtsAfterImport());
+        wait(LemmaService::instance().load());
+        words = wait(WordRepository::instance().getWordCount());
+    }
+
+    int words = 0;
+
+private:
+    QTemporaryDir m_dir;
+    DatabasePtr m_database;
+};
+
+Store &store()
+{
+    static Store instance;
+    return instance;
+}
+
+// The timed calls need no event loop once the database is open: block on the
+// future so the figures carry no polling delay.
+template <typename T>
+T block(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+struct Percentiles
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+    return {at(0.50), at(0.99), ms.back()};
+}
+
+Percentiles s_search;
+Percentiles s_suggest;
+double s_rebuildSeconds = 0;
+
+void BM_SearchAll(benchmark::State &state)
+{
+    store();
+    const int limit = int(state.range(0));
+    std::vector<double> ms;
+    qsizetype next = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QString &query = searchMix.at(next++ % searchMix.size());
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Word> words = block(WordRepository::instance().searchAll(query, limit));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        found += words.size();
+    }
+    const Percentiles p = percentiles(ms);
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["words_per_query"] = double(found) / double(ms.size());
+    if (limit == 50)
+        s_search = p;
+}
+BENCHMARK(BM_SearchAll)->Arg(50)->Arg(8)->Iterations(searchMix.size() * rounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpellingSuggestions(benchmark::State &state)
+{
+    store();
+    std::vector<double> ms;
+    qsizetype next = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QString &input = misspellings.at(next++ % misspellings.size());
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList suggestions = block(WordRepository::instance().getSpellingSuggestions(input));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        found += suggestions.size();
+    }
+    s_suggest = percentiles(ms);
+    state.counters["p50_ms"] = s_suggest.p50;
+    state.counters["p99_ms"] = s_suggest.p99;
+    state.counters["suggestions_per_input"] = double(found) / double(ms.size());
+}
+BENCHMARK(BM_SpellingSuggestions)
+    ->Iterations(misspellings.size() * rounds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_RebuildIndex(benchmark::State &state)
+{
+    store();
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        wait(WordRepository::instance().rebuildFtsAfterImport());
+        total += double(timer.nsecsElapsed()) / 1e9;
+    }
+    s_rebuildSeconds = total / double(state.iterations());
+    state.counters["words"] = store().words;
+}
+BENCHMARK(BM_RebuildIndex)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What each query of the mix returns first, to see the ranking at a glance.
+void printSamples()
+{
+    std::printf("\nfirst hits (limit 50, time of that call):\n");
+    for (const QString &query : searchMix) {
+        QStringList first;
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Word> found = block(WordRepository::instance().searchAll(query, 50));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        for (const Word &word : found.mid(0, 5))
+            first << word.word;
+        std::printf("  %-16s %7.2f ms  %s\n", qPrintable(query), ms, qPrintable(first.join(QStringLiteral(" | "))));
+    }
+    std::printf("suggestions:\n");
+    for (const QString &input : misspellings) {
+        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
+        std::printf("  %-16s %s\n", qPrintable(input), qPrintable(suggestions.join(QStringLiteral(", "))));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool samples = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--samples") == 0)
+            samples = true;
+    }
+    benchmark::Initialize(&argc, argv);
+    std::printf("store: %d words\n", store().words);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nsearchAll (limit 50): p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 5 ms)\n", s_search.p50,
+                s_search.p99, s_search.max);
+    std::printf("suggestions:          p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 20 ms)\n", s_suggest.p50,
+                s_suggest.p99, s_suggest.max);
+    std::printf("index rebuild:        %.3f s (goal: <= 3 s)\n", s_rebuildSeconds);
+    if (samples)
+        printSamples();
+    if (qEnvironmentVariableIsSet("SEARCH_BENCH_KEEP")) {
+        const QString kept = qEnvironmentVariable("SEARCH_BENCH_KEEP");
+        QFile::remove(kept);
+        wait(AppDatabase::instance().database()).get()->run([kept](SqlConnection &c) {
+            c.execute(QStringLiteral("VACUUM INTO ?"), {kept});
+        }).waitForFinished();
+    }
+    return 0;
+}
