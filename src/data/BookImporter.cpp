@@ -88,9 +88,18 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    // The whole file is parsed in memory; a huge file dropped into the local
+    // folder is refused instead of exhausting it.
+    const QString tooLarge = QStringLiteral("%1 is larger than %2 MiB")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
+    if (file.size() > BookImporter::maxBookFileBytes)
+        return {nullptr, tooLarge};
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    if (text.size() > BookImporter::maxBookFileBytes)
+        return {nullptr, tooLarge};
 
     const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(text);
     auto rows = std::make_shared<QList<ParsedWordRow>>();

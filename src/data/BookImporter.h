@@ -89,6 +89,8 @@ public:
 
     // Rows per transaction.
     static constexpr int batchSize = 100;
+    // Largest book file read; the shipped books are about 10 MB at most.
+    static constexpr qint64 maxBookFileBytes = qint64(256) * 1024 * 1024;
 
 signals:
     // Every report also goes here, after the callback.

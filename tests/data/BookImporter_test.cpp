@@ -248,6 +248,23 @@ TEST_F(BookImporterTest, FailedBookKeepsTheCountOfEarlierBooks)
     EXPECT_EQ(reports.last().done, 3);
 }
 
+TEST_F(BookImporterTest, OversizedLocalFileIsRefusedAndTheNextBookImports)
+{
+    writeLocal(QStringLiteral("CET4_3"), QByteArray());
+    // Sparse: the size is there without writing the bytes.
+    QFile big(QDir(m_local).filePath(book(QStringLiteral("CET4_3")).shippedPath));
+    ASSERT_TRUE(big.resize(BookImporter::maxBookFileBytes + 1));
+    writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one")}));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports[0].status.startsWith(QStringLiteral("导入 CET4_3 失败: "))) << reports[0].status.toStdString();
+    EXPECT_TRUE(reports[0].status.endsWith(QStringLiteral("is larger than 256 MiB"))) << reports[0].status.toStdString();
+    EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 0);
+}
+
 TEST_F(BookImporterTest, LocalFileWinsEvenWhenEmpty)
 {
     writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("shipped")}));
