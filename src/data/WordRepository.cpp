@@ -198,20 +198,16 @@ QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool 
                                         % W::table % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" IN (")
                                         % placeholders.join(u',') % u')',
                                     params);
+        // SQLite's LOWER folds ASCII letters only, so fold its values again:
+        // "Éclair" and "éclair" then meet whichever book holds which.
         QSet<QString> seen;
         seen.reserve(known.size());
         for (const Row &row : known)
-            seen.insert(row.value(QStringLiteral("w")).toString());
+            seen.insert(row.value(QStringLiteral("w")).toString().toLower());
 
         QList<Word> kept;
         for (const Word &word : words) {
-            // SQLite's LOWER folds ASCII letters only; do the same here.
-            QString folded = word.word;
-            for (QChar &ch : folded) {
-                if (ch >= u'A' && ch <= u'Z')
-                    ch = QChar(ch.unicode() + (u'a' - u'A'));
-            }
-            if (!seen.contains(folded))
+            if (!seen.contains(word.word.toLower()))
                 kept << word;
         }
         return kept;

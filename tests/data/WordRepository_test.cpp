@@ -108,6 +108,11 @@ TEST_P(WordRepositoryLadderTest, DedupLeavesOutWordsOfLowerBooks)
     addWord(QStringLiteral("cat"), QStringLiteral("primary_school"));
     addWord(QStringLiteral("Apple"), QStringLiteral("CET6_3"));
     addWord(QStringLiteral("abandon"), QStringLiteral("CET6_3"));
+    // Letters outside ASCII compare without case too, in either direction.
+    addWord(QStringLiteral("Éclair"), QStringLiteral("CET6_3"));
+    addWord(QStringLiteral("éclair"), QStringLiteral("high_school"));
+    addWord(QStringLiteral("naïve"), QStringLiteral("CET6_3"));
+    addWord(QStringLiteral("NAÏVE"), QStringLiteral("middle_school"));
     addWord(QStringLiteral("abandon"), QStringLiteral("KaoYan_2"));
     addWord(QStringLiteral("ABANDON"), QStringLiteral("TOEFL_2"));
     addWord(QStringLiteral("zeal"), QStringLiteral("TOEFL_2"));
