@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 EbbinghausResult EbbinghausAlgorithm::calculateNextReview(int interval, int quality, int repetitions, double easeFactor)
 {
@@ -15,8 +16,11 @@ EbbinghausResult EbbinghausAlgorithm::calculateNextReview(int interval, int qual
         else if (repetitions == 1)
             result.interval = 6;
         else
-            // std::round rounds halves away from zero; the old ease factor is used.
-            result.interval = static_cast<int>(std::round(interval * easeFactor));
+            // std::round rounds halves away from zero; the old ease factor is
+            // used. A corrupt stored interval must not overflow the int.
+            result.interval = static_cast<int>(std::clamp(std::round(interval * easeFactor),
+                                                          static_cast<double>(std::numeric_limits<int>::min()),
+                                                          static_cast<double>(std::numeric_limits<int>::max())));
         result.repetitions = repetitions + 1;
     }
     const int miss = 5 - quality;

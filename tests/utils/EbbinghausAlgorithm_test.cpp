@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         Sm2Case{"lapse1", 40, 1, 6, 2.5, 1, 0, 1.96},
         Sm2Case{"lapse0", 40, 0, 6, 2.5, 1, 0, 1.7},
         Sm2Case{"lapse2_floor", 3, 2, 1, 1.5, 1, 0, 1.3},
-        Sm2Case{"lapse_from_new", 1, 0, 0, 2.5, 1, 0, 1.7}),
+        Sm2Case{"lapse_from_new", 1, 0, 0, 2.5, 1, 0, 1.7},
+        // A corrupt stored interval saturates instead of overflowing.
+        Sm2Case{"huge_interval_saturates", std::numeric_limits<int>::max(), 5, 2, 2.5,
+                std::numeric_limits<int>::max(), 3, 2.5}),
     [](const ::testing::TestParamInfo<Sm2Case> &info) { return std::string(info.param.name); });
 
 TEST(EbbinghausAlgorithm, NextReviewDateAddsWholeDaySpans)
