@@ -3,6 +3,7 @@
 #include "services/Preferences.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QPromise>
 
 #include <qt6keychain/keychain.h>
@@ -34,20 +35,22 @@ QFuture<void> SecretStore::load(Preferences &prefs)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     auto pending = std::make_shared<int>(allSecretNames().size());
+    // The keychain may answer late; the preference store may be gone by then.
+    const QPointer<Preferences> store(&prefs);
     for (const QString &name : allSecretNames()) {
-        readBacking(name).then(this, [this, name, pending, promise, &prefs](const QString &stored) {
-            if (!stored.isEmpty())
+        readBacking(name).then(this, [this, name, pending, promise, store](const QString &stored) {
+            if (!stored.isEmpty() && !m_changed.contains(name))
                 m_values.insert(name, stored);
             if (--*pending > 0)
                 return;
             // A value kept in the clear by an older version moves into the store.
             for (const QString &legacy : allSecretNames()) {
-                if (!prefs.contains(legacy))
+                if (!store || !store->contains(legacy))
                     continue;
-                const QString plain = prefs.rawText(legacy);
-                if (!plain.isEmpty() && !contains(legacy))
+                const QString plain = store->rawText(legacy);
+                if (!plain.isEmpty() && !contains(legacy) && !m_changed.contains(legacy))
                     setValue(legacy, plain);
-                prefs.remove(legacy);
+                store->remove(legacy);
             }
             promise->finish();
         });
@@ -61,6 +64,7 @@ void SecretStore::setValue(const QString &name, const QString &value)
         remove(name);
         return;
     }
+    m_changed.insert(name);
     if (m_values.value(name) == value)
         return;
     m_values.insert(name, value);
@@ -70,6 +74,7 @@ void SecretStore::setValue(const QString &name, const QString &value)
 
 void SecretStore::remove(const QString &name)
 {
+    m_changed.insert(name);
     if (!m_values.contains(name))
         return;
     m_values.remove(name);

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -47,6 +48,11 @@ protected:
     virtual void removeBacking(const QString &name);
 
     QHash<QString, QString> m_values;
+
+private:
+    // Secrets set or removed in this run; a keychain answer that arrives
+    // later is older than them and is not taken.
+    QSet<QString> m_changed;
 };
 
 // The system keychain (Secret Service, macOS keychain or the Windows credential
