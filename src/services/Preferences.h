@@ -59,9 +59,8 @@ inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QSt
 #else
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), {}};
 #endif
-// Names under which the two secrets were once kept in the clear; only read to move them.
-inline const QString legacyAuthToken = QStringLiteral("auth_token");
-inline const QString legacyDeepseekApiKey = QStringLiteral("deepseek_api_key");
+// The two secrets were once kept here in the clear under their SecretKeys
+// names; SecretStore::load moves them out.
 } // namespace PrefKeys
 
 // One typed facade over the preference store: an INI file in the app-support
