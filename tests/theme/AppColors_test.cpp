@@ -30,6 +30,8 @@ TEST(AppColors, TagOnLightThemeUsesSixteenPercentOverSurface)
     const ColorScheme &light = AppTheme::scheme(Brightness::Light);
     const TagColors tag = AppColors::tag(light, kBrand);
     EXPECT_EQ(tag.background.name(), expectedBackground(0.16, light.surface).name());
+    // With the scheme's surface #fcf8ff.
+    EXPECT_EQ(tag.background.name(), QStringLiteral("#e4e1fd"));
     // 0x63, 0x66, 0xF1 each times 0.7, rounded: 69, 71, 169.
     EXPECT_EQ(tag.text, QColor(69, 71, 169));
     EXPECT_EQ(tag.background.alpha(), 255);
@@ -44,6 +46,8 @@ TEST(AppColors, TagOnDarkThemeUsesTwentySixPercentOverHighestContainer)
     const ColorScheme &dark = AppTheme::scheme(Brightness::Dark);
     const TagColors tag = AppColors::tag(dark, kBrand);
     EXPECT_EQ(tag.background.name(), expectedBackground(0.26, dark.surfaceContainerHighest).name());
+    // With the scheme's surfaceContainerHighest #35343a.
+    EXPECT_EQ(tag.background.name(), QStringLiteral("#41416a"));
     // Each channel 62 % of the way to 255: 99 -> 195.72, 102 -> 196.86, 241 -> 249.68.
     EXPECT_EQ(tag.text, QColor(196, 197, 250));
     EXPECT_EQ(tag.background.alpha(), 255);
