@@ -216,17 +216,6 @@ QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
     return doImport(ids, true);
 }
 
-QFuture<ImportOutcome> BookImporter::repairVocabulary()
-{
-    if (!Preferences::instance().get(PrefKeys::vocabRepairV10Needed))
-        return ready(ImportOutcome{});
-    return importBookIds(allBookIds()).then(this, [](const ImportOutcome &outcome) {
-        if (outcome.allSucceeded() && outcome.importedIds.size() == catalogueList().size())
-            Preferences::instance().set(PrefKeys::vocabRepairV10Needed, false);
-        return outcome;
-    });
-}
-
 const QList<BookInfo> &BookImporter::catalogue()
 {
     return catalogueList();

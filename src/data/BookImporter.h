@@ -70,9 +70,6 @@ public:
     // Imports the given books (keys outside the catalogue are ignored); sets the
     // flag when every catalogue book has then been imported.
     QFuture<ImportOutcome> importBookIds(const QStringList &ids);
-    // The vocabulary repair: when "vocab_repair_v10_needed" is set, imports every
-    // catalogue book and clears the flag only when all of them succeeded.
-    QFuture<ImportOutcome> repairVocabulary();
 
     static const QList<BookInfo> &catalogue();
     static QStringList allBookIds();

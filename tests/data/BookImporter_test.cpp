@@ -433,26 +433,20 @@ TEST_F(BookImporterTest, RecordsOfAnotherDatabaseFileDoNotCount)
     EXPECT_FALSE(flag()) << "the quick-start books have no rows in this file";
 }
 
-TEST_F(BookImporterTest, RepairClearsItsFlagOnlyWhenEveryBookSucceeded)
+TEST_F(BookImporterTest, ImportOfEveryBookReportsTheFailedOnesAndSetsTheFlagOnlyWhenAllSucceeded)
 {
     writeAllBooks();
     removeShipped(QStringLiteral("SAT_2"));
-    Preferences::instance().set(PrefKeys::vocabRepairV10Needed, true);
     auto importer = makeImporter();
-    ImportOutcome outcome = await(importer->repairVocabulary());
+    ImportOutcome outcome = await(importer->importBookIds(BookImporter::allBookIds()));
     EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("SAT_2")});
-    EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
+    EXPECT_FALSE(outcome.allSucceeded());
     EXPECT_FALSE(flag());
 
     writeShipped(QStringLiteral("SAT_2"), bookText({QStringLiteral("sat")}));
-    outcome = await(importer->repairVocabulary());
+    outcome = await(importer->importBookIds(BookImporter::allBookIds()));
     EXPECT_TRUE(outcome.allSucceeded());
-    EXPECT_FALSE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
     EXPECT_TRUE(flag());
-
-    reports.clear();
-    await(importer->repairVocabulary());
-    EXPECT_TRUE(reports.isEmpty()) << "no repair once the flag is cleared";
 }
 
 TEST_F(BookImporterTest, ConcurrentImportsNeverDuplicateRows)
