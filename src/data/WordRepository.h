@@ -226,11 +226,19 @@ private:
 
     // Search steps; each runs inside the caller's database job and gives
     // ranked hits holding only id, word and definition.
-    static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit);
-    static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit);
+    // With `useGrams` the LIKE search first narrows the words through the
+    // candidate index (only when it is in step with table word).
+    static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
+    static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _searchByLemma(SqlConnection &db, const QString &query);
-    // Drops and refills the index in one transaction.
-    static void _rebuildFtsIndex(SqlConnection &db);
+    // Drops and refills the index (and the LIKE search's candidate index) in
+    // one transaction; gives the largest word id the candidate index covers,
+    // none when it could not be built.
+    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
+    // Learns whether the candidate index covers every word, building it when
+    // it does not; failures leave it unused.
+    static void checkGrams(SqlConnection &db, const std::shared_ptr<FtsState> &state);
+    static bool gramsInStep(SqlConnection &db, const std::shared_ptr<FtsState> &state);
 
     std::shared_ptr<FtsState> m_fts = makeFtsState();
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace W = Schema::Word;
@@ -76,12 +77,12 @@ const QString ftsSearchSql = withNames(
 // contains it; 3 the gloss is the query or begins with it and a separator;
 // 4 the definition holds the query as a whole item; 5 the gloss begins with
 // it; 6 the definition does; 7 any other hit.
-const QString likeSearchSql = withNames(
+const char *likeSearchTemplate =
     "SELECT c.id AS id, c.word AS word, c.definition AS definition FROM ("
     "SELECT {id} AS id, {text} AS word, {definition} AS definition, "
     "CASE WHEN INSTR({definition}, '. ') BETWEEN 1 AND 9 "
     "THEN SUBSTR({definition}, INSTR({definition}, '. ') + 2) ELSE {definition} END AS gloss "
-    "FROM {word}) c "
+    "FROM {word} {candidates}) c "
     "WHERE c.word LIKE ?2 ESCAPE '\\' OR c.word LIKE ?3 ESCAPE '\\' OR c.definition LIKE ?3 ESCAPE '\\' "
     "OR EXISTS (SELECT 1 FROM {wordDefinition} d WHERE d.{wordId} = c.id AND d.{tranCn} LIKE ?3 ESCAPE '\\') "
     "ORDER BY CASE WHEN c.word = ?1 COLLATE NOCASE THEN 0 "
@@ -92,7 +93,111 @@ const QString likeSearchSql = withNames(
     "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 "
     "WHEN c.definition LIKE ?10 ESCAPE '\\' THEN 6 ELSE 7 END, "
     "CASE WHEN c.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(c.definition, ?1), LENGTH(c.word), c.word, c.id "
-    "LIMIT ?8");
+    "LIMIT ?8";
+
+// Candidate index for the LIKE search, kept beside the full-text index and
+// rebuilt with it: per word, the lower-cased three-letter pieces of the ASCII
+// letter-and-digit runs and the single and paired CJK characters of its text,
+// definition and translations. A text that holds the query holds every piece
+// of the query, so the words that have all of them include every LIKE hit;
+// the LIKE statement then checks and ranks just those words instead of the
+// whole table. Queries without such pieces (one or two letters, symbols
+// only) still scan the table.
+const QString gramsTable = QStringLiteral("word_fts_grams");
+
+QString withGramNames(const char *sql)
+{
+    return withNames(sql).replace(QStringLiteral("{grams}"), gramsTable);
+}
+
+const QString likeSearchSql = withNames(likeSearchTemplate).replace(QStringLiteral("{candidates}"), QString());
+const QString likeSearchByGramsSql = withGramNames(likeSearchTemplate)
+                                         .replace(QStringLiteral("{candidates}"),
+                                                  withGramNames("WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
+const QString dropGramsSql = withGramNames("DROP TABLE IF EXISTS {grams}");
+const QString createGramsSql = withGramNames(
+    "CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
+    "tokenize='unicode61 remove_diacritics 0')");
+const QString insertGramsSql = withGramNames("INSERT INTO {grams}(rowid, pieces) VALUES (?, ?)");
+const QString optimizeGramsSql = withGramNames("INSERT INTO {grams}({grams}) VALUES ('optimize')");
+const QString wordTextsSql = withNames(
+    "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition, "
+    "GROUP_CONCAT(d.{tranCn}, ' ') AS translations "
+    "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+const QString gramsExtentSql = withGramNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
+const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
+const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
+
+bool isAsciiAlnum(QChar ch)
+{
+    const char16_t unit = ch.unicode();
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+enum class GramUse { Index, Query };
+
+// The pieces of `text`: three-letter pieces of ASCII runs of at least three,
+// and for CJK runs the pairs (and, to index, every single character; a query
+// of one character looks it up by itself).
+QStringList gramsOf(const QString &text, GramUse use)
+{
+    QStringList pieces;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = i;
+        if (isAsciiAlnum(text.at(i))) {
+            while (end < size && isAsciiAlnum(text.at(end)))
+                ++end;
+            const QString run = text.mid(i, end - i).toLower();
+            for (qsizetype k = 0; k + 3 <= run.size(); ++k)
+                pieces << run.mid(k, 3);
+        } else if (WordRepository::_isCjk(text.at(i))) {
+            while (end < size && WordRepository::_isCjk(text.at(end)))
+                ++end;
+            const qsizetype length = end - i;
+            if (use == GramUse::Index || length == 1) {
+                for (qsizetype k = i; k < end; ++k)
+                    pieces << QString(text.at(k));
+            }
+            for (qsizetype k = i; k + 2 <= end; ++k)
+                pieces << text.mid(k, 2);
+        } else {
+            end = i + 1;
+        }
+        i = end;
+    }
+    return pieces;
+}
+
+// The MATCH text asking for every piece of the query; empty when it has none.
+QString gramsQuery(const QString &query)
+{
+    QStringList pieces = gramsOf(query, GramUse::Query);
+    pieces.removeDuplicates();
+    for (QString &piece : pieces)
+        piece = u'"' + piece + u'"';
+    return pieces.join(QStringLiteral(" AND "));
+}
+
+// Fills the candidate index from table word (inside the caller's
+// transaction); gives the largest word id it covers (0 for no words).
+qint64 fillGrams(SqlConnection &db)
+{
+    db.execute(dropGramsSql);
+    db.execute(createGramsSql);
+    qint64 last = 0;
+    for (const Row &row : db.query(wordTextsSql)) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        const QString text = row.value(QStringLiteral("word")).toString() + u'\n'
+            + row.value(QStringLiteral("definition")).toString() + u'\n'
+            + row.value(QStringLiteral("translations")).toString();
+        db.execute(insertGramsSql, {id, gramsOf(text, GramUse::Index).join(u' ')});
+        last = std::max(last, id);
+    }
+    db.execute(optimizeGramsSql);
+    return last;
+}
 
 // The candidates are lower-case, so comparing without (ASCII) case is the same
 // as comparing LOWER(word), and it can use the word index.
@@ -120,6 +225,14 @@ constexpr int minSameInitialWords = 10;
 const QString sameInitialWordsSql = withNames(
     "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ? "
     "AND LENGTH({text}) BETWEEN ? AND ? LIMIT 300");
+// The same words in the same order (the statement above reads them from the
+// word/book index, in text order), taken from that index's ranges of the
+// initial's two cases instead of a scan of the whole index.
+const QString sameInitialWordsInRangeSql = withNames(
+    "SELECT DISTINCT {text} FROM ("
+    "SELECT {text} FROM {word} WHERE {text} >= ?1 AND {text} < ?2 "
+    "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
+    "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7 ORDER BY {text} LIMIT 300");
 const QString anyWordsSql = withNames(
     "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ? AND ? LIMIT 500");
 
@@ -168,6 +281,19 @@ QString globLiteral(const QString &text)
 qsizetype codePointCount(const QString &text)
 {
     return text.toUcs4().size();
+}
+
+// The text of the code point after the single one in `text`, for the upper
+// end of an index range; none where that is not a plain character.
+std::optional<QString> nextCodePoint(const QString &text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() != 1)
+        return std::nullopt;
+    const char32_t next = points.first() + 1;
+    if ((next >= 0xD800 && next <= 0xDFFF) || next > 0x10FFFF)
+        return std::nullopt;
+    return QString::fromUcs4(&next, 1);
 }
 
 // A ranked hit: only what ranking and merging need.
@@ -228,6 +354,10 @@ struct WordRepository::FtsState
     std::shared_ptr<QPromise<void>> queued;
     // Finishes with the last rebuild requested so far.
     QFuture<void> tail;
+    // The largest word id the candidate index covers, once known. Words are
+    // only ever added (ids grow) and their texts are not rewritten, so the
+    // index is in step with table word while its largest id is this one.
+    std::optional<qint64> gramsCover;
 };
 
 std::shared_ptr<WordRepository::FtsState> WordRepository::makeFtsState()
@@ -270,11 +400,16 @@ void settle(QPromise<void> &promise, QFuture<void> done)
 void WordRepository::runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
                                 const std::shared_ptr<QPromise<void>> &promise)
 {
-    db->run([onlyIfEmpty](SqlConnection &connection) {
+    db->run([state, onlyIfEmpty](SqlConnection &connection) {
           // The check of ensureFtsIndex fills only an empty index; a failed
           // check (a missing index, say) leaves it to the next call.
-          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty())
-              _rebuildFtsIndex(connection);
+          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
+              const std::optional<qint64> cover = _rebuildFtsIndex(connection);
+              QMutexLocker lock(&state->mutex);
+              state->gramsCover = cover;
+          } else {
+              checkGrams(connection, state);
+          }
       })
         .then([state, db, promise](QFuture<void> done) {
             std::shared_ptr<QPromise<void>> next;
@@ -354,11 +489,12 @@ QFuture<void> WordRepository::rebuildFtsAfterImport()
         });
 }
 
-void WordRepository::_rebuildFtsIndex(SqlConnection &db)
+std::optional<qint64> WordRepository::_rebuildFtsIndex(SqlConnection &db)
 {
+    std::optional<qint64> cover;
     // One transaction: searches never see a half-filled index, and a failed
     // fill leaves the previous index as it was.
-    db.transaction([&db] {
+    db.transaction([&db, &cover] {
         try {
             db.transaction([&db] {
                 db.execute(dropFtsSql);
@@ -369,7 +505,55 @@ void WordRepository::_rebuildFtsIndex(SqlConnection &db)
         }
         db.execute(fillFtsSql);
         db.execute(optimizeFtsSql);
+        // Without the candidate index the LIKE search only gets slower.
+        try {
+            db.transaction([&db, &cover] { cover = fillGrams(db); });
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Search candidate index not built:" << error.message();
+        }
     });
+    return cover;
+}
+
+void WordRepository::checkGrams(SqlConnection &db, const std::shared_ptr<FtsState> &state)
+{
+    {
+        QMutexLocker lock(&state->mutex);
+        if (state->gramsCover)
+            return;
+    }
+    std::optional<qint64> cover;
+    try {
+        const Row words = db.query(wordsExtentSql).value(0);
+        Rows grams;
+        try {
+            grams = db.query(gramsExtentSql);
+        } catch (const SqlError &) {
+            // Not built yet in this file.
+        }
+        const Row extent = grams.value(0);
+        if (!grams.isEmpty() && extent.value(QStringLiteral("entries")) == words.value(QStringLiteral("entries"))
+            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()) {
+            cover = words.value(QStringLiteral("last")).toLongLong();
+        } else {
+            db.transaction([&db, &cover] { cover = fillGrams(db); });
+        }
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search candidate index not built:" << error.message();
+        return;
+    }
+    QMutexLocker lock(&state->mutex);
+    state->gramsCover = cover;
+}
+
+bool WordRepository::gramsInStep(SqlConnection &db, const std::shared_ptr<FtsState> &state)
+{
+    std::optional<qint64> cover;
+    {
+        QMutexLocker lock(&state->mutex);
+        cover = state->gramsCover;
+    }
+    return cover && db.scalar(lastWordIdSql).toLongLong() == *cover;
 }
 
 // ----- search -----
@@ -383,9 +567,10 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
     // Starts reading the lemma map while the job waits for its turn.
     if (!cjk)
         LemmaService::instance().load();
-    return inDatabase([query, trimmed, limit, cjk](SqlConnection &db) {
+    return inDatabase([state = m_fts, query, trimmed, limit, cjk](SqlConnection &db) {
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
-        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch)), limit);
+        const bool useGrams = gramsInStep(db, state);
+        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
         if (!cjk) {
             const QList<Word> lemmaHits = _searchByLemma(db, trimmed);
             if (!lemmaHits.isEmpty())
@@ -395,10 +580,10 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
     });
 }
 
-QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit)
+QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     if (_hasCjk(query))
-        return _likeSearch(db, query, limit);
+        return _likeSearch(db, query, limit, useGrams);
     const QString t = query.trimmed();
     const QString literal = likeLiteral(t);
     Rows rows;
@@ -410,7 +595,7 @@ QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, 
         rows.clear();
     }
     if (rows.isEmpty())
-        return _likeSearch(db, query, limit);
+        return _likeSearch(db, query, limit, useGrams);
     return readHits(rows);
 }
 
@@ -428,7 +613,7 @@ QString WordRepository::_buildFtsQuery(const QString &query)
     return terms.join(QStringLiteral(" AND "));
 }
 
-QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit)
+QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     const QString q = query.trimmed();
     const QString like = likeLiteral(q);
@@ -445,6 +630,14 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
         separators,
         QString(like + u'%'),
     };
+    const QString pieces = useGrams ? gramsQuery(q) : QString();
+    if (!pieces.isEmpty()) {
+        try {
+            return readHits(db.query(likeSearchByGramsSql, params + QVariantList{pieces}));
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Search candidate index failed, scanning the words:" << error.message();
+        }
+    }
     return readHits(db.query(likeSearchSql, params));
 }
 
@@ -502,7 +695,18 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input
         const QString initial = input.left(pair ? 2 : 1).toLower();
         const qsizetype shortest = std::max<qsizetype>(0, input.size() - suggestionLengthWindow);
         const qsizetype longest = input.size() + suggestionLengthWindow;
-        Rows rows = db.query(sameInitialWordsSql, {initial, shortest, longest});
+        Rows rows;
+        const std::optional<QString> next = nextCodePoint(initial);
+        if (next) {
+            // LOWER folds only ASCII letters: the upper-case range is the
+            // letter's, or an empty one.
+            const bool letter = initial.size() == 1 && initial.at(0) >= u'a' && initial.at(0) <= u'z';
+            const QString upper = letter ? initial.toUpper() : initial;
+            const QString upperNext = letter ? QString(QChar(upper.at(0).unicode() + 1)) : initial;
+            rows = db.query(sameInitialWordsInRangeSql, {initial, *next, upper, upperNext, initial, shortest, longest});
+        } else {
+            rows = db.query(sameInitialWordsSql, {initial, shortest, longest});
+        }
         if (rows.size() < minSameInitialWords)
             rows = db.query(anyWordsSql, {shortest, longest});
         QStringList words;
