@@ -4,29 +4,38 @@
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent)
     : AudioPlayer(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
 {
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::onMediaStatusChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &QtAudioPlayer::onErrorOccurred);
 }
 
 QtAudioPlayer::~QtAudioPlayer() = default;
+
+QMediaPlayer *QtAudioPlayer::player()
+{
+    if (!m_player) {
+        m_player = new QMediaPlayer(this);
+        m_output = new QAudioOutput(this);
+        m_player->setAudioOutput(m_output);
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::onMediaStatusChanged);
+        connect(m_player, &QMediaPlayer::errorOccurred, this, &QtAudioPlayer::onErrorOccurred);
+    }
+    return m_player;
+}
 
 void QtAudioPlayer::play(const QUrl &source)
 {
     // Clearing first makes the player load the source again even when it is
     // the same URL, e.g. a local file that has just been rewritten.
-    m_player->stop();
-    m_player->setSource(QUrl());
-    m_player->setSource(source);
-    m_player->play();
+    QMediaPlayer *media = player();
+    media->stop();
+    media->setSource(QUrl());
+    media->setSource(source);
+    media->play();
 }
 
 void QtAudioPlayer::stop()
 {
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 void QtAudioPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)

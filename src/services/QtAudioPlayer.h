@@ -7,6 +7,8 @@
 class QAudioOutput;
 
 // AudioPlayer on Qt Multimedia: one QMediaPlayer with its own audio output.
+// Both are made on the first play, since connecting to the sound system can
+// take seconds and must not hold up the first window.
 class QtAudioPlayer : public AudioPlayer
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ public:
     void stop() override;
 
 private:
+    QMediaPlayer *player();
     void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
     void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
 
