@@ -8,6 +8,7 @@
 #include "services/AppPaths.h"
 #include "services/LemmaService.h"
 #include "services/Preferences.h"
+#include "utils/EditDistance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -221,15 +222,161 @@ void printSamples()
     }
 }
 
+// ----- --verify: the search against the plain statements -----
+
+// The ranked statements without any shortcut: the full-text statement over
+// every match, the LIKE statement over every word, the lemma lookup by
+// LOWER(word). Ties beyond the ranking keys go by id, as in the repository.
+const QString plainFtsSql = QStringLiteral(
+    "SELECT w.* FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ? "
+    "ORDER BY CASE WHEN w.word = ? COLLATE NOCASE THEN 0 WHEN w.word LIKE ? || '%' COLLATE NOCASE THEN 1 "
+    "WHEN w.word LIKE '%' || ? || '%' COLLATE NOCASE THEN 2 ELSE 3 END, "
+    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.word), rank, w.id LIMIT ?");
+const QString plainLikeSql = QStringLiteral(
+    "WITH cand AS ( SELECT w.*, CASE WHEN INSTR(w.definition, '. ') BETWEEN 1 AND 9 "
+    "THEN SUBSTR(w.definition, INSTR(w.definition, '. ') + 2) ELSE w.definition END AS gloss FROM word w ) "
+    "SELECT DISTINCT w.* FROM cand c JOIN word w ON w.id = c.id LEFT JOIN word_definition d ON d.word_id = c.id "
+    "WHERE w.word LIKE ?2 OR w.word LIKE ?3 OR w.definition LIKE ?3 OR d.tran_cn LIKE ?3 "
+    "ORDER BY CASE WHEN w.word = ?1 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?2 COLLATE NOCASE THEN 1 "
+    "WHEN w.word LIKE ?3 COLLATE NOCASE THEN 2 "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 AND (LENGTH(c.gloss) = ?4 OR INSTR(?9, SUBSTR(c.gloss, ?4 + 1, 1)) > 0) THEN 3 "
+    "WHEN ?4 >= 2 AND (c.definition GLOB ?5 OR c.definition GLOB ?6 OR c.definition GLOB ?7) THEN 4 "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 WHEN w.definition LIKE ?1 || '%' THEN 6 ELSE 7 END, "
+    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(w.definition, ?1), LENGTH(w.word), w.word, w.id LIMIT ?8");
+
+QList<Word> plainLike(SqlConnection &c, const QString &q, int limit)
+{
+    const QString sep = QStringLiteral("[；;，,、/ ]");
+    const Rows rows = c.query(plainLikeSql, {q, QString(q + u'%'), QString(u'%' + q + u'%'), q.toUcs4().size(),
+                                             QString(u'*' + sep + q + sep + u'*'), QString(q + sep + u'*'),
+                                             QString(u'*' + sep + q), limit, QStringLiteral("；;，,、/ ")});
+    QList<Word> words;
+    for (const Row &row : rows)
+        words << Word::fromMap(row);
+    return words;
+}
+
+QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
+{
+    const QString t = query.trimmed();
+    const int fetch = 2 * limit;
+    QList<Word> found;
+    if (WordRepository::_hasCjk(t)) {
+        found = plainLike(c, t, fetch);
+    } else {
+        try {
+            for (const Row &row : c.query(plainFtsSql, {WordRepository::_buildFtsQuery(query), t, t, t, fetch}))
+                found << Word::fromMap(row);
+        } catch (const SqlError &) {
+            found.clear();
+        }
+        if (found.isEmpty())
+            found = plainLike(c, t, fetch);
+    }
+    found = WordRepository::_dedupKeepRichest(found).mid(0, limit);
+    if (!WordRepository::_hasCjk(t)) {
+        const QStringList candidates = LemmaService::instance().candidates(t);
+        if (!candidates.isEmpty()) {
+            QStringList marks;
+            QVariantList params;
+            for (const QString &candidate : candidates) {
+                marks << QStringLiteral("?");
+                params << candidate;
+            }
+            QList<Word> lemma;
+            for (const Row &row : c.query(QStringLiteral("SELECT * FROM word WHERE LOWER(word) IN (%1) LIMIT 5")
+                                              .arg(marks.join(u',')),
+                                          params))
+                lemma << Word::fromMap(row);
+            if (!lemma.isEmpty())
+                found = WordRepository::_dedupKeepRichest(lemma + found).mid(0, limit);
+        }
+    }
+    return found;
+}
+
+QList<qint64> idsOf(const QList<Word> &words)
+{
+    QList<qint64> ids;
+    for (const Word &word : words)
+        ids << word.id.value_or(-1);
+    return ids;
+}
+
+// Compares searchAll with the plain statements for every one- and two-letter
+// prefix, the mix, and the Chinese characters of some definitions.
+int verify()
+{
+    QStringList queries = searchMix;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        queries << QString(QLatin1Char(a));
+        for (char b = 'a'; b <= 'z'; ++b)
+            queries << QString(QLatin1Char(a)) + QLatin1Char(b);
+    }
+    queries << QStringLiteral("n") << QStringLiteral("adj") << QStringLiteral("vt") << QStringLiteral("A")
+            << QStringLiteral("New Y") << QStringLiteral("o'") << QStringLiteral("e-m") << QStringLiteral("的")
+            << QStringLiteral("人") << QStringLiteral("使") << QStringLiteral("不可") << QStringLiteral("一种")
+            << QStringLiteral("T恤") << QStringLiteral("维生素") << QStringLiteral("ing") << QStringLiteral("tion");
+    const DatabasePtr db = wait(AppDatabase::instance().database());
+    int mismatches = 0;
+    for (const int limit : {50, 8}) {
+        for (const QString &query : std::as_const(queries)) {
+            const QList<Word> fast = block(WordRepository::instance().searchAll(query, limit));
+            const QList<Word> plain = block(db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
+            if (idsOf(fast) != idsOf(plain)) {
+                ++mismatches;
+                std::printf("MISMATCH %s (limit %d)\n", qPrintable(query), limit);
+            }
+        }
+    }
+    QStringList inputs = misspellings;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        inputs << QString(QLatin1Char(a)) + QStringLiteral("bcd") << QString(QLatin1Char(a)).toUpper() + QStringLiteral("nter")
+               << QString(QLatin1Char(a)) + QStringLiteral("eautiful");
+    }
+    inputs << QStringLiteral("1st") << QStringLiteral("éclair") << QStringLiteral("-ing") << QStringLiteral("o'clok");
+    for (const QString &input : std::as_const(inputs)) {
+        const QStringList fast = block(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList plain = block(db->run([input](SqlConnection &c) {
+            const qsizetype n = input.size();
+            Rows rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LOWER(SUBSTR(word, 1, 1)) = ? "
+                                               "AND LENGTH(word) BETWEEN ? AND ? LIMIT 300"),
+                                {input.left(1).toLower(), std::max<qsizetype>(0, n - 2), n + 2});
+            if (rows.size() < 10)
+                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
+                               {std::max<qsizetype>(0, n - 2), n + 2});
+            QStringList words;
+            for (const Row &row : rows)
+                words << row.value(QStringLiteral("word")).toString();
+            return findSpellingCandidates(input, words);
+        }));
+        if (fast != plain) {
+            ++mismatches;
+            std::printf("MISMATCH suggestions %s: %s / %s\n", qPrintable(input), qPrintable(fast.join(u',')),
+                        qPrintable(plain.join(u',')));
+        }
+    }
+    std::printf("verify: %lld searches, %lld suggestion inputs, %d mismatches\n", qlonglong(queries.size() * 2),
+                qlonglong(inputs.size()), mismatches);
+    return mismatches == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bool samples = false;
+    bool verifyOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--samples") == 0)
             samples = true;
+        if (qstrcmp(argv[i], "--verify") == 0)
+            verifyOnly = true;
+    }
+    if (verifyOnly) {
+        std::printf("store: %d words\n", store().words);
+        return verify();
     }
     benchmark::Initialize(&argc, argv);
     std::printf("store: %d words\n", store().words);

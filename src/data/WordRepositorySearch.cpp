@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <optional>
 #include <utility>
 
@@ -71,6 +72,27 @@ const QString ftsSearchSql = withNames(
     "WHEN w.{text} LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
     "CASE WHEN w.{text} LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.{text}), fts.rank, w.{id} "
     "LIMIT ?5");
+
+// Words beginning with the query (all of them match it in the index: see
+// leadingWordHits), keyed as the statement above orders them.
+const char *leadingWordsTemplate =
+    "SELECT {id} AS id, {text} AS word, CASE WHEN {text} = ?1 COLLATE NOCASE THEN 0 ELSE 1 END AS cat, "
+    "CASE WHEN {text} LIKE '% %' THEN 1 ELSE 0 END AS phrase, LENGTH({text}) AS len FROM {word} "
+    "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE ?4 ESCAPE '\\' ";
+// The key of the limit-th of them (none when there are fewer).
+const QString leadingBoundarySql =
+    withNames(leadingWordsTemplate) + QStringLiteral("ORDER BY cat, phrase, len LIMIT 1 OFFSET ?5");
+// Those up to and including the boundary key.
+const QString leadingWordsSql = QStringLiteral("SELECT * FROM (") + withNames(leadingWordsTemplate)
+    + QStringLiteral(") WHERE (cat, phrase, len) <= (?5, ?6, ?7)");
+// The index's relevance of just these words; the filter on the rowid is kept
+// out of the index (unary +) so the match runs once.
+const QString ftsRankOfSql = withNames(
+    "SELECT fts.rowid AS id, fts.rank AS rank FROM {fts} fts "
+    "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT value FROM json_each(?2))");
+const QString definitionsOfSql = withNames(
+    "SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
+    "WHERE {id} IN (SELECT value FROM json_each(?1))");
 
 // The gloss is the definition without its part-of-speech mark ("n. 苹果"
 // gives "苹果"). Ranks: 0 the word is the query; 1 it begins with it; 2 it
@@ -294,6 +316,41 @@ std::optional<QString> nextCodePoint(const QString &text)
     if ((next >= 0xD800 && next <= 0xDFFF) || next > 0x10FFFF)
         return std::nullopt;
     return QString::fromUcs4(&next, 1);
+}
+
+QString idsJson(const QList<qint64> &ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    return u'[' + texts.join(u',') + u']';
+}
+
+// ASCII letters folded, as the word index and LIKE compare.
+QString asciiLower(const QString &text)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + (u'a' - u'A'));
+    }
+    return out;
+}
+
+// The text just above every text that begins with `text` (in the word
+// index's order): the last code point raised by one; none where that is not
+// a plain character.
+std::optional<QString> prefixEnd(const QString &text)
+{
+    QList<uint> points = text.toUcs4();
+    if (points.isEmpty())
+        return std::nullopt;
+    const char32_t last = points.last() + 1;
+    if ((last >= 0xD800 && last <= 0xDFFF) || last > 0x10FFFF)
+        return std::nullopt;
+    points.last() = last;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
 }
 
 // A ranked hit: only what ranking and merging need.
@@ -580,6 +637,88 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
     });
 }
 
+namespace {
+
+// The full-text statement's first `limit` rows when at least that many words
+// begin with the query, read without ranking every match of the index: for
+// a one-letter query that is most of the table.
+//
+// Every word that begins with the query matches it in the index: each
+// whitespace-separated piece of the query sits in the word at a token start
+// with the same tokens, its last one a prefix of the word's token, which is
+// what the piece's prefix phrase asks for (case folded on both sides). Those
+// words rank before all others (exact word, then beginning with the query),
+// so the first `limit` rows are among them, ordered by phrase, length, index
+// relevance and id. Only the words whose keys reach the limit-th word's key
+// need their relevance. A word the index does not match after all (which
+// the reasoning above rules out) sends the caller to the full statement.
+std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, const QString &match, int limit)
+{
+    // Each piece needs a character the index keeps as part of a token.
+    for (const QString &piece : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (!std::any_of(piece.cbegin(), piece.cend(),
+                         [](QChar ch) { return isAsciiAlnum(ch) || WordRepository::_isCjk(ch); }))
+            return std::nullopt;
+    }
+    const QString low = asciiLower(t);
+    const std::optional<QString> high = prefixEnd(low);
+    if (!high)
+        return std::nullopt;
+    const QString pattern = likeLiteral(t) + u'%';
+
+    const Rows boundary = db.query(leadingBoundarySql, {t, low, *high, pattern, limit - 1});
+    if (boundary.isEmpty())
+        return std::nullopt;
+    const Row &key = boundary.first();
+    const Rows leading = db.query(leadingWordsSql, {t, low, *high, pattern, key.value(QStringLiteral("cat")),
+                                                    key.value(QStringLiteral("phrase")), key.value(QStringLiteral("len"))});
+
+    struct Candidate
+    {
+        qint64 id;
+        qint64 cat;
+        qint64 phrase;
+        qint64 len;
+        double rank;
+    };
+    QList<Candidate> candidates;
+    QList<qint64> ids;
+    candidates.reserve(leading.size());
+    for (const Row &row : leading) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        candidates.append({id, row.value(QStringLiteral("cat")).toLongLong(), row.value(QStringLiteral("phrase")).toLongLong(),
+                           row.value(QStringLiteral("len")).toLongLong(), 0.0});
+        ids << id;
+    }
+    QHash<qint64, double> rankOf;
+    for (const Row &row : db.query(ftsRankOfSql, {match, idsJson(ids)}))
+        rankOf.insert(row.value(QStringLiteral("id")).toLongLong(), row.value(QStringLiteral("rank")).toDouble());
+    for (Candidate &candidate : candidates) {
+        const auto rank = rankOf.constFind(candidate.id);
+        if (rank == rankOf.constEnd())
+            return std::nullopt;
+        candidate.rank = *rank;
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return std::tie(a.cat, a.phrase, a.len, a.rank, a.id) < std::tie(b.cat, b.phrase, b.len, b.rank, b.id);
+    });
+    if (candidates.size() > limit)
+        candidates.resize(limit);
+
+    QList<qint64> kept;
+    for (const Candidate &candidate : std::as_const(candidates))
+        kept << candidate.id;
+    QHash<qint64, Word> byId;
+    for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(kept)})))
+        byId.insert(*hit.id, hit);
+    QList<Word> hits;
+    for (const qint64 id : std::as_const(kept))
+        hits << byId.value(id);
+    return hits;
+}
+
+} // namespace
+
 QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     if (_hasCjk(query))
@@ -588,6 +727,8 @@ QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, 
     const QString literal = likeLiteral(t);
     Rows rows;
     try {
+        if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
+            return *leading;
         rows = db.query(ftsSearchSql, {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
