@@ -304,6 +304,63 @@ TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
     EXPECT_EQ(texts(search(QStringLiteral("文旦"))), list({"pomelo"}));
 }
 
+TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
+{
+    addFruit();
+    rebuild();
+    // Until the next rebuild the candidate index lacks it; the LIKE search
+    // then reads every word.
+    addWord("pear", "n. 梨");
+    EXPECT_EQ(texts(search(QStringLiteral("梨"))), list({"pear", "pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("凤梨"))), list({"pineapple"}));
+}
+
+TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
+{
+    addFruit();
+    addWord("fruit", "n. 水果；苹果");
+    addWord("crab apple", "n. 沙果，一种小苹果");
+    rebuild();
+    const QStringList withIndex = texts(search(QStringLiteral("苹果")));
+    const QStringList misspelt = texts(search(QStringLiteral("ppl")));
+    execute(QStringLiteral("DROP TABLE word_fts_grams"));
+    EXPECT_EQ(texts(search(QStringLiteral("苹果"))), withIndex);
+    EXPECT_EQ(texts(search(QStringLiteral("ppl"))), misspelt);
+    EXPECT_EQ(withIndex, list({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
+    // All contain it: single words before phrases, then shorter first.
+    EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
+}
+
+// Many words begin with "ba"; the list is cut inside a group of equal
+// length, where the index's relevance decides. The search must give what the
+// full-text statement over every match gives.
+TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
+{
+    const char *words[] = {"bad", "bag", "ban", "bar", "bat", "bay", "Bab", "bac", "bae", "baf", "bah", "bai",
+                           "ba", "ba ba", "bake", "baker", "abash", "a bar"};
+    int i = 0;
+    for (const char *word : words) {
+        // Some definitions repeat "ba" words, which raises their relevance.
+        const QByteArray definition = i % 3 == 0 ? QByteArray("n. bar ban bat 词") : QByteArray("n. 词");
+        addWord(word, definition.constData(), i % 2 ? "CET4_3" : "GRE_2");
+        ++i;
+    }
+    rebuild();
+    const QString plain = QStringLiteral(
+        "SELECT w.word FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ? "
+        "ORDER BY CASE WHEN w.word = ? COLLATE NOCASE THEN 0 WHEN w.word LIKE ? || '%' THEN 1 "
+        "WHEN w.word LIKE '%' || ? || '%' THEN 2 ELSE 3 END, CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, "
+        "LENGTH(w.word), rank, w.id LIMIT ?");
+    for (const int limit : {1, 3, 4, 6, 9}) {
+        QStringList expected;
+        for (const Row &row : query(plain, {QStringLiteral("\"ba\"*"), QStringLiteral("ba"), QStringLiteral("ba"),
+                                            QStringLiteral("ba"), 2 * limit}))
+            expected << row.value(QStringLiteral("word")).toString();
+        expected = expected.mid(0, limit);
+        EXPECT_EQ(texts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
+    }
+}
+
 TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
     AppDatabase::resetForTests();
