@@ -262,9 +262,12 @@ constexpr int maxHomophoneRows = 20;
 constexpr int maxHomophones = 8;
 
 const QString dropFtsSql = withNames("DROP TABLE IF EXISTS {fts}");
+// Contentless, with the columns and tokenizer of a new file. The prefix
+// indexes for one and two characters only speed up the short prefixes the
+// search's type-ahead sends; they change no match.
 const QString createFtsSql = withNames(
     "CREATE VIRTUAL TABLE {fts} USING fts5({ftsWord}, {ftsDefinition}, {ftsTranslations}, "
-    "content='', tokenize='unicode61 remove_diacritics 0')");
+    "content='', prefix='1 2', tokenize='unicode61 remove_diacritics 0')");
 const QString fillFtsSql = withNames(
     "INSERT INTO {fts}(rowid, {ftsWord}, {ftsDefinition}, {ftsTranslations}) "
     "SELECT w.{id}, COALESCE(w.{text}, ''), COALESCE(w.{definition}, ''), COALESCE(GROUP_CONCAT(d.{tranCn}, ' '), '') "
