@@ -150,52 +150,73 @@ const QString gramsExtentSql = withGramNames("SELECT MAX(rowid) AS last, COUNT(*
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
+// ASCII letters folded, as the word index and LIKE compare.
+QString asciiLower(const QString &text)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + (u'a' - u'A'));
+    }
+    return out;
+}
+
 bool isAsciiAlnum(QChar ch)
 {
     const char16_t unit = ch.unicode();
     return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-enum class GramUse { Index, Query };
-
-// The pieces of `text`: three-letter pieces of ASCII runs of at least three,
-// and for CJK runs the pairs (and, to index, every single character; a query
-// of one character looks it up by itself).
-QStringList gramsOf(const QString &text, GramUse use)
+// Calls `emit(piece)` for the pieces of `text`: three-letter pieces of ASCII
+// runs of at least three, and for CJK runs the pairs and, when `singles`,
+// every character. (A query of one CJK character looks that character up by
+// itself; longer queries need only their pairs.)
+template <typename Emit>
+void forEachGram(const QString &text, bool singles, Emit &&emit)
 {
-    QStringList pieces;
     const qsizetype size = text.size();
+    const QChar *chars = text.constData();
     qsizetype i = 0;
     while (i < size) {
         qsizetype end = i;
-        if (isAsciiAlnum(text.at(i))) {
-            while (end < size && isAsciiAlnum(text.at(end)))
+        if (isAsciiAlnum(chars[i])) {
+            while (end < size && isAsciiAlnum(chars[end]))
                 ++end;
-            const QString run = text.mid(i, end - i).toLower();
-            for (qsizetype k = 0; k + 3 <= run.size(); ++k)
-                pieces << run.mid(k, 3);
-        } else if (WordRepository::_isCjk(text.at(i))) {
-            while (end < size && WordRepository::_isCjk(text.at(end)))
+            for (qsizetype k = i; k + 3 <= end; ++k)
+                emit(QStringView(chars + k, 3));
+        } else if (WordRepository::_isCjk(chars[i])) {
+            while (end < size && WordRepository::_isCjk(chars[end]))
                 ++end;
-            const qsizetype length = end - i;
-            if (use == GramUse::Index || length == 1) {
+            if (singles || end - i == 1) {
                 for (qsizetype k = i; k < end; ++k)
-                    pieces << QString(text.at(k));
+                    emit(QStringView(chars + k, 1));
             }
             for (qsizetype k = i; k + 2 <= end; ++k)
-                pieces << text.mid(k, 2);
+                emit(QStringView(chars + k, 2));
         } else {
             end = i + 1;
         }
         i = end;
     }
-    return pieces;
+}
+
+// The indexed text of one word: its pieces, blank-separated, ASCII folded.
+QString indexGrams(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 4);
+    forEachGram(text, true, [&out](QStringView piece) {
+        out += piece;
+        out += u' ';
+    });
+    return asciiLower(out);
 }
 
 // The MATCH text asking for every piece of the query; empty when it has none.
 QString gramsQuery(const QString &query)
 {
-    QStringList pieces = gramsOf(query, GramUse::Query);
+    QStringList pieces;
+    forEachGram(query, false, [&pieces](QStringView piece) { pieces << asciiLower(piece.toString()); });
     pieces.removeDuplicates();
     for (QString &piece : pieces)
         piece = u'"' + piece + u'"';
@@ -214,7 +235,7 @@ qint64 fillGrams(SqlConnection &db)
         const QString text = row.value(QStringLiteral("word")).toString() + u'\n'
             + row.value(QStringLiteral("definition")).toString() + u'\n'
             + row.value(QStringLiteral("translations")).toString();
-        db.execute(insertGramsSql, {id, gramsOf(text, GramUse::Index).join(u' ')});
+        db.execute(insertGramsSql, {id, indexGrams(text)});
         last = std::max(last, id);
     }
     db.execute(optimizeGramsSql);
@@ -328,17 +349,6 @@ QString idsJson(const QList<qint64> &ids)
     for (const qint64 id : ids)
         texts << QString::number(id);
     return u'[' + texts.join(u',') + u']';
-}
-
-// ASCII letters folded, as the word index and LIKE compare.
-QString asciiLower(const QString &text)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() + (u'a' - u'A'));
-    }
-    return out;
 }
 
 // The text just above every text that begins with `text` (in the word
