@@ -17,8 +17,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace W = Schema::Word;
@@ -329,19 +330,6 @@ qsizetype codePointCount(const QString &text)
     return text.toUcs4().size();
 }
 
-// The text of the code point after the single one in `text`, for the upper
-// end of an index range; none where that is not a plain character.
-std::optional<QString> nextCodePoint(const QString &text)
-{
-    const QList<uint> points = text.toUcs4();
-    if (points.size() != 1)
-        return std::nullopt;
-    const char32_t next = points.first() + 1;
-    if ((next >= 0xD800 && next <= 0xDFFF) || next > 0x10FFFF)
-        return std::nullopt;
-    return QString::fromUcs4(&next, 1);
-}
-
 QString idsJson(const QList<qint64> &ids)
 {
     QStringList texts;
@@ -356,14 +344,14 @@ QString idsJson(const QList<qint64> &ids)
 // a plain character.
 std::optional<QString> prefixEnd(const QString &text)
 {
-    QList<uint> points = text.toUcs4();
-    if (points.isEmpty())
+    std::u32string points = text.toStdU32String();
+    if (points.empty())
         return std::nullopt;
-    const char32_t last = points.last() + 1;
+    const char32_t last = points.back() + 1;
     if ((last >= 0xD800 && last <= 0xDFFF) || last > 0x10FFFF)
         return std::nullopt;
-    points.last() = last;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+    points.back() = last;
+    return QString::fromStdU32String(points);
 }
 
 // A ranked hit: only what ranking and merging need.
@@ -464,9 +452,10 @@ void settle(QPromise<void> &promise, QFuture<void> done)
 
 } // namespace
 
-// Runs one job on the worker; when it ends, starts the rebuild queued
-// meanwhile (if any) before settling this one's promise, so there is never a
-// moment in which a request could start a second run beside the first.
+// Runs one job on the worker. When it ends, the rebuild queued meanwhile (if
+// any) starts at once, still marked running, so a request made in between
+// joins it instead of starting a run of its own; then this run's callers hear
+// how it went.
 void WordRepository::runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
                                 const std::shared_ptr<QPromise<void>> &promise)
 {
@@ -850,7 +839,7 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input
         const qsizetype shortest = std::max<qsizetype>(0, input.size() - suggestionLengthWindow);
         const qsizetype longest = input.size() + suggestionLengthWindow;
         Rows rows;
-        const std::optional<QString> next = nextCodePoint(initial);
+        const std::optional<QString> next = prefixEnd(initial);
         if (next) {
             // LOWER folds only ASCII letters: the upper-case range is the
             // letter's, or an empty one.
