@@ -168,12 +168,12 @@ bool isAsciiAlnum(QChar ch)
     return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-// Calls `emit(piece)` for the pieces of `text`: three-letter pieces of ASCII
+// Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
 // every character. (A query of one CJK character looks that character up by
 // itself; longer queries need only their pairs.)
-template <typename Emit>
-void forEachGram(const QString &text, bool singles, Emit &&emit)
+template <typename OnPiece>
+void forEachGram(const QString &text, bool singles, OnPiece &&onPiece)
 {
     const qsizetype size = text.size();
     const QChar *chars = text.constData();
@@ -184,16 +184,16 @@ void forEachGram(const QString &text, bool singles, Emit &&emit)
             while (end < size && isAsciiAlnum(chars[end]))
                 ++end;
             for (qsizetype k = i; k + 3 <= end; ++k)
-                emit(QStringView(chars + k, 3));
+                onPiece(QStringView(chars + k, 3));
         } else if (WordRepository::_isCjk(chars[i])) {
             while (end < size && WordRepository::_isCjk(chars[end]))
                 ++end;
             if (singles || end - i == 1) {
                 for (qsizetype k = i; k < end; ++k)
-                    emit(QStringView(chars + k, 1));
+                    onPiece(QStringView(chars + k, 1));
             }
             for (qsizetype k = i; k + 2 <= end; ++k)
-                emit(QStringView(chars + k, 2));
+                onPiece(QStringView(chars + k, 2));
         } else {
             end = i + 1;
         }

@@ -321,6 +321,21 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     addWord("fruit", "n. 水果；苹果");
     addWord("crab apple", "n. 沙果，一种小苹果");
     rebuild();
+    // The candidate index holds the pieces of every text: CJK pairs and single
+    // characters, three-letter pieces of ASCII runs case folded.
+    const auto candidates = [this](const char *match) {
+        QStringList words;
+        for (const Row &row : query(QStringLiteral("SELECT w.word FROM word_fts_grams g JOIN word w ON w.id = g.rowid "
+                                                   "WHERE word_fts_grams MATCH ? ORDER BY w.id"),
+                                    {QString::fromUtf8(match)}))
+            words << row.value(QStringLiteral("word")).toString();
+        return words;
+    };
+    EXPECT_EQ(candidates("\"苹果\""), list({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
+    EXPECT_EQ(candidates("\"凤\""), list({"pineapple"}));
+    EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
+              list({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
+
     const QStringList withIndex = texts(search(QStringLiteral("苹果")));
     const QStringList misspelt = texts(search(QStringLiteral("ppl")));
     execute(QStringLiteral("DROP TABLE word_fts_grams"));
