@@ -293,7 +293,7 @@ QFuture<ImportOutcome> BookImporter::doImport(const QStringList &ids, bool markC
         return future;
     }
 
-    prefetch(run, 0);
+    prefetch(run, prefetchAhead);
     QList<QVariantList> bookRows;
     for (const BookInfo *book : run->books)
         bookRows.append(QVariantList{book->id, book->name});
@@ -312,6 +312,8 @@ QFuture<ImportOutcome> BookImporter::doImport(const QStringList &ids, bool markC
     return future;
 }
 
+// Reading and parsing a book takes longer than inserting it, so the next few
+// books are parsed side by side on the thread pool while this one is written.
 void BookImporter::prefetch(const RunPtr &run, int index)
 {
     while (run->loads.size() <= index && run->loads.size() < run->books.size()) {
@@ -336,7 +338,7 @@ void BookImporter::startBook(const RunPtr &run)
             failBook(run, loaded.error);
             return;
         }
-        prefetch(run, run->index + 1);
+        prefetch(run, run->index + prefetchAhead);
         run->rows = loaded.rows;
         run->batchStart = 0;
         report(statusText(run->books.at(run->index)->id), 0, int(run->rows->size()));
@@ -375,7 +377,7 @@ void BookImporter::runBatch(const RunPtr &run)
                   run->outcome.done += count;
                   report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
                   // A short pause between batches lets the splash screen repaint.
-                  QTimer::singleShot(1, this, [this, run] { runBatch(run); });
+                  QTimer::singleShot(1, Qt::PreciseTimer, this, [this, run] { runBatch(run); });
               })
         .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
 }

@@ -86,6 +86,8 @@ public:
 
     // Rows per transaction.
     static constexpr int batchSize = 100;
+    // How many books past the current one are read and parsed ahead.
+    static constexpr int prefetchAhead = 3;
     // Largest book file read; the shipped books are about 10 MB at most.
     static constexpr qint64 maxBookFileBytes = qint64(256) * 1024 * 1024;
 
