@@ -339,12 +339,23 @@ int verify()
         const QStringList fast = block(WordRepository::instance().getSpellingSuggestions(input));
         const QStringList plain = block(db->run([input](SqlConnection &c) {
             const qsizetype n = input.size();
-            Rows rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LOWER(SUBSTR(word, 1, 1)) = ? "
-                                               "AND LENGTH(word) BETWEEN ? AND ? LIMIT 300"),
-                                {input.left(1).toLower(), std::max<qsizetype>(0, n - 2), n + 2});
+            // Closest words first: the run of the input's first three letters
+            // the word starts with, matching positions among them, nearest
+            // length (longer first), text.
+            const QString closest = QStringLiteral(
+                "ORDER BY (LOWER(SUBSTR(word, 1, 1)) = LOWER(SUBSTR(?3, 1, 1))) * (1 + (LOWER(SUBSTR(word, 2, 1)) = "
+                "LOWER(SUBSTR(?3, 2, 1))) * (1 + (LOWER(SUBSTR(word, 3, 1)) = LOWER(SUBSTR(?3, 3, 1))))) DESC, "
+                "(LOWER(SUBSTR(word, 1, 1)) = LOWER(SUBSTR(?3, 1, 1))) + (LOWER(SUBSTR(word, 2, 1)) = LOWER(SUBSTR(?3, 2, 1))) "
+                "+ (LOWER(SUBSTR(word, 3, 1)) = LOWER(SUBSTR(?3, 3, 1))) DESC, "
+                "ABS(LENGTH(word) - ?4), LENGTH(word) < ?4, word ");
+            Rows rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LOWER(SUBSTR(word, 1, 1)) = ?5 "
+                                               "AND LENGTH(word) BETWEEN ?1 AND ?2 ")
+                                    + closest + QStringLiteral("LIMIT 300"),
+                                {std::max<qsizetype>(0, n - 2), n + 2, input, n, input.left(1).toLower()});
             if (rows.size() < 10)
-                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
-                               {std::max<qsizetype>(0, n - 2), n + 2});
+                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ?1 AND ?2 ")
+                                   + closest + QStringLiteral("LIMIT 500"),
+                               {std::max<qsizetype>(0, n - 2), n + 2, input, n});
             QStringList words;
             for (const Row &row : rows)
                 words << row.value(QStringLiteral("word")).toString();

@@ -266,19 +266,38 @@ constexpr int suggestionLengthWindow = 2;
 constexpr int minSuggestionInput = 3;
 constexpr int maxSuggestionInput = 15;
 constexpr int minSameInitialWords = 10;
+// Which words fill the limited read decides which ones are compared at all:
+// with thousands of words of one initial, text order fills it with the
+// alphabet's early words and leaves the meant word out. So the rows are read
+// closest first: the longest run of the input's first three letters the word
+// starts with, then how many of those three positions agree, then the
+// nearest length (a longer word first, as a typed word more often lacks a
+// letter than has one too many), then the text. `inputParam` is the number of
+// the parameter holding the input; the next one holds its length.
+QString closestFirst(int inputParam)
+{
+    const QString input = QStringLiteral("?%1").arg(inputParam);
+    const QString length = QStringLiteral("?%1").arg(inputParam + 1);
+    const auto same = [&input](int at) {
+        return withNames("(LOWER(SUBSTR({text}, %1, 1)) = LOWER(SUBSTR(%2, %1, 1)))").arg(at).arg(input);
+    };
+    return withNames(" ORDER BY %1 * (1 + %2 * (1 + %3)) DESC, %1 + %2 + %3 DESC, "
+                     "ABS(LENGTH({text}) - %4), LENGTH({text}) < %4, {text} ")
+        .arg(same(1), same(2), same(3), length);
+}
+
 const QString sameInitialWordsSql = withNames(
-    "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ? "
-    "AND LENGTH({text}) BETWEEN ? AND ? LIMIT 300");
-// The same words in the same order (the statement above reads them from the
-// word/book index, in text order), taken from that index's ranges of the
-// initial's two cases instead of a scan of the whole index.
+    "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ?1 "
+    "AND LENGTH({text}) BETWEEN ?2 AND ?3") + closestFirst(4) + QStringLiteral("LIMIT 300");
+// The same words in the same order, taken from the word/book index's ranges
+// of the initial's two cases instead of a scan of the whole index.
 const QString sameInitialWordsInRangeSql = withNames(
     "SELECT DISTINCT {text} FROM ("
     "SELECT {text} FROM {word} WHERE {text} >= ?1 AND {text} < ?2 "
     "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
-    "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7 ORDER BY {text} LIMIT 300");
+    "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7") + closestFirst(8) + QStringLiteral("LIMIT 300");
 const QString anyWordsSql = withNames(
-    "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ? AND ? LIMIT 500");
+    "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ?1 AND ?2") + closestFirst(3) + QStringLiteral("LIMIT 500");
 
 constexpr int maxHomophoneRows = 20;
 constexpr int maxHomophones = 8;
@@ -846,12 +865,13 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input
             const bool letter = initial.size() == 1 && initial.at(0) >= u'a' && initial.at(0) <= u'z';
             const QString upper = letter ? initial.toUpper() : initial;
             const QString upperNext = letter ? QString(QChar(upper.at(0).unicode() + 1)) : initial;
-            rows = db.query(sameInitialWordsInRangeSql, {initial, *next, upper, upperNext, initial, shortest, longest});
+            rows = db.query(sameInitialWordsInRangeSql,
+                            {initial, *next, upper, upperNext, initial, shortest, longest, input, input.size()});
         } else {
-            rows = db.query(sameInitialWordsSql, {initial, shortest, longest});
+            rows = db.query(sameInitialWordsSql, {initial, shortest, longest, input, input.size()});
         }
         if (rows.size() < minSameInitialWords)
-            rows = db.query(anyWordsSql, {shortest, longest});
+            rows = db.query(anyWordsSql, {shortest, longest, input, input.size()});
         QStringList words;
         words.reserve(rows.size());
         for (const Row &row : rows)

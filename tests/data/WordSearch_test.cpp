@@ -1,4 +1,6 @@
+#include "data/BookImporter.h"
 #include "data/WordRepository.h"
+#include "services/AppPaths.h"
 #include "services/LemmaService.h"
 #include "support/TestDatabase.h"
 
@@ -445,6 +447,26 @@ TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
     EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple"}));
 }
 
+TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
+{
+    // More words of the same initial and a comparable length than one read
+    // takes, all before the meant word in text order and none of them near it.
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            for (int i = 0; i < 400; ++i) {
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
+                          {QStringLiteral("ab%1").arg(i, 3, 10, QLatin1Char('0'))});
+            }
+        });
+    }));
+    addWord("able", "adj. 能够的");
+    addWord("apple", "n. 苹果");
+    // Both one edit away; apple shares the input's first two letters, able
+    // only its first.
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple", "able"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), list({"apple", "able"}));
+}
+
 // ----- homophones -----
 
 TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
@@ -555,6 +577,43 @@ TEST_F(WordSearchTest, RebuildRecreatesAMissingIndex)
     execute(QStringLiteral("DROP TABLE word_fts"));
     rebuild();
     EXPECT_EQ(indexedIds(), wordIds());
+}
+
+// ----- spelling suggestions on the shipped books -----
+
+bool shippedBooksPresent()
+{
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
+            return false;
+    }
+    return true;
+}
+
+struct MisspellingCase
+{
+    const char *input;
+    const char *meant;
+};
+
+// Every shipped book imported: thousands of words per initial.
+using ShippedSuggestionsTest = DatabaseTest;
+
+TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
+{
+    if (!shippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    BookImporter importer(db);
+    ASSERT_TRUE(await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded());
+    const MisspellingCase cases[] = {
+        {"goverment", "government"}, {"seperate", "separate"}, {"tommorow", "tomorrow"},
+        {"begining", "beginning"},   {"aple", "apple"},
+    };
+    for (const MisspellingCase &c : cases) {
+        const QStringList suggestions = await(WordRepository::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
+        ASSERT_FALSE(suggestions.isEmpty()) << c.input;
+        EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant)) << c.input << ": " << suggestions.join(u',').toStdString();
+    }
 }
 
 } // namespace
