@@ -353,9 +353,8 @@ int verify()
                                     + closest + QStringLiteral("LIMIT 300"),
                                 {std::max<qsizetype>(0, n - 2), n + 2, input, n, input.left(1).toLower()});
             if (rows.size() < 10)
-                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ?1 AND ?2 ")
-                                   + closest + QStringLiteral("LIMIT 500"),
-                               {std::max<qsizetype>(0, n - 2), n + 2, input, n});
+                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
+                               {std::max<qsizetype>(0, n - 2), n + 2});
             QStringList words;
             for (const Row &row : rows)
                 words << row.value(QStringLiteral("word")).toString();

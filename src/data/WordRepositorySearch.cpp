@@ -296,8 +296,10 @@ const QString sameInitialWordsInRangeSql = withNames(
     "SELECT {text} FROM {word} WHERE {text} >= ?1 AND {text} < ?2 "
     "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
     "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7") + closestFirst(8) + QStringLiteral("LIMIT 300");
+// The fallback for initials with few words stays unordered: ordering it
+// would rank every word of the store on each call.
 const QString anyWordsSql = withNames(
-    "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ?1 AND ?2") + closestFirst(3) + QStringLiteral("LIMIT 500");
+    "SELECT DISTINCT {text} FROM {word} WHERE LENGTH({text}) BETWEEN ? AND ? LIMIT 500");
 
 constexpr int maxHomophoneRows = 20;
 constexpr int maxHomophones = 8;
@@ -871,7 +873,7 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input
             rows = db.query(sameInitialWordsSql, {initial, shortest, longest, input, input.size()});
         }
         if (rows.size() < minSameInitialWords)
-            rows = db.query(anyWordsSql, {shortest, longest, input, input.size()});
+            rows = db.query(anyWordsSql, {shortest, longest});
         QStringList words;
         words.reserve(rows.size());
         for (const Row &row : rows)
