@@ -138,4 +138,10 @@ inline const QString definition = QStringLiteral("definition");
 inline const QString translations = QStringLiteral("translations");
 } // namespace WordFts
 
+// Contentless FTS5 index of three-letter and CJK pieces per word, rebuilt with
+// word_fts; it narrows the words the LIKE search has to check.
+namespace WordFtsGrams {
+inline const QString table = QStringLiteral("word_fts_grams");
+} // namespace WordFtsGrams
+
 } // namespace Schema

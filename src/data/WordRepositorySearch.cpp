@@ -126,7 +126,7 @@ const char *likeSearchTemplate =
 // the LIKE statement then checks and ranks just those words instead of the
 // whole table. Queries without such pieces (one or two letters, symbols
 // only) still scan the table.
-const QString gramsTable = QStringLiteral("word_fts_grams");
+const QString &gramsTable = Schema::WordFtsGrams::table;
 
 QString withGramNames(const char *sql)
 {
