@@ -39,21 +39,7 @@ protected:
     // Adds a word row as the importer would, with optional extra columns.
     qint64 addWord(const QString &text, const QString &book, const QVariantMap &extra = {})
     {
-        QStringList columns{QStringLiteral("word"), QStringLiteral("definition"), QStringLiteral("book_id"),
-                            QStringLiteral("created_at")};
-        QVariantList values{text, QStringLiteral("释义"), book, QVariant(qint64(1714557600000))};
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-            columns << it.key();
-            values << it.value();
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO word (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
-        return await(db->run([sql, values](SqlConnection &c) {
-            c.execute(sql, values);
-            return c.lastInsertId();
-        }));
+        return insertWord(text, QStringLiteral("释义"), book, extra);
     }
 
     Row wordRow(qint64 id) { return query(QStringLiteral("SELECT * FROM word WHERE id = ?"), {id}).value(0); }

@@ -78,22 +78,7 @@ protected:
     qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3",
                    const QVariantMap &extra = {})
     {
-        QStringList columns{QStringLiteral("word"), QStringLiteral("definition"), QStringLiteral("book_id"),
-                            QStringLiteral("created_at")};
-        QVariantList values{QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book),
-                            QVariant(qint64(1714557600000))};
-        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
-            columns << it.key();
-            values << it.value();
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("INSERT INTO word (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
-        return await(db->run([sql, values](SqlConnection &c) {
-            c.execute(sql, values);
-            return c.lastInsertId();
-        }));
+        return insertWord(QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book), extra);
     }
 
     void rebuild() { await(repo().rebuildFtsAfterImport()); }

@@ -24,5 +24,10 @@ protected:
     qint64 execute(const QString &sql, const QVariantList &params = {}) { return await(db->execute(sql, params)); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return await(db->scalar(sql, params)); }
 
+    // Adds a word row as the importer would (created at a fixed time), with
+    // optional extra columns; returns its id.
+    qint64 insertWord(const QString &text, const QString &definition, const QString &book,
+                      const QVariantMap &extra = {});
+
     DatabasePtr db;
 };
