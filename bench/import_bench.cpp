@@ -3,6 +3,7 @@
 // prebuilt rows with the same batching straight through the SQLite C API.
 // Prints the ratio of the full import to that bare insert at the end.
 
+#include "BenchSupport.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
@@ -57,17 +58,6 @@ QList<ParsedWordRow> buildAllRows()
     return rows;
 }
 
-template <typename T>
-T wait(QFuture<T> future)
-{
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
-
 // A fresh app-support folder with an empty preference store and a new main
 // database created at the current schema.
 class FreshDatabase
@@ -75,11 +65,7 @@ class FreshDatabase
 public:
     FreshDatabase()
     {
-        AppPaths::Overrides overrides;
-        overrides.appSupport = m_dir.filePath(QStringLiteral("support"));
-        overrides.temp = m_dir.filePath(QStringLiteral("tmp"));
-        AppPaths::setOverrides(overrides);
-        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        useProfileFolder(QDir(m_dir.path()));
         AppDatabase::resetForTests();
         database = wait(AppDatabase::instance().database());
     }

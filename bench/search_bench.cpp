@@ -2,6 +2,7 @@
 // mix of queries, spelling suggestions over misspellings, and the rebuild of
 // the full-text index. Prints p50 and p99 of each call against its goal.
 
+#include "BenchSupport.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/WordRepository.h"
@@ -25,19 +26,6 @@
 #include <vector>
 
 namespace {
-
-template <typename T>
-T wait(QFuture<T> future)
-{
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-    else
-        future.waitForFinished();
-}
 
 // English prefixes, full words, inflected forms, Chinese words, misspellings
 // and phrases, as the search page and its type-ahead send them.
@@ -80,11 +68,7 @@ class Store
 public:
     Store()
     {
-        AppPaths::Overrides overrides;
-        overrides.appSupport = m_dir.filePath(QStringLiteral("support"));
-        overrides.temp = m_dir.filePath(QStringLiteral("tmp"));
-        AppPaths::setOverrides(overrides);
-        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        useProfileFolder(QDir(m_dir.path()));
         AppDatabase::resetForTests();
         m_database = wait(AppDatabase::instance().database());
         BookImporter importer(m_database);

@@ -2,6 +2,7 @@
 // from creating the root view until the home screen has painted its first
 // frame. Prints the median at the end (goal: under one second).
 
+#include "BenchSupport.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "pages/HomePage.h"
@@ -26,17 +27,6 @@
 
 namespace {
 
-template <typename T>
-T wait(QFuture<T> future)
-{
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
-    if constexpr (!std::is_void_v<T>)
-        return future.result();
-}
-
 template <typename Pred>
 void spinUntil(Pred done)
 {
@@ -52,11 +42,7 @@ class ImportedStore
 public:
     ImportedStore()
     {
-        AppPaths::Overrides overrides;
-        overrides.appSupport = m_dir.filePath(QStringLiteral("support"));
-        overrides.temp = m_dir.filePath(QStringLiteral("tmp"));
-        AppPaths::setOverrides(overrides);
-        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        useProfileFolder(QDir(m_dir.path()));
         SecretStore::setInstance(std::make_unique<SecretStore>());
         // Background calls go to a closed local port, never to the internet.
         ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
