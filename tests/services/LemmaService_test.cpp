@@ -183,6 +183,11 @@ TEST_F(LemmaServiceTest, ShippedMapFindsCommonBaseForms)
     EXPECT_TRUE(candidates("happiness").contains(QStringLiteral("happy")));
     EXPECT_TRUE(candidates("quickly").contains(QStringLiteral("quick")));
     EXPECT_TRUE(candidates("studies").contains(QStringLiteral("study")));
+    // Regular forms that the exception lists leave to the rules.
+    EXPECT_TRUE(candidates("women").contains(QStringLiteral("woman")));
+    EXPECT_TRUE(candidates("policemen").contains(QStringLiteral("policeman")));
+    EXPECT_TRUE(candidates("larger").contains(QStringLiteral("large")));
+    EXPECT_TRUE(candidates("safest").contains(QStringLiteral("safe")));
     EXPECT_FALSE(candidates("running").contains(QStringLiteral("running")));
 }
 

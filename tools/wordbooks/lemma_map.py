@@ -14,7 +14,7 @@ RULES = (
     ("ing", ""), ("ed", ""), ("ness", ""), ("ly", ""),
     ("ies", "y"), ("ied", "y"), ("ier", "y"), ("iest", "y"), ("ily", "y"),
     ("iness", "y"), ("ves", "f"), ("ves", "fe"), ("es", ""), ("s", ""),
-    ("er", ""), ("est", ""), ("ment", ""), ("ful", ""), ("less", ""),
+    ("er", ""), ("er", "e"), ("est", ""), ("est", "e"), ("men", "man"), ("ment", ""), ("ful", ""), ("less", ""),
     ("ably", "able"), ("ibly", "ible"), ("ically", "ic"), ("ity", ""),
     ("ation", "ate"), ("ation", "e"), ("ation", ""),
 )
