@@ -26,11 +26,11 @@ std::optional<UpdateCheckResult> UpdateCheckResult::fromCheckApi(const QJsonObje
         for (const QJsonValue &entry : changelog.toArray()) {
             if (!entry.isObject())
                 continue;
+            // Only an object with a "notes" list contributes; anything else
+            // in the changelog is passed over.
             const QJsonValue notes = entry.toObject().value(QLatin1String("notes"));
-            if (notes.isUndefined() || notes.isNull())
-                continue;
             if (!notes.isArray())
-                return std::nullopt;
+                continue;
             for (const QJsonValue &note : notes.toArray()) {
                 if (!note.isString())
                     return std::nullopt;

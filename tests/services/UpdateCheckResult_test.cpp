@@ -33,6 +33,13 @@ TEST(UpdateCheckResultTest, NotesOfEveryChangelogEntryInOrder)
     EXPECT_TRUE(result->forceMessage.isEmpty());
 }
 
+TEST(UpdateCheckResultTest, ChangelogEntriesWithoutANotesListArePassedOver)
+{
+    const auto result = parse(R"({"changelog": [{"notes": "x"}, {"notes": {"a": 1}}, {"notes": null}, 7, {"notes": ["d"]}]})");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->notes, QStringList{QStringLiteral("d")});
+}
+
 TEST(UpdateCheckResultTest, FlagsCountOnlyWhenExactlyTrue)
 {
     for (const char *json : {R"({"hasUpdate": "true", "forceUpdate": "true"})", R"({"hasUpdate": 1, "forceUpdate": 1})",
@@ -50,7 +57,7 @@ TEST(UpdateCheckResultTest, FlagsCountOnlyWhenExactlyTrue)
 TEST(UpdateCheckResultTest, WrongShapesGiveNoResult)
 {
     for (const char *json : {R"({"changelog": {"notes": ["a"]}})", R"({"changelog": [{"notes": ["a", 2]}]})",
-                             R"({"changelog": [{"notes": "a"}]})", R"({"forceMessage": 3})", R"({"currentVersion": ["1"]})",
+R"({"forceMessage": 3})", R"({"currentVersion": ["1"]})",
                              R"({"download": "https://x"})", R"({"download": {"url": 5}})"}) {
         EXPECT_FALSE(parse(json)) << json;
     }
