@@ -10,11 +10,11 @@
 #include "services/UpdateService.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPromise>
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 // The shipped-book importer as start-up uses it.
@@ -35,13 +35,10 @@ public:
     }
     QFuture<void> importAllBooks() override
     {
-        // A book that cannot be read or written is reported and skipped like
-        // in every import; only a failure of the import itself leaves the
-        // repair for the next start, so a book that is missing for good does
-        // not bring a full re-import on every start.
+        // A book that failed is retried by the next start's repair.
         return m_importer->importBookIds(BookImporter::allBookIds()).then([](const ImportOutcome &outcome) {
             if (!outcome.allSucceeded())
-                qWarning().noquote() << "vocabulary repair skipped:" << outcome.failedIds.join(QStringLiteral(", "));
+                throw std::runtime_error("books not repaired: " + outcome.failedIds.join(QStringLiteral(", ")).toStdString());
         });
     }
 

@@ -1,15 +1,9 @@
-#include "data/BookImporter.h"
 #include "providers/AppInitializer.h"
 #include "services/Preferences.h"
 #include "services/SecretStore.h"
 #include "support/FakeStartup.h"
-#include "support/TestDatabase.h"
 #include "support/TestEnv.h"
-#include "utils/FutureWatch.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
 
@@ -330,48 +324,4 @@ TEST(SplashStatusTest, EmptyStatusShowsTheWaitingText)
 {
     EXPECT_EQ(splashStatusText(QString()), QStringLiteral("正在准备..."));
     EXPECT_EQ(splashStatusText(QStringLiteral("导入 GRE_2...")), QStringLiteral("导入 GRE_2..."));
-}
-
-namespace {
-// The real importer behind start-up, on shipped books written into the test's
-// assets folder.
-class StartupImporterTest : public DatabaseTest
-{
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        assets = QDir(env.root()).filePath(QStringLiteral("assets"));
-        env.setAssetsRoot(assets);
-        Preferences::instance().set(PrefKeys::localDataDir, QDir(env.root()).filePath(QStringLiteral("local")));
-        for (const BookInfo &book : BookImporter::catalogue()) {
-            const QString path = QDir(assets).filePath(book.shippedPath);
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral(R"({"headWord":"%1_word","content":{"word":{"content":{"trans":[{"pos":"n","tranCn":"义"}]}}}})")
-                           .arg(book.id)
-                           .toUtf8()
-                       + '\n');
-        }
-    }
-
-    QString assets;
-};
-} // namespace
-
-TEST_F(StartupImporterTest, RepairCompletesWhenABookIsMissingSoTheFlagIsCleared)
-{
-    for (const BookInfo &book : BookImporter::catalogue()) {
-        if (book.id == QStringLiteral("SAT_2"))
-            QFile::remove(QDir(assets).filePath(book.shippedPath));
-    }
-    const auto importer = StartupSeams::real().makeImporter(db, [](const QString &, int, int) {});
-    QFuture<void> repaired = importer->importAllBooks();
-    waitUntil([&] { return repaired.isFinished(); }, 30000);
-    ASSERT_TRUE(repaired.isFinished());
-    // A book that cannot be read is skipped like in every import; the others
-    // are there and the repair counts as done.
-    EXPECT_EQ(futureFailure(repaired), nullptr);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = 'CET4_3'")).toLongLong(), 1);
 }
