@@ -1,8 +1,15 @@
+#include "data/BookImporter.h"
 #include "providers/AppInitializer.h"
 #include "services/Preferences.h"
 #include "services/SecretStore.h"
 #include "support/FakeStartup.h"
+#include "support/TestDatabase.h"
 #include "support/TestEnv.h"
+#include "utils/FutureWatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QPromise>
 #include <QSignalSpy>
@@ -324,4 +331,68 @@ TEST(SplashStatusTest, EmptyStatusShowsTheWaitingText)
 {
     EXPECT_EQ(splashStatusText(QString()), QStringLiteral("正在准备..."));
     EXPECT_EQ(splashStatusText(QStringLiteral("导入 GRE_2...")), QStringLiteral("导入 GRE_2..."));
+}
+
+namespace {
+// The real importer behind start-up, on shipped books written into the test's
+// assets folder.
+class StartupImporterTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        env.setAssetsRoot(assets);
+        for (const BookInfo &book : BookImporter::catalogue()) {
+            const QString path = QDir(assets).filePath(book.shippedPath);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral(R"({"headWord":"%1_word","content":{"word":{"content":{"trans":[{"pos":"n","tranCn":"义"}]}}}})")
+                           .arg(book.id)
+                           .toUtf8()
+                       + '\n');
+        }
+    }
+
+    QFuture<void> repair()
+    {
+        const auto importer = StartupSeams::real().makeImporter(db, [](const QString &, int, int) {});
+        QFuture<void> repaired = importer->importAllBooks();
+        waitUntil([&] { return repaired.isFinished(); }, 30000);
+        return repaired;
+    }
+
+    QString assets;
+};
+} // namespace
+
+// The repair is done only when all fourteen books were imported; a book that
+// could not be read keeps it pending, so the next start tries that book again.
+TEST_F(StartupImporterTest, RepairWithAMissingBookStaysPendingAndImportsTheOthers)
+{
+    QString sat;
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        if (book.id == QStringLiteral("SAT_2"))
+            sat = QDir(assets).filePath(book.shippedPath);
+    }
+    const QByteArray satText = [&] {
+        QFile file(sat);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::remove(sat));
+
+    QFuture<void> repaired = repair();
+    ASSERT_TRUE(repaired.isFinished());
+    EXPECT_NE(futureFailure(repaired), nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = 'CET4_3'")).toLongLong(), 1);
+
+    QFile file(sat);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(satText);
+    file.close();
+    repaired = repair();
+    ASSERT_TRUE(repaired.isFinished());
+    EXPECT_EQ(futureFailure(repaired), nullptr);
 }
