@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
     const StartupOptions options = StartupOptions::parse(QCoreApplication::arguments());
     if (!options.error.isEmpty())
-        qWarning().noquote() << "start-up: ignoring the command line:" << options.error;
+        qWarning().noquote() << "start-up: command line:" << options.error;
     options.apply();
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
     loadSecrets();

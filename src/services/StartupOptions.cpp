@@ -13,13 +13,14 @@ StartupOptions StartupOptions::parse(const QStringList &arguments)
                                      QStringLiteral("dir"));
     parser.addOption(profile);
     StartupOptions options;
-    if (!parser.parse(arguments)) {
+    // An unknown option is reported, but a given profile folder still holds:
+    // a typo elsewhere must not send the run to the user's real data.
+    if (!parser.parse(arguments))
         options.error = parser.errorText();
-        return options;
-    }
     const QString dir = parser.value(profile).trimmed();
     if (parser.isSet(profile) && dir.isEmpty()) {
-        options.error = QStringLiteral("--profile needs a folder");
+        if (options.error.isEmpty())
+            options.error = QStringLiteral("--profile needs a folder");
         return options;
     }
     if (!dir.isEmpty())

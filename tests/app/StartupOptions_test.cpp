@@ -52,3 +52,10 @@ TEST(StartupOptionsTest, BadArgumentsAreReportedAndIgnored)
         EXPECT_TRUE(options.profileDir.isEmpty());
     }
 }
+
+TEST(StartupOptionsTest, UnknownOptionIsReportedButTheProfileStillHolds)
+{
+    const StartupOptions options = parse({QStringLiteral("--bogus"), QStringLiteral("--profile"), QStringLiteral("/tmp/p")});
+    EXPECT_FALSE(options.error.isEmpty());
+    EXPECT_EQ(options.profileDir, QStringLiteral("/tmp/p"));
+}
