@@ -12,10 +12,52 @@
 #include "widgets/SnackBar.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStackedLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int updateNoticeMs = 3000;
+constexpr int themeFadeMs = 200;
+
+// A picture of the window in its old theme laid over the new one and faded
+// out, so a theme change blends instead of flashing.
+class ThemeFade : public QWidget
+{
+public:
+    ThemeFade(const QPixmap &before, QWidget *parent)
+        : QWidget(parent)
+        , m_before(before)
+    {
+        setObjectName(QStringLiteral("themeFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        fade->setDuration(themeFadeMs);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(rect(), m_before);
+    }
+
+private:
+    QPixmap m_before;
+    qreal m_opacity = 1.0;
+};
 } // namespace
 
 RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowController *windowController,
@@ -124,7 +166,11 @@ void RootView::applyTheme()
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
+    const bool fade = m_themeApplied && isVisible() && !size().isEmpty();
+    const QPixmap before = fade ? grab() : QPixmap();
     AppTheme::apply(*app, dark ? Brightness::Dark : Brightness::Light, font);
+    if (fade)
+        new ThemeFade(before, this);
     m_themeApplied = true;
     m_appliedDark = dark;
     m_appliedFont = font;

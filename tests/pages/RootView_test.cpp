@@ -192,6 +192,22 @@ TEST_F(RootViewTest, ThemeFollowsTheModeAndTheSystem)
     EXPECT_FALSE(root->isDarkThemeApplied());
 }
 
+TEST_F(RootViewTest, ThemeChangeFadesTheOldLookOutAndLetsClicksThrough)
+{
+    fake.needsImport = false;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    EXPECT_EQ(root->findChild<QWidget *>(QStringLiteral("themeFade")), nullptr);
+
+    ProviderRegistry::instance().appProvider().toggleTheme();
+    QWidget *fade = root->findChild<QWidget *>(QStringLiteral("themeFade"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(fade->geometry(), root->rect());
+    EXPECT_TRUE(waitUntil([&] { return root->findChild<QWidget *>(QStringLiteral("themeFade")) == nullptr; }));
+}
+
 TEST_F(RootViewTest, HomeSeedsTheAccountHolderWithTheSavedSignIn)
 {
     fake.needsImport = false;
