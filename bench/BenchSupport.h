@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

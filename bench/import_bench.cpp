@@ -7,8 +7,8 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

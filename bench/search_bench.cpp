@@ -6,9 +6,9 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/WordRepository.h"
-#include "services/AppPaths.h"
-#include "services/LemmaService.h"
-#include "services/Preferences.h"
+#include "core/AppPaths.h"
+#include "data/LemmaService.h"
+#include "core/Preferences.h"
 #include "utils/EditDistance.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
-#include "services/SecretStore.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "core/SecretStore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "data/AppDatabase.h"
 
-#include "data/Schema.h"
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
+#include "models/Schema.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDebug>

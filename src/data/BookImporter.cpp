@@ -2,10 +2,10 @@
 
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
-#include "data/Schema.h"
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
-#include "utils/Clock.h"
+#include "models/Schema.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "data/WordRepository.h"
 
-#include "data/Schema.h"
-#include "services/Preferences.h"
-#include "utils/Clock.h"
+#include "models/Schema.h"
+#include "core/Preferences.h"
+#include "core/Clock.h"
 
 #include <QDebug>
 #include <QSet>

@@ -3,8 +3,8 @@
 
 #include "data/WordRepository.h"
 
-#include "data/Schema.h"
-#include "services/LemmaService.h"
+#include "models/Schema.h"
+#include "data/LemmaService.h"
 #include "utils/EditDistance.h"
 
 #include <QDebug>

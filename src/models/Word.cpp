@@ -1,7 +1,7 @@
 #include "models/Word.h"
 
-#include "data/Schema.h"
-#include "utils/Clock.h"
+#include "models/Schema.h"
+#include "core/Clock.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "providers/AppInitializer.h"
 
-#include "services/Preferences.h"
-#include "services/SecretStore.h"
+#include "core/Preferences.h"
+#include "core/SecretStore.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "providers/AppProvider.h"
 
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QFuture>
 

@@ -1,7 +1,7 @@
 #include "providers/AuthProvider.h"
 
-#include "services/Preferences.h"
-#include "utils/Clock.h"
+#include "core/Preferences.h"
+#include "core/Clock.h"
 
 #include <QFuture>
 

@@ -1,7 +1,7 @@
 #include "providers/WordProvider.h"
 
 #include "data/WordRepository.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "utils/FutureWatch.h"
 
 #include <QPromise>

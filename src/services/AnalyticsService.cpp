@@ -2,7 +2,7 @@
 
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>

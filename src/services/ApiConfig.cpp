@@ -1,6 +1,6 @@
 #include "services/ApiConfig.h"
 
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QDebug>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #include "services/TtsService.h"
 
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 #include "services/AudioPlayer.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "services/QtAudioPlayer.h"
 #include "services/QtSpeechEngine.h"
 #include "services/SpeechEngine.h"

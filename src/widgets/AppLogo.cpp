@@ -1,7 +1,6 @@
 #include "widgets/AppLogo.h"
 
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
+#include "core/AppPaths.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
@@ -55,18 +54,19 @@ AppLogo::AppLogo(qreal size, bool showShadow, QWidget *parent)
     setObjectName(QStringLiteral("appLogo"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     reload();
-    if (Preferences::isOpen()) {
-        connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &name) {
-            if (name == PrefKeys::useDarkLogo.name)
-                reload();
-        });
-    }
+}
+
+void AppLogo::setUseDarkLogo(bool dark)
+{
+    if (m_useDarkLogo == dark)
+        return;
+    m_useDarkLogo = dark;
+    reload();
 }
 
 void AppLogo::reload()
 {
-    const bool dark = Preferences::isOpen() && Preferences::instance().get(PrefKeys::useDarkLogo);
-    m_picturePath = AppPaths::asset(dark ? kDarkLogo : kLogo);
+    m_picturePath = AppPaths::asset(m_useDarkLogo ? kDarkLogo : kLogo);
     QImageReader reader(m_picturePath);
     m_picture = reader.read();
     if (m_picture.isNull())

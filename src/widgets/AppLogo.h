@@ -4,8 +4,9 @@
 #include <QWidget>
 
 // The application logo picture with rounded corners and an optional brand-coloured
-// shadow. The picture follows the dark-logo preference; when it cannot be loaded
-// a brand gradient with a school icon stands in for it.
+// shadow. The owner says which picture to show (`setUseDarkLogo`, usually from
+// `AppProvider::useDarkLogo`); when it cannot be loaded a brand gradient with a
+// school icon stands in for it.
 class AppLogo : public QWidget
 {
     Q_OBJECT
@@ -16,7 +17,10 @@ public:
     bool showShadow() const { return m_showShadow; }
     qreal cornerRadius() const { return m_showShadow ? 24.0 : 18.0; }
 
-    // The shipped picture chosen by the preference (whether or not it exists).
+    bool useDarkLogo() const { return m_useDarkLogo; }
+    void setUseDarkLogo(bool dark);
+
+    // The shipped picture for the current choice (whether or not it exists).
     QString picturePath() const { return m_picturePath; }
     bool isShowingFallback() const { return m_picture.isNull(); }
     // Where the logo square sits; the rest of the widget is room for the shadow.
@@ -35,6 +39,7 @@ private:
 
     qreal m_size = 72;
     bool m_showShadow = false;
+    bool m_useDarkLogo = false;
     QString m_picturePath;
     QImage m_picture;
     QImage m_shadow;

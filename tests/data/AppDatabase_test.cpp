@@ -1,7 +1,7 @@
 #include "data/AppDatabase.h"
-#include "data/Schema.h"
-#include "services/AppPaths.h"
-#include "services/Preferences.h"
+#include "models/Schema.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>

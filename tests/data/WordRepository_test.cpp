@@ -1,5 +1,5 @@
 #include "data/WordRepository.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeClock.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 #include "data/BookImporter.h"
 #include "data/WordRepository.h"
-#include "services/AppPaths.h"
-#include "services/LemmaService.h"
+#include "core/AppPaths.h"
+#include "data/LemmaService.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "providers/AppProvider.h"
 #include "providers/WordProvider.h"
 #include "services/BurgerService.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "services/UsageTracker.h"
 #include "support/FakeClock.h"
 #include "widgets/FloatingBurger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/ProviderRegistry.h"
-#include "services/SecretStore.h"
+#include "core/SecretStore.h"
 #include "services/SyncScheduler.h"
 #include "services/SystemThemeDetector.h"
 #include "support/TestDatabase.h"

@@ -6,7 +6,7 @@
 #include "pages/SplashScreen.h"
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeStartup.h"
 #include "widgets/Navigator.h"
 #include "widgets/NavigationRail.h"

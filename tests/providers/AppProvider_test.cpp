@@ -1,5 +1,5 @@
 #include "providers/AppProvider.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/TestEnv.h"
 
 #include <QSignalSpy>

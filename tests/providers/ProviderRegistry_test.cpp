@@ -3,7 +3,7 @@
 #include "providers/CheckinProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/BurgerService.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeClock.h"
 #include "support/TestEnv.h"
 

@@ -1,5 +1,5 @@
 #include "providers/WordProvider.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "services/AnalyticsService.h"
 #include "services/ApiConfig.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 

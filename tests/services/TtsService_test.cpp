@@ -1,4 +1,4 @@
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 #include "services/QtSpeechEngine.h"
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 // A clock that stands still until the test moves it; installs itself as the
 // process-wide clock for its lifetime.

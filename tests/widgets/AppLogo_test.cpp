@@ -1,4 +1,3 @@
-#include "services/Preferences.h"
 #include "support/TestEnv.h"
 #include "widgets/AppLogo.h"
 
@@ -87,19 +86,19 @@ TEST_F(AppLogoTest, ShowsThePictureCoveringTheSquare)
     EXPECT_TRUE(near(shown.pixelColor(box.left() + 2, box.center().y()), QColor(200, 30, 40), 12));
 }
 
-TEST_F(AppLogoTest, FollowsTheDarkLogoPreference)
+TEST_F(AppLogoTest, ShowsTheDarkLogoWhenItsOwnerAsks)
 {
     writePicture(QStringLiteral("logo.jpg"), QColor(200, 30, 40));
     auto *logo = new AppLogo(72, false);
     render(logo);
 
-    Preferences::instance().set(PrefKeys::useDarkLogo, true);
+    logo->setUseDarkLogo(true);
     EXPECT_TRUE(logo->picturePath().endsWith(QStringLiteral("images/logo_dark.png")));
     EXPECT_TRUE(logo->isShowingFallback());
 
     writePicture(QStringLiteral("logo_dark.png"), QColor(20, 160, 60));
-    Preferences::instance().set(PrefKeys::useDarkLogo, false);
-    Preferences::instance().set(PrefKeys::useDarkLogo, true);
+    logo->setUseDarkLogo(false);
+    logo->setUseDarkLogo(true);
     EXPECT_FALSE(logo->isShowingFallback());
     const QImage shown = page->grab().toImage();
     EXPECT_TRUE(near(shown.pixelColor(logo->logoRect().toRect().center()), QColor(20, 160, 60), 4));

@@ -1,4 +1,4 @@
-#include "services/LemmaService.h"
+#include "data/LemmaService.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QDebug>
 #include <QDir>

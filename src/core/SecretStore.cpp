@@ -1,6 +1,6 @@
-#include "services/SecretStore.h"
+#include "core/SecretStore.h"
 
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "services/AppPaths.h"
-#include "services/StartupOptions.h"
+#include "core/AppPaths.h"
+#include "core/StartupOptions.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "services/Preferences.h"
-#include "services/SecretStore.h"
+#include "core/Preferences.h"
+#include "core/SecretStore.h"
 #include "support/TestEnv.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "utils/Clock.h"
+#include "core/Clock.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

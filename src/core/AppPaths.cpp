@@ -1,6 +1,6 @@
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 
-#include "services/Preferences.h"
+#include "core/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "services/StartupOptions.h"
+#include "core/StartupOptions.h"
 
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "services/LemmaService.h"
+#include "data/LemmaService.h"
 
-#include "services/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDebug>
 #include <QFile>
