@@ -5,13 +5,7 @@
 #include "pages/StudyPage.h"
 #include "pages/VideoPage.h"
 #include "providers/AppProvider.h"
-#include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
-#include "providers/WordProvider.h"
-#include "services/BurgerService.h"
-#include "services/SlangImportService.h"
-#include "services/SyncScheduler.h"
-#include "services/UsageTracker.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/FloatingBurger.h"
@@ -24,7 +18,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -42,12 +35,6 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     setObjectName(QStringLiteral("homePage"));
     ProviderRegistry &registry = ProviderRegistry::instance();
     m_appProvider = &registry.appProvider();
-
-    // Returning to the foreground records activity while this screen exists.
-    SyncScheduler::instance().setOnAppResume([self = QPointer<HomePage>(this)] {
-        if (self && ProviderRegistry::isInstalled())
-            ProviderRegistry::instance().authProvider().onAppResumed();
-    });
 
     m_rail = new NavigationRail(
         {
@@ -183,7 +170,7 @@ void HomePage::paintEvent(QPaintEvent *event)
     if (m_firstFrameSeen)
         return;
     m_firstFrameSeen = true;
-    QTimer::singleShot(0, this, &HomePage::runAfterFirstFrame);
+    QTimer::singleShot(0, this, &HomePage::firstFrameShown);
 }
 
 void HomePage::changeEvent(QEvent *event)
@@ -191,21 +178,4 @@ void HomePage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refreshPinButton();
-}
-
-void HomePage::runAfterFirstFrame()
-{
-    emit firstFrameShown();
-    WordProvider &words = ProviderRegistry::instance().wordProvider();
-    whenFinished(words.initStats(), this, [this, &words](QFuture<void> loaded) {
-        // Without the statistics the later steps are left for the next start.
-        if (const auto failure = futureFailure(loaded)) {
-            qWarning().noquote() << "home: loading the study statistics failed:" << failureText(failure);
-            return;
-        }
-        ProviderRegistry::instance().burgerService().loadState(words.learnedCount());
-        UsageTracker::instance().init(this);
-        SlangImportService::importFromAssets();
-        emit startupStepsStarted();
-    });
 }

@@ -38,10 +38,9 @@ public:
     FloatingBurger *floatingBurger() const { return m_burger; }
 
 signals:
-    // The home screen has been painted for the first time.
+    // The home screen has been painted for the first time; start-up runs
+    // its home steps then.
     void firstFrameShown();
-    // The steps after the first frame have all been started.
-    void startupStepsStarted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,7 +50,6 @@ private:
     void showTab(int index);
     void togglePin();
     void refreshPinButton();
-    void runAfterFirstFrame();
 
     WindowController *m_windowController = nullptr;
     AppProvider *m_appProvider = nullptr;

@@ -130,6 +130,8 @@ void RootView::showHome()
     applyTheme();
 
     m_home = new HomePage(m_windowController, this);
+    m_initializer->homeCreated(m_home);
+    connect(m_home, &HomePage::firstFrameShown, m_initializer, [this] { m_initializer->homeFirstFrame(m_home); });
     m_navigator = new Navigator(m_home, this);
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     setScreen(m_navigator, Screen::Home);

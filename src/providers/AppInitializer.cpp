@@ -246,3 +246,27 @@ void AppInitializer::checkForUpdate()
             emit updateNotice(updateNoticeText(result->currentVersion));
     });
 }
+
+void AppInitializer::homeCreated(QObject *home)
+{
+    m_seams.setOnAppResume([self = QPointer<AppInitializer>(this), home = QPointer<QObject>(home)] {
+        if (self && home)
+            self->m_seams.recordActivity();
+    });
+}
+
+void AppInitializer::homeFirstFrame(QObject *home)
+{
+    whenFinished(m_seams.loadStudyStats(), this, [this, home = QPointer<QObject>(home)](QFuture<int> loaded) {
+        if (const auto failure = futureFailure(loaded)) {
+            qWarning().noquote() << "home: loading the study statistics failed:" << failureText(failure);
+            return;
+        }
+        if (!home)
+            return;
+        m_seams.refreshBurger(loaded.result());
+        m_seams.startUsageTracker(home);
+        m_seams.importSlang();
+        emit homeStepsStarted();
+    });
+}

@@ -43,6 +43,16 @@ struct StartupSeams
     std::function<QFuture<void>()> ping;
     std::function<void()> startSyncScheduler;
 
+    // The home screen's steps. `setOnAppResume` installs the callback run when
+    // the app returns to the foreground; `recordActivity` is what it does.
+    std::function<void(std::function<void()>)> setOnAppResume;
+    std::function<void()> recordActivity;
+    // Loads the study statistics; gives the learned-word count.
+    std::function<QFuture<int>()> loadStudyStats;
+    std::function<QFuture<void>(int learnedCount)> refreshBurger;
+    // Starts the daily usage tracker; `host` shows its reminders.
+    std::function<void(QObject *host)> startUsageTracker;
+
     // The real services of the app.
     static StartupSeams real();
 };
@@ -96,6 +106,15 @@ public:
     void repairVocabIfNeeded();
     void checkForUpdate();
 
+    // The home screen `home` is up: while it lives, returning to the
+    // foreground records the learner's activity.
+    void homeCreated(QObject *home);
+    // The home screen has been painted once: loads the study statistics, then
+    // refreshes the mascot, starts the usage tracker (its reminders hosted by
+    // `home`) and runs the slang import. Without the statistics the rest is
+    // left for the next start.
+    void homeFirstFrame(QObject *home);
+
 signals:
     // Any of initialized, initFailed, status, progress or total changed.
     void stateChanged();
@@ -103,6 +122,8 @@ signals:
     void forceUpdateRequired(const UpdateCheckResult &result);
     // A newer version exists; `text` is the notice to show.
     void updateNotice(const QString &text);
+    // The steps after the home screen's first frame have all been started.
+    void homeStepsStarted();
 
 private:
     void openDatabase();

@@ -3,11 +3,16 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/WordRepository.h"
+#include "providers/AuthProvider.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
 #include "services/AnalyticsService.h"
+#include "services/BurgerService.h"
 #include "services/SlangDatabaseService.h"
 #include "services/SlangImportService.h"
 #include "services/SyncScheduler.h"
 #include "services/UpdateService.h"
+#include "services/UsageTracker.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -71,5 +76,20 @@ StartupSeams StartupSeams::real()
     seams.checkForUpdate = UpdateService::checkOnce;
     seams.ping = AnalyticsService::ping;
     seams.startSyncScheduler = [] { SyncScheduler::instance().start(); };
+    seams.setOnAppResume = [](std::function<void()> callback) {
+        SyncScheduler::instance().setOnAppResume(std::move(callback));
+    };
+    seams.recordActivity = [] {
+        if (ProviderRegistry::isInstalled())
+            ProviderRegistry::instance().authProvider().onAppResumed();
+    };
+    seams.loadStudyStats = [] {
+        WordProvider &words = ProviderRegistry::instance().wordProvider();
+        return words.initStats().then(&words, [&words] { return words.learnedCount(); });
+    };
+    seams.refreshBurger = [](int learnedCount) {
+        return ProviderRegistry::instance().burgerService().loadState(learnedCount);
+    };
+    seams.startUsageTracker = [](QObject *host) { UsageTracker::instance().init(host); };
     return seams;
 }

@@ -2,11 +2,6 @@
 
 #include "pages/HomePage.h"
 #include "providers/AppProvider.h"
-#include "providers/WordProvider.h"
-#include "services/BurgerService.h"
-#include "core/Preferences.h"
-#include "services/UsageTracker.h"
-#include "support/FakeClock.h"
 #include "widgets/FloatingBurger.h"
 #include "widgets/NavigationRail.h"
 
@@ -98,36 +93,14 @@ TEST_F(HomePageTest, PinShowsPinnedEvenWhenTheWindowControllerFails)
     EXPECT_EQ(windows.requests, QList<bool>{true});
 }
 
-TEST_F(HomePageTest, AfterTheFirstFrameTheMascotGetsTheLearnedCount)
+TEST_F(HomePageTest, TellsWhenItHasBeenPaintedOnce)
 {
-    for (const char *word : {"apple", "pear", "plum"})
-        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, 'x', 'CET4_3', 0, 1)"),
-                {QString::fromUtf8(word)});
-    QSignalSpy started(home.get(), &HomePage::startupStepsStarted);
-    const BurgerService &burger = ProviderRegistry::instance().burgerService();
-    EXPECT_TRUE(burger.isLoading());
+    QSignalSpy painted(home.get(), &HomePage::firstFrameShown);
     home->show();
-    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
-    EXPECT_EQ(ProviderRegistry::instance().wordProvider().learnedCount(), 3);
-    EXPECT_EQ(burger.learnedCount(), 3);
-    EXPECT_FALSE(burger.isLoading());
-    EXPECT_TRUE(UsageTracker::instance().isStarted());
-}
-
-TEST_F(HomePageTest, ReturningToTheForegroundStoresTheLastActiveTime)
-{
-    FakeClock clock(QDateTime(QDate(2024, 7, 3), QTime(21, 5, 9, 7)));
-    SyncScheduler &scheduler = SyncScheduler::instance();
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationInactive);
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::lastActiveTime), QStringLiteral("2024-07-03T21:05:09.007"));
-
-    // Once the home screen is gone the callback does nothing.
-    Preferences::instance().remove(PrefKeys::lastActiveTime);
-    home.reset();
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationInactive);
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
-    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::lastActiveTime));
+    ASSERT_TRUE(waitUntil([&] { return painted.count() == 1; }));
+    home->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.count(), 1);
 }
 
 TEST_F(HomePageTest, MascotLayerLiesOverThePagesAndLetsClicksThrough)

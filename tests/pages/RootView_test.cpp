@@ -75,6 +75,11 @@ TEST_F(RootViewTest, FirstStartShowsTheImportOnTheSplashThenHomeOnStudy)
     EXPECT_EQ(home->rail()->selectedIndex(), 0);
     EXPECT_EQ(root->navigator()->currentPage(), home);
     EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 1);
+
+    // Once home is painted, start-up runs the home steps with home as the host.
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("startUsageTracker")) == 1; }));
+    EXPECT_EQ(fake.usageHost, home);
+    EXPECT_EQ(fake.count(QStringLiteral("setOnAppResume")), 1);
 }
 
 TEST_F(RootViewTest, SecondStartGoesStraightToHome)

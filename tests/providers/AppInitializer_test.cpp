@@ -2,6 +2,12 @@
 #include "providers/AppInitializer.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
+#include "services/BurgerService.h"
+#include "services/SyncScheduler.h"
+#include "services/UsageTracker.h"
+#include "support/FakeClock.h"
 #include "support/FakeStartup.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnv.h"
@@ -395,4 +401,113 @@ TEST_F(StartupImporterTest, RepairWithAMissingBookStaysPendingAndImportsTheOther
     repaired = repair();
     ASSERT_TRUE(repaired.isFinished());
     EXPECT_EQ(futureFailure(repaired), nullptr);
+}
+
+TEST_F(AppInitializerTest, HomeStepsFollowTheFirstFrameInOrder)
+{
+    fake.needsImport = false;
+    fake.learnedCount = 3;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
+    QSignalSpy started(&init, &AppInitializer::homeStepsStarted);
+    auto home = std::make_unique<QObject>();
+
+    init.homeCreated(home.get());
+    init.homeFirstFrame(home.get());
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    const QStringList calls = fake.calls.mid(fake.calls.indexOf(QStringLiteral("setOnAppResume")));
+    const QStringList homeSteps{QStringLiteral("setOnAppResume"), QStringLiteral("loadStudyStats"),
+                                QStringLiteral("refreshBurger 3"), QStringLiteral("startUsageTracker"),
+                                QStringLiteral("importSlang")};
+    QStringList ours;
+    for (const QString &call : calls)
+        if (homeSteps.contains(call))
+            ours.append(call);
+    EXPECT_EQ(ours, homeSteps) << calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(fake.usageHost, home.get());
+
+    // Returning to the foreground records activity only while home lives.
+    ASSERT_TRUE(fake.onAppResume);
+    fake.onAppResume();
+    EXPECT_EQ(fake.count(QStringLiteral("recordActivity")), 1);
+    home.reset();
+    fake.onAppResume();
+    EXPECT_EQ(fake.count(QStringLiteral("recordActivity")), 1);
+}
+
+TEST_F(AppInitializerTest, WithoutTheStatisticsTheHomeStepsWaitForTheNextStart)
+{
+    fake.needsImport = false;
+    fake.failStudyStats = true;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
+    QSignalSpy started(&init, &AppInitializer::homeStepsStarted);
+    QObject home;
+    init.homeFirstFrame(&home);
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("loadStudyStats")) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("startUsageTracker")), 0);
+    EXPECT_FALSE(fake.calls.join(QLatin1Char(',')).contains(QStringLiteral("refreshBurger")));
+}
+
+namespace {
+
+// The app's own home steps over a real database and state holders.
+class RealHomeStepsTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+        ProviderRegistry::install({});
+    }
+    void TearDown() override
+    {
+        SyncScheduler::instance().setOnAppResume({});
+        ProviderRegistry::uninstall();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+    }
+};
+
+} // namespace
+
+TEST_F(RealHomeStepsTest, TheMascotGetsTheLearnedCount)
+{
+    for (const char *word : {"apple", "pear", "plum"})
+        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, 'x', 'CET4_3', 0, 1)"),
+                {QString::fromUtf8(word)});
+    AppInitializer init(StartupSeams::real());
+    QSignalSpy started(&init, &AppInitializer::homeStepsStarted);
+    const BurgerService &burger = ProviderRegistry::instance().burgerService();
+    EXPECT_TRUE(burger.isLoading());
+    QObject home;
+    init.homeFirstFrame(&home);
+    ASSERT_TRUE(waitUntil([&] { return started.count() == 1; }));
+    EXPECT_EQ(ProviderRegistry::instance().wordProvider().learnedCount(), 3);
+    ASSERT_TRUE(waitUntil([&] { return !burger.isLoading(); }));
+    EXPECT_EQ(burger.learnedCount(), 3);
+    EXPECT_TRUE(UsageTracker::instance().isStarted());
+}
+
+TEST_F(RealHomeStepsTest, ReturningToTheForegroundStoresTheLastActiveTime)
+{
+    FakeClock clock(QDateTime(QDate(2024, 7, 3), QTime(21, 5, 9, 7)));
+    AppInitializer init(StartupSeams::real());
+    auto home = std::make_unique<QObject>();
+    init.homeCreated(home.get());
+    SyncScheduler &scheduler = SyncScheduler::instance();
+    scheduler.didChangeAppLifecycleState(Qt::ApplicationInactive);
+    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::lastActiveTime), QStringLiteral("2024-07-03T21:05:09.007"));
+
+    // Once the home screen is gone the callback does nothing.
+    Preferences::instance().remove(PrefKeys::lastActiveTime);
+    home.reset();
+    scheduler.didChangeAppLifecycleState(Qt::ApplicationInactive);
+    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::lastActiveTime));
 }

@@ -108,6 +108,25 @@ public:
             return QtFuture::makeReadyFuture();
         };
         s.startSyncScheduler = [this] { log(QStringLiteral("startSyncScheduler")); };
+        s.setOnAppResume = [this](std::function<void()> callback) {
+            log(QStringLiteral("setOnAppResume"));
+            onAppResume = std::move(callback);
+        };
+        s.recordActivity = [this] { log(QStringLiteral("recordActivity")); };
+        s.loadStudyStats = [this] {
+            log(QStringLiteral("loadStudyStats"));
+            if (failStudyStats)
+                return QtFuture::makeExceptionalFuture<int>(std::make_exception_ptr(std::runtime_error("locked")));
+            return QtFuture::makeReadyFuture(learnedCount);
+        };
+        s.refreshBurger = [this](int learned) {
+            log(QStringLiteral("refreshBurger %1").arg(learned));
+            return QtFuture::makeReadyFuture();
+        };
+        s.startUsageTracker = [this](QObject *host) {
+            log(QStringLiteral("startUsageTracker"));
+            usageHost = host;
+        };
         return s;
     }
 
@@ -121,6 +140,10 @@ public:
     std::shared_ptr<QPromise<void>> delayPromise;
     std::shared_ptr<QPromise<void>> heldRemaining;
     int slangRows = 0;
+    int learnedCount = 0;
+    bool failStudyStats = false;
+    std::function<void()> onAppResume;
+    QObject *usageHost = nullptr;
     std::optional<UpdateCheckResult> update;
     struct Report
     {
