@@ -59,10 +59,17 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     s_defaultHandler = qInstallMessageHandler(printMessage);
 
-    // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
+    // Read after QApplication has taken out its own options (-platform, -style ...).
+    // A command line that asks to exit, or has a typo, ends here before any
+    // preference, database or folder is opened.
     const StartupOptions options = StartupOptions::parse(QCoreApplication::arguments());
-    if (!options.error.isEmpty())
-        qWarning().noquote() << "start-up: command line:" << options.error;
+    if (options.action == StartupOptions::Action::PrintAndExit) {
+        std::FILE *stream = options.exitCode == 0 ? stdout : stderr;
+        std::fputs(options.message.toLocal8Bit().constData(), stream);
+        std::fflush(stream);
+        return options.exitCode;
+    }
+    // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
     options.apply();
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
     loadSecrets();

@@ -47,8 +47,10 @@ inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"),
 // Usage ping: the installation id, made on the first ping and kept for good
 inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings
-// Backend host name only; the scheme is always https.
-inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral("api.korvane.com")};
+// Backend host name only; the scheme is always https. The default is a
+// reserved name that never resolves: no backend is contacted (no installation
+// id, no update answer) until one is configured here.
+inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral("api.korvane.invalid")};
 // Host names (https) of the online word-audio and Chinese speech services
 // that pronunciation asks first; host only, the paths are fixed.
 inline const PrefKey<QString> wordAudioHost{QStringLiteral("word_audio_host"), QStringLiteral("dict.youdao.com")};

@@ -3,18 +3,32 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks of a start.
+// What the command line asks of a start. Reading it opens nothing, so a
+// mistyped option can end the start before any user data is touched.
 struct StartupOptions
 {
+    enum class Action {
+        Run,          // start the app
+        PrintAndExit, // print `message`, then end with `exitCode`
+    };
+
+    // Exit code of a command line that could not be read.
+    static constexpr int usageErrorExitCode = 2;
+
+    Action action = Action::Run;
+    // 0 for --help and --version (message goes to stdout); usageErrorExitCode
+    // for an error (message goes to stderr and ends with the usage).
+    int exitCode = 0;
+    QString message;
     // The app-support folder to use instead of the user's ("--profile <dir>"),
     // as an absolute path; empty for the user's own folder.
     QString profileDir;
-    // A message for the console when the arguments could not be read; the
-    // start then goes on with the defaults.
-    QString error;
 
-    // Reads `arguments` (the program name first, as QCoreApplication gives them).
+    // Reads `arguments` (the program name first, as QCoreApplication gives
+    // them once QApplication has taken out its own options such as -platform).
     static StartupOptions parse(const QStringList &arguments);
+    // The help text; `program` is the name shown in its first line.
+    static QString usage(const QString &program);
     // Points the app folders at the profile folder when one was given.
     void apply() const;
 };

@@ -31,6 +31,8 @@ public:
 
     // The configured host (preference "api_host"). A value that is not a plain
     // host name is ignored with a console line, and the default host is used.
+    // The default is a reserved ".invalid" name: until a backend is configured,
+    // every call fails as it does without a network.
     static QString host();
     // "https://<host>/api", or the test override.
     static QUrl baseUrl();
