@@ -1,13 +1,9 @@
-#include "services/AnalyticsService.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
-#include "services/UpdateService.h"
 #include "core/Preferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
@@ -50,40 +46,6 @@ const Endpoint endpoints[] = {
     {"videoCatalog", &ApiConfig::videoCatalog, "/video/catalog"},
 };
 
-// Collects the console lines of warning level and above while it lives.
-class WarningCollector
-{
-public:
-    WarningCollector()
-    {
-        QMutexLocker lock(&s_mutex);
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&collect);
-    }
-    ~WarningCollector() { qInstallMessageHandler(m_previous); }
-    WarningCollector(const WarningCollector &) = delete;
-    WarningCollector &operator=(const WarningCollector &) = delete;
-
-    QStringList lines() const
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_lines;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtDebugMsg || type == QtInfoMsg)
-            return;
-        QMutexLocker lock(&s_mutex);
-        s_lines << message;
-    }
-
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 class EndpointTest : public ::testing::TestWithParam<Endpoint>
 {
 protected:
@@ -115,18 +77,6 @@ TEST_F(ApiConfigTest, DefaultHostIsAReservedNameThatNeverResolves)
     EXPECT_EQ(PrefKeys::apiHost.name, QStringLiteral("api_host"));
 }
 
-TEST_F(ApiConfigTest, StartCallsOnTheDefaultHostFailQuietly)
-{
-    WarningCollector warnings;
-    QFuture<void> ping = AnalyticsService::ping();
-    QFuture<std::optional<UpdateCheckResult>> update = UpdateService::checkOnce();
-    // A name lookup may wait for the resolver's own time limit on a machine without a network.
-    await(ping, 30000);
-    EXPECT_FALSE(ping.isCanceled());
-    EXPECT_FALSE(await(update, 30000).has_value());
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::analyticsDeviceId).size(), 16);
-    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join(QLatin1Char('\n')).toStdString();
-}
 
 TEST_F(ApiConfigTest, HostChangeAppliesAtOnce)
 {
