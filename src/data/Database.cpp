@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "models/RowValues.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -76,6 +78,20 @@ private:
     sqlite3_stmt *m_stmt;
 };
 
+// Booleans and character codes are stored as integers too.
+bool bindsAsInteger(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return RowValues::isInteger(value);
+    }
+}
+
 void bindParams(BoundStatement &statement, const QString &sql, const QVariantList &params)
 {
     sqlite3_stmt *stmt = statement.get();
@@ -91,24 +107,12 @@ void bindParams(BoundStatement &statement, const QString &sql, const QVariantLis
         const QVariant &value = params.at(i);
         const int index = i + 1;
         int rc = SQLITE_OK;
-        if (!value.isValid() || value.isNull()) {
+        if (RowValues::isAbsent(value)) {
             rc = sqlite3_bind_null(stmt, index);
+        } else if (bindsAsInteger(value)) {
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
         } else {
             switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-                break;
             case QMetaType::Double:
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt, index, value.toDouble());

@@ -1,5 +1,6 @@
 #include "data/NdjsonWordParser.h"
 
+#include "models/RowValues.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -95,31 +97,33 @@ QList<ParsedTrans> parseTrans(const QJsonObject &body)
     return out;
 }
 
+// The parts that hold one list in an object, such as "sentence" holding
+// "sentences": a part of another kind gives an empty list; the list must be
+// an array (or missing) whose every element is an object read by `read`.
+template <typename Read>
+auto parseSection(const QJsonObject &body, QLatin1StringView part, QLatin1StringView list, Read read)
+{
+    QList<std::invoke_result_t<Read, const QJsonObject &>> out;
+    const std::optional<QJsonObject> section = objectElseEmpty(body, part);
+    if (!section)
+        return out;
+    const QJsonArray array = requiredArrayOrMissing(*section, list);
+    out.reserve(array.size());
+    for (const QJsonValue item : array)
+        out.append(read(element(item)));
+    return out;
+}
+
 QList<ParsedSentence> parseSentences(const QJsonObject &body)
 {
-    QList<ParsedSentence> out;
-    const std::optional<QJsonObject> sentence = objectElseEmpty(body, QLatin1StringView("sentence"));
-    if (!sentence)
-        return out;
-    const QJsonArray array = requiredArrayOrMissing(*sentence, QLatin1StringView("sentences"));
-    out.reserve(array.size());
-    for (const QJsonValue item : array) {
-        const QJsonObject o = element(item);
-        out.append({text(o, QLatin1StringView("sContent")), text(o, QLatin1StringView("sCn"))});
-    }
-    return out;
+    return parseSection(body, QLatin1StringView("sentence"), QLatin1StringView("sentences"), [](const QJsonObject &o) {
+        return ParsedSentence{text(o, QLatin1StringView("sContent")), text(o, QLatin1StringView("sCn"))};
+    });
 }
 
 QList<ParsedSynoGroup> parseSynoGroups(const QJsonObject &body)
 {
-    QList<ParsedSynoGroup> out;
-    const std::optional<QJsonObject> syno = objectElseEmpty(body, QLatin1StringView("syno"));
-    if (!syno)
-        return out;
-    const QJsonArray array = requiredArrayOrMissing(*syno, QLatin1StringView("synos"));
-    out.reserve(array.size());
-    for (const QJsonValue item : array) {
-        const QJsonObject o = element(item);
+    return parseSection(body, QLatin1StringView("syno"), QLatin1StringView("synos"), [](const QJsonObject &o) {
         ParsedSynoGroup g;
         g.pos = text(o, QLatin1StringView("pos"));
         g.tran = text(o, QLatin1StringView("tran"));
@@ -128,24 +132,15 @@ QList<ParsedSynoGroup> parseSynoGroups(const QJsonObject &body)
             if (!w.isEmpty())
                 g.words.append(std::move(w));
         }
-        out.append(std::move(g));
-    }
-    return out;
+        return g;
+    });
 }
 
 QList<ParsedPhrase> parsePhrases(const QJsonObject &body)
 {
-    QList<ParsedPhrase> out;
-    const std::optional<QJsonObject> phrase = objectElseEmpty(body, QLatin1StringView("phrase"));
-    if (!phrase)
-        return out;
-    const QJsonArray array = requiredArrayOrMissing(*phrase, QLatin1StringView("phrases"));
-    out.reserve(array.size());
-    for (const QJsonValue item : array) {
-        const QJsonObject o = element(item);
-        out.append({text(o, QLatin1StringView("pContent")), text(o, QLatin1StringView("pCn"))});
-    }
-    return out;
+    return parseSection(body, QLatin1StringView("phrase"), QLatin1StringView("phrases"), [](const QJsonObject &o) {
+        return ParsedPhrase{text(o, QLatin1StringView("pContent")), text(o, QLatin1StringView("pCn"))};
+    });
 }
 
 QList<ParsedRelWord> parseRelWords(const QJsonObject &body)
@@ -227,12 +222,7 @@ std::optional<QString> parseRemMethod(const QJsonObject &body)
 
 QList<ParsedRealExamSentence> parseRealExamSentences(const QJsonObject &body)
 {
-    QList<ParsedRealExamSentence> out;
-    const std::optional<QJsonObject> real = objectElseEmpty(body, QLatin1StringView("realExamSentence"));
-    if (!real)
-        return out;
-    for (const QJsonValue item : requiredArrayOrMissing(*real, QLatin1StringView("sentences"))) {
-        const QJsonObject o = element(item);
+    return parseSection(body, QLatin1StringView("realExamSentence"), QLatin1StringView("sentences"), [](const QJsonObject &o) {
         ParsedRealExamSentence s;
         s.sContent = text(o, QLatin1StringView("sContent"));
         s.sCn = text(o, QLatin1StringView("sCn"));
@@ -243,9 +233,8 @@ QList<ParsedRealExamSentence> parseRealExamSentences(const QJsonObject &body)
             source.type = optionalText(*info, QLatin1StringView("type"));
             s.sourceInfo = source;
         }
-        out.append(std::move(s));
-    }
-    return out;
+        return s;
+    });
 }
 
 bool isAsciiSpace(char c)
@@ -450,85 +439,53 @@ QString definitionLine(const ParsedWordEntry &entry)
     return line;
 }
 
+WordDetail detail(const ParsedWordEntry &entry)
+{
+    // An empty tranOther or mnemonic of a book line counts as missing, while
+    // a sentence with a source always gets its level and type (empty texts
+    // when the line has none).
+    const auto nonEmpty = [](const std::optional<QString> &t) { return t && !t->isEmpty() ? t : std::nullopt; };
+    WordDetail d;
+    d.definitions.reserve(entry.trans.size());
+    for (const ParsedTrans &t : entry.trans)
+        d.definitions.append({t.pos.value_or(QString()), t.tranCn, nonEmpty(t.tranOther)});
+    d.sentences.reserve(entry.sentences.size());
+    for (const ParsedSentence &s : entry.sentences)
+        d.sentences.append({s.sContent, s.sCn});
+    d.synonyms.reserve(entry.synoGroups.size());
+    for (const ParsedSynoGroup &g : entry.synoGroups)
+        d.synonyms.append({g.pos, g.tran, g.words});
+    d.phrases.reserve(entry.phrases.size());
+    for (const ParsedPhrase &p : entry.phrases)
+        d.phrases.append({p.pContent, p.pCn});
+    d.relWords.reserve(entry.relWords.size());
+    for (const ParsedRelWord &r : entry.relWords)
+        d.relWords.append({r.pos, r.hwd, r.tran});
+    d.exams.reserve(entry.exams.size());
+    for (const ParsedExam &e : entry.exams)
+        d.exams.append({e.question, e.choices, e.rightIndex, e.explain.value_or(QString())});
+    d.mnemonic = nonEmpty(entry.remMethod);
+    d.realExamSentences.reserve(entry.realExamSentences.size());
+    for (const ParsedRealExamSentence &s : entry.realExamSentences) {
+        RealExamEntry r{s.sContent, s.sCn, std::nullopt, std::nullopt, std::nullopt};
+        if (s.sourceInfo) {
+            r.level = s.sourceInfo->level.value_or(QString());
+            r.year = s.sourceInfo->year;
+            r.type = s.sourceInfo->type.value_or(QString());
+        }
+        d.realExamSentences.append(std::move(r));
+    }
+    return d;
+}
+
 QString detailJson(const ParsedWordEntry &entry)
 {
-    OrderedJsonWriter w;
-    w.beginObject();
-    if (!entry.trans.isEmpty()) {
-        w.key(u"definitions").beginArray();
-        for (const ParsedTrans &t : entry.trans) {
-            w.beginObject().field(u"pos", t.pos.value_or(QString())).field(u"tranCn", t.tranCn);
-            if (t.tranOther && !t.tranOther->isEmpty())
-                w.field(u"tranOther", *t.tranOther);
-            w.endObject();
-        }
-        w.endArray();
-    }
-    if (!entry.sentences.isEmpty()) {
-        w.key(u"sentences").beginArray();
-        for (const ParsedSentence &s : entry.sentences)
-            w.beginObject().field(u"en", s.sContent).field(u"cn", s.sCn).endObject();
-        w.endArray();
-    }
-    if (!entry.synoGroups.isEmpty()) {
-        w.key(u"synonyms").beginArray();
-        for (const ParsedSynoGroup &g : entry.synoGroups) {
-            w.beginObject().field(u"pos", g.pos).field(u"tran", g.tran).key(u"words").beginArray();
-            for (const QString &word : g.words)
-                w.value(word);
-            w.endArray().endObject();
-        }
-        w.endArray();
-    }
-    if (!entry.phrases.isEmpty()) {
-        w.key(u"phrases").beginArray();
-        for (const ParsedPhrase &p : entry.phrases)
-            w.beginObject().field(u"en", p.pContent).field(u"cn", p.pCn).endObject();
-        w.endArray();
-    }
-    if (!entry.relWords.isEmpty()) {
-        w.key(u"relWords").beginArray();
-        for (const ParsedRelWord &r : entry.relWords)
-            w.beginObject().field(u"pos", r.pos).field(u"word", r.hwd).field(u"tran", r.tran).endObject();
-        w.endArray();
-    }
-    if (!entry.exams.isEmpty()) {
-        w.key(u"exams").beginArray();
-        for (const ParsedExam &e : entry.exams) {
-            w.beginObject().field(u"question", e.question).key(u"choices").beginArray();
-            for (const QString &choice : e.choices)
-                w.value(choice);
-            w.endArray().field(u"correct", e.rightIndex).field(u"explain", e.explain.value_or(QString())).endObject();
-        }
-        w.endArray();
-    }
-    if (entry.remMethod && !entry.remMethod->isEmpty())
-        w.field(u"mnemonic", *entry.remMethod);
-    if (!entry.realExamSentences.isEmpty()) {
-        w.key(u"realExamSentences").beginArray();
-        for (const ParsedRealExamSentence &s : entry.realExamSentences) {
-            w.beginObject().field(u"en", s.sContent).field(u"cn", s.sCn);
-            if (s.sourceInfo) {
-                w.field(u"level", s.sourceInfo->level.value_or(QString()));
-                w.key(u"year");
-                if (s.sourceInfo->year)
-                    w.value(*s.sourceInfo->year);
-                else
-                    w.nullValue();
-                w.field(u"type", s.sourceInfo->type.value_or(QString()));
-            }
-            w.endObject();
-        }
-        w.endArray();
-    }
-    w.endObject();
-    return w.take();
+    return detail(entry).toJson(WordDetail::MissingYear::Null);
 }
 
 ParsedWordRow build(const ParsedWordEntry &entry, const QString &bookId, qint64 createdAtMs)
 {
-    // NOT NULL columns: a null QString could be bound as SQL NULL.
-    const auto nonNull = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    using RowValues::nonNull;
     ParsedWordRow row;
     row.word = nonNull(entry.headWord);
     row.usPhonetic = entry.usphone;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/WordDetail.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -135,8 +137,11 @@ inline constexpr int insertParameterCount = 9;
 
 // "pos. meaning" per definition (just the meaning without a pos), joined with "；".
 QString definitionLine(const ParsedWordEntry &entry);
-// Compact JSON in the detail layout, keys in their fixed order; "{}" for an
-// entry without body.
+// The detail record of an entry, as the word row keeps it.
+WordDetail detail(const ParsedWordEntry &entry);
+// The stored text of that record, written by WordDetail::toJson with a
+// missing year of a sourced real exam sentence as null; "{}" for an entry
+// without body.
 QString detailJson(const ParsedWordEntry &entry);
 ParsedWordRow build(const ParsedWordEntry &entry, const QString &bookId, qint64 createdAtMs);
 } // namespace WordRowBuilder

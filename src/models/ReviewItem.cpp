@@ -1,5 +1,6 @@
 #include "models/ReviewItem.h"
 
+#include "models/RowValues.h"
 #include "models/Schema.h"
 #include "core/Clock.h"
 
@@ -8,42 +9,13 @@ namespace {
 // The name the interval column had before it became interval_days.
 const QString legacyIntervalKey = QStringLiteral("interval");
 
-bool isAbsent(const QVariant &value)
-{
-    return !value.isValid() || value.isNull();
-}
-
-bool isInteger(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumber(const QVariant &value)
-{
-    return isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
+using RowValues::isAbsent;
+using RowValues::isInteger;
+using RowValues::isText;
 
 QString wrongKind(const QString &key, const QVariant &value)
 {
     return QStringLiteral("review item: \"%1\" holds a %2").arg(key, QString::fromLatin1(value.typeName()));
-}
-
-qint64 floorSecs(const QDateTime &when)
-{
-    const qint64 ms = when.toMSecsSinceEpoch();
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
 
 QDateTime parseIsoDateTime(const QString &text)
@@ -81,55 +53,31 @@ std::optional<ReviewItem> ReviewItem::fromMap(const QVariantMap &map, QString *e
     };
 
     ReviewItem item;
+    try {
+        item.id = RowValues::optionalInteger(map, C::id);
 
-    const QVariant id = map.value(C::id);
-    if (!isAbsent(id)) {
-        if (!isInteger(id))
-            return fail(wrongKind(C::id, id));
-        item.id = id.toLongLong();
+        const std::optional<qint64> wordId = RowValues::optionalInteger(map, C::wordId);
+        if (!wordId)
+            return fail(QStringLiteral("review item: \"word_id\" is missing"));
+        item.wordId = *wordId;
+
+        // A due date that cannot be read makes the word due now rather than
+        // failing the record.
+        const QVariant due = map.value(C::nextReviewDate);
+        if (isInteger(due))
+            item.nextReviewDate = QDateTime::fromSecsSinceEpoch(due.toLongLong());
+        else if (isText(due))
+            item.nextReviewDate = parseIsoDateTime(due.toString());
+        if (!item.nextReviewDate.isValid())
+            item.nextReviewDate = Clock::current().now();
+
+        const QString &intervalKey = isAbsent(map.value(C::intervalDays)) ? legacyIntervalKey : C::intervalDays;
+        item.interval = RowValues::intOr(map, intervalKey, item.interval);
+        item.easeFactor = RowValues::optionalNumber(map, C::easeFactor).value_or(item.easeFactor);
+        item.repetitions = RowValues::intOr(map, C::repetitions, item.repetitions);
+    } catch (const RowValues::WrongKind &e) {
+        return fail(wrongKind(e.key, e.value));
     }
-
-    const QVariant wordId = map.value(C::wordId);
-    if (!isInteger(wordId))
-        return fail(isAbsent(wordId) ? QStringLiteral("review item: \"word_id\" is missing") : wrongKind(C::wordId, wordId));
-    item.wordId = wordId.toLongLong();
-
-    // A due date that cannot be read makes the word due now rather than
-    // failing the record.
-    const QVariant due = map.value(C::nextReviewDate);
-    if (isInteger(due))
-        item.nextReviewDate = QDateTime::fromSecsSinceEpoch(due.toLongLong());
-    else if (due.typeId() == QMetaType::QString)
-        item.nextReviewDate = parseIsoDateTime(due.toString());
-    if (!item.nextReviewDate.isValid())
-        item.nextReviewDate = Clock::current().now();
-
-    QVariant interval = map.value(C::intervalDays);
-    QString intervalKey = C::intervalDays;
-    if (isAbsent(interval)) {
-        interval = map.value(legacyIntervalKey);
-        intervalKey = legacyIntervalKey;
-    }
-    if (!isAbsent(interval)) {
-        if (!isInteger(interval))
-            return fail(wrongKind(intervalKey, interval));
-        item.interval = interval.toInt();
-    }
-
-    const QVariant ease = map.value(C::easeFactor);
-    if (!isAbsent(ease)) {
-        if (!isNumber(ease))
-            return fail(wrongKind(C::easeFactor, ease));
-        item.easeFactor = ease.toDouble();
-    }
-
-    const QVariant repetitions = map.value(C::repetitions);
-    if (!isAbsent(repetitions)) {
-        if (!isInteger(repetitions))
-            return fail(wrongKind(C::repetitions, repetitions));
-        item.repetitions = repetitions.toInt();
-    }
-
     return item;
 }
 
@@ -139,7 +87,7 @@ QVariantMap ReviewItem::toMap() const
     QVariantMap map;
     map.insert(C::id, id ? QVariant(*id) : QVariant());
     map.insert(C::wordId, wordId);
-    map.insert(C::nextReviewDate, floorSecs(nextReviewDate));
+    map.insert(C::nextReviewDate, RowValues::floorSeconds(nextReviewDate));
     map.insert(C::intervalDays, interval);
     map.insert(C::easeFactor, easeFactor);
     map.insert(C::repetitions, repetitions);

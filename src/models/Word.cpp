@@ -1,5 +1,6 @@
 #include "models/Word.h"
 
+#include "models/RowValues.h"
 #include "models/Schema.h"
 #include "core/Clock.h"
 
@@ -46,71 +47,20 @@ const QString &ukSpeech = Schema::Word::ukSpeech;
 const QString &detailJson = Schema::Word::detailJson;
 } // namespace Col
 
-bool isAbsent(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-bool isInteger(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isText(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString;
-}
+using RowValues::flag;
+using RowValues::intOr;
+using RowValues::isAbsent;
+using RowValues::isInteger;
+using RowValues::isText;
+using RowValues::nonNull;
+using RowValues::optionalInteger;
+using RowValues::optionalText;
 
 [[noreturn]] void wrongKind(const QString &key, const QVariant &v)
 {
     throw WordMapError(QStringLiteral("word: \"%1\" holds a %2 where another kind is expected")
                            .arg(key, QString::fromLatin1(v.typeName()))
                            .toStdString());
-}
-
-std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
-{
-    const QVariant v = map.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    if (!isText(v))
-        wrongKind(key, v);
-    return v.toString();
-}
-
-std::optional<qint64> optionalInteger(const QVariantMap &map, const QString &key)
-{
-    const QVariant v = map.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    if (!isInteger(v))
-        wrongKind(key, v);
-    return v.toLongLong();
-}
-
-int intOr(const QVariantMap &map, const QString &key, int fallback)
-{
-    const std::optional<qint64> n = optionalInteger(map, key);
-    return n ? int(*n) : fallback;
-}
-
-// Flags count as true only for the integer 1; any other value is false.
-bool flag(const QVariantMap &map, const QString &key)
-{
-    const QVariant v = map.value(key);
-    return isInteger(v) && v.toLongLong() == 1;
 }
 
 std::optional<QDateTime> parseIso(const QString &text)
@@ -154,18 +104,6 @@ std::optional<QStringList> jsonTextList(const QVariantMap &map, const QString &k
         out.append(element.toString());
     }
     return out;
-}
-
-// A null QString may be bound as SQL NULL; NOT NULL text columns get "" instead.
-QString nonNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 const QHash<QString, QString> &posTable()
@@ -219,7 +157,9 @@ std::optional<Example> Example::fromMap(const QVariantMap &map)
     return Example{english.toString(), chinese.toString()};
 }
 
-Word Word::fromMap(const QVariantMap &map)
+namespace {
+
+Word fromRow(const QVariantMap &map)
 {
     Word w;
     w.id = optionalInteger(map, Col::id);
@@ -311,6 +251,17 @@ Word Word::fromMap(const QVariantMap &map)
     return w;
 }
 
+} // namespace
+
+Word Word::fromMap(const QVariantMap &map)
+{
+    try {
+        return fromRow(map);
+    } catch (const RowValues::WrongKind &e) {
+        wrongKind(e.key, e.value);
+    }
+}
+
 Word::Columns Word::toMap() const
 {
     Columns out;
@@ -325,7 +276,7 @@ Word::Columns Word::toMap() const
     out.append({Col::source, nonNull(source)});
     out.append({Col::createdAt, createdAt.toMSecsSinceEpoch()});
     if (lastReviewedAt)
-        out.append({Col::lastReviewedAt, floorDiv(lastReviewedAt->toMSecsSinceEpoch(), 1000)});
+        out.append({Col::lastReviewedAt, RowValues::floorSeconds(*lastReviewedAt)});
     out.append({Col::reviewCount, reviewCount});
     out.append({Col::memoryLevel, memoryLevel});
     out.append({Col::isInWordBook, isInWordBook ? 1 : 0});

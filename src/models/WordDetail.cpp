@@ -214,7 +214,7 @@ WordDetail WordDetail::fromJson(const QByteArray &utf8)
     return d;
 }
 
-QString WordDetail::toJson() const
+QString WordDetail::toJson(MissingYear missingYear) const
 {
     OrderedJsonWriter w;
     w.beginObject();
@@ -274,6 +274,8 @@ QString WordDetail::toJson() const
                 w.field(u"level", *e.level);
             if (e.year)
                 w.field(u"year", *e.year);
+            else if (missingYear == MissingYear::Null && (e.level || e.type))
+                w.key(u"year").nullValue();
             if (e.type)
                 w.field(u"type", *e.type);
             w.endObject();

@@ -96,9 +96,15 @@ struct WordDetail
     static WordDetail fromJson(const QString &text);
     static WordDetail fromJson(const QByteArray &utf8);
 
-    // The stored text: keys in the fixed order, empty lists left out, absent
-    // optional fields left out; the empty detail is "{}".
-    QString toJson() const;
+    // How a real exam sentence with a source (a level or a type) but no year
+    // is written. A book import marks the missing year with null, a rewrite
+    // leaves the key out; reading takes both as no year.
+    enum class MissingYear { Omit, Null };
+
+    // The stored text, the one writer of "detail_json": keys in the fixed
+    // order, empty lists left out, absent optional fields left out; the empty
+    // detail is "{}".
+    QString toJson(MissingYear missingYear = MissingYear::Omit) const;
 
     bool isEmpty() const;
 

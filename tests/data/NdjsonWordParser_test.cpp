@@ -1,10 +1,16 @@
+#include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
+#include "core/AppPaths.h"
+#include "models/WordDetail.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -112,6 +118,12 @@ struct BadLine
     QString line;
 };
 
+// Test names show the case name, not the bytes of the struct.
+void PrintTo(const BadLine &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class BadLineTest : public ::testing::TestWithParam<BadLine>
 {
 };
@@ -171,6 +183,11 @@ struct EmptiedPart
     const char *body;
 };
 
+void PrintTo(const EmptiedPart &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EmptiedPartTest : public ::testing::TestWithParam<EmptiedPart>
 {
 };
@@ -225,6 +242,11 @@ struct YearCase
     std::optional<int> expected;
 };
 
+void PrintTo(const YearCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ParseYearTest : public ::testing::TestWithParam<YearCase>
 {
 };
@@ -244,6 +266,141 @@ INSTANTIATE_TEST_SUITE_P(Years, ParseYearTest,
                                            YearCase{"Null", "null", std::nullopt}, YearCase{"Bool", "true", std::nullopt},
                                            YearCase{"DigitsThenLetters", "\"2019年\"", std::nullopt}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A source of book lines whose stored detail texts must read back to
+// themselves: a fixture (every entry) or a shipped book (its richest entries).
+struct RoundTripSource
+{
+    const char *name;
+    const char *fixture = nullptr;
+    const char *bookId = nullptr;
+    // Keys that the chosen entries' texts must hold between them, so the
+    // round trip covers what it claims to.
+    QStringList mustHold;
+};
+
+void PrintTo(const RoundTripSource &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+// Kinds of content first, then entries, so the fullest details come first.
+std::pair<int, qsizetype> richness(const WordDetail &d)
+{
+    const qsizetype lists[] = {d.definitions.size(), d.sentences.size(), d.synonyms.size(), d.phrases.size(),
+                               d.relWords.size(),    d.exams.size(),     d.realExamSentences.size()};
+    int kinds = d.mnemonic ? 1 : 0;
+    qsizetype entries = kinds;
+    for (const qsizetype n : lists) {
+        kinds += n > 0 ? 1 : 0;
+        entries += n;
+    }
+    return {kinds, entries};
+}
+
+// The `count` entries with the fullest details, in file order.
+QList<ParsedWordEntry> richestEntries(const QList<ParsedWordEntry> &entries, qsizetype count)
+{
+    QList<std::pair<std::pair<int, qsizetype>, qsizetype>> ranked;
+    ranked.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        ranked.append({richness(WordRowBuilder::detail(entries[i])), i});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    ranked.resize(std::min(count, ranked.size()));
+    std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    QList<ParsedWordEntry> out;
+    for (const auto &[score, index] : ranked)
+        out.append(entries[index]);
+    return out;
+}
+
+const BookInfo *catalogueBook(const char *id)
+{
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        if (book.id == QLatin1StringView(id))
+            return &book;
+    }
+    return nullptr;
+}
+
+class StoredDetailRoundTripTest : public ::testing::TestWithParam<RoundTripSource>
+{
+};
+
+// The importer and a later rewrite of the word write through one writer: the
+// imported text reads back to itself, and a rewrite only drops the null years
+// (the model has no null year), which it then keeps dropping.
+TEST_P(StoredDetailRoundTripTest, ReadsBackToTheSameText)
+{
+    const RoundTripSource &source = GetParam();
+    QList<ParsedWordEntry> entries;
+    if (source.fixture) {
+        entries = NdjsonWordParser::parse(fixture(source.fixture));
+    } else {
+        const BookInfo *book = catalogueBook(source.bookId);
+        ASSERT_NE(book, nullptr) << source.bookId;
+        QFile file(AppPaths::asset(book->shippedPath));
+        if (!file.exists())
+            GTEST_SKIP() << "shipped book not generated yet: " << book->shippedPath.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        entries = richestEntries(NdjsonWordParser::parse(file.readAll()), 10);
+    }
+    ASSERT_FALSE(entries.isEmpty());
+
+    QString allTexts;
+    for (const ParsedWordEntry &entry : entries) {
+        SCOPED_TRACE(entry.headWord.toStdString());
+        const QString stored = WordRowBuilder::detailJson(entry);
+        const WordDetail read = WordDetail::fromJson(stored);
+        EXPECT_EQ(read.toJson(WordDetail::MissingYear::Null), stored);
+
+        QString rewritten = stored;
+        rewritten.remove(QStringLiteral(R"("year":null,)"));
+        EXPECT_EQ(read.toJson(), rewritten);
+        EXPECT_EQ(WordDetail::fromJson(rewritten).toJson(), rewritten);
+        allTexts += stored;
+    }
+    for (const QString &key : source.mustHold)
+        EXPECT_TRUE(allTexts.contains(key)) << "no chosen entry holds " << key.toStdString();
+}
+
+const QStringList everyKey{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
+                           QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("exams")"),
+                           QStringLiteral(R"("mnemonic")"),    QStringLiteral(R"("realExamSentences")"),
+                           QStringLiteral(R"("year":null)"),   QStringLiteral(R"("tranOther")")};
+const QStringList shippedKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
+                              QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("mnemonic")"),
+                              QStringLiteral(R"("tranOther")")};
+// Few slang entries have a mnemonic, none of the richest.
+const QStringList slangKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
+                            QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("tranOther")")};
+
+INSTANTIATE_TEST_SUITE_P(Sources, StoredDetailRoundTripTest,
+                         ::testing::Values(RoundTripSource{"RealExamFixture", "real_exam_sample.json", nullptr, everyKey},
+                                           RoundTripSource{"ParserFixture", "parser_sample.json", nullptr, everyKey},
+                                           RoundTripSource{"CET4_3", nullptr, "CET4_3", shippedKeys},
+                                           RoundTripSource{"TOEFL_2", nullptr, "TOEFL_2", shippedKeys},
+                                           RoundTripSource{"AllSlang", nullptr, "all_slang", slangKeys}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NdjsonWordParserTest, SourcedSentenceWithoutYearIsStoredWithNullYear)
+{
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("real_exam_sample.json"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(WordRowBuilder::detailJson(entries[1]),
+              QStringLiteral(R"({"definitions":[{"pos":"v","tranCn":"产出"}],)"
+                             R"("realExamSentences":[{"en":"Only a level.","cn":"只有级别。","level":"考研","year":null,"type":""}]})"))
+        << "an empty mnemonic is left out, a missing type is an empty text";
+
+    const WordDetail detail = WordRowBuilder::detail(entries[0]);
+    ASSERT_EQ(detail.realExamSentences.size(), 6);
+    EXPECT_EQ(detail.realExamSentences[1].year, 2016);
+    EXPECT_FALSE(detail.realExamSentences[3].year.has_value());
+    EXPECT_EQ(detail.realExamSentences[3].level, QString());
+    EXPECT_FALSE(detail.realExamSentences[5].level.has_value()) << "no source, no level";
+    EXPECT_FALSE(detail.definitions[1].tranOther.has_value()) << "an empty tranOther is left out";
+    EXPECT_EQ(detail.exams[1].explain, QString());
+}
 
 TEST(WordRowBuilderTest, DefinitionLine)
 {

@@ -107,6 +107,17 @@ TEST(ReviewItem, WrongKindsFailTheMapping)
     }
 }
 
+TEST(ReviewItem, ErrorNamesTheWrongKey)
+{
+    QString error;
+    EXPECT_FALSE(ReviewItem::fromMap(row({{"word_id", 3}, {"id", QStringLiteral("x")}}), &error));
+    EXPECT_EQ(error, QStringLiteral("review item: \"id\" holds a QString"));
+    EXPECT_FALSE(ReviewItem::fromMap(row({{"next_review_date", 1}}), &error));
+    EXPECT_EQ(error, QStringLiteral("review item: \"word_id\" is missing"));
+    EXPECT_FALSE(ReviewItem::fromMap(row({{"word_id", 3}, {"interval", 1.5}}), &error));
+    EXPECT_EQ(error, QStringLiteral("review item: \"interval\" holds a double"));
+}
+
 TEST(ReviewItem, ToMapRoundsSecondsDown)
 {
     ReviewItem item;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct BrokenCase
@@ -27,6 +29,12 @@ const BrokenCase brokenCases[] = {
     {"YearIsText", R"({"realExamSentences":[{"en":"e","cn":"c","year":"2019"}]})"},
     {"LevelIsNumber", R"({"realExamSentences":[{"en":"e","cn":"c","level":4}]})"},
 };
+
+// Test names show the case name, not the bytes of the struct.
+void PrintTo(const BrokenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WordDetailBrokenTest : public ::testing::TestWithParam<BrokenCase>
 {
@@ -124,6 +132,23 @@ TEST(WordDetailTest, NullYearIsDroppedOnRewriteWhileEmptyTextsStay)
     const WordDetail d = WordDetail::fromJson(
         QStringLiteral(R"({"realExamSentences":[{"en":"e","cn":"c","level":"","year":null,"type":""}]})"));
     EXPECT_EQ(d.toJson(), QStringLiteral(R"({"realExamSentences":[{"en":"e","cn":"c","level":"","type":""}]})"));
+}
+
+TEST(WordDetailTest, ImportStyleWritesTheMissingYearOfASourcedSentenceAsNull)
+{
+    WordDetail d;
+    d.realExamSentences = {{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("CET4"), std::nullopt, QStringLiteral("")},
+                           {QStringLiteral("b"), QStringLiteral("2"), std::nullopt, std::nullopt, QStringLiteral("阅读")},
+                           {QStringLiteral("c"), QStringLiteral("3"), QStringLiteral(""), 2020, QStringLiteral("")},
+                           {QStringLiteral("d"), QStringLiteral("4"), std::nullopt, std::nullopt, std::nullopt}};
+    EXPECT_EQ(d.toJson(WordDetail::MissingYear::Null),
+              QStringLiteral(R"({"realExamSentences":[{"en":"a","cn":"1","level":"CET4","year":null,"type":""},)"
+                             R"({"en":"b","cn":"2","year":null,"type":"阅读"},)"
+                             R"({"en":"c","cn":"3","level":"","year":2020,"type":""},{"en":"d","cn":"4"}]})"));
+    EXPECT_EQ(d.toJson(),
+              QStringLiteral(R"({"realExamSentences":[{"en":"a","cn":"1","level":"CET4","type":""},)"
+                             R"({"en":"b","cn":"2","type":"阅读"},)"
+                             R"({"en":"c","cn":"3","level":"","year":2020,"type":""},{"en":"d","cn":"4"}]})"));
 }
 
 TEST(WordDetailTest, RoundTripKeepsEntryOrderAndEscapes)

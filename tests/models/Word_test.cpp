@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QVariantMap baseRow()
@@ -166,6 +168,12 @@ struct BadMapCase
     QVariant value;
 };
 
+// Test names show the case name, not the bytes of the struct.
+void PrintTo(const BadMapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class WordBadMapTest : public ::testing::TestWithParam<BadMapCase>
 {
 };
@@ -187,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMapCase{"CreatedAtNotDate", "created_at", QStringLiteral("yesterday")},
                       BadMapCase{"UpdatedAtNotDate", "updated_at", QStringLiteral("soon")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WordTest, WrongKindErrorNamesTheKey)
+{
+    QVariantMap row = baseRow();
+    row[QStringLiteral("review_count")] = QStringLiteral("3");
+    try {
+        Word::fromMap(row);
+        FAIL() << "a text under review_count was read";
+    } catch (const WordMapError &e) {
+        EXPECT_STREQ(e.what(), "word: \"review_count\" holds a QString where another kind is expected");
+    }
+}
 
 TEST(WordTest, BrokenDetailReadsEmptyAndWritesBraces)
 {
@@ -248,6 +268,11 @@ struct PosCase
     QStringList definitionPos;
     QString expected;
 };
+
+void PrintTo(const PosCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PartOfSpeechTest : public ::testing::TestWithParam<PosCase>
 {
