@@ -8,28 +8,13 @@
 
 QtSpeechEngine::QtSpeechEngine(QObject *parent)
     : SpeechEngine(parent)
+    , m_tts(new QTextToSpeech(this))
 {
+    connect(m_tts, &QTextToSpeech::stateChanged, this, &QtSpeechEngine::onStateChanged);
+    connect(m_tts, &QTextToSpeech::errorOccurred, this, &QtSpeechEngine::onErrorOccurred);
 }
 
 QtSpeechEngine::~QtSpeechEngine() = default;
-
-QTextToSpeech *QtSpeechEngine::tts()
-{
-    if (!m_tts) {
-        m_tts = new QTextToSpeech(this);
-        m_tts->setRate(m_rate);
-        m_tts->setVolume(m_volume);
-        m_tts->setPitch(m_pitch);
-        connect(m_tts, &QTextToSpeech::stateChanged, this, &QtSpeechEngine::onStateChanged);
-        connect(m_tts, &QTextToSpeech::errorOccurred, this, &QtSpeechEngine::onErrorOccurred);
-    }
-    return m_tts;
-}
-
-QTextToSpeech *QtSpeechEngine::engine()
-{
-    return tts();
-}
 
 double QtSpeechEngine::toQtRate(double rate)
 {
@@ -50,29 +35,23 @@ double QtSpeechEngine::toQtPitch(double pitch)
 
 void QtSpeechEngine::setRate(double rate)
 {
-    m_rate = toQtRate(rate);
-    if (m_tts)
-        m_tts->setRate(m_rate);
+    m_tts->setRate(toQtRate(rate));
 }
 
 void QtSpeechEngine::setVolume(double volume)
 {
-    m_volume = toQtVolume(volume);
-    if (m_tts)
-        m_tts->setVolume(m_volume);
+    m_tts->setVolume(toQtVolume(volume));
 }
 
 void QtSpeechEngine::setPitch(double pitch)
 {
-    m_pitch = toQtPitch(pitch);
-    if (m_tts)
-        m_tts->setPitch(m_pitch);
+    m_tts->setPitch(toQtPitch(pitch));
 }
 
 bool QtSpeechEngine::setLanguage(const QString &tag)
 {
     const QLocale wanted(tag);
-    const QList<QLocale> locales = tts()->availableLocales();
+    const QList<QLocale> locales = m_tts->availableLocales();
     const auto exact = std::find_if(locales.cbegin(), locales.cend(), [&](const QLocale &locale) {
         return locale.language() == wanted.language() && locale.territory() == wanted.territory();
     });
@@ -119,7 +98,7 @@ bool QtSpeechEngine::selectUnnamedVoice(QLocale::Language language)
 
 bool QtSpeechEngine::speak(const QString &text)
 {
-    if (tts()->state() == QTextToSpeech::Error) {
+    if (m_tts->state() == QTextToSpeech::Error) {
         m_error = m_tts->errorString().isEmpty() ? QStringLiteral("the speech engine is not available") : m_tts->errorString();
         return false;
     }
@@ -133,8 +112,7 @@ void QtSpeechEngine::stop()
 {
     m_awaitingStart = false;
     m_speaking = false;
-    if (m_tts)
-        m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+    m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
 }
 
 QString QtSpeechEngine::errorString() const

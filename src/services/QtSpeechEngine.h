@@ -6,8 +6,10 @@
 #include <QTextToSpeech>
 
 // SpeechEngine on Qt TextToSpeech (speech-dispatcher on Linux, SAPI/WinRT on
-// Windows). The platform engine is made on first use, since connecting to it can
-// take seconds and must not hold up the first window. Maps the service's scale onto Qt's:
+// Windows). Like every SpeechEngine it is made, used and destroyed on the
+// engine thread only: speech-dispatcher can block in QTextToSpeech's
+// constructor (seconds without a dispatcher, for ever when the dispatcher has
+// no audio) and in its destructor. Maps the service's scale onto Qt's:
 // - rate: 0..1 with 0.5 normal becomes Qt's -1..1 with 0 normal, so 0.45 is
 //   slightly slower than the voice's own speed (-0.1);
 // - volume: both 0..1, passed through;
@@ -28,24 +30,16 @@ public:
     void stop() override;
     QString errorString() const override;
 
-    // The platform engine, for diagnostics (voices, locales).
-    QTextToSpeech *engine();
-
     static double toQtRate(double rate);
     static double toQtVolume(double volume);
     static double toQtPitch(double pitch);
 
 private:
-    QTextToSpeech *tts();
     bool selectUnnamedVoice(QLocale::Language language);
     void onStateChanged(QTextToSpeech::State state);
     void onErrorOccurred(QTextToSpeech::ErrorReason reason, const QString &message);
 
     QTextToSpeech *m_tts = nullptr;
-    // Settings made before the engine exists, applied when it is made.
-    double m_rate = 0.0;
-    double m_volume = 1.0;
-    double m_pitch = 0.0;
     QString m_error;
     // Set by speak() and cleared once the new text has begun, so the "ready"
     // state that follows cutting off an older text is not taken for the end

@@ -173,10 +173,11 @@ bool writeRussianAudio(const QString &text, const QByteArray &body, QString *pat
 }
 } // namespace
 
-TtsService::TtsService(std::unique_ptr<AudioPlayer> player, std::unique_ptr<SpeechEngine> engine, const Options &options, QObject *parent)
+TtsService::TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::Factory makeEngine, const Options &options,
+                       QObject *parent)
     : QObject(parent)
     , m_player(std::move(player))
-    , m_engine(std::move(engine))
+    , m_speech(std::make_unique<SpeechEngineThread>(std::move(makeEngine), options.speechDeadlines))
     , m_options(options)
     , m_calls(std::make_unique<QObject>())
 {
@@ -193,7 +194,8 @@ TtsService &TtsService::instance()
         return *s_override;
     if (!s_real) {
         TtsService::Options options;
-        s_real = new TtsService(std::make_unique<QtAudioPlayer>(), std::make_unique<QtSpeechEngine>(), options, QCoreApplication::instance());
+        const auto makeEngine = []() -> std::unique_ptr<SpeechEngine> { return std::make_unique<QtSpeechEngine>(); };
+        s_real = new TtsService(std::make_unique<QtAudioPlayer>(), makeEngine, options, QCoreApplication::instance());
     }
     return *s_real;
 }
@@ -207,11 +209,11 @@ void TtsService::init()
 {
     if (m_initialised)
         return;
-    m_engine->setRate(0.45);
-    m_engine->setVolume(0.9);
-    m_engine->setPitch(1.0);
-    connect(m_engine.get(), &SpeechEngine::finished, this, &TtsService::onEngineFinished);
-    connect(m_engine.get(), &SpeechEngine::failed, this, &TtsService::onEngineFailed);
+    m_speech->setRate(0.45);
+    m_speech->setVolume(0.9);
+    m_speech->setPitch(1.0);
+    connect(m_speech.get(), &SpeechEngineThread::finished, this, &TtsService::onEngineFinished);
+    connect(m_speech.get(), &SpeechEngineThread::failed, this, &TtsService::onEngineFailed);
     connect(m_player.get(), &AudioPlayer::finished, this, &TtsService::onPlayerFinished);
     m_initialised = true;
 }
@@ -296,7 +298,7 @@ QFuture<void> TtsService::speakRussian(const QString &text)
 
 void TtsService::stop()
 {
-    m_engine->stop();
+    m_speech->stop();
     m_player->stop();
     if (m_pendingSpeech)
         m_pendingSpeech->complete();
@@ -396,16 +398,16 @@ void TtsService::playAndWait(const QUrl &source, std::chrono::milliseconds limit
 void TtsService::_speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done)
 {
     m_pendingSpeech = std::make_shared<TtsWait>();
-    const auto engineError = [this] {
-        const QString error = m_engine->errorString();
-        return error.isEmpty() ? QStringLiteral("system speech failed") : error;
-    };
-    if (!m_engine->setLanguage(languageTag) || !m_engine->speak(text)) {
-        done(engineError());
-        return;
-    }
-    waitFor(m_pendingSpeech, m_options.limits.systemSpeech, call, [done](Outcome outcome, const QString &error) {
-        done(outcome == Outcome::Failed ? (error.isEmpty() ? QStringLiteral("system speech failed") : error) : QString());
+    m_speech->speak(languageTag, text, call, [this, call, done](const QString &error) {
+        if (!error.isEmpty()) {
+            done(error);
+            return;
+        }
+        // Waits on the wait that is current now: a newer call may have
+        // replaced it, or stop() completed it, while the engine took the text.
+        waitFor(m_pendingSpeech, m_options.limits.systemSpeech, call, [done](Outcome outcome, const QString &waitError) {
+            done(outcome == Outcome::Failed ? (waitError.isEmpty() ? QStringLiteral("system speech failed") : waitError) : QString());
+        });
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/SpeechEngine.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +13,6 @@
 #include <memory>
 
 class AudioPlayer;
-class SpeechEngine;
 class QNetworkAccessManager;
 class TtsWait;
 
@@ -24,6 +25,10 @@ class TtsWait;
 // items one after another wait on it; speaker buttons just fire and forget.
 // A system-speech failure (no voice for the language, engine refused the
 // text) finishes the future with an exception; nothing else does.
+//
+// System speech runs on a thread of its own (SpeechEngineThread), so a stuck
+// platform engine never freezes the window or the exit; a text it does not
+// take within its deadlines fails the call like an engine that refused it.
 //
 // One player and one engine serve the whole process, so each playback cuts
 // off the one before it. A new call replaces the pending wait of its kind
@@ -50,9 +55,14 @@ public:
         QUrl russianServer{QStringLiteral("http://127.0.0.1:8765")};
         // Larger Russian replies are refused and system speech is used.
         qint64 maxRussianAudioBytes = 5 * 1024 * 1024;
+        // How long system speech may take to start, and to take each text.
+        SpeechEngineThread::Deadlines speechDeadlines;
     };
 
-    TtsService(std::unique_ptr<AudioPlayer> player, std::unique_ptr<SpeechEngine> engine, const Options &options, QObject *parent = nullptr);
+    // `makeEngine` runs on the speech thread, which starts when the service
+    // first needs the engine (init() at start-up).
+    TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::Factory makeEngine, const Options &options,
+               QObject *parent = nullptr);
     ~TtsService() override;
 
     // The process-wide instance on the platform's player and speech engine,
@@ -106,7 +116,7 @@ private:
     void onEngineFailed(const QString &message);
 
     std::unique_ptr<AudioPlayer> m_player;
-    std::unique_ptr<SpeechEngine> m_engine;
+    std::unique_ptr<SpeechEngineThread> m_speech;
     std::unique_ptr<QNetworkAccessManager> m_network;
     Options m_options;
     std::shared_ptr<TtsWait> m_pendingSpeech;

@@ -7,12 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +28,15 @@ namespace {
 // Limits that a test never reaches, and ones that pass almost at once.
 constexpr std::chrono::milliseconds kNever = std::chrono::hours(1);
 constexpr std::chrono::milliseconds kSoon = 30ms;
+
+// Names a parameterised case after its `name`, so test names stay readable
+// and stable; each case type also prints as its name (PrintTo), since ctest
+// lists the printed parameter too.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
 
 TtsService::Limits allLimits(std::chrono::milliseconds limit)
 {
@@ -90,7 +106,69 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-using Spoken = QPair<QString, QString>;
+using Spoken = FakeSpeech::Spoken;
+using Step = FakeSpeech::Step;
+
+// Collects the console lines written while it exists.
+class ConsoleLog
+{
+public:
+    ConsoleLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&ConsoleLog::handle);
+    }
+    ~ConsoleLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    ConsoleLog(const ConsoleLog &) = delete;
+    ConsoleLog &operator=(const ConsoleLog &) = delete;
+
+    bool contains(const QString &part) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString &line) { return line.contains(part); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (ConsoleLog *log = s_current) {
+            const QMutexLocker lock(&log->m_mutex);
+            log->m_lines.append(message);
+            if (log->m_previous)
+                log->m_previous(type, context, message);
+        }
+    }
+
+    static inline ConsoleLog *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+// Counts the turns of the UI thread's event loop, by a timer firing on it.
+class EventLoopTicker
+{
+public:
+    EventLoopTicker()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { ++m_ticks; });
+        m_timer.start(1);
+    }
+    // Runs the event loop until the timer has fired `count` more times.
+    bool keepsTurning(int count = 5)
+    {
+        const int target = m_ticks + count;
+        return waitUntil([&] { return m_ticks >= target; });
+    }
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+};
 
 class TtsServiceTest : public EnvTest
 {
@@ -99,28 +177,50 @@ protected:
               qint64 maxRussianBytes = 1024)
     {
         auto fakePlayer = std::make_unique<FakeAudioPlayer>();
-        auto fakeEngine = std::make_unique<FakeSpeechEngine>();
         player = fakePlayer.get();
-        engine = fakeEngine.get();
         TtsService::Options options;
         options.limits = limits;
         options.russianServer = russianServer;
         options.maxRussianAudioBytes = maxRussianBytes;
-        tts = std::make_unique<TtsService>(std::move(fakePlayer), std::move(fakeEngine), options);
+        options.speechDeadlines = speechDeadlines;
+        tts = std::make_unique<TtsService>(std::move(fakePlayer), FakeSpeech::factory(speech, engineMakesNothing), options);
     }
 
+    // Waits until the fake engine has spoken `count` texts.
+    bool spokenCount(int count) const
+    {
+        return waitUntil([&] { return speech->spoken().size() >= count; });
+    }
+
+    void TearDown() override
+    {
+        tts.reset();
+        speech->releaseAll();
+        // The speech thread ends on its own once its handle is gone.
+        EXPECT_TRUE(waitUntil([] { return SpeechEngineThread::runningThreads() == 0; }));
+        EXPECT_EQ(speech->liveEngines(), 0);
+    }
+
+    std::shared_ptr<FakeSpeech> speech = std::make_shared<FakeSpeech>();
+    SpeechEngineThread::Deadlines speechDeadlines{kNever, kNever};
+    bool engineMakesNothing = false;
     std::unique_ptr<TtsService> tts;
     FakeAudioPlayer *player = nullptr;
-    FakeSpeechEngine *engine = nullptr;
 };
 
 // --- Text clean-up ---------------------------------------------------------
 
 struct SanitizeCase
 {
+    const char *name;
     const char *input;
     const char *expected;
 };
+
+void PrintTo(const SanitizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SanitizeTest : public ::testing::TestWithParam<SanitizeCase>
 {
@@ -134,21 +234,22 @@ TEST_P(SanitizeTest, CleansForWordAudio)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SanitizeTest,
-    ::testing::Values(SanitizeCase{"apple (n.)", "apple"},
-                      SanitizeCase{"（苹果）apple", "apple"},
-                      SanitizeCase{"(n.）apple（v)", "apple"},
-                      SanitizeCase{"don't-stop", "don't-stop"},
-                      SanitizeCase{"well-being, 幸福", "well-being"},
-                      SanitizeCase{"Hello, world! #1", "Hello world 1"},
-                      SanitizeCase{"a\u3000\u3000b\t\n c", "a b c"},
-                      SanitizeCase{"café", "caf"},
-                      SanitizeCase{"apple (n.", "apple n"},
-                      SanitizeCase{"苹果", "苹果"},
-                      SanitizeCase{"（苹果）", "苹果"},
-                      SanitizeCase{"苹果 （红的）", "苹果  红的"},
-                      SanitizeCase{"( )", ""},
-                      SanitizeCase{"（ ）（）", ""},
-                      SanitizeCase{"", ""}));
+    ::testing::Values(SanitizeCase{"BracketedNote", "apple (n.)", "apple"},
+                      SanitizeCase{"FullWidthBrackets", "（苹果）apple", "apple"},
+                      SanitizeCase{"MixedBrackets", "(n.）apple（v)", "apple"},
+                      SanitizeCase{"ApostropheAndHyphenKept", "don't-stop", "don't-stop"},
+                      SanitizeCase{"ChineseAfterComma", "well-being, 幸福", "well-being"},
+                      SanitizeCase{"Punctuation", "Hello, world! #1", "Hello world 1"},
+                      SanitizeCase{"UnicodeWhitespace", "a\u3000\u3000b\t\n c", "a b c"},
+                      SanitizeCase{"NonAsciiLetter", "café", "caf"},
+                      SanitizeCase{"UnclosedBracket", "apple (n.", "apple n"},
+                      SanitizeCase{"NoAsciiLeft", "苹果", "苹果"},
+                      SanitizeCase{"NoAsciiLeftBracketsBlanked", "（苹果）", "苹果"},
+                      SanitizeCase{"NoAsciiLeftInnerSpacingKept", "苹果 （红的）", "苹果  红的"},
+                      SanitizeCase{"OnlyBrackets", "( )", ""},
+                      SanitizeCase{"OnlyFullWidthBrackets", "（ ）（）", ""},
+                      SanitizeCase{"Empty", "", ""}),
+    caseName<SanitizeCase>);
 
 // --- Addresses -------------------------------------------------------------
 
@@ -200,7 +301,7 @@ TEST_F(TtsServiceTest, PlaysWordAudioFromTheConfiguredHost)
     EXPECT_EQ(player->played[3].toEncoded(),
               QByteArray("https://speech.example.org/gettts?text=%E8%8B%B9%E6%9E%9C&lan=zh&spd=3&source=web"));
     EXPECT_EQ(player->stops, 4) << "every playback starts by stopping the player";
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 TEST_F(TtsServiceTest, BadHostSettingFallsBackToSystemSpeech)
@@ -210,9 +311,10 @@ TEST_F(TtsServiceTest, BadHostSettingFallsBackToSystemSpeech)
     Preferences::instance().set(PrefKeys::wordAudioHost, QStringLiteral("evil.example/x?"));
     QFuture<void> call = tts->speakEnglish(QStringLiteral("apple"));
     EXPECT_TRUE(player->played.isEmpty());
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("en-US"), QStringLiteral("apple")}}));
-    engine->finishSpeaking();
-    EXPECT_TRUE(call.isFinished());
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("en-US"), QStringLiteral("apple")}}));
+    speech->finishSpeaking();
+    await(call);
 }
 
 // --- Start-up ----------------------------------------------------------------
@@ -224,9 +326,13 @@ TEST_F(TtsServiceTest, InitAppliesSpeechSettingsOnce)
     tts->init();
     tts->init();
     EXPECT_TRUE(tts->isInitialised());
+    // The engine runs what it is given in order, so once it has seen a later
+    // stop() it has seen every setting.
+    tts->stop();
+    ASSERT_TRUE(waitUntil([&] { return speech->stops() == 1; }));
     const QList<QPair<QString, double>> expected{
         {QStringLiteral("rate"), 0.45}, {QStringLiteral("volume"), 0.9}, {QStringLiteral("pitch"), 1.0}};
-    EXPECT_EQ(engine->settings, expected);
+    EXPECT_EQ(speech->settings(), expected);
 }
 
 TEST_F(TtsServiceTest, BeforeInitCompletionIsNotHeardAndTheCallEndsAtItsLimit)
@@ -236,7 +342,7 @@ TEST_F(TtsServiceTest, BeforeInitCompletionIsNotHeardAndTheCallEndsAtItsLimit)
     player->finishPlayback();
     EXPECT_FALSE(call.isFinished());
     await(call);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 // --- Waiting for online playback ------------------------------------------
@@ -245,11 +351,17 @@ enum class Language { English, Chinese };
 
 struct PlaybackCase
 {
+    const char *name;
     Language language;
     const char *text;
     const char *fallbackTag;
     const char *fallbackText;
 };
+
+void PrintTo(const PlaybackCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TtsPlaybackTest : public TtsServiceTest, public ::testing::WithParamInterface<PlaybackCase>
 {
@@ -274,7 +386,7 @@ TEST_P(TtsPlaybackTest, CompletionReturnsAtOnce)
     EXPECT_FALSE(call.isFinished());
     player->finishPlayback();
     EXPECT_TRUE(call.isFinished());
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 TEST_P(TtsPlaybackTest, NoCompletionEndsAtTheLimitWithoutFallback)
@@ -283,7 +395,7 @@ TEST_P(TtsPlaybackTest, NoCompletionEndsAtTheLimitWithoutFallback)
     tts->init();
     QFuture<void> call = speakCase();
     await(call);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
     EXPECT_EQ(player->stops, 1) << "the limit does not stop the audio";
 }
 
@@ -293,11 +405,11 @@ TEST_P(TtsPlaybackTest, PlayerFailingToStartFallsBackToSystemSpeech)
     tts->init();
     player->failOnPlay = QStringLiteral("host not found");
     QFuture<void> call = speakCase();
-    EXPECT_EQ(engine->spoken, QList<Spoken>{expectedFallback()});
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), QList<Spoken>{expectedFallback()});
     EXPECT_FALSE(call.isFinished()) << "the fallback waits for the engine";
-    engine->finishSpeaking();
-    EXPECT_TRUE(call.isFinished());
-    EXPECT_NO_THROW(call.waitForFinished());
+    speech->finishSpeaking();
+    EXPECT_NO_THROW(await(call));
 }
 
 TEST_P(TtsPlaybackTest, PlayerFailingWhilePlayingFallsBackToSystemSpeech)
@@ -305,9 +417,10 @@ TEST_P(TtsPlaybackTest, PlayerFailingWhilePlayingFallsBackToSystemSpeech)
     make(allLimits(kNever));
     QFuture<void> call = speakCase();
     player->failPlayback(QStringLiteral("decoder error"));
-    EXPECT_EQ(engine->spoken, QList<Spoken>{expectedFallback()});
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), QList<Spoken>{expectedFallback()});
     tts->stop();
-    EXPECT_TRUE(call.isFinished());
+    EXPECT_NO_THROW(await(call));
 }
 
 TEST_P(TtsPlaybackTest, FallbackEndsAtItsOwnLimit)
@@ -318,7 +431,7 @@ TEST_P(TtsPlaybackTest, FallbackEndsAtItsOwnLimit)
     tts->init();
     player->failOnPlay = QStringLiteral("host not found");
     await(speakCase());
-    EXPECT_EQ(engine->spoken, QList<Spoken>{expectedFallback()});
+    EXPECT_EQ(speech->spoken(), QList<Spoken>{expectedFallback()});
 }
 
 TEST_P(TtsPlaybackTest, RefusedSystemSpeechFailsTheCall)
@@ -326,10 +439,9 @@ TEST_P(TtsPlaybackTest, RefusedSystemSpeechFailsTheCall)
     make();
     tts->init();
     player->failOnPlay = QStringLiteral("host not found");
-    engine->refusedLanguages = QStringList{QString::fromLatin1(GetParam().fallbackTag)};
-    QFuture<void> call = speakCase();
-    ASSERT_TRUE(call.isFinished());
-    EXPECT_THROW(call.waitForFinished(), std::exception);
+    speech->refuseLanguage(QString::fromLatin1(GetParam().fallbackTag));
+    EXPECT_THROW(await(speakCase()), std::exception);
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 TEST_P(TtsPlaybackTest, StopReleasesTheWaitingCall)
@@ -338,14 +450,15 @@ TEST_P(TtsPlaybackTest, StopReleasesTheWaitingCall)
     QFuture<void> call = speakCase();
     tts->stop();
     EXPECT_TRUE(call.isFinished());
-    EXPECT_EQ(engine->stops, 1);
+    EXPECT_TRUE(waitUntil([&] { return speech->stops() == 1; }));
     EXPECT_EQ(player->stops, 2);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TtsPlaybackTest,
-                         ::testing::Values(PlaybackCase{Language::English, "apple (n.)", "en-US", "apple"},
-                                           PlaybackCase{Language::Chinese, "你好", "zh-CN", "你好"}));
+                         ::testing::Values(PlaybackCase{"English", Language::English, "apple (n.)", "en-US", "apple"},
+                                           PlaybackCase{"Chinese", Language::Chinese, "你好", "zh-CN", "你好"}),
+                         caseName<PlaybackCase>);
 
 TEST_F(TtsServiceTest, NewCallReplacesTheWaitOfTheOneBefore)
 {
@@ -368,11 +481,10 @@ TEST_F(TtsServiceTest, StopReleasesAWaitingSystemSpeechCall)
     make();
     player->failOnPlay = QStringLiteral("offline");
     QFuture<void> call = tts->speakEnglish(QStringLiteral("apple"));
-    ASSERT_EQ(engine->spoken.size(), 1);
+    ASSERT_TRUE(spokenCount(1));
     EXPECT_FALSE(call.isFinished());
     tts->stop();
-    EXPECT_TRUE(call.isFinished());
-    EXPECT_NO_THROW(call.waitForFinished());
+    EXPECT_NO_THROW(await(call)) << "nothing but stop() ends it: no completion and no limit";
 }
 
 TEST_F(TtsServiceTest, EngineFailureWhileSpeakingFailsTheCall)
@@ -381,9 +493,9 @@ TEST_F(TtsServiceTest, EngineFailureWhileSpeakingFailsTheCall)
     tts->init();
     player->failOnPlay = QStringLiteral("offline");
     QFuture<void> call = tts->speakChinese(QString::fromUtf8("你好"));
-    engine->failSpeaking(QStringLiteral("synthesis failed"));
-    ASSERT_TRUE(call.isFinished());
-    EXPECT_THROW(call.waitForFinished(), std::exception);
+    ASSERT_TRUE(spokenCount(1));
+    speech->failSpeaking(QStringLiteral("synthesis failed"));
+    EXPECT_THROW(await(call), std::exception);
 }
 
 TEST_F(TtsServiceTest, EmptyTextDoesNothing)
@@ -399,7 +511,7 @@ TEST_F(TtsServiceTest, EmptyTextDoesNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(player->played.isEmpty());
     EXPECT_EQ(player->stops, 0);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
     EXPECT_TRUE(server.requestLines().isEmpty());
 }
 
@@ -410,10 +522,10 @@ TEST_F(TtsServiceTest, RussianRefusedConnectionFallsBackAtOnce)
     make(allLimits(kNever), refusingAddress());
     tts->init();
     QFuture<void> call = tts->speakRussian(QString::fromUtf8("привет"));
-    ASSERT_TRUE(waitUntil([&] { return !engine->spoken.isEmpty(); }));
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("привет")}}));
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("привет")}}));
     EXPECT_TRUE(player->played.isEmpty());
-    engine->finishSpeaking();
+    speech->finishSpeaking();
     await(call);
 }
 
@@ -427,7 +539,7 @@ TEST_F(TtsServiceTest, RussianSilentServerFallsBackAtTheReplyLimit)
     tts->init();
     await(tts->speakRussian(QString::fromUtf8("привет")));
     EXPECT_EQ(server.requestLines(), QList<QByteArray>{"GET /tts?text=%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82 HTTP/1.1"});
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("привет")}}));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("привет")}}));
     EXPECT_TRUE(player->played.isEmpty());
 }
 
@@ -462,7 +574,7 @@ TEST_F(TtsServiceTest, RussianAudioIsSavedPrivatelyAndPlayed)
     EXPECT_TRUE(call.isFinished());
 
     EXPECT_NE(TtsService::russianAudioPath(QString::fromUtf8("пока")), path);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 TEST_F(TtsServiceTest, RussianPlaybackWithoutCompletionEndsAtItsLimit)
@@ -475,7 +587,7 @@ TEST_F(TtsServiceTest, RussianPlaybackWithoutCompletionEndsAtItsLimit)
     tts->init();
     await(tts->speakRussian(QString::fromUtf8("да")));
     EXPECT_EQ(player->played.size(), 1);
-    EXPECT_TRUE(engine->spoken.isEmpty());
+    EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
 TEST_F(TtsServiceTest, RussianPlaybackFailureFallsBack)
@@ -486,9 +598,9 @@ TEST_F(TtsServiceTest, RussianPlaybackFailureFallsBack)
     tts->init();
     player->failOnPlay = QStringLiteral("unsupported format");
     QFuture<void> call = tts->speakRussian(QString::fromUtf8("да"));
-    ASSERT_TRUE(waitUntil([&] { return !engine->spoken.isEmpty(); }));
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("да")}}));
-    engine->finishSpeaking();
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("ru-RU"), QString::fromUtf8("да")}}));
+    speech->finishSpeaking();
     await(call);
 }
 
@@ -497,6 +609,11 @@ struct BadReplyCase
     const char *name;
     QByteArray reply;
 };
+
+void PrintTo(const BadReplyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RussianBadReplyTest : public TtsServiceTest, public ::testing::WithParamInterface<BadReplyCase>
 {
@@ -510,11 +627,11 @@ TEST_P(RussianBadReplyTest, FallsBackWithoutWritingOrPlaying)
     tts->init();
     const QString text = QString::fromUtf8("привет");
     QFuture<void> call = tts->speakRussian(text);
-    ASSERT_TRUE(waitUntil([&] { return !engine->spoken.isEmpty(); }));
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), text}}));
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("ru-RU"), text}}));
     EXPECT_TRUE(player->played.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(TtsService::russianAudioPath(text)));
-    engine->finishSpeaking();
+    speech->finishSpeaking();
     await(call);
 }
 
@@ -527,29 +644,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReplyCase{"OversizedWithLength", httpReply("200 OK", QByteArray(4096, 'x'))},
                       BadReplyCase{"OversizedWithoutLength", httpReply("200 OK", QByteArray(4096, 'x'), false)},
                       BadReplyCase{"Garbage", "this is not http\r\n\r\n"}),
-    [](const ::testing::TestParamInfo<BadReplyCase> &info) { return std::string(info.param.name); });
+    caseName<BadReplyCase>);
 
-TEST_F(TtsServiceTest, RussianAudioFolderTakenByAFileFallsBack)
+// Something already in the place of the private audio folder.
+enum class FolderBlock { File, LinkElsewhere };
+
+struct BlockedFolderCase
 {
-    FakeSpeechServer server;
-    server.setReply(httpReply("200 OK", "recording"));
-    make(allLimits(kNever), server.url());
-    tts->init();
-    const QString text = QString::fromUtf8("да");
-    const QString folder = QFileInfo(TtsService::russianAudioPath(text)).absolutePath();
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const char *name;
+    FolderBlock block;
+};
 
-    QFuture<void> call = tts->speakRussian(text);
-    ASSERT_TRUE(waitUntil([&] { return !engine->spoken.isEmpty(); }));
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), text}}));
-    EXPECT_TRUE(player->played.isEmpty());
-    tts->stop();
-    EXPECT_TRUE(call.isFinished());
+void PrintTo(const BlockedFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
 
-TEST_F(TtsServiceTest, RussianAudioFolderThatIsALinkIsNotWrittenThrough)
+class RussianBlockedFolderTest : public TtsServiceTest, public ::testing::WithParamInterface<BlockedFolderCase>
+{
+};
+
+TEST_P(RussianBlockedFolderTest, FallsBackWithoutWritingThroughIt)
 {
     FakeSpeechServer server;
     server.setReply(httpReply("200 OK", "recording"));
@@ -559,21 +674,203 @@ TEST_F(TtsServiceTest, RussianAudioFolderThatIsALinkIsNotWrittenThrough)
     const QString folder = QFileInfo(TtsService::russianAudioPath(text)).absolutePath();
     const QString elsewhere = QDir(env.root()).filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    switch (GetParam().block) {
+    case FolderBlock::File: {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        break;
+    }
+    case FolderBlock::LinkElsewhere:
+        ASSERT_TRUE(QFile::link(elsewhere, folder));
+        break;
+    }
 
     QFuture<void> call = tts->speakRussian(text);
-    ASSERT_TRUE(waitUntil([&] { return !engine->spoken.isEmpty(); }));
-    EXPECT_EQ(engine->spoken, (QList<Spoken>{{QStringLiteral("ru-RU"), text}}));
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("ru-RU"), text}}));
     EXPECT_TRUE(player->played.isEmpty());
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing is written through a link";
+    EXPECT_TRUE(GetParam().block == FolderBlock::File ? QFileInfo(folder).isFile() && QFileInfo(folder).size() == 0
+                                                      : QFileInfo(folder).isSymLink())
+        << "what is in the way is left as it was";
     tts->stop();
-    EXPECT_TRUE(call.isFinished());
+    EXPECT_NO_THROW(await(call));
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RussianBlockedFolderTest,
+                         ::testing::Values(BlockedFolderCase{"FileInTheWay", FolderBlock::File},
+                                           BlockedFolderCase{"LinkElsewhere", FolderBlock::LinkElsewhere}),
+                         caseName<BlockedFolderCase>);
+
+// --- A stuck system speech engine --------------------------------------------
+
+// Where the engine is stuck (or that it cannot be made at all), which of its
+// deadlines that trips, and what it says on the console.
+struct StuckEngineCase
+{
+    const char *name;
+    std::optional<Step> heldIn;
+    SpeechEngineThread::Deadlines deadlines;
+    const char *consoleLine;
+    // What the engine has spoken once it lets go; a dropped text never is.
+    QList<Spoken> spokenAfterRelease;
+};
+
+void PrintTo(const StuckEngineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TtsStuckEngineTest : public TtsServiceTest, public ::testing::WithParamInterface<StuckEngineCase>
+{
+};
+
+TEST_P(TtsStuckEngineTest, SystemSpeechCallsFailWhileTheUiKeepsTurning)
+{
+    const StuckEngineCase &c = GetParam();
+    ConsoleLog console;
+    if (c.heldIn)
+        speech->hold(*c.heldIn);
+    else
+        engineMakesNothing = true;
+    speechDeadlines = c.deadlines;
+    make();
+    tts->init();
+    player->failOnPlay = QStringLiteral("offline");
+    EventLoopTicker ticker;
+
+    QFuture<void> first = tts->speakEnglish(QStringLiteral("apple"));
+    if (c.heldIn) {
+        ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(*c.heldIn); }));
+    }
+    EXPECT_TRUE(ticker.keepsTurning()) << "the UI thread never waits for the engine";
+    EXPECT_THROW(await(first), std::exception) << "the fallback fails like an engine that refused the text";
+    EXPECT_TRUE(console.contains(QString::fromLatin1(c.consoleLine)));
+    EXPECT_TRUE(console.contains(QStringLiteral("tts: dropped \"apple\"")));
+
+    QFuture<void> second = tts->speakEnglish(QStringLiteral("pear"));
+    EXPECT_THROW(await(second), std::exception);
+    if (c.heldIn) {
+        EXPECT_TRUE(speech->isHeldIn(*c.heldIn)) << "both calls ended while the engine was still stuck";
+    }
+    EXPECT_TRUE(speech->spoken().isEmpty());
+    EXPECT_TRUE(ticker.keepsTurning());
+
+    if (!c.heldIn)
+        return;
+    speech->releaseAll();
+    // The engine runs what it is given in order, so once it has seen a later
+    // stop() it has had its chance at every text before.
+    tts->stop();
+    ASSERT_TRUE(waitUntil([&] { return speech->stops() == 1; }));
+    EXPECT_EQ(speech->spoken(), c.spokenAfterRelease);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, TtsStuckEngineTest,
+    ::testing::Values(
+        StuckEngineCase{"NotStartedInTime", Step::Construction, {kSoon, kNever}, "system speech did not start within 30 ms", {}},
+        // The first text was inside the engine when it was dropped; the second never reaches it.
+        StuckEngineCase{"TextNotTakenInTime", Step::Speaking, {kNever, kSoon}, "did not take the text within 30 ms",
+                        {{QStringLiteral("en-US"), QStringLiteral("apple")}}},
+        StuckEngineCase{"CannotBeMade", std::nullopt, {kNever, kNever}, "tts: no system speech", {}}),
+    caseName<StuckEngineCase>);
+
+TEST_F(TtsServiceTest, EngineThatStartsLateIsUsedFromThen)
+{
+    ConsoleLog console;
+    speech->hold(Step::Construction);
+    speechDeadlines = {kSoon, kNever};
+    make();
+    tts->init();
+    player->failOnPlay = QStringLiteral("offline");
+    EXPECT_THROW(await(tts->speakEnglish(QStringLiteral("apple"))), std::exception);
+
+    speech->release(Step::Construction);
+    // The settings reach the engine once its handle has heard that it is up.
+    ASSERT_TRUE(waitUntil([&] { return speech->settings().size() == 3; }));
+    QFuture<void> call = tts->speakEnglish(QStringLiteral("pear"));
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->spoken(), (QList<Spoken>{{QStringLiteral("en-US"), QStringLiteral("pear")}}));
+    speech->finishSpeaking();
+    EXPECT_NO_THROW(await(call));
+    EXPECT_TRUE(console.contains(QStringLiteral("tts: system speech has started after all")));
+}
+
+TEST_F(TtsServiceTest, StopWithdrawsATextWaitingForTheEngineToStart)
+{
+    speech->hold(Step::Construction);
+    make();
+    tts->init();
+    player->failOnPlay = QStringLiteral("offline");
+    QFuture<void> call = tts->speakEnglish(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(Step::Construction); }));
+    tts->stop();
+    EXPECT_NO_THROW(await(call));
+
+    speech->release(Step::Construction);
+    ASSERT_TRUE(waitUntil([&] { return speech->stops() == 1; })) << "the stop reaches the engine once it is up";
+    EXPECT_TRUE(speech->spoken().isEmpty()) << "the withdrawn text is never spoken";
+}
+
+struct TeardownCase
+{
+    const char *name;
+    Step heldIn;
+};
+
+void PrintTo(const TeardownCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TtsSpeechTeardownTest : public TtsServiceTest, public ::testing::WithParamInterface<TeardownCase>
+{
+};
+
+TEST_P(TtsSpeechTeardownTest, ReturnsWithoutWaitingForAStuckEngine)
+{
+    const Step step = GetParam().heldIn;
+    ConsoleLog console;
+    speech->hold(step);
+    make();
+    tts->init();
+    EventLoopTicker ticker;
+    if (step == Step::Speaking) {
+        player->failOnPlay = QStringLiteral("offline");
+        tts->speakEnglish(QStringLiteral("apple"));
+    }
+    if (step == Step::Destruction) {
+        ASSERT_TRUE(waitUntil([&] { return speech->settings().size() == 3; })) << "the engine is up";
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(step); }));
+    }
+
+    tts.reset();
+    // Destroying the engine starts on its thread once the service is gone.
+    ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(step); }));
+    EXPECT_TRUE(ticker.keepsTurning());
+    EXPECT_TRUE(speech->isHeldIn(step)) << "the service went while the engine was still stuck";
+    EXPECT_EQ(SpeechEngineThread::runningThreads(), 1) << "the engine thread is left behind, not joined";
+    EXPECT_EQ(console.contains(QStringLiteral("leaving the system speech thread behind")), step != Step::Destruction);
+
+    speech->release(step);
+    EXPECT_TRUE(waitUntil([] { return SpeechEngineThread::runningThreads() == 0; })) << "it ends once the engine lets go";
+    EXPECT_EQ(speech->liveEngines(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TtsSpeechTeardownTest,
+                         ::testing::Values(TeardownCase{"StuckStarting", Step::Construction},
+                                           TeardownCase{"StuckSpeaking", Step::Speaking},
+                                           TeardownCase{"StuckShuttingDown", Step::Destruction}),
+                         caseName<TeardownCase>);
 
 // --- Platform scale ----------------------------------------------------------
 
 struct ScaleCase
 {
+    const char *name;
     double rate;
     double qtRate;
     double pitch;
@@ -581,6 +878,11 @@ struct ScaleCase
     double volume;
     double qtVolume;
 };
+
+void PrintTo(const ScaleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SpeechScaleTest : public ::testing::TestWithParam<ScaleCase>
 {
@@ -595,10 +897,11 @@ TEST_P(SpeechScaleTest, MapsOntoQtScale)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SpeechScaleTest,
-                         ::testing::Values(ScaleCase{0.45, -0.1, 1.0, 0.0, 0.9, 0.9},
-                                           ScaleCase{0.5, 0.0, 2.0, 1.0, 1.0, 1.0},
-                                           ScaleCase{0.0, -1.0, 0.5, -1.0, 0.0, 0.0},
-                                           ScaleCase{1.0, 1.0, 4.0, 1.0, 1.5, 1.0},
-                                           ScaleCase{3.0, 1.0, 0.0, -1.0, -0.2, 0.0}));
+                         ::testing::Values(ScaleCase{"ServiceSettings", 0.45, -0.1, 1.0, 0.0, 0.9, 0.9},
+                                           ScaleCase{"Normal", 0.5, 0.0, 2.0, 1.0, 1.0, 1.0},
+                                           ScaleCase{"Lowest", 0.0, -1.0, 0.5, -1.0, 0.0, 0.0},
+                                           ScaleCase{"Highest", 1.0, 1.0, 4.0, 1.0, 1.5, 1.0},
+                                           ScaleCase{"OutOfRange", 3.0, 1.0, 0.0, -1.0, -0.2, 0.0}),
+                         caseName<ScaleCase>);
 
 } // namespace
