@@ -3,6 +3,7 @@
 #include <QWidget>
 
 // The profile tab; account, mascot, settings and documents come with the profile module.
+// It already reads the check-in holder, so the day's check-in runs at every start.
 class ProfilePage : public QWidget
 {
     Q_OBJECT

@@ -1,18 +1,60 @@
 #pragma once
 
+#include "models/Word.h"
+
+#include <QFuture>
+#include <QList>
 #include <QObject>
 
-// Root state holder of the review queue. Starts empty and loads nothing at
-// creation; the review page fills it.
+#include <optional>
+
+// Root state holder of the review queue: the words whose review records are
+// due, the position in that list and a loading flag. A rating reschedules the
+// word with EbbinghausAlgorithm. It also adds words to review for the study
+// screens and hands the due words to the loop quiz without touching the queue.
+//
+// Like WordProvider it changes a word's progress only through the
+// repository's targeted operations on the word's id.
 class ReviewProvider : public QObject
 {
     Q_OBJECT
 public:
-    explicit ReviewProvider(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit ReviewProvider(QObject *parent = nullptr);
+
+    const QList<Word> &dueWords() const { return m_dueWords; }
+    int currentIndex() const { return m_currentIndex; }
+    bool isLoading() const { return m_isLoading; }
+    // The word at currentIndex; none when the index lies outside the list.
+    std::optional<Word> currentWord() const;
+
+    // Refills the list with the words of the due review records (records whose
+    // word is gone are left out) and goes back to the first. Never fails: a
+    // failure leaves the list empty.
+    QFuture<void> loadDueReviews();
+    // Rates the word (`quality` 0 to 5), stores its next review, then moves on;
+    // after the last word the list is loaded again (not awaited). Fails for a
+    // word without id, and on a failed read or write (without moving on).
+    QFuture<void> markAsRemembered(const Word &word, int quality);
+    // Moves on without rating.
+    void skipWord();
+    // Makes the word due now (a new record, or its record made due with its
+    // schedule kept) and marks it remembered. The queue itself changes only
+    // at the next load.
+    QFuture<void> addWordToReview(const Word &word);
+    // The due words, without touching the queue; empty on failure.
+    QFuture<QList<Word>> fetchDueWords();
+    // Review records due now, words gone included.
+    QFuture<int> pendingReviewCount();
 
 signals:
     void changed();
+
+private:
+    void moveToNext();
+
+    QList<Word> m_dueWords;
+    int m_currentIndex = 0;
+    bool m_isLoading = false;
+    // Bumped by each load; only the latest one publishes its list.
+    quint64 m_loadGeneration = 0;
 };

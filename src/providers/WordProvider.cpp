@@ -1,41 +1,302 @@
 #include "providers/WordProvider.h"
 
-#include "data/WordRepository.h"
 #include "core/Preferences.h"
+#include "data/WordRepository.h"
+#include "services/AchievementService.h"
+#include "services/SyncService.h"
 #include "utils/FutureWatch.h"
 
+#include <QDebug>
 #include <QPromise>
 
-#include <memory>
+namespace {
 
-WordProvider::WordProvider(QObject *parent)
-    : QObject(parent)
-{
-}
+using VoidPromise = std::shared_ptr<QPromise<void>>;
 
-QFuture<void> WordProvider::initStats()
+VoidPromise startedPromise()
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(WordRepository::instance().getLearnedCount(), this, [this, promise](QFuture<int> counted) {
-        if (const auto failure = futureFailure(counted)) {
-            promise->setException(failure);
+    return promise;
+}
+
+QFuture<void> refuseWordWithoutId(const Word &word)
+{
+    return failedFuture(QStringLiteral("word \"%1\" has no id, so its progress cannot be stored").arg(word.word));
+}
+
+WordRepository &repository()
+{
+    return WordRepository::instance();
+}
+
+} // namespace
+
+WordProvider::WordProvider(QObject *parent)
+    : QObject(parent)
+    , m_achievements(std::make_unique<AchievementService>())
+{
+}
+
+WordProvider::~WordProvider() = default;
+
+// ----- word lists -----
+
+QFuture<QList<Word>> WordProvider::getWordsByBook(const QString &bookKey, bool dedup)
+{
+    if (bookKey.isEmpty())
+        return repository().getAllWords();
+    if (bookKey == wordBookKey)
+        return repository().getWordBookWords();
+    if (bookKey == reviewKey)
+        return repository().getRememberedWords();
+    if (bookKey == masteredKey)
+        return repository().getMasteredWords();
+    return repository().getWordsByBook(bookKey, dedup);
+}
+
+QFuture<QList<Word>> WordProvider::getAllWords()
+{
+    return repository().getAllWords();
+}
+
+QFuture<QList<Word>> WordProvider::getReviewWords()
+{
+    return repository().getRememberedWords();
+}
+
+QFuture<QList<Word>> WordProvider::getMasteredWords()
+{
+    return repository().getMasteredWords();
+}
+
+QFuture<QList<Word>> WordProvider::getWordBookWords()
+{
+    return repository().getWordBookWords();
+}
+
+QFuture<QStringList> WordProvider::getAvailableBooks()
+{
+    return repository().getAvailableBooks().then([](const QStringList &books) {
+        return QStringList{wordBookKey, reviewKey, masteredKey} + books;
+    });
+}
+
+// ----- counters -----
+
+QFuture<void> WordProvider::initStats()
+{
+    auto promise = startedPromise();
+    m_prefsReady = Preferences::isOpen();
+    thenStep(m_achievements->init(), this, promise, [this, promise] {
+        thenStep(repository().getLearnedCount(), this, promise, [this, promise](int learned) {
+            m_learnedCount = learned;
+            if (m_prefsReady && Preferences::isOpen()) {
+                const auto &prefs = Preferences::instance();
+                m_testCorrectCount = prefs.get(PrefKeys::statsCorrectCount);
+                m_testTotalCount = prefs.get(PrefKeys::statsTotalCount);
+            }
+            emit changed();
             promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+void WordProvider::recordTestResult(bool correct)
+{
+    ++m_testTotalCount;
+    if (correct)
+        ++m_testCorrectCount;
+    if (m_prefsReady && Preferences::isOpen()) {
+        auto &prefs = Preferences::instance();
+        prefs.set(PrefKeys::statsCorrectCount, m_testCorrectCount);
+        prefs.set(PrefKeys::statsTotalCount, m_testTotalCount);
+    }
+    emit changed();
+    checkAchievements();
+}
+
+QList<AchievementDefinition> WordProvider::takeNewlyUnlocked()
+{
+    return std::exchange(m_newlyUnlocked, {});
+}
+
+void WordProvider::checkAchievements()
+{
+    whenFinished(m_achievements->checkForNewUnlocks(), this, [this](QFuture<QList<AchievementDefinition>> checked) {
+        if (const auto failure = futureFailure(checked)) {
+            qWarning().noquote() << "word study: the achievement check failed:" << failureText(failure);
             return;
         }
-        applyStats(counted.result());
+        const QList<AchievementDefinition> unlocked = checked.result();
+        if (unlocked.isEmpty())
+            return;
+        m_newlyUnlocked.append(unlocked);
+        emit changed();
+    });
+}
+
+// ----- progress -----
+
+void WordProvider::replaceInWordBook(const Word &word)
+{
+    for (Word &entry : m_wordBookWords) {
+        if (entry.id == word.id)
+            entry = word;
+    }
+}
+
+void WordProvider::afterCountedChange()
+{
+    emit changed();
+    checkAchievements();
+    SyncService::instance().onDataChanged();
+}
+
+QFuture<void> WordProvider::markAsRemembered(const Word &word)
+{
+    if (!word.id)
+        return refuseWordWithoutId(word);
+    auto promise = startedPromise();
+    thenStep(repository().markRemembered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
+        replaceInWordBook(change.word);
+        if (!change.wasRemembered) {
+            ++m_learnedCount;
+            detachLogged(repository().recordDailyStat(1, 0, 0), this, "word study: today's learned count not stored:");
+        }
+        afterCountedChange();
         promise->finish();
     });
     return promise->future();
 }
 
-void WordProvider::applyStats(int learned)
+QFuture<void> WordProvider::markAsMastered(const Word &word)
 {
-    m_learnedCount = learned;
-    if (Preferences::isOpen()) {
-        const auto &prefs = Preferences::instance();
-        m_testCorrectCount = prefs.get(PrefKeys::statsCorrectCount);
-        m_testTotalCount = prefs.get(PrefKeys::statsTotalCount);
-    }
+    if (!word.id)
+        return refuseWordWithoutId(word);
+    auto promise = startedPromise();
+    thenStep(repository().markMastered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
+        replaceInWordBook(change.word);
+        if (!change.wasRemembered)
+            ++m_learnedCount;
+        detachLogged(repository().recordDailyStat(0, 1, 0), this, "word study: today's mastered count not stored:");
+        afterCountedChange();
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QFuture<void> WordProvider::unmarkMastered(const Word &word)
+{
+    if (!word.id)
+        return refuseWordWithoutId(word);
+    auto promise = startedPromise();
+    thenStep(repository().unmarkMastered(*word.id), this, promise, [this, promise](const Word &) {
+        emit changed();
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QFuture<void> WordProvider::addToWordBook(const Word &word)
+{
+    return changeWordBook(word, true);
+}
+
+QFuture<void> WordProvider::removeFromWordBook(const Word &word)
+{
+    return changeWordBook(word, false);
+}
+
+QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
+{
+    if (!word.id)
+        return refuseWordWithoutId(word);
+    auto promise = startedPromise();
+    thenStep(repository().setInWordBook(*word.id, inWordBook), this, promise, [this, promise](const Word &) {
+        thenStep(loadWordBook(), this, promise, [promise] {
+            SyncService::instance().onDataChanged();
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<void> WordProvider::loadWordBook()
+{
+    auto promise = startedPromise();
+    thenStep(repository().getWordBookWords(), this, promise, [this, promise](const QList<Word> &words) {
+        m_wordBookWords = words;
+        emit changed();
+        promise->finish();
+    });
+    return promise->future();
+}
+
+void WordProvider::setCurrentBook(const std::optional<QString> &bookKey)
+{
+    m_currentBook = bookKey;
     emit changed();
+}
+
+// ----- search -----
+
+QFuture<void> WordProvider::searchWord(const QString &query)
+{
+    const quint64 generation = ++m_searchGeneration;
+    m_searchResults.clear();
+    emit changed();
+    if (query.isEmpty()) {
+        emit changed();
+        return QtFuture::makeReadyFuture();
+    }
+
+    auto promise = startedPromise();
+    const auto publish = [this, promise](const QList<Word> &results, const QStringList &suggestions) {
+        m_searchResults = results;
+        m_spellingSuggestions = suggestions;
+        emit changed();
+        promise->finish();
+    };
+    const auto failed = [publish](const std::exception_ptr &failure) {
+        qWarning().noquote() << "word study: search failed:" << failureText(failure);
+        publish({}, {});
+    };
+    whenFinished(repository().searchAll(query, searchLimit), this,
+                 [this, promise, generation, query, publish, failed](QFuture<QList<Word>> searched) {
+                     if (generation != m_searchGeneration) {
+                         promise->finish();
+                         return;
+                     }
+                     if (const auto failure = futureFailure(searched)) {
+                         failed(failure);
+                         return;
+                     }
+                     const QList<Word> results = searched.result();
+                     if (!results.isEmpty()) {
+                         publish(results, {});
+                         return;
+                     }
+                     whenFinished(repository().getSpellingSuggestions(query), this,
+                                  [this, promise, generation, publish, failed](QFuture<QStringList> suggested) {
+                                      if (generation != m_searchGeneration) {
+                                          promise->finish();
+                                          return;
+                                      }
+                                      if (const auto failure = futureFailure(suggested)) {
+                                          failed(failure);
+                                          return;
+                                      }
+                                      publish({}, suggested.result());
+                                  });
+                 });
+    return promise->future();
+}
+
+QFuture<QList<Word>> WordProvider::searchSuggestions(const QString &query)
+{
+    if (query.isEmpty())
+        return QtFuture::makeReadyFuture(QList<Word>());
+    return repository().searchAll(query, suggestionLimit);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDebug>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPromise>
+#include <QString>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 // Calls `handler(future)` on `context`'s thread once `future` has finished,
@@ -51,4 +56,55 @@ inline QString failureText(const std::exception_ptr &failure)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+// A future that has already failed with `message`.
+template <typename T = void>
+QFuture<T> failedFuture(const QString &message)
+{
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+}
+
+// Finishes a started promise with `failure`.
+template <typename R>
+void failPromise(QPromise<R> &promise, const std::exception_ptr &failure)
+{
+    promise.setException(failure);
+    promise.finish();
+}
+
+// One step of an asynchronous chain that ends in `promise`. Once `future` has
+// finished, on `context`'s thread: a failure fails `promise`; a success calls
+// `step(result)` (`step()` for a void future), which goes on with the chain
+// and finishes `promise` in the end. An exception thrown by `step` fails
+// `promise` too. Nothing runs when `context` goes first; the dropped promise
+// then cancels its future.
+template <typename T, typename R, typename Step>
+void thenStep(const QFuture<T> &future, QObject *context, const std::shared_ptr<QPromise<R>> &promise, Step &&step)
+{
+    whenFinished(future, context, [promise, step = std::forward<Step>(step)](QFuture<T> done) mutable {
+        if (const auto failure = futureFailure(done)) {
+            failPromise(*promise, failure);
+            return;
+        }
+        try {
+            if constexpr (std::is_void_v<T>)
+                step();
+            else
+                step(done.result());
+        } catch (...) {
+            failPromise(*promise, std::current_exception());
+        }
+    });
+}
+
+// Runs `future` on without waiting for it; a failure is only written to the
+// console, after `what`.
+template <typename T>
+void detachLogged(const QFuture<T> &future, QObject *context, const char *what)
+{
+    whenFinished(future, context, [what](QFuture<T> done) {
+        if (const auto failure = futureFailure(done))
+            qWarning().noquote() << what << failureText(failure);
+    });
 }

@@ -1,0 +1,309 @@
+#include "providers/ReviewProvider.h"
+#include "core/SecretStore.h"
+#include "data/WordRepository.h"
+#include "services/SyncService.h"
+#include "support/FakeClock.h"
+#include "support/TestDatabase.h"
+
+#include <QSignalSpy>
+
+#include <ostream>
+
+namespace {
+
+constexpr qint64 day = 24 * 60 * 60;
+
+QStringList textsOf(const QList<Word> &words)
+{
+    QStringList texts;
+    for (const Word &word : words)
+        texts.append(word.word);
+    return texts;
+}
+
+QStringList texts(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *name : names)
+        list.append(QString::fromUtf8(name));
+    return list;
+}
+
+class ReviewProviderTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+    }
+    void TearDown() override
+    {
+        SyncService::instance().cancelPendingUpload();
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+    }
+
+    qint64 addWord(const char *text) { return insertWord(QString::fromUtf8(text), QStringLiteral("x"), QStringLiteral("CET4_3")); }
+    // A review record due `dueInSecs` from now (negative: overdue).
+    void addRecord(qint64 wordId, qint64 dueInSecs, int interval = 1, double ease = 2.5, int repetitions = 0)
+    {
+        execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {wordId, clock.nowSecs() + dueInSecs, interval, ease, repetitions});
+    }
+    // A record whose word no longer exists, as an older file may hold.
+    void addOrphanRecord(qint64 wordId)
+    {
+        const qint64 due = clock.nowSecs() - 60;
+        await(db->run([wordId, due](SqlConnection &c) {
+            c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            c.execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
+                                     "VALUES (?, ?, 1, 2.5, 0)"),
+                      {wordId, due});
+            c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        }));
+    }
+    Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
+    ReviewItem record(qint64 wordId) { return await(WordRepository::instance().getReviewItemByWordId(wordId)).value(); }
+    int recordCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(); }
+    bool settle() { return waitUntil([&] { return !provider.isLoading(); }); }
+
+    FakeClock clock;
+    ReviewProvider provider;
+    QSignalSpy changed{&provider, &ReviewProvider::changed};
+    QSignalSpy syncs{&SyncService::instance(), &SyncService::uploadScheduled};
+};
+
+} // namespace
+
+TEST_F(ReviewProviderTest, LoadSkipsRecordsWhoseWordIsGoneButTheCountKeepsThem)
+{
+    const qint64 apple = addWord("apple");
+    const qint64 bear = addWord("bear");
+    const qint64 later = addWord("later");
+    addRecord(apple, -day);
+    addOrphanRecord(9999);
+    addRecord(bear, 0);
+    addRecord(later, 60);
+
+    QList<bool> loadingSeen;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] { loadingSeen.append(provider.isLoading()); });
+    await(provider.loadDueReviews());
+    EXPECT_EQ(textsOf(provider.dueWords()), texts({"apple", "bear"}));
+    EXPECT_EQ(provider.currentIndex(), 0);
+    EXPECT_EQ(provider.currentWord()->word, QStringLiteral("apple"));
+    EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
+    EXPECT_EQ(await(provider.pendingReviewCount()), 3);
+}
+
+TEST_F(ReviewProviderTest, FailedLoadLeavesAnEmptyList)
+{
+    const qint64 apple = addWord("apple");
+    addRecord(apple, -60);
+    await(provider.loadDueReviews());
+    ASSERT_EQ(provider.dueWords().size(), 1);
+    execute(QStringLiteral("ALTER TABLE review_item RENAME TO review_gone"));
+
+    auto loaded = provider.loadDueReviews();
+    await(loaded);
+    EXPECT_FALSE(loaded.isCanceled());
+    EXPECT_TRUE(provider.dueWords().isEmpty());
+    EXPECT_FALSE(provider.currentWord());
+    EXPECT_FALSE(provider.isLoading());
+    EXPECT_TRUE(await(provider.fetchDueWords()).isEmpty());
+}
+
+// ----- ratings -----
+
+namespace {
+
+struct RatingCase
+{
+    const char *name;
+    // The record before the rating; none: the word has no record yet.
+    std::optional<ReviewItem> before;
+    int quality;
+    int interval;
+    double ease;
+    int repetitions;
+    int memoryLevel;
+};
+
+void PrintTo(const RatingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+ReviewItem scheduled(int interval, double ease, int repetitions)
+{
+    ReviewItem item;
+    item.interval = interval;
+    item.easeFactor = ease;
+    item.repetitions = repetitions;
+    return item;
+}
+
+class ReviewRatingTest : public ReviewProviderTest, public ::testing::WithParamInterface<RatingCase>
+{
+};
+
+const RatingCase ratingCases[] = {
+    {"WordWithoutRecordRatedGood", std::nullopt, 4, 1, 2.5, 1, 1},
+    {"SecondSuccessWaitsSixDays", scheduled(1, 2.5, 1), 5, 6, 2.5, 2, 2},
+    {"ThirdSuccessGrowsByTheEase", scheduled(6, 2.5, 2), 3, 15, 2.36, 3, 3},
+    {"LapseStartsOver", scheduled(15, 2.36, 3), 2, 1, 2.04, 0, 0},
+    {"MemoryLevelStopsAtFour", scheduled(15, 2.5, 4), 5, 38, 2.5, 5, 4},
+};
+
+} // namespace
+
+TEST_P(ReviewRatingTest, RatingStoresTheSchedulersAnswer)
+{
+    const RatingCase &c = GetParam();
+    const qint64 id = addWord("apple");
+    if (c.before)
+        addRecord(id, -60, c.before->interval, c.before->easeFactor, c.before->repetitions);
+    const Word loaded = stored(id);
+
+    await(provider.markAsRemembered(loaded, c.quality));
+    const ReviewItem after = record(id);
+    EXPECT_EQ(after.interval, c.interval);
+    EXPECT_NEAR(after.easeFactor, c.ease, 1e-9);
+    EXPECT_EQ(after.repetitions, c.repetitions);
+    EXPECT_EQ(after.nextReviewDate.toSecsSinceEpoch(), clock.nowSecs() + c.interval * day);
+    EXPECT_EQ(recordCount(), 1);
+
+    const Word word = stored(id);
+    EXPECT_EQ(word.memoryLevel, c.memoryLevel);
+    EXPECT_EQ(word.reviewCount, 1);
+    EXPECT_TRUE(word.isRemembered);
+    EXPECT_EQ(word.originalBookId, QStringLiteral("CET4_3"));
+    ASSERT_TRUE(word.lastReviewedAt);
+    EXPECT_EQ(word.lastReviewedAt->toSecsSinceEpoch(), clock.nowSecs());
+    EXPECT_EQ(await(WordRepository::instance().getTodayStats()).reviewed, 1);
+    // A rating travels with the next upload; it triggers none itself.
+    EXPECT_EQ(syncs.count(), 0);
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratings, ReviewRatingTest, ::testing::ValuesIn(ratingCases),
+                         [](const ::testing::TestParamInfo<RatingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ReviewProviderTest, RatingsAndSkipsMoveOnAndTheLastOneReloads)
+{
+    const qint64 apple = addWord("apple");
+    const qint64 bear = addWord("bear");
+    const qint64 cat = addWord("cat");
+    for (qint64 id : {apple, bear, cat})
+        addRecord(id, -60);
+    await(provider.loadDueReviews());
+    ASSERT_EQ(textsOf(provider.dueWords()), texts({"apple", "bear", "cat"}));
+
+    changed.clear();
+    await(provider.markAsRemembered(*provider.currentWord(), 4));
+    EXPECT_EQ(provider.currentIndex(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    provider.skipWord();
+    EXPECT_EQ(provider.currentWord()->word, QStringLiteral("cat"));
+
+    // The last word: the list is read again; the skipped word is still due.
+    await(provider.markAsRemembered(*provider.currentWord(), 4));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(textsOf(provider.dueWords()), texts({"bear"}));
+    EXPECT_EQ(provider.currentIndex(), 0);
+
+    await(provider.markAsRemembered(*provider.currentWord(), 5));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(provider.dueWords().isEmpty());
+    EXPECT_FALSE(provider.currentWord());
+}
+
+TEST_F(ReviewProviderTest, SkippingTheLastWordStartsAgainAtTheFirst)
+{
+    const qint64 apple = addWord("apple");
+    const qint64 bear = addWord("bear");
+    addRecord(apple, -60);
+    addRecord(bear, -30);
+    await(provider.loadDueReviews());
+    provider.skipWord();
+    EXPECT_EQ(provider.currentIndex(), 1);
+    provider.skipWord();
+    EXPECT_TRUE(provider.isLoading());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(textsOf(provider.dueWords()), texts({"apple", "bear"}));
+    EXPECT_EQ(provider.currentIndex(), 0);
+}
+
+TEST_F(ReviewProviderTest, RatingAWordWithoutIdFailsAndStays)
+{
+    const qint64 apple = addWord("apple");
+    const qint64 bear = addWord("bear");
+    addRecord(apple, -60);
+    addRecord(bear, -60);
+    await(provider.loadDueReviews());
+    changed.clear();
+    auto rated = provider.markAsRemembered(Word(), 4);
+    EXPECT_TRUE(waitUntil([&] { return rated.isFinished(); }));
+    EXPECT_THROW(rated.waitForFinished(), std::exception);
+    EXPECT_EQ(provider.currentIndex(), 0);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// ----- adding to review -----
+
+TEST_F(ReviewProviderTest, AddingANewWordMakesItDueNow)
+{
+    const qint64 apple = addWord("apple");
+    await(provider.addWordToReview(stored(apple)));
+    const ReviewItem item = record(apple);
+    EXPECT_EQ(item.nextReviewDate.toSecsSinceEpoch(), clock.nowSecs());
+    EXPECT_EQ(item.interval, 1);
+    EXPECT_EQ(item.easeFactor, 2.5);
+    EXPECT_EQ(item.repetitions, 0);
+
+    const Word word = stored(apple);
+    EXPECT_TRUE(word.isRemembered);
+    EXPECT_EQ(word.reviewCount, 1);
+    EXPECT_EQ(word.originalBookId, QStringLiteral("CET4_3"));
+    EXPECT_EQ(await(WordRepository::instance().getTodayStats()).reviewed, 1);
+    EXPECT_EQ(syncs.count(), 1);
+    // The queue changes at the next load only.
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(provider.dueWords().isEmpty());
+    await(provider.loadDueReviews());
+    EXPECT_EQ(textsOf(provider.dueWords()), texts({"apple"}));
+}
+
+TEST_F(ReviewProviderTest, AddingAWordWithARecordKeepsItsSchedule)
+{
+    const qint64 apple = addWord("apple");
+    addRecord(apple, 6 * day, 6, 2.2, 2);
+    await(provider.addWordToReview(stored(apple)));
+    const ReviewItem item = record(apple);
+    EXPECT_EQ(item.nextReviewDate.toSecsSinceEpoch(), clock.nowSecs());
+    EXPECT_EQ(item.interval, 6);
+    EXPECT_DOUBLE_EQ(item.easeFactor, 2.2);
+    EXPECT_EQ(item.repetitions, 2);
+    EXPECT_EQ(recordCount(), 1);
+    await(provider.addWordToReview(stored(apple)));
+    EXPECT_EQ(stored(apple).reviewCount, 2);
+    EXPECT_EQ(recordCount(), 1);
+}
+
+TEST_F(ReviewProviderTest, FetchingDueWordsLeavesTheQueue)
+{
+    const qint64 apple = addWord("apple");
+    const qint64 bear = addWord("bear");
+    addRecord(apple, -60);
+    addRecord(bear, -60);
+    await(provider.loadDueReviews());
+    provider.skipWord();
+    const qint64 cat = addWord("cat");
+    addRecord(cat, -60);
+    changed.clear();
+
+    EXPECT_EQ(textsOf(await(provider.fetchDueWords())), texts({"apple", "bear", "cat"}));
+    EXPECT_EQ(textsOf(provider.dueWords()), texts({"apple", "bear"}));
+    EXPECT_EQ(provider.currentIndex(), 1);
+    EXPECT_EQ(changed.count(), 0);
+}
