@@ -6,6 +6,7 @@
 #include "core/StartupOptions.h"
 #include "services/TtsService.h"
 #include "utils/FutureWatch.h"
+#include "widgets/AppIcon.h"
 #include "widgets/WindowController.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
+    AppIcon::install();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     s_defaultHandler = qInstallMessageHandler(printMessage);
 

@@ -59,7 +59,8 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     m_pin->setAutoRaise(true);
     m_pin->setIconSize(QSize(24, 24));
     m_pin->setCursor(Qt::PointingHandCursor);
-    m_pin->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; padding: 8px; }"));
+    // Styled by the theme (round hover layer, focus ring); a click focuses it like a key would.
+    m_pin->setFocusPolicy(Qt::StrongFocus);
     connect(m_pin, &QToolButton::clicked, this, &HomePage::togglePin);
 
     auto *titleBar = new QWidget(this);

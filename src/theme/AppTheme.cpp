@@ -33,12 +33,15 @@ QString css(const QColor &color)
 
 // Widgets are styled by class (Card, Divider, AppBar ...) or by objectName for
 // the parts of kit widgets; each rule reads colours from the scheme by role.
+// Focusable controls keep a transparent 2px border (padding trimmed to match)
+// that turns into the focus ring while they have focus.
 const char *const kStyleTemplate = R"(
 AppBar { background: {surface}; }
 AppBar QLabel#appBarTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
-AppBar QToolButton { background: transparent; border: none; border-radius: 20px; padding: 8px; color: {onSurface}; }
-AppBar QToolButton:hover { background: {onSurfaceHover}; }
-AppBar QToolButton:pressed { background: {onSurfacePressed}; }
+AppBar QToolButton, QToolButton#pinButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 6px; color: {onSurface}; }
+AppBar QToolButton:hover, QToolButton#pinButton:hover { background: {onSurfaceHover}; }
+AppBar QToolButton:pressed, QToolButton#pinButton:pressed { background: {onSurfacePressed}; }
+AppBar QToolButton:focus, QToolButton#pinButton:focus { border-color: {focusRing}; }
 
 Card { background: {surfaceContainer}; border-radius: 16px; }
 
@@ -49,28 +52,33 @@ QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; }
 QFrame#bottomSheetSurface { background: {sheetSurface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
 QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
 
-QPushButton { background: {primary}; color: {onPrimary}; border: none; border-radius: 12px; padding: 10px 16px; }
+QPushButton { background: {primary}; color: {onPrimary}; border: 2px solid transparent; border-radius: 12px; padding: 8px 14px; }
 QPushButton:hover { background: {primaryHover}; }
 QPushButton:pressed { background: {primaryPressed}; }
 QPushButton:disabled { background: {onSurfaceDisabledContainer}; color: {onSurfaceDisabled}; }
 QPushButton:flat { background: transparent; color: {primary}; }
 QPushButton:flat:hover { background: {primaryHoverLayer}; }
 QPushButton:flat:disabled { background: transparent; color: {onSurfaceDisabled}; }
-QPushButton[variant="outlined"] { background: transparent; color: {primary}; border: 1px solid {outline}; }
+QPushButton[variant="outlined"] { background: transparent; color: {primary}; border: 1px solid {outline}; padding: 9px 15px; }
 QPushButton[variant="outlined"]:hover { background: {primaryHoverLayer}; }
 QPushButton[variant="tonal"] { background: {secondaryContainer}; color: {onSecondaryContainer}; }
 QPushButton[variant="destructive"] { background: {error}; color: {onError}; }
+QPushButton:focus { border-color: {focusRing}; }
+QPushButton[variant="outlined"]:focus { border: 2px solid {focusRing}; padding: 8px 14px; }
 
-QLineEdit, QTextEdit, QPlainTextEdit { background: {surfaceContainerHighest}; color: {onSurface}; border: none; border-radius: 12px; padding: 10px 12px; selection-background-color: {primary}; selection-color: {onPrimary}; }
+QLineEdit, QTextEdit, QPlainTextEdit { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 8px 10px; selection-background-color: {primary}; selection-color: {onPrimary}; }
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: {primary}; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {onSurfaceDisabled}; }
 
 Divider { background: {outlineVariant}; border: none; }
 
 QFrame#snackBar { background: {inverseSurface}; border-radius: 4px; }
 QFrame#snackBar QLabel#snackText { color: {onInverseSurface}; }
-QFrame#snackBar QPushButton#snackAction { background: transparent; color: {inversePrimary}; padding: 6px 12px; border-radius: 4px; }
+QFrame#snackBar QPushButton#snackAction { background: transparent; color: {inversePrimary}; padding: 4px 10px; border-radius: 4px; }
 QFrame#snackBar QPushButton#snackAction:hover { background: {inversePrimaryHoverLayer}; }
-QFrame#snackBar QToolButton#snackCloseButton { background: transparent; border: none; padding: 4px; }
+QFrame#snackBar QPushButton#snackAction:focus { border-color: {onInverseSurface}; }
+QFrame#snackBar QToolButton#snackCloseButton { background: transparent; border: 2px solid transparent; border-radius: 4px; padding: 2px; }
+QFrame#snackBar QToolButton#snackCloseButton:focus { border-color: {onInverseSurface}; }
 
 QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
 QMenu { background: {surfaceContainer}; color: {onSurface}; border: none; padding: 4px 0px; }
@@ -116,6 +124,35 @@ const ColorScheme &AppTheme::schemeFor(const QWidget *widget)
         return current();
     const QColor window = widget->palette().color(QPalette::Window);
     return scheme(window.lightnessF() < 0.5 ? Brightness::Dark : Brightness::Light);
+}
+
+QStringList AppTheme::fontFamilies(const QString &fontFamily, const QString &platformFamily)
+{
+    // Each platform's own Chinese UI face first: a family without a bold face
+    // (such as WenQuanYi Micro Hei) draws 600-weight titles as regular text.
+#if defined(Q_OS_WIN)
+    const QStringList chinese{QStringLiteral("Microsoft YaHei UI")};
+    const QStringList fallbacks{QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimHei")};
+#elif defined(Q_OS_MACOS)
+    const QStringList chinese{QStringLiteral("PingFang SC")};
+    const QStringList fallbacks{QStringLiteral("Hiragino Sans GB"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Heiti SC")};
+#else
+    const QStringList chinese{QStringLiteral("Noto Sans CJK SC")};
+    const QStringList fallbacks{QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei")};
+#endif
+    QStringList families;
+    const auto add = [&families](const QString &family) {
+        if (!family.isEmpty() && !families.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    };
+    if (fontFamily != u"system")
+        add(fontFamily);
+    for (const QString &family : chinese)
+        add(family);
+    add(platformFamily);
+    for (const QString &family : fallbacks)
+        add(family);
+    return families;
 }
 
 QPalette AppTheme::palette(const ColorScheme &s)
@@ -179,6 +216,7 @@ QString AppTheme::styleSheet(const ColorScheme &s)
         {QStringLiteral("onInverseSurface"), s.onInverseSurface},
         {QStringLiteral("outline"), s.outline},
         {QStringLiteral("outlineVariant"), s.outlineVariant},
+        {QStringLiteral("focusRing"), focusRing(s)},
         {QStringLiteral("dragHandle"), AppColors::withOpacity(s.onSurfaceVariant, 0.4)},
         // A modal sheet sits at elevation 1: its surface takes 5 % of the tint colour.
         {QStringLiteral("sheetSurface"), AppColors::composite(s.surfaceTint, 0.05, s.surface)},
@@ -208,8 +246,7 @@ Theme AppTheme::build(Brightness brightness, const QString &fontFamily)
     theme.palette = palette(theme.scheme);
     theme.styleSheet = styleSheet(theme.scheme);
     theme.font = platformFont();
-    if (!fontFamily.isEmpty() && fontFamily != u"system")
-        theme.font.setFamilies({fontFamily});
+    theme.font.setFamilies(fontFamilies(fontFamily, platformFont().family()));
     return theme;
 }
 

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QWidget;
@@ -40,6 +41,15 @@ public:
     // The scheme that matches what `widget` shows (its palette's window colour);
     // current() for no widget.
     static const ColorScheme &schemeFor(const QWidget *widget);
+
+    // The colour of the keyboard focus mark drawn around a focused control: the
+    // strongest contrast to the page, unlike any selection colour.
+    static QColor focusRing(const ColorScheme &scheme) { return scheme.onSurface; }
+
+    // The font families of the UI, best first: `fontFamily` unless "system",
+    // then the platform's Chinese UI family, which has real bold weights, then
+    // `platformFamily` and the other Chinese families as fallbacks.
+    static QStringList fontFamilies(const QString &fontFamily, const QString &platformFamily);
 
     static QPalette palette(const ColorScheme &scheme);
     static QString styleSheet(const ColorScheme &scheme);

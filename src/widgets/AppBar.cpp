@@ -31,6 +31,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     m_back->setToolTip(QStringLiteral("返回"));
     m_back->setIconSize(QSize(kIconSize, kIconSize));
     m_back->setAutoRaise(true);
+    m_back->setFocusPolicy(Qt::StrongFocus);
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         emit backRequested();
@@ -69,6 +70,8 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &toolTip)
     auto *button = new QToolButton(this);
     button->setToolTip(toolTip);
     button->setAutoRaise(true);
+    // Clicks move the focus too, so its ring never lingers on another control.
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setIcon(MaterialIcons::icon(iconName, AppTheme::schemeFor(this).onSurface));
     m_actions.append({button, iconName});

@@ -15,6 +15,7 @@ constexpr int railWidth = 88;
 constexpr int railIconSize = 24;
 constexpr int indicatorWidth = 56;
 constexpr int indicatorHeight = 32;
+constexpr qreal focusRingWidth = 2;
 } // namespace
 
 RailDestination::RailDestination(const QString &label, const QString &iconName, const QString &selectedIconName,
@@ -26,7 +27,9 @@ RailDestination::RailDestination(const QString &label, const QString &iconName, 
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // A click moves the focus here too, so the focus mark never stays behind
+    // on a destination the user has left.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void RailDestination::setSelected(bool selected)
@@ -35,6 +38,18 @@ void RailDestination::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
+}
+
+QRectF RailDestination::indicatorRect() const
+{
+    return QRectF((width() - indicatorWidth) / 2.0, 4, indicatorWidth, indicatorHeight);
+}
+
+QRectF RailDestination::focusRingRect() const
+{
+    // Drawn with a pen centred on the path: keep a one-pixel gap to the pill.
+    const qreal out = 1 + focusRingWidth / 2.0;
+    return indicatorRect().adjusted(-out, -out, out, out);
 }
 
 QSize RailDestination::sizeHint() const
@@ -64,12 +79,21 @@ void RailDestination::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF indicator((width() - indicatorWidth) / 2.0, 4, indicatorWidth, indicatorHeight);
-    if (m_selected || m_hovered || hasFocus()) {
+    const QRectF indicator = indicatorRect();
+    // Only the selected destination gets the brand pill; focus is a ring
+    // around the pill's place, so it never reads as a second selection.
+    if (m_selected || m_hovered) {
         QPainterPath pill;
         pill.addRoundedRect(indicator, indicatorHeight / 2.0, indicatorHeight / 2.0);
         const QColor layer = m_selected ? AppColors::withOpacity(brand, 0.14) : AppColors::withOpacity(scheme.onSurface, 0.08);
         painter.fillPath(pill, layer);
+    }
+    if (hasFocus()) {
+        const QRectF ring = focusRingRect();
+        painter.setPen(QPen(AppTheme::focusRing(scheme), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(ring, ring.height() / 2.0, ring.height() / 2.0);
+        painter.setPen(Qt::NoPen);
     }
     const QRectF iconRect(indicator.center().x() - railIconSize / 2.0, indicator.center().y() - railIconSize / 2.0, railIconSize,
                           railIconSize);

@@ -20,6 +20,9 @@ public:
     void setSelected(bool selected);
     // The icon drawn now (outlined unless selected).
     QString currentIconName() const { return m_selected ? m_selectedIconName : m_iconName; }
+    // Where the selection pill is drawn, and the focus ring around it.
+    QRectF indicatorRect() const;
+    QRectF focusRingRect() const;
 
     QSize sizeHint() const override;
 

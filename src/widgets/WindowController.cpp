@@ -1,6 +1,7 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QWidget>
 
 #include <stdexcept>
@@ -40,16 +41,16 @@ QFuture<void> QtWindowController::setAlwaysOnTop(bool onTop)
         return failed("no window to control");
     if (m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return QtFuture::makeReadyFuture();
-    // Changing a flag re-creates the native window, which hides it; put it
-    // back where it was.
-    const QRect geometry = m_window->geometry();
-    const bool wasVisible = m_window->isVisible();
-    const Qt::WindowStates state = m_window->windowState();
-    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    m_window->setGeometry(geometry);
-    if (wasVisible) {
-        m_window->setWindowState(state);
-        m_window->show();
+    Qt::WindowFlags flags = m_window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow *native = m_window->windowHandle(); native && m_window->isVisible()) {
+        // Tell the shown window directly: QWidget::setWindowFlags would re-create
+        // it, which hides it and brings it back inactive, so the keyboard focus
+        // (and the pin button's focus mark) would be gone.
+        m_window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return QtFuture::makeReadyFuture();
     }
+    m_window->setWindowFlags(flags);
     return QtFuture::makeReadyFuture();
 }

@@ -2,13 +2,26 @@
 
 #include "pages/HomePage.h"
 #include "providers/AppProvider.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "widgets/FloatingBurger.h"
 #include "widgets/NavigationRail.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <ostream>
+
+// Names the theme in test listings (found by argument-dependent lookup).
+static void PrintTo(Brightness brightness, std::ostream *out)
+{
+    *out << (brightness == Brightness::Dark ? "dark" : "light");
+}
 
 namespace {
 
@@ -31,6 +44,57 @@ protected:
     FakeWindowController windows;
     std::unique_ptr<HomePage> home;
 };
+
+// The home screen in an applied theme, shown in an active window so that
+// focus and the keyboard work as for a user.
+class HomePageFocusTest : public HomePageTest, public ::testing::WithParamInterface<Brightness>
+{
+protected:
+    void SetUp() override
+    {
+        savedStyleSheet = qApp->styleSheet();
+        savedPalette = QApplication::palette();
+        savedFont = QApplication::font();
+        AppTheme::apply(*qApp, GetParam(), QStringLiteral("system"));
+        HomePageTest::SetUp();
+        home->show();
+        home->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    }
+    void TearDown() override
+    {
+        HomePageTest::TearDown();
+        qApp->setStyleSheet(savedStyleSheet);
+        QApplication::setPalette(savedPalette);
+        QApplication::setFont(savedFont);
+    }
+
+    const ColorScheme &scheme() const { return AppTheme::scheme(GetParam()); }
+
+    // What the rail shows at a point of a destination.
+    QColor railPixel(const QImage &rail, int index, QPointF at) const
+    {
+        return rail.pixelColor(home->rail()->destination(index)->mapTo(home->rail(), at.toPoint()));
+    }
+
+    QString savedStyleSheet;
+    QPalette savedPalette;
+    QFont savedFont;
+};
+
+// Colours compared after antialiasing: each channel within a few steps.
+bool near(const QColor &a, const QColor &b, int tolerance = 8)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("no widget");
+    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+}
 
 } // namespace
 
@@ -110,3 +174,125 @@ TEST_F(HomePageTest, MascotLayerLiesOverThePagesAndLetsClicksThrough)
     EXPECT_TRUE(burger->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(burger->geometry(), home->pages()->geometry());
 }
+
+TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndTakesTheFocus)
+{
+    NavigationRail *rail = home->rail();
+    const QColor selectedPill = AppColors::composite(AppTheme::brand(), 0.14, scheme().surface);
+    for (int chosen : {1, 3, 0, 2}) {
+        RailDestination *destination = rail->destination(chosen);
+        QTest::mouseClick(destination, Qt::LeftButton);
+        ASSERT_EQ(rail->selectedIndex(), chosen);
+        EXPECT_TRUE(destination->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), destination);
+
+        const QImage shown = rail->grab().toImage();
+        for (int i = 0; i < rail->count(); ++i) {
+            RailDestination *other = rail->destination(i);
+            // Inside the pill, left of the icon; and on the focus ring's left edge.
+            const QRectF pill = other->indicatorRect();
+            const QRectF ring = other->focusRingRect();
+            const QColor inPill = railPixel(shown, i, QPointF(pill.left() + 8, pill.center().y()));
+            const QColor onRing = railPixel(shown, i, QPointF(ring.left(), ring.center().y()));
+            if (i == chosen) {
+                EXPECT_TRUE(near(inPill, selectedPill)) << "tab " << i << ": " << inPill.name().toStdString();
+                EXPECT_TRUE(near(onRing, AppTheme::focusRing(scheme()), 48)) << "tab " << i << ": " << onRing.name().toStdString();
+            } else {
+                EXPECT_EQ(inPill, scheme().surface) << "tab " << i << " looks selected after choosing " << chosen;
+                EXPECT_EQ(onRing, scheme().surface) << "tab " << i << " shows a focus mark after choosing " << chosen;
+                EXPECT_FALSE(other->hasFocus());
+            }
+        }
+    }
+}
+
+TEST_P(HomePageFocusTest, KeyboardFocusIsARingNotASelection)
+{
+    NavigationRail *rail = home->rail();
+    RailDestination *study = rail->destination(0);
+    RailDestination *special = rail->destination(1);
+    study->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(study, Qt::Key_Tab);
+    ASSERT_TRUE(special->hasFocus());
+    EXPECT_EQ(rail->selectedIndex(), 0);
+
+    const QImage shown = rail->grab().toImage();
+    const QRectF pill = special->indicatorRect();
+    const QRectF ring = special->focusRingRect();
+    EXPECT_EQ(railPixel(shown, 1, QPointF(pill.left() + 8, pill.center().y())), scheme().surface);
+    EXPECT_TRUE(near(railPixel(shown, 1, QPointF(ring.left(), ring.center().y())), AppTheme::focusRing(scheme()), 48));
+
+    // Space chooses the focused destination.
+    QTest::keyClick(special, Qt::Key_Space);
+    EXPECT_EQ(rail->selectedIndex(), 1);
+    EXPECT_EQ(home->title(), QStringLiteral("特殊功能"));
+}
+
+TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
+{
+    QToolButton *pin = home->pinButton();
+    EXPECT_EQ(pin->focusPolicy(), Qt::StrongFocus);
+    // What the screen shows where the pin is (the pin itself has no background).
+    const auto shownPin = [&] { return home->grab(QRect(pin->mapTo(home.get(), QPoint(0, 0)), pin->size())).toImage(); };
+    const QPoint edge(1, pin->height() / 2);
+    const QPoint top(pin->width() / 2, 1);
+    home->rail()->destination(0)->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = shownPin();
+    EXPECT_EQ(unfocused.pixelColor(edge), scheme().surface);
+
+    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(pin->hasFocus());
+    const QImage focused = shownPin();
+    for (const QPoint &at : {edge, top})
+        EXPECT_TRUE(near(focused.pixelColor(at), AppTheme::focusRing(scheme()), 48)) << focused.pixelColor(at).name().toStdString();
+    // The mark is drawn in the button's own border: its size does not change.
+    EXPECT_EQ(focused.size(), unfocused.size());
+}
+
+TEST_P(HomePageFocusTest, TabVisitsOnlyWhatIsShownAndComesBackAround)
+{
+    // A focusable control in every page: only the shown page's may be reached.
+    QList<QPushButton *> probes;
+    for (int i = 0; i < HomePage::tabCount; ++i) {
+        auto *probe = new QPushButton(QStringLiteral("probe"), home->page(i));
+        probe->setObjectName(QStringLiteral("probe%1").arg(i));
+        probe->move(24, 24);
+        probe->show();
+        probes.append(probe);
+    }
+    for (int tab = 0; tab < HomePage::tabCount; ++tab) {
+        QTest::mouseClick(home->rail()->destination(tab), Qt::LeftButton);
+        ASSERT_EQ(home->currentIndex(), tab);
+        QWidget *start = QApplication::focusWidget();
+        ASSERT_EQ(start, home->rail()->destination(tab));
+
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QSet<QWidget *> visited;
+            QWidget *current = start;
+            for (int step = 0; step < 64; ++step) {
+                QTest::keyClick(current, key);
+                current = QApplication::focusWidget();
+                ASSERT_NE(current, nullptr);
+                if (current == start)
+                    break;
+                EXPECT_TRUE(home->isAncestorOf(current)) << describe(current).toStdString();
+                EXPECT_TRUE(current->isVisible()) << describe(current).toStdString() << " is hidden";
+                const QRect onScreen(current->mapTo(home.get(), QPoint(0, 0)), current->size());
+                EXPECT_TRUE(home->rect().intersects(onScreen)) << describe(current).toStdString() << " lies outside";
+                visited.insert(current);
+            }
+            EXPECT_EQ(current, start) << "Tab did not come back around on tab " << tab;
+            for (int i = 0; i < home->rail()->count(); ++i) {
+                if (i != tab) {
+                    EXPECT_TRUE(visited.contains(home->rail()->destination(i)));
+                }
+            }
+            EXPECT_TRUE(visited.contains(home->pinButton()));
+            for (int i = 0; i < HomePage::tabCount; ++i)
+                EXPECT_EQ(visited.contains(probes.at(i)), i == tab) << "probe of page " << i << " on tab " << tab;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, HomePageFocusTest, ::testing::Values(Brightness::Light, Brightness::Dark),
+                         [](const auto &info) { return info.param == Brightness::Dark ? "Dark" : "Light"; });

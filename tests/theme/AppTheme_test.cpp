@@ -4,6 +4,8 @@
 #include "widgets/Card.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Names the theme in test listings (found by argument-dependent lookup).
+static void PrintTo(Brightness brightness, std::ostream *out)
+{
+    *out << (brightness == Brightness::Dark ? "dark" : "light");
+}
 
 namespace {
 
@@ -61,6 +70,55 @@ TEST(AppTheme, FontFamilySystemKeepsThePlatformFont)
     AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("Noto Serif"));
     AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
     EXPECT_EQ(QApplication::font().family(), platform);
+}
+
+namespace {
+
+// The platform's own Chinese UI face, which the theme puts first.
+#if defined(Q_OS_WIN)
+const QString kChineseUi = QStringLiteral("Microsoft YaHei UI");
+#elif defined(Q_OS_MACOS)
+const QString kChineseUi = QStringLiteral("PingFang SC");
+#else
+const QString kChineseUi = QStringLiteral("Noto Sans CJK SC");
+#endif
+
+} // namespace
+
+TEST(AppTheme, FontListPutsTheChineseUiFaceFirstAndKeepsFallbacks)
+{
+    const QStringList system = AppTheme::fontFamilies(QStringLiteral("system"), QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(system.size(), 3);
+    EXPECT_EQ(system.at(0), kChineseUi);
+    EXPECT_EQ(system.at(1), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QStringList(system).removeDuplicates(), 0);
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    EXPECT_TRUE(system.contains(QStringLiteral("WenQuanYi Micro Hei")));
+#endif
+
+    // A chosen font leads; the Chinese face still backs it up for Chinese text.
+    const QStringList chosen = AppTheme::fontFamilies(QStringLiteral("LXGWWenKai"), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(chosen.at(0), QStringLiteral("LXGWWenKai"));
+    EXPECT_EQ(chosen.mid(1), system);
+
+    // The platform font already in the list is not named twice.
+    EXPECT_EQ(AppTheme::fontFamilies(QStringLiteral("system"), kChineseUi).count(kChineseUi), 1);
+    EXPECT_EQ(AppTheme::build(Brightness::Light, QStringLiteral("system")).font.families().value(0), kChineseUi);
+}
+
+// Titles are set in weight 600: the face chosen for Chinese text must have a
+// real bold, or they render as regular beside the bold rail labels.
+TEST(AppTheme, ChineseTitlesGetABoldFace)
+{
+    if (!QFontDatabase::hasFamily(kChineseUi))
+        GTEST_SKIP() << kChineseUi.toStdString() << " is not installed (scripts/setup installs it)";
+    QFont title = AppTheme::build(Brightness::Light, QStringLiteral("system")).font;
+    title.setPixelSize(20);
+    title.setWeight(QFont::DemiBold);
+    const QFontInfo shown(title);
+    EXPECT_EQ(shown.family(), kChineseUi);
+    EXPECT_GE(shown.weight(), int(QFont::DemiBold));
+    EXPECT_TRUE(QFontDatabase::styles(kChineseUi).contains(QStringLiteral("Bold")));
 }
 
 TEST_P(AppThemeTest, CurrentFollowsApply)
