@@ -2,6 +2,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/Database.h"
+#include "data/WordSearchIndex.h"
 #include "models/ReviewItem.h"
 #include "models/Word.h"
 
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -161,7 +161,7 @@ public:
     // The day key of a local date ("2024-05-01").
     static QString dayKey(const QDate &date);
 
-    // ----- search (WordRepositorySearch.cpp) -----
+    // ----- search (WordRepositorySearch.cpp; index upkeep in WordSearchIndex.cpp) -----
     // The user's text reaches SQLite only as bound values and as quoted
     // full-text terms, so nothing typed can change a statement or use the
     // index's query operators.
@@ -214,16 +214,6 @@ private:
     // Runs a one-number query; NULL or no row counts as 0.
     static QFuture<int> count(const QString &sql, const QVariantList &params = {});
 
-    // Index upkeep state, shared with the continuations of running rebuilds.
-    struct FtsState;
-    static std::shared_ptr<FtsState> makeFtsState();
-    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFtsIndex) run
-    // one at a time; see rebuildFtsAfterImport.
-    static QFuture<void> requestRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db,
-                                        bool onlyIfEmpty);
-    static void runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
-                           const std::shared_ptr<QPromise<void>> &promise);
-
     // Search steps; each runs inside the caller's database job and gives
     // ranked hits holding only id, word and definition.
     // With `useGrams` the LIKE search first narrows the words through the
@@ -231,16 +221,9 @@ private:
     static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _searchByLemma(SqlConnection &db, const QString &query);
-    // Drops and refills the index (and the LIKE search's candidate index) in
-    // one transaction; gives the largest word id the candidate index covers,
-    // none when it could not be built.
-    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
-    // Learns whether the candidate index covers every word, building it when
-    // it does not; failures leave it unused.
-    static void checkGrams(SqlConnection &db, const std::shared_ptr<FtsState> &state);
-    static bool gramsInStep(SqlConnection &db, const std::shared_ptr<FtsState> &state);
 
-    std::shared_ptr<FtsState> m_fts = makeFtsState();
+    // The full-text and candidate indexes (WordSearchIndex.cpp).
+    WordSearchIndex m_searchIndex;
 };
 
 template <typename F>
