@@ -259,21 +259,35 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
     }
     found = WordRepository::_dedupKeepRichest(found).mid(0, limit);
     if (!WordRepository::_hasCjk(t)) {
-        const QStringList candidates = LemmaService::instance().candidates(t);
-        if (!candidates.isEmpty()) {
+        // Table bases, then the word as typed, then rule bases; five rows at
+        // most, the table's first.
+        const LemmaService::Bases bases = LemmaService::instance().bases(t);
+        const auto lookUp = [&c](const QStringList &candidates, int rows) {
+            QList<Word> words;
+            if (candidates.isEmpty() || rows <= 0)
+                return words;
             QStringList marks;
             QVariantList params;
             for (const QString &candidate : candidates) {
                 marks << QStringLiteral("?");
                 params << candidate;
             }
-            QList<Word> lemma;
-            for (const Row &row : c.query(QStringLiteral("SELECT * FROM word WHERE LOWER(word) IN (%1) LIMIT 5")
-                                              .arg(marks.join(u',')),
+            for (const Row &row : c.query(QStringLiteral("SELECT * FROM word WHERE LOWER(word) IN (%1) LIMIT %2")
+                                              .arg(marks.join(u','))
+                                              .arg(rows),
                                           params))
-                lemma << Word::fromMap(row);
-            if (!lemma.isEmpty())
-                found = WordRepository::_dedupKeepRichest(lemma + found).mid(0, limit);
+                words << Word::fromMap(row);
+            return words;
+        };
+        const QList<Word> fromTable = lookUp(bases.fromTable, 5);
+        const QList<Word> fromRules = lookUp(bases.fromRules, 5 - int(fromTable.size()));
+        if (!fromTable.isEmpty() || !fromRules.isEmpty()) {
+            QList<Word> typed;
+            for (const Word &word : std::as_const(found)) {
+                if (word.word.toLower() == t.toLower())
+                    typed << word;
+            }
+            found = WordRepository::_dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
         }
     }
     return found;

@@ -170,9 +170,12 @@ public:
     // the longest definition, at the place its text first ranked). English
     // goes through the full-text index (exact word, then words beginning
     // with the query, then words containing it, then the rest) and falls back
-    // to the LIKE search when the index gives nothing or fails; the base
-    // forms of an inflected query come first. A query with Chinese goes
-    // straight to the LIKE search. A blank query gives an empty list at once.
+    // to the LIKE search when the index gives nothing or fails. The base
+    // forms of an English query are put in front: first those the lemma
+    // map's table lists for it ("went" gives go), then the word as typed
+    // when it is stored, then those the suffix rules make of it ("mother"
+    // gives moth, which follows mother). A query with Chinese goes straight
+    // to the LIKE search. A blank query gives an empty list at once.
     QFuture<QList<Word>> searchAll(const QString &query, int limit);
     // Up to three stored words one or two edits away from `input`, for a
     // search that found nothing; none for inputs under 3 or over 15 letters
@@ -220,7 +223,14 @@ private:
     // candidate index (only when it is in step with table word).
     static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
-    static QList<Word> _searchByLemma(SqlConnection &db, const QString &query);
+    // Stored words whose text is a base form of the query, at most five
+    // rows, split by where the base came from (see LemmaService::Bases).
+    struct LemmaHits
+    {
+        QList<Word> fromTable;
+        QList<Word> fromRules;
+    };
+    static LemmaHits _searchByLemma(SqlConnection &db, const QString &query);
 
     // The full-text and candidate indexes (WordSearchIndex.cpp).
     WordSearchIndex m_searchIndex;

@@ -110,9 +110,8 @@ QString lemmaSearchSql(qsizetype candidates)
     for (qsizetype i = 0; i < candidates; ++i)
         marks << QStringLiteral("?");
     return withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
-                     "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT %2")
-        .arg(marks.join(u','))
-        .arg(maxLemmaHits);
+                     "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT ?")
+        .arg(marks.join(u','));
 }
 
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
@@ -280,9 +279,20 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
         const bool useGrams = index.candidatesInStep(db);
         QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
         if (!cjk) {
-            const QList<Word> lemmaHits = _searchByLemma(db, trimmed);
-            if (!lemmaHits.isEmpty())
-                hits = firstOf(_dedupKeepRichest(lemmaHits + hits), limit);
+            const LemmaHits lemma = _searchByLemma(db, trimmed);
+            if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
+                // A base the lemma table lists is the word's own base ("went"
+                // gives go); one a suffix rule made is a guess that often
+                // hits another word ("mother" gives moth), so the word as
+                // typed, when stored, comes before it.
+                const QString typed = trimmed.toLower();
+                QList<Word> asTyped;
+                for (const Word &hit : std::as_const(hits)) {
+                    if (hit.word.toLower() == typed)
+                        asTyped << hit;
+                }
+                hits = firstOf(_dedupKeepRichest(lemma.fromTable + asTyped + lemma.fromRules + hits), limit);
+            }
         }
         return readFullWords(db, hits);
     });
@@ -433,17 +443,25 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
     return readHits(db.query(likeSearchSql, params));
 }
 
-QList<Word> WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
+WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
 {
     LemmaService &lemmas = LemmaService::instance();
     lemmas.ensureLoaded();
-    const QStringList candidates = lemmas.candidates(query);
-    if (candidates.isEmpty())
-        return {};
-    QVariantList params;
-    for (const QString &candidate : candidates)
-        params << candidate;
-    return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+    const LemmaService::Bases bases = lemmas.bases(query);
+    // The table's bases take the rows first; the rules' get what is left.
+    const auto lookUp = [&db](const QStringList &candidates, int rows) {
+        if (candidates.isEmpty() || rows <= 0)
+            return QList<Word>();
+        QVariantList params;
+        for (const QString &candidate : candidates)
+            params << candidate;
+        params << rows;
+        return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+    };
+    LemmaHits hits;
+    hits.fromTable = lookUp(bases.fromTable, maxLemmaHits);
+    hits.fromRules = lookUp(bases.fromRules, maxLemmaHits - int(hits.fromTable.size()));
+    return hits;
 }
 
 QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)

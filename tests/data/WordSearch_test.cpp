@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -60,7 +61,7 @@ protected:
         QDir().mkpath(assets + QStringLiteral("/dict"));
         QFile file(assets + QStringLiteral("/dict/lemma_map.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lemmaMap);
+        file.write(lemmaMapText());
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
@@ -72,6 +73,8 @@ protected:
         repo().resetSearchStateForTests();
         LemmaService::resetForTests();
     }
+
+    virtual const char *lemmaMapText() const { return lemmaMap; }
 
     static WordRepository &repo() { return WordRepository::instance(); }
 
@@ -182,14 +185,17 @@ TEST_F(WordSearchTest, KeepsTheLimit)
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
-TEST_F(WordSearchTest, InflectedFormListsItsBaseWordFirst)
+TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
 {
     addWord("runner", "n. 跑步者");
     addWord("running", "n. 跑步；运转");
     addWord("run", "v. 跑；经营");
     rebuild();
-    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"run", "running"}));
-    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"run"}));
+    // This map knows "running" only through its rule for "ing", so the
+    // stored word itself leads (see WordSearchOrderTest for the table).
+    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"running", "run"}));
+    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"running"}));
+    EXPECT_EQ(texts(search(QStringLiteral("runs"))), list({"run"}));
 }
 
 TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
@@ -202,6 +208,7 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
 
 struct LiteralCase
 {
+    const char *name;
     const char *query;
     QStringList expected;
 };
@@ -233,19 +240,83 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchLiteralTest,
-    ::testing::Values(LiteralCase{"\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"\"", {}}, LiteralCase{"\"\"\"\"", {}},
+    ::testing::Values(LiteralCase{"QuoteBefore", "\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"QuoteAfter", "apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"LoneQuote", "\"", {}}, LiteralCase{"OnlyQuotes", "\"\"\"\"", {}},
                       // A column filter would fail on an unknown column; as text it is the phrase.
-                      LiteralCase{"apple:pie", list({"apple pie"})},
+                      LiteralCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
                       // As operators these would find the apple and banana entries.
-                      LiteralCase{"apple OR banana", {}}, LiteralCase{"NEAR(apple banana)", {}},
-                      LiteralCase{"word:banana", {}},
+                      LiteralCase{"OrOperator", "apple OR banana", {}},
+                      LiteralCase{"NearOperator", "NEAR(apple banana)", {}},
+                      LiteralCase{"ColumnFilter", "word:banana", {}},
                       // Not a negation.
-                      LiteralCase{"-banana", list({"banana", "apple banana split"})},
+                      LiteralCase{"Negation", "-banana", list({"banana", "apple banana split"})},
                       // LIKE wildcards in the query match only themselves.
-                      LiteralCase{"%", {}}, LiteralCase{"app_e", {}}, LiteralCase{"a%e", {}},
-                      LiteralCase{"苹%", {}}, LiteralCase{"苹_", {}}, LiteralCase{"*", {}}));
+                      LiteralCase{"Percent", "%", {}}, LiteralCase{"Underscore", "app_e", {}},
+                      LiteralCase{"PercentInside", "a%e", {}}, LiteralCase{"ChinesePercent", "苹%", {}},
+                      LiteralCase{"ChineseUnderscore", "苹_", {}}, LiteralCase{"Asterisk", "*", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ----- the word as typed against its base forms -----
+
+// Its table lists forms with their base, a regular form ("running")
+// included; its rules cut endings, which turns ordinary words into other
+// stored words ("mother" into moth).
+const char *orderLemmaMap = R"({"irregular": {"went": "go", "running": "run", "leaves": "leaf", "mice": "mouse"},
+  "rules": [{"suffix": "ing", "replace": ""}, {"suffix": "ed", "replace": ""},
+            {"suffix": "er", "replace": ""}, {"suffix": "s", "replace": ""}]})";
+
+struct OrderCase
+{
+    const char *name;
+    const char *query;
+    int limit;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const OrderCase &c)
+{
+    return out << '"' << c.query << "\" limit " << c.limit;
+}
+
+class WordSearchOrderTest : public WordSearchTest, public ::testing::WithParamInterface<OrderCase>
+{
+protected:
+    const char *lemmaMapText() const override { return orderLemmaMap; }
+};
+
+// Table bases first, then the word as typed, then rule bases, then the
+// rest of the hits.
+TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
+{
+    for (const char *word : {"mother", "moth", "motherhood", "news", "new", "newspaper", "bed", "be", "go", "went",
+                             "run", "running", "runner", "jumping", "jump", "leaf", "leaves", "leave", "apple",
+                             "applesauce", "mouse"})
+        addWord(word, "n. 词");
+    rebuild();
+    EXPECT_EQ(texts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchOrderTest,
+    ::testing::Values(
+        // The word is stored as itself; a rule makes another stored word of it.
+        OrderCase{"WordBeforeItsErRuleBase", "mother", 50, list({"mother", "moth", "motherhood"})},
+        OrderCase{"WordBeforeItsSRuleBase", "news", 50, list({"news", "new", "newspaper"})},
+        OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, list({"bed", "be"})},
+        OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, list({"jumping", "jump"})},
+        OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, list({"mother", "moth", "motherhood"})},
+        OrderCase{"LimitKeepsTheWord", "news", 1, list({"news"})},
+        // The table's base comes before the word.
+        OrderCase{"TableBaseBeforeTheWord", "went", 50, list({"go", "went"})},
+        OrderCase{"TableListsARegularForm", "running", 50, list({"run", "running"})},
+        OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50, list({"leaf", "leaves", "leave"})},
+        OrderCase{"LimitKeepsTheTableBase", "went", 1, list({"go"})},
+        OrderCase{"LimitCutsAfterTheWord", "leaves", 2, list({"leaf", "leaves"})},
+        // A form that is not stored shows its base first.
+        OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, list({"apple", "applesauce"})},
+        OrderCase{"UnstoredFormTableBase", "mice", 50, list({"mouse"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
@@ -600,5 +671,111 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
         EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant)) << c.input << ": " << suggestions.join(u',').toStdString();
     }
 }
+
+// ----- the order of the first hits on the shipped books -----
+
+struct ShippedOrderCase
+{
+    const char *name;
+    const char *query;
+    // The first words of the result, in order.
+    QStringList leading;
+};
+
+std::ostream &operator<<(std::ostream &out, const ShippedOrderCase &c)
+{
+    return out << '"' << c.query << '"';
+}
+
+// Every shipped book imported once for the whole table, with the shipped
+// lemma map.
+class ShippedSearchOrderTest : public ::testing::TestWithParam<ShippedOrderCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!shippedBooksPresent())
+            return;
+        s_env = std::make_unique<TestEnv>();
+        LemmaService::resetForTests();
+        WordRepository::instance().resetSearchStateForTests();
+        const DatabasePtr db = openTestDatabase();
+        if (!db)
+            return;
+        BookImporter importer(db);
+        s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
+        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
+    }
+
+    static void TearDownTestSuite()
+    {
+        WordRepository::instance().resetSearchStateForTests();
+        LemmaService::resetForTests();
+        s_env.reset();
+        s_imported = false;
+    }
+
+    static inline std::unique_ptr<TestEnv> s_env;
+    static inline bool s_imported = false;
+};
+
+TEST_P(ShippedSearchOrderTest, ListsTheseWordsFirst)
+{
+    if (!s_env)
+        GTEST_SKIP() << "shipped books not generated yet";
+    ASSERT_TRUE(s_imported);
+    const QStringList found = texts(await(WordRepository::instance().searchAll(QString::fromUtf8(GetParam().query), 50)));
+    EXPECT_EQ(found.mid(0, GetParam().leading.size()), GetParam().leading) << found.mid(0, 8).join(u',').toStdString();
+}
+
+// Cases named ..._NeedsTableEntry are regular forms stored as words of their
+// own: they lead with their base once the shipped lemma table lists them.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShippedSearchOrderTest,
+    ::testing::Values(
+        // Common words that a suffix rule turns into another stored word.
+        ShippedOrderCase{"mother", "mother", list({"mother", "moth"})},
+        ShippedOrderCase{"number", "number", list({"number", "numb"})},
+        ShippedOrderCase{"station", "station", list({"station", "state"})},
+        ShippedOrderCase{"apartment", "apartment", list({"apartment", "apart"})},
+        ShippedOrderCase{"news", "news", list({"news", "new"})},
+        ShippedOrderCase{"corner", "corner", list({"corner", "corn"})},
+        ShippedOrderCase{"flower", "flower", list({"flower", "flow"})},
+        ShippedOrderCase{"his", "his", list({"his", "hi"})},
+        ShippedOrderCase{"its", "its", list({"its", "it"})},
+        ShippedOrderCase{"as", "as", list({"as", "a"})},
+        ShippedOrderCase{"bed", "bed", list({"bed", "be"})},
+        ShippedOrderCase{"seed", "seed", list({"seed", "see"})},
+        ShippedOrderCase{"teacher", "teacher", list({"teacher", "teach"})},
+        ShippedOrderCase{"happiness", "happiness", list({"happiness", "happy"})},
+        ShippedOrderCase{"quickly", "quickly", list({"quickly", "quick"})},
+        ShippedOrderCase{"Capitalised", "Mother", list({"mother", "moth"})},
+        // Common words without a base form.
+        ShippedOrderCase{"apple", "apple", list({"apple"})},
+        ShippedOrderCase{"water", "water", list({"water"})},
+        ShippedOrderCase{"people", "people", list({"people"})},
+        // Forms the table lists: its base first, then the word when stored.
+        ShippedOrderCase{"went", "went", list({"go"})},
+        ShippedOrderCase{"children", "children", list({"child", "children"})},
+        ShippedOrderCase{"feet", "feet", list({"foot", "feet"})},
+        ShippedOrderCase{"mice", "mice", list({"mouse"})},
+        ShippedOrderCase{"better", "better", list({"good", "better"})},
+        ShippedOrderCase{"swam", "swam", list({"swim"})},
+        // Regular forms that are not stored: the base the rules find first.
+        ShippedOrderCase{"apples", "apples", list({"apple"})},
+        ShippedOrderCase{"stopped", "stopped", list({"stop"})},
+        ShippedOrderCase{"tried", "tried", list({"try"})},
+        ShippedOrderCase{"women", "women", list({"woman"})},
+        ShippedOrderCase{"larger", "larger", list({"large"})},
+        ShippedOrderCase{"boxes", "boxes", list({"box"})},
+        ShippedOrderCase{"knives", "knives", list({"knife"})},
+        ShippedOrderCase{"watches", "watches", list({"watch"})},
+        ShippedOrderCase{"dogs", "dogs", list({"dog"})},
+        // Regular forms stored as words of their own.
+        ShippedOrderCase{"running_NeedsTableEntry", "running", list({"run", "running"})},
+        ShippedOrderCase{"studies_NeedsTableEntry", "studies", list({"study", "studies"})},
+        ShippedOrderCase{"cities_NeedsTableEntry", "cities", list({"city", "cities"})},
+        ShippedOrderCase{"books_NeedsTableEntry", "books", list({"book", "books"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
