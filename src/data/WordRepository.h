@@ -176,6 +176,7 @@ public:
     // when it is stored, then those the suffix rules make of it ("mother"
     // gives moth, which follows mother). A query with Chinese goes straight
     // to the LIKE search. A blank query gives an empty list at once.
+    // Only the part capSearchInput keeps of `query` is read.
     QFuture<QList<Word>> searchAll(const QString &query, int limit);
     // Up to three stored words one or two edits away from `input`, for a
     // search that found nothing; none for inputs under 3 or over 15 letters
@@ -194,6 +195,11 @@ public:
     QFuture<void> rebuildFtsAfterImport();
 
     // Text helpers of the search.
+    // The part of a typed or pasted text that every search reads: at most
+    // its first 8 blank-separated words and 100 characters (UTF-16 units, a
+    // surrogate pair kept whole). A text within both comes back unchanged,
+    // blanks included.
+    static QString capSearchInput(const QString &text);
     // The MATCH text: each whitespace-separated token as a quoted prefix
     // term (inner quotes doubled), joined by " AND ".
     static QString _buildFtsQuery(const QString &query);

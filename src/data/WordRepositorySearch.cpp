@@ -28,6 +28,19 @@ using WordSearchSql::withNames;
 
 namespace {
 
+// What a person means by a search: a word, a phrase (the longest stored
+// entry has 6 words and 26 letters) or a short Chinese meaning. Every
+// blank-separated word of the query becomes a term of the full-text match
+// and the whole text a LIKE pattern, so a pasted paragraph of a thousand
+// words would hold the database worker, and every job queued behind it, for
+// tens of seconds. The search reads at most this much of what it is given:
+// 8 words leave room beyond the longest phrase, 100 characters hold any
+// stored entry and a Chinese meaning of a sentence or two. At worst such a
+// text costs one LIKE scan of the word table, as a query that the index
+// cannot answer does anyway.
+constexpr int maxSearchWords = 8;
+constexpr qsizetype maxSearchLength = 100;
+
 // Separator characters between the items of a definition.
 const QString separators = QStringLiteral("；;，,、/ ");
 const QString separatorClass = QStringLiteral("[；;，,、/ ]");
@@ -265,8 +278,33 @@ QString inMarks(qsizetype count)
 
 // ----- search -----
 
-QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
+QString WordRepository::capSearchInput(const QString &text)
 {
+    QStringView kept(text);
+    if (kept.size() > maxSearchLength) {
+        qsizetype end = maxSearchLength;
+        // A character outside the basic plane stays whole or goes.
+        if (kept.at(end - 1).isHighSurrogate() && kept.at(end).isLowSurrogate())
+            --end;
+        kept = kept.first(end);
+    }
+    // Cut where the word after the last one kept begins.
+    int words = 0;
+    bool inWord = false;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const bool blank = kept.at(i).isSpace();
+        if (!blank && !inWord && ++words > maxSearchWords) {
+            kept = kept.first(i);
+            break;
+        }
+        inWord = !blank;
+    }
+    return kept.size() == text.size() ? text : kept.toString();
+}
+
+QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
+{
+    const QString query = capSearchInput(typed);
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty() || limit <= 0)
         return QtFuture::makeReadyFuture(QList<Word>());
@@ -417,7 +455,7 @@ QString WordRepository::_buildFtsQuery(const QString &query)
 
 QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
-    const QString q = query.trimmed();
+    const QString q = capSearchInput(query).trimmed();
     const QString like = likeLiteral(q);
     const QString glob = globLiteral(q);
     const QVariantList params{
@@ -496,8 +534,11 @@ bool WordRepository::_hasCjk(const QString &text)
 
 // ----- spelling suggestions and homophones -----
 
-QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input)
+QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed)
 {
+    // Within the length suggestions take, the cap changes nothing; it only
+    // spares a pasted text the scan for Chinese.
+    const QString input = capSearchInput(typed);
     if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || _hasCjk(input))
         return QtFuture::makeReadyFuture(QStringList());
     return inDatabase([input](SqlConnection &db) {

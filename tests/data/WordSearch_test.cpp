@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 
@@ -434,6 +435,95 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
     }
 }
 
+// ----- what the search reads of a long or pasted text -----
+
+QString repeated(const char *piece, int times)
+{
+    return QString::fromUtf8(piece).repeated(times);
+}
+
+struct CapCase
+{
+    const char *name;
+    QString input;
+    QString expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const CapCase &c)
+{
+    return out << c.input.size() << " characters";
+}
+
+class CapSearchInputTest : public ::testing::TestWithParam<CapCase>
+{
+};
+
+TEST_P(CapSearchInputTest, KeepsEightWordsAndAHundredCharacters)
+{
+    EXPECT_EQ(WordRepository::capSearchInput(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CapSearchInputTest,
+    ::testing::Values(
+        CapCase{"ShortTextUnchanged", QStringLiteral("  take off \n"), QStringLiteral("  take off \n")},
+        CapCase{"EightWordsUnchanged", QStringLiteral("a b c d e f g h"), QStringLiteral("a b c d e f g h")},
+        CapCase{"NinthWordOnDropped", QStringLiteral("a b c d e f g h i j"), QStringLiteral("a b c d e f g h ")},
+        CapCase{"AnyBlankSeparates", QString::fromUtf8("a\tb\nc d e f g h\u3000i"), QString::fromUtf8("a\tb\nc d e f g h\u3000")},
+        CapCase{"HundredCharactersUnchanged", repeated("x", 100), repeated("x", 100)},
+        CapCase{"LongWordCut", repeated("x", 150), repeated("x", 100)},
+        CapCase{"LengthCutFirst", repeated("abcdefghi ", 20), repeated("abcdefghi ", 8)},
+        CapCase{"SurrogatePairKeptWhole", repeated("a", 99) + QString::fromUtf8("\xF0\x9F\x98\x80"), repeated("a", 99)},
+        CapCase{"ChineseCut", repeated("苹果", 100), repeated("苹果", 50)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PastedCase
+{
+    const char *name;
+    QString query;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const PastedCase &c)
+{
+    return out << c.query.size() << " characters";
+}
+
+class WordSearchPastedTest : public WordSearchTest, public ::testing::WithParamInterface<PastedCase>
+{
+};
+
+// A pasted wall of text is searched as its first words: the search and the
+// suggestions answer without error, from the capped text.
+TEST_P(WordSearchPastedTest, SearchesTheCappedText)
+{
+    addFruit();
+    addWord("one two three four five six", "phr. 一到六");
+    addWord(repeated("z", 100).toUtf8().constData(), "n. 测试");
+    addWord("pomelo", ("n. " + repeated("柚子", 50)).toUtf8().constData());
+    rebuild();
+    try {
+        EXPECT_EQ(texts(search(GetParam().query)), GetParam().expected);
+        EXPECT_TRUE(await(repo().getSpellingSuggestions(GetParam().query)).isEmpty());
+    } catch (const SqlError &error) {
+        FAIL() << "search failed: " << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchPastedTest,
+    ::testing::Values(
+        // Without the cap, the words after the eighth would match nothing.
+        PastedCase{"ThousandsOfWords", QStringLiteral("one two three four five six seven eight") + repeated(" nine", 5000), {}},
+        PastedCase{"ThousandsOfWordsAfterAPhrase", QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
+                   list({"one two three four five six"})},
+        PastedCase{"ThousandsOfRepeatedWords", repeated("apple ", 5000), list({"Apple", "applesauce", "apple pie"})},
+        PastedCase{"VeryLongWord", repeated("z", 20000), QStringList{repeated("z", 100)}},
+        PastedCase{"ManyWildcardsAndQuotes", repeated("\"*%_[?\\ ", 3000), {}},
+        PastedCase{"OneLongRunOfWildcardsAndQuotes", repeated("\"*%_[?", 5000), {}},
+        PastedCase{"LongChineseText", repeated("柚子", 10000), list({"pomelo"})}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
     AppDatabase::resetForTests();
@@ -676,20 +766,15 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
 
 struct ShippedOrderCase
 {
-    const char *name;
     const char *query;
     // The first words of the result, in order.
     QStringList leading;
 };
 
-std::ostream &operator<<(std::ostream &out, const ShippedOrderCase &c)
-{
-    return out << '"' << c.query << '"';
-}
-
-// Every shipped book imported once for the whole table, with the shipped
-// lemma map.
-class ShippedSearchOrderTest : public ::testing::TestWithParam<ShippedOrderCase>
+// Every shipped book imported once for the suite, with the shipped lemma
+// map. The cases are arrays in two tests rather than a parameterised table,
+// as each test process imports the books again.
+class ShippedSearchOrderTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -715,67 +800,83 @@ protected:
         s_imported = false;
     }
 
+    void SetUp() override
+    {
+        if (!s_env)
+            GTEST_SKIP() << "shipped books not generated yet";
+        ASSERT_TRUE(s_imported);
+    }
+
+    template <std::size_t N>
+    static void expectLeading(const ShippedOrderCase (&cases)[N])
+    {
+        for (const ShippedOrderCase &c : cases) {
+            const QStringList found = texts(await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
+            EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
+                << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
+        }
+    }
+
     static inline std::unique_ptr<TestEnv> s_env;
     static inline bool s_imported = false;
 };
 
-TEST_P(ShippedSearchOrderTest, ListsTheseWordsFirst)
+TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
 {
-    if (!s_env)
-        GTEST_SKIP() << "shipped books not generated yet";
-    ASSERT_TRUE(s_imported);
-    const QStringList found = texts(await(WordRepository::instance().searchAll(QString::fromUtf8(GetParam().query), 50)));
-    EXPECT_EQ(found.mid(0, GetParam().leading.size()), GetParam().leading) << found.mid(0, 8).join(u',').toStdString();
+    const ShippedOrderCase cases[] = {
+        // Common words that a suffix rule turns into another stored word.
+        {"mother", list({"mother", "moth"})},
+        {"number", list({"number", "numb"})},
+        {"station", list({"station", "state"})},
+        {"apartment", list({"apartment", "apart"})},
+        {"news", list({"news", "new"})},
+        {"corner", list({"corner", "corn"})},
+        {"flower", list({"flower", "flow"})},
+        {"his", list({"his", "hi"})},
+        {"its", list({"its", "it"})},
+        {"as", list({"as", "a"})},
+        {"bed", list({"bed", "be"})},
+        {"seed", list({"seed", "see"})},
+        {"teacher", list({"teacher", "teach"})},
+        {"happiness", list({"happiness", "happy"})},
+        {"quickly", list({"quickly", "quick"})},
+        {"Mother", list({"mother", "moth"})},
+        // Common words without a base form.
+        {"apple", list({"apple"})},
+        {"water", list({"water"})},
+        {"people", list({"people"})},
+        // Forms the table lists: its base first, then the word when stored.
+        {"went", list({"go"})},
+        {"children", list({"child", "children"})},
+        {"feet", list({"foot", "feet"})},
+        {"mice", list({"mouse"})},
+        {"better", list({"good", "better"})},
+        {"swam", list({"swim"})},
+        // Regular forms that are not stored: the base the rules find first.
+        {"apples", list({"apple"})},
+        {"stopped", list({"stop"})},
+        {"tried", list({"try"})},
+        {"women", list({"woman"})},
+        {"larger", list({"large"})},
+        {"boxes", list({"box"})},
+        {"knives", list({"knife"})},
+        {"watches", list({"watch"})},
+        {"dogs", list({"dog"})},
+    };
+    expectLeading(cases);
 }
 
-// Cases named ..._NeedsTableEntry are regular forms stored as words of their
-// own: they lead with their base once the shipped lemma table lists them.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShippedSearchOrderTest,
-    ::testing::Values(
-        // Common words that a suffix rule turns into another stored word.
-        ShippedOrderCase{"mother", "mother", list({"mother", "moth"})},
-        ShippedOrderCase{"number", "number", list({"number", "numb"})},
-        ShippedOrderCase{"station", "station", list({"station", "state"})},
-        ShippedOrderCase{"apartment", "apartment", list({"apartment", "apart"})},
-        ShippedOrderCase{"news", "news", list({"news", "new"})},
-        ShippedOrderCase{"corner", "corner", list({"corner", "corn"})},
-        ShippedOrderCase{"flower", "flower", list({"flower", "flow"})},
-        ShippedOrderCase{"his", "his", list({"his", "hi"})},
-        ShippedOrderCase{"its", "its", list({"its", "it"})},
-        ShippedOrderCase{"as", "as", list({"as", "a"})},
-        ShippedOrderCase{"bed", "bed", list({"bed", "be"})},
-        ShippedOrderCase{"seed", "seed", list({"seed", "see"})},
-        ShippedOrderCase{"teacher", "teacher", list({"teacher", "teach"})},
-        ShippedOrderCase{"happiness", "happiness", list({"happiness", "happy"})},
-        ShippedOrderCase{"quickly", "quickly", list({"quickly", "quick"})},
-        ShippedOrderCase{"Capitalised", "Mother", list({"mother", "moth"})},
-        // Common words without a base form.
-        ShippedOrderCase{"apple", "apple", list({"apple"})},
-        ShippedOrderCase{"water", "water", list({"water"})},
-        ShippedOrderCase{"people", "people", list({"people"})},
-        // Forms the table lists: its base first, then the word when stored.
-        ShippedOrderCase{"went", "went", list({"go"})},
-        ShippedOrderCase{"children", "children", list({"child", "children"})},
-        ShippedOrderCase{"feet", "feet", list({"foot", "feet"})},
-        ShippedOrderCase{"mice", "mice", list({"mouse"})},
-        ShippedOrderCase{"better", "better", list({"good", "better"})},
-        ShippedOrderCase{"swam", "swam", list({"swim"})},
-        // Regular forms that are not stored: the base the rules find first.
-        ShippedOrderCase{"apples", "apples", list({"apple"})},
-        ShippedOrderCase{"stopped", "stopped", list({"stop"})},
-        ShippedOrderCase{"tried", "tried", list({"try"})},
-        ShippedOrderCase{"women", "women", list({"woman"})},
-        ShippedOrderCase{"larger", "larger", list({"large"})},
-        ShippedOrderCase{"boxes", "boxes", list({"box"})},
-        ShippedOrderCase{"knives", "knives", list({"knife"})},
-        ShippedOrderCase{"watches", "watches", list({"watch"})},
-        ShippedOrderCase{"dogs", "dogs", list({"dog"})},
-        // Regular forms stored as words of their own.
-        ShippedOrderCase{"running_NeedsTableEntry", "running", list({"run", "running"})},
-        ShippedOrderCase{"studies_NeedsTableEntry", "studies", list({"study", "studies"})},
-        ShippedOrderCase{"cities_NeedsTableEntry", "cities", list({"city", "cities"})},
-        ShippedOrderCase{"books_NeedsTableEntry", "books", list({"book", "books"})}),
-    [](const auto &info) { return std::string(info.param.name); });
+// Regular forms stored as words of their own lead with their base once the
+// shipped lemma table lists them.
+TEST_F(ShippedSearchOrderTest, StoredRegularFormsLeadWithTheirTableBase)
+{
+    const ShippedOrderCase cases[] = {
+        {"running", list({"run", "running"})},
+        {"studies", list({"study", "studies"})},
+        {"cities", list({"city", "cities"})},
+        {"books", list({"book", "books"})},
+    };
+    expectLeading(cases);
+}
 
 } // namespace
