@@ -59,6 +59,26 @@ const QStringList misspellings = {
     QStringLiteral("freind"),     QStringLiteral("xylophon"),   QStringLiteral("zebr"),
 };
 
+// Texts nobody types but anyone can paste: the search reads only their
+// first words. The last ones are the most costly texts that fit the cap.
+QStringList pastedTexts()
+{
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and runs into the forest. ");
+    QString paragraph;
+    while (paragraph.count(u' ') < 1000)
+        paragraph += sentence;
+    return {
+        paragraph,
+        QStringLiteral("apple ").repeated(5000),
+        QStringLiteral("a").repeated(20000),
+        QStringLiteral("\"*%_[?\\ ").repeated(3000),
+        QStringLiteral("苹果").repeated(10000),
+        QStringLiteral("a b c d e f g h"),
+        QStringLiteral("e t a o i n s r"),
+        QStringLiteral("%").repeated(100),
+    };
+}
+
 constexpr int rounds = 20;
 
 // A temporary app-support folder whose main database holds every shipped book
@@ -119,6 +139,7 @@ Percentiles percentiles(std::vector<double> ms)
 }
 
 Percentiles s_search;
+Percentiles s_pasted;
 Percentiles s_suggest;
 double s_rebuildSeconds = 0;
 
@@ -145,6 +166,26 @@ void BM_SearchAll(benchmark::State &state)
         s_search = p;
 }
 BENCHMARK(BM_SearchAll)->Arg(50)->Arg(8)->Iterations(searchMix.size() * rounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchPastedText(benchmark::State &state)
+{
+    store();
+    static const QStringList texts = pastedTexts();
+    std::vector<double> ms;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QString &text = texts.at(next++ % texts.size());
+        QElapsedTimer timer;
+        timer.start();
+        block(WordRepository::instance().searchAll(text, 50));
+        block(WordRepository::instance().getSpellingSuggestions(text));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    s_pasted = percentiles(ms);
+    state.counters["p50_ms"] = s_pasted.p50;
+    state.counters["p99_ms"] = s_pasted.p99;
+}
+BENCHMARK(BM_SearchPastedText)->Iterations(8 * rounds)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpellingSuggestions(benchmark::State &state)
 {
@@ -198,6 +239,15 @@ void printSamples()
         for (const Word &word : found.mid(0, 5))
             first << word.word;
         std::printf("  %-16s %7.2f ms  %s\n", qPrintable(query), ms, qPrintable(first.join(QStringLiteral(" | "))));
+    }
+    std::printf("pasted texts (limit 50, time of that call):\n");
+    for (const QString &text : pastedTexts()) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Word> found = block(WordRepository::instance().searchAll(text, 50));
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("  %-24s %6lld chars %7.2f ms  %lld words\n", qPrintable(text.left(24).simplified()),
+                    qlonglong(text.size()), ms, qlonglong(found.size()));
     }
     std::printf("suggestions:\n");
     for (const QString &input : misspellings) {
@@ -259,21 +309,35 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
     }
     found = WordRepository::_dedupKeepRichest(found).mid(0, limit);
     if (!WordRepository::_hasCjk(t)) {
-        const QStringList candidates = LemmaService::instance().candidates(t);
-        if (!candidates.isEmpty()) {
+        // Table bases, then the word as typed, then rule bases; five rows at
+        // most, the table's first.
+        const LemmaService::Bases bases = LemmaService::instance().bases(t);
+        const auto lookUp = [&c](const QStringList &candidates, int rows) {
+            QList<Word> words;
+            if (candidates.isEmpty() || rows <= 0)
+                return words;
             QStringList marks;
             QVariantList params;
             for (const QString &candidate : candidates) {
                 marks << QStringLiteral("?");
                 params << candidate;
             }
-            QList<Word> lemma;
-            for (const Row &row : c.query(QStringLiteral("SELECT * FROM word WHERE LOWER(word) IN (%1) LIMIT 5")
-                                              .arg(marks.join(u',')),
+            for (const Row &row : c.query(QStringLiteral("SELECT * FROM word WHERE LOWER(word) IN (%1) LIMIT %2")
+                                              .arg(marks.join(u','))
+                                              .arg(rows),
                                           params))
-                lemma << Word::fromMap(row);
-            if (!lemma.isEmpty())
-                found = WordRepository::_dedupKeepRichest(lemma + found).mid(0, limit);
+                words << Word::fromMap(row);
+            return words;
+        };
+        const QList<Word> fromTable = lookUp(bases.fromTable, 5);
+        const QList<Word> fromRules = lookUp(bases.fromRules, 5 - int(fromTable.size()));
+        if (!fromTable.isEmpty() || !fromRules.isEmpty()) {
+            QList<Word> typed;
+            for (const Word &word : std::as_const(found)) {
+                if (word.word.toLower() == t.toLower())
+                    typed << word;
+            }
+            found = WordRepository::_dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
         }
     }
     return found;
@@ -378,6 +442,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::printf("\nsearchAll (limit 50): p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 5 ms)\n", s_search.p50,
                 s_search.p99, s_search.max);
+    std::printf("pasted text:          p50 %.2f ms, p99 %.2f ms, max %.2f ms "
+                "(goal: max <= 100 ms, one scan of the word table at worst)\n",
+                s_pasted.p50, s_pasted.p99, s_pasted.max);
     std::printf("suggestions:          p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 20 ms)\n", s_suggest.p50,
                 s_suggest.p99, s_suggest.max);
     std::printf("index rebuild:        %.3f s (goal: <= 3 s)\n", s_rebuildSeconds);

@@ -152,39 +152,46 @@ std::shared_ptr<const LemmaService::LemmaMap> LemmaService::currentMap() const
     return m_map;
 }
 
-QStringList LemmaService::candidates(const QString &word) const
+LemmaService::Bases LemmaService::bases(const QString &word) const
 {
     const QString w = word.trimmed().toLower();
     if (w.isEmpty())
         return {};
 
-    QStringList result;
-    const auto add = [&](const QString &text) {
+    Bases result;
+    const auto add = [&](QStringList &to, const QString &text) {
         const QString form = text.trimmed().toLower();
-        if (form.isEmpty() || form == w || result.contains(form))
+        if (form.isEmpty() || form == w || result.fromTable.contains(form) || result.fromRules.contains(form))
             return;
-        result << form;
+        to << form;
     };
 
     const std::shared_ptr<const LemmaMap> map = currentMap();
     const auto irregular = map->irregular.constFind(w);
     if (irregular != map->irregular.constEnd())
-        add(*irregular);
+        add(result.fromTable, *irregular);
 
+    const auto addRuleBase = [&](const QString &text) { add(result.fromRules, text); };
     for (const LemmaRule &rule : map->rules) {
         if (!w.endsWith(rule.suffix))
             continue;
         const QString base = w.chopped(rule.suffix.size()) + rule.replace;
-        add(base);
+        addRuleBase(base);
         if (rule.suffix == QLatin1String("ing") || rule.suffix == QLatin1String("ed")) {
-            add(_dedouble(base));
-            add(base + u'e');
+            addRuleBase(_dedouble(base));
+            addRuleBase(base + u'e');
         } else if (rule.suffix == QLatin1String("ness")) {
             if (base.endsWith(u'i'))
-                add(base.chopped(1) + u'y');
+                addRuleBase(base.chopped(1) + u'y');
         } else if (rule.suffix == QLatin1String("ly")) {
-            add(base + u'e');
+            addRuleBase(base + u'e');
         }
     }
     return result;
+}
+
+QStringList LemmaService::candidates(const QString &word) const
+{
+    const Bases found = bases(word);
+    return found.fromTable + found.fromRules;
 }

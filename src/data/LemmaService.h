@@ -12,8 +12,12 @@
 
 // Turns an inflected English word into a short ordered list of candidate
 // base forms, from the shipped lemma map ("assets/dict/lemma_map.json"):
-// its irregular forms first, then its suffix rules in file order. The word
-// search looks these up so that an inflected form also finds its base word.
+// the base its table of forms ("irregular") lists for the word first, then
+// what its suffix rules make of the word, in file order. The word search
+// looks these up so that an inflected form also finds its base word. A
+// table base is known to be the word's base; a rule base is a guess, which
+// for many ordinary words is another word ("mother" gives "moth"), so the
+// search tells the two apart.
 //
 // One instance per process. The map is read once, lazily; until then every
 // word has no candidates. A missing or broken file is reported on the
@@ -32,8 +36,19 @@ public:
     void ensureLoaded();
     bool isLoaded() const { return m_loaded.load(std::memory_order_acquire); }
 
+    // The candidate base forms of a word by where they come from.
+    struct Bases
+    {
+        // Listed for the word in the map's table of forms.
+        QStringList fromTable;
+        // Made by the suffix rules; none that the table lists too.
+        QStringList fromRules;
+    };
+
     // Lower-case candidate base forms of `word` (trimmed, case ignored),
     // without repeats and never the word itself.
+    Bases bases(const QString &word) const;
+    // The same as one list: the table's bases, then the rules'.
     QStringList candidates(const QString &word) const;
 
     // Forgets the map, so the next load reads the current assets folder.

@@ -2,6 +2,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/Database.h"
+#include "data/WordSearchIndex.h"
 #include "models/ReviewItem.h"
 #include "models/Word.h"
 
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -161,7 +161,7 @@ public:
     // The day key of a local date ("2024-05-01").
     static QString dayKey(const QDate &date);
 
-    // ----- search (WordRepositorySearch.cpp) -----
+    // ----- search (WordRepositorySearch.cpp; index upkeep in WordSearchIndex.cpp) -----
     // The user's text reaches SQLite only as bound values and as quoted
     // full-text terms, so nothing typed can change a statement or use the
     // index's query operators.
@@ -170,9 +170,13 @@ public:
     // the longest definition, at the place its text first ranked). English
     // goes through the full-text index (exact word, then words beginning
     // with the query, then words containing it, then the rest) and falls back
-    // to the LIKE search when the index gives nothing or fails; the base
-    // forms of an inflected query come first. A query with Chinese goes
-    // straight to the LIKE search. A blank query gives an empty list at once.
+    // to the LIKE search when the index gives nothing or fails. The base
+    // forms of an English query are put in front: first those the lemma
+    // map's table lists for it ("went" gives go), then the word as typed
+    // when it is stored, then those the suffix rules make of it ("mother"
+    // gives moth, which follows mother). A query with Chinese goes straight
+    // to the LIKE search. A blank query gives an empty list at once.
+    // Only the part capSearchInput keeps of `query` is read.
     QFuture<QList<Word>> searchAll(const QString &query, int limit);
     // Up to three stored words one or two edits away from `input`, for a
     // search that found nothing; none for inputs under 3 or over 15 letters
@@ -191,6 +195,11 @@ public:
     QFuture<void> rebuildFtsAfterImport();
 
     // Text helpers of the search.
+    // The part of a typed or pasted text that every search reads: at most
+    // its first 8 blank-separated words and 100 characters (UTF-16 units, a
+    // surrogate pair kept whole). A text within both comes back unchanged,
+    // blanks included.
+    static QString capSearchInput(const QString &text);
     // The MATCH text: each whitespace-separated token as a quoted prefix
     // term (inner quotes doubled), joined by " AND ".
     static QString _buildFtsQuery(const QString &query);
@@ -214,33 +223,23 @@ private:
     // Runs a one-number query; NULL or no row counts as 0.
     static QFuture<int> count(const QString &sql, const QVariantList &params = {});
 
-    // Index upkeep state, shared with the continuations of running rebuilds.
-    struct FtsState;
-    static std::shared_ptr<FtsState> makeFtsState();
-    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFtsIndex) run
-    // one at a time; see rebuildFtsAfterImport.
-    static QFuture<void> requestRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db,
-                                        bool onlyIfEmpty);
-    static void runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
-                           const std::shared_ptr<QPromise<void>> &promise);
-
     // Search steps; each runs inside the caller's database job and gives
     // ranked hits holding only id, word and definition.
     // With `useGrams` the LIKE search first narrows the words through the
     // candidate index (only when it is in step with table word).
     static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
-    static QList<Word> _searchByLemma(SqlConnection &db, const QString &query);
-    // Drops and refills the index (and the LIKE search's candidate index) in
-    // one transaction; gives the largest word id the candidate index covers,
-    // none when it could not be built.
-    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
-    // Learns whether the candidate index covers every word, building it when
-    // it does not; failures leave it unused.
-    static void checkGrams(SqlConnection &db, const std::shared_ptr<FtsState> &state);
-    static bool gramsInStep(SqlConnection &db, const std::shared_ptr<FtsState> &state);
+    // Stored words whose text is a base form of the query, at most five
+    // rows, split by where the base came from (see LemmaService::Bases).
+    struct LemmaHits
+    {
+        QList<Word> fromTable;
+        QList<Word> fromRules;
+    };
+    static LemmaHits _searchByLemma(SqlConnection &db, const QString &query);
 
-    std::shared_ptr<FtsState> m_fts = makeFtsState();
+    // The full-text and candidate indexes (WordSearchIndex.cpp).
+    WordSearchIndex m_searchIndex;
 };
 
 template <typename F>

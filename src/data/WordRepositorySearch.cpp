@@ -1,17 +1,15 @@
-// Word search, spelling suggestions, homophones and the upkeep of the
-// full-text index: the search half of WordRepository.
+// Word search, spelling suggestions and homophones: the search half of
+// WordRepository. The upkeep of the indexes it reads is in WordSearchIndex.cpp.
 
 #include "data/WordRepository.h"
 
 #include "models/Schema.h"
 #include "data/LemmaService.h"
+#include "data/WordSearchSql.h"
 #include "utils/EditDistance.h"
 
 #include <QDebug>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -24,32 +22,24 @@
 
 namespace W = Schema::Word;
 
+using WordSearchSql::asciiLower;
+using WordSearchSql::isAsciiAlnum;
+using WordSearchSql::withNames;
+
 namespace {
 
-// Fills the {name} placeholders of a statement with the schema's names, so
-// the statements below read as SQL and still take their names from Schema.
-QString withNames(const char *sql)
-{
-    static const QList<std::pair<QString, QString>> names = {
-        {QStringLiteral("{word}"), W::table},
-        {QStringLiteral("{id}"), W::id},
-        {QStringLiteral("{text}"), W::word},
-        {QStringLiteral("{definition}"), W::definition},
-        {QStringLiteral("{usPhonetic}"), W::usPhonetic},
-        {QStringLiteral("{ukPhonetic}"), W::ukPhonetic},
-        {QStringLiteral("{fts}"), Schema::WordFts::table},
-        {QStringLiteral("{ftsWord}"), Schema::WordFts::word},
-        {QStringLiteral("{ftsDefinition}"), Schema::WordFts::definition},
-        {QStringLiteral("{ftsTranslations}"), Schema::WordFts::translations},
-        {QStringLiteral("{wordDefinition}"), Schema::WordDefinition::table},
-        {QStringLiteral("{wordId}"), Schema::WordDetail::wordId},
-        {QStringLiteral("{tranCn}"), Schema::WordDefinition::tranCn},
-    };
-    QString out = QString::fromUtf8(sql);
-    for (const auto &[placeholder, name] : names)
-        out.replace(placeholder, name);
-    return out;
-}
+// What a person means by a search: a word, a phrase (the longest stored
+// entry has 6 words and 26 letters) or a short Chinese meaning. Every
+// blank-separated word of the query becomes a term of the full-text match
+// and the whole text a LIKE pattern, so a pasted paragraph of a thousand
+// words would hold the database worker, and every job queued behind it, for
+// tens of seconds. The search reads at most this much of what it is given:
+// 8 words leave room beyond the longest phrase, 100 characters hold any
+// stored entry and a Chinese meaning of a sentence or two. At worst such a
+// text costs one LIKE scan of the word table, as a query that the index
+// cannot answer does anyway.
+constexpr int maxSearchWords = 8;
+constexpr qsizetype maxSearchLength = 100;
 
 // Separator characters between the items of a definition.
 const QString separators = QStringLiteral("；;，,、/ ");
@@ -118,130 +108,11 @@ const char *likeSearchTemplate =
     "CASE WHEN c.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(c.definition, ?1), LENGTH(c.word), c.word, c.id "
     "LIMIT ?8";
 
-// Candidate index for the LIKE search, kept beside the full-text index and
-// rebuilt with it: per word, the lower-cased three-letter pieces of the ASCII
-// letter-and-digit runs and the single and paired CJK characters of its text,
-// definition and translations. A text that holds the query holds every piece
-// of the query, so the words that have all of them include every LIKE hit;
-// the LIKE statement then checks and ranks just those words instead of the
-// whole table. Queries without such pieces (one or two letters, symbols
-// only) still scan the table.
-const QString &gramsTable = Schema::WordFtsGrams::table;
-
-QString withGramNames(const char *sql)
-{
-    return withNames(sql).replace(QStringLiteral("{grams}"), gramsTable);
-}
-
 const QString likeSearchSql = withNames(likeSearchTemplate).replace(QStringLiteral("{candidates}"), QString());
-const QString likeSearchByGramsSql = withGramNames(likeSearchTemplate)
+// The same over the words that the candidate index gives (see WordSearchIndex).
+const QString likeSearchByGramsSql = withNames(likeSearchTemplate)
                                          .replace(QStringLiteral("{candidates}"),
-                                                  withGramNames("WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
-const QString dropGramsSql = withGramNames("DROP TABLE IF EXISTS {grams}");
-const QString createGramsSql = withGramNames(
-    "CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
-    "tokenize='unicode61 remove_diacritics 0')");
-const QString insertGramsSql = withGramNames("INSERT INTO {grams}(rowid, pieces) VALUES (?, ?)");
-const QString optimizeGramsSql = withGramNames("INSERT INTO {grams}({grams}) VALUES ('optimize')");
-const QString wordTextsSql = withNames(
-    "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition, "
-    "GROUP_CONCAT(d.{tranCn}, ' ') AS translations "
-    "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
-const QString gramsExtentSql = withGramNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
-const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
-const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
-
-// ASCII letters folded, as the word index and LIKE compare.
-QString asciiLower(const QString &text)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() + (u'a' - u'A'));
-    }
-    return out;
-}
-
-bool isAsciiAlnum(QChar ch)
-{
-    const char16_t unit = ch.unicode();
-    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
-
-// Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
-// runs of at least three, and for CJK runs the pairs and, when `singles`,
-// every character. (A query of one CJK character looks that character up by
-// itself; longer queries need only their pairs.)
-template <typename OnPiece>
-void forEachGram(const QString &text, bool singles, OnPiece &&onPiece)
-{
-    const qsizetype size = text.size();
-    const QChar *chars = text.constData();
-    qsizetype i = 0;
-    while (i < size) {
-        qsizetype end = i;
-        if (isAsciiAlnum(chars[i])) {
-            while (end < size && isAsciiAlnum(chars[end]))
-                ++end;
-            for (qsizetype k = i; k + 3 <= end; ++k)
-                onPiece(QStringView(chars + k, 3));
-        } else if (WordRepository::_isCjk(chars[i])) {
-            while (end < size && WordRepository::_isCjk(chars[end]))
-                ++end;
-            if (singles || end - i == 1) {
-                for (qsizetype k = i; k < end; ++k)
-                    onPiece(QStringView(chars + k, 1));
-            }
-            for (qsizetype k = i; k + 2 <= end; ++k)
-                onPiece(QStringView(chars + k, 2));
-        } else {
-            end = i + 1;
-        }
-        i = end;
-    }
-}
-
-// The indexed text of one word: its pieces, blank-separated, ASCII folded.
-QString indexGrams(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() * 4);
-    forEachGram(text, true, [&out](QStringView piece) {
-        out += piece;
-        out += u' ';
-    });
-    return asciiLower(out);
-}
-
-// The MATCH text asking for every piece of the query; empty when it has none.
-QString gramsQuery(const QString &query)
-{
-    QStringList pieces;
-    forEachGram(query, false, [&pieces](QStringView piece) { pieces << asciiLower(piece.toString()); });
-    pieces.removeDuplicates();
-    for (QString &piece : pieces)
-        piece = u'"' + piece + u'"';
-    return pieces.join(QStringLiteral(" AND "));
-}
-
-// Fills the candidate index from table word (inside the caller's
-// transaction); gives the largest word id it covers (0 for no words).
-qint64 fillGrams(SqlConnection &db)
-{
-    db.execute(dropGramsSql);
-    db.execute(createGramsSql);
-    qint64 last = 0;
-    for (const Row &row : db.query(wordTextsSql)) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        const QString text = row.value(QStringLiteral("word")).toString() + u'\n'
-            + row.value(QStringLiteral("definition")).toString() + u'\n'
-            + row.value(QStringLiteral("translations")).toString();
-        db.execute(insertGramsSql, {id, indexGrams(text)});
-        last = std::max(last, id);
-    }
-    db.execute(optimizeGramsSql);
-    return last;
-}
+                                                  withNames("WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
 
 // The candidates are lower-case, so comparing without (ASCII) case is the same
 // as comparing LOWER(word), and it can use the word index.
@@ -252,9 +123,8 @@ QString lemmaSearchSql(qsizetype candidates)
     for (qsizetype i = 0; i < candidates; ++i)
         marks << QStringLiteral("?");
     return withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
-                     "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT %2")
-        .arg(marks.join(u','))
-        .arg(maxLemmaHits);
+                     "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT ?")
+        .arg(marks.join(u','));
 }
 
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
@@ -304,20 +174,6 @@ const QString anyWordsSql = withNames(
 constexpr int maxHomophoneRows = 20;
 constexpr int maxHomophones = 8;
 
-const QString dropFtsSql = withNames("DROP TABLE IF EXISTS {fts}");
-// Contentless, with the columns and tokenizer of a new file. The prefix
-// indexes for one and two characters only speed up the short prefixes the
-// search's type-ahead sends; they change no match.
-const QString createFtsSql = withNames(
-    "CREATE VIRTUAL TABLE {fts} USING fts5({ftsWord}, {ftsDefinition}, {ftsTranslations}, "
-    "content='', prefix='1 2', tokenize='unicode61 remove_diacritics 0')");
-const QString fillFtsSql = withNames(
-    "INSERT INTO {fts}(rowid, {ftsWord}, {ftsDefinition}, {ftsTranslations}) "
-    "SELECT w.{id}, COALESCE(w.{text}, ''), COALESCE(w.{definition}, ''), COALESCE(GROUP_CONCAT(d.{tranCn}, ' '), '') "
-    "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
-// Merges the index into one segment, which keeps prefix queries fast.
-const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
-const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
 
 // The user's text taken literally inside a LIKE pattern (ESCAPE '\').
 QString likeLiteral(const QString &text)
@@ -420,226 +276,35 @@ QString inMarks(qsizetype count)
 
 } // namespace
 
-// ----- index upkeep state -----
-
-struct WordRepository::FtsState
-{
-    QMutex mutex;
-    // The index is known to be filled in this process.
-    bool ready = false;
-    // A rebuild (or the check of ensureFtsIndex) is on its way.
-    bool running = false;
-    // The rebuild requested while one runs; every such request shares it.
-    std::shared_ptr<QPromise<void>> queued;
-    // Finishes with the last rebuild requested so far.
-    QFuture<void> tail;
-    // The largest word id the candidate index covers, once known. Words are
-    // only ever added (ids grow) and their texts are not rewritten, so the
-    // index is in step with table word while its largest id is this one.
-    std::optional<qint64> gramsCover;
-};
-
-std::shared_ptr<WordRepository::FtsState> WordRepository::makeFtsState()
-{
-    return std::make_shared<FtsState>();
-}
-
-void WordRepository::resetSearchStateForTests()
-{
-    QFuture<void> tail;
-    {
-        QMutexLocker lock(&m_fts->mutex);
-        tail = m_fts->tail;
-    }
-    try {
-        tail.waitForFinished();
-    } catch (...) {
-        // Its caller has been told; only the end of the run matters here.
-    }
-    m_fts = makeFtsState();
-}
-
-namespace {
-
-void settle(QPromise<void> &promise, QFuture<void> done)
-{
-    try {
-        done.waitForFinished();
-    } catch (...) {
-        promise.setException(std::current_exception());
-    }
-    promise.finish();
-}
-
-} // namespace
-
-// Runs one job on the worker. When it ends, the rebuild queued meanwhile (if
-// any) starts at once, still marked running, so a request made in between
-// joins it instead of starting a run of its own; then this run's callers hear
-// how it went.
-void WordRepository::runRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db, bool onlyIfEmpty,
-                                const std::shared_ptr<QPromise<void>> &promise)
-{
-    db->run([state, onlyIfEmpty](SqlConnection &connection) {
-          // The check of ensureFtsIndex fills only an empty index; a failed
-          // check (a missing index, say) leaves it to the next call.
-          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
-              const std::optional<qint64> cover = _rebuildFtsIndex(connection);
-              QMutexLocker lock(&state->mutex);
-              state->gramsCover = cover;
-          } else {
-              checkGrams(connection, state);
-          }
-      })
-        .then([state, db, promise](QFuture<void> done) {
-            std::shared_ptr<QPromise<void>> next;
-            {
-                QMutexLocker lock(&state->mutex);
-                next = std::exchange(state->queued, nullptr);
-                if (!next)
-                    state->running = false;
-            }
-            if (next)
-                runRebuild(state, db, false, next);
-            settle(*promise, done);
-        });
-}
-
-QFuture<void> WordRepository::requestRebuild(const std::shared_ptr<FtsState> &state, const DatabasePtr &db,
-                                             bool onlyIfEmpty)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    {
-        QMutexLocker lock(&state->mutex);
-        if (state->running) {
-            // The check only waits; a rebuild joins (or becomes) the one queued.
-            if (onlyIfEmpty)
-                return state->tail;
-            if (!state->queued) {
-                state->queued = promise;
-                state->queued->start();
-                state->tail = state->queued->future();
-            }
-            return state->queued->future();
-        }
-        state->running = true;
-        promise->start();
-        state->tail = promise->future();
-    }
-    runRebuild(state, db, onlyIfEmpty, promise);
-    return promise->future();
-}
-
-QFuture<void> WordRepository::ensureFtsIndex()
-{
-    const std::shared_ptr<FtsState> state = m_fts;
-    {
-        QMutexLocker lock(&state->mutex);
-        if (state->ready)
-            return QtFuture::makeReadyFuture();
-    }
-    return AppDatabase::instance()
-        .database()
-        .then([state](DatabasePtr db) { return requestRebuild(state, db, true); })
-        .unwrap()
-        .then([state] {
-            QMutexLocker lock(&state->mutex);
-            state->ready = true;
-        })
-        .onFailed([](const SqlError &error) {
-            qWarning().noquote() << "Search index check failed, tried again next time:" << error.message();
-        })
-        .onFailed([] { qWarning() << "Search index check failed, tried again next time"; });
-}
-
-QFuture<void> WordRepository::rebuildFtsAfterImport()
-{
-    const std::shared_ptr<FtsState> state = m_fts;
-    {
-        QMutexLocker lock(&state->mutex);
-        state->ready = false;
-    }
-    return AppDatabase::instance()
-        .database()
-        .then([state](DatabasePtr db) { return requestRebuild(state, db, false); })
-        .unwrap()
-        .then([state] {
-            QMutexLocker lock(&state->mutex);
-            state->ready = true;
-        });
-}
-
-std::optional<qint64> WordRepository::_rebuildFtsIndex(SqlConnection &db)
-{
-    std::optional<qint64> cover;
-    // One transaction: searches never see a half-filled index, and a failed
-    // fill leaves the previous index as it was.
-    db.transaction([&db, &cover] {
-        try {
-            db.transaction([&db] {
-                db.execute(dropFtsSql);
-                db.execute(createFtsSql);
-            });
-        } catch (const SqlError &error) {
-            qWarning().noquote() << "Search index not recreated:" << error.message();
-        }
-        db.execute(fillFtsSql);
-        db.execute(optimizeFtsSql);
-        // Without the candidate index the LIKE search only gets slower.
-        try {
-            db.transaction([&db, &cover] { cover = fillGrams(db); });
-        } catch (const SqlError &error) {
-            qWarning().noquote() << "Search candidate index not built:" << error.message();
-        }
-    });
-    return cover;
-}
-
-void WordRepository::checkGrams(SqlConnection &db, const std::shared_ptr<FtsState> &state)
-{
-    {
-        QMutexLocker lock(&state->mutex);
-        if (state->gramsCover)
-            return;
-    }
-    std::optional<qint64> cover;
-    try {
-        const Row words = db.query(wordsExtentSql).value(0);
-        Rows grams;
-        try {
-            grams = db.query(gramsExtentSql);
-        } catch (const SqlError &) {
-            // Not built yet in this file.
-        }
-        const Row extent = grams.value(0);
-        if (!grams.isEmpty() && extent.value(QStringLiteral("entries")) == words.value(QStringLiteral("entries"))
-            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()) {
-            cover = words.value(QStringLiteral("last")).toLongLong();
-        } else {
-            db.transaction([&db, &cover] { cover = fillGrams(db); });
-        }
-    } catch (const SqlError &error) {
-        qWarning().noquote() << "Search candidate index not built:" << error.message();
-        return;
-    }
-    QMutexLocker lock(&state->mutex);
-    state->gramsCover = cover;
-}
-
-bool WordRepository::gramsInStep(SqlConnection &db, const std::shared_ptr<FtsState> &state)
-{
-    std::optional<qint64> cover;
-    {
-        QMutexLocker lock(&state->mutex);
-        cover = state->gramsCover;
-    }
-    return cover && db.scalar(lastWordIdSql).toLongLong() == *cover;
-}
-
 // ----- search -----
 
-QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
+QString WordRepository::capSearchInput(const QString &text)
 {
+    QStringView kept(text);
+    if (kept.size() > maxSearchLength) {
+        qsizetype end = maxSearchLength;
+        // A character outside the basic plane stays whole or goes.
+        if (kept.at(end - 1).isHighSurrogate() && kept.at(end).isLowSurrogate())
+            --end;
+        kept = kept.first(end);
+    }
+    // Cut where the word after the last one kept begins.
+    int words = 0;
+    bool inWord = false;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const bool blank = kept.at(i).isSpace();
+        if (!blank && !inWord && ++words > maxSearchWords) {
+            kept = kept.first(i);
+            break;
+        }
+        inWord = !blank;
+    }
+    return kept.size() == text.size() ? text : kept.toString();
+}
+
+QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
+{
+    const QString query = capSearchInput(typed);
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty() || limit <= 0)
         return QtFuture::makeReadyFuture(QList<Word>());
@@ -647,14 +312,25 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &query, int limit)
     // Starts reading the lemma map while the job waits for its turn.
     if (!cjk)
         LemmaService::instance().load();
-    return inDatabase([state = m_fts, query, trimmed, limit, cjk](SqlConnection &db) {
+    return inDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
-        const bool useGrams = gramsInStep(db, state);
+        const bool useGrams = index.candidatesInStep(db);
         QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
         if (!cjk) {
-            const QList<Word> lemmaHits = _searchByLemma(db, trimmed);
-            if (!lemmaHits.isEmpty())
-                hits = firstOf(_dedupKeepRichest(lemmaHits + hits), limit);
+            const LemmaHits lemma = _searchByLemma(db, trimmed);
+            if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
+                // A base the lemma table lists is the word's own base ("went"
+                // gives go); one a suffix rule made is a guess that often
+                // hits another word ("mother" gives moth), so the word as
+                // typed, when stored, comes before it.
+                const QString typed = trimmed.toLower();
+                QList<Word> asTyped;
+                for (const Word &hit : std::as_const(hits)) {
+                    if (hit.word.toLower() == typed)
+                        asTyped << hit;
+                }
+                hits = firstOf(_dedupKeepRichest(lemma.fromTable + asTyped + lemma.fromRules + hits), limit);
+            }
         }
         return readFullWords(db, hits);
     });
@@ -779,7 +455,7 @@ QString WordRepository::_buildFtsQuery(const QString &query)
 
 QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
-    const QString q = query.trimmed();
+    const QString q = capSearchInput(query).trimmed();
     const QString like = likeLiteral(q);
     const QString glob = globLiteral(q);
     const QVariantList params{
@@ -794,7 +470,7 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
         separators,
         QString(like + u'%'),
     };
-    const QString pieces = useGrams ? gramsQuery(q) : QString();
+    const QString pieces = useGrams ? WordSearchIndex::candidateMatch(q) : QString();
     if (!pieces.isEmpty()) {
         try {
             return readHits(db.query(likeSearchByGramsSql, params + QVariantList{pieces}));
@@ -805,17 +481,25 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
     return readHits(db.query(likeSearchSql, params));
 }
 
-QList<Word> WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
+WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
 {
     LemmaService &lemmas = LemmaService::instance();
     lemmas.ensureLoaded();
-    const QStringList candidates = lemmas.candidates(query);
-    if (candidates.isEmpty())
-        return {};
-    QVariantList params;
-    for (const QString &candidate : candidates)
-        params << candidate;
-    return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+    const LemmaService::Bases bases = lemmas.bases(query);
+    // The table's bases take the rows first; the rules' get what is left.
+    const auto lookUp = [&db](const QStringList &candidates, int rows) {
+        if (candidates.isEmpty() || rows <= 0)
+            return QList<Word>();
+        QVariantList params;
+        for (const QString &candidate : candidates)
+            params << candidate;
+        params << rows;
+        return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+    };
+    LemmaHits hits;
+    hits.fromTable = lookUp(bases.fromTable, maxLemmaHits);
+    hits.fromRules = lookUp(bases.fromRules, maxLemmaHits - int(hits.fromTable.size()));
+    return hits;
 }
 
 QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)
@@ -850,8 +534,11 @@ bool WordRepository::_hasCjk(const QString &text)
 
 // ----- spelling suggestions and homophones -----
 
-QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &input)
+QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed)
 {
+    // Within the length suggestions take, the cap changes nothing; it only
+    // spares a pasted text the scan for Chinese.
+    const QString input = capSearchInput(typed);
     if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || _hasCjk(input))
         return QtFuture::makeReadyFuture(QStringList());
     return inDatabase([input](SqlConnection &db) {

@@ -14,7 +14,7 @@ namespace {
 // Irregular forms and rules as the shipped file lays them out, with the odd
 // entries a hand-edited file may hold.
 const char *fixtureMap = R"({
-  "irregular": {"went": "go", " Mice ": " MOUSE ", "same": "same", "gone": null, "seven": 7},
+  "irregular": {"went": "go", " Mice ": " MOUSE ", "same": "same", "gone": null, "seven": 7, "tied": "tie"},
   "rules": [
     {"suffix": "ing", "replace": ""},
     {"suffix": "ed", "replace": ""},
@@ -57,8 +57,11 @@ protected:
 
 struct CandidateCase
 {
+    const char *name;
     const char *word;
-    QStringList expected;
+    // The bases the table lists, then those the rules make.
+    QStringList fromTable;
+    QStringList fromRules;
 };
 
 std::ostream &operator<<(std::ostream &out, const CandidateCase &c)
@@ -74,7 +77,10 @@ TEST_P(LemmaCandidatesTest, GivesTheBaseFormsInOrder)
 {
     useLemmaMap(fixtureMap);
     await(LemmaService::instance().load());
-    EXPECT_EQ(candidates(GetParam().word), GetParam().expected);
+    const LemmaService::Bases bases = LemmaService::instance().bases(QString::fromUtf8(GetParam().word));
+    EXPECT_EQ(bases.fromTable, GetParam().fromTable);
+    EXPECT_EQ(bases.fromRules, GetParam().fromRules);
+    EXPECT_EQ(candidates(GetParam().word), GetParam().fromTable + GetParam().fromRules);
 }
 
 QStringList list(std::initializer_list<const char *> items)
@@ -87,26 +93,33 @@ QStringList list(std::initializer_list<const char *> items)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LemmaCandidatesTest,
-    ::testing::Values(CandidateCase{"running", list({"runn", "run", "runne"})},
-                      CandidateCase{"stopped", list({"stopp", "stop", "stoppe"})},
-                      CandidateCase{"making", list({"mak", "make"})},
-                      CandidateCase{"happiness", list({"happi", "happy"})},
-                      CandidateCase{"quickly", list({"quick", "quicke"})},
-                      // Irregular forms come first, trimmed and lower-cased.
-                      CandidateCase{" Went ", list({"go"})}, CandidateCase{"MICE", list({"mouse"})},
-                      CandidateCase{"seven", list({"7"})}, CandidateCase{"boxx", list({"bo"})},
+    ::testing::Values(CandidateCase{"IngDoubledConsonant", "running", {}, list({"runn", "run", "runne"})},
+                      CandidateCase{"EdDoubledConsonant", "stopped", {}, list({"stopp", "stop", "stoppe"})},
+                      CandidateCase{"IngDroppedE", "making", {}, list({"mak", "make"})},
+                      CandidateCase{"NessAfterI", "happiness", {}, list({"happi", "happy"})},
+                      CandidateCase{"Ly", "quickly", {}, list({"quick", "quicke"})},
+                      // Table bases come first, trimmed and lower-cased.
+                      CandidateCase{"TableEntry", " Went ", list({"go"}), {}},
+                      CandidateCase{"TableEntryTrimmedAndLowered", "MICE", list({"mouse"}), {}},
+                      CandidateCase{"TableNumberAsText", "seven", list({"7"}), {}},
+                      CandidateCase{"NullReplacement", "boxx", {}, list({"bo"})},
+                      // A base both give counts as the table's.
+                      CandidateCase{"TableBaseNotRepeatedByRules", "tied", list({"tie"}), list({"ti", "ty"})},
                       // A vowel is never de-doubled.
-                      CandidateCase{"seeing", list({"see", "seee"})},
+                      CandidateCase{"DoubledVowelKept", "seeing", {}, list({"see", "seee"})},
                       // Later rules add after earlier ones; repeats are dropped.
-                      CandidateCase{"tried", list({"tri", "trie", "try"})},
+                      CandidateCase{"LaterRulesAfterEarlier", "tried", {}, list({"tri", "trie", "try"})},
                       // Forms that give nothing: no rule fits, the map gives the
                       // word itself, a null entry, a rule giving the word back,
                       // blank input.
-                      CandidateCase{"cat", {}}, CandidateCase{"same", {}}, CandidateCase{"gone", {}},
-                      CandidateCase{"wise", {}}, CandidateCase{"", {}}, CandidateCase{"   ", {}},
+                      CandidateCase{"NoRuleFits", "cat", {}, {}}, CandidateCase{"TableGivesTheWord", "same", {}, {}},
+                      CandidateCase{"NullTableEntry", "gone", {}, {}},
+                      CandidateCase{"RuleGivesTheWord", "wise", {}, {}}, CandidateCase{"Empty", "", {}, {}},
+                      CandidateCase{"Blank", "   ", {}, {}},
                       // A suffix that is the whole word leaves an empty base;
                       // its "e" form still counts.
-                      CandidateCase{"ing", list({"e"})}));
+                      CandidateCase{"SuffixIsTheWholeWord", "ing", {}, list({"e"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LemmaServiceTest, NothingBeforeTheMapIsLoaded)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -60,7 +62,7 @@ protected:
         QDir().mkpath(assets + QStringLiteral("/dict"));
         QFile file(assets + QStringLiteral("/dict/lemma_map.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lemmaMap);
+        file.write(lemmaMapText());
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
@@ -72,6 +74,8 @@ protected:
         repo().resetSearchStateForTests();
         LemmaService::resetForTests();
     }
+
+    virtual const char *lemmaMapText() const { return lemmaMap; }
 
     static WordRepository &repo() { return WordRepository::instance(); }
 
@@ -182,14 +186,17 @@ TEST_F(WordSearchTest, KeepsTheLimit)
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
-TEST_F(WordSearchTest, InflectedFormListsItsBaseWordFirst)
+TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
 {
     addWord("runner", "n. 跑步者");
     addWord("running", "n. 跑步；运转");
     addWord("run", "v. 跑；经营");
     rebuild();
-    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"run", "running"}));
-    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"run"}));
+    // This map knows "running" only through its rule for "ing", so the
+    // stored word itself leads (see WordSearchOrderTest for the table).
+    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"running", "run"}));
+    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"running"}));
+    EXPECT_EQ(texts(search(QStringLiteral("runs"))), list({"run"}));
 }
 
 TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
@@ -202,6 +209,7 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
 
 struct LiteralCase
 {
+    const char *name;
     const char *query;
     QStringList expected;
 };
@@ -233,19 +241,83 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchLiteralTest,
-    ::testing::Values(LiteralCase{"\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"\"", {}}, LiteralCase{"\"\"\"\"", {}},
+    ::testing::Values(LiteralCase{"QuoteBefore", "\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"QuoteAfter", "apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                      LiteralCase{"LoneQuote", "\"", {}}, LiteralCase{"OnlyQuotes", "\"\"\"\"", {}},
                       // A column filter would fail on an unknown column; as text it is the phrase.
-                      LiteralCase{"apple:pie", list({"apple pie"})},
+                      LiteralCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
                       // As operators these would find the apple and banana entries.
-                      LiteralCase{"apple OR banana", {}}, LiteralCase{"NEAR(apple banana)", {}},
-                      LiteralCase{"word:banana", {}},
+                      LiteralCase{"OrOperator", "apple OR banana", {}},
+                      LiteralCase{"NearOperator", "NEAR(apple banana)", {}},
+                      LiteralCase{"ColumnFilter", "word:banana", {}},
                       // Not a negation.
-                      LiteralCase{"-banana", list({"banana", "apple banana split"})},
+                      LiteralCase{"Negation", "-banana", list({"banana", "apple banana split"})},
                       // LIKE wildcards in the query match only themselves.
-                      LiteralCase{"%", {}}, LiteralCase{"app_e", {}}, LiteralCase{"a%e", {}},
-                      LiteralCase{"苹%", {}}, LiteralCase{"苹_", {}}, LiteralCase{"*", {}}));
+                      LiteralCase{"Percent", "%", {}}, LiteralCase{"Underscore", "app_e", {}},
+                      LiteralCase{"PercentInside", "a%e", {}}, LiteralCase{"ChinesePercent", "苹%", {}},
+                      LiteralCase{"ChineseUnderscore", "苹_", {}}, LiteralCase{"Asterisk", "*", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ----- the word as typed against its base forms -----
+
+// Its table lists forms with their base, a regular form ("running")
+// included; its rules cut endings, which turns ordinary words into other
+// stored words ("mother" into moth).
+const char *orderLemmaMap = R"({"irregular": {"went": "go", "running": "run", "leaves": "leaf", "mice": "mouse"},
+  "rules": [{"suffix": "ing", "replace": ""}, {"suffix": "ed", "replace": ""},
+            {"suffix": "er", "replace": ""}, {"suffix": "s", "replace": ""}]})";
+
+struct OrderCase
+{
+    const char *name;
+    const char *query;
+    int limit;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const OrderCase &c)
+{
+    return out << '"' << c.query << "\" limit " << c.limit;
+}
+
+class WordSearchOrderTest : public WordSearchTest, public ::testing::WithParamInterface<OrderCase>
+{
+protected:
+    const char *lemmaMapText() const override { return orderLemmaMap; }
+};
+
+// Table bases first, then the word as typed, then rule bases, then the
+// rest of the hits.
+TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
+{
+    for (const char *word : {"mother", "moth", "motherhood", "news", "new", "newspaper", "bed", "be", "go", "went",
+                             "run", "running", "runner", "jumping", "jump", "leaf", "leaves", "leave", "apple",
+                             "applesauce", "mouse"})
+        addWord(word, "n. 词");
+    rebuild();
+    EXPECT_EQ(texts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchOrderTest,
+    ::testing::Values(
+        // The word is stored as itself; a rule makes another stored word of it.
+        OrderCase{"WordBeforeItsErRuleBase", "mother", 50, list({"mother", "moth", "motherhood"})},
+        OrderCase{"WordBeforeItsSRuleBase", "news", 50, list({"news", "new", "newspaper"})},
+        OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, list({"bed", "be"})},
+        OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, list({"jumping", "jump"})},
+        OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, list({"mother", "moth", "motherhood"})},
+        OrderCase{"LimitKeepsTheWord", "news", 1, list({"news"})},
+        // The table's base comes before the word.
+        OrderCase{"TableBaseBeforeTheWord", "went", 50, list({"go", "went"})},
+        OrderCase{"TableListsARegularForm", "running", 50, list({"run", "running"})},
+        OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50, list({"leaf", "leaves", "leave"})},
+        OrderCase{"LimitKeepsTheTableBase", "went", 1, list({"go"})},
+        OrderCase{"LimitCutsAfterTheWord", "leaves", 2, list({"leaf", "leaves"})},
+        // A form that is not stored shows its base first.
+        OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, list({"apple", "applesauce"})},
+        OrderCase{"UnstoredFormTableBase", "mice", 50, list({"mouse"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
@@ -362,6 +434,95 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
         EXPECT_EQ(texts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
     }
 }
+
+// ----- what the search reads of a long or pasted text -----
+
+QString repeated(const char *piece, int times)
+{
+    return QString::fromUtf8(piece).repeated(times);
+}
+
+struct CapCase
+{
+    const char *name;
+    QString input;
+    QString expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const CapCase &c)
+{
+    return out << c.input.size() << " characters";
+}
+
+class CapSearchInputTest : public ::testing::TestWithParam<CapCase>
+{
+};
+
+TEST_P(CapSearchInputTest, KeepsEightWordsAndAHundredCharacters)
+{
+    EXPECT_EQ(WordRepository::capSearchInput(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CapSearchInputTest,
+    ::testing::Values(
+        CapCase{"ShortTextUnchanged", QStringLiteral("  take off \n"), QStringLiteral("  take off \n")},
+        CapCase{"EightWordsUnchanged", QStringLiteral("a b c d e f g h"), QStringLiteral("a b c d e f g h")},
+        CapCase{"NinthWordOnDropped", QStringLiteral("a b c d e f g h i j"), QStringLiteral("a b c d e f g h ")},
+        CapCase{"AnyBlankSeparates", QString::fromUtf8("a\tb\nc d e f g h\u3000i"), QString::fromUtf8("a\tb\nc d e f g h\u3000")},
+        CapCase{"HundredCharactersUnchanged", repeated("x", 100), repeated("x", 100)},
+        CapCase{"LongWordCut", repeated("x", 150), repeated("x", 100)},
+        CapCase{"LengthCutFirst", repeated("abcdefghi ", 20), repeated("abcdefghi ", 8)},
+        CapCase{"SurrogatePairKeptWhole", repeated("a", 99) + QString::fromUtf8("\xF0\x9F\x98\x80"), repeated("a", 99)},
+        CapCase{"ChineseCut", repeated("苹果", 100), repeated("苹果", 50)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PastedCase
+{
+    const char *name;
+    QString query;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const PastedCase &c)
+{
+    return out << c.query.size() << " characters";
+}
+
+class WordSearchPastedTest : public WordSearchTest, public ::testing::WithParamInterface<PastedCase>
+{
+};
+
+// A pasted wall of text is searched as its first words: the search and the
+// suggestions answer without error, from the capped text.
+TEST_P(WordSearchPastedTest, SearchesTheCappedText)
+{
+    addFruit();
+    addWord("one two three four five six", "phr. 一到六");
+    addWord(repeated("z", 100).toUtf8().constData(), "n. 测试");
+    addWord("pomelo", ("n. " + repeated("柚子", 50)).toUtf8().constData());
+    rebuild();
+    try {
+        EXPECT_EQ(texts(search(GetParam().query)), GetParam().expected);
+        EXPECT_TRUE(await(repo().getSpellingSuggestions(GetParam().query)).isEmpty());
+    } catch (const SqlError &error) {
+        FAIL() << "search failed: " << error.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchPastedTest,
+    ::testing::Values(
+        // Without the cap, the words after the eighth would match nothing.
+        PastedCase{"ThousandsOfWords", QStringLiteral("one two three four five six seven eight") + repeated(" nine", 5000), {}},
+        PastedCase{"ThousandsOfWordsAfterAPhrase", QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
+                   list({"one two three four five six"})},
+        PastedCase{"ThousandsOfRepeatedWords", repeated("apple ", 5000), list({"Apple", "applesauce", "apple pie"})},
+        PastedCase{"VeryLongWord", repeated("z", 20000), QStringList{repeated("z", 100)}},
+        PastedCase{"ManyWildcardsAndQuotes", repeated("\"*%_[?\\ ", 3000), {}},
+        PastedCase{"OneLongRunOfWildcardsAndQuotes", repeated("\"*%_[?", 5000), {}},
+        PastedCase{"LongChineseText", repeated("柚子", 10000), list({"pomelo"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
@@ -599,6 +760,123 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
         ASSERT_FALSE(suggestions.isEmpty()) << c.input;
         EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant)) << c.input << ": " << suggestions.join(u',').toStdString();
     }
+}
+
+// ----- the order of the first hits on the shipped books -----
+
+struct ShippedOrderCase
+{
+    const char *query;
+    // The first words of the result, in order.
+    QStringList leading;
+};
+
+// Every shipped book imported once for the suite, with the shipped lemma
+// map. The cases are arrays in two tests rather than a parameterised table,
+// as each test process imports the books again.
+class ShippedSearchOrderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!shippedBooksPresent())
+            return;
+        s_env = std::make_unique<TestEnv>();
+        LemmaService::resetForTests();
+        WordRepository::instance().resetSearchStateForTests();
+        const DatabasePtr db = openTestDatabase();
+        if (!db)
+            return;
+        BookImporter importer(db);
+        s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
+        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
+    }
+
+    static void TearDownTestSuite()
+    {
+        WordRepository::instance().resetSearchStateForTests();
+        LemmaService::resetForTests();
+        s_env.reset();
+        s_imported = false;
+    }
+
+    void SetUp() override
+    {
+        if (!s_env)
+            GTEST_SKIP() << "shipped books not generated yet";
+        ASSERT_TRUE(s_imported);
+    }
+
+    template <std::size_t N>
+    static void expectLeading(const ShippedOrderCase (&cases)[N])
+    {
+        for (const ShippedOrderCase &c : cases) {
+            const QStringList found = texts(await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
+            EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
+                << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
+        }
+    }
+
+    static inline std::unique_ptr<TestEnv> s_env;
+    static inline bool s_imported = false;
+};
+
+TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
+{
+    const ShippedOrderCase cases[] = {
+        // Common words that a suffix rule turns into another stored word.
+        {"mother", list({"mother", "moth"})},
+        {"number", list({"number", "numb"})},
+        {"station", list({"station", "state"})},
+        {"apartment", list({"apartment", "apart"})},
+        {"news", list({"news", "new"})},
+        {"corner", list({"corner", "corn"})},
+        {"flower", list({"flower", "flow"})},
+        {"his", list({"his", "hi"})},
+        {"its", list({"its", "it"})},
+        {"as", list({"as", "a"})},
+        {"bed", list({"bed", "be"})},
+        {"seed", list({"seed", "see"})},
+        {"teacher", list({"teacher", "teach"})},
+        {"happiness", list({"happiness", "happy"})},
+        {"quickly", list({"quickly", "quick"})},
+        {"Mother", list({"mother", "moth"})},
+        // Common words without a base form.
+        {"apple", list({"apple"})},
+        {"water", list({"water"})},
+        {"people", list({"people"})},
+        // Forms the table lists: its base first, then the word when stored.
+        {"went", list({"go"})},
+        {"children", list({"child", "children"})},
+        {"feet", list({"foot", "feet"})},
+        {"mice", list({"mouse"})},
+        {"better", list({"good", "better"})},
+        {"swam", list({"swim"})},
+        // Regular forms that are not stored: the base the rules find first.
+        {"apples", list({"apple"})},
+        {"stopped", list({"stop"})},
+        {"tried", list({"try"})},
+        {"women", list({"woman"})},
+        {"larger", list({"large"})},
+        {"boxes", list({"box"})},
+        {"knives", list({"knife"})},
+        {"watches", list({"watch"})},
+        {"dogs", list({"dog"})},
+    };
+    expectLeading(cases);
+}
+
+// Regular forms stored as words of their own lead with their base once the
+// shipped lemma table lists them.
+TEST_F(ShippedSearchOrderTest, StoredRegularFormsLeadWithTheirTableBase)
+{
+    const ShippedOrderCase cases[] = {
+        {"running", list({"run", "running"})},
+        {"studies", list({"study", "studies"})},
+        {"cities", list({"city", "cities"})},
+        {"books", list({"book", "books"})},
+    };
+    expectLeading(cases);
 }
 
 } // namespace

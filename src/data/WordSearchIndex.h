@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The word search's two indexes of table word and their upkeep: the
+// full-text index word_fts, and the candidate index word_fts_grams that
+// narrows the words the LIKE search has to check. Both are refilled
+// together, one rebuild at a time. Copies share one state, so a database job
+// can carry a copy while the repository keeps the original.
+class WordSearchIndex
+{
+public:
+    WordSearchIndex();
+
+    // Fills the full-text index when it is empty, once per process; waits
+    // for a rebuild that is running instead of starting one. Never fails: a
+    // failure leaves the index to be checked again by the next call.
+    QFuture<void> ensureFilled();
+    // Refills both indexes from table word. A rebuild requested while
+    // another runs makes one more run afterwards, shared by every request
+    // made meanwhile. Fails with the database error.
+    QFuture<void> rebuildAfterImport();
+
+    // Inside a database job: whether the candidate index covers every word,
+    // so the LIKE search may narrow through it.
+    bool candidatesInStep(SqlConnection &db) const;
+    // The candidate index's MATCH text asking for every piece of `query`;
+    // empty when the query has none (one or two letters, symbols only).
+    static QString candidateMatch(const QString &query);
+
+    // Forgets what is known about the indexes, once a running rebuild ends.
+    void resetForTests();
+
+private:
+    struct State;
+
+    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFilled) run one
+    // at a time; see rebuildAfterImport.
+    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty);
+    static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty,
+                           const std::shared_ptr<QPromise<void>> &promise);
+    // Drops and refills both indexes in one transaction; gives the largest
+    // word id the candidate index covers, none when it could not be built.
+    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
+    // Learns whether the candidate index covers every word, building it when
+    // it does not; failures leave it unused.
+    static void checkGrams(SqlConnection &db, const std::shared_ptr<State> &state);
+
+    std::shared_ptr<State> m_state;
+};
