@@ -1,5 +1,6 @@
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
+#include "data/WordRepository.h"
 #include "core/AppPaths.h"
 #include "support/TestDatabase.h"
 
@@ -82,6 +83,38 @@ TEST_F(ShippedBooksImportTest, EveryBookImportsWithItsExpectedCount)
     }
 }
 
+// The books of the study level ladder, lowest first.
+const char *const ladderBooks[] = {"primary_school", "middle_school", "high_school", "CET4_3", "CET6_3", "KaoYan_2",
+                                   "TOEFL_2",        "IELTS_2",       "SAT_2",       "GRE_2",  "GMAT_2"};
+
+TEST_F(ShippedBooksImportTest, EveryLadderBookKeepsATenthOfItsWordsWithDeduplication)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    BookImporter importer(db);
+    ASSERT_TRUE(await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded());
+
+    QStringList placeholders;
+    QVariantList ladder;
+    int kept = 0;
+    for (const char *key : ladderBooks) {
+        const QString id = QString::fromLatin1(key);
+        const qsizetype all = await(WordRepository::instance().getWordsByBook(id, false)).size();
+        const qsizetype own = await(WordRepository::instance().getWordsByBook(id, true)).size();
+        ASSERT_GT(all, 0) << key;
+        EXPECT_GE(own * 10, all) << key << ": " << own << " of " << all << " words left with de-duplication";
+        kept += static_cast<int>(own);
+        placeholders << QStringLiteral("?");
+        ladder << id;
+    }
+    // Each word of the ladder is studied once, in the lowest book that has it.
+    const int distinct = scalar(QStringLiteral("SELECT COUNT(DISTINCT LOWER(word)) FROM word WHERE book_id IN (%1)")
+                                    .arg(placeholders.join(u',')),
+                                ladder)
+                             .toInt();
+    EXPECT_EQ(kept, distinct);
+}
+
 TEST(ShippedLemmaMapTest, StartsWithTheFourSuffixRulesAndKnowsWent)
 {
     QFile file(AppPaths::asset(QStringLiteral("assets/dict/lemma_map.json")));
@@ -102,6 +135,30 @@ TEST(ShippedLemmaMapTest, StartsWithTheFourSuffixRulesAndKnowsWent)
         EXPECT_EQ(rule.value(QStringLiteral("replace")).toString(), QString()) << "rule " << i;
     }
     EXPECT_EQ(doc.object().value(QStringLiteral("irregular")).toObject().value(QStringLiteral("went")).toString(), QStringLiteral("go"));
+}
+
+// The search shows a table base in front of the word itself, so the table
+// must lead forms to their base and leave alone words that only look like one.
+TEST(ShippedLemmaMapTest, LeadsFormsToTheirBaseAndLeavesLookAlikesOut)
+{
+    QFile file(AppPaths::asset(QStringLiteral("assets/dict/lemma_map.json")));
+    if (!file.exists())
+        GTEST_SKIP() << "lemma map not shipped yet";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject irregular = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("irregular")).toObject();
+    ASSERT_FALSE(irregular.isEmpty());
+
+    const std::pair<const char *, const char *> forms[] = {
+        {"running", "run"}, {"apples", "apple"}, {"studies", "study"}, {"women", "woman"},
+        {"went", "go"},     {"larger", "large"}, {"children", "child"},
+    };
+    for (const auto &[form, base] : forms)
+        EXPECT_EQ(irregular.value(QLatin1String(form)).toString(), QLatin1String(base)) << form;
+
+    const char *const lookAlikes[] = {"news",   "his",    "its",    "as",        "number", "station", "mother",
+                                      "corner", "flower", "evening", "apartment", "bed",    "seed",    "offer"};
+    for (const char *word : lookAlikes)
+        EXPECT_FALSE(irregular.contains(QLatin1String(word))) << word << " -> " << irregular.value(QLatin1String(word)).toString().toStdString();
 }
 
 } // namespace

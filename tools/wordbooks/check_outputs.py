@@ -6,8 +6,10 @@
 Checks every book of the catalogue: its exact number of entries, the total,
 that each line is one JSON object whose members have the kinds the app's
 parser accepts, that every entry has a head word (distinct within its book)
-and at least one meaning, and the lemma map's layout. Exits with status 1
-and lists the problems when anything is wrong.
+and at least one meaning, that with study de-duplication every book on the
+level ladder keeps at least a tenth of its entries, and the lemma map's
+layout and some forms it must and must not hold. Exits with status 1 and
+lists the problems when anything is wrong.
 """
 
 import argparse
@@ -17,9 +19,23 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from books import CATALOGUE, TOTAL  # noqa: E402
+from books import CATALOGUE, LADDER, TOTAL  # noqa: E402
 
 MAX_TOTAL_BYTES = 60 * 1000 * 1000
+# With study de-duplication on, each ladder book keeps at least this share.
+MIN_OWN_SHARE = 0.1
+
+# Forms the lemma map must lead to their base, and words that only look like
+# a form (or are too short to be one) and must not be in its table: the
+# search shows a table base in front of the word itself.
+LEMMA_REQUIRED = {
+    "went": "go", "running": "run", "apples": "apple", "studies": "study",
+    "women": "woman", "larger": "large",
+}
+LEMMA_FORBIDDEN = (
+    "news", "his", "its", "as", "number", "station", "mother", "corner", "flower",
+    "apartment", "bed", "seed", "evening", "offer",
+)
 
 
 class Problems:
@@ -108,7 +124,9 @@ def check_body(body, where, probs):
             probs.add(where, "unexpected %s" % absent)
 
 
-def check_book(assets, key, rel_path, expected, probs):
+def check_book(assets, key, rel_path, expected, probs, heads):
+    """Checks one book file; puts its head words into heads[key]."""
+    heads[key] = []
     path = os.path.join(assets, rel_path)
     if not os.path.exists(path):
         probs.add(key, "missing file %s" % rel_path)
@@ -147,6 +165,7 @@ def check_book(assets, key, rel_path, expected, probs):
             probs.add(where, "empty or untrimmed headWord")
             continue
         low = head.lower()
+        heads[key].append(low)
         if low in seen:
             probs.add(where, "duplicate headWord %r (line %d)" % (head, seen[low]))
         seen[low] = n
@@ -164,6 +183,19 @@ def check_book(assets, key, rel_path, expected, probs):
     if count != expected:
         probs.add(key, "%d entries, expected %d" % (count, expected))
     return count, size
+
+
+def check_ladder(heads, probs):
+    """With de-duplication, a ladder book leaves out every word of the
+    books below it; each must keep a real share of its own."""
+    below = set()
+    for key in LADDER:
+        words = heads.get(key, [])
+        own = sum(1 for w in words if w not in below)
+        print("%-18s %5d of %5d left with de-duplication" % (key, own, len(words)))
+        if words and own < MIN_OWN_SHARE * len(words):
+            probs.add(key, "only %d of %d entries left with de-duplication" % (own, len(words)))
+        below.update(words)
 
 
 def check_lemma_map(assets, probs):
@@ -186,8 +218,12 @@ def check_lemma_map(assets, probs):
         if not _is_text(v) or not k or not v or k != k.strip().lower() or k == v or len(k) < 3:
             probs.add("lemma_map", "bad irregular entry %r -> %r" % (k, v))
             break
-    if irregular.get("went") != "go":
-        probs.add("lemma_map", "went does not map to go")
+    for form, base in sorted(LEMMA_REQUIRED.items()):
+        if irregular.get(form) != base:
+            probs.add("lemma_map", "%s does not map to %s" % (form, base))
+    for form in LEMMA_FORBIDDEN:
+        if form in irregular:
+            probs.add("lemma_map", "%s must not be in irregular (maps to %s)" % (form, irregular[form]))
     if not isinstance(rules, list) or len(rules) < 4:
         probs.add("lemma_map", "rules is not an array of at least four")
         return os.path.getsize(path)
@@ -209,13 +245,15 @@ def main(argv=None):
     probs = Problems()
     total = 0
     total_bytes = 0
+    heads = {}
     for key, rel_path, expected in CATALOGUE:
-        count, size = check_book(args.assets, key, rel_path, expected, probs)
+        count, size = check_book(args.assets, key, rel_path, expected, probs, heads)
         total += count
         total_bytes += size
         print("%-18s %5d / %5d  %6.2f MB" % (key, count, expected, size / 1e6))
     if total != TOTAL:
         probs.add("books", "total %d, expected %d" % (total, TOTAL))
+    check_ladder(heads, probs)
     total_bytes += check_lemma_map(args.assets, probs)
     for name in ("logo.jpg", "logo_dark.png"):
         path = os.path.join(args.assets, "images", name)

@@ -79,7 +79,7 @@ def main(argv=None):
     print("total              %5d" % total, file=sys.stderr)
 
     known = frozenset(r.word.lower() for r in records if entries.has_translation(r))
-    lm = lemma_map.build(wn.exceptions(), known)
+    lm = lemma_map.build(wn.exceptions(), records, known, wn.related)
     write_text(os.path.join(args.assets, "dict", "lemma_map.json"),
                json.dumps(lm, ensure_ascii=False, indent=1) + "\n")
     print("lemma map: %d irregular forms, %d rules" % (len(lm["irregular"]), len(lm["rules"])),

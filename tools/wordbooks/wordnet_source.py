@@ -117,6 +117,29 @@ class WordNet:
                         out.append((ppos, target.words[tgt - 1]))
         return out
 
+    def related(self, word):
+        """Lower-case words that WordNet ties to `word` as derivationally
+        related ("building" - "build") or as the verb of a participle."""
+        key = lookup_key(word)
+        out = set()
+        for _, pos in FILES:
+            for syn in self.senses(word, pos):
+                member = None
+                for n, w in enumerate(syn.words, 1):
+                    if lookup_key(w) == key:
+                        member = n
+                        break
+                if member is None:
+                    continue
+                for sym, off, ppos, src, tgt in syn.pointers:
+                    if sym not in ("+", "<") or (src and src != member):
+                        continue
+                    target = self.synsets.get((ppos, off))
+                    if target:
+                        words = target.words[tgt - 1:tgt] if tgt else target.words
+                        out.update(w.lower() for w in words)
+        return out
+
     def domain_members(self, domain_offsets):
         """Lemmas of the synsets that a usage-domain synset lists (-u), each
         taken only when that synset is the lemma's most frequent sense in its
