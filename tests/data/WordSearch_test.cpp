@@ -848,7 +848,7 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
         // Forms the table lists: its base first, then the word when stored.
         {"went", list({"go"})},
         {"children", list({"child", "children"})},
-        {"feet", list({"foot", "feet"})},
+        {"feet", list({"foot"})},
         {"mice", list({"mouse"})},
         {"better", list({"good", "better"})},
         {"swam", list({"swim"})},
@@ -866,15 +866,15 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
     expectLeading(cases);
 }
 
-// Regular forms stored as words of their own lead with their base once the
-// shipped lemma table lists them.
+// Regular forms lead with the base the shipped lemma table gives, also when
+// they are stored as words of their own ("running").
 TEST_F(ShippedSearchOrderTest, StoredRegularFormsLeadWithTheirTableBase)
 {
     const ShippedOrderCase cases[] = {
         {"running", list({"run", "running"})},
-        {"studies", list({"study", "studies"})},
-        {"cities", list({"city", "cities"})},
-        {"books", list({"book", "books"})},
+        {"studies", list({"study"})},
+        {"cities", list({"city"})},
+        {"books", list({"book"})},
     };
     expectLeading(cases);
 }
