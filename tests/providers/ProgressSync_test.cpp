@@ -8,6 +8,7 @@
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
+#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -23,23 +24,16 @@ struct Holders
     CheckinProvider checkin;
 };
 
-class ProgressSyncTest : public DatabaseTest
+class ProgressSyncTest : public HolderTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
+        HolderTest::SetUp();
         id = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
         loaded = await(WordRepository::instance().getWordById(id)).value();
         await(holders.words.initStats());
     }
-    void TearDown() override
-    {
-        SyncService::instance().cancelPendingUpload();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-    }
-
     Word stored() { return await(WordRepository::instance().getWordById(id)).value(); }
 
     FakeClock clock;

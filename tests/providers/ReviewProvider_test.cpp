@@ -4,6 +4,7 @@
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
+#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -13,35 +14,9 @@ namespace {
 
 constexpr qint64 day = 24 * 60 * 60;
 
-QStringList textsOf(const QList<Word> &words)
-{
-    QStringList texts;
-    for (const Word &word : words)
-        texts.append(word.word);
-    return texts;
-}
-
-QStringList texts(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list.append(QString::fromUtf8(name));
-    return list;
-}
-
-class ReviewProviderTest : public DatabaseTest
+class ReviewProviderTest : public HolderTest
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-    }
-    void TearDown() override
-    {
-        SyncService::instance().cancelPendingUpload();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-    }
 
     qint64 addWord(const char *text) { return insertWord(QString::fromUtf8(text), QStringLiteral("x"), QStringLiteral("CET4_3")); }
     // A review record due `dueInSecs` from now (negative: overdue).

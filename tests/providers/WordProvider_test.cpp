@@ -5,6 +5,7 @@
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
+#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -12,35 +13,9 @@
 
 namespace {
 
-QStringList textsOf(const QList<Word> &words)
-{
-    QStringList texts;
-    for (const Word &word : words)
-        texts.append(word.word);
-    return texts;
-}
-
-QStringList texts(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list.append(QString::fromUtf8(name));
-    return list;
-}
-
-class WordProviderTest : public DatabaseTest
+class WordProviderTest : public HolderTest
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-    }
-    void TearDown() override
-    {
-        SyncService::instance().cancelPendingUpload();
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-    }
 
     Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
     DailyCounts today() { return await(WordRepository::instance().getTodayStats()); }
