@@ -1,5 +1,6 @@
 #include "pages/StudyPage.h"
 
+#include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
 #include "pages/WordSearchPage.h"
@@ -328,6 +329,22 @@ TEST_F(StudyPageTest, ABookChosenElsewhereIsPickedUpWhenThePageShowsAgain)
     words().setCurrentBook(QStringLiteral("CET6_3"));
     navigator->pop();
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 2"); }));
+}
+
+TEST_F(StudyPageTest, ReturningFromTheBookSelectorStartsAtTheFirstWordOfTheBook)
+{
+    addNumberedWords(3, QStringLiteral("CET4_3"));
+    addNumberedWords(2, QStringLiteral("CET6_3"));
+    start();
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("2 / 5"));
+
+    click(QStringLiteral("bookButton"));
+    ASSERT_NE(qobject_cast<BookSelectorPage *>(navigator->currentPage()), nullptr);
+    words().setCurrentBook(QStringLiteral("CET4_3"));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 3"); }));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
 }
 
 TEST_F(StudyPageTest, SpaceOpensTheDetailSheetAndNothingReactsToKeysUnderIt)
