@@ -1,15 +1,794 @@
 #include "pages/StudyPage.h"
 
-#include "pages/PlaceholderContent.h"
+#include "core/LogicalKeys.h"
+#include "data/WordRepository.h"
+#include "pages/BookSelectorPage.h"
+#include "pages/LoopQuizPage.h"
+#include "pages/ShortcutSettingsPage.h"
+#include "pages/WordBookPage.h"
+#include "pages/WordSearchPage.h"
+#include "pages/study/StudyActionButton.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/ReviewProvider.h"
+#include "providers/WordProvider.h"
+#include "services/TtsService.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
+#include "widgets/AppBar.h"
+#include "widgets/BottomSheet.h"
+#include "widgets/Card.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/Navigator.h"
+#include "widgets/SnackBar.h"
+#include "widgets/TagChip.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAccent(0xFF6366F1);
+const QColor kGrey(0xFF6B7280);
+const QColor kOrange(0xFFF97316);
+const QColor kPurple(0xFFA855F7);
+const QColor kBlue(0xFF3B82F6);
+const QColor kGreen(0xFF22C55E);
+
+enum BodyPage { LoadingPage = 0, EmptyPage = 1, CardPage = 2 };
+
+struct ActionSpec
+{
+    StudyAction action;
+    const char *icon;
+    const char *label;
+    QColor color;
+    bool emphasised;
+    const char *objectName;
+};
+
+QList<ActionSpec> actionSpecs()
+{
+    return {
+        {StudyAction::prev, "arrow_back", "上一个", kGrey, true, "prevButton"},
+        {StudyAction::addWordBook, "bookmark_add", "生词本", kOrange, false, "wordBookButton"},
+        {StudyAction::addReview, "replay", "复习", kPurple, false, "reviewButton"},
+        {StudyAction::markRemembered, "check_circle", "记住", kBlue, false, "rememberButton"},
+        {StudyAction::markMastered, "star", "熟练", kGreen, false, "masteredButton"},
+        {StudyAction::next, "arrow_forward", "下一个", kAccent, true, "nextButton"},
+    };
+}
+
+QToolButton *iconButton(QWidget *parent, const QString &objectName)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+bool isStillShown(const QWidget *page)
+{
+    return page->isVisible();
+}
+
+} // namespace
 
 StudyPage::StudyPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("studyPage"));
-    PlaceholderContent::fill(this, title());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_searchDebounce = new QTimer(this);
+    m_searchDebounce->setSingleShot(true);
+    m_searchDebounce->setInterval(searchDebounceMs);
+
+    buildAppBar();
+    column->addWidget(m_bar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("studyBody"));
+    auto *spinner = new QProgressBar(m_body);
+    spinner->setObjectName(QStringLiteral("loadingIndicator"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 6);
+    auto *loading = new QWidget(m_body);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    m_body->addWidget(buildEmptyState());
+    m_body->addWidget(buildCardArea());
+    column->addWidget(m_body, 1);
+
+    m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
+    loadWords();
+
+    StudyShortcuts &shortcuts = StudyShortcuts::instance();
+    detachLogged(shortcuts.load(), this, "Loading the study keys failed:");
+    connect(&shortcuts, &StudyShortcuts::changed, this, &StudyPage::refreshKeyBadges);
+    refreshKeyBadges();
 }
+
+StudyPage::~StudyPage() = default;
 
 QString StudyPage::title()
 {
     return QStringLiteral("学习");
+}
+
+// ----- building -----
+
+void StudyPage::buildAppBar()
+{
+    m_bar = new AppBar(QString(), this);
+
+    m_bookButton = iconButton(m_bar, QStringLiteral("bookButton"));
+    m_bookButton->setIcon(MaterialIcons::icon(QStringLiteral("local_library"), AppTheme::schemeFor(this).onSurface));
+    connect(m_bookButton, &QToolButton::clicked, this, [this] {
+        Navigator *navigator = Navigator::of(this);
+        if (!navigator)
+            return;
+        auto *selector = new BookSelectorPage;
+        QPointer<QWidget> watched(selector);
+        connect(navigator, &Navigator::popped, this, [this, watched](QWidget *page) {
+            if (page == watched.data())
+                reloadFromStart();
+        });
+        navigator->push(selector);
+    });
+    m_bar->setLeadingWidget(m_bookButton);
+
+    auto *searchBox = new QFrame;
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    searchBox->setFixedHeight(40);
+    searchBox->setAttribute(Qt::WA_StyledBackground);
+    auto *searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(10, 0, 4, 0);
+    searchRow->setSpacing(6);
+    auto *searchIcon = new QLabel(searchBox);
+    searchIcon->setObjectName(QStringLiteral("searchIcon"));
+    searchRow->addWidget(searchIcon);
+    m_searchEdit = new QLineEdit(searchBox);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setPlaceholderText(QStringLiteral("搜索单词..."));
+    m_searchEdit->setFrame(false);
+    QFont searchFont = m_searchEdit->font();
+    searchFont.setPixelSize(15);
+    m_searchEdit->setFont(searchFont);
+    searchRow->addWidget(m_searchEdit, 1);
+    m_clearButton = iconButton(searchBox, QStringLiteral("clearSearchButton"));
+    m_clearButton->setIconSize(QSize(18, 18));
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->hide();
+    searchRow->addWidget(m_clearButton);
+    m_bar->setTitleWidget(searchBox);
+    connect(m_searchEdit, &QLineEdit::textEdited, this, &StudyPage::onSearchChanged);
+    connect(m_clearButton, &QToolButton::clicked, this, &StudyPage::clearSearch);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, [this] {
+        const QString query = m_searchEdit->text().trimmed();
+        if (query.isEmpty())
+            return;
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new WordSearchPage(query));
+    });
+    connect(m_searchDebounce, &QTimer::timeout, this, [this] { runSearch(m_deck.query()); });
+
+    m_loopButton = m_bar->addAction(QStringLiteral("repeat"), QStringLiteral("循环背词（默认生词本）"));
+    m_loopButton->setObjectName(QStringLiteral("loopQuizButton"));
+    connect(m_loopButton, &QToolButton::clicked, this, [this] { openLoopQuiz(LoopSource::wordBook); });
+    m_keysButton = m_bar->addAction(QStringLiteral("keyboard"), QStringLiteral("键盘快捷键"));
+    m_keysButton->setObjectName(QStringLiteral("shortcutsButton"));
+    connect(m_keysButton, &QToolButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new ShortcutSettingsPage);
+    });
+    m_dedupButton = m_bar->addAction(QStringLiteral("filter_list"), QString());
+    m_dedupButton->setObjectName(QStringLiteral("dedupButton"));
+    connect(m_dedupButton, &QToolButton::clicked, this, &StudyPage::toggleDedup);
+    m_sortButton = m_bar->addAction(QStringLiteral("shuffle"), QString());
+    m_sortButton->setObjectName(QStringLiteral("sortButton"));
+    connect(m_sortButton, &QToolButton::clicked, this, &StudyPage::toggleSortMode);
+    // A click on the bar's buttons leaves the keyboard with the card.
+    for (QToolButton *button : {m_bookButton, m_loopButton, m_keysButton, m_dedupButton, m_sortButton})
+        button->setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget *StudyPage::buildEmptyState()
+{
+    auto *empty = new QWidget(m_body);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(empty);
+    column->addStretch(1);
+    m_emptyIcon = new QLabel(empty);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_emptyIcon);
+    m_emptyText = new QLabel(empty);
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_emptyText);
+    m_emptyButton = new QPushButton(empty);
+    m_emptyButton->setObjectName(QStringLiteral("emptyButton"));
+    m_emptyButton->setFlat(true);
+    m_emptyButton->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_emptyButton, &QPushButton::clicked, this, [this] {
+        if (m_deck.query().isEmpty())
+            loadWords();
+        else
+            clearSearch();
+    });
+    return empty;
+}
+
+QWidget *StudyPage::buildCardArea()
+{
+    m_cardArea = new QWidget(m_body);
+    m_cardArea->setObjectName(QStringLiteral("cardArea"));
+    m_cardArea->setFocusPolicy(Qt::StrongFocus);
+    m_cardArea->installEventFilter(this);
+    auto *column = new QVBoxLayout(m_cardArea);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_planSlot = new QVBoxLayout;
+    m_planSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_planSlot);
+
+    auto *scroll = new QScrollArea(m_cardArea);
+    scroll->setObjectName(QStringLiteral("cardScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *region = new QWidget;
+    auto *regionRow = new QHBoxLayout(region);
+    m_cardColumn = new QWidget(region);
+    regionRow->addStretch(1);
+    regionRow->addWidget(m_cardColumn, 100);
+    regionRow->addStretch(1);
+    auto *content = new QVBoxLayout(m_cardColumn);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(12);
+    content->addStretch(1);
+
+    m_badgeRow = new QWidget(m_cardColumn);
+    auto *badges = new QHBoxLayout(m_badgeRow);
+    badges->setContentsMargins(0, 0, 0, 0);
+    badges->addStretch(1);
+    m_rememberedBadge = new TagChip(QStringLiteral("已记住"), kBlue, m_badgeRow);
+    m_rememberedBadge->setObjectName(QStringLiteral("rememberedBadge"));
+    m_masteredBadge = new TagChip(QStringLiteral("已熟练"), kGreen, m_badgeRow);
+    m_masteredBadge->setObjectName(QStringLiteral("masteredBadge"));
+    badges->addWidget(m_rememberedBadge);
+    badges->addWidget(m_masteredBadge);
+    badges->addStretch(1);
+    content->addWidget(m_badgeRow);
+
+    auto *card = new Card(m_cardColumn);
+    m_card = card;
+    card->setObjectName(QStringLiteral("wordCardArea"));
+    card->setCursor(Qt::PointingHandCursor);
+    card->installEventFilter(this);
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(28, 28, 28, 24);
+    cardColumn->setSpacing(12);
+    m_wordLabel = new QLabel(card);
+    m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
+    m_wordLabel->setAlignment(Qt::AlignCenter);
+    m_wordLabel->setWordWrap(true);
+    m_wordLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cardColumn->addWidget(m_wordLabel);
+
+    auto *phoneticRow = new QHBoxLayout;
+    phoneticRow->setSpacing(8);
+    phoneticRow->addStretch(1);
+    m_phoneticLabel = new QLabel(card);
+    m_phoneticLabel->setObjectName(QStringLiteral("phoneticLabel"));
+    m_phoneticLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    phoneticRow->addWidget(m_phoneticLabel);
+    m_accentChip = new TagChip(QStringLiteral("美"), kAccent, card);
+    m_accentChip->setObjectName(QStringLiteral("accentChip"));
+    m_accentChip->setClickable(true);
+    connect(m_accentChip, &TagChip::clicked, this, [this] {
+        m_usAccent = !m_usAccent;
+        refreshCard();
+    });
+    phoneticRow->addWidget(m_accentChip);
+    m_posChip = new TagChip(QString(), kOrange, card);
+    m_posChip->setObjectName(QStringLiteral("partOfSpeechChip"));
+    phoneticRow->addWidget(m_posChip);
+    m_speakButton = iconButton(card, QStringLiteral("speakButton"));
+    m_speakButton->setFocusPolicy(Qt::NoFocus);
+    m_speakButton->setToolTip(QStringLiteral("发音"));
+    connect(m_speakButton, &QToolButton::clicked, this, &StudyPage::speak);
+    phoneticRow->addWidget(m_speakButton);
+    phoneticRow->addStretch(1);
+    cardColumn->addLayout(phoneticRow);
+
+    auto *definitionBox = new QFrame(card);
+    definitionBox->setObjectName(QStringLiteral("definitionBox"));
+    definitionBox->setAttribute(Qt::WA_StyledBackground);
+    auto *definitionColumn = new QVBoxLayout(definitionBox);
+    definitionColumn->setContentsMargins(16, 14, 16, 8);
+    m_definitionLabel = new QLabel(definitionBox);
+    m_definitionLabel->setObjectName(QStringLiteral("definitionLabel"));
+    m_definitionLabel->setAlignment(Qt::AlignCenter);
+    m_definitionLabel->setWordWrap(true);
+    m_definitionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    definitionColumn->addWidget(m_definitionLabel);
+    m_detailButton = new QPushButton(QStringLiteral("点击查看完整释义"), definitionBox);
+    m_detailButton->setObjectName(QStringLiteral("detailButton"));
+    m_detailButton->setFlat(true);
+    m_detailButton->setFocusPolicy(Qt::NoFocus);
+    m_detailButton->setCursor(Qt::PointingHandCursor);
+    connect(m_detailButton, &QPushButton::clicked, this, &StudyPage::showWordDetail);
+    definitionColumn->addWidget(m_detailButton, 0, Qt::AlignHCenter);
+    cardColumn->addWidget(definitionBox);
+    content->addWidget(card);
+
+    m_positionLabel = new QLabel(m_cardColumn);
+    m_positionLabel->setObjectName(QStringLiteral("positionLabel"));
+    m_positionLabel->setAlignment(Qt::AlignCenter);
+    content->addWidget(m_positionLabel);
+    content->addStretch(1);
+    scroll->setWidget(region);
+    column->addWidget(scroll, 1);
+
+    auto *actionBar = new QWidget(m_cardArea);
+    actionBar->setObjectName(QStringLiteral("actionBar"));
+    auto *actionRow = new QHBoxLayout(actionBar);
+    actionRow->setContentsMargins(8, 6, 8, 10);
+    actionRow->setSpacing(0);
+    for (const ActionSpec &spec : actionSpecs()) {
+        auto *button = new StudyActionButton(QString::fromLatin1(spec.icon), QString::fromUtf8(spec.label),
+                                             spec.color, spec.emphasised, actionBar);
+        button->setObjectName(QString::fromLatin1(spec.objectName));
+        const StudyAction action = spec.action;
+        connect(button, &QAbstractButton::clicked, this, [this, action] { runAction(action); });
+        actionRow->addWidget(button, 1);
+        m_actionButtons.append({action, button});
+    }
+    column->addWidget(actionBar);
+    return m_cardArea;
+}
+
+// ----- loading -----
+
+void StudyPage::loadWords()
+{
+    // The spinner hides the card area; its focus comes back with the card.
+    m_refocusAfterLoad = m_refocusAfterLoad || window()->focusWidget() == m_cardArea;
+    m_loading = true;
+    refresh();
+    WordProvider &words = ProviderRegistry::instance().wordProvider();
+    const std::optional<QString> book = words.currentBook();
+    m_loadedBook = book;
+    m_dedupEnabled = WordRepository::getStudyDedupEnabled();
+    refreshSwitches();
+    const bool everyWord = !book || book->isEmpty() || *book == QStringLiteral("all");
+    const QFuture<QList<Word>> loaded = everyWord ? words.getAllWords() : words.getWordsByBook(*book, m_dedupEnabled);
+    whenFinished(loaded, this, [this](QFuture<QList<Word>> done) {
+        if (const auto failure = futureFailure(done)) {
+            // The empty state offers "刷新词库" instead of a spinner that never ends.
+            qWarning().noquote() << "Loading the study words failed:" << failureText(failure);
+            m_deck.load({});
+        } else {
+            m_deck.load(done.result());
+        }
+        m_searchEdit->clear();
+        m_searchDebounce->stop();
+        m_loading = false;
+        refresh();
+    });
+}
+
+void StudyPage::reloadFromStart()
+{
+    m_deck.resetPosition();
+    loadWords();
+}
+
+void StudyPage::pickUpBookChange()
+{
+    if (!ProviderRegistry::isInstalled())
+        return;
+    if (ProviderRegistry::instance().wordProvider().currentBook() != m_loadedBook)
+        reloadFromStart();
+}
+
+// ----- drawing -----
+
+void StudyPage::refresh()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_clearButton->setVisible(!m_deck.query().isEmpty());
+    if (m_loading) {
+        m_body->setCurrentIndex(LoadingPage);
+        return;
+    }
+    if (m_deck.isEmpty()) {
+        const bool searching = !m_deck.query().isEmpty();
+        m_emptyIcon->setPixmap(MaterialIcons::icon(searching ? QStringLiteral("search_off") : QStringLiteral("book"),
+                                                   scheme.onSurfaceVariant)
+                                   .pixmap(64, 64));
+        m_emptyText->setText(searching ? QStringLiteral("未找到匹配的单词") : QStringLiteral("暂无单词数据"));
+        m_emptyButton->setText(searching ? QStringLiteral("清除搜索") : QStringLiteral("刷新词库"));
+        m_body->setCurrentIndex(EmptyPage);
+        return;
+    }
+    m_body->setCurrentIndex(CardPage);
+    refreshCard();
+    // The first card takes the keyboard even from the search box that window
+    // activation may have focused; later loads give back only what they took.
+    const bool firstCard = !m_focusAsked && m_searchEdit->text().isEmpty();
+    if (isVisible() && (firstCard || (m_refocusAfterLoad && !m_searchEdit->hasFocus()))) {
+        m_focusAsked = true;
+        m_refocusAfterLoad = false;
+        m_cardArea->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void StudyPage::refreshCard()
+{
+    const std::optional<Word> current = m_deck.currentWord();
+    if (!current)
+        return;
+    const Word &word = *current;
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+
+    m_rememberedBadge->setVisible(word.isRemembered && !word.isMastered);
+    m_masteredBadge->setVisible(word.isMastered);
+    m_badgeRow->setVisible(word.isRemembered || word.isMastered);
+
+    const bool wide = m_body->width() > wideLayoutWidth;
+    QFont wordFont = font();
+    wordFont.setPixelSize(wide ? 52 : 38);
+    wordFont.setBold(true);
+    wordFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    m_wordLabel->setFont(wordFont);
+    m_wordLabel->setText(word.word);
+
+    const QString phonetic = m_usAccent ? word.usPhonetic.value_or(QString()) : word.ukPhonetic.value_or(QString());
+    m_phoneticLabel->setText(phonetic);
+    m_phoneticLabel->setVisible(!phonetic.isEmpty());
+    QFont phoneticFont = font();
+    phoneticFont.setPixelSize(18);
+    m_phoneticLabel->setFont(phoneticFont);
+    const bool hasPhonetic = (word.usPhonetic && !word.usPhonetic->isEmpty())
+                             || (word.ukPhonetic && !word.ukPhonetic->isEmpty());
+    m_accentChip->setText(m_usAccent ? QStringLiteral("美") : QStringLiteral("英"));
+    m_accentChip->setVisible(hasPhonetic);
+    const QString partOfSpeech = word.partOfSpeechChinese();
+    m_posChip->setText(partOfSpeech);
+    m_posChip->setVisible(!partOfSpeech.isEmpty());
+    m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
+
+    QFont definitionFont = font();
+    definitionFont.setPixelSize(17);
+    m_definitionLabel->setFont(definitionFont);
+    m_definitionLabel->setText(word.definition);
+    m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
+    m_positionLabel->setText(QStringLiteral("%1 / %2").arg(m_deck.position()).arg(m_deck.total()));
+}
+
+void StudyPage::refreshSwitches()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_loopButton->setIcon(MaterialIcons::icon(QStringLiteral("repeat"), kAccent));
+    m_dedupButton->setIcon(
+        MaterialIcons::icon(QStringLiteral("filter_list"), m_dedupEnabled ? kAccent : scheme.onSurfaceVariant));
+    m_dedupButton->setToolTip(m_dedupEnabled ? QStringLiteral("去重模式：仅学本级别独有词")
+                                             : QStringLiteral("正常模式：学全部词（点按开启去重）"));
+    const bool shuffled = m_deck.sortMode() == StudyDeck::SortMode::shuffled;
+    m_sortButton->setIcon(MaterialIcons::icon(shuffled ? QStringLiteral("shuffle") : QStringLiteral("sort_by_alpha"),
+                                              scheme.onSurface));
+    m_sortButton->setToolTip(shuffled ? QStringLiteral("字母顺序") : QStringLiteral("乱序"));
+    m_bookButton->setIcon(MaterialIcons::icon(QStringLiteral("local_library"), scheme.onSurface));
+    m_clearButton->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
+    if (auto *icon = m_bar->findChild<QLabel *>(QStringLiteral("searchIcon")))
+        icon->setPixmap(MaterialIcons::icon(QStringLiteral("search"), scheme.onSurfaceVariant).pixmap(20, 20));
+    if (auto *box = m_bar->findChild<QFrame *>(QStringLiteral("searchBox"))) {
+        box->setStyleSheet(QStringLiteral("#searchBox { background: %1; border-radius: 10px; }"
+                                          " #searchBox QLineEdit { background: transparent; border: none; }")
+                               .arg(scheme.surfaceContainerHighest.name()));
+    }
+    if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox"))) {
+        box->setStyleSheet(QStringLiteral("#definitionBox { background: %1; border-radius: 12px; }")
+                               .arg(AppColors::blockSurface(scheme).name()));
+    }
+    m_positionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+}
+
+void StudyPage::refreshKeyBadges()
+{
+    const StudyShortcuts &shortcuts = StudyShortcuts::instance();
+    for (const auto &[action, button] : m_actionButtons)
+        button->setKeyBadge(StudyShortcuts::keyBadge(shortcuts.keyFor(action)));
+}
+
+void StudyPage::applyWidth()
+{
+    const bool wide = m_body->width() > wideLayoutWidth;
+    const int padding = wide ? 24 : 12;
+    if (auto *layout = m_cardColumn->parentWidget()->layout())
+        layout->setContentsMargins(padding, padding, padding, padding);
+    m_cardColumn->setMaximumWidth(wide ? maxCardWidth : QWIDGETSIZE_MAX);
+    refreshCard();
+}
+
+// ----- actions -----
+
+void StudyPage::runAction(StudyAction action)
+{
+    switch (action) {
+    case StudyAction::prev:
+        prevWord();
+        break;
+    case StudyAction::next:
+        nextWord();
+        break;
+    case StudyAction::showDetail:
+        showWordDetail();
+        break;
+    case StudyAction::addWordBook:
+        addToWordBook();
+        break;
+    case StudyAction::addReview:
+        addToReview();
+        break;
+    case StudyAction::markRemembered:
+        markAsRemembered();
+        break;
+    case StudyAction::markMastered:
+        markAsMastered();
+        break;
+    case StudyAction::speak:
+        speak();
+        break;
+    }
+}
+
+void StudyPage::nextWord()
+{
+    m_deck.next();
+    refreshCard();
+}
+
+void StudyPage::prevWord()
+{
+    m_deck.previous();
+    refreshCard();
+}
+
+void StudyPage::speak()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    detachLogged(TtsService::instance().speakEnglish(word ? word->word : QString(), m_usAccent), this,
+                 "Speaking the word failed:");
+}
+
+void StudyPage::markAsRemembered()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    if (!word)
+        return;
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsRemembered(*word), this,
+                 [this](QFuture<void> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
+                         return;
+                     }
+                     snack(QStringLiteral("已标记为已记住"), LoopSource::remembered);
+                     if (m_planReload)
+                         m_planReload();
+                 });
+}
+
+void StudyPage::markAsMastered()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    if (!word)
+        return;
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsMastered(*word), this,
+                 [this](QFuture<void> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
+                         return;
+                     }
+                     snack(QStringLiteral("已标记为已熟练"), LoopSource::mastered);
+                     if (m_planReload)
+                         m_planReload();
+                     nextWord();
+                 });
+}
+
+void StudyPage::addToReview()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    if (!word)
+        return;
+    whenFinished(ProviderRegistry::instance().reviewProvider().addWordToReview(*word), this,
+                 [this](QFuture<void> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Adding the word to review failed:" << failureText(failure);
+                         return;
+                     }
+                     snack(QStringLiteral("已加入复习计划"), LoopSource::review);
+                 });
+}
+
+void StudyPage::addToWordBook()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    if (!word)
+        return;
+    whenFinished(ProviderRegistry::instance().wordProvider().addToWordBook(*word), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Adding the word to the word book failed:" << failureText(failure);
+            return;
+        }
+        snack(QStringLiteral("已加入生词本"), LoopSource::wordBook);
+    });
+}
+
+void StudyPage::snack(const QString &text, LoopSource source)
+{
+    QPointer<StudyPage> page(this);
+    SnackBarHost::showFor(this, SnackBarRequest{text, SnackBarHost::defaultDurationMs, QStringLiteral("循环背词"),
+                                                [page, source] {
+                                                    if (page)
+                                                        page->openLoopQuiz(source);
+                                                }});
+}
+
+void StudyPage::openLoopQuiz(LoopSource source)
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new LoopQuizPage(source));
+}
+
+void StudyPage::showWordDetail()
+{
+    const std::optional<Word> word = m_deck.currentWord();
+    if (!word)
+        return;
+    // The full word card takes this label's place.
+    auto *placeholder = new QLabel(word->word);
+    placeholder->setObjectName(QStringLiteral("wordDetailPlaceholder"));
+    placeholder->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    placeholder->setMargin(24);
+    QWidget *host = window();
+    BottomSheet::open(host, new MaxWidthContent(placeholder), 0.75);
+}
+
+// ----- search and switches -----
+
+void StudyPage::onSearchChanged(const QString &text)
+{
+    if (!m_deck.setQuery(text))
+        return;
+    if (m_deck.query().isEmpty()) {
+        m_searchDebounce->stop();
+        refresh();
+        return;
+    }
+    m_clearButton->setVisible(true);
+    m_searchDebounce->start();
+}
+
+void StudyPage::runSearch(const QString &query)
+{
+    if (!isStillShown(this) || query.isEmpty() || m_deck.query() != query)
+        return;
+    whenFinished(ProviderRegistry::instance().wordProvider().searchSuggestions(query), this,
+                 [this, query](QFuture<QList<Word>> done) {
+                     // An answer for an older text is dropped.
+                     if (!isStillShown(this) || m_deck.query() != query)
+                         return;
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Searching the words failed, filtering the loaded ones:"
+                                              << failureText(failure);
+                         m_deck.showResults(m_deck.localMatches(query));
+                     } else {
+                         m_deck.showResults(done.result());
+                     }
+                     refresh();
+                 });
+}
+
+void StudyPage::clearSearch()
+{
+    m_searchEdit->clear();
+    onSearchChanged(QString());
+}
+
+void StudyPage::toggleSortMode()
+{
+    m_deck.toggleSortMode();
+    refreshSwitches();
+    reloadFromStart();
+}
+
+void StudyPage::toggleDedup()
+{
+    const bool enabled = !m_dedupEnabled;
+    WordRepository::setStudyDedupEnabled(enabled);
+    m_dedupEnabled = enabled;
+    refreshSwitches();
+    reloadFromStart();
+}
+
+// ----- events -----
+
+bool StudyPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cardArea && event->type() == QEvent::KeyPress) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        // A held key acts once.
+        if (keyEvent->isAutoRepeat())
+            return false;
+        const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(keyEvent->key());
+        if (!key)
+            return false;
+        const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
+        if (!action)
+            return false;
+        runAction(*action);
+        return true;
+    }
+    if (watched == m_card && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_card->rect().contains(mouse->position().toPoint()))
+            showWordDetail();
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StudyPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    pickUpBookChange();
+    if (!m_loading && !m_deck.isEmpty() && !m_focusAsked) {
+        m_focusAsked = true;
+        m_cardArea->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void StudyPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        if (m_sortButton)
+            refreshSwitches();
+        if (m_positionLabel)
+            refreshCard();
+        pickUpBookChange();
+    }
+}
+
+void StudyPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
 }

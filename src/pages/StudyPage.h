@@ -1,13 +1,123 @@
 #pragma once
 
+#include "providers/study/StudyDeck.h"
+#include "providers/loopquiz/LoopSource.h"
+#include "services/StudyShortcuts.h"
+
 #include <QWidget>
 
-// The study page: the word card, the book selector and the study plan come with the study module.
+#include <functional>
+#include <optional>
+
+class AppBar;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class StudyActionButton;
+class TagChip;
+
+// The study tab: one flash card at a time from the current book, six buttons
+// and the learner's study keys to step, mark, open and hear the word, a search
+// box over the whole store and the switches of order and de-duplication.
 class StudyPage : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int searchDebounceMs = 250;
+    static constexpr int wideLayoutWidth = 600;
+    static constexpr int maxCardWidth = 700;
+
     explicit StudyPage(QWidget *parent = nullptr);
+    ~StudyPage() override;
 
     static QString title();
+
+    // The slot above the card for the study-plan banner or the vocabulary-test
+    // nudge; empty until one is placed in it.
+    QVBoxLayout *planSlot() const { return m_planSlot; }
+    // Called after "记住" and "熟练"; the plan banner reloads itself through it.
+    void setPlanReloadHook(std::function<void()> hook) { m_planReload = std::move(hook); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildAppBar();
+    QWidget *buildEmptyState();
+    QWidget *buildCardArea();
+
+    void loadWords();
+    void reloadFromStart();
+    void pickUpBookChange();
+    void refresh();
+    void refreshCard();
+    void refreshSwitches();
+    void refreshKeyBadges();
+    void applyWidth();
+
+    void nextWord();
+    void prevWord();
+    void markAsRemembered();
+    void markAsMastered();
+    void addToReview();
+    void addToWordBook();
+    void speak();
+    void showWordDetail();
+    void runAction(StudyAction action);
+
+    void onSearchChanged(const QString &text);
+    void runSearch(const QString &query);
+    void clearSearch();
+    void toggleSortMode();
+    void toggleDedup();
+    void openLoopQuiz(LoopSource source);
+    void snack(const QString &text, LoopSource source);
+
+    StudyDeck m_deck;
+    bool m_loading = true;
+    std::optional<QString> m_loadedBook;
+    bool m_usAccent = true;
+    bool m_dedupEnabled = false;
+    std::function<void()> m_planReload;
+
+    AppBar *m_bar = nullptr;
+    QToolButton *m_bookButton = nullptr;
+    QLineEdit *m_searchEdit = nullptr;
+    QToolButton *m_clearButton = nullptr;
+    QToolButton *m_loopButton = nullptr;
+    QToolButton *m_keysButton = nullptr;
+    QToolButton *m_dedupButton = nullptr;
+    QToolButton *m_sortButton = nullptr;
+    QTimer *m_searchDebounce = nullptr;
+
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_emptyIcon = nullptr;
+    QLabel *m_emptyText = nullptr;
+    QPushButton *m_emptyButton = nullptr;
+
+    QWidget *m_cardArea = nullptr;
+    QVBoxLayout *m_planSlot = nullptr;
+    QWidget *m_cardColumn = nullptr;
+    QWidget *m_badgeRow = nullptr;
+    TagChip *m_rememberedBadge = nullptr;
+    TagChip *m_masteredBadge = nullptr;
+    QWidget *m_card = nullptr;
+    QLabel *m_wordLabel = nullptr;
+    QLabel *m_phoneticLabel = nullptr;
+    TagChip *m_accentChip = nullptr;
+    TagChip *m_posChip = nullptr;
+    QToolButton *m_speakButton = nullptr;
+    QLabel *m_definitionLabel = nullptr;
+    QPushButton *m_detailButton = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QList<QPair<StudyAction, StudyActionButton *>> m_actionButtons;
+    bool m_focusAsked = false;
+    bool m_refocusAfterLoad = false;
 };

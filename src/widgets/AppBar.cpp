@@ -80,6 +80,25 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &toolTip)
     return button;
 }
 
+void AppBar::setLeadingWidget(QWidget *widget)
+{
+    delete m_leading;
+    m_leading = widget;
+    if (widget)
+        m_row->insertWidget(1, widget);
+    placeTitle();
+}
+
+void AppBar::setTitleWidget(QWidget *widget)
+{
+    delete m_titleWidget;
+    m_titleWidget = widget;
+    if (widget)
+        widget->setParent(this);
+    m_title->setVisible(!widget);
+    placeTitle();
+}
+
 void AppBar::setBackAllowed(bool allowed)
 {
     m_backAllowed = allowed;
@@ -100,10 +119,21 @@ void AppBar::updateBackButton()
 
 void AppBar::placeTitle()
 {
-    const int leading = m_back->isVisible() ? m_back->sizeHint().width() + 4 : 16;
+    int leading = m_back->isVisible() ? m_back->sizeHint().width() + 4 : 16;
+    if (m_leading)
+        leading += m_leading->sizeHint().width() + (m_back->isVisible() ? 0 : -12);
     int trailing = 8;
     for (const auto &action : m_actions)
         trailing += action.first->sizeHint().width();
+    if (m_titleWidget) {
+        const int widgetHeight = qMin(height(), m_titleWidget->sizeHint().height());
+        const int side = m_centered ? qMax(leading, trailing) : 0;
+        const int left = m_centered ? side : leading;
+        const int right = m_centered ? side : trailing;
+        m_titleWidget->setGeometry(left + 4, (height() - widgetHeight) / 2, qMax(0, width() - left - right - 8),
+                                   widgetHeight);
+        return;
+    }
     const int titleHeight = m_title->sizeHint().height();
     const int y = (height() - titleHeight) / 2;
     if (m_centered) {

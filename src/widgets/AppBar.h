@@ -17,6 +17,11 @@ public:
     QString title() const;
     void setTitle(const QString &title);
     void setTitleCentered(bool centered);
+    // A widget after the back button (a page's own leading button); the bar owns it.
+    void setLeadingWidget(QWidget *widget);
+    // A widget in the title's place (a search box, say), as wide as the room
+    // between the buttons allows; the bar owns it and hides the text title.
+    void setTitleWidget(QWidget *widget);
     // Adds an icon action at the end; the bar owns the button.
     QToolButton *addAction(const QString &iconName, const QString &toolTip);
     QToolButton *backButton() const { return m_back; }
@@ -39,6 +44,8 @@ private:
     QHBoxLayout *m_row = nullptr;
     QToolButton *m_back = nullptr;
     QLabel *m_title = nullptr;
+    QWidget *m_leading = nullptr;
+    QWidget *m_titleWidget = nullptr;
     QList<QPair<QToolButton *, QString>> m_actions;
     bool m_centered = true;
     bool m_backAllowed = true;

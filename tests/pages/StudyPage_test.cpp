@@ -1,0 +1,377 @@
+#include "pages/StudyPage.h"
+
+#include "pages/BookSelectorPage.h"
+#include "pages/LoopQuizPage.h"
+#include "pages/PageFakes.h"
+#include "pages/WordSearchPage.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
+#include "services/StudyShortcuts.h"
+#include "services/TtsService.h"
+#include "support/FakeSpeech.h"
+#include "widgets/BottomSheet.h"
+#include "widgets/Navigator.h"
+#include "widgets/SnackBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StudyPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ProviderRegistry::install({});
+        StudyShortcuts::instance().resetForTesting();
+        auto player = std::make_unique<FakeAudioPlayer>();
+        m_player = player.get();
+        m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(m_speech), TtsService::Options{});
+        TtsService::setInstance(m_tts.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TtsService::setInstance(nullptr);
+        m_tts.reset();
+        PageTest::TearDown();
+    }
+
+    WordProvider &words() { return ProviderRegistry::instance().wordProvider(); }
+
+    void addBook(const QString &id) { execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id}); }
+
+    // Words "w0000" … of one book, so the alphabetical order is known.
+    void addNumberedWords(int count, const QString &book = QStringLiteral("CET4_3"))
+    {
+        addBook(book);
+        execute(QStringLiteral("BEGIN"));
+        for (int i = 0; i < count; ++i)
+            insertWord(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("n. 词%1").arg(i), book);
+        execute(QStringLiteral("COMMIT"));
+    }
+
+    // The page under a navigator with a snack host, in an active window.
+    void start(bool alphabetical = true)
+    {
+        window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        page = new StudyPage;
+        navigator = new Navigator(page, window.get());
+        column->addWidget(navigator);
+        snacks = new SnackBarHost(window.get());
+        window->resize(900, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(waitUntil([this] { return !isLoading(); }));
+        if (alphabetical) {
+            click(QStringLiteral("sortButton"));
+            ASSERT_TRUE(waitUntil([this] { return !isLoading(); }));
+        }
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *widget = window->findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    void click(const QString &name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    bool isLoading() const { return find<QStackedWidget>(QStringLiteral("studyBody"))->currentIndex() == 0; }
+    bool showsEmptyState() const { return find<QStackedWidget>(QStringLiteral("studyBody"))->currentIndex() == 1; }
+    QString text(const QString &name) const
+    {
+        if (auto *label = window->findChild<QLabel *>(name))
+            return label->text();
+        return find<QAbstractButton>(name)->text();
+    }
+    QString currentWord() const { return text(QStringLiteral("wordLabel")); }
+    QString position() const { return text(QStringLiteral("positionLabel")); }
+    QWidget *cardArea() const { return find(QStringLiteral("cardArea")); }
+    bool flag(const QString &word, const QString &column)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM word WHERE word = ?").arg(column), {word}).toInt() == 1;
+    }
+    void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+    }
+
+    std::shared_ptr<FakeSpeech> m_speech = std::make_shared<FakeSpeech>();
+    FakeAudioPlayer *m_player = nullptr;
+    std::unique_ptr<TtsService> m_tts;
+    std::unique_ptr<QWidget> window;
+    StudyPage *page = nullptr;
+    Navigator *navigator = nullptr;
+    SnackBarHost *snacks = nullptr;
+};
+
+TEST_F(StudyPageTest, ABookLargerThanOneChunkStepsThroughChunksAndWraps)
+{
+    addNumberedWords(1200);
+    start();
+    EXPECT_EQ(position(), QStringLiteral("1 / 1200"));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+
+    click(QStringLiteral("prevButton"));
+    EXPECT_EQ(position(), QStringLiteral("500 / 1200"));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0499"));
+
+    click(QStringLiteral("nextButton"));
+    EXPECT_EQ(position(), QStringLiteral("501 / 1200"));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0500"));
+
+    for (int i = 501; i <= 1200; ++i)
+        press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("1 / 1200"));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+}
+
+struct MarkCase
+{
+    const char *name;
+    const char *button;
+    const char *snack;
+    LoopSource source;
+    bool movesOn;
+};
+
+void PrintTo(const MarkCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StudyPageMarkTest : public StudyPageTest, public ::testing::WithParamInterface<MarkCase>
+{
+};
+
+const MarkCase markCases[] = {
+    {"Remember", "rememberButton", "已标记为已记住", LoopSource::remembered, false},
+    {"Master", "masteredButton", "已标记为已熟练", LoopSource::mastered, true},
+    {"Review", "reviewButton", "已加入复习计划", LoopSource::review, false},
+    {"WordBook", "wordBookButton", "已加入生词本", LoopSource::wordBook, false},
+};
+
+TEST_P(StudyPageMarkTest, MarkingCallsTheHolderShowsItsSnackAndMovesAsTold)
+{
+    const MarkCase &c = GetParam();
+    addNumberedWords(3);
+    start();
+
+    click(QString::fromLatin1(c.button));
+    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(snacks->currentText(), QString::fromUtf8(c.snack));
+    EXPECT_EQ(snacks->currentDurationMs(), 0) << "the snack waits for its action";
+    EXPECT_EQ(currentWord(), c.movesOn ? QStringLiteral("w0001") : QStringLiteral("w0000"));
+    // The card keeps the word as it was loaded: no badge after marking.
+    EXPECT_FALSE(find(QStringLiteral("rememberedBadge"))->isVisible());
+
+    const QString button = QString::fromLatin1(c.button);
+    if (button == QStringLiteral("rememberButton"))
+        EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_remembered")));
+    else if (button == QStringLiteral("masteredButton"))
+        EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_mastered")));
+    else if (button == QStringLiteral("wordBookButton"))
+        EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_in_wordbook")));
+    else
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(), 1);
+
+    // The snack's action opens the loop quiz over the matching words.
+    auto *action = snacks->snackWidget()->findChild<QPushButton *>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("循环背词"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    auto *quiz = qobject_cast<LoopQuizPage *>(navigator->currentPage());
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_EQ(quiz->source(), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, StudyPageMarkTest, ::testing::ValuesIn(markCases),
+                         [](const ::testing::TestParamInfo<MarkCase> &info) { return std::string(info.param.name); });
+
+TEST_F(StudyPageTest, PressingRememberTwiceCallsTheHolderTwice)
+{
+    addNumberedWords(2);
+    start();
+    click(QStringLiteral("rememberButton"));
+    click(QStringLiteral("rememberButton"));
+    ASSERT_TRUE(waitUntil([&] { return snacks->queuedTexts().size() == 1; }));
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已标记为已记住")});
+    EXPECT_EQ(words().learnedCount(), 1);
+}
+
+TEST_F(StudyPageTest, KeysActOnKeyDownIgnoringRepeatAndModifiers)
+{
+    addNumberedWords(5);
+    start();
+    ASSERT_TRUE(cardArea()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+
+    press(cardArea(), Qt::Key_Right, Qt::NoModifier, true);
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("w0001"));
+
+    // Ctrl+M acts as M.
+    press(cardArea(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return flag(QStringLiteral("w0001"), QStringLiteral("is_mastered")); }));
+    ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("w0002"); }));
+
+    press(cardArea(), Qt::Key_V);
+    ASSERT_TRUE(waitUntil([&] { return !m_player->played.isEmpty(); }));
+    EXPECT_TRUE(m_player->played.constLast().toString().contains(QStringLiteral("w0002")));
+}
+
+TEST_F(StudyPageTest, KeysInTheSearchBoxTypeInsteadOfMarking)
+{
+    addNumberedWords(3);
+    start();
+    auto *edit = find<QLineEdit>(QStringLiteral("searchEdit"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_C);
+    EXPECT_EQ(edit->text(), QStringLiteral("c"));
+    QTest::qWait(50);
+    EXPECT_FALSE(flag(QStringLiteral("w0000"), QStringLiteral("is_remembered")));
+    EXPECT_FALSE(snacks->isShowing());
+}
+
+TEST_F(StudyPageTest, TheEmptyStateTakesNoKeysAndOffersARefresh)
+{
+    addBook(QStringLiteral("CET4_3"));
+    start(false);
+    EXPECT_TRUE(showsEmptyState());
+    EXPECT_EQ(text(QStringLiteral("emptyText")), QStringLiteral("暂无单词数据"));
+    EXPECT_EQ(text(QStringLiteral("emptyButton")), QStringLiteral("刷新词库"));
+    press(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_C);
+    EXPECT_FALSE(snacks->isShowing());
+
+    insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
+    click(QStringLiteral("emptyButton"));
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && !showsEmptyState(); }));
+    EXPECT_EQ(currentWord(), QStringLiteral("apple"));
+}
+
+TEST_F(StudyPageTest, AFailedLoadShowsTheEmptyStateInsteadOfASpinner)
+{
+    execute(QStringLiteral("DROP TABLE word"));
+    start(false);
+    EXPECT_TRUE(showsEmptyState());
+    EXPECT_EQ(text(QStringLiteral("emptyText")), QStringLiteral("暂无单词数据"));
+}
+
+TEST_F(StudyPageTest, SearchWaitsForTheTextToRestAndDropsAStaleAnswer)
+{
+    addBook(QStringLiteral("CET4_3"));
+    for (const char *word : {"aardvark", "apple", "apply", "banana"})
+        insertWord(QString::fromLatin1(word), QStringLiteral("n. x"), QStringLiteral("CET4_3"));
+    start();
+    auto *edit = find<QLineEdit>(QStringLiteral("searchEdit"));
+    auto *debounce = page->findChild<QTimer *>();
+    ASSERT_NE(debounce, nullptr);
+
+    QTest::keyClicks(edit, QStringLiteral("ap "));
+    EXPECT_TRUE(debounce->isActive());
+    EXPECT_EQ(debounce->interval(), StudyPage::searchDebounceMs);
+    EXPECT_EQ(currentWord(), QStringLiteral("aardvark")) << "the card keeps the old list until the search runs";
+    ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("apple"); }));
+    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    press(cardArea(), Qt::Key_Right);
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("apple")) << "results wrap among themselves";
+
+    // A search that was asked for and then overtaken by clearing the box.
+    QTest::keyClicks(edit, QStringLiteral("b"));
+    while (debounce->isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    click(QStringLiteral("clearSearchButton"));
+    await(words().searchSuggestions(QStringLiteral("zzz")));
+    QTest::qWait(20);
+    EXPECT_EQ(currentWord(), QStringLiteral("aardvark"));
+    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    EXPECT_TRUE(edit->text().isEmpty());
+}
+
+TEST_F(StudyPageTest, EnterOpensTheWordSearchWithTheTrimmedText)
+{
+    addNumberedWords(1);
+    start();
+    auto *edit = find<QLineEdit>(QStringLiteral("searchEdit"));
+    QTest::keyClicks(edit, QStringLiteral("  hello "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    auto *search = qobject_cast<WordSearchPage *>(navigator->currentPage());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->initialQuery(), QStringLiteral("hello"));
+}
+
+TEST_F(StudyPageTest, ABookChosenElsewhereIsPickedUpWhenThePageShowsAgain)
+{
+    addNumberedWords(3, QStringLiteral("CET4_3"));
+    addNumberedWords(2, QStringLiteral("CET6_3"));
+    start();
+    EXPECT_EQ(position(), QStringLiteral("1 / 5"));
+
+    navigator->push(new QWidget);
+    words().setCurrentBook(QStringLiteral("CET6_3"));
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 2"); }));
+}
+
+TEST_F(StudyPageTest, ReturningFromTheBookSelectorStartsAtTheFirstWordOfTheBook)
+{
+    addNumberedWords(3, QStringLiteral("CET4_3"));
+    addNumberedWords(2, QStringLiteral("CET6_3"));
+    start();
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("2 / 5"));
+
+    click(QStringLiteral("bookButton"));
+    ASSERT_NE(qobject_cast<BookSelectorPage *>(navigator->currentPage()), nullptr);
+    words().setCurrentBook(QStringLiteral("CET4_3"));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 3"); }));
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+}
+
+TEST_F(StudyPageTest, SpaceOpensTheDetailSheetAndNothingReactsToKeysUnderIt)
+{
+    addNumberedWords(2);
+    start();
+    press(cardArea(), Qt::Key_Space);
+    auto *sheet = window->findChild<BottomSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.75);
+    EXPECT_FALSE(cardArea()->hasFocus());
+}
+
+TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)
+{
+    addNumberedWords(2);
+    start(false);
+    EXPECT_EQ(find(QStringLiteral("sortButton"))->toolTip(), QStringLiteral("字母顺序"));
+    EXPECT_EQ(find(QStringLiteral("dedupButton"))->toolTip(), QStringLiteral("正常模式：学全部词（点按开启去重）"));
+    click(QStringLiteral("sortButton"));
+    click(QStringLiteral("dedupButton"));
+    EXPECT_EQ(find(QStringLiteral("sortButton"))->toolTip(), QStringLiteral("乱序"));
+    EXPECT_EQ(find(QStringLiteral("dedupButton"))->toolTip(), QStringLiteral("去重模式：仅学本级别独有词"));
+    ASSERT_TRUE(waitUntil([&] { return !isLoading(); }));
+    EXPECT_EQ(position(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(find(QStringLiteral("loopQuizButton"))->toolTip(), QStringLiteral("循环背词（默认生词本）"));
+    EXPECT_EQ(find(QStringLiteral("shortcutsButton"))->toolTip(), QStringLiteral("键盘快捷键"));
+}
+
+} // namespace
