@@ -198,7 +198,11 @@ void WordCard::lookUpHomophones()
             qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
             return;
         }
-        m_homophones = done.result();
+        const QList<Word> found = done.result();
+        // Most words have none; the card then stays as built, focus and all.
+        if (found.isEmpty() && m_homophones.isEmpty())
+            return;
+        m_homophones = found;
         rebuild();
     });
 }
@@ -238,6 +242,8 @@ void WordCard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_column->addWidget(m_content);
+    // Shown now rather than on the next turn of the event loop, so it never flickers in late.
+    m_content->show();
 
     for (const WordCardBlock block : WordCardContent::blocks(m_word, !m_homophones.isEmpty())) {
         QWidget *built = nullptr;
@@ -568,7 +574,9 @@ QWidget *WordCard::buildExamQuestions()
                                       Tone::Muted, 0.88, QFont::Normal, Qt::RichText));
         }
     }
-    m_examBody->setVisible(m_examExpanded);
+    // Hidden before it joins the card, so a closed block never flashes; an open one shows with the card.
+    if (!m_examExpanded)
+        m_examBody->hide();
     block.column->addWidget(m_examBody);
     return block.surface;
 }

@@ -14,6 +14,7 @@
 #include "widgets/wordcard/WordCardParts.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -379,7 +380,7 @@ TEST_P(WordCardNoticeTest, ShowsItsNoticeForItsTimeAfterTheCall)
                                  {{Schema::Word::isInWordbook, c.inWordBook ? 1 : 0}});
     int afterAdd = 0;
     showCard(stored(id), [&afterAdd] { ++afterAdd; });
-    auto *button = child<QPushButton>(QString::fromUtf8(c.button));
+    QPointer<QPushButton> button = child<QPushButton>(QString::fromUtf8(c.button));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QString::fromUtf8(c.label));
 
@@ -389,7 +390,7 @@ TEST_P(WordCardNoticeTest, ShowsItsNoticeForItsTimeAfterTheCall)
     EXPECT_EQ(snacks->currentDurationMs(), c.durationMs);
     EXPECT_EQ(afterAdd, c.afterAddCalls);
     // The card keeps the word it was given; the label changes only with a new word from the host.
-    EXPECT_EQ(button->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(child<QPushButton>(QString::fromUtf8(c.button))->text(), QString::fromUtf8(c.label));
 }
 
 INSTANTIATE_TEST_SUITE_P(
