@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Gaps before a block: the title and the action row stand further apart.
@@ -354,16 +356,26 @@ QWidget *WordCard::buildDefinitions()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("definitionsBlock"));
     block.column->setSpacing(10);
+    bool hasPos = false;
+    for (const DefinitionEntry &entry : m_word.detail->definitions)
+        hasPos = hasPos || !entry.pos.isEmpty();
+    QList<QWidget *> posTags;
     for (const DefinitionEntry &entry : m_word.detail->definitions) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("definitionRow"));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
+        // A column as wide as the widest tag keeps the meanings aligned.
         if (!entry.pos.isEmpty()) {
             auto *tag = new TagChip(entry.pos, scheme.primary);
             tag->setObjectName(QStringLiteral("posTag"));
+            posTags.append(tag);
             layout->addWidget(tag, 0, Qt::AlignTop);
+        } else if (hasPos) {
+            auto *spacer = new QWidget;
+            posTags.append(spacer);
+            layout->addWidget(spacer);
         }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -373,6 +385,11 @@ QWidget *WordCard::buildDefinitions()
         layout->addLayout(texts, 1);
         block.column->addWidget(row);
     }
+    int tagWidth = 0;
+    for (const QWidget *tag : std::as_const(posTags))
+        tagWidth = std::max(tagWidth, tag->sizeHint().width());
+    for (QWidget *tag : std::as_const(posTags))
+        tag->setFixedWidth(tagWidth);
     return block.surface;
 }
 
@@ -434,6 +451,7 @@ QWidget *WordCard::buildSynonyms()
         for (const QString &word : group.words) {
             auto *chip = new RichChip(escaped(word), scheme.secondary);
             chip->setObjectName(QStringLiteral("synonymChip"));
+            chip->setOutlined(true);
             flow->addWidget(chip);
         }
     }
@@ -474,6 +492,7 @@ QWidget *WordCard::buildRelatedWords()
             html += QLatin1Char(' ') + escaped(entry.tran);
         auto *chip = new RichChip(html, scheme.tertiary);
         chip->setObjectName(QStringLiteral("relatedWordChip"));
+        chip->setOutlined(true);
         flow->addWidget(chip);
     }
     return block.surface;
