@@ -244,8 +244,6 @@ void WordCard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_column->addWidget(m_content);
-    // Shown now rather than on the next turn of the event loop, so it never flickers in late.
-    m_content->show();
 
     for (const WordCardBlock block : WordCardContent::blocks(m_word, !m_homophones.isEmpty())) {
         QWidget *built = nullptr;
@@ -296,6 +294,8 @@ void WordCard::rebuild()
             column->addSpacing(gap);
         column->addWidget(built);
     }
+    // Shown with all its blocks now rather than on the next turn of the event loop, so nothing flickers in late.
+    m_content->show();
 }
 
 QWidget *WordCard::buildTitle()
