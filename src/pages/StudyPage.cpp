@@ -23,6 +23,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
+#include "widgets/WordCard.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -672,13 +673,20 @@ void StudyPage::showWordDetail()
     const std::optional<Word> word = m_deck.currentWord();
     if (!word)
         return;
-    // The full word card takes this label's place.
-    auto *placeholder = new QLabel(word->word);
-    placeholder->setObjectName(QStringLiteral("wordDetailPlaceholder"));
-    placeholder->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    placeholder->setMargin(24);
-    QWidget *host = window();
-    BottomSheet::open(host, new MaxWidthContent(placeholder), 0.75);
+    // Adding the word to the word book from the sheet closes it and opens the word book.
+    auto sheet = std::make_shared<QPointer<BottomSheet>>();
+    auto *card = new WordCard(*word, [this, sheet] {
+        if (*sheet)
+            (*sheet)->dismiss();
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new WordBookPage);
+    });
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("wordDetailScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new MaxWidthContent(card));
+    *sheet = BottomSheet::open(window(), scroll, 0.75);
 }
 
 // ----- search and switches -----

@@ -10,6 +10,7 @@
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/WordCard.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
@@ -356,6 +357,10 @@ TEST_F(StudyPageTest, SpaceOpensTheDetailSheetAndNothingReactsToKeysUnderIt)
     ASSERT_NE(sheet, nullptr);
     EXPECT_DOUBLE_EQ(sheet->fraction(), 0.75);
     EXPECT_FALSE(cardArea()->hasFocus());
+    // The sheet shows the full card of the word on the page.
+    auto *card = sheet->findChild<WordCard *>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->word().word, currentWord());
 }
 
 TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)
