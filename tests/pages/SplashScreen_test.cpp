@@ -1,4 +1,5 @@
 #include "pages/SplashScreen.h"
+#include "support/ParamName.h"
 #include "support/TestEnv.h"
 
 #include <QSignalSpy>
@@ -13,6 +14,7 @@ TEST(SplashScreenTest, WaitsWithAnEmptyBarAndNoCounter)
 
 struct SplashCase
 {
+    const char *name;
     int progress;
     int total;
     bool counterShown;
@@ -38,10 +40,13 @@ TEST_P(SplashScreenReportTest, ShowsTheReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, SplashScreenReportTest,
-                         ::testing::Values(SplashCase{0, 1, false, "", 0.0}, SplashCase{0, 2607, true, "0 / 2607", 0.0},
-                                           SplashCase{18828, 54358, true, "18828 / 54358", 18828.0 / 54358},
-                                           SplashCase{60000, 54358, true, "60000 / 54358", 1.0},
-                                           SplashCase{3, 0, false, "", 0.0}, SplashCase{3, -1, false, "", 0.0}));
+                         ::testing::Values(SplashCase{"SingleStepNotStarted", 0, 1, false, "", 0.0},
+                                           SplashCase{"NotStarted", 0, 2607, true, "0 / 2607", 0.0},
+                                           SplashCase{"PartWay", 18828, 54358, true, "18828 / 54358", 18828.0 / 54358},
+                                           SplashCase{"PastTheTotal", 60000, 54358, true, "60000 / 54358", 1.0},
+                                           SplashCase{"ZeroTotal", 3, 0, false, "", 0.0},
+                                           SplashCase{"NegativeTotal", 3, -1, false, "", 0.0}),
+                         ParamName());
 
 TEST(SplashScreenTest, AsksForTheRoutineOnceAfterItIsShown)
 {

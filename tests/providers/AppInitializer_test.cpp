@@ -9,6 +9,7 @@
 #include "services/UsageTracker.h"
 #include "support/FakeClock.h"
 #include "support/FakeStartup.h"
+#include "support/ParamName.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
@@ -309,6 +310,7 @@ TEST_F(AppInitializerTest, StopsQuietlyWhenDestroyedWhileWaiting)
 
 struct SplashCase
 {
+    const char *name;
     int progress;
     int total;
     double fraction;
@@ -327,11 +329,15 @@ TEST_P(SplashRulesTest, BarAndCounterLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplashRulesTest,
-                         ::testing::Values(SplashCase{0, 1, 0.0, ""}, SplashCase{0, 2607, 0.0, "0 / 2607"},
-                                           SplashCase{100, 54358, 100.0 / 54358, "100 / 54358"},
-                                           SplashCase{70000, 54358, 1.0, "70000 / 54358"}, SplashCase{5, 0, 0.0, ""},
-                                           SplashCase{5, -3, 0.0, ""}, SplashCase{1, 1, 1.0, ""},
-                                           SplashCase{-4, 10, 0.0, "-4 / 10"}));
+                         ::testing::Values(SplashCase{"SingleStepNotStarted", 0, 1, 0.0, ""},
+                                           SplashCase{"NotStarted", 0, 2607, 0.0, "0 / 2607"},
+                                           SplashCase{"PartWay", 100, 54358, 100.0 / 54358, "100 / 54358"},
+                                           SplashCase{"PastTheTotal", 70000, 54358, 1.0, "70000 / 54358"},
+                                           SplashCase{"ZeroTotal", 5, 0, 0.0, ""},
+                                           SplashCase{"NegativeTotal", 5, -3, 0.0, ""},
+                                           SplashCase{"SingleStepDone", 1, 1, 1.0, ""},
+                                           SplashCase{"NegativeProgress", -4, 10, 0.0, "-4 / 10"}),
+                         ParamName());
 
 TEST(SplashStatusTest, EmptyStatusShowsTheWaitingText)
 {

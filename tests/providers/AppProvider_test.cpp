@@ -1,5 +1,6 @@
 #include "providers/AppProvider.h"
 #include "core/Preferences.h"
+#include "support/ParamName.h"
 #include "support/TestEnv.h"
 
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ TEST_F(AppProviderTest, StartsWithDefaultsOnAnEmptyStore)
 
 struct TabCase
 {
+    const char *name;
     int requested;
     int expected;
 };
@@ -37,7 +39,9 @@ TEST_P(AppProviderTabTest, ClampsToTheFourTabs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, AppProviderTabTest,
-                         ::testing::Values(TabCase{7, 3}, TabCase{-1, 0}, TabCase{2, 2}, TabCase{3, 3}, TabCase{0, 0}));
+                         ::testing::Values(TabCase{"PastTheLast", 7, 3}, TabCase{"Negative", -1, 0},
+                                           TabCase{"Middle", 2, 2}, TabCase{"Last", 3, 3}, TabCase{"First", 0, 0}),
+                         ParamName());
 
 TEST_F(AppProviderTest, ThemeCyclesLightDarkSystemLight)
 {
@@ -87,7 +91,8 @@ TEST_P(AppProviderFontTest, ReadsTheStoredFamily)
 
 INSTANTIATE_TEST_SUITE_P(Families, AppProviderFontTest,
                          ::testing::Values(FontCase{"NotoSansSC", "system"}, FontCase{"LXGWWenKai", "LXGWWenKai"},
-                                           FontCase{"NoSuchFamily", "NoSuchFamily"}, FontCase{"system", "system"}));
+                                           FontCase{"NoSuchFamily", "NoSuchFamily"}, FontCase{"system", "system"}),
+                         [](const ::testing::TestParamInfo<FontCase> &info) { return std::string(info.param.stored); });
 
 TEST_F(AppProviderTest, DarkLogoAndFontAreStoredAndReadBack)
 {

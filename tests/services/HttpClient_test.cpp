@@ -1,6 +1,7 @@
 #include "services/ErrorText.h"
 #include "services/HttpClient.h"
 #include "support/FakeBackend.h"
+#include "support/ParamName.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -124,44 +125,51 @@ TEST_F(HttpClientTest, FullAddressIgnoresBaseAndOtherSchemesAreRefused)
     EXPECT_EQ(relative->kind(), Kind::unknown);
 }
 
-TEST_F(HttpClientTest, Status404KeepsDecodedErrorBody)
+// A reply outside 2xx fails the call as a bad response that keeps the status
+// and the body, decoded when it is JSON.
+struct StatusCase
 {
-    backend.on("GET", "/api/missing", FakeReply::json(QJsonObject{{"error", " 不存在 "}}, 404));
+    const char *name;
+    QByteArray method;
+    FakeReply reply;
+    int status;
+    // The raw body when it is not JSON; a JSON body is checked decoded.
+    QByteArray body;
+    QJsonValue bodyJson;
+    QString friendly;
+};
 
-    const std::optional<HttpError> error = awaitError(client.get("/missing"));
+class HttpStatusTest : public HttpClientTest, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(HttpStatusTest, FailsAsBadResponseKeepingTheReply)
+{
+    const StatusCase &c = GetParam();
+    backend.on(c.method, "/api/status", c.reply);
+
+    const std::optional<HttpError> error =
+        awaitError(c.method == "GET" ? client.get("/status") : client.post("/status", QJsonObject{}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::badResponse);
     EXPECT_TRUE(error->hasResponse());
-    EXPECT_EQ(error->status(), 404);
-    EXPECT_EQ(error->bodyJson().toObject().value("error").toString(), QStringLiteral(" 不存在 "));
-    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("不存在"));
+    EXPECT_EQ(error->status(), c.status);
+    EXPECT_EQ(error->bodyJson(), c.bodyJson);
+    if (c.bodyJson.isUndefined()) {
+        EXPECT_EQ(error->body(), c.body);
+    }
+    EXPECT_EQ(friendlyError(*error, "fallback"), c.friendly);
 }
 
-TEST_F(HttpClientTest, Status500WithoutBody)
-{
-    backend.on("POST", "/api/feedback", FakeReply::empty(500));
-
-    const std::optional<HttpError> error = awaitError(client.post("/feedback", QJsonObject{}));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), Kind::badResponse);
-    EXPECT_EQ(error->status(), 500);
-    EXPECT_TRUE(error->body().isEmpty());
-    EXPECT_TRUE(error->bodyJson().isUndefined());
-    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("服务器繁忙，请稍后重试"));
-}
-
-TEST_F(HttpClientTest, NonJsonErrorBodyIsKeptRaw)
-{
-    backend.on("GET", "/api/teapot", FakeReply::raw("<html>oops</html>", 499, "text/html"));
-
-    const std::optional<HttpError> error = awaitError(client.get("/teapot"));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), Kind::badResponse);
-    EXPECT_EQ(error->status(), 499);
-    EXPECT_EQ(error->body(), "<html>oops</html>");
-    EXPECT_TRUE(error->bodyJson().isUndefined());
-    EXPECT_EQ(friendlyError(*error, "fallback"), "fallback");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpStatusTest,
+    ::testing::Values(StatusCase{"NotFoundWithErrorText", "GET", FakeReply::json(QJsonObject{{"error", " 不存在 "}}, 404),
+                                 404, {}, QJsonObject{{"error", " 不存在 "}}, QStringLiteral("不存在")},
+                      StatusCase{"ServerErrorWithoutBody", "POST", FakeReply::empty(500), 500, {}, QJsonValue::Undefined,
+                                 QStringLiteral("服务器繁忙，请稍后重试")},
+                      StatusCase{"NonJsonBodyKeptRaw", "GET", FakeReply::raw("<html>oops</html>", 499, "text/html"), 499,
+                                 "<html>oops</html>", QJsonValue::Undefined, QStringLiteral("fallback")}),
+    ParamName());
 
 TEST_F(HttpClientTest, Any2xxIsSuccessAndBadJsonIsAFormatError)
 {

@@ -101,4 +101,7 @@ INSTANTIATE_TEST_SUITE_P(ColorMath, ReferencePalette, ::testing::Values(
     ToneCase{-1, -1, 50, 0xFF5A64FF}, ToneCase{-1, -1, 40, 0xFF343DFF}, ToneCase{-1, -1, 30, 0xFF0000EF},
     ToneCase{-1, -1, 20, 0xFF0001AC}, ToneCase{-1, -1, 10, 0xFF00006E}, ToneCase{-1, -1, 0, 0xFF000000},
     ToneCase{25, 84, 40, 0xFFBA1A1A}, ToneCase{25, 84, 90, 0xFFFFDAD6}, ToneCase{25, 84, 10, 0xFF410002},
-    ToneCase{25, 84, 80, 0xFFFFB4AB}));
+    ToneCase{25, 84, 80, 0xFFFFB4AB}),
+    [](const ::testing::TestParamInfo<ToneCase> &info) {
+        return std::string(info.param.hue < 0 ? "BlueTone" : "ErrorTone") + std::to_string(static_cast<int>(info.param.tone));
+    });

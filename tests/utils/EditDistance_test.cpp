@@ -1,4 +1,5 @@
 #include "utils/EditDistance.h"
+#include "support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@ namespace {
 
 struct DistanceCase
 {
+    const char *name;
     const char *a;
     const char *b;
     int distance;
@@ -32,12 +34,19 @@ TEST_P(LevenshteinTest, GivesTheEditDistanceBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevenshteinTest,
-                         ::testing::Values(DistanceCase{"kitten", "sitting", 3}, DistanceCase{"", "abc", 3},
-                                           DistanceCase{"", "", 0}, DistanceCase{"Apple", "aPPLE", 0},
-                                           DistanceCase{"Kitten", "SITTING", 3}, DistanceCase{"aple", "apple", 1},
-                                           DistanceCase{"aple", "able", 1}, DistanceCase{"flaw", "lawn", 2},
-                                           DistanceCase{"abc", "cba", 2}, DistanceCase{"book", "back", 2},
-                                           DistanceCase{"苹果", "苹果树", 1}, DistanceCase{"a", "b", 1}));
+                         ::testing::Values(DistanceCase{"KittenSitting", "kitten", "sitting", 3},
+                                           DistanceCase{"FromEmpty", "", "abc", 3},
+                                           DistanceCase{"BothEmpty", "", "", 0},
+                                           DistanceCase{"CaseOnly", "Apple", "aPPLE", 0},
+                                           DistanceCase{"CaseIgnoredInEdits", "Kitten", "SITTING", 3},
+                                           DistanceCase{"OneInsertion", "aple", "apple", 1},
+                                           DistanceCase{"OneSubstitution", "aple", "able", 1},
+                                           DistanceCase{"DropAndAppend", "flaw", "lawn", 2},
+                                           DistanceCase{"Reversed", "abc", "cba", 2},
+                                           DistanceCase{"TwoSubstitutions", "book", "back", 2},
+                                           DistanceCase{"Chinese", "苹果", "苹果树", 1},
+                                           DistanceCase{"SingleLetters", "a", "b", 1}),
+                         ParamName());
 
 TEST(LevenshteinTest, CountsUtf16Units)
 {

@@ -1,4 +1,5 @@
 #include "widgets/BottomSheet.h"
+#include "support/ParamName.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,7 @@ namespace {
 
 struct ClampCase
 {
+    const char *name;
     double asked;
     double shown;
     friend void PrintTo(const ClampCase &c, std::ostream *os) { *os << "asked " << c.asked; }
@@ -65,9 +67,11 @@ TEST_P(BottomSheetClamp, InitialFractionIsKeptBetweenFortyAndNinetyFivePercent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fractions, BottomSheetClamp,
-                         ::testing::Values(ClampCase{0.1, 0.4}, ClampCase{0.4, 0.4}, ClampCase{0.7, 0.7},
-                                           ClampCase{0.75, 0.75}, ClampCase{0.95, 0.95}, ClampCase{1.2, 0.95},
-                                           ClampCase{-1.0, 0.4}));
+                         ::testing::Values(ClampCase{"BelowTheFloor", 0.1, 0.4}, ClampCase{"AtTheFloor", 0.4, 0.4},
+                                           ClampCase{"Between", 0.7, 0.7}, ClampCase{"ThreeQuarters", 0.75, 0.75},
+                                           ClampCase{"AtTheCeiling", 0.95, 0.95}, ClampCase{"AboveTheCeiling", 1.2, 0.95},
+                                           ClampCase{"Negative", -1.0, 0.4}),
+                         ParamName());
 
 TEST_F(BottomSheetTest, DraggingTheHandleResizesWithinLimits)
 {

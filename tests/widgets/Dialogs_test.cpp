@@ -1,5 +1,5 @@
 #include "widgets/Dialogs.h"
-#include "widgets/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QApplication>
 #include <QLabel>

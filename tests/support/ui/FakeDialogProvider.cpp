@@ -1,4 +1,4 @@
-#include "widgets/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QDebug>
 
