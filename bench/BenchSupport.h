@@ -12,8 +12,7 @@
 
 // Waits for `future` while running the event loop, so continuations on the
 // main thread run.
-template <typename T>
-T wait(QFuture<T> future)
+template <typename T> T wait(QFuture<T> future)
 {
     while (!future.isFinished()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -4,11 +4,11 @@
 // Prints the ratio of the full import to that bare insert at the end.
 
 #include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "core/AppPaths.h"
-#include "core/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,14 +180,16 @@ void BM_BareInsert(benchmark::State &state)
         wait(fresh->database->close());
         sqlite3 *db = nullptr;
         check(sqlite3_open(path.constData(), &db), db, "open");
-        check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr), db, "pragmas");
+        check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr), db,
+              "pragmas");
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
         sqlite3_stmt *insertBook = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO book (id, name, word_count) VALUES (?, ?, 0)", -1, &insertBook, nullptr), db,
-              "prepare book");
+        check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO book (id, name, word_count) VALUES (?, ?, 0)", -1,
+                                 &insertBook, nullptr),
+              db, "prepare book");
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
         for (const BookInfo &book : BookImporter::catalogue()) {
             bindText(insertBook, 1, book.id);
@@ -201,7 +203,8 @@ void BM_BareInsert(benchmark::State &state)
         sqlite3_stmt *insert = nullptr;
         check(sqlite3_prepare_v2(db, WordRowBuilder::insertSql, -1, &insert, nullptr), db, "prepare");
         sqlite3_stmt *update = nullptr;
-        check(sqlite3_prepare_v2(db, "UPDATE book SET word_count = ? WHERE id = ?", -1, &update, nullptr), db, "prepare update");
+        check(sqlite3_prepare_v2(db, "UPDATE book SET word_count = ? WHERE id = ?", -1, &update, nullptr), db,
+              "prepare update");
         QByteArray buffer;
         qsizetype bookStart = 0;
         for (qsizetype i = 0; i < rows.size();) {
@@ -260,8 +263,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (s_fullImportSeconds > 0 && s_bareInsertSeconds > 0) {
-        std::printf("full import %.3f s, bare insert %.3f s, ratio %.2fx (goal: within 2x)\n", s_fullImportSeconds, s_bareInsertSeconds,
-                    s_fullImportSeconds / s_bareInsertSeconds);
+        std::printf("full import %.3f s, bare insert %.3f s, ratio %.2fx (goal: within 2x)\n", s_fullImportSeconds,
+                    s_bareInsertSeconds, s_fullImportSeconds / s_bareInsertSeconds);
     }
     return 0;
 }

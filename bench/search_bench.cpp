@@ -3,12 +3,12 @@
 // the full-text index. Prints p50 and p99 of each call against its goal.
 
 #include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
-#include "core/AppPaths.h"
 #include "data/LemmaService.h"
-#include "core/Preferences.h"
+#include "data/WordRepository.h"
 #include "utils/EditDistance.h"
 
 #include <QCoreApplication>
@@ -31,23 +31,59 @@ namespace {
 // and phrases, as the search page and its type-ahead send them.
 const QStringList searchMix = {
     // prefixes
-    QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("app"), QStringLiteral("inter"), QStringLiteral("con"),
-    QStringLiteral("pre"), QStringLiteral("st"), QStringLiteral("tr"), QStringLiteral("un"), QStringLiteral("ex"),
+    QStringLiteral("a"),
+    QStringLiteral("ab"),
+    QStringLiteral("app"),
+    QStringLiteral("inter"),
+    QStringLiteral("con"),
+    QStringLiteral("pre"),
+    QStringLiteral("st"),
+    QStringLiteral("tr"),
+    QStringLiteral("un"),
+    QStringLiteral("ex"),
     // full words
-    QStringLiteral("apple"), QStringLiteral("run"), QStringLiteral("computer"), QStringLiteral("government"),
-    QStringLiteral("beautiful"), QStringLiteral("book"), QStringLiteral("water"), QStringLiteral("decide"),
+    QStringLiteral("apple"),
+    QStringLiteral("run"),
+    QStringLiteral("computer"),
+    QStringLiteral("government"),
+    QStringLiteral("beautiful"),
+    QStringLiteral("book"),
+    QStringLiteral("water"),
+    QStringLiteral("decide"),
     // inflected forms
-    QStringLiteral("running"), QStringLiteral("studies"), QStringLiteral("went"), QStringLiteral("stopped"),
-    QStringLiteral("happiness"), QStringLiteral("quickly"), QStringLiteral("children"), QStringLiteral("better"),
+    QStringLiteral("running"),
+    QStringLiteral("studies"),
+    QStringLiteral("went"),
+    QStringLiteral("stopped"),
+    QStringLiteral("happiness"),
+    QStringLiteral("quickly"),
+    QStringLiteral("children"),
+    QStringLiteral("better"),
     // Chinese
-    QStringLiteral("苹果"), QStringLiteral("学习"), QStringLiteral("电脑"), QStringLiteral("政府"),
-    QStringLiteral("美丽"), QStringLiteral("跑"), QStringLiteral("经济"), QStringLiteral("国家"),
+    QStringLiteral("苹果"),
+    QStringLiteral("学习"),
+    QStringLiteral("电脑"),
+    QStringLiteral("政府"),
+    QStringLiteral("美丽"),
+    QStringLiteral("跑"),
+    QStringLiteral("经济"),
+    QStringLiteral("国家"),
     // misspellings
-    QStringLiteral("aple"), QStringLiteral("recieve"), QStringLiteral("goverment"), QStringLiteral("beautifull"),
-    QStringLiteral("definately"), QStringLiteral("occurence"), QStringLiteral("seperate"), QStringLiteral("untill"),
+    QStringLiteral("aple"),
+    QStringLiteral("recieve"),
+    QStringLiteral("goverment"),
+    QStringLiteral("beautifull"),
+    QStringLiteral("definately"),
+    QStringLiteral("occurence"),
+    QStringLiteral("seperate"),
+    QStringLiteral("untill"),
     // phrases
-    QStringLiteral("take off"), QStringLiteral("look forward to"), QStringLiteral("in spite of"),
-    QStringLiteral("give up"), QStringLiteral("as well as"), QStringLiteral("by the way"),
+    QStringLiteral("take off"),
+    QStringLiteral("look forward to"),
+    QStringLiteral("in spite of"),
+    QStringLiteral("give up"),
+    QStringLiteral("as well as"),
+    QStringLiteral("by the way"),
 };
 
 const QStringList misspellings = {
@@ -117,8 +153,7 @@ Store &store()
 
 // The timed calls need no event loop once the database is open: block on the
 // future so the figures carry no polling delay.
-template <typename T>
-T block(QFuture<T> future)
+template <typename T> T block(QFuture<T> future)
 {
     future.waitForFinished();
     return future.result();
@@ -165,7 +200,12 @@ void BM_SearchAll(benchmark::State &state)
     if (limit == 50)
         s_search = p;
 }
-BENCHMARK(BM_SearchAll)->Arg(50)->Arg(8)->Iterations(searchMix.size() * rounds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchAll)
+    ->Arg(50)
+    ->Arg(8)
+    ->Iterations(searchMix.size() * rounds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SearchPastedText(benchmark::State &state)
 {
@@ -281,9 +321,10 @@ const QString plainLikeSql = QStringLiteral(
 QList<Word> plainLike(SqlConnection &c, const QString &q, int limit)
 {
     const QString sep = QStringLiteral("[；;，,、/ ]");
-    const Rows rows = c.query(plainLikeSql, {q, QString(q + u'%'), QString(u'%' + q + u'%'), q.toUcs4().size(),
-                                             QString(u'*' + sep + q + sep + u'*'), QString(q + sep + u'*'),
-                                             QString(u'*' + sep + q), limit, QStringLiteral("；;，,、/ ")});
+    const Rows rows = c.query(plainLikeSql,
+                              {q, QString(q + u'%'), QString(u'%' + q + u'%'), q.toUcs4().size(),
+                               QString(u'*' + sep + q + sep + u'*'), QString(q + sep + u'*'), QString(u'*' + sep + q),
+                               limit, QStringLiteral("；;，,、/ ")});
     QList<Word> words;
     for (const Row &row : rows)
         words << Word::fromMap(row);
@@ -370,7 +411,8 @@ int verify()
     for (const int limit : {50, 8}) {
         for (const QString &query : std::as_const(queries)) {
             const QList<Word> fast = block(WordRepository::instance().searchAll(query, limit));
-            const QList<Word> plain = block(db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
+            const QList<Word> plain = block(
+                db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
             if (idsOf(fast) != idsOf(plain)) {
                 ++mismatches;
                 std::printf("MISMATCH %s (limit %d)\n", qPrintable(query), limit);
@@ -379,7 +421,8 @@ int verify()
     }
     QStringList inputs = misspellings;
     for (char a = 'a'; a <= 'z'; ++a) {
-        inputs << QString(QLatin1Char(a)) + QStringLiteral("bcd") << QString(QLatin1Char(a)).toUpper() + QStringLiteral("nter")
+        inputs << QString(QLatin1Char(a)) + QStringLiteral("bcd")
+               << QString(QLatin1Char(a)).toUpper() + QStringLiteral("nter")
                << QString(QLatin1Char(a)) + QStringLiteral("eautiful");
     }
     inputs << QStringLiteral("1st") << QStringLiteral("éclair") << QStringLiteral("-ing") << QStringLiteral("o'clok");
@@ -393,7 +436,8 @@ int verify()
             const QString closest = QStringLiteral(
                 "ORDER BY (LOWER(SUBSTR(word, 1, 1)) = LOWER(SUBSTR(?3, 1, 1))) * (1 + (LOWER(SUBSTR(word, 2, 1)) = "
                 "LOWER(SUBSTR(?3, 2, 1))) * (1 + (LOWER(SUBSTR(word, 3, 1)) = LOWER(SUBSTR(?3, 3, 1))))) DESC, "
-                "(LOWER(SUBSTR(word, 1, 1)) = LOWER(SUBSTR(?3, 1, 1))) + (LOWER(SUBSTR(word, 2, 1)) = LOWER(SUBSTR(?3, 2, 1))) "
+                "(LOWER(SUBSTR(word, 1, 1)) = LOWER(SUBSTR(?3, 1, 1))) + (LOWER(SUBSTR(word, 2, 1)) = LOWER(SUBSTR(?3, "
+                "2, 1))) "
                 "+ (LOWER(SUBSTR(word, 3, 1)) = LOWER(SUBSTR(?3, 3, 1))) DESC, "
                 "ABS(LENGTH(word) - ?4), LENGTH(word) < ?4, word ");
             Rows rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LOWER(SUBSTR(word, 1, 1)) = ?5 "
@@ -401,8 +445,9 @@ int verify()
                                     + closest + QStringLiteral("LIMIT 300"),
                                 {std::max<qsizetype>(0, n - 2), n + 2, input, n, input.left(1).toLower()});
             if (rows.size() < 10)
-                rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
-                               {std::max<qsizetype>(0, n - 2), n + 2});
+                rows = c.query(
+                    QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
+                    {std::max<qsizetype>(0, n - 2), n + 2});
             QStringList words;
             for (const Row &row : rows)
                 words << row.value(QStringLiteral("word")).toString();
@@ -453,9 +498,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("SEARCH_BENCH_KEEP")) {
         const QString kept = qEnvironmentVariable("SEARCH_BENCH_KEEP");
         QFile::remove(kept);
-        wait(AppDatabase::instance().database()).get()->run([kept](SqlConnection &c) {
-            c.execute(QStringLiteral("VACUUM INTO ?"), {kept});
-        }).waitForFinished();
+        wait(AppDatabase::instance().database())
+            .get()
+            ->run([kept](SqlConnection &c) { c.execute(QStringLiteral("VACUUM INTO ?"), {kept}); })
+            .waitForFinished();
     }
     return 0;
 }

@@ -3,15 +3,15 @@
 // frame. Prints the median at the end (goal: under one second).
 
 #include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
-#include "core/AppPaths.h"
-#include "core/Preferences.h"
-#include "core/SecretStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +27,7 @@
 
 namespace {
 
-template <typename Pred>
-void spinUntil(Pred done)
+template <typename Pred> void spinUntil(Pred done)
 {
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

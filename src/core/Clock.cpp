@@ -5,7 +5,7 @@
 namespace {
 const Clock s_systemClock;
 std::atomic<const Clock *> s_current{&s_systemClock};
-}
+} // namespace
 
 QDateTime Clock::now() const
 {

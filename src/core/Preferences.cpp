@@ -210,5 +210,6 @@ void Preferences::set(const PrefKey<QString> &key, const QString &value)
 
 void Preferences::set(const PrefKey<QStringList> &key, const QStringList &value)
 {
-    writeThrough(key.name, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
+    writeThrough(key.name,
+                 QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(value)).toJson(QJsonDocument::Compact)));
 }

@@ -10,8 +10,7 @@ class QSettings;
 
 // A typed preference key: its name in the store, and the value read when the
 // store has none (or holds something that does not parse as the type).
-template <typename T>
-struct PrefKey
+template <typename T> struct PrefKey
 {
     QString name;
     T defaultValue{};
@@ -54,7 +53,8 @@ inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral
 // Host names (https) of the online word-audio and Chinese speech services
 // that pronunciation asks first; host only, the paths are fixed.
 inline const PrefKey<QString> wordAudioHost{QStringLiteral("word_audio_host"), QStringLiteral("dict.youdao.com")};
-inline const PrefKey<QString> chineseSpeechHost{QStringLiteral("chinese_speech_host"), QStringLiteral("fanyi.baidu.com")};
+inline const PrefKey<QString> chineseSpeechHost{QStringLiteral("chinese_speech_host"),
+                                                QStringLiteral("fanyi.baidu.com")};
 // Optional folder some loaders try before the shipped files; empty means none.
 #ifdef Q_OS_WIN
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QStringLiteral("D:\\korvane_words")};
@@ -83,11 +83,9 @@ public:
 
     QString path() const;
     bool contains(const QString &name) const;
-    template <typename T>
-    bool contains(const PrefKey<T> &key) const { return contains(key.name); }
+    template <typename T> bool contains(const PrefKey<T> &key) const { return contains(key.name); }
     void remove(const QString &name);
-    template <typename T>
-    void remove(const PrefKey<T> &key) { remove(key.name); }
+    template <typename T> void remove(const PrefKey<T> &key) { remove(key.name); }
     QStringList allKeys() const;
 
     bool get(const PrefKey<bool> &key) const;

@@ -106,7 +106,8 @@ void KeychainSecretStore::noteUnavailable(const QString &what)
     if (m_warned)
         return;
     m_warned = true;
-    qWarning().noquote() << "secrets: no system keychain answered (" + what + "); secrets are kept in memory for this run only";
+    qWarning().noquote() << "secrets: no system keychain answered (" + what
+            + "); secrets are kept in memory for this run only";
 }
 
 QFuture<QString> KeychainSecretStore::readBacking(const QString &name)

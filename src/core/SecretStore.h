@@ -15,7 +15,7 @@ class Preferences;
 namespace SecretKeys {
 inline const QString authToken = QStringLiteral("auth_token");
 inline const QString deepseekApiKey = QStringLiteral("deepseek_api_key");
-}
+} // namespace SecretKeys
 
 // Holds the secrets in memory after load(); writes go through to the backing
 // store. Values are never printed.

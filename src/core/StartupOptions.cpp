@@ -46,8 +46,8 @@ StartupOptions exitWith(int code, const QString &message)
 
 StartupOptions StartupOptions::parse(const QStringList &arguments)
 {
-    const QString program =
-        arguments.isEmpty() ? QStringLiteral("korvane_words") : QFileInfo(arguments.constFirst()).fileName();
+    const QString program = arguments.isEmpty() ? QStringLiteral("korvane_words")
+                                                : QFileInfo(arguments.constFirst()).fileName();
     bool help = false;
     bool version = false;
     QString profile;
@@ -81,7 +81,8 @@ StartupOptions StartupOptions::parse(const QStringList &arguments)
     }
 
     if (!error.isEmpty())
-        return exitWith(usageErrorExitCode, program + QStringLiteral(": ") + error + QStringLiteral("\n\n") + usage(program));
+        return exitWith(usageErrorExitCode,
+                        program + QStringLiteral(": ") + error + QStringLiteral("\n\n") + usage(program));
     if (help)
         return exitWith(0, usage(program));
     if (version)

@@ -8,7 +8,7 @@
 struct StartupOptions
 {
     enum class Action {
-        Run,          // start the app
+        Run, // start the app
         PrintAndExit, // print `message`, then end with `exitCode`
     };
 

@@ -1,8 +1,8 @@
 #include "data/AppDatabase.h"
 
-#include "models/Schema.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "models/Schema.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,34 +17,32 @@ namespace {
 
 // Table definitions of the current version. Steps 4 and 6 of the upgrade
 // create their tables with the same statements.
-const QString createBook = QStringLiteral(
-    "CREATE TABLE book ("
-    "id TEXT PRIMARY KEY, "
-    "name TEXT NOT NULL, "
-    "word_count INTEGER DEFAULT 0)");
+const QString createBook = QStringLiteral("CREATE TABLE book ("
+                                          "id TEXT PRIMARY KEY, "
+                                          "name TEXT NOT NULL, "
+                                          "word_count INTEGER DEFAULT 0)");
 
-const QString createWord = QStringLiteral(
-    "CREATE TABLE word ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "word TEXT NOT NULL, "
-    "us_phonetic TEXT, "
-    "uk_phonetic TEXT, "
-    "us_speech TEXT, "
-    "uk_speech TEXT, "
-    "definition TEXT NOT NULL, "
-    "book_id TEXT NOT NULL, "
-    "source TEXT DEFAULT 'builtin', "
-    "created_at INTEGER NOT NULL, "
-    "last_reviewed_at INTEGER, "
-    "review_count INTEGER DEFAULT 0, "
-    "memory_level INTEGER DEFAULT 0, "
-    "is_in_wordbook INTEGER DEFAULT 0, "
-    "is_remembered INTEGER DEFAULT 0, "
-    "is_mastered INTEGER DEFAULT 0, "
-    "data_version INTEGER DEFAULT 1, "
-    "detail_json TEXT, "
-    "original_book_id TEXT, "
-    "UNIQUE(word, book_id))");
+const QString createWord = QStringLiteral("CREATE TABLE word ("
+                                          "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "word TEXT NOT NULL, "
+                                          "us_phonetic TEXT, "
+                                          "uk_phonetic TEXT, "
+                                          "us_speech TEXT, "
+                                          "uk_speech TEXT, "
+                                          "definition TEXT NOT NULL, "
+                                          "book_id TEXT NOT NULL, "
+                                          "source TEXT DEFAULT 'builtin', "
+                                          "created_at INTEGER NOT NULL, "
+                                          "last_reviewed_at INTEGER, "
+                                          "review_count INTEGER DEFAULT 0, "
+                                          "memory_level INTEGER DEFAULT 0, "
+                                          "is_in_wordbook INTEGER DEFAULT 0, "
+                                          "is_remembered INTEGER DEFAULT 0, "
+                                          "is_mastered INTEGER DEFAULT 0, "
+                                          "data_version INTEGER DEFAULT 1, "
+                                          "detail_json TEXT, "
+                                          "original_book_id TEXT, "
+                                          "UNIQUE(word, book_id))");
 
 const QString createIndexWordWord = QStringLiteral("CREATE INDEX idx_word_word ON word(word COLLATE NOCASE)");
 const QString createIndexWordBook = QStringLiteral("CREATE INDEX idx_word_book ON word(book_id)");
@@ -57,41 +55,37 @@ QString createDetailTable(const QString &table, const QString &columns)
         .arg(table, columns);
 }
 
-const QString createReviewItem = QStringLiteral(
-    "CREATE TABLE review_item ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "word_id INTEGER NOT NULL REFERENCES word(id) ON DELETE CASCADE, "
-    "next_review_date INTEGER NOT NULL, "
-    "interval_days INTEGER DEFAULT 1, "
-    "ease_factor REAL DEFAULT 2.5, "
-    "repetitions INTEGER DEFAULT 0, "
-    "UNIQUE(word_id))");
+const QString createReviewItem = QStringLiteral("CREATE TABLE review_item ("
+                                                "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                "word_id INTEGER NOT NULL REFERENCES word(id) ON DELETE CASCADE, "
+                                                "next_review_date INTEGER NOT NULL, "
+                                                "interval_days INTEGER DEFAULT 1, "
+                                                "ease_factor REAL DEFAULT 2.5, "
+                                                "repetitions INTEGER DEFAULT 0, "
+                                                "UNIQUE(word_id))");
 
-const QString createCheckin = QStringLiteral(
-    "CREATE TABLE checkin ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "date TEXT NOT NULL UNIQUE, "
-    "streak INTEGER DEFAULT 1)");
+const QString createCheckin = QStringLiteral("CREATE TABLE checkin ("
+                                             "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                             "date TEXT NOT NULL UNIQUE, "
+                                             "streak INTEGER DEFAULT 1)");
 
-const QString createDailyStats = QStringLiteral(
-    "CREATE TABLE daily_stats ("
-    "date TEXT PRIMARY KEY, "
-    "words_learned INTEGER DEFAULT 0, "
-    "words_mastered INTEGER DEFAULT 0, "
-    "words_reviewed INTEGER DEFAULT 0)");
+const QString createDailyStats = QStringLiteral("CREATE TABLE daily_stats ("
+                                                "date TEXT PRIMARY KEY, "
+                                                "words_learned INTEGER DEFAULT 0, "
+                                                "words_mastered INTEGER DEFAULT 0, "
+                                                "words_reviewed INTEGER DEFAULT 0)");
 
-const QString createLongSentence = QStringLiteral(
-    "CREATE TABLE long_sentence ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "sentence TEXT NOT NULL, "
-    "translation TEXT NOT NULL DEFAULT '', "
-    "source TEXT, "
-    "context TEXT, "
-    "is_remembered INTEGER DEFAULT 0, "
-    "is_mastered INTEGER DEFAULT 0, "
-    "created_at TEXT NOT NULL, "
-    "last_reviewed_at TEXT, "
-    "review_count INTEGER DEFAULT 0)");
+const QString createLongSentence = QStringLiteral("CREATE TABLE long_sentence ("
+                                                  "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                  "sentence TEXT NOT NULL, "
+                                                  "translation TEXT NOT NULL DEFAULT '', "
+                                                  "source TEXT, "
+                                                  "context TEXT, "
+                                                  "is_remembered INTEGER DEFAULT 0, "
+                                                  "is_mastered INTEGER DEFAULT 0, "
+                                                  "created_at TEXT NOT NULL, "
+                                                  "last_reviewed_at TEXT, "
+                                                  "review_count INTEGER DEFAULT 0)");
 
 const QString createWordFts = QStringLiteral(
     "CREATE VIRTUAL TABLE IF NOT EXISTS word_fts USING fts5("
@@ -100,15 +94,13 @@ const QString createWordFts = QStringLiteral(
 
 // Files upgraded through steps 8 and 9 get the index without content_rowid,
 // which makes no difference to a contentless table.
-const QString createWordFtsIfMissingNoRowid = QStringLiteral(
-    "CREATE VIRTUAL TABLE IF NOT EXISTS word_fts USING fts5("
-    "word, definition, translations, "
-    "content='', tokenize='unicode61 remove_diacritics 0')");
+const QString createWordFtsIfMissingNoRowid = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS word_fts USING fts5("
+                                                             "word, definition, translations, "
+                                                             "content='', tokenize='unicode61 remove_diacritics 0')");
 
-const QString createWordFtsNoRowid = QStringLiteral(
-    "CREATE VIRTUAL TABLE word_fts USING fts5("
-    "word, definition, translations, "
-    "content='', tokenize='unicode61 remove_diacritics 0')");
+const QString createWordFtsNoRowid = QStringLiteral("CREATE VIRTUAL TABLE word_fts USING fts5("
+                                                    "word, definition, translations, "
+                                                    "content='', tokenize='unicode61 remove_diacritics 0')");
 
 const QString dropWordFts = QStringLiteral("DROP TABLE IF EXISTS word_fts");
 
@@ -130,8 +122,9 @@ void onCreate(SqlConnection &db)
         createWord,
         createIndexWordWord,
         createIndexWordBook,
-        createDetailTable(QStringLiteral("word_definition"),
-                          QStringLiteral("pos TEXT, tran_cn TEXT NOT NULL, tran_other TEXT, sort_order INTEGER DEFAULT 0")),
+        createDetailTable(
+            QStringLiteral("word_definition"),
+            QStringLiteral("pos TEXT, tran_cn TEXT NOT NULL, tran_other TEXT, sort_order INTEGER DEFAULT 0")),
         createDetailTable(QStringLiteral("word_sentence"),
                           QStringLiteral("english TEXT NOT NULL, chinese TEXT NOT NULL, sort_order INTEGER DEFAULT 0")),
         createDetailTable(QStringLiteral("word_synonym"),

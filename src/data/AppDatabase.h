@@ -3,8 +3,8 @@
 #include "data/Database.h"
 
 #include <QFuture>
-#include <QRecursiveMutex>
 #include <QObject>
+#include <QRecursiveMutex>
 
 #include <optional>
 

@@ -1,11 +1,11 @@
 #include "data/BookImporter.h"
 
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
 #include "models/Schema.h"
-#include "core/AppPaths.h"
-#include "core/Preferences.h"
-#include "core/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,8 @@
 namespace {
 
 const QString insertBookSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3, %4) VALUES (?, ?, 0)")
-                                  .arg(Schema::Book::table, Schema::Book::id, Schema::Book::name, Schema::Book::wordCount);
+                                  .arg(Schema::Book::table, Schema::Book::id, Schema::Book::name,
+                                       Schema::Book::wordCount);
 const QString updateWordCountSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                        .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
 const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema::Book::id, Schema::Book::table);
@@ -32,29 +33,43 @@ const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
 const QList<BookInfo> &catalogueList()
 {
     static const QList<BookInfo> books = {
-    {QStringLiteral("CET4_3"), QStringLiteral("CET4"), 2607, QStringLiteral("word/dict-master/book/CET4_3/CET4_3.json")},
-    {QStringLiteral("CET6_3"), QStringLiteral("CET6"), 2345, QStringLiteral("word/dict-master/book/CET6_3/CET6_3.json")},
-    {QStringLiteral("KaoYan_2"), QStringLiteral("考研"), 4533, QStringLiteral("word/dict-master/book/KaoYan_2/KaoYan_2.json")},
-    {QStringLiteral("TOEFL_2"), QStringLiteral("TOEFL"), 9213, QStringLiteral("word/dict-master/book/TOEFL_2/TOEFL_2.json")},
-    {QStringLiteral("GRE_2"), QStringLiteral("GRE"), 7199, QStringLiteral("word/dict-master/book/GRE_2/GRE_2.json")},
-    {QStringLiteral("IELTS_2"), QStringLiteral("IELTS"), 3427, QStringLiteral("word/dict-master/book/IELTS_2/IELTS_2.json")},
-    {QStringLiteral("SAT_2"), QStringLiteral("SAT"), 4423, QStringLiteral("word/dict-master/book/SAT_2/SAT_2.json")},
-    {QStringLiteral("GMAT_2"), QStringLiteral("GMAT"), 3254, QStringLiteral("word/dict-master/book/GMAT_2/GMAT_2.json")},
-    {QStringLiteral("primary_school"), QStringLiteral("小学英语"), 819, QStringLiteral("word/dict-master/book/primary_school.json")},
-    {QStringLiteral("middle_school"), QStringLiteral("初中英语"), 2841, QStringLiteral("word/dict-master/book/middle_school.json")},
-    {QStringLiteral("high_school"), QStringLiteral("高中英语"), 5540, QStringLiteral("word/dict-master/book/high_school.json")},
-    {QStringLiteral("common_supplement"), QStringLiteral("常用词汇补充"), 796,
-     QStringLiteral("word/dict-master/book/common_supplement/common_supplement.json")},
-    {QStringLiteral("proper_nouns"), QStringLiteral("专有名词"), 2685, QStringLiteral("word/dict-master/book/proper_nouns/proper_nouns.json")},
-    {QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全"), 4676, QStringLiteral("word/dict-master/book/all_slang/all_slang.json")},
+        {QStringLiteral("CET4_3"), QStringLiteral("CET4"), 2607,
+         QStringLiteral("word/dict-master/book/CET4_3/CET4_3.json")},
+        {QStringLiteral("CET6_3"), QStringLiteral("CET6"), 2345,
+         QStringLiteral("word/dict-master/book/CET6_3/CET6_3.json")},
+        {QStringLiteral("KaoYan_2"), QStringLiteral("考研"), 4533,
+         QStringLiteral("word/dict-master/book/KaoYan_2/KaoYan_2.json")},
+        {QStringLiteral("TOEFL_2"), QStringLiteral("TOEFL"), 9213,
+         QStringLiteral("word/dict-master/book/TOEFL_2/TOEFL_2.json")},
+        {QStringLiteral("GRE_2"), QStringLiteral("GRE"), 7199,
+         QStringLiteral("word/dict-master/book/GRE_2/GRE_2.json")},
+        {QStringLiteral("IELTS_2"), QStringLiteral("IELTS"), 3427,
+         QStringLiteral("word/dict-master/book/IELTS_2/IELTS_2.json")},
+        {QStringLiteral("SAT_2"), QStringLiteral("SAT"), 4423,
+         QStringLiteral("word/dict-master/book/SAT_2/SAT_2.json")},
+        {QStringLiteral("GMAT_2"), QStringLiteral("GMAT"), 3254,
+         QStringLiteral("word/dict-master/book/GMAT_2/GMAT_2.json")},
+        {QStringLiteral("primary_school"), QStringLiteral("小学英语"), 819,
+         QStringLiteral("word/dict-master/book/primary_school.json")},
+        {QStringLiteral("middle_school"), QStringLiteral("初中英语"), 2841,
+         QStringLiteral("word/dict-master/book/middle_school.json")},
+        {QStringLiteral("high_school"), QStringLiteral("高中英语"), 5540,
+         QStringLiteral("word/dict-master/book/high_school.json")},
+        {QStringLiteral("common_supplement"), QStringLiteral("常用词汇补充"), 796,
+         QStringLiteral("word/dict-master/book/common_supplement/common_supplement.json")},
+        {QStringLiteral("proper_nouns"), QStringLiteral("专有名词"), 2685,
+         QStringLiteral("word/dict-master/book/proper_nouns/proper_nouns.json")},
+        {QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全"), 4676,
+         QStringLiteral("word/dict-master/book/all_slang/all_slang.json")},
     };
     return books;
 }
 
 const QStringList &quickStartList()
 {
-    static const QStringList ids = {QStringLiteral("CET4_3"),        QStringLiteral("CET6_3"),      QStringLiteral("primary_school"),
-                                    QStringLiteral("middle_school"), QStringLiteral("high_school"), QStringLiteral("all_slang")};
+    static const QStringList ids = {QStringLiteral("CET4_3"),         QStringLiteral("CET6_3"),
+                                    QStringLiteral("primary_school"), QStringLiteral("middle_school"),
+                                    QStringLiteral("high_school"),    QStringLiteral("all_slang")};
     return ids;
 }
 
@@ -126,8 +141,7 @@ QStringList importedAndPresent(const Rows &bookRows)
     return ids;
 }
 
-template <typename T>
-QFuture<T> ready(T value)
+template <typename T> QFuture<T> ready(T value)
 {
     return QtFuture::makeReadyFuture(std::move(value));
 }
@@ -167,7 +181,10 @@ QFuture<bool> BookImporter::needsImport(const DatabasePtr &database)
 
 QFuture<bool> BookImporter::needsImport()
 {
-    return AppDatabase::instance().database().then([](const DatabasePtr &database) { return needsImport(database); }).unwrap();
+    return AppDatabase::instance()
+        .database()
+        .then([](const DatabasePtr &database) { return needsImport(database); })
+        .unwrap();
 }
 
 QFuture<ImportOutcome> BookImporter::importQuickStart()
@@ -318,7 +335,8 @@ void BookImporter::prefetch(const RunPtr &run, int index)
 {
     while (run->loads.size() <= index && run->loads.size() < run->books.size()) {
         const BookInfo &book = *run->books.at(run->loads.size());
-        const QString local = run->localDataDir.isEmpty() ? QString() : QDir(run->localDataDir).filePath(book.shippedPath);
+        const QString local = run->localDataDir.isEmpty() ? QString()
+                                                          : QDir(run->localDataDir).filePath(book.shippedPath);
         run->loads.append(QtConcurrent::run(loadBook, book.id, local, AppPaths::asset(book.shippedPath)));
     }
 }
@@ -366,8 +384,8 @@ void BookImporter::runBatch(const RunPtr &run)
                     const ParsedWordRow &row = rows->at(i);
                     connection.execute(insertWordSql,
                                        {row.word, optionalValue(row.usPhonetic), optionalValue(row.ukPhonetic),
-                                        optionalValue(row.usSpeech), optionalValue(row.ukSpeech), row.definition, row.bookId,
-                                        row.createdAt, row.detailJson});
+                                        optionalValue(row.usSpeech), optionalValue(row.ukSpeech), row.definition,
+                                        row.bookId, row.createdAt, row.detailJson});
                 }
             });
         })

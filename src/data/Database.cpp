@@ -97,11 +97,9 @@ void bindParams(BoundStatement &statement, const QString &sql, const QVariantLis
     sqlite3_stmt *stmt = statement.get();
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
-        throw SqlError(QStringLiteral("statement takes %1 parameters, %2 given: %3")
-                           .arg(expected)
-                           .arg(params.size())
-                           .arg(sql),
-                       SQLITE_RANGE);
+        throw SqlError(
+            QStringLiteral("statement takes %1 parameters, %2 given: %3").arg(expected).arg(params.size()).arg(sql),
+            SQLITE_RANGE);
     }
     for (int i = 0; i < expected; ++i) {
         const QVariant &value = params.at(i);
@@ -161,7 +159,8 @@ void initDatabaseFactory()
     }
     const int rc = sqlite3_initialize();
     if (rc != SQLITE_OK)
-        throw SqlError(QStringLiteral("SQLite could not be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        throw SqlError(QStringLiteral("SQLite could not be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                       rc);
 }
 
 SqlError::SqlError(const QString &message, int code)
@@ -189,7 +188,8 @@ void SqlConnection::open()
         return;
     initDatabaseFactory();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("cannot open database %1: %2").arg(m_path, errorText(db));
         sqlite3_close_v2(db);
@@ -238,8 +238,8 @@ sqlite3_stmt *SqlConnection::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         fail(sql, rc);
@@ -325,7 +325,8 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
 {
     open();
     if (!inTransaction()) {
-        execute(mode == TransactionMode::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+        execute(mode == TransactionMode::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                   : QStringLiteral("BEGIN IMMEDIATE"));
         try {
             body();
             execute(QStringLiteral("COMMIT"));

@@ -130,8 +130,7 @@ public:
     // An exception thrown by the job comes out of the future as SqlError.
     // A job must not wait for another job of the same database (it would wait
     // for itself); do the work through its SqlConnection instead.
-    template <typename F>
-    auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
+    template <typename F> auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
 
     QFuture<Rows> query(const QString &sql, const QVariantList &params = {});
     QFuture<qint64> execute(const QString &sql, const QVariantList &params = {});
@@ -149,8 +148,7 @@ private:
     std::shared_ptr<Worker> m_worker;
 };
 
-template <typename F>
-auto Database::run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>
+template <typename F> auto Database::run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>
 {
     using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
     auto promise = std::make_shared<QPromise<R>>();

@@ -100,8 +100,8 @@ std::shared_ptr<const LemmaService::LemmaMap> LemmaService::readMap(const QStrin
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qWarning().noquote() << "Lemma map is not valid JSON, inflected forms will not find their base words:"
-                             << path << error.errorString();
+        qWarning().noquote() << "Lemma map is not valid JSON, inflected forms will not find their base words:" << path
+                             << error.errorString();
         return empty;
     }
     if (!document.isObject()) {

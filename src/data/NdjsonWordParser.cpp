@@ -222,19 +222,20 @@ std::optional<QString> parseRemMethod(const QJsonObject &body)
 
 QList<ParsedRealExamSentence> parseRealExamSentences(const QJsonObject &body)
 {
-    return parseSection(body, QLatin1StringView("realExamSentence"), QLatin1StringView("sentences"), [](const QJsonObject &o) {
-        ParsedRealExamSentence s;
-        s.sContent = text(o, QLatin1StringView("sContent"));
-        s.sCn = text(o, QLatin1StringView("sCn"));
-        if (const std::optional<QJsonObject> info = requiredObjectOrMissing(o, QLatin1StringView("sourceInfo"))) {
-            ExamSourceInfo source;
-            source.level = optionalText(*info, QLatin1StringView("level"));
-            source.year = NdjsonWordParser::parseYear(info->value(QLatin1StringView("year")));
-            source.type = optionalText(*info, QLatin1StringView("type"));
-            s.sourceInfo = source;
-        }
-        return s;
-    });
+    return parseSection(
+        body, QLatin1StringView("realExamSentence"), QLatin1StringView("sentences"), [](const QJsonObject &o) {
+            ParsedRealExamSentence s;
+            s.sContent = text(o, QLatin1StringView("sContent"));
+            s.sCn = text(o, QLatin1StringView("sCn"));
+            if (const std::optional<QJsonObject> info = requiredObjectOrMissing(o, QLatin1StringView("sourceInfo"))) {
+                ExamSourceInfo source;
+                source.level = optionalText(*info, QLatin1StringView("level"));
+                source.year = NdjsonWordParser::parseYear(info->value(QLatin1StringView("year")));
+                source.type = optionalText(*info, QLatin1StringView("type"));
+                s.sourceInfo = source;
+            }
+            return s;
+        });
 }
 
 bool isAsciiSpace(char c)

@@ -1,8 +1,8 @@
 #include "data/WordRepository.h"
 
-#include "models/Schema.h"
-#include "core/Preferences.h"
 #include "core/Clock.h"
+#include "core/Preferences.h"
+#include "models/Schema.h"
 
 #include <QDebug>
 #include <QSet>
@@ -20,17 +20,10 @@ namespace {
 // The shipped books that form a ladder of difficulty, easiest first. With the
 // study de-duplication on, a book leaves out the words of every lower book.
 const QList<std::pair<QString, int>> bookLevels = {
-    {QStringLiteral("primary_school"), 0},
-    {QStringLiteral("middle_school"), 1},
-    {QStringLiteral("high_school"), 2},
-    {QStringLiteral("CET4_3"), 3},
-    {QStringLiteral("CET6_3"), 4},
-    {QStringLiteral("KaoYan_2"), 5},
-    {QStringLiteral("TOEFL_2"), 6},
-    {QStringLiteral("IELTS_2"), 7},
-    {QStringLiteral("SAT_2"), 8},
-    {QStringLiteral("GRE_2"), 9},
-    {QStringLiteral("GMAT_2"), 10},
+    {QStringLiteral("primary_school"), 0}, {QStringLiteral("middle_school"), 1}, {QStringLiteral("high_school"), 2},
+    {QStringLiteral("CET4_3"), 3},         {QStringLiteral("CET6_3"), 4},        {QStringLiteral("KaoYan_2"), 5},
+    {QStringLiteral("TOEFL_2"), 6},        {QStringLiteral("IELTS_2"), 7},       {QStringLiteral("SAT_2"), 8},
+    {QStringLiteral("GRE_2"), 9},          {QStringLiteral("GMAT_2"), 10},
 };
 
 QStringList booksBelow(const QString &bookId)
@@ -50,23 +43,23 @@ QStringList booksBelow(const QString &bookId)
 
 // Every column an update may write; anything else in a word map is a bug.
 const QSet<QString> writableWordColumns = {
-    W::word, W::usPhonetic, W::ukPhonetic, W::usSpeech, W::ukSpeech, W::definition, W::bookId,
-    W::source, W::createdAt, W::lastReviewedAt, W::reviewCount, W::memoryLevel, W::isInWordbook,
-    W::isRemembered, W::isMastered, W::dataVersion, W::detailJson, W::originalBookId,
+    W::word,         W::usPhonetic,   W::ukPhonetic, W::usSpeech,       W::ukSpeech,    W::definition,
+    W::bookId,       W::source,       W::createdAt,  W::lastReviewedAt, W::reviewCount, W::memoryLevel,
+    W::isInWordbook, W::isRemembered, W::isMastered, W::dataVersion,    W::detailJson,  W::originalBookId,
 };
 
 const QString selectWords = QStringLiteral("SELECT * FROM ") % W::table;
 const QString byWord = QStringLiteral(" ORDER BY ") % W::word;
 const QString selectWordById = selectWords % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
 // Recorded at a word's first progress action; later actions keep it.
-const QString recordOriginalBook =
-    W::originalBookId % QStringLiteral(" = COALESCE(") % W::originalBookId % QStringLiteral(", ") % W::bookId % u')';
+const QString recordOriginalBook = W::originalBookId % QStringLiteral(" = COALESCE(") % W::originalBookId
+    % QStringLiteral(", ") % W::bookId % u')';
 
 const QString todayStatsUpsert = QStringLiteral("INSERT INTO ") % D::table % u'(' % D::date % u',' % D::wordsLearned
-    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(")
-    % D::date % QStringLiteral(") DO UPDATE SET ") % D::wordsLearned % u'=' % D::wordsLearned
-    % QStringLiteral(" + ?, ") % D::wordsMastered % u'=' % D::wordsMastered % QStringLiteral(" + ?, ")
-    % D::wordsReviewed % u'=' % D::wordsReviewed % QStringLiteral(" + ?");
+    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(") % D::date
+    % QStringLiteral(") DO UPDATE SET ") % D::wordsLearned % u'=' % D::wordsLearned % QStringLiteral(" + ?, ")
+    % D::wordsMastered % u'=' % D::wordsMastered % QStringLiteral(" + ?, ") % D::wordsReviewed % u'=' % D::wordsReviewed
+    % QStringLiteral(" + ?");
 
 QString largerOf(const QString &column)
 {
@@ -76,9 +69,9 @@ QString largerOf(const QString &column)
 }
 
 const QString mergeStatsUpsert = QStringLiteral("INSERT INTO ") % D::table % u'(' % D::date % u',' % D::wordsLearned
-    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(")
-    % D::date % QStringLiteral(") DO UPDATE SET ") % largerOf(D::wordsLearned) % QStringLiteral(", ")
-    % largerOf(D::wordsMastered) % QStringLiteral(", ") % largerOf(D::wordsReviewed);
+    % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(") % D::date
+    % QStringLiteral(") DO UPDATE SET ") % largerOf(D::wordsLearned) % QStringLiteral(", ") % largerOf(D::wordsMastered)
+    % QStringLiteral(", ") % largerOf(D::wordsReviewed);
 
 const QString replaceCheckin = QStringLiteral("INSERT OR REPLACE INTO ") % C::table % u'(' % C::date % u',' % C::streak
     % QStringLiteral(") VALUES (?, ?)");
@@ -179,11 +172,11 @@ QString WordRepository::dayKey(const QDate &date)
 QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool dedup)
 {
     return inDatabase([bookId, dedup](SqlConnection &db) {
-        const QList<Word> words = readWords(db.query(
-            selectWords % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
-                % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
-                % QStringLiteral(" = 0") % byWord,
-            {bookId}));
+        const QList<Word> words = readWords(
+            db.query(selectWords % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
+                         % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
+                         % QStringLiteral(" = 0") % byWord,
+                     {bookId}));
         const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
         if (lower.isEmpty())
             return words;
@@ -217,22 +210,24 @@ QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool 
 QFuture<QList<Word>> WordRepository::getMasteredWords()
 {
     return inDatabase([](SqlConnection &db) {
-        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1") % byWord));
+        return readWords(
+            db.query(selectWords % QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1") % byWord));
     });
 }
 
 QFuture<QList<Word>> WordRepository::getRememberedWords()
 {
     return inDatabase([](SqlConnection &db) {
-        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
-                                  % W::isMastered % QStringLiteral(" = 0") % byWord));
+        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isRemembered
+                                  % QStringLiteral(" = 1 AND ") % W::isMastered % QStringLiteral(" = 0") % byWord));
     });
 }
 
 QFuture<QList<Word>> WordRepository::getWordBookWords()
 {
     return inDatabase([](SqlConnection &db) {
-        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1") % byWord));
+        return readWords(
+            db.query(selectWords % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1") % byWord));
     });
 }
 
@@ -275,8 +270,8 @@ QFuture<void> WordRepository::updateWord(const Word &word)
         params << value;
     }
     params << *word.id;
-    const QString sql = QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments.join(QStringLiteral(", "))
-        % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
+        % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
     return inDatabase([sql, params](SqlConnection &db) { db.execute(sql, params); });
 }
 
@@ -300,16 +295,16 @@ QFuture<WordProgressChange> WordRepository::markMastered(qint64 wordId)
 
 QFuture<Word> WordRepository::unmarkMastered(qint64 wordId)
 {
-    return wordOnly(inDatabase([wordId](SqlConnection &db) {
-        return changeProgress(db, wordId, W::isMastered % QStringLiteral(" = 0"));
-    }));
+    return wordOnly(inDatabase(
+        [wordId](SqlConnection &db) { return changeProgress(db, wordId, W::isMastered % QStringLiteral(" = 0")); }));
 }
 
 QFuture<Word> WordRepository::setInWordBook(qint64 wordId, bool inWordBook)
 {
     return wordOnly(inDatabase([wordId, inWordBook](SqlConnection &db) {
-        const QString assignments = inWordBook ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
-                                               : QString(W::isInWordbook % QStringLiteral(" = 0"));
+        const QString assignments = inWordBook
+            ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
+            : QString(W::isInWordbook % QStringLiteral(" = 0"));
         return changeProgress(db, wordId, assignments);
     }));
 }
@@ -381,7 +376,8 @@ QFuture<int> WordRepository::getMasteredCount()
 
 QFuture<int> WordRepository::getTotalReviewCount()
 {
-    return count(QStringLiteral("SELECT COALESCE(SUM(") % W::reviewCount % QStringLiteral("), 0) as cnt FROM ") % W::table);
+    return count(QStringLiteral("SELECT COALESCE(SUM(") % W::reviewCount % QStringLiteral("), 0) as cnt FROM ")
+                 % W::table);
 }
 
 QFuture<int> WordRepository::getTodayLearnedCount()
@@ -392,8 +388,8 @@ QFuture<int> WordRepository::getTodayLearnedCount()
     const qint64 from = today.startOfDay().toSecsSinceEpoch();
     const qint64 until = today.addDays(1).startOfDay().toSecsSinceEpoch();
     return count(countWords % QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
-                       % W::lastReviewedAt % QStringLiteral(" >= ? AND ") % W::lastReviewedAt % QStringLiteral(" < ?"),
-                   {from, until});
+                     % W::lastReviewedAt % QStringLiteral(" >= ? AND ") % W::lastReviewedAt % QStringLiteral(" < ?"),
+                 {from, until});
 }
 
 bool WordRepository::getStudyDedupEnabled()
@@ -417,9 +413,8 @@ QFuture<QList<ReviewItem>> WordRepository::getDueReviewItems()
 {
     const qint64 now = Clock::current().nowSecs();
     return inDatabase([now](SqlConnection &db) {
-        return readReviewItems(db.query(selectReviewItems % QStringLiteral(" WHERE ") % R::nextReviewDate
-                                            % QStringLiteral(" <= ?") % byId,
-                                        {now}));
+        return readReviewItems(db.query(
+            selectReviewItems % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?") % byId, {now}));
     });
 }
 
@@ -443,7 +438,7 @@ QFuture<std::optional<ReviewItem>> WordRepository::getReviewItemByWordId(qint64 
 QFuture<qint64> WordRepository::insertReviewItem(const ReviewItem &item)
 {
     const QVariantMap map = item.toMap();
-    const QVariantList params = {map.value(R::id), map.value(R::wordId), map.value(R::nextReviewDate),
+    const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
                                  map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions)};
     return inDatabase([params](SqlConnection &db) {
         db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
@@ -459,8 +454,8 @@ QFuture<void> WordRepository::updateReviewItem(const ReviewItem &item)
     if (!item.id)
         return QtFuture::makeReadyFuture();
     const QVariantMap map = item.toMap();
-    const QVariantList params = {map.value(R::wordId), map.value(R::nextReviewDate), map.value(R::intervalDays),
-                                 map.value(R::easeFactor), map.value(R::repetitions), map.value(R::id)};
+    const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
+                                 map.value(R::easeFactor), map.value(R::repetitions),    map.value(R::id)};
     return inDatabase([params](SqlConnection &db) {
         db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
                        % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
@@ -473,8 +468,8 @@ QFuture<void> WordRepository::updateReviewItem(const ReviewItem &item)
 QFuture<int> WordRepository::getPendingReviewCount()
 {
     return count(QStringLiteral("SELECT COUNT(*) as cnt FROM ") % R::table % QStringLiteral(" WHERE ")
-                       % R::nextReviewDate % QStringLiteral(" <= ?"),
-                   {Clock::current().nowSecs()});
+                     % R::nextReviewDate % QStringLiteral(" <= ?"),
+                 {Clock::current().nowSecs()});
 }
 
 QFuture<void> WordRepository::upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval,
@@ -483,12 +478,12 @@ QFuture<void> WordRepository::upsertReviewItemRaw(qint64 wordId, const QDateTime
     const qint64 due = floorSecs(nextReviewDate);
     return inDatabase([=](SqlConnection &db) {
         db.transaction([&] {
-            const qint64 changed = db.execute(
-                QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
-                    % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor
-                    % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ? WHERE ") % R::wordId
-                    % QStringLiteral(" = ?"),
-                {due, interval, easeFactor, repetitions, wordId});
+            const qint64 changed = db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ")
+                                                  % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays
+                                                  % QStringLiteral(" = ?, ") % R::easeFactor % QStringLiteral(" = ?, ")
+                                                  % R::repetitions % QStringLiteral(" = ? WHERE ") % R::wordId
+                                                  % QStringLiteral(" = ?"),
+                                              {due, interval, easeFactor, repetitions, wordId});
             if (changed == 0) {
                 db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
                                % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
@@ -611,17 +606,17 @@ QFuture<int> WordRepository::daysSinceLastCheckin()
 
 QFuture<int> WordRepository::getCheckinStreak()
 {
-    return count(QStringLiteral("SELECT ") % C::streak % QStringLiteral(" FROM ") % C::table % QStringLiteral(" ORDER BY ")
-                   % C::date % QStringLiteral(" DESC LIMIT 1"));
+    return count(QStringLiteral("SELECT ") % C::streak % QStringLiteral(" FROM ") % C::table
+                 % QStringLiteral(" ORDER BY ") % C::date % QStringLiteral(" DESC LIMIT 1"));
 }
 
 QFuture<Rows> WordRepository::getCheckinsForDays()
 {
     const QString since = dayKey(Clock::current().today().addDays(-6));
     return inDatabase([since](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(", ") % C::streak % QStringLiteral(" FROM ")
-                            % C::table % QStringLiteral(" WHERE ") % C::date % QStringLiteral(" >= ? ORDER BY ")
-                            % C::date % QStringLiteral(" ASC"),
+        return db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(", ") % C::streak
+                            % QStringLiteral(" FROM ") % C::table % QStringLiteral(" WHERE ") % C::date
+                            % QStringLiteral(" >= ? ORDER BY ") % C::date % QStringLiteral(" ASC"),
                         {since});
     });
 }
@@ -663,11 +658,11 @@ QFuture<void> WordRepository::recalculateCheckinStreak()
 QFuture<Rows> WordRepository::getAllWordsWithProgress()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ")
-                        % W::isRemembered % QStringLiteral(", ") % W::isMastered % QStringLiteral(", ")
-                        % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount % QStringLiteral(", ")
-                        % W::memoryLevel % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ")
-                        % W::isInWordbook % QStringLiteral(" = 1 OR ") % W::isRemembered % QStringLiteral(" = 1 OR ")
-                        % W::isMastered % QStringLiteral(" = 1"));
+        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook
+                        % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
+                        % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
+                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(" FROM ") % W::table
+                        % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ") % W::isRemembered
+                        % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1"));
     });
 }

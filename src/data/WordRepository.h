@@ -122,8 +122,8 @@ public:
     QFuture<void> updateReviewItem(const ReviewItem &item);
     QFuture<int> getPendingReviewCount();
     // Inserts the word's record or updates the four scheduling columns of it.
-    QFuture<void> upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval,
-                                      double easeFactor, int repetitions);
+    QFuture<void> upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval, double easeFactor,
+                                      int repetitions);
 
     // ----- daily counters -----
 
@@ -218,8 +218,7 @@ private:
     WordRepository() = default;
 
     // Awaits the main database and runs `job` on its worker.
-    template <typename F>
-    static auto inDatabase(F &&job);
+    template <typename F> static auto inDatabase(F &&job);
     // Runs a one-number query; NULL or no row counts as 0.
     static QFuture<int> count(const QString &sql, const QVariantList &params = {});
 
@@ -242,8 +241,7 @@ private:
     WordSearchIndex m_searchIndex;
 };
 
-template <typename F>
-auto WordRepository::inDatabase(F &&job)
+template <typename F> auto WordRepository::inDatabase(F &&job)
 {
     return AppDatabase::instance()
         .database()

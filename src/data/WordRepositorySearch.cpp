@@ -3,9 +3,9 @@
 
 #include "data/WordRepository.h"
 
-#include "models/Schema.h"
 #include "data/LemmaService.h"
 #include "data/WordSearchSql.h"
+#include "models/Schema.h"
 #include "utils/EditDistance.h"
 
 #include <QDebug>
@@ -71,19 +71,17 @@ const char *leadingWordsTemplate =
     "CASE WHEN {text} LIKE '% %' THEN 1 ELSE 0 END AS phrase, LENGTH({text}) AS len FROM {word} "
     "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE ?4 ESCAPE '\\' ";
 // The key of the limit-th of them (none when there are fewer).
-const QString leadingBoundarySql =
-    withNames(leadingWordsTemplate) + QStringLiteral("ORDER BY cat, phrase, len LIMIT 1 OFFSET ?5");
+const QString leadingBoundarySql = withNames(leadingWordsTemplate)
+    + QStringLiteral("ORDER BY cat, phrase, len LIMIT 1 OFFSET ?5");
 // Those up to and including the boundary key.
 const QString leadingWordsSql = QStringLiteral("SELECT * FROM (") + withNames(leadingWordsTemplate)
     + QStringLiteral(") WHERE (cat, phrase, len) <= (?5, ?6, ?7)");
 // The index's relevance of just these words; the filter on the rowid is kept
 // out of the index (unary +) so the match runs once.
-const QString ftsRankOfSql = withNames(
-    "SELECT fts.rowid AS id, fts.rank AS rank FROM {fts} fts "
-    "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT value FROM json_each(?2))");
-const QString definitionsOfSql = withNames(
-    "SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
-    "WHERE {id} IN (SELECT value FROM json_each(?1))");
+const QString ftsRankOfSql = withNames("SELECT fts.rowid AS id, fts.rank AS rank FROM {fts} fts "
+                                       "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT value FROM json_each(?2))");
+const QString definitionsOfSql = withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
+                                           "WHERE {id} IN (SELECT value FROM json_each(?1))");
 
 // The gloss is the definition without its part-of-speech mark ("n. 苹果"
 // gives "苹果"). Ranks: 0 the word is the query; 1 it begins with it; 2 it
@@ -111,8 +109,10 @@ const char *likeSearchTemplate =
 const QString likeSearchSql = withNames(likeSearchTemplate).replace(QStringLiteral("{candidates}"), QString());
 // The same over the words that the candidate index gives (see WordSearchIndex).
 const QString likeSearchByGramsSql = withNames(likeSearchTemplate)
-                                         .replace(QStringLiteral("{candidates}"),
-                                                  withNames("WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
+                                         .replace(
+                                             QStringLiteral("{candidates}"),
+                                             withNames(
+                                                 "WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
 
 // The candidates are lower-case, so comparing without (ASCII) case is the same
 // as comparing LOWER(word), and it can use the word index.
@@ -157,15 +157,17 @@ QString closestFirst(int inputParam)
 }
 
 const QString sameInitialWordsSql = withNames(
-    "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ?1 "
-    "AND LENGTH({text}) BETWEEN ?2 AND ?3") + closestFirst(4) + QStringLiteral("LIMIT 300");
+                                        "SELECT DISTINCT {text} FROM {word} WHERE LOWER(SUBSTR({text}, 1, 1)) = ?1 "
+                                        "AND LENGTH({text}) BETWEEN ?2 AND ?3")
+    + closestFirst(4) + QStringLiteral("LIMIT 300");
 // The same words in the same order, taken from the word/book index's ranges
 // of the initial's two cases instead of a scan of the whole index.
-const QString sameInitialWordsInRangeSql = withNames(
-    "SELECT DISTINCT {text} FROM ("
-    "SELECT {text} FROM {word} WHERE {text} >= ?1 AND {text} < ?2 "
-    "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
-    "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7") + closestFirst(8) + QStringLiteral("LIMIT 300");
+const QString sameInitialWordsInRangeSql =
+    withNames("SELECT DISTINCT {text} FROM ("
+              "SELECT {text} FROM {word} WHERE {text} >= ?1 AND {text} < ?2 "
+              "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
+              "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7")
+    + closestFirst(8) + QStringLiteral("LIMIT 300");
 // The fallback for initials with few words stays unordered: ordering it
 // would rank every word of the store on each call.
 const QString anyWordsSql = withNames(
@@ -173,7 +175,6 @@ const QString anyWordsSql = withNames(
 
 constexpr int maxHomophoneRows = 20;
 constexpr int maxHomophones = 8;
-
 
 // The user's text taken literally inside a LIKE pattern (ESCAPE '\').
 QString likeLiteral(const QString &text)
@@ -369,8 +370,9 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     if (boundary.isEmpty())
         return std::nullopt;
     const Row &key = boundary.first();
-    const Rows leading = db.query(leadingWordsSql, {t, low, *high, pattern, key.value(QStringLiteral("cat")),
-                                                    key.value(QStringLiteral("phrase")), key.value(QStringLiteral("len"))});
+    const Rows leading = db.query(leadingWordsSql,
+                                  {t, low, *high, pattern, key.value(QStringLiteral("cat")),
+                                   key.value(QStringLiteral("phrase")), key.value(QStringLiteral("len"))});
 
     struct Candidate
     {
@@ -385,7 +387,8 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     candidates.reserve(leading.size());
     for (const Row &row : leading) {
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        candidates.append({id, row.value(QStringLiteral("cat")).toLongLong(), row.value(QStringLiteral("phrase")).toLongLong(),
+        candidates.append({id, row.value(QStringLiteral("cat")).toLongLong(),
+                           row.value(QStringLiteral("phrase")).toLongLong(),
                            row.value(QStringLiteral("len")).toLongLong(), 0.0});
         ids << id;
     }
@@ -428,7 +431,8 @@ QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, 
     try {
         if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
             return *leading;
-        rows = db.query(ftsSearchSql, {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
+        rows = db.query(ftsSearchSql,
+                        {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
@@ -522,7 +526,8 @@ QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)
 bool WordRepository::_isCjk(QChar ch)
 {
     const char16_t unit = ch.unicode();
-    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0xF900 && unit <= 0xFAFF);
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
+        || (unit >= 0xF900 && unit <= 0xFAFF);
 }
 
 bool WordRepository::_hasCjk(const QString &text)

@@ -47,9 +47,8 @@ const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
 // whole table. Queries without such pieces (one or two letters, symbols
 // only) still scan the table.
 const QString dropGramsSql = withNames("DROP TABLE IF EXISTS {grams}");
-const QString createGramsSql = withNames(
-    "CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
-    "tokenize='unicode61 remove_diacritics 0')");
+const QString createGramsSql = withNames("CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
+                                         "tokenize='unicode61 remove_diacritics 0')");
 const QString insertGramsSql = withNames("INSERT INTO {grams}(rowid, pieces) VALUES (?, ?)");
 const QString optimizeGramsSql = withNames("INSERT INTO {grams}({grams}) VALUES ('optimize')");
 const QString wordTextsSql = withNames(
@@ -64,8 +63,7 @@ const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
 // every character. (A query of one CJK character looks that character up by
 // itself; longer queries need only their pairs.)
-template <typename OnPiece>
-void forEachGram(const QString &text, bool singles, OnPiece &&onPiece)
+template <typename OnPiece> void forEachGram(const QString &text, bool singles, OnPiece &&onPiece)
 {
     const qsizetype size = text.size();
     const QChar *chars = text.constData();
@@ -192,19 +190,18 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
           } else {
               checkGrams(connection, state);
           }
-      })
-        .then([state, db, promise](QFuture<void> done) {
-            std::shared_ptr<QPromise<void>> next;
-            {
-                QMutexLocker lock(&state->mutex);
-                next = std::exchange(state->queued, nullptr);
-                if (!next)
-                    state->running = false;
-            }
-            if (next)
-                runRebuild(state, db, false, next);
-            settle(*promise, done);
-        });
+      }).then([state, db, promise](QFuture<void> done) {
+        std::shared_ptr<QPromise<void>> next;
+        {
+            QMutexLocker lock(&state->mutex);
+            next = std::exchange(state->queued, nullptr);
+            if (!next)
+                state->running = false;
+        }
+        if (next)
+            runRebuild(state, db, false, next);
+        settle(*promise, done);
+    });
 }
 
 QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db,

@@ -1,8 +1,8 @@
 #include "models/ReviewItem.h"
 
+#include "core/Clock.h"
 #include "models/RowValues.h"
 #include "models/Schema.h"
-#include "core/Clock.h"
 
 namespace {
 
@@ -94,10 +94,8 @@ QVariantMap ReviewItem::toMap() const
     return map;
 }
 
-ReviewItem ReviewItem::copyWith(const QDateTime &newNextReviewDate,
-                                std::optional<int> newInterval,
-                                std::optional<double> newEaseFactor,
-                                std::optional<int> newRepetitions) const
+ReviewItem ReviewItem::copyWith(const QDateTime &newNextReviewDate, std::optional<int> newInterval,
+                                std::optional<double> newEaseFactor, std::optional<int> newRepetitions) const
 {
     ReviewItem copy = *this;
     copy.nextReviewDate = newNextReviewDate;

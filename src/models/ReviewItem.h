@@ -10,12 +10,12 @@
 // A value: change it by making a copy with copyWith.
 struct ReviewItem
 {
-    std::optional<qint64> id;   // absent until the record is stored
+    std::optional<qint64> id; // absent until the record is stored
     qint64 wordId = 0;
-    QDateTime nextReviewDate;   // when the word is next due
-    int interval = 1;           // days
+    QDateTime nextReviewDate; // when the word is next due
+    int interval = 1; // days
     double easeFactor = 2.5;
-    int repetitions = 0;        // successful reviews in a row
+    int repetitions = 0; // successful reviews in a row
 
     // A record due at `now` with the starting interval, ease and repetitions.
     static ReviewItem newFor(qint64 wordId, const QDateTime &now);
@@ -31,8 +31,7 @@ struct ReviewItem
     // seconds rounded down, interval_days, ease_factor, repetitions.
     QVariantMap toMap() const;
 
-    ReviewItem copyWith(const QDateTime &nextReviewDate,
-                        std::optional<int> interval = std::nullopt,
+    ReviewItem copyWith(const QDateTime &nextReviewDate, std::optional<int> interval = std::nullopt,
                         std::optional<double> easeFactor = std::nullopt,
                         std::optional<int> repetitions = std::nullopt) const;
 };

@@ -1,8 +1,8 @@
 #include "models/Word.h"
 
+#include "core/Clock.h"
 #include "models/RowValues.h"
 #include "models/Schema.h"
-#include "core/Clock.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -109,34 +109,20 @@ std::optional<QStringList> jsonTextList(const QVariantMap &map, const QString &k
 const QHash<QString, QString> &posTable()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("n"), QStringLiteral("名词")},
-        {QStringLiteral("n."), QStringLiteral("名词")},
-        {QStringLiteral("vt"), QStringLiteral("及物动词")},
-        {QStringLiteral("vt."), QStringLiteral("及物动词")},
-        {QStringLiteral("vi"), QStringLiteral("不及物动词")},
-        {QStringLiteral("vi."), QStringLiteral("不及物动词")},
-        {QStringLiteral("v"), QStringLiteral("动词")},
-        {QStringLiteral("v."), QStringLiteral("动词")},
-        {QStringLiteral("adj"), QStringLiteral("形容词")},
-        {QStringLiteral("adj."), QStringLiteral("形容词")},
-        {QStringLiteral("adv"), QStringLiteral("副词")},
-        {QStringLiteral("adv."), QStringLiteral("副词")},
-        {QStringLiteral("prep"), QStringLiteral("介词")},
-        {QStringLiteral("prep."), QStringLiteral("介词")},
-        {QStringLiteral("conj"), QStringLiteral("连词")},
-        {QStringLiteral("conj."), QStringLiteral("连词")},
-        {QStringLiteral("pron"), QStringLiteral("代词")},
-        {QStringLiteral("pron."), QStringLiteral("代词")},
-        {QStringLiteral("num"), QStringLiteral("数词")},
-        {QStringLiteral("num."), QStringLiteral("数词")},
-        {QStringLiteral("art"), QStringLiteral("冠词")},
-        {QStringLiteral("art."), QStringLiteral("冠词")},
-        {QStringLiteral("interj"), QStringLiteral("感叹词")},
-        {QStringLiteral("interj."), QStringLiteral("感叹词")},
-        {QStringLiteral("aux"), QStringLiteral("助动词")},
-        {QStringLiteral("aux."), QStringLiteral("助动词")},
-        {QStringLiteral("modal"), QStringLiteral("情态动词")},
-        {QStringLiteral("linking"), QStringLiteral("连系动词")},
+        {QStringLiteral("n"), QStringLiteral("名词")},         {QStringLiteral("n."), QStringLiteral("名词")},
+        {QStringLiteral("vt"), QStringLiteral("及物动词")},    {QStringLiteral("vt."), QStringLiteral("及物动词")},
+        {QStringLiteral("vi"), QStringLiteral("不及物动词")},  {QStringLiteral("vi."), QStringLiteral("不及物动词")},
+        {QStringLiteral("v"), QStringLiteral("动词")},         {QStringLiteral("v."), QStringLiteral("动词")},
+        {QStringLiteral("adj"), QStringLiteral("形容词")},     {QStringLiteral("adj."), QStringLiteral("形容词")},
+        {QStringLiteral("adv"), QStringLiteral("副词")},       {QStringLiteral("adv."), QStringLiteral("副词")},
+        {QStringLiteral("prep"), QStringLiteral("介词")},      {QStringLiteral("prep."), QStringLiteral("介词")},
+        {QStringLiteral("conj"), QStringLiteral("连词")},      {QStringLiteral("conj."), QStringLiteral("连词")},
+        {QStringLiteral("pron"), QStringLiteral("代词")},      {QStringLiteral("pron."), QStringLiteral("代词")},
+        {QStringLiteral("num"), QStringLiteral("数词")},       {QStringLiteral("num."), QStringLiteral("数词")},
+        {QStringLiteral("art"), QStringLiteral("冠词")},       {QStringLiteral("art."), QStringLiteral("冠词")},
+        {QStringLiteral("interj"), QStringLiteral("感叹词")},  {QStringLiteral("interj."), QStringLiteral("感叹词")},
+        {QStringLiteral("aux"), QStringLiteral("助动词")},     {QStringLiteral("aux."), QStringLiteral("助动词")},
+        {QStringLiteral("modal"), QStringLiteral("情态动词")}, {QStringLiteral("linking"), QStringLiteral("连系动词")},
     };
     return table;
 }
@@ -229,7 +215,8 @@ Word fromRow(const QVariantMap &map)
             throw WordMapError("word: \"examples\" is not a JSON array");
         QList<Example> list;
         for (const QJsonValue element : decoded.toArray()) {
-            std::optional<Example> example = element.isObject() ? Example::fromMap(element.toObject().toVariantMap()) : std::nullopt;
+            std::optional<Example> example = element.isObject() ? Example::fromMap(element.toObject().toVariantMap())
+                                                                : std::nullopt;
             if (!example)
                 throw WordMapError("word: an example lacks its two texts");
             list.append(*example);

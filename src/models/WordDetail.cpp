@@ -86,8 +86,7 @@ bool readTextList(const QJsonObject &map, QLatin1StringView key, QStringList &ou
 
 // One list key of the detail: missing or null gives an empty list, anything
 // but an array of objects that all read fails.
-template <typename Entry>
-bool readEntries(const QJsonObject &root, QLatin1StringView key, QList<Entry> &out)
+template <typename Entry> bool readEntries(const QJsonObject &root, QLatin1StringView key, QList<Entry> &out)
 {
     const QJsonValue v = root.value(key);
     if (isAbsent(v))
@@ -163,8 +162,10 @@ std::optional<RelWordEntry> RelWordEntry::fromMap(const QJsonObject &map)
 std::optional<ExamEntry> ExamEntry::fromMap(const QJsonObject &map)
 {
     ExamEntry e;
-    if (!readText(map, QLatin1StringView("question"), e.question) || !readTextList(map, QLatin1StringView("choices"), e.choices)
-        || !readInt(map, QLatin1StringView("correct"), e.correct) || !readText(map, QLatin1StringView("explain"), e.explain))
+    if (!readText(map, QLatin1StringView("question"), e.question)
+        || !readTextList(map, QLatin1StringView("choices"), e.choices)
+        || !readInt(map, QLatin1StringView("correct"), e.correct)
+        || !readText(map, QLatin1StringView("explain"), e.explain))
         return std::nullopt;
     return e;
 }
@@ -173,7 +174,8 @@ std::optional<RealExamEntry> RealExamEntry::fromMap(const QJsonObject &map)
 {
     RealExamEntry e;
     if (!readText(map, QLatin1StringView("en"), e.en) || !readText(map, QLatin1StringView("cn"), e.cn)
-        || !readOptionalText(map, QLatin1StringView("level"), e.level) || !readOptionalInt(map, QLatin1StringView("year"), e.year)
+        || !readOptionalText(map, QLatin1StringView("level"), e.level)
+        || !readOptionalInt(map, QLatin1StringView("year"), e.year)
         || !readOptionalText(map, QLatin1StringView("type"), e.type))
         return std::nullopt;
     return e;

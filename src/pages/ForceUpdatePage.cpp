@@ -18,7 +18,8 @@ QString ForceUpdatePage::messageFor(const UpdateCheckResult &result)
     if (!result.forceMessage.isEmpty())
         return result.forceMessage;
     return QStringLiteral("检测到您的版本 v") + UpdateService::reportedVersion
-         + QStringLiteral(" 存在严重问题，为确保正常使用，请立即更新到 v") + result.currentVersion + QStringLiteral("。");
+        + QStringLiteral(" 存在严重问题，为确保正常使用，请立即更新到 v") + result.currentVersion
+        + QStringLiteral("。");
 }
 
 ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, QWidget *parent)

@@ -38,11 +38,14 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
 
     m_rail = new NavigationRail(
         {
-            {QStringLiteral("学习"), QStringLiteral("school_outlined"), QStringLiteral("school"), QStringLiteral("navStudy")},
-            {QStringLiteral("特殊"), QStringLiteral("apps_outlined"), QStringLiteral("apps"), QStringLiteral("navSpecial")},
+            {QStringLiteral("学习"), QStringLiteral("school_outlined"), QStringLiteral("school"),
+             QStringLiteral("navStudy")},
+            {QStringLiteral("特殊"), QStringLiteral("apps_outlined"), QStringLiteral("apps"),
+             QStringLiteral("navSpecial")},
             {QStringLiteral("视频"), QStringLiteral("play_circle_outline"), QStringLiteral("play_circle"),
              QStringLiteral("navVideo")},
-            {QStringLiteral("我的"), QStringLiteral("person_outline"), QStringLiteral("person"), QStringLiteral("navProfile")},
+            {QStringLiteral("我的"), QStringLiteral("person_outline"), QStringLiteral("person"),
+             QStringLiteral("navProfile")},
         },
         this);
     connect(m_rail, &NavigationRail::destinationSelected, m_appProvider, &AppProvider::setCurrentTabIndex);

@@ -1,7 +1,7 @@
 #include "pages/SplashScreen.h"
 
-#include "providers/AppInitializer.h"
 #include "core/AppPaths.h"
+#include "providers/AppInitializer.h"
 #include "theme/AppColors.h"
 #include "widgets/AppMark.h"
 

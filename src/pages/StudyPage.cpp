@@ -30,8 +30,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -360,8 +360,8 @@ QWidget *StudyPage::buildCardArea()
     actionRow->setContentsMargins(8, 6, 8, 10);
     actionRow->setSpacing(0);
     for (const ActionSpec &spec : actionSpecs()) {
-        auto *button = new StudyActionButton(QString::fromLatin1(spec.icon), QString::fromUtf8(spec.label),
-                                             spec.color, spec.emphasised, actionBar);
+        auto *button = new StudyActionButton(QString::fromLatin1(spec.icon), QString::fromUtf8(spec.label), spec.color,
+                                             spec.emphasised, actionBar);
         button->setObjectName(QString::fromLatin1(spec.objectName));
         const StudyAction action = spec.action;
         connect(button, &QAbstractButton::clicked, this, [this, action] { runAction(action); });
@@ -475,7 +475,7 @@ void StudyPage::refreshCard()
     phoneticFont.setPixelSize(18);
     m_phoneticLabel->setFont(phoneticFont);
     const bool hasPhonetic = (word.usPhonetic && !word.usPhonetic->isEmpty())
-                             || (word.ukPhonetic && !word.ukPhonetic->isEmpty());
+        || (word.ukPhonetic && !word.ukPhonetic->isEmpty());
     m_accentChip->setText(m_usAccent ? QStringLiteral("美") : QStringLiteral("英"));
     m_accentChip->setVisible(hasPhonetic);
     const QString partOfSpeech = word.partOfSpeechChinese();
@@ -500,8 +500,8 @@ void StudyPage::refreshSwitches()
     m_dedupButton->setToolTip(m_dedupEnabled ? QStringLiteral("去重模式：仅学本级别独有词")
                                              : QStringLiteral("正常模式：学全部词（点按开启去重）"));
     const bool shuffled = m_deck.sortMode() == StudyDeck::SortMode::shuffled;
-    m_sortButton->setIcon(MaterialIcons::icon(shuffled ? QStringLiteral("shuffle") : QStringLiteral("sort_by_alpha"),
-                                              scheme.onSurface));
+    m_sortButton->setIcon(
+        MaterialIcons::icon(shuffled ? QStringLiteral("shuffle") : QStringLiteral("sort_by_alpha"), scheme.onSurface));
     m_sortButton->setToolTip(shuffled ? QStringLiteral("字母顺序") : QStringLiteral("乱序"));
     m_bookButton->setIcon(MaterialIcons::icon(QStringLiteral("local_library"), scheme.onSurface));
     m_clearButton->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
@@ -593,16 +593,15 @@ void StudyPage::markAsRemembered()
     const std::optional<Word> word = m_deck.currentWord();
     if (!word)
         return;
-    whenFinished(ProviderRegistry::instance().wordProvider().markAsRemembered(*word), this,
-                 [this](QFuture<void> done) {
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
-                         return;
-                     }
-                     snack(QStringLiteral("已标记为已记住"), LoopSource::remembered);
-                     if (m_planReload)
-                         m_planReload();
-                 });
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsRemembered(*word), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
+            return;
+        }
+        snack(QStringLiteral("已标记为已记住"), LoopSource::remembered);
+        if (m_planReload)
+            m_planReload();
+    });
 }
 
 void StudyPage::markAsMastered()
@@ -610,17 +609,16 @@ void StudyPage::markAsMastered()
     const std::optional<Word> word = m_deck.currentWord();
     if (!word)
         return;
-    whenFinished(ProviderRegistry::instance().wordProvider().markAsMastered(*word), this,
-                 [this](QFuture<void> done) {
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
-                         return;
-                     }
-                     snack(QStringLiteral("已标记为已熟练"), LoopSource::mastered);
-                     if (m_planReload)
-                         m_planReload();
-                     nextWord();
-                 });
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsMastered(*word), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
+            return;
+        }
+        snack(QStringLiteral("已标记为已熟练"), LoopSource::mastered);
+        if (m_planReload)
+            m_planReload();
+        nextWord();
+    });
 }
 
 void StudyPage::addToReview()
@@ -655,11 +653,11 @@ void StudyPage::addToWordBook()
 void StudyPage::snack(const QString &text, LoopSource source)
 {
     QPointer<StudyPage> page(this);
-    SnackBarHost::showFor(this, SnackBarRequest{text, SnackBarHost::defaultDurationMs, QStringLiteral("循环背词"),
-                                                [page, source] {
-                                                    if (page)
-                                                        page->openLoopQuiz(source);
-                                                }});
+    SnackBarHost::showFor(
+        this, SnackBarRequest{text, SnackBarHost::defaultDurationMs, QStringLiteral("循环背词"), [page, source] {
+                                  if (page)
+                                      page->openLoopQuiz(source);
+                              }});
 }
 
 void StudyPage::openLoopQuiz(LoopSource source)
@@ -714,8 +712,8 @@ void StudyPage::runSearch(const QString &query)
                      if (!isStillShown(this) || m_deck.query() != query)
                          return;
                      if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "Searching the words failed, filtering the loaded ones:"
-                                              << failureText(failure);
+                         qWarning().noquote()
+                             << "Searching the words failed, filtering the loaded ones:" << failureText(failure);
                          m_deck.showResults(m_deck.localMatches(query));
                      } else {
                          m_deck.showResults(done.result());

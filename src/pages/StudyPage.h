@@ -1,7 +1,7 @@
 #pragma once
 
-#include "providers/study/StudyDeck.h"
 #include "providers/loopquiz/LoopSource.h"
+#include "providers/study/StudyDeck.h"
 #include "services/StudyShortcuts.h"
 
 #include <QWidget>

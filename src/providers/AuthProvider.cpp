@@ -1,7 +1,7 @@
 #include "providers/AuthProvider.h"
 
-#include "core/Preferences.h"
 #include "core/Clock.h"
+#include "core/Preferences.h"
 
 #include <QFuture>
 

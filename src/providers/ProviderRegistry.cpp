@@ -48,8 +48,7 @@ void ProviderRegistry::uninstall()
     s_instance.reset();
 }
 
-template <typename T, typename Make>
-T &ProviderRegistry::lazy(std::unique_ptr<T> &slot, Holder holder, Make make)
+template <typename T, typename Make> T &ProviderRegistry::lazy(std::unique_ptr<T> &slot, Holder holder, Make make)
 {
     if (!slot) {
         slot = make();

@@ -73,8 +73,7 @@ signals:
     void holderCreated(ProviderRegistry::Holder holder);
 
 private:
-    template <typename T, typename Make>
-    T &lazy(std::unique_ptr<T> &slot, Holder holder, Make make);
+    template <typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Holder holder, Make make);
 
     SavedSignIn m_savedSignIn;
     std::unique_ptr<AppProvider> m_app;

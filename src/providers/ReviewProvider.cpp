@@ -125,27 +125,27 @@ QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
     const qint64 wordId = *word.id;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(repository().getReviewItemByWordId(wordId), this, promise,
-             [this, promise, wordId, quality](const std::optional<ReviewItem> &stored) {
-                 const QDateTime now = Clock::current().now();
-                 const ReviewItem item = stored.value_or(ReviewItem::newFor(wordId, now));
-                 const EbbinghausResult next =
-                     EbbinghausAlgorithm::calculateNextReview(item.interval, quality, item.repetitions, item.easeFactor);
-                 const ReviewItem rescheduled = item.copyWith(EbbinghausAlgorithm::nextReviewDate(now, next.interval),
-                                                              next.interval, next.easeFactor, next.repetitions);
-                 const QFuture<void> saved = rescheduled.id
-                     ? repository().updateReviewItem(rescheduled)
-                     : repository().insertReviewItem(rescheduled).then([](qint64) {});
-                 thenStep(saved, this, promise, [this, promise, wordId, now, next] {
-                     const int level = std::min(next.repetitions, maxMemoryLevel);
-                     thenStep(repository().recordReview(wordId, now, level), this, promise, [this, promise](const Word &) {
-                         detachLogged(repository().recordDailyStat(0, 0, 1), this,
-                                      "review: today's reviewed count not stored:");
-                         moveToNext();
-                         promise->finish();
-                     });
-                 });
-             });
+    thenStep(
+        repository().getReviewItemByWordId(wordId), this, promise,
+        [this, promise, wordId, quality](const std::optional<ReviewItem> &stored) {
+            const QDateTime now = Clock::current().now();
+            const ReviewItem item = stored.value_or(ReviewItem::newFor(wordId, now));
+            const EbbinghausResult next = EbbinghausAlgorithm::calculateNextReview(item.interval, quality,
+                                                                                   item.repetitions, item.easeFactor);
+            const ReviewItem rescheduled = item.copyWith(EbbinghausAlgorithm::nextReviewDate(now, next.interval),
+                                                         next.interval, next.easeFactor, next.repetitions);
+            const QFuture<void> saved = rescheduled.id ? repository().updateReviewItem(rescheduled)
+                                                       : repository().insertReviewItem(rescheduled).then([](qint64) {});
+            thenStep(saved, this, promise, [this, promise, wordId, now, next] {
+                const int level = std::min(next.repetitions, maxMemoryLevel);
+                thenStep(repository().recordReview(wordId, now, level), this, promise, [this, promise](const Word &) {
+                    detachLogged(repository().recordDailyStat(0, 0, 1), this,
+                                 "review: today's reviewed count not stored:");
+                    moveToNext();
+                    promise->finish();
+                });
+            });
+        });
     return promise->future();
 }
 

@@ -33,7 +33,10 @@ public:
     }
 
     QFuture<bool> needsImport() override { return BookImporter::needsImport(m_database); }
-    QFuture<void> importQuickStart() override { return m_importer->importQuickStart().then([](const ImportOutcome &) {}); }
+    QFuture<void> importQuickStart() override
+    {
+        return m_importer->importQuickStart().then([](const ImportOutcome &) {});
+    }
     QFuture<void> importRemainingBooks() override
     {
         return m_importer->importRemainingBooks().then([](const ImportOutcome &) {});
@@ -43,7 +46,8 @@ public:
         // A book that failed is retried by the next start's repair.
         return m_importer->importBookIds(BookImporter::allBookIds()).then([](const ImportOutcome &outcome) {
             if (!outcome.allSucceeded())
-                throw std::runtime_error("books not repaired: " + outcome.failedIds.join(QStringLiteral(", ")).toStdString());
+                throw std::runtime_error("books not repaired: "
+                                         + outcome.failedIds.join(QStringLiteral(", ")).toStdString());
         });
     }
 

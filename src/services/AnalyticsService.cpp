@@ -1,8 +1,8 @@
 #include "services/AnalyticsService.h"
 
+#include "core/Preferences.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
-#include "core/Preferences.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>
@@ -52,11 +52,12 @@ QFuture<void> AnalyticsService::ping()
     auto *client = new HttpClient();
     client->setConnectTimeout(std::chrono::milliseconds(0));
     client->setReceiveTimeout(std::chrono::milliseconds(0));
-    whenFinished(client->post(ApiConfig::analyticsPing(), body), client, [client, promise](QFuture<HttpResponse> reply) {
-        if (const auto failure = futureFailure(reply))
-            qDebug().noquote() << "usage ping not sent:" << failureText(failure);
-        client->deleteLater();
-        promise->finish();
-    });
+    whenFinished(client->post(ApiConfig::analyticsPing(), body), client,
+                 [client, promise](QFuture<HttpResponse> reply) {
+                     if (const auto failure = futureFailure(reply))
+                         qDebug().noquote() << "usage ping not sent:" << failureText(failure);
+                     client->deleteLater();
+                     promise->finish();
+                 });
     return done;
 }

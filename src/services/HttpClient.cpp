@@ -222,16 +222,17 @@ QFuture<HttpResponse> HttpClient::sendRaw(const QByteArray &method, const QStrin
     return start(method, path, body, contentType, options, nullptr);
 }
 
-QFuture<HttpResponse> HttpClient::download(const QString &path, const QString &filePath,
-                                           const HttpProgress &onProgress, const HttpRequestOptions &options)
+QFuture<HttpResponse> HttpClient::download(const QString &path, const QString &filePath, const HttpProgress &onProgress,
+                                           const HttpRequestOptions &options)
 {
     auto pending = std::make_unique<Pending>();
     pending->onProgress = onProgress;
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     pending->file = std::make_unique<QSaveFile>(filePath);
     if (!pending->file->open(QIODevice::WriteOnly)) {
-        return failedFuture(HttpError(HttpError::Kind::unknown, QStringLiteral("cannot write %1: %2")
-                                                                    .arg(filePath, pending->file->errorString())));
+        return failedFuture(
+            HttpError(HttpError::Kind::unknown,
+                      QStringLiteral("cannot write %1: %2").arg(filePath, pending->file->errorString())));
     }
     return start("GET", path, {}, {}, options, std::move(pending));
 }
@@ -253,7 +254,8 @@ QUrl HttpClient::resolve(const QString &path, const QList<std::pair<QString, QSt
         QString base = m_baseUrl.toString();
         while (base.endsWith(QLatin1Char('/')))
             base.chop(1);
-        const bool needsSlash = !path.isEmpty() && !path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('?'));
+        const bool needsSlash = !path.isEmpty() && !path.startsWith(QLatin1Char('/'))
+            && !path.startsWith(QLatin1Char('?'));
         url = QUrl(base + (needsSlash ? QStringLiteral("/") : QString()) + path);
     }
     if (!query.isEmpty()) {
@@ -391,16 +393,17 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
             pending->sendTimer->start();
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, replyActivity);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, pending, replyActivity](qint64 received, qint64 total) {
-        replyActivity();
-        if (!pending->onProgress)
-            return;
-        if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
-            return;
-        // The callback may cancel this client; nothing of `pending` is used after it.
-        const HttpProgress callback = pending->onProgress;
-        callback(received, total);
-    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [reply, pending, replyActivity](qint64 received, qint64 total) {
+                replyActivity();
+                if (!pending->onProgress)
+                    return;
+                if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
+                    return;
+                // The callback may cancel this client; nothing of `pending` is used after it.
+                const HttpProgress callback = pending->onProgress;
+                callback(received, total);
+            });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, replyActivity] {
         replyActivity();
         onReadyRead(reply);
@@ -527,10 +530,9 @@ void HttpClient::onFinished(QNetworkReply *reply)
         return;
     }
     if (pending->file && !pending->file->commit()) {
-        pending->promise.setException(HttpError(HttpError::Kind::unknown,
-                                                QStringLiteral("cannot save %1: %2")
-                                                    .arg(pending->file->fileName(), pending->file->errorString()),
-                                                answer));
+        pending->promise.setException(HttpError(
+            HttpError::Kind::unknown,
+            QStringLiteral("cannot save %1: %2").arg(pending->file->fileName(), pending->file->errorString()), answer));
         pending->promise.finish();
         return;
     }

@@ -43,7 +43,8 @@ void QtAudioPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
     if (status == QMediaPlayer::EndOfMedia)
         emit finished();
     else if (status == QMediaPlayer::InvalidMedia)
-        emit failed(m_player->errorString().isEmpty() ? QStringLiteral("the audio could not be loaded") : m_player->errorString());
+        emit failed(m_player->errorString().isEmpty() ? QStringLiteral("the audio could not be loaded")
+                                                      : m_player->errorString());
 }
 
 void QtAudioPlayer::onErrorOccurred(QMediaPlayer::Error error, const QString &message)

@@ -99,7 +99,8 @@ bool QtSpeechEngine::selectUnnamedVoice(QLocale::Language language)
 bool QtSpeechEngine::speak(const QString &text)
 {
     if (m_tts->state() == QTextToSpeech::Error) {
-        m_error = m_tts->errorString().isEmpty() ? QStringLiteral("the speech engine is not available") : m_tts->errorString();
+        m_error = m_tts->errorString().isEmpty() ? QStringLiteral("the speech engine is not available")
+                                                 : m_tts->errorString();
         return false;
     }
     m_awaitingStart = true;

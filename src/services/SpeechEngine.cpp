@@ -89,7 +89,8 @@ protected:
             return;
         }
         connect(engine.get(), &SpeechEngine::finished, engine.get(), [this] { emit engineFinished(); });
-        connect(engine.get(), &SpeechEngine::failed, engine.get(), [this](const QString &message) { emit engineFailed(message); });
+        connect(engine.get(), &SpeechEngine::failed, engine.get(),
+                [this](const QString &message) { emit engineFailed(message); });
         {
             QMutexLocker lock(&m_mutex);
             m_engine = engine.get();
@@ -306,7 +307,8 @@ void SpeechEngineThread::onStartupDeadline()
     if (m_state != State::Starting)
         return;
     m_state = State::Late;
-    qWarning().noquote() << QStringLiteral("tts: system speech did not start within %1 ms; its texts are dropped until it does")
+    qWarning().noquote() << QStringLiteral(
+                                "tts: system speech did not start within %1 ms; its texts are dropped until it does")
                                 .arg(m_deadlines.startup.count());
     while (!m_requests.empty())
         drop(m_requests.begin()->first, QStringLiteral("system speech did not start in time"));
@@ -323,7 +325,8 @@ void SpeechEngineThread::drop(quint64 id, const QString &reason)
     if (found == m_requests.end())
         return;
     *found->second->dropped = true;
-    qWarning().noquote() << QStringLiteral("tts: dropped \"%1\" (%2): %3").arg(found->second->text, found->second->languageTag, reason);
+    qWarning().noquote()
+        << QStringLiteral("tts: dropped \"%1\" (%2): %3").arg(found->second->text, found->second->languageTag, reason);
     settle(id, reason);
 }
 

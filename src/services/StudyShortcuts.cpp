@@ -119,7 +119,8 @@ QFuture<void> StudyShortcuts::load()
     if (m_loaded)
         return QtFuture::makeReadyFuture();
     m_overrides.clear();
-    const QString stored = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::studyShortcutBindings) : QString();
+    const QString stored = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::studyShortcutBindings)
+                                                 : QString();
     if (!stored.isEmpty()) {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);

@@ -1,8 +1,8 @@
 #include "services/TtsService.h"
 
 #include "core/AppPaths.h"
-#include "services/AudioPlayer.h"
 #include "core/Preferences.h"
+#include "services/AudioPlayer.h"
 #include "services/QtAudioPlayer.h"
 #include "services/QtSpeechEngine.h"
 #include "services/SpeechEngine.h"
@@ -129,7 +129,7 @@ bool ensurePrivateFolder(const QString &path, QString *error)
 {
     constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     constexpr QFile::Permissions groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const QFileInfo existing(path);
     if (!existing.exists() && !existing.isSymLink() && !QDir().mkdir(path, ownerOnly)) {
         *error = QStringLiteral("cannot create %1").arg(path);
@@ -173,8 +173,8 @@ bool writeRussianAudio(const QString &text, const QByteArray &body, QString *pat
 }
 } // namespace
 
-TtsService::TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::Factory makeEngine, const Options &options,
-                       QObject *parent)
+TtsService::TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::Factory makeEngine,
+                       const Options &options, QObject *parent)
     : QObject(parent)
     , m_player(std::move(player))
     , m_speech(std::make_unique<SpeechEngineThread>(std::move(makeEngine), options.speechDeadlines))
@@ -235,12 +235,13 @@ QFuture<void> TtsService::speakEnglish(const QString &text, bool usAccent)
             fallback(QStringLiteral("the word-audio host setting is not a host name"));
             return;
         }
-        playAndWait(url, m_options.limits.englishPlayback, call, [fallback, done](Outcome outcome, const QString &error) {
-            if (outcome == Outcome::Failed)
-                fallback(error);
-            else
-                done({});
-        });
+        playAndWait(url, m_options.limits.englishPlayback, call,
+                    [fallback, done](Outcome outcome, const QString &error) {
+                        if (outcome == Outcome::Failed)
+                            fallback(error);
+                        else
+                            done({});
+                    });
     });
 }
 
@@ -259,7 +260,8 @@ QFuture<void> TtsService::speakChinese(const QString &text)
                 done({});
                 return;
             }
-            qWarning().noquote() << QStringLiteral("tts: Chinese speech audio failed (%1); using system speech").arg(error);
+            qWarning().noquote()
+                << QStringLiteral("tts: Chinese speech audio failed (%1); using system speech").arg(error);
             _speakWithSystemTts(text, QStringLiteral("zh-CN"), call, done);
         });
     });
@@ -271,7 +273,8 @@ QFuture<void> TtsService::speakRussian(const QString &text)
         return finishedFuture();
     return runCall([this, text](QObject *call, const Done &done) {
         const auto fallback = [this, text, call, done](const QString &why) {
-            qWarning().noquote() << QStringLiteral("tts: Russian speech server failed (%1); using system speech").arg(why);
+            qWarning().noquote()
+                << QStringLiteral("tts: Russian speech server failed (%1); using system speech").arg(why);
             _speakWithSystemTts(text, QStringLiteral("ru-RU"), call, done);
         };
         fetchRussianAudio(text, call, [this, text, call, done, fallback](const QByteArray &body, const QString &error) {
@@ -309,7 +312,8 @@ void TtsService::stop()
 QString TtsService::_sanitizeTtsText(const QString &text)
 {
     static const QRegularExpression brackets(QStringLiteral("[（(][^）)]*[）)]"));
-    static const QRegularExpression others(QStringLiteral("[^A-Za-z0-9\\s'\\-]"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression others(QStringLiteral("[^A-Za-z0-9\\s'\\-]"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QString cleaned = text;
     cleaned.replace(brackets, QStringLiteral(" "));
@@ -327,7 +331,8 @@ QString TtsService::_sanitizeTtsText(const QString &text)
 QUrl TtsService::englishAudioUrl(const QString &host, const QString &text, bool usAccent)
 {
     return httpsAddress(host, QStringLiteral("/dictvoice"),
-                        QStringLiteral("audio=") + uriComponent(text) + QStringLiteral("&type=") + QLatin1String(usAccent ? "2" : "1"));
+                        QStringLiteral("audio=") + uriComponent(text) + QStringLiteral("&type=")
+                            + QLatin1String(usAccent ? "2" : "1"));
 }
 
 QUrl TtsService::chineseSpeechUrl(const QString &host, const QString &text)
@@ -369,7 +374,8 @@ QFuture<void> TtsService::runCall(const std::function<void(QObject *call, const 
     return future;
 }
 
-void TtsService::waitFor(const std::shared_ptr<TtsWait> &wait, std::chrono::milliseconds limit, QObject *call, const WaitDone &done)
+void TtsService::waitFor(const std::shared_ptr<TtsWait> &wait, std::chrono::milliseconds limit, QObject *call,
+                         const WaitDone &done)
 {
     auto settled = std::make_shared<bool>(false);
     const auto settle = [settled, done](Outcome outcome, const QString &error) {
@@ -405,9 +411,12 @@ void TtsService::_speakWithSystemTts(const QString &text, const QString &languag
         }
         // Waits on the wait that is current now: a newer call may have
         // replaced it, or stop() completed it, while the engine took the text.
-        waitFor(m_pendingSpeech, m_options.limits.systemSpeech, call, [done](Outcome outcome, const QString &waitError) {
-            done(outcome == Outcome::Failed ? (waitError.isEmpty() ? QStringLiteral("system speech failed") : waitError) : QString());
-        });
+        waitFor(m_pendingSpeech, m_options.limits.systemSpeech, call,
+                [done](Outcome outcome, const QString &waitError) {
+                    done(outcome == Outcome::Failed
+                             ? (waitError.isEmpty() ? QStringLiteral("system speech failed") : waitError)
+                             : QString());
+                });
     });
 }
 
@@ -465,7 +474,8 @@ void TtsService::fetchRussianAudio(const QString &text, QObject *call,
         else
             settle(body, {});
     });
-    QTimer::singleShot(m_options.limits.russianReply, call, [settle] { settle({}, QStringLiteral("no reply in time")); });
+    QTimer::singleShot(m_options.limits.russianReply, call,
+                       [settle] { settle({}, QStringLiteral("no reply in time")); });
 }
 
 void TtsService::onPlayerFinished()

@@ -104,11 +104,13 @@ private:
     using WaitDone = std::function<void(Outcome outcome, const QString &error)>;
 
     QFuture<void> runCall(const std::function<void(QObject *call, const Done &done)> &body);
-    void waitFor(const std::shared_ptr<TtsWait> &wait, std::chrono::milliseconds limit, QObject *call, const WaitDone &done);
+    void waitFor(const std::shared_ptr<TtsWait> &wait, std::chrono::milliseconds limit, QObject *call,
+                 const WaitDone &done);
     void playAndWait(const QUrl &source, std::chrono::milliseconds limit, QObject *call, const WaitDone &done);
     void _speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done);
     void _speakWithBaiduTts(const QString &text, QObject *call, const WaitDone &done);
-    void fetchRussianAudio(const QString &text, QObject *call, const std::function<void(const QByteArray &body, const QString &error)> &done);
+    void fetchRussianAudio(const QString &text, QObject *call,
+                           const std::function<void(const QByteArray &body, const QString &error)> &done);
 
     void onPlayerFinished();
     void onPlayerFailed(const QString &message);

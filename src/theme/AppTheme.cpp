@@ -132,10 +132,12 @@ QStringList AppTheme::fontFamilies(const QString &fontFamily, const QString &pla
     // (such as WenQuanYi Micro Hei) draws 600-weight titles as regular text.
 #if defined(Q_OS_WIN)
     const QStringList chinese{QStringLiteral("Microsoft YaHei UI")};
-    const QStringList fallbacks{QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimHei")};
+    const QStringList fallbacks{QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+                                QStringLiteral("SimHei")};
 #elif defined(Q_OS_MACOS)
     const QStringList chinese{QStringLiteral("PingFang SC")};
-    const QStringList fallbacks{QStringLiteral("Hiragino Sans GB"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Heiti SC")};
+    const QStringList fallbacks{QStringLiteral("Hiragino Sans GB"), QStringLiteral("Noto Sans CJK SC"),
+                                QStringLiteral("Heiti SC")};
 #else
     const QStringList chinese{QStringLiteral("Noto Sans CJK SC")};
     const QStringList fallbacks{QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei")};

@@ -29,8 +29,7 @@ const Vec3 kD65{95.047, 100.0, 108.883};
 
 Vec3 multiply(const Mat3 &m, const Vec3 &v)
 {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
@@ -185,8 +184,8 @@ double sanitizeDegrees(double degrees)
     return degrees;
 }
 
-ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptingLuminance,
-                                          double backgroundLstar, double surround, bool discountingIlluminant)
+ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptingLuminance, double backgroundLstar,
+                                          double surround, bool discountingIlluminant)
 {
     ViewingConditions vc;
     const Vec3 rgbW = multiply(kXyzToCam16, whitePoint);
@@ -215,8 +214,7 @@ ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptin
 
 const ViewingConditions &ViewingConditions::standard()
 {
-    static const ViewingConditions vc =
-        make(kD65, 200.0 / M_PI * yFromLstar(50.0) / 100.0, 50.0, 2.0, false);
+    static const ViewingConditions vc = make(kD65, 200.0 / M_PI * yFromLstar(50.0) / 100.0, 50.0, 2.0, false);
     return vc;
 }
 

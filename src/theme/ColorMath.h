@@ -43,17 +43,17 @@ struct ViewingConditions
     double flRoot = 0;
     double z = 0;
 
-    static ViewingConditions make(const Vec3 &whitePoint, double adaptingLuminance,
-                                  double backgroundLstar, double surround, bool discountingIlluminant);
+    static ViewingConditions make(const Vec3 &whitePoint, double adaptingLuminance, double backgroundLstar,
+                                  double surround, bool discountingIlluminant);
     static const ViewingConditions &standard();
 };
 
 // CAM16 correlates of one colour.
 struct Cam16
 {
-    double hue = 0;    // degrees, 0..360
+    double hue = 0; // degrees, 0..360
     double chroma = 0;
-    double j = 0;      // lightness
+    double j = 0; // lightness
 
     static Cam16 fromXyz(const Vec3 &xyz, const ViewingConditions &vc = ViewingConditions::standard());
     static Cam16 fromArgb(QRgb argb);

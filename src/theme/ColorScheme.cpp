@@ -6,12 +6,8 @@ SchemePalettes SchemePalettes::tonalSpot(QRgb seed)
 {
     const double hue = ColorMath::Hct::fromArgb(seed).hue;
     return {
-        TonalPalette(hue, 36.0),
-        TonalPalette(hue, 16.0),
-        TonalPalette(hue + 60.0, 24.0),
-        TonalPalette(hue, 6.0),
-        TonalPalette(hue, 8.0),
-        TonalPalette(25.0, 84.0),
+        TonalPalette(hue, 36.0), TonalPalette(hue, 16.0), TonalPalette(hue + 60.0, 24.0),
+        TonalPalette(hue, 6.0),  TonalPalette(hue, 8.0),  TonalPalette(25.0, 84.0),
     };
 }
 

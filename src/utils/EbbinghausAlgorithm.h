@@ -5,7 +5,7 @@
 // The scheduler's answer to one rating.
 struct EbbinghausResult
 {
-    int interval = 1;       // days
+    int interval = 1; // days
     double easeFactor = 2.5;
     int repetitions = 0;
 };

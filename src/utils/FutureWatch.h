@@ -16,8 +16,7 @@
 // Calls `handler(future)` on `context`'s thread once `future` has finished,
 // also when it failed or was cancelled. Nothing runs when `context` is
 // destroyed first, so a handler may use `context` freely.
-template <typename T, typename Handler>
-void whenFinished(const QFuture<T> &future, QObject *context, Handler &&handler)
+template <typename T, typename Handler> void whenFinished(const QFuture<T> &future, QObject *context, Handler &&handler)
 {
     auto *watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
@@ -30,8 +29,7 @@ void whenFinished(const QFuture<T> &future, QObject *context, Handler &&handler)
 
 // The failure a finished future carries: its exception, or a cancellation
 // (a promise dropped without a result). Null when it succeeded.
-template <typename T>
-std::exception_ptr futureFailure(QFuture<T> future)
+template <typename T> std::exception_ptr futureFailure(QFuture<T> future)
 {
     // A failed future is also cancelled, so ask for the exception first.
     try {
@@ -59,15 +57,13 @@ inline QString failureText(const std::exception_ptr &failure)
 }
 
 // A future that has already failed with `message`.
-template <typename T = void>
-QFuture<T> failedFuture(const QString &message)
+template <typename T = void> QFuture<T> failedFuture(const QString &message)
 {
     return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(std::runtime_error(message.toStdString())));
 }
 
 // Finishes a started promise with `failure`.
-template <typename R>
-void failPromise(QPromise<R> &promise, const std::exception_ptr &failure)
+template <typename R> void failPromise(QPromise<R> &promise, const std::exception_ptr &failure)
 {
     promise.setException(failure);
     promise.finish();
@@ -100,8 +96,7 @@ void thenStep(const QFuture<T> &future, QObject *context, const std::shared_ptr<
 
 // Runs `future` on without waiting for it; a failure is only written to the
 // console, after `what`.
-template <typename T>
-void detachLogged(const QFuture<T> &future, QObject *context, const char *what)
+template <typename T> void detachLogged(const QFuture<T> &future, QObject *context, const char *what)
 {
     whenFinished(future, context, [what](QFuture<T> done) {
         if (const auto failure = futureFailure(done))

@@ -137,7 +137,8 @@ void OrderedJsonWriter::appendString(QString &out, QStringView text)
             escape = true;
         }
         if (escape) {
-            const char16_t digits[6] = {u'\\', u'u', hex[(c >> 12) & 0xF], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF]};
+            const char16_t digits[6] = {
+                u'\\', u'u', hex[(c >> 12) & 0xF], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF]};
             out.append(QStringView(digits, 6));
         } else {
             out.append(QChar(c));

@@ -31,8 +31,7 @@ public:
     OrderedJsonWriter &nullValue();
 
     // key(name) followed by value(v).
-    template <typename T>
-    OrderedJsonWriter &field(QStringView name, const T &v)
+    template <typename T> OrderedJsonWriter &field(QStringView name, const T &v)
     {
         key(name);
         return value(v);
@@ -59,4 +58,4 @@ namespace JsonKind {
 // True for an integral JSON number ("2"; not "2.5"). Qt's reader keeps
 // whole-valued reals such as "2.0" as integers, so they count as integers too.
 bool isInteger(const QJsonValue &value);
-}
+} // namespace JsonKind

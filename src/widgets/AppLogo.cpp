@@ -70,7 +70,8 @@ void AppLogo::reload()
     QImageReader reader(m_picturePath);
     m_picture = reader.read();
     if (m_picture.isNull())
-        qWarning().noquote() << "logo: showing the fallback;" << m_picturePath << "could not be read:" << reader.errorString();
+        qWarning().noquote() << "logo: showing the fallback;" << m_picturePath
+                             << "could not be read:" << reader.errorString();
     update();
 }
 

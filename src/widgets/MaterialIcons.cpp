@@ -223,7 +223,8 @@ public:
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38f);
         const qreal side = qMin(rect.width(), rect.height());
-        const QRectF square(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
+        const QRectF square(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side,
+                            side);
         MaterialIcons::paint(*painter, square, m_codepoint, color, m_outlined);
     }
 

@@ -85,7 +85,8 @@ void RailDestination::paintEvent(QPaintEvent *)
     if (m_selected || m_hovered) {
         QPainterPath pill;
         pill.addRoundedRect(indicator, indicatorHeight / 2.0, indicatorHeight / 2.0);
-        const QColor layer = m_selected ? AppColors::withOpacity(brand, 0.14) : AppColors::withOpacity(scheme.onSurface, 0.08);
+        const QColor layer = m_selected ? AppColors::withOpacity(brand, 0.14)
+                                        : AppColors::withOpacity(scheme.onSurface, 0.08);
         painter.fillPath(pill, layer);
     }
     if (hasFocus()) {
@@ -95,8 +96,8 @@ void RailDestination::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(ring, ring.height() / 2.0, ring.height() / 2.0);
         painter.setPen(Qt::NoPen);
     }
-    const QRectF iconRect(indicator.center().x() - railIconSize / 2.0, indicator.center().y() - railIconSize / 2.0, railIconSize,
-                          railIconSize);
+    const QRectF iconRect(indicator.center().x() - railIconSize / 2.0, indicator.center().y() - railIconSize / 2.0,
+                          railIconSize, railIconSize);
     MaterialIcons::paint(painter, iconRect, currentIconName(), color);
 
     QFont labelFont = font();

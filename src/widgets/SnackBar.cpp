@@ -169,7 +169,7 @@ void SnackBarHost::place()
     const int width = qMax(0, qMin(m_host->width() - 2 * kMargin, kMaxWidth));
     m_frame->setFixedWidth(width);
     const int height = m_frame->layout()->hasHeightForWidth() ? m_frame->layout()->totalHeightForWidth(width)
-                                                               : m_frame->sizeHint().height();
+                                                              : m_frame->sizeHint().height();
     m_frame->setFixedHeight(height);
     m_frame->move((m_host->width() - width) / 2, m_host->height() - height - kMargin);
 }

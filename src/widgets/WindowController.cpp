@@ -1,8 +1,8 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <stdexcept>
 

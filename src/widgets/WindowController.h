@@ -7,7 +7,6 @@
 
 #include <memory>
 
-
 // Control over the app's main window (kept on top, for now). Start-up
 // initialises the process-wide controller once; tests install a fake.
 class WindowController : public QObject

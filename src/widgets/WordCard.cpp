@@ -193,38 +193,39 @@ void WordCard::lookUpHomophones()
     if (!m_word.id)
         return;
     const quint64 ticket = ++m_lookup;
-    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this, [this, ticket](QFuture<QList<Word>> done) {
-        if (ticket != m_lookup)
-            return;
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
-            return;
-        }
-        const QList<Word> found = done.result();
-        // Most words have none; the card then stays as built, focus and all.
-        if (found.isEmpty() && m_homophones.isEmpty())
-            return;
-        m_homophones = found;
-        rebuild();
-    });
+    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this,
+                 [this, ticket](QFuture<QList<Word>> done) {
+                     if (ticket != m_lookup)
+                         return;
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
+                         return;
+                     }
+                     const QList<Word> found = done.result();
+                     // Most words have none; the card then stays as built, focus and all.
+                     if (found.isEmpty() && m_homophones.isEmpty())
+                         return;
+                     m_homophones = found;
+                     rebuild();
+                 });
 }
 
 void WordCard::applyStyle()
 {
     const ColorScheme &s = AppTheme::schemeFor(this);
     m_builtBrightness = int(s.brightness);
-    setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; }"
-                                 "QLabel[tone=\"muted\"] { color: %2; }"
-                                 "QLabel[tone=\"primary\"] { color: %3; }"
-                                 "QToolButton#speakButton { background: %4; border: 2px solid transparent; border-radius: 22px; }"
-                                 "QToolButton#speakButton:hover { background: %5; }"
-                                 "QToolButton#speakButton:pressed { background: %6; }"
-                                 "QToolButton#speakButton:focus { border-color: %7; }")
-                      .arg(cssColor(s.onSurface), cssColor(s.onSurfaceVariant), cssColor(s.primary),
-                           cssColor(s.primaryContainer),
-                           cssColor(AppColors::composite(s.onPrimaryContainer, 0.08, s.primaryContainer)),
-                           cssColor(AppColors::composite(s.onPrimaryContainer, 0.12, s.primaryContainer)),
-                           cssColor(AppTheme::focusRing(s))));
+    setStyleSheet(
+        QStringLiteral("QLabel { background: transparent; color: %1; }"
+                       "QLabel[tone=\"muted\"] { color: %2; }"
+                       "QLabel[tone=\"primary\"] { color: %3; }"
+                       "QToolButton#speakButton { background: %4; border: 2px solid transparent; border-radius: 22px; }"
+                       "QToolButton#speakButton:hover { background: %5; }"
+                       "QToolButton#speakButton:pressed { background: %6; }"
+                       "QToolButton#speakButton:focus { border-color: %7; }")
+            .arg(cssColor(s.onSurface), cssColor(s.onSurfaceVariant), cssColor(s.primary), cssColor(s.primaryContainer),
+                 cssColor(AppColors::composite(s.onPrimaryContainer, 0.08, s.primaryContainer)),
+                 cssColor(AppColors::composite(s.onPrimaryContainer, 0.12, s.primaryContainer)),
+                 cssColor(AppTheme::focusRing(s))));
 }
 
 void WordCard::rebuild()
@@ -410,7 +411,8 @@ QWidget *WordCard::buildHomophones()
     for (const Word &homophone : std::as_const(m_homophones)) {
         QString html = QStringLiteral("<b>") + escaped(homophone.word) + QStringLiteral("</b>");
         if (!homophone.definition.isEmpty())
-            html += QStringLiteral("&nbsp;&nbsp;<span style=\"font-size:small; color:%1\">%2</span>").arg(muted, escaped(homophone.definition));
+            html += QStringLiteral("&nbsp;&nbsp;<span style=\"font-size:small; color:%1\">%2</span>")
+                        .arg(muted, escaped(homophone.definition));
         auto *chip = new RichChip(html, scheme.primary);
         chip->setObjectName(QStringLiteral("homophoneChip"));
         chip->setOutlined(true);
@@ -470,8 +472,8 @@ QWidget *WordCard::buildSentences()
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(2);
         layout->addWidget(textLabel(QStringLiteral("sentenceText"),
-                                    escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>") + escaped(sentence.en)
-                                        + QStringLiteral("</i>"),
+                                    escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>")
+                                        + escaped(sentence.en) + QStringLiteral("</i>"),
                                     Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
         if (!sentence.cn.isEmpty())
             layout->addWidget(textLabel(QStringLiteral("sentenceTranslation"), sentence.cn, Tone::Muted, 0.9));
@@ -521,8 +523,9 @@ QWidget *WordCard::buildExamSentences()
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 2, 0, 4);
         layout->setSpacing(2);
-        layout->addWidget(textLabel(QStringLiteral("examSentenceText"), QStringLiteral("<i>") + escaped(entry.en) + QStringLiteral("</i>"),
-                                    Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
+        layout->addWidget(textLabel(QStringLiteral("examSentenceText"),
+                                    QStringLiteral("<i>") + escaped(entry.en) + QStringLiteral("</i>"), Tone::Normal,
+                                    1.0, QFont::Normal, Qt::RichText));
         if (!entry.cn.isEmpty())
             layout->addWidget(textLabel(QStringLiteral("examSentenceTranslation"), entry.cn, Tone::Muted, 0.9));
         const QString source = WordCardContent::examSource(entry);
@@ -545,9 +548,11 @@ QWidget *WordCard::buildExamQuestions()
     headerRow->setContentsMargins(6, 6, 6, 6);
     headerRow->setSpacing(6);
     headerRow->addWidget(iconLabel(QStringLiteral("quiz"), scheme.primary));
-    headerRow->addWidget(textLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
+    headerRow->addWidget(
+        textLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
-    m_examArrow = iconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), scheme.onSurfaceVariant, 22);
+    m_examArrow = iconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                            scheme.onSurfaceVariant, 22);
     m_examArrow->setObjectName(QStringLiteral("examArrow"));
     m_examArrow->setProperty("expanded", m_examExpanded);
     headerRow->addWidget(m_examArrow);
@@ -563,8 +568,9 @@ QWidget *WordCard::buildExamQuestions()
     for (const ExamEntry &exam : m_word.detail->exams) {
         if (number > 0)
             body->addSpacing(6);
-        body->addWidget(textLabel(QStringLiteral("examQuestion"), WordCardContent::numberPrefix(++number) + exam.question, Tone::Normal,
-                                  1.0, QFont::Medium));
+        body->addWidget(textLabel(QStringLiteral("examQuestion"),
+                                  WordCardContent::numberPrefix(++number) + exam.question, Tone::Normal, 1.0,
+                                  QFont::Medium));
         const int right = WordCardContent::rightChoice(exam);
         for (int position = 1; position <= exam.choices.size(); ++position) {
             const bool isRight = position == right;
@@ -577,7 +583,8 @@ QWidget *WordCard::buildExamQuestions()
             auto *badge = new ChoiceBadge(WordCardContent::choiceLetter(position), isRight);
             badge->setObjectName(QStringLiteral("choiceBadge"));
             row->addWidget(badge, 0, Qt::AlignTop);
-            auto *text = textLabel(QStringLiteral("choiceText"), WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
+            auto *text = textLabel(QStringLiteral("choiceText"),
+                                   WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
                                    isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
@@ -589,7 +596,8 @@ QWidget *WordCard::buildExamQuestions()
         }
         if (!exam.explain.isEmpty()) {
             body->addWidget(textLabel(QStringLiteral("examExplain"),
-                                      QStringLiteral("<p style=\"line-height:140%\">") + escaped(exam.explain) + QStringLiteral("</p>"),
+                                      QStringLiteral("<p style=\"line-height:140%\">") + escaped(exam.explain)
+                                          + QStringLiteral("</p>"),
                                       Tone::Muted, 0.88, QFont::Normal, Qt::RichText));
         }
     }
@@ -637,8 +645,9 @@ void WordCard::flipExam()
     if (m_examBody)
         m_examBody->setVisible(m_examExpanded);
     if (m_examArrow) {
-        m_examArrow->setPixmap(MaterialIcons::pixmap(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                                     AppTheme::schemeFor(this).onSurfaceVariant, 22));
+        m_examArrow->setPixmap(
+            MaterialIcons::pixmap(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                  AppTheme::schemeFor(this).onSurfaceVariant, 22));
         m_examArrow->setProperty("expanded", m_examExpanded);
     }
 }

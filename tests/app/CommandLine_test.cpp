@@ -33,12 +33,20 @@ const int usageError = 2;
 // so a Qt option that the app rejected would end the run with a usage error.
 const CommandLineCase commandLineCases[] = {
     {"HelpAfterPlatform", {"-platform", "offscreen", "--help"}, 0, "Usage: korvane_words [options]", {}},
-    {"VersionAfterPlatformAndStyle", {"-platform", "offscreen", "-style", "fusion", "--version"}, 0, "korvane_words " KORVANE_VERSION, {}},
+    {"VersionAfterPlatformAndStyle",
+     {"-platform", "offscreen", "-style", "fusion", "--version"},
+     0,
+     "korvane_words " KORVANE_VERSION,
+     {}},
     {"VersionBeforeQtOptions", {"--version", "-style", "fusion", "-platform", "offscreen"}, 0, KORVANE_VERSION, {}},
     {"ProfileWithoutFolder", {"-platform", "offscreen", "--profile"}, usageError, {}, "--profile needs a folder"},
     {"ProfileEqualsNothing", {"-platform", "offscreen", "--profile="}, usageError, {}, "Usage: korvane_words"},
     {"SingleDashProfile", {"-platform", "offscreen", "-profile", "profile"}, usageError, {}, "'-profile'"},
-    {"UnknownOption", {"-style", "fusion", "-platform", "offscreen", "--bogus"}, usageError, {}, "unknown option '--bogus'"},
+    {"UnknownOption",
+     {"-style", "fusion", "-platform", "offscreen", "--bogus"},
+     usageError,
+     {},
+     "unknown option '--bogus'"},
 };
 
 // A home folder of its own (also the working folder), so the test sees every
@@ -66,7 +74,8 @@ protected:
     QStringList madeAtHome() const
     {
         QStringList made;
-        QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = QDir(home.path()).relativeFilePath(it.next());
             if (path != QLatin1String(".cache") && !path.startsWith(QLatin1String(".cache/")))
@@ -100,15 +109,19 @@ TEST_P(CommandLineTest, ExitsWithoutOpeningAnything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(commandLineCases),
-                         [](const ::testing::TestParamInfo<CommandLineCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CommandLineCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CommandLineTest, ProfileRunsWithQtOptionsAndLeavesTheUserFolderAlone)
 {
     QProcess process;
-    start(process, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("fusion"),
-                    QStringLiteral("--profile"), QStringLiteral("profile")});
+    start(process,
+          {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("fusion"),
+           QStringLiteral("--profile"), QStringLiteral("profile")});
     const QString database = home.filePath(QStringLiteral("profile/korvane_words.db"));
-    const bool opened = waitUntil([&] { return QFileInfo::exists(database) || process.state() == QProcess::NotRunning; }, 60000);
+    const bool opened = waitUntil(
+        [&] { return QFileInfo::exists(database) || process.state() == QProcess::NotRunning; }, 60000);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     process.kill();
     process.waitForFinished(10000);

@@ -17,7 +17,8 @@ TEST_F(AppPathsTest, OverriddenFoldersAreUsedAndCreated)
         EXPECT_TRUE(dir.startsWith(env.root())) << dir.toStdString();
         EXPECT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
     }
-    EXPECT_EQ(AppPaths::appSupportFile(QStringLiteral("x.db")), QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("x.db")));
+    EXPECT_EQ(AppPaths::appSupportFile(QStringLiteral("x.db")),
+              QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("x.db")));
 }
 
 TEST_F(AppPathsTest, ShippedFileNamesMayStartWithAssets)

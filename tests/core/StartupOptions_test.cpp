@@ -56,21 +56,51 @@ const ParseCase parseCases[] = {
     {"Version", {"--version"}, Action::PrintAndExit, 0, {"korvane_words " KORVANE_VERSION "\n"}, {}},
     {"VersionShort", {"-v"}, Action::PrintAndExit, 0, {KORVANE_VERSION}, {}},
     // Typos: usage and a non-zero exit, never a run on the user's folder
-    {"ProfileWithoutFolder", {"--profile"}, Action::PrintAndExit, usageError, {"--profile needs a folder", usageLine}, {}},
-    {"ProfileEqualsNothing", {"--profile="}, Action::PrintAndExit, usageError, {"--profile needs a folder", usageLine}, {}},
+    {"ProfileWithoutFolder",
+     {"--profile"},
+     Action::PrintAndExit,
+     usageError,
+     {"--profile needs a folder", usageLine},
+     {}},
+    {"ProfileEqualsNothing",
+     {"--profile="},
+     Action::PrintAndExit,
+     usageError,
+     {"--profile needs a folder", usageLine},
+     {}},
     {"ProfileBlank", {"--profile", "  "}, Action::PrintAndExit, usageError, {"--profile needs a folder"}, {}},
-    {"ProfileFollowedByOption", {"--profile", "--version"}, Action::PrintAndExit, usageError, {"--profile needs a folder"}, {}},
+    {"ProfileFollowedByOption",
+     {"--profile", "--version"},
+     Action::PrintAndExit,
+     usageError,
+     {"--profile needs a folder"},
+     {}},
     {"SingleDashProfile",
      {"-profile", "/tmp/p"},
      Action::PrintAndExit,
      usageError,
      {"unknown option '-profile'", "did you mean '--profile'", usageLine},
      {}},
-    {"UnknownOption", {"--bogus"}, Action::PrintAndExit, usageError, {"korvane_words: unknown option '--bogus'", usageLine}, {}},
-    {"UnknownOptionBeforeProfile", {"--bogus", "--profile", "/tmp/p"}, Action::PrintAndExit, usageError, {"'--bogus'"}, {}},
+    {"UnknownOption",
+     {"--bogus"},
+     Action::PrintAndExit,
+     usageError,
+     {"korvane_words: unknown option '--bogus'", usageLine},
+     {}},
+    {"UnknownOptionBeforeProfile",
+     {"--bogus", "--profile", "/tmp/p"},
+     Action::PrintAndExit,
+     usageError,
+     {"'--bogus'"},
+     {}},
     {"UnknownOptionAfterProfile", {"--profile", "/tmp/p", "-x"}, Action::PrintAndExit, usageError, {"'-x'"}, {}},
     {"StrayArgument", {"/tmp/p"}, Action::PrintAndExit, usageError, {"unexpected argument '/tmp/p'", usageLine}, {}},
-    {"ArgumentAfterDoubleDash", {"--", "--profile"}, Action::PrintAndExit, usageError, {"unexpected argument '--profile'"}, {}},
+    {"ArgumentAfterDoubleDash",
+     {"--", "--profile"},
+     Action::PrintAndExit,
+     usageError,
+     {"unexpected argument '--profile'"},
+     {}},
     {"ErrorWinsOverHelp", {"--help", "--bogus"}, Action::PrintAndExit, usageError, {"'--bogus'", usageLine}, {}},
 };
 
@@ -101,8 +131,8 @@ TEST(StartupOptionsTest, ProfileFolderBecomesTheAppSupportFolder)
 {
     QTemporaryDir dir;
     const QString profile = QDir(dir.path()).filePath(QStringLiteral("fresh"));
-    for (const QStringList &arguments : {QStringList{QStringLiteral("--profile"), profile},
-                                         QStringList{QStringLiteral("--profile=") + profile}}) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("--profile"), profile}, QStringList{QStringLiteral("--profile=") + profile}}) {
         const StartupOptions options = parse(arguments);
         ASSERT_EQ(options.action, Action::Run) << options.message.toStdString();
         EXPECT_EQ(options.profileDir, QDir::cleanPath(profile));
@@ -122,6 +152,8 @@ TEST(StartupOptionsTest, RelativeProfileIsMadeAbsolute)
 
 TEST(StartupOptionsTest, UsageNamesTheProgramAsCalled)
 {
-    const StartupOptions options = StartupOptions::parse({QStringLiteral("./build/other_name"), QStringLiteral("--help")});
-    EXPECT_TRUE(options.message.startsWith(QStringLiteral("Usage: other_name [options]\n"))) << options.message.toStdString();
+    const StartupOptions options = StartupOptions::parse(
+        {QStringLiteral("./build/other_name"), QStringLiteral("--help")});
+    EXPECT_TRUE(options.message.startsWith(QStringLiteral("Usage: other_name [options]\n")))
+        << options.message.toStdString();
 }

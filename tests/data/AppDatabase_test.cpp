@@ -1,7 +1,7 @@
-#include "data/AppDatabase.h"
-#include "models/Schema.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "data/AppDatabase.h"
+#include "models/Schema.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -30,13 +30,15 @@ QStringList columnsOf(const DatabasePtr &db, const QString &table)
 
 bool hasTable(const DatabasePtr &db, const QString &name)
 {
-    return await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {name})).toLongLong() == 1;
+    return await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {name})).toLongLong()
+        == 1;
 }
 
 QList<qint64> ftsMatches(const DatabasePtr &db, const QString &match)
 {
     QList<qint64> ids;
-    const Rows rows = await(db->query(QStringLiteral("SELECT rowid FROM word_fts WHERE word_fts MATCH ? ORDER BY rowid"), {match}));
+    const Rows rows = await(
+        db->query(QStringLiteral("SELECT rowid FROM word_fts WHERE word_fts MATCH ? ORDER BY rowid"), {match}));
     for (const Row &row : rows)
         ids.append(row.value(QStringLiteral("rowid")).toLongLong());
     return ids;
@@ -60,11 +62,11 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion10)
     for (const Row &row : rows)
         names.append(row.value(QStringLiteral("name")).toString());
     const QStringList expected = {
-        Schema::Book::table,         Schema::Word::table,         Schema::Word::indexByWord,
-        Schema::Word::indexByBook,   Schema::WordDefinition::table, Schema::WordSentence::table,
-        Schema::WordSynonym::table,  Schema::WordPhrase::table,   Schema::WordRel::table,
-        Schema::WordExam::table,     Schema::ReviewItem::table,   Schema::Checkin::table,
-        Schema::DailyStats::table,   Schema::LongSentence::table, Schema::WordFts::table,
+        Schema::Book::table,        Schema::Word::table,           Schema::Word::indexByWord,
+        Schema::Word::indexByBook,  Schema::WordDefinition::table, Schema::WordSentence::table,
+        Schema::WordSynonym::table, Schema::WordPhrase::table,     Schema::WordRel::table,
+        Schema::WordExam::table,    Schema::ReviewItem::table,     Schema::Checkin::table,
+        Schema::DailyStats::table,  Schema::LongSentence::table,   Schema::WordFts::table,
     };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 10);
@@ -91,7 +93,8 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
         {WordSynonym::table,
          {WordDetail::id, WordDetail::wordId, WordSynonym::pos, WordSynonym::synonym, WordSynonym::synonymCn}},
         {WordPhrase::table, {WordDetail::id, WordDetail::wordId, WordPhrase::phrase, WordPhrase::phraseCn}},
-        {WordRel::table, {WordDetail::id, WordDetail::wordId, WordRel::pos, WordRel::relatedWord, WordRel::translation}},
+        {WordRel::table,
+         {WordDetail::id, WordDetail::wordId, WordRel::pos, WordRel::relatedWord, WordRel::translation}},
         {WordExam::table,
          {WordDetail::id, WordDetail::wordId, WordExam::question, WordExam::choices, WordExam::correctIndex,
           WordExam::explanation}},
@@ -113,7 +116,8 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
 
 TEST_F(FreshDatabaseTest, ColumnDefaultsAndIndexDefinitions)
 {
-    execute(QStringLiteral("INSERT INTO word(word, definition, book_id, created_at) VALUES ('apple', 'n. 苹果', 'CET4_3', 1)"));
+    execute(QStringLiteral(
+        "INSERT INTO word(word, definition, book_id, created_at) VALUES ('apple', 'n. 苹果', 'CET4_3', 1)"));
     const Row word = query(QStringLiteral("SELECT * FROM word")).first();
     EXPECT_EQ(word.value(Schema::Word::source).toString(), QStringLiteral("builtin"));
     for (const QString &zero : {Schema::Word::reviewCount, Schema::Word::memoryLevel, Schema::Word::isInWordbook,
@@ -146,12 +150,16 @@ TEST_F(FreshDatabaseTest, ColumnDefaultsAndIndexDefinitions)
 
 TEST_F(FreshDatabaseTest, WordIsUniquePerBookComparedAsStored)
 {
-    const QString insert = QStringLiteral("INSERT INTO word(word, definition, book_id, created_at) VALUES (?, 'd', ?, 1)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO word(word, definition, book_id, created_at) VALUES (?, 'd', ?, 1)");
     execute(insert, {QStringLiteral("apple"), QStringLiteral("CET4_3")});
     execute(insert, {QStringLiteral("Apple"), QStringLiteral("CET4_3")});
     execute(insert, {QStringLiteral("apple"), QStringLiteral("IELTS_2")});
     EXPECT_THROW(execute(insert, {QStringLiteral("apple"), QStringLiteral("CET4_3")}), SqlError);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE word = ? COLLATE NOCASE"), {QStringLiteral("APPLE")}).toInt(), 3);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE word = ? COLLATE NOCASE"), {QStringLiteral("APPLE")})
+            .toInt(),
+        3);
 }
 
 TEST_F(FreshDatabaseTest, ForeignKeysCascadeAndRefuseOrphans)
@@ -186,7 +194,8 @@ TEST_F(FreshDatabaseTest, BoundWordTextIsStoredLiterally)
 
 TEST_F(FreshDatabaseTest, SearchIndexTakesContentlessEntries)
 {
-    execute(QStringLiteral("INSERT INTO word_fts(rowid, word, definition, translations) VALUES (5, 'apple', 'n. fruit', '苹果 苹果树')"));
+    execute(QStringLiteral(
+        "INSERT INTO word_fts(rowid, word, definition, translations) VALUES (5, 'apple', 'n. fruit', '苹果 苹果树')"));
     EXPECT_EQ(ftsMatches(db, QStringLiteral("translations:苹果树")), QList<qint64>{5});
     EXPECT_EQ(ftsMatches(db, QStringLiteral("word:apple")), QList<qint64>{5});
     // Contentless: the text is not kept.
@@ -233,9 +242,10 @@ TEST_F(AppDatabaseTest, ConcurrentFirstRequestsGetOneHandle)
 
 TEST_F(AppDatabaseTest, NewerFileIsOpenedAsItIs)
 {
-    runSqlScript(mainDbPath(), QStringLiteral("CREATE TABLE future_thing (x TEXT);"
-                                              "INSERT INTO future_thing VALUES ('keep');"
-                                              "PRAGMA user_version = 11;"));
+    runSqlScript(mainDbPath(),
+                 QStringLiteral("CREATE TABLE future_thing (x TEXT);"
+                                "INSERT INTO future_thing VALUES ('keep');"
+                                "PRAGMA user_version = 11;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
     EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
@@ -300,33 +310,34 @@ TEST_P(FailedOpenTest, FailsWithoutCachingAndALaterRequestSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedOpenTest,
-    ::testing::Values(
-        FailureCase{"SupportFolderIsAFile",
-                    [](const QString &support) {
-                        ASSERT_TRUE(QDir(support).removeRecursively());
-                        QFile file(support);
-                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    },
-                    [](const QString &support) { ASSERT_TRUE(QFile::remove(support)); },
-                    {}},
-        FailureCase{"DatabasePathIsAFolder",
-                    [](const QString &support) { ASSERT_TRUE(QDir(support).mkdir(Schema::fileName)); },
-                    [](const QString &support) { ASSERT_TRUE(QDir(support).rmdir(Schema::fileName)); },
-                    {}},
-        FailureCase{"CreationStatementFails",
-                    [](const QString &support) {
-                        runSqlScript(QDir(support).filePath(Schema::fileName), QStringLiteral("CREATE TABLE checkin (x);"));
-                    },
-                    [](const QString &support) {
-                        runSqlScript(QDir(support).filePath(Schema::fileName), QStringLiteral("DROP TABLE checkin;"));
-                    },
-                    [](const QString &dbPath) {
-                        // The tables created before the failure were rolled back.
-                        const DatabasePtr raw = Database::forPath(dbPath);
-                        EXPECT_FALSE(hasTable(raw, Schema::Book::table));
-                        EXPECT_FALSE(hasTable(raw, Schema::Word::table));
-                        EXPECT_EQ(await(raw->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 0);
-                    }}),
+    ::testing::Values(FailureCase{"SupportFolderIsAFile",
+                                  [](const QString &support) {
+                                      ASSERT_TRUE(QDir(support).removeRecursively());
+                                      QFile file(support);
+                                      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  },
+                                  [](const QString &support) { ASSERT_TRUE(QFile::remove(support)); },
+                                  {}},
+                      FailureCase{"DatabasePathIsAFolder",
+                                  [](const QString &support) { ASSERT_TRUE(QDir(support).mkdir(Schema::fileName)); },
+                                  [](const QString &support) { ASSERT_TRUE(QDir(support).rmdir(Schema::fileName)); },
+                                  {}},
+                      FailureCase{"CreationStatementFails",
+                                  [](const QString &support) {
+                                      runSqlScript(QDir(support).filePath(Schema::fileName),
+                                                   QStringLiteral("CREATE TABLE checkin (x);"));
+                                  },
+                                  [](const QString &support) {
+                                      runSqlScript(QDir(support).filePath(Schema::fileName),
+                                                   QStringLiteral("DROP TABLE checkin;"));
+                                  },
+                                  [](const QString &dbPath) {
+                                      // The tables created before the failure were rolled back.
+                                      const DatabasePtr raw = Database::forPath(dbPath);
+                                      EXPECT_FALSE(hasTable(raw, Schema::Book::table));
+                                      EXPECT_FALSE(hasTable(raw, Schema::Word::table));
+                                      EXPECT_EQ(await(raw->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 0);
+                                  }}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.label); });
 
 // --- Upgrades ----------------------------------------------------------------
@@ -416,7 +427,8 @@ TEST_P(UpgradeTest, KeepsDataAndRunsTheMissingSteps)
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM word"))).toInt(), 2);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT is_remembered FROM word WHERE id = 1"))).toInt(), 1);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT name FROM book"))).toString(), QStringLiteral("四级"));
-    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT ease_factor FROM review_item WHERE word_id = 1"))), QVariant(2.36));
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT ease_factor FROM review_item WHERE word_id = 1"))),
+              QVariant(2.36));
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT streak FROM checkin"))), QVariant(qint64(3)));
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM word_definition"))).toInt(), 2);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM long_sentence"))).toInt(), c.longSentences);

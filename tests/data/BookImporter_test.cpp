@@ -1,6 +1,6 @@
+#include "core/Preferences.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "core/Preferences.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 
@@ -28,7 +28,8 @@ void PrintTo(const Report &r, std::ostream *os)
 
 QByteArray entryLine(const QString &word, const QString &meaning = QStringLiteral("义"))
 {
-    return QStringLiteral(R"({"headWord":"%1","content":{"word":{"content":{"ukphone":"uk-%1","trans":[{"pos":"n","tranCn":"%2"}]}}}})")
+    return QStringLiteral(
+               R"({"headWord":"%1","content":{"word":{"content":{"ukphone":"uk-%1","trans":[{"pos":"n","tranCn":"%2"}]}}}})")
         .arg(word, meaning)
         .toUtf8();
 }
@@ -79,8 +80,14 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
-    void writeShipped(const QString &id, const QByteArray &text) { writeFile(QDir(m_assets).filePath(book(id).shippedPath), text); }
-    void writeLocal(const QString &id, const QByteArray &text) { writeFile(QDir(m_local).filePath(book(id).shippedPath), text); }
+    void writeShipped(const QString &id, const QByteArray &text)
+    {
+        writeFile(QDir(m_assets).filePath(book(id).shippedPath), text);
+    }
+    void writeLocal(const QString &id, const QByteArray &text)
+    {
+        writeFile(QDir(m_local).filePath(book(id).shippedPath), text);
+    }
     void removeShipped(const QString &id) { QFile::remove(QDir(m_assets).filePath(book(id).shippedPath)); }
 
     // Every catalogue book with two words of its own.
@@ -92,11 +99,19 @@ protected:
 
     std::unique_ptr<BookImporter> makeImporter()
     {
-        return std::make_unique<BookImporter>(db, [this](const QString &status, int done, int total) { reports.append({status, done, total}); });
+        return std::make_unique<BookImporter>(db, [this](const QString &status, int done, int total) {
+            reports.append({status, done, total});
+        });
     }
 
-    qint64 wordCount(const QString &bookId) { return scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {bookId}).toLongLong(); }
-    qint64 rowsOf(const QString &bookId) { return scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {bookId}).toLongLong(); }
+    qint64 wordCount(const QString &bookId)
+    {
+        return scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {bookId}).toLongLong();
+    }
+    qint64 rowsOf(const QString &bookId)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {bookId}).toLongLong();
+    }
     bool flag() { return Preferences::instance().get(PrefKeys::booksImportedV8); }
     QStringList reportedBooks()
     {
@@ -115,12 +130,14 @@ protected:
 
 TEST(BookCatalogueTest, KeysNamesAndTotals)
 {
-    EXPECT_EQ(BookImporter::allBookIds(),
-              (QStringList{"CET4_3", "CET6_3", "KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "primary_school", "middle_school",
-                           "high_school", "common_supplement", "proper_nouns", "all_slang"}));
+    EXPECT_EQ(
+        BookImporter::allBookIds(),
+        (QStringList{"CET4_3", "CET6_3", "KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "primary_school",
+                     "middle_school", "high_school", "common_supplement", "proper_nouns", "all_slang"}));
     EXPECT_EQ(BookImporter::totalWordCount(), 54358);
     EXPECT_EQ(BookImporter::remainingIds(),
-              (QStringList{"KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "common_supplement", "proper_nouns"}));
+              (QStringList{"KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "common_supplement",
+                           "proper_nouns"}));
     int quickStart = 0;
     for (const QString &id : BookImporter::quickStartIds())
         quickStart += book(id).expectedEntries;
@@ -129,7 +146,8 @@ TEST(BookCatalogueTest, KeysNamesAndTotals)
     ASSERT_EQ(books.size(), 14);
     EXPECT_EQ(books[2], std::make_pair(QStringLiteral("KaoYan_2"), QStringLiteral("考研")));
     EXPECT_EQ(books[13], std::make_pair(QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全")));
-    EXPECT_EQ(book(QStringLiteral("primary_school")).shippedPath, QStringLiteral("word/dict-master/book/primary_school.json"));
+    EXPECT_EQ(book(QStringLiteral("primary_school")).shippedPath,
+              QStringLiteral("word/dict-master/book/primary_school.json"));
 }
 
 TEST_F(BookImporterTest, ReportsZeroOfTheBookThenEveryBatchOfTheFixedTotal)
@@ -138,7 +156,8 @@ TEST_F(BookImporterTest, ReportsZeroOfTheBookThenEveryBatchOfTheFixedTotal)
     auto importer = makeImporter();
     const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
     const QString status = QStringLiteral("导入 CET4_3...");
-    EXPECT_EQ(reports, (QList<Report>{{status, 0, 250}, {status, 100, 54358}, {status, 200, 54358}, {status, 250, 54358}}));
+    EXPECT_EQ(reports,
+              (QList<Report>{{status, 0, 250}, {status, 100, 54358}, {status, 200, 54358}, {status, 250, 54358}}));
     EXPECT_EQ(outcome.done, 250);
     EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
     EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 250);
@@ -151,8 +170,9 @@ TEST_F(BookImporterTest, SignalCarriesTheSameReports)
     writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one")}));
     BookImporter importer(db);
     QList<Report> seen;
-    QObject::connect(&importer, &BookImporter::progress, &importer,
-                     [&](const QString &status, int done, int total) { seen.append({status, done, total}); });
+    QObject::connect(&importer, &BookImporter::progress, &importer, [&](const QString &status, int done, int total) {
+        seen.append({status, done, total});
+    });
     await(importer.importBookIds({QStringLiteral("CET6_3")}));
     const QString status = QStringLiteral("导入 CET6_3...");
     EXPECT_EQ(seen, (QList<Report>{{status, 0, 1}, {status, 1, 54358}}));
@@ -192,7 +212,8 @@ TEST_F(BookImporterTest, ReimportAddsNoRowAndKeepsProgress)
                            "original_book_id = 'CET4_3', detail_json = '{}' WHERE word = 'apple'"));
 
     // The file changed in between: the existing row keeps its text.
-    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("apple"), QStringLiteral("pear"), QStringLiteral("plum")}));
+    writeShipped(QStringLiteral("CET4_3"),
+                 bookText({QStringLiteral("apple"), QStringLiteral("pear"), QStringLiteral("plum")}));
     await(importer->importBookIds({QStringLiteral("CET4_3")}));
     EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 3);
     EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 3);
@@ -207,15 +228,17 @@ TEST_F(BookImporterTest, ReimportAddsNoRowAndKeepsProgress)
 
 TEST_F(BookImporterTest, RepeatedHeadWordGivesOneRowButCountsBothLines)
 {
-    writeShipped(QStringLiteral("CET4_3"), entryLine(QStringLiteral("apple"), QStringLiteral("第一")) + "\n" +
-                                               entryLine(QStringLiteral("apple"), QStringLiteral("第二")) + "\n" +
-                                               entryLine(QStringLiteral("Apple"), QStringLiteral("大写")) + "\n");
+    writeShipped(QStringLiteral("CET4_3"),
+                 entryLine(QStringLiteral("apple"), QStringLiteral("第一")) + "\n"
+                     + entryLine(QStringLiteral("apple"), QStringLiteral("第二")) + "\n"
+                     + entryLine(QStringLiteral("Apple"), QStringLiteral("大写")) + "\n");
     auto importer = makeImporter();
     const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
     EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 2) << "the head word is compared case-sensitively";
     EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 3);
     EXPECT_EQ(outcome.done, 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT definition FROM word WHERE word = 'apple'")).toString(), QStringLiteral("n. 第一"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT definition FROM word WHERE word = 'apple'")).toString(),
+              QStringLiteral("n. 第一"));
 }
 
 TEST_F(BookImporterTest, MissingShippedFileIsReportedAndTheNextBookImports)
@@ -240,7 +263,8 @@ TEST_F(BookImporterTest, MissingShippedFileIsReportedAndTheNextBookImports)
 
 TEST_F(BookImporterTest, FailedBookKeepsTheCountOfEarlierBooks)
 {
-    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    writeShipped(QStringLiteral("CET4_3"),
+                 bookText({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     auto importer = makeImporter();
     await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
     ASSERT_FALSE(reports.isEmpty());
@@ -259,7 +283,8 @@ TEST_F(BookImporterTest, OversizedLocalFileIsRefusedAndTheNextBookImports)
     const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
     ASSERT_FALSE(reports.isEmpty());
     EXPECT_TRUE(reports[0].status.startsWith(QStringLiteral("导入 CET4_3 失败: "))) << reports[0].status.toStdString();
-    EXPECT_TRUE(reports[0].status.endsWith(QStringLiteral("is larger than 256 MiB"))) << reports[0].status.toStdString();
+    EXPECT_TRUE(reports[0].status.endsWith(QStringLiteral("is larger than 256 MiB")))
+        << reports[0].status.toStdString();
     EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET4_3")});
     EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
     EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 0);
@@ -283,7 +308,8 @@ TEST_F(BookImporterTest, LocalFileIsReadBeforeTheShippedOne)
     writeLocal(QStringLiteral("CET4_3"), bookText({QStringLiteral("local1"), QStringLiteral("local2")}));
     auto importer = makeImporter();
     await(importer->importBookIds({QStringLiteral("CET4_3")}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word")).toString(), QStringLiteral("local1,local2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word")).toString(),
+              QStringLiteral("local1,local2"));
 }
 
 TEST_F(BookImporterTest, UnknownKeyWritesNothing)

@@ -21,7 +21,8 @@ protected:
         db = Database::forPath(path);
         // Durability is not under test here; skipping the syncs keeps the many small writes quick.
         await(db->query(QStringLiteral("PRAGMA synchronous = OFF")));
-        await(db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n INTEGER)")));
+        await(db->execute(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n INTEGER)")));
     }
 
     qint64 count() { return await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM t"))).toLongLong(); }
@@ -52,16 +53,16 @@ TEST_P(ValueRoundTrip, ComesBackWithTheDocumentedType)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ValueRoundTrip,
-    ::testing::Values(
-        ValueCase{"int", QVariant(42), QVariant(qint64(42))},
-        ValueCase{"int64max", QVariant(std::numeric_limits<qint64>::max()), QVariant(std::numeric_limits<qint64>::max())},
-        ValueCase{"bool", QVariant(true), QVariant(qint64(1))},
-        ValueCase{"real", QVariant(2.5), QVariant(2.5)},
-        ValueCase{"text", QVariant(QStringLiteral("苹果 apple")), QVariant(QStringLiteral("苹果 apple"))},
-        ValueCase{"emptyText", QVariant(QString()), QVariant(QString())},
-        ValueCase{"null", QVariant(), QVariant()},
-        ValueCase{"typedNull", QVariant(QMetaType::fromType<qint64>()), QVariant()},
-        ValueCase{"blob", QVariant(QByteArray("a\0b\xff", 4)), QVariant(QByteArray("a\0b\xff", 4))}),
+    ::testing::Values(ValueCase{"int", QVariant(42), QVariant(qint64(42))},
+                      ValueCase{"int64max", QVariant(std::numeric_limits<qint64>::max()),
+                                QVariant(std::numeric_limits<qint64>::max())},
+                      ValueCase{"bool", QVariant(true), QVariant(qint64(1))},
+                      ValueCase{"real", QVariant(2.5), QVariant(2.5)},
+                      ValueCase{"text", QVariant(QStringLiteral("苹果 apple")), QVariant(QStringLiteral("苹果 apple"))},
+                      ValueCase{"emptyText", QVariant(QString()), QVariant(QString())},
+                      ValueCase{"null", QVariant(), QVariant()},
+                      ValueCase{"typedNull", QVariant(QMetaType::fromType<qint64>()), QVariant()},
+                      ValueCase{"blob", QVariant(QByteArray("a\0b\xff", 4)), QVariant(QByteArray("a\0b\xff", 4))}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.label); });
 
 TEST_F(DatabaseLayerTest, RowsMapColumnNamesToValues)
@@ -97,7 +98,8 @@ TEST_F(DatabaseLayerTest, RefusesASecondStatementInOneCall)
 
 TEST_F(DatabaseLayerTest, RefusesAWrongNumberOfParameters)
 {
-    EXPECT_THROW(await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("x")})), SqlError);
+    EXPECT_THROW(await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("x")})),
+                 SqlError);
     EXPECT_THROW(await(db->query(QStringLiteral("SELECT 1"), {1})), SqlError);
     EXPECT_EQ(count(), 0);
 }

@@ -1,6 +1,6 @@
+#include "core/AppPaths.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "core/AppPaths.h"
 #include "models/WordDetail.h"
 
 #include <QFile>
@@ -40,8 +40,9 @@ QStringList headWords(const QList<ParsedWordEntry> &entries)
 TEST(NdjsonWordParserTest, SampleFileKeepsTheGoodLinesInOrder)
 {
     const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("parser_sample.json"));
-    EXPECT_EQ(headWords(entries), (QStringList{QStringLiteral("abandon"), QStringLiteral("beta"), QString(), QStringLiteral("gamma"),
-                                               QStringLiteral("abandon"), QStringLiteral("delta")}));
+    EXPECT_EQ(headWords(entries),
+              (QStringList{QStringLiteral("abandon"), QStringLiteral("beta"), QString(), QStringLiteral("gamma"),
+                           QStringLiteral("abandon"), QStringLiteral("delta")}));
     ASSERT_EQ(entries.size(), 6);
 
     const ParsedWordEntry &beta = entries[1];
@@ -68,7 +69,8 @@ TEST(NdjsonWordParserTest, FullEntryBuildsItsRowAndDetail)
     EXPECT_EQ(e.synoGroups.at(0).words, (QStringList{QStringLiteral("desert"), QStringLiteral("quit")}));
     EXPECT_EQ(e.relWords.size(), 2) << "a rels element without words gives none";
     EXPECT_EQ(e.exams.at(0).choices,
-              (QStringList{QStringLiteral("abandoned"), QStringLiteral("kept"), QStringLiteral("{choiceIndex: 3}"), QStringLiteral("4")}));
+              (QStringList{QStringLiteral("abandoned"), QStringLiteral("kept"), QStringLiteral("{choiceIndex: 3}"),
+                           QStringLiteral("4")}));
     ASSERT_EQ(e.realExamSentences.size(), 3);
     EXPECT_EQ(e.realExamSentences[0].sourceInfo->year, 2019);
     EXPECT_FALSE(e.realExamSentences[1].sourceInfo.has_value());
@@ -79,16 +81,18 @@ TEST(NdjsonWordParserTest, FullEntryBuildsItsRowAndDetail)
     EXPECT_EQ(row.bookId, QStringLiteral("CET4_3"));
     EXPECT_EQ(row.createdAt, 1714550400123);
     EXPECT_EQ(row.usSpeech, QStringLiteral("abandon&type=2"));
-    EXPECT_EQ(row.detailJson,
-              QStringLiteral(R"({"definitions":[{"pos":"vt","tranCn":"放弃","tranOther":"to leave"},{"pos":"n","tranCn":"放纵"}],)"
-                             R"("sentences":[{"en":"He abandoned the car.","cn":"他丢下了汽车。"}],)"
-                             R"("synonyms":[{"pos":"vt","tran":"放弃","words":["desert","quit"]}],)"
-                             R"("phrases":[{"en":"abandon oneself to","cn":"沉溺于"}],)"
-                             R"("relWords":[{"pos":"n","word":"abandonment","tran":"放弃"},{"pos":"n","word":"abandoner","tran":"放弃者"}],)"
-                             R"("exams":[{"question":"He ___ the plan.","choices":["abandoned","kept","{choiceIndex: 3}","4"],"correct":1,"explain":"放弃计划"}],)"
-                             R"("mnemonic":"a + band + on",)"
-                             R"("realExamSentences":[{"en":"Real one.","cn":"真题。","level":"CET4","year":2019,"type":"阅读"},)"
-                             R"({"en":"No source.","cn":"无来源。"},{"en":"No year.","cn":"无年份。","level":"CET6","year":null,"type":""}]})"));
+    EXPECT_EQ(
+        row.detailJson,
+        QStringLiteral(
+            R"({"definitions":[{"pos":"vt","tranCn":"放弃","tranOther":"to leave"},{"pos":"n","tranCn":"放纵"}],)"
+            R"("sentences":[{"en":"He abandoned the car.","cn":"他丢下了汽车。"}],)"
+            R"("synonyms":[{"pos":"vt","tran":"放弃","words":["desert","quit"]}],)"
+            R"("phrases":[{"en":"abandon oneself to","cn":"沉溺于"}],)"
+            R"("relWords":[{"pos":"n","word":"abandonment","tran":"放弃"},{"pos":"n","word":"abandoner","tran":"放弃者"}],)"
+            R"("exams":[{"question":"He ___ the plan.","choices":["abandoned","kept","{choiceIndex: 3}","4"],"correct":1,"explain":"放弃计划"}],)"
+            R"("mnemonic":"a + band + on",)"
+            R"("realExamSentences":[{"en":"Real one.","cn":"真题。","level":"CET4","year":2019,"type":"阅读"},)"
+            R"({"en":"No source.","cn":"无来源。"},{"en":"No year.","cn":"无年份。","level":"CET6","year":null,"type":""}]})"));
 }
 
 TEST(NdjsonWordParserTest, LineFeedsAndCarriageReturnsParseAlike)
@@ -102,8 +106,10 @@ TEST(NdjsonWordParserTest, LineFeedsAndCarriageReturnsParseAlike)
 
 TEST(NdjsonWordParserTest, UnicodeBlanksAndByteOrderMarkAreTrimmed)
 {
-    const QString text = QChar(0xFEFF) + goodBefore + QStringLiteral("\n\u3000") + goodAfter + QStringLiteral("\u00A0\n\u3000\n");
-    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    const QString text = QChar(0xFEFF) + goodBefore + QStringLiteral("\n\u3000") + goodAfter
+        + QStringLiteral("\u00A0\n\u3000\n");
+    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)),
+              (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
 
 TEST(NdjsonWordParserTest, EmptyTextGivesNoEntries)
@@ -132,23 +138,21 @@ class BadLineTest : public ::testing::TestWithParam<BadLine>
 TEST_P(BadLineTest, IsSkipped)
 {
     const QString text = goodBefore + QStringLiteral("\r\n") + GetParam().line + QStringLiteral("\r\n") + goodAfter;
-    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    EXPECT_EQ(headWords(NdjsonWordParser::parse(text)),
+              (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WrongKinds, BadLineTest,
     ::testing::Values(
-        BadLine{"NotJson", QStringLiteral(R"({"headWord":"x")")},
-        BadLine{"Array", QStringLiteral(R"(["x"])")},
-        BadLine{"Scalar", QStringLiteral(R"("x")")},
-        BadLine{"Null", QStringLiteral("null")},
+        BadLine{"NotJson", QStringLiteral(R"({"headWord":"x")")}, BadLine{"Array", QStringLiteral(R"(["x"])")},
+        BadLine{"Scalar", QStringLiteral(R"("x")")}, BadLine{"Null", QStringLiteral("null")},
         BadLine{"HeadWordNumber", QStringLiteral(R"({"headWord":5})")},
         BadLine{"BookIdNumber", QStringLiteral(R"({"headWord":"x","bookId":3})")},
         BadLine{"ContentText", QStringLiteral(R"({"headWord":"x","content":"c"})")},
         BadLine{"WordArray", QStringLiteral(R"({"headWord":"x","content":{"word":[]}})")},
         BadLine{"BodyNumber", QStringLiteral(R"({"headWord":"x","content":{"word":{"content":1}}})")},
-        BadLine{"UsphoneNumber", body(R"({"usphone":1})")},
-        BadLine{"PhoneNumber", body(R"({"phone":1})")},
+        BadLine{"UsphoneNumber", body(R"({"usphone":1})")}, BadLine{"PhoneNumber", body(R"({"phone":1})")},
         BadLine{"TransTextElement", body(R"({"trans":["text"]})")},
         BadLine{"TransNullElement", body(R"({"trans":[null]})")},
         BadLine{"TranOtherNumber", body(R"({"trans":[{"tranCn":"a","tranOther":2}]})")},
@@ -204,8 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     ElseEmpty, EmptiedPartTest,
     ::testing::Values(EmptiedPart{"TransObject", R"({"trans":{"tranCn":"a"}})"},
                       EmptiedPart{"SentenceArray", R"({"sentence":[{"sContent":"a"}]})"},
-                      EmptiedPart{"SynoText", R"({"syno":"s"})"},
-                      EmptiedPart{"PhraseNumber", R"({"phrase":1})"},
+                      EmptiedPart{"SynoText", R"({"syno":"s"})"}, EmptiedPart{"PhraseNumber", R"({"phrase":1})"},
                       EmptiedPart{"RelWordArray", R"({"relWord":[]})"},
                       EmptiedPart{"ExamObject", R"({"exam":{"question":"q"}})"},
                       EmptiedPart{"RemMethodText", R"({"remMethod":"m"})"},
@@ -216,20 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NdjsonWordParserTest, ChoicesKeepTextsAndGivePlainForms)
 {
-    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(
-        body(R"({"exam":[{"question":"q","choices":["a",{"choice":"b"},{"other":1,"more":[true,null]},3,true,null,[1,"x"],1.5],"answer":{"rightIndex":2}}]})"));
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(body(
+        R"({"exam":[{"question":"q","choices":["a",{"choice":"b"},{"other":1,"more":[true,null]},3,true,null,[1,"x"],1.5],"answer":{"rightIndex":2}}]})"));
     ASSERT_EQ(entries.size(), 1);
     const ParsedExam &exam = entries[0].exams.at(0);
-    EXPECT_EQ(exam.choices, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("{more: [true, null], other: 1}"),
-                                         QStringLiteral("3"), QStringLiteral("true"), QStringLiteral("null"), QStringLiteral("[1, x]"),
-                                         QStringLiteral("1.5")}));
+    EXPECT_EQ(exam.choices,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("{more: [true, null], other: 1}"),
+                           QStringLiteral("3"), QStringLiteral("true"), QStringLiteral("null"),
+                           QStringLiteral("[1, x]"), QStringLiteral("1.5")}));
     EXPECT_EQ(exam.rightIndex, 2);
     EXPECT_FALSE(exam.explain.has_value());
 }
 
 TEST(NdjsonWordParserTest, ChoicesThatAreNotAnArrayGiveNone)
 {
-    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(body(R"({"exam":[{"question":"q","choices":"abc"}]})"));
+    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(
+        body(R"({"exam":[{"question":"q","choices":"abc"}]})"));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_TRUE(entries[0].exams.at(0).choices.isEmpty());
     EXPECT_EQ(entries[0].exams.at(0).rightIndex, 0);
@@ -258,14 +263,15 @@ TEST_P(ParseYearTest, Reads)
     EXPECT_EQ(NdjsonWordParser::parseYear(doc.array().at(0)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, ParseYearTest,
-                         ::testing::Values(YearCase{"Integer", "2018", 2018}, YearCase{"FourDigitText", "\"2019\"", 2019},
-                                           YearCase{"TextWithFraction", "\"2019.12\"", 2019}, YearCase{"LeadingDot", "\".2019\"", std::nullopt},
-                                           YearCase{"Letters", "\"abc\"", std::nullopt}, YearCase{"Real", "2019.5", std::nullopt},
-                                           YearCase{"EmptyText", "\"\"", std::nullopt},
-                                           YearCase{"Null", "null", std::nullopt}, YearCase{"Bool", "true", std::nullopt},
-                                           YearCase{"DigitsThenLetters", "\"2019年\"", std::nullopt}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Years, ParseYearTest,
+    ::testing::Values(YearCase{"Integer", "2018", 2018}, YearCase{"FourDigitText", "\"2019\"", 2019},
+                      YearCase{"TextWithFraction", "\"2019.12\"", 2019},
+                      YearCase{"LeadingDot", "\".2019\"", std::nullopt}, YearCase{"Letters", "\"abc\"", std::nullopt},
+                      YearCase{"Real", "2019.5", std::nullopt}, YearCase{"EmptyText", "\"\"", std::nullopt},
+                      YearCase{"Null", "null", std::nullopt}, YearCase{"Bool", "true", std::nullopt},
+                      YearCase{"DigitsThenLetters", "\"2019年\"", std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A source of book lines whose stored detail texts must read back to
 // themselves: a fixture (every entry) or a shipped book (its richest entries).
@@ -287,7 +293,7 @@ void PrintTo(const RoundTripSource &s, std::ostream *os)
 // Kinds of content first, then entries, so the fullest details come first.
 std::pair<int, qsizetype> richness(const WordDetail &d)
 {
-    const qsizetype lists[] = {d.definitions.size(), d.sentences.size(), d.synonyms.size(), d.phrases.size(),
+    const qsizetype lists[] = {d.definitions.size(), d.sentences.size(), d.synonyms.size(),         d.phrases.size(),
                                d.relWords.size(),    d.exams.size(),     d.realExamSentences.size()};
     int kinds = d.mnemonic ? 1 : 0;
     qsizetype entries = kinds;
@@ -364,19 +370,23 @@ TEST_P(StoredDetailRoundTripTest, ReadsBackToTheSameText)
         EXPECT_TRUE(allTexts.contains(key)) << "no chosen entry holds " << key.toStdString();
 }
 
-const QStringList everyKey{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
-                           QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("exams")"),
+const QStringList everyKey{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"),
+                           QStringLiteral(R"("synonyms")"),    QStringLiteral(R"("phrases")"),
+                           QStringLiteral(R"("relWords")"),    QStringLiteral(R"("exams")"),
                            QStringLiteral(R"("mnemonic")"),    QStringLiteral(R"("realExamSentences")"),
                            QStringLiteral(R"("year":null)"),   QStringLiteral(R"("tranOther")")};
-const QStringList shippedKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
-                              QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("mnemonic")"),
+const QStringList shippedKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"),
+                              QStringLiteral(R"("synonyms")"),    QStringLiteral(R"("phrases")"),
+                              QStringLiteral(R"("relWords")"),    QStringLiteral(R"("mnemonic")"),
                               QStringLiteral(R"("tranOther")")};
 // Few slang entries have a mnemonic, none of the richest.
-const QStringList slangKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"), QStringLiteral(R"("synonyms")"),
-                            QStringLiteral(R"("phrases")"),     QStringLiteral(R"("relWords")"),  QStringLiteral(R"("tranOther")")};
+const QStringList slangKeys{QStringLiteral(R"("definitions")"), QStringLiteral(R"("sentences")"),
+                            QStringLiteral(R"("synonyms")"),    QStringLiteral(R"("phrases")"),
+                            QStringLiteral(R"("relWords")"),    QStringLiteral(R"("tranOther")")};
 
 INSTANTIATE_TEST_SUITE_P(Sources, StoredDetailRoundTripTest,
-                         ::testing::Values(RoundTripSource{"RealExamFixture", "real_exam_sample.json", nullptr, everyKey},
+                         ::testing::Values(RoundTripSource{"RealExamFixture", "real_exam_sample.json", nullptr,
+                                                           everyKey},
                                            RoundTripSource{"ParserFixture", "parser_sample.json", nullptr, everyKey},
                                            RoundTripSource{"CET4_3", nullptr, "CET4_3", shippedKeys},
                                            RoundTripSource{"TOEFL_2", nullptr, "TOEFL_2", shippedKeys},
@@ -387,9 +397,11 @@ TEST(NdjsonWordParserTest, SourcedSentenceWithoutYearIsStoredWithNullYear)
 {
     const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("real_exam_sample.json"));
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(WordRowBuilder::detailJson(entries[1]),
-              QStringLiteral(R"({"definitions":[{"pos":"v","tranCn":"产出"}],)"
-                             R"("realExamSentences":[{"en":"Only a level.","cn":"只有级别。","level":"考研","year":null,"type":""}]})"))
+    EXPECT_EQ(
+        WordRowBuilder::detailJson(entries[1]),
+        QStringLiteral(
+            R"({"definitions":[{"pos":"v","tranCn":"产出"}],)"
+            R"("realExamSentences":[{"en":"Only a level.","cn":"只有级别。","level":"考研","year":null,"type":""}]})"))
         << "an empty mnemonic is left out, a missing type is an empty text";
 
     const WordDetail detail = WordRowBuilder::detail(entries[0]);
@@ -418,10 +430,13 @@ TEST(WordRowBuilderTest, OptionalMembersOfTheDetail)
     e.trans = {{QStringLiteral("义"), QStringLiteral(""), std::nullopt}};
     e.remMethod = QStringLiteral("");
     e.exams = {{QStringLiteral("q"), {}, 0, std::nullopt}};
-    e.realExamSentences = {{QStringLiteral("s"), QStringLiteral("c"), ExamSourceInfo{std::nullopt, 2020, std::nullopt}}};
-    EXPECT_EQ(WordRowBuilder::detailJson(e),
-              QStringLiteral(R"({"definitions":[{"pos":"","tranCn":"义"}],"exams":[{"question":"q","choices":[],"correct":0,"explain":""}],)"
-                             R"("realExamSentences":[{"en":"s","cn":"c","level":"","year":2020,"type":""}]})"));
+    e.realExamSentences = {
+        {QStringLiteral("s"), QStringLiteral("c"), ExamSourceInfo{std::nullopt, 2020, std::nullopt}}};
+    EXPECT_EQ(
+        WordRowBuilder::detailJson(e),
+        QStringLiteral(
+            R"({"definitions":[{"pos":"","tranCn":"义"}],"exams":[{"question":"q","choices":[],"correct":0,"explain":""}],)"
+            R"("realExamSentences":[{"en":"s","cn":"c","level":"","year":2020,"type":""}]})"));
 }
 
 TEST(WordRowBuilderTest, MissingPhoneticsStayUnset)

@@ -1,7 +1,7 @@
+#include "core/AppPaths.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
 #include "data/WordRepository.h"
-#include "core/AppPaths.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -76,9 +76,11 @@ TEST_F(ShippedBooksImportTest, EveryBookImportsWithItsExpectedCount)
     EXPECT_TRUE(outcome.allSucceeded()) << outcome.failedIds.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(outcome.done, 54358);
     for (const BookInfo &book : BookImporter::catalogue()) {
-        EXPECT_EQ(scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {book.id}).toInt(), book.expectedEntries)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {book.id}).toInt(),
+                  book.expectedEntries)
             << book.id.toStdString();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {book.id}).toInt(), book.expectedEntries)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE book_id = ?"), {book.id}).toInt(),
+                  book.expectedEntries)
             << book.id.toStdString();
     }
 }
@@ -134,7 +136,8 @@ TEST(ShippedLemmaMapTest, StartsWithTheFourSuffixRulesAndKnowsWent)
         EXPECT_TRUE(rule.value(QStringLiteral("replace")).isString()) << "rule " << i;
         EXPECT_EQ(rule.value(QStringLiteral("replace")).toString(), QString()) << "rule " << i;
     }
-    EXPECT_EQ(doc.object().value(QStringLiteral("irregular")).toObject().value(QStringLiteral("went")).toString(), QStringLiteral("go"));
+    EXPECT_EQ(doc.object().value(QStringLiteral("irregular")).toObject().value(QStringLiteral("went")).toString(),
+              QStringLiteral("go"));
 }
 
 // The search shows a table base in front of the word itself, so the table
@@ -145,20 +148,22 @@ TEST(ShippedLemmaMapTest, LeadsFormsToTheirBaseAndLeavesLookAlikesOut)
     if (!file.exists())
         GTEST_SKIP() << "lemma map not shipped yet";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject irregular = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("irregular")).toObject();
+    const QJsonObject irregular =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("irregular")).toObject();
     ASSERT_FALSE(irregular.isEmpty());
 
     const std::pair<const char *, const char *> forms[] = {
-        {"running", "run"}, {"apples", "apple"}, {"studies", "study"}, {"women", "woman"},
+        {"running", "run"}, {"apples", "apple"}, {"studies", "study"},  {"women", "woman"},
         {"went", "go"},     {"larger", "large"}, {"children", "child"},
     };
     for (const auto &[form, base] : forms)
         EXPECT_EQ(irregular.value(QLatin1String(form)).toString(), QLatin1String(base)) << form;
 
-    const char *const lookAlikes[] = {"news",   "his",    "its",    "as",        "number", "station", "mother",
+    const char *const lookAlikes[] = {"news",   "his",    "its",     "as",        "number", "station", "mother",
                                       "corner", "flower", "evening", "apartment", "bed",    "seed",    "offer"};
     for (const char *word : lookAlikes)
-        EXPECT_FALSE(irregular.contains(QLatin1String(word))) << word << " -> " << irregular.value(QLatin1String(word)).toString().toStdString();
+        EXPECT_FALSE(irregular.contains(QLatin1String(word)))
+            << word << " -> " << irregular.value(QLatin1String(word)).toString().toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "data/WordRepository.h"
 #include "core/Preferences.h"
+#include "data/WordRepository.h"
 #include "support/FakeClock.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TestDatabase.h"
@@ -19,8 +19,7 @@ QStringList texts(const QList<Word> &words)
 }
 
 // The message a failed future carries; empty when it succeeded.
-template <typename T>
-QString failureOf(QFuture<T> future)
+template <typename T> QString failureOf(QFuture<T> future)
 {
     EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
     try {
@@ -117,10 +116,8 @@ TEST_P(WordRepositoryLadderTest, DedupLeavesOutWordsOfLowerBooks)
 INSTANTIATE_TEST_SUITE_P(
     Ladder, WordRepositoryLadderTest,
     ::testing::Values(LadderCase{"primary_school", {QStringLiteral("Apple"), QStringLiteral("cat")}},
-                      LadderCase{"CET6_3", {QStringLiteral("abandon")}},
-                      LadderCase{"KaoYan_2", {}},
-                      LadderCase{"TOEFL_2", {QStringLiteral("zeal")}},
-                      LadderCase{"SAT_2", {QStringLiteral("lacuna")}},
+                      LadderCase{"CET6_3", {QStringLiteral("abandon")}}, LadderCase{"KaoYan_2", {}},
+                      LadderCase{"TOEFL_2", {QStringLiteral("zeal")}}, LadderCase{"SAT_2", {QStringLiteral("lacuna")}},
                       LadderCase{"GRE_2", {QStringLiteral("obdurate")}},
                       LadderCase{"all_slang", {QStringLiteral("Cat"), QStringLiteral("cat")}}),
     [](const ::testing::TestParamInfo<LadderCase> &info) { return std::string(info.param.book); });
@@ -229,7 +226,8 @@ TEST_F(WordRepositoryTest, UpdateWordWritesTheWholeRowAndNeedsAnId)
 TEST_F(WordRepositoryTest, UnreadableRowFailsTheList)
 {
     addWord(QStringLiteral("fine"), QStringLiteral("CET4_3"));
-    addWord(QStringLiteral("broken"), QStringLiteral("CET4_3"), {{QStringLiteral("review_count"), QStringLiteral("many")}});
+    addWord(QStringLiteral("broken"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("review_count"), QStringLiteral("many")}});
     EXPECT_FALSE(failureOf(repo.getAllWords()).isEmpty());
 }
 
@@ -437,8 +435,9 @@ TEST_F(WordRepositoryTest, SevenDayWindowsOldestFirst)
         execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"), {day, 10 - back});
     }
 
-    const QStringList expected{QStringLiteral("2024-04-25"), QStringLiteral("2024-04-26"), QStringLiteral("2024-04-27"),
-                               QStringLiteral("2024-04-29"), QStringLiteral("2024-04-30"), QStringLiteral("2024-05-01")};
+    const QStringList expected{QStringLiteral("2024-04-25"), QStringLiteral("2024-04-26"),
+                               QStringLiteral("2024-04-27"), QStringLiteral("2024-04-29"),
+                               QStringLiteral("2024-04-30"), QStringLiteral("2024-05-01")};
     QStringList statDays, checkinDays;
     for (const Row &row : await(repo.getDailyStatsForDays()))
         statDays << row.value(QStringLiteral("date")).toString();
@@ -537,8 +536,10 @@ TEST_F(WordRepositoryTest, TodayLearnedCountUsesTheLocalDay)
     // Day keys follow the local day too.
     await(repo.recordDailyStat(1));
     await(repo.checkin());
-    EXPECT_EQ(await(repo.getAllDailyStats()).first().value(QStringLiteral("date")).toString(), QStringLiteral("2024-05-01"));
-    EXPECT_EQ(await(repo.getAllCheckins()).first().value(QStringLiteral("date")).toString(), QStringLiteral("2024-05-01"));
+    EXPECT_EQ(await(repo.getAllDailyStats()).first().value(QStringLiteral("date")).toString(),
+              QStringLiteral("2024-05-01"));
+    EXPECT_EQ(await(repo.getAllCheckins()).first().value(QStringLiteral("date")).toString(),
+              QStringLiteral("2024-05-01"));
 }
 
 struct DstCase
@@ -564,7 +565,7 @@ TEST_F(WordRepositoryTest, DaylightSavingDaysKeepTheStreak)
         SCOPED_TRACE(c.name);
         execute(QStringLiteral("DELETE FROM checkin"));
         execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, 1), (?, 2)"),
-             {WordRepository::dayKey(c.yesterday.addDays(-1)), WordRepository::dayKey(c.yesterday)});
+                {WordRepository::dayKey(c.yesterday.addDays(-1)), WordRepository::dayKey(c.yesterday)});
         clock.set(c.now);
 
         EXPECT_EQ(await(repo.daysSinceLastCheckin()), 1);

@@ -1,7 +1,7 @@
-#include "data/BookImporter.h"
-#include "data/WordRepository.h"
 #include "core/AppPaths.h"
+#include "data/BookImporter.h"
 #include "data/LemmaService.h"
+#include "data/WordRepository.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -79,8 +79,7 @@ protected:
 
     static WordRepository &repo() { return WordRepository::instance(); }
 
-    qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3",
-                   const QVariantMap &extra = {})
+    qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3", const QVariantMap &extra = {})
     {
         return insertWord(QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book), extra);
     }
@@ -144,8 +143,8 @@ TEST(WordSearchText, BuildsQuotedPrefixTermsJoinedByAnd)
 TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 {
     const QList<Word> merged = WordRepository::_dedupKeepRichest(
-        {hit("apple", "苹果", 1), hit("banana", "香蕉", 2), hit("APPLE", "苹果；苹果树", 3), hit("Apple", "苹果；苹果酱", 4),
-         hit("banana", "芭蕉", 5), hit("cherry", "樱桃", 6)});
+        {hit("apple", "苹果", 1), hit("banana", "香蕉", 2), hit("APPLE", "苹果；苹果树", 3),
+         hit("Apple", "苹果；苹果酱", 4), hit("banana", "芭蕉", 5), hit("cherry", "樱桃", 6)});
     ASSERT_EQ(merged.size(), 3);
     // Only a strictly longer definition replaces the kept entry.
     EXPECT_EQ(*merged.at(0).id, 3);
@@ -241,21 +240,21 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchLiteralTest,
-    ::testing::Values(LiteralCase{"QuoteBefore", "\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"QuoteAfter", "apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                      LiteralCase{"LoneQuote", "\"", {}}, LiteralCase{"OnlyQuotes", "\"\"\"\"", {}},
-                      // A column filter would fail on an unknown column; as text it is the phrase.
-                      LiteralCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
-                      // As operators these would find the apple and banana entries.
-                      LiteralCase{"OrOperator", "apple OR banana", {}},
-                      LiteralCase{"NearOperator", "NEAR(apple banana)", {}},
-                      LiteralCase{"ColumnFilter", "word:banana", {}},
-                      // Not a negation.
-                      LiteralCase{"Negation", "-banana", list({"banana", "apple banana split"})},
-                      // LIKE wildcards in the query match only themselves.
-                      LiteralCase{"Percent", "%", {}}, LiteralCase{"Underscore", "app_e", {}},
-                      LiteralCase{"PercentInside", "a%e", {}}, LiteralCase{"ChinesePercent", "苹%", {}},
-                      LiteralCase{"ChineseUnderscore", "苹_", {}}, LiteralCase{"Asterisk", "*", {}}),
+    ::testing::Values(
+        LiteralCase{"QuoteBefore", "\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+        LiteralCase{"QuoteAfter", "apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+        LiteralCase{"LoneQuote", "\"", {}}, LiteralCase{"OnlyQuotes", "\"\"\"\"", {}},
+        // A column filter would fail on an unknown column; as text it is the phrase.
+        LiteralCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
+        // As operators these would find the apple and banana entries.
+        LiteralCase{"OrOperator", "apple OR banana", {}}, LiteralCase{"NearOperator", "NEAR(apple banana)", {}},
+        LiteralCase{"ColumnFilter", "word:banana", {}},
+        // Not a negation.
+        LiteralCase{"Negation", "-banana", list({"banana", "apple banana split"})},
+        // LIKE wildcards in the query match only themselves.
+        LiteralCase{"Percent", "%", {}}, LiteralCase{"Underscore", "app_e", {}},
+        LiteralCase{"PercentInside", "a%e", {}}, LiteralCase{"ChinesePercent", "苹%", {}},
+        LiteralCase{"ChineseUnderscore", "苹_", {}}, LiteralCase{"Asterisk", "*", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ----- the word as typed against its base forms -----
@@ -290,34 +289,34 @@ protected:
 // rest of the hits.
 TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
 {
-    for (const char *word : {"mother", "moth", "motherhood", "news", "new", "newspaper", "bed", "be", "go", "went",
-                             "run", "running", "runner", "jumping", "jump", "leaf", "leaves", "leave", "apple",
-                             "applesauce", "mouse"})
+    for (const char *word :
+         {"mother",  "moth",   "motherhood", "news", "new",  "newspaper", "bed",   "be",    "go",         "went", "run",
+          "running", "runner", "jumping",    "jump", "leaf", "leaves",    "leave", "apple", "applesauce", "mouse"})
         addWord(word, "n. 词");
     rebuild();
     EXPECT_EQ(texts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchOrderTest,
-    ::testing::Values(
-        // The word is stored as itself; a rule makes another stored word of it.
-        OrderCase{"WordBeforeItsErRuleBase", "mother", 50, list({"mother", "moth", "motherhood"})},
-        OrderCase{"WordBeforeItsSRuleBase", "news", 50, list({"news", "new", "newspaper"})},
-        OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, list({"bed", "be"})},
-        OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, list({"jumping", "jump"})},
-        OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, list({"mother", "moth", "motherhood"})},
-        OrderCase{"LimitKeepsTheWord", "news", 1, list({"news"})},
-        // The table's base comes before the word.
-        OrderCase{"TableBaseBeforeTheWord", "went", 50, list({"go", "went"})},
-        OrderCase{"TableListsARegularForm", "running", 50, list({"run", "running"})},
-        OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50, list({"leaf", "leaves", "leave"})},
-        OrderCase{"LimitKeepsTheTableBase", "went", 1, list({"go"})},
-        OrderCase{"LimitCutsAfterTheWord", "leaves", 2, list({"leaf", "leaves"})},
-        // A form that is not stored shows its base first.
-        OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, list({"apple", "applesauce"})},
-        OrderCase{"UnstoredFormTableBase", "mice", 50, list({"mouse"})}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchOrderTest,
+                         ::testing::Values(
+                             // The word is stored as itself; a rule makes another stored word of it.
+                             OrderCase{"WordBeforeItsErRuleBase", "mother", 50, list({"mother", "moth", "motherhood"})},
+                             OrderCase{"WordBeforeItsSRuleBase", "news", 50, list({"news", "new", "newspaper"})},
+                             OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, list({"bed", "be"})},
+                             OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, list({"jumping", "jump"})},
+                             OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, list({"mother", "moth", "motherhood"})},
+                             OrderCase{"LimitKeepsTheWord", "news", 1, list({"news"})},
+                             // The table's base comes before the word.
+                             OrderCase{"TableBaseBeforeTheWord", "went", 50, list({"go", "went"})},
+                             OrderCase{"TableListsARegularForm", "running", 50, list({"run", "running"})},
+                             OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50,
+                                       list({"leaf", "leaves", "leave"})},
+                             OrderCase{"LimitKeepsTheTableBase", "went", 1, list({"go"})},
+                             OrderCase{"LimitCutsAfterTheWord", "leaves", 2, list({"leaf", "leaves"})},
+                             // A form that is not stored shows its base first.
+                             OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, list({"apple", "applesauce"})},
+                             OrderCase{"UnstoredFormTableBase", "mice", 50, list({"mouse"})}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
@@ -352,7 +351,8 @@ TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
     rebuild();
     // Exact gloss, a whole item of the definition, glosses that begin with
     // it (single words first), then any other definition holding it.
-    EXPECT_EQ(texts(search(QStringLiteral(" 苹果 "))), list({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral(" 苹果 "))),
+              list({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
 }
 
 TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
@@ -390,7 +390,8 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
             words << row.value(QStringLiteral("word")).toString();
         return words;
     };
-    EXPECT_EQ(candidates("\"苹果\""), list({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
+    EXPECT_EQ(candidates("\"苹果\""),
+              list({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
     EXPECT_EQ(candidates("\"凤\""), list({"pineapple"}));
     EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
               list({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
@@ -410,8 +411,8 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
 // full-text statement over every match gives.
 TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
 {
-    const char *words[] = {"bad", "bag", "ban", "bar", "bat", "bay", "Bab", "bac", "bae", "baf", "bah", "bai",
-                           "ba", "ba ba", "bake", "baker", "abash", "a bar"};
+    const char *words[] = {"bad", "bag", "ban", "bar", "bat",   "bay",  "Bab",   "bac",   "bae",
+                           "baf", "bah", "bai", "ba",  "ba ba", "bake", "baker", "abash", "a bar"};
     int i = 0;
     for (const char *word : words) {
         // Some definitions repeat "ba" words, which raises their relevance.
@@ -427,8 +428,9 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
         "LENGTH(w.word), rank, w.id LIMIT ?");
     for (const int limit : {1, 3, 4, 6, 9}) {
         QStringList expected;
-        for (const Row &row : query(plain, {QStringLiteral("\"ba\"*"), QStringLiteral("ba"), QStringLiteral("ba"),
-                                            QStringLiteral("ba"), 2 * limit}))
+        for (const Row &row : query(plain,
+                                    {QStringLiteral("\"ba\"*"), QStringLiteral("ba"), QStringLiteral("ba"),
+                                     QStringLiteral("ba"), 2 * limit}))
             expected << row.value(QStringLiteral("word")).toString();
         expected = expected.mid(0, limit);
         EXPECT_EQ(texts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
@@ -469,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
         CapCase{"ShortTextUnchanged", QStringLiteral("  take off \n"), QStringLiteral("  take off \n")},
         CapCase{"EightWordsUnchanged", QStringLiteral("a b c d e f g h"), QStringLiteral("a b c d e f g h")},
         CapCase{"NinthWordOnDropped", QStringLiteral("a b c d e f g h i j"), QStringLiteral("a b c d e f g h ")},
-        CapCase{"AnyBlankSeparates", QString::fromUtf8("a\tb\nc d e f g h\u3000i"), QString::fromUtf8("a\tb\nc d e f g h\u3000")},
+        CapCase{"AnyBlankSeparates", QString::fromUtf8("a\tb\nc d e f g h\u3000i"),
+                QString::fromUtf8("a\tb\nc d e f g h\u3000")},
         CapCase{"HundredCharactersUnchanged", repeated("x", 100), repeated("x", 100)},
         CapCase{"LongWordCut", repeated("x", 150), repeated("x", 100)},
         CapCase{"LengthCutFirst", repeated("abcdefghi ", 20), repeated("abcdefghi ", 8)},
@@ -514,8 +517,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchPastedTest,
     ::testing::Values(
         // Without the cap, the words after the eighth would match nothing.
-        PastedCase{"ThousandsOfWords", QStringLiteral("one two three four five six seven eight") + repeated(" nine", 5000), {}},
-        PastedCase{"ThousandsOfWordsAfterAPhrase", QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
+        PastedCase{"ThousandsOfWords",
+                   QStringLiteral("one two three four five six seven eight") + repeated(" nine", 5000),
+                   {}},
+        PastedCase{"ThousandsOfWordsAfterAPhrase",
+                   QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
                    list({"one two three four five six"})},
         PastedCase{"ThousandsOfRepeatedWords", repeated("apple ", 5000), list({"Apple", "applesauce", "apple pie"})},
         PastedCase{"VeryLongWord", repeated("z", 20000), QStringList{repeated("z", 100)}},
@@ -584,7 +590,8 @@ TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
     await(db->run([](SqlConnection &c) {
         c.transaction([&c] {
             for (int i = 0; i < 400; ++i) {
-                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
+                c.execute(QStringLiteral(
+                              "INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
                           {QStringLiteral("alongword%1").arg(i, 4, 10, QLatin1Char('0'))});
             }
         });
@@ -600,7 +607,8 @@ TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
     await(db->run([](SqlConnection &c) {
         c.transaction([&c] {
             for (int i = 0; i < 400; ++i) {
-                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
+                c.execute(QStringLiteral(
+                              "INSERT INTO word (word, definition, book_id, created_at) VALUES (?, '词', 'GRE_2', 0)"),
                           {QStringLiteral("ab%1").arg(i, 3, 10, QLatin1Char('0'))});
             }
         });
@@ -756,9 +764,11 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
         {"begining", "beginning"},   {"aple", "apple"},
     };
     for (const MisspellingCase &c : cases) {
-        const QStringList suggestions = await(WordRepository::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
+        const QStringList suggestions = await(
+            WordRepository::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
         ASSERT_FALSE(suggestions.isEmpty()) << c.input;
-        EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant)) << c.input << ": " << suggestions.join(u',').toStdString();
+        EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant))
+            << c.input << ": " << suggestions.join(u',').toStdString();
     }
 }
 
@@ -807,11 +817,11 @@ protected:
         ASSERT_TRUE(s_imported);
     }
 
-    template <std::size_t N>
-    static void expectLeading(const ShippedOrderCase (&cases)[N])
+    template <std::size_t N> static void expectLeading(const ShippedOrderCase (&cases)[N])
     {
         for (const ShippedOrderCase &c : cases) {
-            const QStringList found = texts(await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
+            const QStringList found = texts(
+                await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
         }

@@ -124,9 +124,10 @@ TEST(ReviewItem, ToMapRoundsSecondsDown)
     item.wordId = 5;
     item.nextReviewDate = QDateTime::fromMSecsSinceEpoch(1714557600LL * 1000 + 1900);
     const QVariantMap map = item.toMap();
-    EXPECT_EQ(map.keys(), (QStringList{QStringLiteral("ease_factor"), QStringLiteral("id"), QStringLiteral("interval_days"),
-                                       QStringLiteral("next_review_date"), QStringLiteral("repetitions"),
-                                       QStringLiteral("word_id")}));
+    EXPECT_EQ(
+        map.keys(),
+        (QStringList{QStringLiteral("ease_factor"), QStringLiteral("id"), QStringLiteral("interval_days"),
+                     QStringLiteral("next_review_date"), QStringLiteral("repetitions"), QStringLiteral("word_id")}));
     EXPECT_TRUE(map.value(QStringLiteral("id")).isNull());
     EXPECT_EQ(map.value(QStringLiteral("next_review_date")).toLongLong(), 1714557601LL);
     EXPECT_EQ(map.value(QStringLiteral("word_id")).toLongLong(), 5);

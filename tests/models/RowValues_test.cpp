@@ -67,7 +67,8 @@ TEST(RowValuesTest, OnlyTheIntegerOneIsATrueFlag)
 {
     EXPECT_TRUE(RowValues::flag(rowWith(qint64(1)), key));
     EXPECT_TRUE(RowValues::flag(rowWith(1), key));
-    for (const QVariant &other : {QVariant(qint64(2)), QVariant(0), QVariant(true), QVariant(1.0), QVariant(QStringLiteral("1"))})
+    for (const QVariant &other :
+         {QVariant(qint64(2)), QVariant(0), QVariant(true), QVariant(1.0), QVariant(QStringLiteral("1"))})
         EXPECT_FALSE(RowValues::flag(rowWith(other), key)) << other.typeName();
 }
 

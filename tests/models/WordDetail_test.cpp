@@ -75,9 +75,9 @@ TEST(WordDetailTest, OnlyDefinitions)
 
 TEST(WordDetailTest, MissingAndNullValuesTakeDefaults)
 {
-    const WordDetail d = WordDetail::fromJson(QStringLiteral(
-        R"({"sentences":[{"cn":"中"}],"exams":[{"question":"q","choices":null}],"phrases":null,)"
-        R"("realExamSentences":[{"en":"e","cn":"c","level":null,"year":null}]})"));
+    const WordDetail d = WordDetail::fromJson(
+        QStringLiteral(R"({"sentences":[{"cn":"中"}],"exams":[{"question":"q","choices":null}],"phrases":null,)"
+                       R"("realExamSentences":[{"en":"e","cn":"c","level":null,"year":null}]})"));
     ASSERT_EQ(d.sentences.size(), 1);
     EXPECT_EQ(d.sentences[0].en, QString());
     ASSERT_EQ(d.exams.size(), 1);
@@ -111,12 +111,13 @@ TEST(WordDetailTest, WritesKeysInFixedOrderAndLeavesEmptyListsOut)
     d.definitions = {{QStringLiteral("n."), QStringLiteral("苹果"), QStringLiteral("a fruit")},
                      {QStringLiteral("v."), QStringLiteral("摘"), std::nullopt}};
     EXPECT_EQ(d.toJson(),
-              QStringLiteral(R"({"definitions":[{"pos":"n.","tranCn":"苹果","tranOther":"a fruit"},{"pos":"v.","tranCn":"摘"}],)"
-                             R"("synonyms":[{"pos":"n.","tran":"果","words":["fruit"]}],)"
-                             R"("relWords":[{"pos":"adj.","word":"apt","tran":"合适的"}],)"
-                             R"("exams":[{"question":"q","choices":["a","b"],"correct":2,"explain":""}],)"
-                             R"("mnemonic":"记",)"
-                             R"("realExamSentences":[{"en":"e","cn":"c","level":"CET4","year":2019}]})"));
+              QStringLiteral(
+                  R"({"definitions":[{"pos":"n.","tranCn":"苹果","tranOther":"a fruit"},{"pos":"v.","tranCn":"摘"}],)"
+                  R"("synonyms":[{"pos":"n.","tran":"果","words":["fruit"]}],)"
+                  R"("relWords":[{"pos":"adj.","word":"apt","tran":"合适的"}],)"
+                  R"("exams":[{"question":"q","choices":["a","b"],"correct":2,"explain":""}],)"
+                  R"("mnemonic":"记",)"
+                  R"("realExamSentences":[{"en":"e","cn":"c","level":"CET4","year":2019}]})"));
 }
 
 TEST(WordDetailTest, EmptyMnemonicIsStillWritten)
@@ -137,10 +138,11 @@ TEST(WordDetailTest, NullYearIsDroppedOnRewriteWhileEmptyTextsStay)
 TEST(WordDetailTest, ImportStyleWritesTheMissingYearOfASourcedSentenceAsNull)
 {
     WordDetail d;
-    d.realExamSentences = {{QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("CET4"), std::nullopt, QStringLiteral("")},
-                           {QStringLiteral("b"), QStringLiteral("2"), std::nullopt, std::nullopt, QStringLiteral("阅读")},
-                           {QStringLiteral("c"), QStringLiteral("3"), QStringLiteral(""), 2020, QStringLiteral("")},
-                           {QStringLiteral("d"), QStringLiteral("4"), std::nullopt, std::nullopt, std::nullopt}};
+    d.realExamSentences = {
+        {QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("CET4"), std::nullopt, QStringLiteral("")},
+        {QStringLiteral("b"), QStringLiteral("2"), std::nullopt, std::nullopt, QStringLiteral("阅读")},
+        {QStringLiteral("c"), QStringLiteral("3"), QStringLiteral(""), 2020, QStringLiteral("")},
+        {QStringLiteral("d"), QStringLiteral("4"), std::nullopt, std::nullopt, std::nullopt}};
     EXPECT_EQ(d.toJson(WordDetail::MissingYear::Null),
               QStringLiteral(R"({"realExamSentences":[{"en":"a","cn":"1","level":"CET4","year":null,"type":""},)"
                              R"({"en":"b","cn":"2","year":null,"type":"阅读"},)"

@@ -185,16 +185,16 @@ TEST_P(WordBadMapTest, Throws)
     EXPECT_THROW(Word::fromMap(row), WordMapError);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WrongKinds, WordBadMapTest,
-    ::testing::Values(BadMapCase{"NumberUnderWord", "word", qint64(5)},
-                      BadMapCase{"TextUnderReviewCount", "review_count", QStringLiteral("3")},
-                      BadMapCase{"SynonymsNotArray", "synonyms", QStringLiteral(R"({"a":1})")},
-                      BadMapCase{"SynonymsNotJson", "synonyms", QStringLiteral("[oops")},
-                      BadMapCase{"ExampleWithoutTexts", "examples", QStringLiteral(R"([{"english":"x"}])")},
-                      BadMapCase{"CreatedAtNotDate", "created_at", QStringLiteral("yesterday")},
-                      BadMapCase{"UpdatedAtNotDate", "updated_at", QStringLiteral("soon")}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WrongKinds, WordBadMapTest,
+                         ::testing::Values(BadMapCase{"NumberUnderWord", "word", qint64(5)},
+                                           BadMapCase{"TextUnderReviewCount", "review_count", QStringLiteral("3")},
+                                           BadMapCase{"SynonymsNotArray", "synonyms", QStringLiteral(R"({"a":1})")},
+                                           BadMapCase{"SynonymsNotJson", "synonyms", QStringLiteral("[oops")},
+                                           BadMapCase{"ExampleWithoutTexts", "examples",
+                                                      QStringLiteral(R"([{"english":"x"}])")},
+                                           BadMapCase{"CreatedAtNotDate", "created_at", QStringLiteral("yesterday")},
+                                           BadMapCase{"UpdatedAtNotDate", "updated_at", QStringLiteral("soon")}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WordTest, WrongKindErrorNamesTheKey)
 {
@@ -220,12 +220,14 @@ TEST(WordTest, BrokenDetailReadsEmptyAndWritesBraces)
 TEST(WordTest, ToMapKeyOrderAndValues)
 {
     Word w = Word::fromMap(baseRow());
-    w = w.copyWith({.lastReviewedAt = QDateTime::fromSecsSinceEpoch(1714550500), .originalBookId = QStringLiteral("CET4_3")});
+    w = w.copyWith(
+        {.lastReviewedAt = QDateTime::fromSecsSinceEpoch(1714550500), .originalBookId = QStringLiteral("CET4_3")});
     const Word::Columns columns = w.toMap();
     EXPECT_EQ(columnsOf(columns),
-              (QStringList{"id", "word", "definition", "book_id", "original_book_id", "source", "created_at", "last_reviewed_at",
-                           "review_count", "memory_level", "is_in_wordbook", "is_remembered", "is_mastered", "data_version",
-                           "us_phonetic", "uk_phonetic", "us_speech", "uk_speech", "detail_json"}));
+              (QStringList{"id", "word", "definition", "book_id", "original_book_id", "source", "created_at",
+                           "last_reviewed_at", "review_count", "memory_level", "is_in_wordbook", "is_remembered",
+                           "is_mastered", "data_version", "us_phonetic", "uk_phonetic", "us_speech", "uk_speech",
+                           "detail_json"}));
     EXPECT_EQ(valueOf(columns, QStringLiteral("is_in_wordbook")), QVariant(1));
     EXPECT_EQ(valueOf(columns, QStringLiteral("is_mastered")), QVariant(0));
     EXPECT_FALSE(valueOf(columns, QStringLiteral("us_speech")).isValid());
@@ -291,15 +293,18 @@ TEST_P(PartOfSpeechTest, Translates)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PartOfSpeechTest,
-    ::testing::Values(PosCase{"CommaList", QStringLiteral("n., vt"), {}, QStringLiteral("名词、及物动词")},
-                      PosCase{"UnknownStays", QStringLiteral("adj.,abbr."), {}, QStringLiteral("形容词、abbr.")},
-                      PosCase{"CaseSensitive", QStringLiteral("N."), {}, QStringLiteral("N.")},
-                      PosCase{"FieldWinsOverDetail", QStringLiteral("modal"), {QStringLiteral("n.")}, QStringLiteral("情态动词")},
-                      PosCase{"FromDefinitionsDeduplicated", std::nullopt,
-                              {QStringLiteral("n."), QStringLiteral("n"), QStringLiteral("vt."), QStringLiteral("")},
-                              QStringLiteral("名词、及物动词")},
-                      PosCase{"EmptyFieldUsesDefinitions", QStringLiteral(""), {QStringLiteral("linking")}, QStringLiteral("连系动词")},
-                      PosCase{"Nothing", std::nullopt, {}, QString()}),
+    ::testing::Values(
+        PosCase{"CommaList", QStringLiteral("n., vt"), {}, QStringLiteral("名词、及物动词")},
+        PosCase{"UnknownStays", QStringLiteral("adj.,abbr."), {}, QStringLiteral("形容词、abbr.")},
+        PosCase{"CaseSensitive", QStringLiteral("N."), {}, QStringLiteral("N.")},
+        PosCase{"FieldWinsOverDetail", QStringLiteral("modal"), {QStringLiteral("n.")}, QStringLiteral("情态动词")},
+        PosCase{"FromDefinitionsDeduplicated",
+                std::nullopt,
+                {QStringLiteral("n."), QStringLiteral("n"), QStringLiteral("vt."), QStringLiteral("")},
+                QStringLiteral("名词、及物动词")},
+        PosCase{
+            "EmptyFieldUsesDefinitions", QStringLiteral(""), {QStringLiteral("linking")}, QStringLiteral("连系动词")},
+        PosCase{"Nothing", std::nullopt, {}, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -85,8 +85,8 @@ protected:
 // Colours compared after antialiasing: each channel within a few steps.
 bool near(const QColor &a, const QColor &b, int tolerance = 8)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 QString describe(const QWidget *widget)
@@ -100,8 +100,10 @@ QString describe(const QWidget *widget)
 
 TEST_F(HomePageTest, EachDestinationShowsItsTitleAndPage)
 {
-    const QStringList titles{QStringLiteral("学习"), QStringLiteral("特殊功能"), QStringLiteral("视频"), QStringLiteral("我的")};
-    const QStringList labels{QStringLiteral("学习"), QStringLiteral("特殊"), QStringLiteral("视频"), QStringLiteral("我的")};
+    const QStringList titles{QStringLiteral("学习"), QStringLiteral("特殊功能"), QStringLiteral("视频"),
+                             QStringLiteral("我的")};
+    const QStringList labels{QStringLiteral("学习"), QStringLiteral("特殊"), QStringLiteral("视频"),
+                             QStringLiteral("我的")};
     home->show();
     QList<QWidget *> pages;
     for (int i = 0; i < HomePage::tabCount; ++i)
@@ -196,7 +198,8 @@ TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndTakesTheFocus)
             const QColor onRing = railPixel(shown, i, QPointF(ring.left(), ring.center().y()));
             if (i == chosen) {
                 EXPECT_TRUE(near(inPill, selectedPill)) << "tab " << i << ": " << inPill.name().toStdString();
-                EXPECT_TRUE(near(onRing, AppTheme::focusRing(scheme()), 48)) << "tab " << i << ": " << onRing.name().toStdString();
+                EXPECT_TRUE(near(onRing, AppTheme::focusRing(scheme()), 48))
+                    << "tab " << i << ": " << onRing.name().toStdString();
             } else {
                 EXPECT_EQ(inPill, scheme().surface) << "tab " << i << " looks selected after choosing " << chosen;
                 EXPECT_EQ(onRing, scheme().surface) << "tab " << i << " shows a focus mark after choosing " << chosen;
@@ -233,7 +236,9 @@ TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
     QToolButton *pin = home->pinButton();
     EXPECT_EQ(pin->focusPolicy(), Qt::StrongFocus);
     // What the screen shows where the pin is (the pin itself has no background).
-    const auto shownPin = [&] { return home->grab(QRect(pin->mapTo(home.get(), QPoint(0, 0)), pin->size())).toImage(); };
+    const auto shownPin = [&] {
+        return home->grab(QRect(pin->mapTo(home.get(), QPoint(0, 0)), pin->size())).toImage();
+    };
     const QPoint edge(1, pin->height() / 2);
     const QPoint top(pin->width() / 2, 1);
     home->rail()->destination(0)->setFocus(Qt::OtherFocusReason);
@@ -244,7 +249,8 @@ TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
     ASSERT_TRUE(pin->hasFocus());
     const QImage focused = shownPin();
     for (const QPoint &at : {edge, top})
-        EXPECT_TRUE(near(focused.pixelColor(at), AppTheme::focusRing(scheme()), 48)) << focused.pixelColor(at).name().toStdString();
+        EXPECT_TRUE(near(focused.pixelColor(at), AppTheme::focusRing(scheme()), 48))
+            << focused.pixelColor(at).name().toStdString();
     // The mark is drawn in the button's own border: its size does not change.
     EXPECT_EQ(focused.size(), unfocused.size());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "providers/ProviderRegistry.h"
 #include "core/SecretStore.h"
+#include "providers/ProviderRegistry.h"
 #include "services/SyncScheduler.h"
 #include "services/SystemThemeDetector.h"
 #include "support/TestDatabase.h"
@@ -17,7 +17,7 @@ public:
     using WindowController::WindowController;
 
     QFuture<void> init() override { return QtFuture::makeReadyFuture(); }
-    void attach(QWidget *) override {}
+    void attach(QWidget *) override { }
     QFuture<void> setAlwaysOnTop(bool onTop) override
     {
         requests.append(onTop);

@@ -1,9 +1,9 @@
 #include "PageFakes.h"
 
+#include "data/WordRepository.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
 #include "providers/CheckinProvider.h"
-#include "data/WordRepository.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -19,7 +19,8 @@ protected:
 
     bool todayCheckedIn()
     {
-        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())}).isEmpty();
+        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())})
+                    .isEmpty();
     }
 
     FakeClock clock{QDateTime(QDate(2024, 5, 10), QTime(8, 0))};

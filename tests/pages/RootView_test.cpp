@@ -1,15 +1,15 @@
 #include "PageFakes.h"
 
+#include "core/Preferences.h"
 #include "pages/ForceUpdatePage.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "pages/SplashScreen.h"
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
-#include "core/Preferences.h"
 #include "support/FakeStartup.h"
-#include "widgets/Navigator.h"
 #include "widgets/NavigationRail.h"
+#include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
 #include <QLabel>
@@ -65,8 +65,9 @@ TEST_F(RootViewTest, FirstStartShowsTheImportOnTheSplashThenHomeOnStudy)
     root->show();
     ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
 
-    EXPECT_EQ(statuses, (QStringList{QStringLiteral("正在加载词库..."), QStringLiteral("导入 CET4_3..."),
-                                     QStringLiteral("导入 CET4_3...")}));
+    EXPECT_EQ(statuses,
+              (QStringList{QStringLiteral("正在加载词库..."), QStringLiteral("导入 CET4_3..."),
+                           QStringLiteral("导入 CET4_3...")}));
     EXPECT_EQ(counters, (QStringList{QString(), QStringLiteral("0 / 2607"), QStringLiteral("100 / 54358")}));
 
     HomePage *home = root->homePage();
@@ -154,7 +155,8 @@ TEST_F(RootViewTest, ForcedUpdateCoversHomeAndCannotBeLeft)
     EXPECT_EQ(root->navigator()->currentPage(), page);
     const QStringList texts = visibleTexts(page);
     EXPECT_TRUE(texts.contains(QStringLiteral("• 修复闪退")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("检测到您的版本 v1.4.0 存在严重问题，为确保正常使用，请立即更新到 v2.0.0。")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("检测到您的版本 v1.4.0 存在严重问题，为确保正常使用，请立即更新到 v2.0.0。")));
     EXPECT_FALSE(root->snackBars()->isShowing());
 }
 

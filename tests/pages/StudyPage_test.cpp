@@ -10,9 +10,9 @@
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
 #include "widgets/BottomSheet.h"
-#include "widgets/WordCard.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
+#include "widgets/WordCard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,8 +85,7 @@ protected:
         }
     }
 
-    template <typename T = QWidget>
-    T *find(const QString &name) const
+    template <typename T = QWidget> T *find(const QString &name) const
     {
         T *widget = window->findChild<T *>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -221,7 +220,9 @@ TEST_F(StudyPageTest, KeysActOnKeyDownIgnoringRepeatAndModifiers)
 {
     addNumberedWords(5);
     start();
-    ASSERT_TRUE(cardArea()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    ASSERT_TRUE(cardArea()->hasFocus()) << (QApplication::focusWidget()
+                                                ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "none");
 
     press(cardArea(), Qt::Key_Right, Qt::NoModifier, true);
     EXPECT_EQ(currentWord(), QStringLiteral("w0000"));

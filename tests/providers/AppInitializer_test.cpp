@@ -1,7 +1,7 @@
-#include "data/BookImporter.h"
-#include "providers/AppInitializer.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
+#include "data/BookImporter.h"
+#include "providers/AppInitializer.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/BurgerService.h"
@@ -51,8 +51,9 @@ TEST_F(AppInitializerTest, FirstStartReportsImportThenStartsBackgroundTasksInOrd
 {
     AppInitializer init(seams());
     QList<SplashFrame> frames;
-    QObject::connect(&init, &AppInitializer::stateChanged, &init,
-                     [&] { frames.append({init.status(), init.progress(), init.total()}); });
+    QObject::connect(&init, &AppInitializer::stateChanged, &init, [&] {
+        frames.append({init.status(), init.progress(), init.total()});
+    });
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
 
@@ -68,11 +69,11 @@ TEST_F(AppInitializerTest, FirstStartReportsImportThenStartsBackgroundTasksInOrd
     ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
     // The start-up steps, then the background tasks in the order they start.
     const QStringList started = fake.calls.mid(0, 9);
-    EXPECT_EQ(started, (QStringList{QStringLiteral("openDatabase"), QStringLiteral("needsImport"),
-                                    QStringLiteral("importQuickStart"), QStringLiteral("delay 3000"),
-                                    QStringLiteral("slangCount"), QStringLiteral("checkForUpdate"),
-                                    QStringLiteral("ping"), QStringLiteral("ensureFtsIndex"),
-                                    QStringLiteral("startSyncScheduler")}))
+    EXPECT_EQ(
+        started,
+        (QStringList{QStringLiteral("openDatabase"), QStringLiteral("needsImport"), QStringLiteral("importQuickStart"),
+                     QStringLiteral("delay 3000"), QStringLiteral("slangCount"), QStringLiteral("checkForUpdate"),
+                     QStringLiteral("ping"), QStringLiteral("ensureFtsIndex"), QStringLiteral("startSyncScheduler")}))
         << fake.calls.join(QLatin1Char(',')).toStdString();
     // After the delay: the remaining books, then the index rebuild.
     const auto remaining = fake.calls.indexOf(QStringLiteral("importRemainingBooks"));
@@ -361,10 +362,12 @@ protected:
             QDir().mkpath(QFileInfo(path).absolutePath());
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral(R"({"headWord":"%1_word","content":{"word":{"content":{"trans":[{"pos":"n","tranCn":"义"}]}}}})")
-                           .arg(book.id)
-                           .toUtf8()
-                       + '\n');
+            file.write(
+                QStringLiteral(
+                    R"({"headWord":"%1_word","content":{"word":{"content":{"trans":[{"pos":"n","tranCn":"义"}]}}}})")
+                    .arg(book.id)
+                    .toUtf8()
+                + '\n');
         }
     }
 
@@ -484,7 +487,8 @@ protected:
 TEST_F(RealHomeStepsTest, TheMascotGetsTheLearnedCount)
 {
     for (const char *word : {"apple", "pear", "plum"})
-        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, 'x', 'CET4_3', 0, 1)"),
+        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, "
+                               "'x', 'CET4_3', 0, 1)"),
                 {QString::fromUtf8(word)});
     AppInitializer init(StartupSeams::real());
     QSignalSpy started(&init, &AppInitializer::homeStepsStarted);

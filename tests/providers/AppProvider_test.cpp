@@ -1,5 +1,5 @@
-#include "providers/AppProvider.h"
 #include "core/Preferences.h"
+#include "providers/AppProvider.h"
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
 

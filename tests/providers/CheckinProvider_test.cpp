@@ -1,6 +1,6 @@
-#include "providers/CheckinProvider.h"
 #include "core/SecretStore.h"
 #include "data/WordRepository.h"
+#include "providers/CheckinProvider.h"
 #include "services/ApiConfig.h"
 #include "support/FakeBackend.h"
 #include "support/FakeClock.h"
@@ -43,7 +43,8 @@ protected:
     // Today's stored streak; -1 without a row for today.
     int todaysStreak()
     {
-        const Rows rows = query(QStringLiteral("SELECT streak FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())});
+        const Rows rows = query(QStringLiteral("SELECT streak FROM checkin WHERE date = ?"),
+                                {WordRepository::dayKey(clock.today())});
         return rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("streak")).toInt();
     }
     int rowCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM checkin")).toInt(); }
@@ -81,10 +82,8 @@ class CheckinDayTest : public CheckinProviderTest, public ::testing::WithParamIn
 };
 
 const DayCase dayCases[] = {
-    {"FirstStartEver", std::nullopt, -1, 1, 1, true},
-    {"SecondStartTheSameDay", std::pair{0, 4}, 0, 4, 1, false},
-    {"DayAfterACheckin", std::pair{1, 4}, 1, 5, 2, true},
-    {"AfterMissingOneDay", std::pair{2, 4}, 2, 1, 2, true},
+    {"FirstStartEver", std::nullopt, -1, 1, 1, true},     {"SecondStartTheSameDay", std::pair{0, 4}, 0, 4, 1, false},
+    {"DayAfterACheckin", std::pair{1, 4}, 1, 5, 2, true}, {"AfterMissingOneDay", std::pair{2, 4}, 2, 1, 2, true},
     {"AfterAWeekAway", std::pair{7, 30}, 7, 1, 2, true},
 };
 
@@ -166,10 +165,13 @@ class CheckinServerTest : public CheckinProviderTest, public ::testing::WithPara
 
 const ServerCase serverCases[] = {
     {"RefusedConnection",
-     [](FakeBackend &, std::unique_ptr<SilentServer> &) { return QUrl(FakeBackend::refusedUrl().toString() + QStringLiteral("/api")); }},
+     [](FakeBackend &, std::unique_ptr<SilentServer> &) {
+         return QUrl(FakeBackend::refusedUrl().toString() + QStringLiteral("/api"));
+     }},
     {"ServerError",
      [](FakeBackend &backend, std::unique_ptr<SilentServer> &) {
-         backend.on("POST", checkinPath, FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("down")}}, 500));
+         backend.on("POST", checkinPath,
+                    FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("down")}}, 500));
          return backend.baseUrl();
      }},
     {"ServerThatNeverAnswers",

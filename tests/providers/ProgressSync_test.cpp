@@ -1,14 +1,14 @@
 // The word study and review holders working on the same word, and which of
 // their operations start the sync trigger.
+#include "HolderTest.h"
+#include "core/SecretStore.h"
+#include "data/WordRepository.h"
 #include "providers/CheckinProvider.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
-#include "core/SecretStore.h"
-#include "data/WordRepository.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
-#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -75,13 +75,28 @@ const TriggerCase triggerCases[] = {
     {"RemoveFromWordBook", [](Holders &h, const Word &w) { return h.words.removeFromWordBook(w); }, 1},
     {"LoadWordBook", [](Holders &h, const Word &) { return h.words.loadWordBook(); }, 0},
     {"InitStats", [](Holders &h, const Word &) { return h.words.initStats(); }, 0},
-    {"RecordTestResult", [](Holders &h, const Word &) { h.words.recordTestResult(true); return done(); }, 0},
-    {"SetCurrentBook", [](Holders &h, const Word &) { h.words.setCurrentBook(QStringLiteral("CET4_3")); return done(); }, 0},
+    {"RecordTestResult",
+     [](Holders &h, const Word &) {
+         h.words.recordTestResult(true);
+         return done();
+     },
+     0},
+    {"SetCurrentBook",
+     [](Holders &h, const Word &) {
+         h.words.setCurrentBook(QStringLiteral("CET4_3"));
+         return done();
+     },
+     0},
     {"SearchWord", [](Holders &h, const Word &) { return h.words.searchWord(QStringLiteral("apple")); }, 0},
     {"AddWordToReview", [](Holders &h, const Word &w) { return h.review.addWordToReview(w); }, 1},
     {"RateInReview", [](Holders &h, const Word &w) { return h.review.markAsRemembered(w, 4); }, 0},
     {"LoadDueReviews", [](Holders &h, const Word &) { return h.review.loadDueReviews(); }, 0},
-    {"SkipInReview", [](Holders &h, const Word &) { h.review.skipWord(); return h.review.loadDueReviews(); }, 0},
+    {"SkipInReview",
+     [](Holders &h, const Word &) {
+         h.review.skipWord();
+         return h.review.loadDueReviews();
+     },
+     0},
     {"CheckIn", [](Holders &h, const Word &) { return h.checkin.init(); }, 0},
 };
 
@@ -94,7 +109,9 @@ TEST_P(SyncTriggerTest, OnlyTheNamedChangesStartTheSyncTrigger)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SyncTriggerTest, ::testing::ValuesIn(triggerCases),
-                         [](const ::testing::TestParamInfo<TriggerCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TriggerCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // ----- both holders on one word -----
 

@@ -1,10 +1,10 @@
-#include "providers/ReviewProvider.h"
+#include "HolderTest.h"
 #include "core/SecretStore.h"
 #include "data/WordRepository.h"
+#include "providers/ReviewProvider.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
-#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -17,13 +17,16 @@ constexpr qint64 day = 24 * 60 * 60;
 class ReviewProviderTest : public HolderTest
 {
 protected:
-
-    qint64 addWord(const char *text) { return insertWord(QString::fromUtf8(text), QStringLiteral("x"), QStringLiteral("CET4_3")); }
+    qint64 addWord(const char *text)
+    {
+        return insertWord(QString::fromUtf8(text), QStringLiteral("x"), QStringLiteral("CET4_3"));
+    }
     // A review record due `dueInSecs` from now (negative: overdue).
     void addRecord(qint64 wordId, qint64 dueInSecs, int interval = 1, double ease = 2.5, int repetitions = 0)
     {
-        execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
-                               "VALUES (?, ?, ?, ?, ?)"),
+        execute(QStringLiteral(
+                    "INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
+                    "VALUES (?, ?, ?, ?, ?)"),
                 {wordId, clock.nowSecs() + dueInSecs, interval, ease, repetitions});
     }
     // A record whose word no longer exists, as an older file may hold.
@@ -32,16 +35,21 @@ protected:
         const qint64 due = clock.nowSecs() - 60;
         await(db->run([wordId, due](SqlConnection &c) {
             c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-            c.execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
-                                     "VALUES (?, ?, 1, 2.5, 0)"),
-                      {wordId, due});
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, repetitions) "
+                    "VALUES (?, ?, 1, 2.5, 0)"),
+                {wordId, due});
             c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         }));
     }
     Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
     ReviewItem record(qint64 wordId) { return await(WordRepository::instance().getReviewItemByWordId(wordId)).value(); }
     int recordCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(); }
-    bool settle() { return waitUntil([&] { return !provider.isLoading(); }); }
+    bool settle()
+    {
+        return waitUntil([&] { return !provider.isLoading(); });
+    }
 
     FakeClock clock;
     ReviewProvider provider;

@@ -1,11 +1,11 @@
-#include "providers/WordProvider.h"
+#include "HolderTest.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "data/WordRepository.h"
+#include "providers/WordProvider.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
-#include "HolderTest.h"
 
 #include <QSignalSpy>
 
@@ -16,13 +16,9 @@ namespace {
 class WordProviderTest : public HolderTest
 {
 protected:
-
     Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
     DailyCounts today() { return await(WordRepository::instance().getTodayStats()); }
-    void addBook(const QString &id)
-    {
-        execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id});
-    }
+    void addBook(const QString &id) { execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id}); }
 
     FakeClock clock;
     WordProvider provider;
@@ -35,7 +31,8 @@ protected:
 TEST_F(WordProviderTest, InitStatsLoadsTheLearnedCountAndTestCounters)
 {
     for (const auto &[word, remembered] : {std::pair{"apple", 1}, std::pair{"pear", 1}, std::pair{"plum", 0}})
-        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, 'x', 'CET4_3', 0, ?)"),
+        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered) VALUES (?, "
+                               "'x', 'CET4_3', 0, ?)"),
                 {QString::fromUtf8(word), remembered});
     Preferences::instance().set(PrefKeys::statsTotalCount, 12);
     Preferences::instance().set(PrefKeys::statsCorrectCount, 9);
@@ -94,10 +91,12 @@ TEST_P(WordProviderBookKeyTest, KeyGivesItsWords)
     addBook(QStringLiteral("CET6_3"));
     addBook(QStringLiteral("CET4_3"));
     insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
-    insertWord(QStringLiteral("bear"), QStringLiteral("n. 熊"), QStringLiteral("CET4_3"), {{QStringLiteral("is_remembered"), 1}});
+    insertWord(QStringLiteral("bear"), QStringLiteral("n. 熊"), QStringLiteral("CET4_3"),
+               {{QStringLiteral("is_remembered"), 1}});
     insertWord(QStringLiteral("cat"), QStringLiteral("n. 猫"), QStringLiteral("CET4_3"),
                {{QStringLiteral("is_remembered"), 1}, {QStringLiteral("is_mastered"), 1}});
-    insertWord(QStringLiteral("dog"), QStringLiteral("n. 狗"), QStringLiteral("CET4_3"), {{QStringLiteral("is_in_wordbook"), 1}});
+    insertWord(QStringLiteral("dog"), QStringLiteral("n. 狗"), QStringLiteral("CET4_3"),
+               {{QStringLiteral("is_in_wordbook"), 1}});
     insertWord(QStringLiteral("egg"), QStringLiteral("n. 蛋"), QStringLiteral("CET6_3"));
 
     EXPECT_EQ(textsOf(await(provider.getWordsByBook(c.key))), c.words);
@@ -105,21 +104,27 @@ TEST_P(WordProviderBookKeyTest, KeyGivesItsWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WordProviderBookKeyTest, ::testing::ValuesIn(bookKeyCases),
-                         [](const ::testing::TestParamInfo<BookKeyCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BookKeyCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WordProviderTest, AvailableBooksListThePseudoBooksThenTheImportedOnesInStoredOrder)
 {
     EXPECT_EQ(await(provider.getAvailableBooks()), texts({"wordbook", "__review__", "__mastered__"}));
     addBook(QStringLiteral("IELTS_2"));
     addBook(QStringLiteral("CET4_3"));
-    EXPECT_EQ(await(provider.getAvailableBooks()), texts({"wordbook", "__review__", "__mastered__", "IELTS_2", "CET4_3"}));
+    EXPECT_EQ(await(provider.getAvailableBooks()),
+              texts({"wordbook", "__review__", "__mastered__", "IELTS_2", "CET4_3"}));
 }
 
 TEST_F(WordProviderTest, WordListsAreTheRepositorysLists)
 {
-    insertWord(QStringLiteral("bear"), QStringLiteral("x"), QStringLiteral("CET4_3"), {{QStringLiteral("is_remembered"), 1}});
+    insertWord(QStringLiteral("bear"), QStringLiteral("x"), QStringLiteral("CET4_3"),
+               {{QStringLiteral("is_remembered"), 1}});
     insertWord(QStringLiteral("ant"), QStringLiteral("x"), QStringLiteral("CET4_3"),
-               {{QStringLiteral("is_remembered"), 1}, {QStringLiteral("is_mastered"), 1}, {QStringLiteral("is_in_wordbook"), 1}});
+               {{QStringLiteral("is_remembered"), 1},
+                {QStringLiteral("is_mastered"), 1},
+                {QStringLiteral("is_in_wordbook"), 1}});
     EXPECT_EQ(textsOf(await(provider.getAllWords())), texts({"ant", "bear"}));
     EXPECT_EQ(textsOf(await(provider.getReviewWords())), texts({"bear"}));
     EXPECT_EQ(textsOf(await(provider.getMasteredWords())), texts({"ant"}));
@@ -208,12 +213,15 @@ TEST_P(WordProviderCounterTest, StepsOnOneLoadedWordCountOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, WordProviderCounterTest, ::testing::ValuesIn(counterCases),
-                         [](const ::testing::TestParamInfo<CounterCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CounterCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WordProviderTest, LearnedCountFollowsTheHolderUntilTheNextInitStats)
 {
     const qint64 id = insertWord(QStringLiteral("apple"), QStringLiteral("x"), QStringLiteral("CET4_3"));
-    insertWord(QStringLiteral("bear"), QStringLiteral("x"), QStringLiteral("CET4_3"), {{QStringLiteral("is_remembered"), 1}});
+    insertWord(QStringLiteral("bear"), QStringLiteral("x"), QStringLiteral("CET4_3"),
+               {{QStringLiteral("is_remembered"), 1}});
     await(provider.markAsRemembered(stored(id)));
     // Not loaded yet: only this holder's own change is counted.
     EXPECT_EQ(provider.learnedCount(), 1);
@@ -225,8 +233,9 @@ TEST_F(WordProviderTest, WordWithoutIdIsRefused)
 {
     Word word;
     word.word = QStringLiteral("ghost");
-    for (QFuture<void> refused : {provider.markAsRemembered(word), provider.markAsMastered(word), provider.unmarkMastered(word),
-                                  provider.addToWordBook(word), provider.removeFromWordBook(word)}) {
+    for (QFuture<void> refused :
+         {provider.markAsRemembered(word), provider.markAsMastered(word), provider.unmarkMastered(word),
+          provider.addToWordBook(word), provider.removeFromWordBook(word)}) {
         EXPECT_TRUE(waitUntil([&] { return refused.isFinished(); }));
         EXPECT_THROW(refused.waitForFinished(), std::exception);
     }

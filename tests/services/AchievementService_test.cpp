@@ -1,5 +1,5 @@
-#include "services/AchievementService.h"
 #include "core/Preferences.h"
+#include "services/AchievementService.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 
@@ -44,7 +44,8 @@ protected:
     }
     void addStreak(int streak)
     {
-        execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"), {QStringLiteral("2024-05-01"), streak});
+        execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"),
+                {QStringLiteral("2024-05-01"), streak});
     }
     void answered(int total, int correct)
     {
@@ -93,16 +94,30 @@ const UnlockCase unlockCases[] = {
     {.name = "StreakOfTwo", .streak = 2, .expected = {}},
     {.name = "StreakOfSeven", .streak = 7, .expected = ids({"streak_3", "streak_7"})},
     {.name = "NineAnswersAllCorrect", .total = 9, .correct = 9, .expected = ids({"first_test"})},
-    {.name = "TenAnswersAllCorrect", .total = 10, .correct = 10, .expected = ids({"accuracy_80", "accuracy_90", "first_test"})},
-    {.name = "TenAnswersEightCorrect", .total = 10, .correct = 8, .expected = ids({"accuracy_80", "first_test"})},
-    {.name = "NineteenAnswersAllCorrect", .total = 19, .correct = 19,
+    {.name = "TenAnswersAllCorrect",
+     .total = 10,
+     .correct = 10,
      .expected = ids({"accuracy_80", "accuracy_90", "first_test"})},
-    {.name = "TwentyAnswersAllCorrect", .total = 20, .correct = 20,
+    {.name = "TenAnswersEightCorrect", .total = 10, .correct = 8, .expected = ids({"accuracy_80", "first_test"})},
+    {.name = "NineteenAnswersAllCorrect",
+     .total = 19,
+     .correct = 19,
+     .expected = ids({"accuracy_80", "accuracy_90", "first_test"})},
+    {.name = "TwentyAnswersAllCorrect",
+     .total = 20,
+     .correct = 20,
      .expected = ids({"accuracy_80", "accuracy_90", "accuracy_100", "first_test"})},
     {.name = "TenReviews", .reviews = 10, .expected = ids({"review_10"})},
     {.name = "TenWordBookWords", .inWordBook = 10, .expected = ids({"collection_10"})},
-    {.name = "EveryCategoryAtOnce", .remembered = 1, .inWordBook = 10, .reviews = 10, .streak = 3, .total = 10,
-     .correct = 9, .expected = ids({"first_word", "streak_3", "accuracy_80", "accuracy_90", "review_10", "collection_10", "first_test"})},
+    {.name = "EveryCategoryAtOnce",
+     .remembered = 1,
+     .inWordBook = 10,
+     .reviews = 10,
+     .streak = 3,
+     .total = 10,
+     .correct = 9,
+     .expected = ids(
+         {"first_word", "streak_3", "accuracy_80", "accuracy_90", "review_10", "collection_10", "first_test"})},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "core/Preferences.h"
 #include "services/AnalyticsService.h"
 #include "services/ApiConfig.h"
-#include "core/Preferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 
@@ -29,9 +29,10 @@ TEST_F(AnalyticsServiceTest, FirstPingStoresAndSendsANewId)
     const QJsonObject body = request.json().toObject();
     const QString id = Preferences::instance().get(PrefKeys::analyticsDeviceId);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z0-9]{16}$")).match(id).hasMatch()) << id.toStdString();
-    EXPECT_EQ(body, (QJsonObject{{QStringLiteral("device_id"), id},
-                                 {QStringLiteral("platform"), QStringLiteral("desktop")},
-                                 {QStringLiteral("app_version"), QStringLiteral("1.2.0")}}));
+    EXPECT_EQ(body,
+              (QJsonObject{{QStringLiteral("device_id"), id},
+                           {QStringLiteral("platform"), QStringLiteral("desktop")},
+                           {QStringLiteral("app_version"), QStringLiteral("1.2.0")}}));
     EXPECT_TRUE(request.header("Authorization").isEmpty());
 }
 
@@ -44,7 +45,8 @@ TEST_F(AnalyticsServiceTest, LaterPingsSendTheSameId)
     const auto requests = backend.requestsTo(pingPath);
     ASSERT_EQ(requests.size(), 2);
     for (const FakeRequest &request : requests)
-        EXPECT_EQ(request.json().toObject().value(QStringLiteral("device_id")).toString(), QStringLiteral("abcdefgh12345678"));
+        EXPECT_EQ(request.json().toObject().value(QStringLiteral("device_id")).toString(),
+                  QStringLiteral("abcdefgh12345678"));
 }
 
 TEST_F(AnalyticsServiceTest, FailuresAreSwallowedAndTheIdIsKept)

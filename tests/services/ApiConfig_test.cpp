@@ -1,9 +1,8 @@
+#include "core/Preferences.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
-#include "core/Preferences.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
-
 
 #include <gtest/gtest.h>
 
@@ -77,7 +76,6 @@ TEST_F(ApiConfigTest, DefaultHostIsAReservedNameThatNeverResolves)
     EXPECT_EQ(PrefKeys::apiHost.name, QStringLiteral("api_host"));
 }
 
-
 TEST_F(ApiConfigTest, HostChangeAppliesAtOnce)
 {
     Preferences::instance().set(PrefKeys::apiHost, QStringLiteral("a.example.org"));
@@ -88,7 +86,8 @@ TEST_F(ApiConfigTest, HostChangeAppliesAtOnce)
 
 TEST_F(ApiConfigTest, ValueThatIsNotAHostNameIsIgnored)
 {
-    const QString expected = QStringLiteral("https://") + PrefKeys::apiHost.defaultValue + QStringLiteral("/api/feedback");
+    const QString expected = QStringLiteral("https://") + PrefKeys::apiHost.defaultValue
+        + QStringLiteral("/api/feedback");
     for (const QString &bad : {QStringLiteral("http://evil.example.com"), QStringLiteral("evil.example.com/x"),
                                QStringLiteral("user@evil.example.com"), QStringLiteral("a b"), QString()}) {
         Preferences::instance().set(PrefKeys::apiHost, bad);

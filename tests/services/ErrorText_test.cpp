@@ -57,9 +57,11 @@ const FriendlyCase friendlyCases[] = {
     // The reply's "error" text wins, trimmed.
     {"ErrorTextBeatsStatus404", [] { return reply(404, R"({"error":"  不存在  "})"); }, QStringLiteral("不存在")},
     {"ErrorTextBeatsStatus503", [] { return reply(503, R"({"error":"维护中"})"); }, QStringLiteral("维护中")},
-    {"ErrorTextOn400", [] { return reply(400, R"({"error":"手机号格式不正确"})"); }, QStringLiteral("手机号格式不正确")},
+    {"ErrorTextOn400", [] { return reply(400, R"({"error":"手机号格式不正确"})"); },
+     QStringLiteral("手机号格式不正确")},
     {"BlankErrorTextFallsToStatus", [] { return reply(404, R"({"error":"   "})"); }, notOpenText},
-    {"EmptyErrorTextFallsToStatus", [] { return reply(401, R"({"error":""})"); }, QStringLiteral("登录已过期，请重新登录")},
+    {"EmptyErrorTextFallsToStatus", [] { return reply(401, R"({"error":""})"); },
+     QStringLiteral("登录已过期，请重新登录")},
     {"ErrorNotATextIsSkipped", [] { return reply(500, R"({"error":42})"); }, busyText},
     {"BodyNotAnObjectIsSkipped", [] { return reply(404, R"(["error"])"); }, notOpenText},
     {"BodyNotJsonIsSkipped", [] { return reply(403, "<html>error</html>"); }, QStringLiteral("没有访问权限")},
@@ -80,7 +82,8 @@ const FriendlyCase friendlyCases[] = {
     {"ReceiveTimeout", [] { return httpFailure(Kind::receiveTimeout); }, timeoutText},
     {"BadCertificate", [] { return httpFailure(Kind::badCertificate); }, QStringLiteral("服务器证书异常")},
     {"Cancelled", [] { return httpFailure(Kind::cancelled); }, QStringLiteral("请求已取消")},
-    {"ConnectionError", [] { return httpFailure(Kind::connectionError); }, QStringLiteral("连接不上服务器，请检查网络")},
+    {"ConnectionError", [] { return httpFailure(Kind::connectionError); },
+     QStringLiteral("连接不上服务器，请检查网络")},
     {"UnknownKind", [] { return httpFailure(Kind::unknown); }, fallback},
     {"BadResponseWithoutReply", [] { return httpFailure(Kind::badResponse); }, fallback},
 };
@@ -109,7 +112,9 @@ TEST_P(FriendlyErrorTest, GivesTheRuleText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FriendlyErrorTest, ::testing::ValuesIn(friendlyCases),
-                         [](const ::testing::TestParamInfo<FriendlyCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FriendlyCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DescribeErrorTest, DropsLeadingExceptionPrefixOnly)
 {
@@ -130,7 +135,8 @@ TEST(DescribeErrorTest, OtherFailureTypesKeepTheirName)
 
 TEST(DescribeErrorTest, ExceptionPointers)
 {
-    EXPECT_EQ(describeError(std::make_exception_ptr(std::runtime_error("Exception: 打不开"))), QStringLiteral("打不开"));
+    EXPECT_EQ(describeError(std::make_exception_ptr(std::runtime_error("Exception: 打不开"))),
+              QStringLiteral("打不开"));
     EXPECT_EQ(describeError(std::make_exception_ptr(
                   QUnhandledException(std::make_exception_ptr(std::runtime_error("Exception: 里层"))))),
               QStringLiteral("里层"));

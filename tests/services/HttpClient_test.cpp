@@ -148,8 +148,8 @@ TEST_P(HttpStatusTest, FailsAsBadResponseKeepingTheReply)
     const StatusCase &c = GetParam();
     backend.on(c.method, "/api/status", c.reply);
 
-    const std::optional<HttpError> error =
-        awaitError(c.method == "GET" ? client.get("/status") : client.post("/status", QJsonObject{}));
+    const std::optional<HttpError> error = awaitError(c.method == "GET" ? client.get("/status")
+                                                                        : client.post("/status", QJsonObject{}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::badResponse);
     EXPECT_TRUE(error->hasResponse());
@@ -163,12 +163,22 @@ TEST_P(HttpStatusTest, FailsAsBadResponseKeepingTheReply)
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, HttpStatusTest,
-    ::testing::Values(StatusCase{"NotFoundWithErrorText", "GET", FakeReply::json(QJsonObject{{"error", " 不存在 "}}, 404),
-                                 404, {}, QJsonObject{{"error", " 不存在 "}}, QStringLiteral("不存在")},
-                      StatusCase{"ServerErrorWithoutBody", "POST", FakeReply::empty(500), 500, {}, QJsonValue::Undefined,
+    ::testing::Values(StatusCase{"NotFoundWithErrorText",
+                                 "GET",
+                                 FakeReply::json(QJsonObject{{"error", " 不存在 "}}, 404),
+                                 404,
+                                 {},
+                                 QJsonObject{{"error", " 不存在 "}},
+                                 QStringLiteral("不存在")},
+                      StatusCase{"ServerErrorWithoutBody",
+                                 "POST",
+                                 FakeReply::empty(500),
+                                 500,
+                                 {},
+                                 QJsonValue::Undefined,
                                  QStringLiteral("服务器繁忙，请稍后重试")},
-                      StatusCase{"NonJsonBodyKeptRaw", "GET", FakeReply::raw("<html>oops</html>", 499, "text/html"), 499,
-                                 "<html>oops</html>", QJsonValue::Undefined, QStringLiteral("fallback")}),
+                      StatusCase{"NonJsonBodyKeptRaw", "GET", FakeReply::raw("<html>oops</html>", 499, "text/html"),
+                                 499, "<html>oops</html>", QJsonValue::Undefined, QStringLiteral("fallback")}),
     ParamName());
 
 TEST_F(HttpClientTest, Any2xxIsSuccessAndBadJsonIsAFormatError)
@@ -226,8 +236,8 @@ TEST_F(HttpClientTest, ReceiveTimeoutForUploadIsNotASendTimeout)
     HttpRequestOptions options;
     options.receiveTimeout = 200ms;
 
-    const std::optional<HttpError> error =
-        awaitError(client.post("/slow", QJsonObject{{"text", QString(20000, QLatin1Char('x'))}}, options));
+    const std::optional<HttpError> error = awaitError(
+        client.post("/slow", QJsonObject{{"text", QString(20000, QLatin1Char('x'))}}, options));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::receiveTimeout);
 }
@@ -261,8 +271,8 @@ TEST_F(HttpClientTest, StalledUploadGivesSendTimeout)
     stalled.setReceiveTimeout(5s);
 
     // Far more than the socket buffers hold, so the upload stops moving.
-    const std::optional<HttpError> error =
-        awaitError(stalled.sendRaw("POST", "/upload", bytesOfSize(64 * 1024 * 1024), "application/octet-stream"));
+    const std::optional<HttpError> error = awaitError(
+        stalled.sendRaw("POST", "/upload", bytesOfSize(64 * 1024 * 1024), "application/octet-stream"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::sendTimeout);
 }
@@ -333,9 +343,10 @@ TEST_F(HttpClientTest, DownloadWritesFileAndReportsProgress)
     const QString target = QDir(dir.path()).filePath("nested/update.zip");
 
     QList<std::pair<qint64, qint64>> progress;
-    const HttpResponse response = await(client.download(
-        backend.url("/files/update.zip"), target,
-        [&](qint64 received, qint64 total) { progress.append({received, total}); }));
+    const HttpResponse response = await(
+        client.download(backend.url("/files/update.zip"), target, [&](qint64 received, qint64 total) {
+            progress.append({received, total});
+        }));
 
     EXPECT_EQ(response.status, 200);
     EXPECT_TRUE(response.body.isEmpty());
@@ -358,8 +369,8 @@ TEST_F(HttpClientTest, FailedDownloadLeavesExistingFileAlone)
     }
     bool progressed = false;
 
-    const std::optional<HttpError> error =
-        awaitError(client.download(backend.url("/files/gone.zip"), target, [&](qint64, qint64) { progressed = true; }));
+    const std::optional<HttpError> error = awaitError(
+        client.download(backend.url("/files/gone.zip"), target, [&](qint64, qint64) { progressed = true; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::badResponse);
     EXPECT_EQ(error->status(), 404);

@@ -43,7 +43,8 @@ struct StoredCase
     std::array<bool, 8> customized;
 };
 
-constexpr std::array<quint64, 8> defaults{LogicalKeys::arrowLeft, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76};
+constexpr std::array<quint64, 8> defaults{
+    LogicalKeys::arrowLeft, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76};
 constexpr std::array<bool, 8> none{};
 
 class StoredValueTest : public StudyShortcutsTest, public ::testing::WithParamInterface<StoredCase>
@@ -65,27 +66,29 @@ TEST_P(StoredValueTest, LoadsWhatIsValidAndKeepsTheDefaultsElse)
     const auto actions = StudyActions::all();
     for (int i = 0; i < actions.size(); ++i) {
         EXPECT_EQ(shortcuts.keyFor(actions[i]).id, c.keys[size_t(i)]) << StudyActions::name(actions[i]).toStdString();
-        EXPECT_EQ(shortcuts.isCustomized(actions[i]), c.customized[size_t(i)]) << StudyActions::name(actions[i]).toStdString();
+        EXPECT_EQ(shortcuts.isCustomized(actions[i]), c.customized[size_t(i)])
+            << StudyActions::name(actions[i]).toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, StoredValueTest,
-    ::testing::Values(
-        StoredCase{"absent", nullptr, defaults, none},
-        StoredCase{"empty", "", defaults, none},
-        StoredCase{"emptyObject", "{}", defaults, none},
-        StoredCase{"notJson", "banana", defaults, none},
-        StoredCase{"array", "[97]", defaults, none},
-        StoredCase{"prevOnA", R"({"prev":97})",
-                   {0x61, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76},
-                   {true, false, false, false, false, false, false, false}},
-        StoredCase{"partlyValid", R"({"prev":"a","next":4294968067,"jump":98,"speak":3.5})", defaults,
-                   {false, true, false, false, false, false, false, false}},
-        StoredCase{"unknownKeyId", R"({"speak":99999999999})", defaults, none},
-        StoredCase{"swapped", R"({"next":32,"showDetail":4294968067})",
-                   {LogicalKeys::arrowLeft, 0x20, LogicalKeys::arrowRight, 0x62, 0x72, 0x63, 0x6D, 0x76},
-                   {false, true, true, false, false, false, false, false}}),
+    ::testing::Values(StoredCase{"absent", nullptr, defaults, none}, StoredCase{"empty", "", defaults, none},
+                      StoredCase{"emptyObject", "{}", defaults, none}, StoredCase{"notJson", "banana", defaults, none},
+                      StoredCase{"array", "[97]", defaults, none},
+                      StoredCase{"prevOnA",
+                                 R"({"prev":97})",
+                                 {0x61, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76},
+                                 {true, false, false, false, false, false, false, false}},
+                      StoredCase{"partlyValid",
+                                 R"({"prev":"a","next":4294968067,"jump":98,"speak":3.5})",
+                                 defaults,
+                                 {false, true, false, false, false, false, false, false}},
+                      StoredCase{"unknownKeyId", R"({"speak":99999999999})", defaults, none},
+                      StoredCase{"swapped",
+                                 R"({"next":32,"showDetail":4294968067})",
+                                 {LogicalKeys::arrowLeft, 0x20, LogicalKeys::arrowRight, 0x62, 0x72, 0x63, 0x6D, 0x76},
+                                 {false, true, true, false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
 
 TEST_F(StudyShortcutsTest, DefaultsMapEveryActionKeyAndNothingElse)
@@ -171,12 +174,18 @@ TEST_F(StudyShortcutsTest, AnUnknownKeyIsSavedButTheDefaultAnswers)
 TEST(StudyShortcutsStaticTest, Badges)
 {
     const std::pair<LogicalKey, QString> cases[] = {
-        {key(LogicalKeys::arrowLeft), QStringLiteral("←")},  {key(LogicalKeys::arrowRight), QStringLiteral("→")},
-        {key(LogicalKeys::arrowUp), QStringLiteral("↑")},    {key(LogicalKeys::arrowDown), QStringLiteral("↓")},
-        {letter(' '), QStringLiteral("空格")},               {key(LogicalKeys::enter), QStringLiteral("回车")},
-        {key(LogicalKeys::escape), QStringLiteral("Esc")},   {key(LogicalKeys::tab), QStringLiteral("Tab")},
-        {key(LogicalKeys::backspace), QStringLiteral("退格")}, {letter('q'), QStringLiteral("Q")},
-        {letter('b'), QStringLiteral("B")},                  {*LogicalKeys::fromQtKey(Qt::Key_F5), QStringLiteral("F5")},
+        {key(LogicalKeys::arrowLeft), QStringLiteral("←")},
+        {key(LogicalKeys::arrowRight), QStringLiteral("→")},
+        {key(LogicalKeys::arrowUp), QStringLiteral("↑")},
+        {key(LogicalKeys::arrowDown), QStringLiteral("↓")},
+        {letter(' '), QStringLiteral("空格")},
+        {key(LogicalKeys::enter), QStringLiteral("回车")},
+        {key(LogicalKeys::escape), QStringLiteral("Esc")},
+        {key(LogicalKeys::tab), QStringLiteral("Tab")},
+        {key(LogicalKeys::backspace), QStringLiteral("退格")},
+        {letter('q'), QStringLiteral("Q")},
+        {letter('b'), QStringLiteral("B")},
+        {*LogicalKeys::fromQtKey(Qt::Key_F5), QStringLiteral("F5")},
         {LogicalKey{0x1000FFFFF, QString()}, QStringLiteral("未知键")},
     };
     for (const auto &[k, badge] : cases)

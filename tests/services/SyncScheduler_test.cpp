@@ -14,7 +14,8 @@ TEST_F(SyncSchedulerTest, ReturnToTheForegroundDownloadsThenRunsTheCallback)
 {
     SyncScheduler &scheduler = SyncScheduler::instance();
     QStringList order;
-    QObject::connect(&scheduler, &SyncScheduler::syncTriggered, &scheduler, [&] { order.append(QStringLiteral("sync")); });
+    QObject::connect(&scheduler, &SyncScheduler::syncTriggered, &scheduler,
+                     [&] { order.append(QStringLiteral("sync")); });
     scheduler.setOnAppResume([&] { order.append(QStringLiteral("resume")); });
 
     scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);

@@ -1,5 +1,5 @@
-#include "services/SyncService.h"
 #include "core/SecretStore.h"
+#include "services/SyncService.h"
 #include "support/TestEnv.h"
 
 #include <QSignalSpy>

@@ -32,8 +32,7 @@ constexpr std::chrono::milliseconds kSoon = 30ms;
 // Names a parameterised case after its `name`, so test names stay readable
 // and stable; each case type also prints as its name (PrintTo), since ctest
 // lists the printed parameter too.
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     return info.param.name;
 }
@@ -183,7 +182,8 @@ protected:
         options.russianServer = russianServer;
         options.maxRussianAudioBytes = maxRussianBytes;
         options.speechDeadlines = speechDeadlines;
-        tts = std::make_unique<TtsService>(std::move(fakePlayer), FakeSpeech::factory(speech, engineMakesNothing), options);
+        tts = std::make_unique<TtsService>(std::move(fakePlayer), FakeSpeech::factory(speech, engineMakesNothing),
+                                           options);
     }
 
     // Waits until the fake engine has spoken `count` texts.
@@ -232,33 +232,34 @@ TEST_P(SanitizeTest, CleansForWordAudio)
     EXPECT_EQ(TtsService::_sanitizeTtsText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SanitizeTest,
-    ::testing::Values(SanitizeCase{"BracketedNote", "apple (n.)", "apple"},
-                      SanitizeCase{"FullWidthBrackets", "（苹果）apple", "apple"},
-                      SanitizeCase{"MixedBrackets", "(n.）apple（v)", "apple"},
-                      SanitizeCase{"ApostropheAndHyphenKept", "don't-stop", "don't-stop"},
-                      SanitizeCase{"ChineseAfterComma", "well-being, 幸福", "well-being"},
-                      SanitizeCase{"Punctuation", "Hello, world! #1", "Hello world 1"},
-                      SanitizeCase{"UnicodeWhitespace", "a\u3000\u3000b\t\n c", "a b c"},
-                      SanitizeCase{"NonAsciiLetter", "café", "caf"},
-                      SanitizeCase{"UnclosedBracket", "apple (n.", "apple n"},
-                      SanitizeCase{"NoAsciiLeft", "苹果", "苹果"},
-                      SanitizeCase{"NoAsciiLeftBracketsBlanked", "（苹果）", "苹果"},
-                      SanitizeCase{"NoAsciiLeftInnerSpacingKept", "苹果 （红的）", "苹果  红的"},
-                      SanitizeCase{"OnlyBrackets", "( )", ""},
-                      SanitizeCase{"OnlyFullWidthBrackets", "（ ）（）", ""},
-                      SanitizeCase{"Empty", "", ""}),
-    caseName<SanitizeCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, SanitizeTest,
+                         ::testing::Values(SanitizeCase{"BracketedNote", "apple (n.)", "apple"},
+                                           SanitizeCase{"FullWidthBrackets", "（苹果）apple", "apple"},
+                                           SanitizeCase{"MixedBrackets", "(n.）apple（v)", "apple"},
+                                           SanitizeCase{"ApostropheAndHyphenKept", "don't-stop", "don't-stop"},
+                                           SanitizeCase{"ChineseAfterComma", "well-being, 幸福", "well-being"},
+                                           SanitizeCase{"Punctuation", "Hello, world! #1", "Hello world 1"},
+                                           SanitizeCase{"UnicodeWhitespace", "a\u3000\u3000b\t\n c", "a b c"},
+                                           SanitizeCase{"NonAsciiLetter", "café", "caf"},
+                                           SanitizeCase{"UnclosedBracket", "apple (n.", "apple n"},
+                                           SanitizeCase{"NoAsciiLeft", "苹果", "苹果"},
+                                           SanitizeCase{"NoAsciiLeftBracketsBlanked", "（苹果）", "苹果"},
+                                           SanitizeCase{"NoAsciiLeftInnerSpacingKept", "苹果 （红的）", "苹果  红的"},
+                                           SanitizeCase{"OnlyBrackets", "( )", ""},
+                                           SanitizeCase{"OnlyFullWidthBrackets", "（ ）（）", ""},
+                                           SanitizeCase{"Empty", "", ""}),
+                         caseName<SanitizeCase>);
 
 // --- Addresses -------------------------------------------------------------
 
 TEST(TtsAddressTest, WordAudioCarriesAccentAndEncodedText)
 {
-    EXPECT_EQ(TtsService::englishAudioUrl(QStringLiteral("voice.example.org"), QStringLiteral("don't stop"), true).toEncoded(),
+    EXPECT_EQ(TtsService::englishAudioUrl(QStringLiteral("voice.example.org"), QStringLiteral("don't stop"), true)
+                  .toEncoded(),
               QByteArray("https://voice.example.org/dictvoice?audio=don't%20stop&type=2"));
-    EXPECT_EQ(TtsService::englishAudioUrl(QStringLiteral("voice.example.org"), QStringLiteral("apple"), false).toEncoded(),
-              QByteArray("https://voice.example.org/dictvoice?audio=apple&type=1"));
+    EXPECT_EQ(
+        TtsService::englishAudioUrl(QStringLiteral("voice.example.org"), QStringLiteral("apple"), false).toEncoded(),
+        QByteArray("https://voice.example.org/dictvoice?audio=apple&type=1"));
 }
 
 TEST(TtsAddressTest, TextIsEncodedAsUriComponent)
@@ -271,15 +272,19 @@ TEST(TtsAddressTest, TextIsEncodedAsUriComponent)
 
 TEST(TtsAddressTest, ChineseAndRussianAddresses)
 {
-    EXPECT_EQ(TtsService::chineseSpeechUrl(QStringLiteral("speech.example.org"), QString::fromUtf8("你好 世界")).toEncoded(),
-              QByteArray("https://speech.example.org/gettts?text=%E4%BD%A0%E5%A5%BD%20%E4%B8%96%E7%95%8C&lan=zh&spd=3&source=web"));
-    EXPECT_EQ(TtsService::russianSpeechUrl(QUrl(QStringLiteral("http://127.0.0.1:8765")), QString::fromUtf8("да!")).toEncoded(),
+    EXPECT_EQ(
+        TtsService::chineseSpeechUrl(QStringLiteral("speech.example.org"), QString::fromUtf8("你好 世界")).toEncoded(),
+        QByteArray(
+            "https://speech.example.org/gettts?text=%E4%BD%A0%E5%A5%BD%20%E4%B8%96%E7%95%8C&lan=zh&spd=3&source=web"));
+    EXPECT_EQ(TtsService::russianSpeechUrl(QUrl(QStringLiteral("http://127.0.0.1:8765")), QString::fromUtf8("да!"))
+                  .toEncoded(),
               QByteArray("http://127.0.0.1:8765/tts?text=%D0%B4%D0%B0!"));
 }
 
 TEST(TtsAddressTest, HostSettingThatIsNoHostGivesNoAddress)
 {
-    for (const QString &host : {QString(), QStringLiteral("  "), QStringLiteral("evil.example/x?"), QStringLiteral("a b")})
+    for (const QString &host :
+         {QString(), QStringLiteral("  "), QStringLiteral("evil.example/x?"), QStringLiteral("a b")})
         EXPECT_FALSE(TtsService::englishAudioUrl(host, QStringLiteral("apple"), true).isValid()) << host.toStdString();
 }
 
@@ -503,9 +508,12 @@ TEST_F(TtsServiceTest, EmptyTextDoesNothing)
     FakeSpeechServer server;
     make(allLimits(kNever), server.url());
     tts->init();
-    const QList<QFuture<void>> calls{tts->speakEnglish(QString()), tts->speakEnglish(QStringLiteral("   ")),
-                                     tts->speakEnglish(QStringLiteral("( )")), tts->speak(QString()),
-                                     tts->speakChinese(QString()), tts->speakRussian(QString())};
+    const QList<QFuture<void>> calls{tts->speakEnglish(QString()),
+                                     tts->speakEnglish(QStringLiteral("   ")),
+                                     tts->speakEnglish(QStringLiteral("( )")),
+                                     tts->speak(QString()),
+                                     tts->speakChinese(QString()),
+                                     tts->speakRussian(QString())};
     for (const QFuture<void> &call : calls)
         EXPECT_TRUE(call.isFinished());
     QCoreApplication::processEvents();
@@ -555,11 +563,14 @@ TEST_F(TtsServiceTest, RussianAudioIsSavedPrivatelyAndPlayed)
     ASSERT_TRUE(waitUntil([&] { return player->played.size() == 1; }));
     const QString path = player->played[0].toLocalFile();
     EXPECT_EQ(path, TtsService::russianAudioPath(text));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ru_tts_\\d+\\.mp3$")).match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ru_tts_\\d+\\.mp3$")).match(QFileInfo(path).fileName()).hasMatch())
+        << path.toStdString();
     EXPECT_EQ(fileBytes(path), QByteArray("first recording"));
     const QFileInfo folder(QFileInfo(path).absolutePath());
     EXPECT_TRUE(folder.absoluteFilePath().startsWith(QDir(env.root()).absolutePath()));
-    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(folder.permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                     | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_FALSE(call.isFinished());
     player->finishPlayback();
@@ -637,13 +648,14 @@ TEST_P(RussianBadReplyTest, FallsBackWithoutWritingOrPlaying)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RussianBadReplyTest,
-    ::testing::Values(BadReplyCase{"NotFound", httpReply("404 Not Found", "no such voice")},
-                      BadReplyCase{"ServerError", httpReply("500 Internal Server Error", "boom")},
-                      BadReplyCase{"EmptyBody", httpReply("200 OK", QByteArray())},
-                      BadReplyCase{"Redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/tts\r\nContent-Length: 0\r\n\r\n"},
-                      BadReplyCase{"OversizedWithLength", httpReply("200 OK", QByteArray(4096, 'x'))},
-                      BadReplyCase{"OversizedWithoutLength", httpReply("200 OK", QByteArray(4096, 'x'), false)},
-                      BadReplyCase{"Garbage", "this is not http\r\n\r\n"}),
+    ::testing::Values(
+        BadReplyCase{"NotFound", httpReply("404 Not Found", "no such voice")},
+        BadReplyCase{"ServerError", httpReply("500 Internal Server Error", "boom")},
+        BadReplyCase{"EmptyBody", httpReply("200 OK", QByteArray())},
+        BadReplyCase{"Redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/tts\r\nContent-Length: 0\r\n\r\n"},
+        BadReplyCase{"OversizedWithLength", httpReply("200 OK", QByteArray(4096, 'x'))},
+        BadReplyCase{"OversizedWithoutLength", httpReply("200 OK", QByteArray(4096, 'x'), false)},
+        BadReplyCase{"Garbage", "this is not http\r\n\r\n"}),
     caseName<BadReplyCase>);
 
 // Something already in the place of the private audio folder.
@@ -770,9 +782,13 @@ TEST_P(TtsStuckEngineTest, SystemSpeechCallsFailWhileTheUiKeepsTurning)
 INSTANTIATE_TEST_SUITE_P(
     Engines, TtsStuckEngineTest,
     ::testing::Values(
-        StuckEngineCase{"NotStartedInTime", Step::Construction, {kSoon, kNever}, "system speech did not start within 30 ms", {}},
+        StuckEngineCase{
+            "NotStartedInTime", Step::Construction, {kSoon, kNever}, "system speech did not start within 30 ms", {}},
         // The first text was inside the engine when it was dropped; the second never reaches it.
-        StuckEngineCase{"TextNotTakenInTime", Step::Speaking, {kNever, kSoon}, "did not take the text within 30 ms",
+        StuckEngineCase{"TextNotTakenInTime",
+                        Step::Speaking,
+                        {kNever, kSoon},
+                        "did not take the text within 30 ms",
                         {{QStringLiteral("en-US"), QStringLiteral("apple")}}},
         StuckEngineCase{"CannotBeMade", std::nullopt, {kNever, kNever}, "tts: no system speech", {}}),
     caseName<StuckEngineCase>);
@@ -856,7 +872,8 @@ TEST_P(TtsSpeechTeardownTest, ReturnsWithoutWaitingForAStuckEngine)
     EXPECT_EQ(console.contains(QStringLiteral("leaving the system speech thread behind")), step != Step::Destruction);
 
     speech->release(step);
-    EXPECT_TRUE(waitUntil([] { return SpeechEngineThread::runningThreads() == 0; })) << "it ends once the engine lets go";
+    EXPECT_TRUE(waitUntil([] { return SpeechEngineThread::runningThreads() == 0; }))
+        << "it ends once the engine lets go";
     EXPECT_EQ(speech->liveEngines(), 0);
 }
 

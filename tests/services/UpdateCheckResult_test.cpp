@@ -35,7 +35,8 @@ TEST(UpdateCheckResultTest, NotesOfEveryChangelogEntryInOrder)
 
 TEST(UpdateCheckResultTest, ChangelogEntriesWithoutANotesListArePassedOver)
 {
-    const auto result = parse(R"({"changelog": [{"notes": "x"}, {"notes": {"a": 1}}, {"notes": null}, 7, {"notes": ["d"]}]})");
+    const auto result = parse(
+        R"({"changelog": [{"notes": "x"}, {"notes": {"a": 1}}, {"notes": null}, 7, {"notes": ["d"]}]})");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->notes, QStringList{QStringLiteral("d")});
 }
@@ -56,9 +57,9 @@ TEST(UpdateCheckResultTest, FlagsCountOnlyWhenExactlyTrue)
 
 TEST(UpdateCheckResultTest, WrongShapesGiveNoResult)
 {
-    for (const char *json : {R"({"changelog": {"notes": ["a"]}})", R"({"changelog": [{"notes": ["a", 2]}]})",
-R"({"forceMessage": 3})", R"({"currentVersion": ["1"]})",
-                             R"({"download": "https://x"})", R"({"download": {"url": 5}})"}) {
+    for (const char *json :
+         {R"({"changelog": {"notes": ["a"]}})", R"({"changelog": [{"notes": ["a", 2]}]})", R"({"forceMessage": 3})",
+          R"({"currentVersion": ["1"]})", R"({"download": "https://x"})", R"({"download": {"url": 5}})"}) {
         EXPECT_FALSE(parse(json)) << json;
     }
 }

@@ -44,9 +44,11 @@ TEST_F(UpdateServiceTest, ReadsAFullReply)
         {QStringLiteral("forceUpdate"), true},
         {QStringLiteral("forceMessage"), QStringLiteral("请更新")},
         {QStringLiteral("currentVersion"), QStringLiteral("1.6.0")},
-        {QStringLiteral("download"), QJsonObject{{QStringLiteral("url"), QStringLiteral("https://dl.example/1.6.0.zip")}}},
-        {QStringLiteral("changelog"), QJsonArray{QJsonObject{{QStringLiteral("notes"), QJsonArray{QStringLiteral("a")}}},
-                                                 QJsonObject{{QStringLiteral("notes"), QJsonArray{QStringLiteral("b")}}}}},
+        {QStringLiteral("download"),
+         QJsonObject{{QStringLiteral("url"), QStringLiteral("https://dl.example/1.6.0.zip")}}},
+        {QStringLiteral("changelog"),
+         QJsonArray{QJsonObject{{QStringLiteral("notes"), QJsonArray{QStringLiteral("a")}}},
+                    QJsonObject{{QStringLiteral("notes"), QJsonArray{QStringLiteral("b")}}}}},
     };
     backend.on("GET", checkPath, FakeReply::json(reply));
     const auto result = check();
@@ -91,11 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoResultCase{"created", FakeReply::json(QJsonObject{{QStringLiteral("hasUpdate"), true}}, 201)},
         NoResultCase{"noContent", FakeReply::empty(204)},
-        NoResultCase{"serverError", FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("boom")}}, 500)},
+        NoResultCase{"serverError",
+                     FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("boom")}}, 500)},
         NoResultCase{"array", FakeReply::json(QJsonArray{QJsonObject{{QStringLiteral("hasUpdate"), true}}})},
         NoResultCase{"text", FakeReply::raw("hasUpdate=true", 200, "text/plain")},
         NoResultCase{"brokenJson", FakeReply::raw("{\"hasUpdate\": tr", 200, "application/json")},
-        NoResultCase{"wrongShape", FakeReply::json(QJsonObject{{QStringLiteral("changelog"), QStringLiteral("none")}})}),
+        NoResultCase{"wrongShape",
+                     FakeReply::json(QJsonObject{{QStringLiteral("changelog"), QStringLiteral("none")}})}),
     [](const ::testing::TestParamInfo<NoResultCase> &info) { return std::string(info.param.name); });
 
 TEST_F(UpdateServiceTest, RefusedConnectionGivesNothing)

@@ -138,10 +138,11 @@ FakeBackend::FakeBackend(Tls tls, QObject *parent)
     , m_tls(tls == Tls::selfSigned)
 {
     m_unmatched = [](const FakeRequest &request) {
-        return FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no fake route for %1 %2")
-                                                                          .arg(QString::fromLatin1(request.method),
-                                                                               request.path)}},
-                               404);
+        return FakeReply::json(
+            QJsonObject{
+                {QStringLiteral("error"),
+                 QStringLiteral("no fake route for %1 %2").arg(QString::fromLatin1(request.method), request.path)}},
+            404);
     };
     // Every request goes through the missing handler: it can hold the responder
     // and answer later, which is what delays and silences need.

@@ -237,12 +237,14 @@ inline void FakeSpeech::finishSpeaking()
 {
     const QMutexLocker lock(&m_mutex);
     if (FakeSpeechEngine *engine = m_engine)
-        QMetaObject::invokeMethod(engine, [engine] { engine->reportFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            engine, [engine] { engine->reportFinished(); }, Qt::QueuedConnection);
 }
 
 inline void FakeSpeech::failSpeaking(const QString &message)
 {
     const QMutexLocker lock(&m_mutex);
     if (FakeSpeechEngine *engine = m_engine)
-        QMetaObject::invokeMethod(engine, [engine, message] { engine->reportFailed(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            engine, [engine, message] { engine->reportFailed(message); }, Qt::QueuedConnection);
 }

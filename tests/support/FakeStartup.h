@@ -68,7 +68,8 @@ public:
         s.openDatabase = [this] {
             log(QStringLiteral("openDatabase"));
             if (databaseFails)
-                return QtFuture::makeExceptionalFuture<DatabasePtr>(std::make_exception_ptr(std::runtime_error("cannot open")));
+                return QtFuture::makeExceptionalFuture<DatabasePtr>(
+                    std::make_exception_ptr(std::runtime_error("cannot open")));
             return QtFuture::makeReadyFuture(DatabasePtr());
         };
         s.makeImporter = [this](DatabasePtr, ImportProgress progress) -> std::shared_ptr<StartupImporter> {

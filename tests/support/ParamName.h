@@ -10,8 +10,7 @@
 // and '_' only.
 struct ParamName
 {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case> &info) const
     {
         return std::string(info.param.name);
     }

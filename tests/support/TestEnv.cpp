@@ -1,8 +1,8 @@
 #include "support/TestEnv.h"
 
-#include "data/AppDatabase.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "data/AppDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -44,8 +44,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // Waits for `future` while running the event loop, so continuations attached
 // to the UI thread run. Fails the test on time-out.
-template <typename T>
-T await(QFuture<T> future, int timeoutMs = 10000)
+template <typename T> T await(QFuture<T> future, int timeoutMs = 10000)
 {
     const bool finished = waitUntil([&] { return future.isFinished(); }, timeoutMs);
     EXPECT_TRUE(finished) << "future did not finish in time";

@@ -79,8 +79,10 @@ TEST(AppColors, WidgetOverloadsFollowTheWidgetsTheme)
     QWidget lightWidget;
     lightWidget.setPalette(AppTheme::palette(AppTheme::scheme(Brightness::Light)));
 
-    EXPECT_EQ(AppColors::tag(&darkWidget, kBrand).text, AppColors::tag(AppTheme::scheme(Brightness::Dark), kBrand).text);
-    EXPECT_EQ(AppColors::tag(&lightWidget, kBrand).text, AppColors::tag(AppTheme::scheme(Brightness::Light), kBrand).text);
+    EXPECT_EQ(AppColors::tag(&darkWidget, kBrand).text,
+              AppColors::tag(AppTheme::scheme(Brightness::Dark), kBrand).text);
+    EXPECT_EQ(AppColors::tag(&lightWidget, kBrand).text,
+              AppColors::tag(AppTheme::scheme(Brightness::Light), kBrand).text);
     EXPECT_EQ(AppColors::blockSurface(&darkWidget), AppTheme::scheme(Brightness::Dark).surfaceContainerHighest);
 }
 

@@ -1,5 +1,5 @@
-#include "theme/AppTheme.h"
 #include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
 

@@ -36,8 +36,8 @@ TEST(ColorMath, WhiteHasNoChromaAndFullLightness)
 
 TEST(ColorMath, HctRoundTripsSrgbColours)
 {
-    const QRgb colours[] = {0xFF6366F1, 0xFF8B5CF6, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF336699,
-                            0xFFB3261E, 0xFF123456, 0xFFFEDCBA, 0xFF7F7F7F};
+    const QRgb colours[] = {0xFF6366F1, 0xFF8B5CF6, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                            0xFF336699, 0xFFB3261E, 0xFF123456, 0xFFFEDCBA, 0xFF7F7F7F};
     for (QRgb c : colours) {
         const Hct hct = Hct::fromArgb(c);
         EXPECT_EQ(hex(Hct::solve(hct.hue, hct.chroma, hct.tone)), hex(c)) << hex(c);
@@ -95,13 +95,16 @@ TEST_P(ReferencePalette, MatchesPublishedTone)
     EXPECT_EQ(hex(palette.tone(c.tone)), hex(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(ColorMath, ReferencePalette, ::testing::Values(
-    ToneCase{-1, -1, 100, 0xFFFFFFFF}, ToneCase{-1, -1, 95, 0xFFF1EFFF}, ToneCase{-1, -1, 90, 0xFFE0E0FF},
-    ToneCase{-1, -1, 80, 0xFFBEC2FF}, ToneCase{-1, -1, 70, 0xFF9DA3FF}, ToneCase{-1, -1, 60, 0xFF7C84FF},
-    ToneCase{-1, -1, 50, 0xFF5A64FF}, ToneCase{-1, -1, 40, 0xFF343DFF}, ToneCase{-1, -1, 30, 0xFF0000EF},
-    ToneCase{-1, -1, 20, 0xFF0001AC}, ToneCase{-1, -1, 10, 0xFF00006E}, ToneCase{-1, -1, 0, 0xFF000000},
-    ToneCase{25, 84, 40, 0xFFBA1A1A}, ToneCase{25, 84, 90, 0xFFFFDAD6}, ToneCase{25, 84, 10, 0xFF410002},
-    ToneCase{25, 84, 80, 0xFFFFB4AB}),
-    [](const ::testing::TestParamInfo<ToneCase> &info) {
-        return std::string(info.param.hue < 0 ? "BlueTone" : "ErrorTone") + std::to_string(static_cast<int>(info.param.tone));
-    });
+INSTANTIATE_TEST_SUITE_P(ColorMath, ReferencePalette,
+                         ::testing::Values(ToneCase{-1, -1, 100, 0xFFFFFFFF}, ToneCase{-1, -1, 95, 0xFFF1EFFF},
+                                           ToneCase{-1, -1, 90, 0xFFE0E0FF}, ToneCase{-1, -1, 80, 0xFFBEC2FF},
+                                           ToneCase{-1, -1, 70, 0xFF9DA3FF}, ToneCase{-1, -1, 60, 0xFF7C84FF},
+                                           ToneCase{-1, -1, 50, 0xFF5A64FF}, ToneCase{-1, -1, 40, 0xFF343DFF},
+                                           ToneCase{-1, -1, 30, 0xFF0000EF}, ToneCase{-1, -1, 20, 0xFF0001AC},
+                                           ToneCase{-1, -1, 10, 0xFF00006E}, ToneCase{-1, -1, 0, 0xFF000000},
+                                           ToneCase{25, 84, 40, 0xFFBA1A1A}, ToneCase{25, 84, 90, 0xFFFFDAD6},
+                                           ToneCase{25, 84, 10, 0xFF410002}, ToneCase{25, 84, 80, 0xFFFFB4AB}),
+                         [](const ::testing::TestParamInfo<ToneCase> &info) {
+                             return std::string(info.param.hue < 0 ? "BlueTone" : "ErrorTone")
+                                 + std::to_string(static_cast<int>(info.param.tone));
+                         });

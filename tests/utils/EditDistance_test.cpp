@@ -1,5 +1,5 @@
-#include "utils/EditDistance.h"
 #include "support/ParamName.h"
+#include "utils/EditDistance.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +33,17 @@ TEST_P(LevenshteinTest, GivesTheEditDistanceBothWays)
     EXPECT_EQ(levenshteinDistance(b, a), c.distance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevenshteinTest,
-                         ::testing::Values(DistanceCase{"KittenSitting", "kitten", "sitting", 3},
-                                           DistanceCase{"FromEmpty", "", "abc", 3},
-                                           DistanceCase{"BothEmpty", "", "", 0},
-                                           DistanceCase{"CaseOnly", "Apple", "aPPLE", 0},
-                                           DistanceCase{"CaseIgnoredInEdits", "Kitten", "SITTING", 3},
-                                           DistanceCase{"OneInsertion", "aple", "apple", 1},
-                                           DistanceCase{"OneSubstitution", "aple", "able", 1},
-                                           DistanceCase{"DropAndAppend", "flaw", "lawn", 2},
-                                           DistanceCase{"Reversed", "abc", "cba", 2},
-                                           DistanceCase{"TwoSubstitutions", "book", "back", 2},
-                                           DistanceCase{"Chinese", "苹果", "苹果树", 1},
-                                           DistanceCase{"SingleLetters", "a", "b", 1}),
-                         ParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevenshteinTest,
+    ::testing::Values(DistanceCase{"KittenSitting", "kitten", "sitting", 3}, DistanceCase{"FromEmpty", "", "abc", 3},
+                      DistanceCase{"BothEmpty", "", "", 0}, DistanceCase{"CaseOnly", "Apple", "aPPLE", 0},
+                      DistanceCase{"CaseIgnoredInEdits", "Kitten", "SITTING", 3},
+                      DistanceCase{"OneInsertion", "aple", "apple", 1},
+                      DistanceCase{"OneSubstitution", "aple", "able", 1},
+                      DistanceCase{"DropAndAppend", "flaw", "lawn", 2}, DistanceCase{"Reversed", "abc", "cba", 2},
+                      DistanceCase{"TwoSubstitutions", "book", "back", 2}, DistanceCase{"Chinese", "苹果", "苹果树", 1},
+                      DistanceCase{"SingleLetters", "a", "b", 1}),
+    ParamName());
 
 TEST(LevenshteinTest, CountsUtf16Units)
 {
@@ -65,10 +62,10 @@ TEST(SpellingCandidatesTest, NearestFirstAndStableAmongEqualDistances)
 
 TEST(SpellingCandidatesTest, NeverTheInputNorFarWordsAndAtMostThree)
 {
-    const QStringList words{QStringLiteral("HOUSE"),  QStringLiteral("house"),   QStringLiteral("horse"),
-                            QStringLiteral("hose"),   QStringLiteral("houses"),  QStringLiteral("mouse"),
-                            QStringLiteral("louse"),  QStringLiteral("ho"),      QStringLiteral("househ"),
-                            QStringLiteral("hou"),    QStringLiteral("housekeeper")};
+    const QStringList words{QStringLiteral("HOUSE"), QStringLiteral("house"),      QStringLiteral("horse"),
+                            QStringLiteral("hose"),  QStringLiteral("houses"),     QStringLiteral("mouse"),
+                            QStringLiteral("louse"), QStringLiteral("ho"),         QStringLiteral("househ"),
+                            QStringLiteral("hou"),   QStringLiteral("housekeeper")};
     const QStringList found = findSpellingCandidates(QStringLiteral("House"), words);
     EXPECT_EQ(found, (QStringList{QStringLiteral("horse"), QStringLiteral("hose"), QStringLiteral("houses")}));
 }
@@ -77,7 +74,8 @@ TEST(SpellingCandidatesTest, ComparesOnlyWordsWithinTwoLettersOfTheInput)
 {
     // "abcde" is three letters longer: outside the window, never compared.
     EXPECT_TRUE(findSpellingCandidates(QStringLiteral("ab"), {QStringLiteral("abcde")}).isEmpty());
-    EXPECT_EQ(findSpellingCandidates(QStringLiteral("ab"), {QStringLiteral("abcd")}), QStringList{QStringLiteral("abcd")});
+    EXPECT_EQ(findSpellingCandidates(QStringLiteral("ab"), {QStringLiteral("abcd")}),
+              QStringList{QStringLiteral("abcd")});
     EXPECT_TRUE(findSpellingCandidates(QStringLiteral("abc"), {}).isEmpty());
 }
 

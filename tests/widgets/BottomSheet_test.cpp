@@ -1,12 +1,12 @@
-#include "widgets/BottomSheet.h"
 #include "support/ParamName.h"
+#include "widgets/BottomSheet.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,8 @@ protected:
         const QPoint start = handle->rect().center();
         // The pointer's screen position is fixed when the drag starts; the handle moves under it.
         const QPoint origin = handle->mapToGlobal(start);
-        auto send = [handle, start, origin](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        auto send = [handle, start, origin](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                                            Qt::MouseButtons buttons) {
             QMouseEvent event(type, QPointF(at), QPointF(origin + (at - start)), button, buttons, Qt::NoModifier);
             QApplication::sendEvent(handle, &event);
         };
@@ -69,8 +70,8 @@ TEST_P(BottomSheetClamp, InitialFractionIsKeptBetweenFortyAndNinetyFivePercent)
 INSTANTIATE_TEST_SUITE_P(Fractions, BottomSheetClamp,
                          ::testing::Values(ClampCase{"BelowTheFloor", 0.1, 0.4}, ClampCase{"AtTheFloor", 0.4, 0.4},
                                            ClampCase{"Between", 0.7, 0.7}, ClampCase{"ThreeQuarters", 0.75, 0.75},
-                                           ClampCase{"AtTheCeiling", 0.95, 0.95}, ClampCase{"AboveTheCeiling", 1.2, 0.95},
-                                           ClampCase{"Negative", -1.0, 0.4}),
+                                           ClampCase{"AtTheCeiling", 0.95, 0.95},
+                                           ClampCase{"AboveTheCeiling", 1.2, 0.95}, ClampCase{"Negative", -1.0, 0.4}),
                          ParamName());
 
 TEST_F(BottomSheetTest, DraggingTheHandleResizesWithinLimits)

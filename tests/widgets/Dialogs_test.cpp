@@ -1,5 +1,5 @@
-#include "widgets/Dialogs.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,8 +25,9 @@ TEST(Dialogs, FakeAnswersInOrderAndRecordsRequests)
     EXPECT_FALSE(Dialogs::confirm(&page, {QStringLiteral("退出"), {}}));
     EXPECT_EQ(Dialogs::input(&page, {QStringLiteral("名字")}), std::optional<QString>(QStringLiteral("我的单词本")));
     EXPECT_EQ(Dialogs::input(&page, {QStringLiteral("名字")}), std::nullopt);
-    EXPECT_EQ(Dialogs::openFile(&page, {QStringLiteral("选择图片"), {{QStringLiteral("图片"), {QStringLiteral("png")}}}, {}}),
-              QStringLiteral("/tmp/cat.png"));
+    EXPECT_EQ(
+        Dialogs::openFile(&page, {QStringLiteral("选择图片"), {{QStringLiteral("图片"), {QStringLiteral("png")}}}, {}}),
+        QStringLiteral("/tmp/cat.png"));
     Dialogs::message(&page, {QStringLiteral("提示"), QStringLiteral("完成")});
 
     ASSERT_EQ(fake.confirmRequests.size(), 2);

@@ -47,13 +47,64 @@ TEST(MaterialIcons, EveryNamedIconHasAGlyphInTheFont)
 TEST(MaterialIcons, IconsTheAppUsesAreKnown)
 {
     const char *used[] = {
-        "school", "menu_book", "auto_awesome", "play_circle", "person", "push_pin", "push_pin_outlined", "arrow_back",
-        "close", "search", "volume_up", "star", "check", "refresh", "settings", "delete", "add", "favorite",
-        "bookmark", "bookmark_border", "bar_chart", "emoji_events", "timer", "translate", "quiz", "history",
-        "lightbulb", "info", "error", "warning", "wifi_off", "cloud_sync", "logout", "edit", "visibility",
-        "visibility_off", "camera_alt", "image", "bedtime", "wallpaper", "games", "language", "psychology",
-        "record_voice_over", "chevron_right", "expand_more", "more_vert", "keyboard", "home", "grid_view",
-        "video_library", "done_all", "layers", "trending_up", "apps", "hearing", "replay", "check_circle",
+        "school",
+        "menu_book",
+        "auto_awesome",
+        "play_circle",
+        "person",
+        "push_pin",
+        "push_pin_outlined",
+        "arrow_back",
+        "close",
+        "search",
+        "volume_up",
+        "star",
+        "check",
+        "refresh",
+        "settings",
+        "delete",
+        "add",
+        "favorite",
+        "bookmark",
+        "bookmark_border",
+        "bar_chart",
+        "emoji_events",
+        "timer",
+        "translate",
+        "quiz",
+        "history",
+        "lightbulb",
+        "info",
+        "error",
+        "warning",
+        "wifi_off",
+        "cloud_sync",
+        "logout",
+        "edit",
+        "visibility",
+        "visibility_off",
+        "camera_alt",
+        "image",
+        "bedtime",
+        "wallpaper",
+        "games",
+        "language",
+        "psychology",
+        "record_voice_over",
+        "chevron_right",
+        "expand_more",
+        "more_vert",
+        "keyboard",
+        "home",
+        "grid_view",
+        "video_library",
+        "done_all",
+        "layers",
+        "trending_up",
+        "apps",
+        "hearing",
+        "replay",
+        "check_circle",
     };
     for (const char *name : used) {
         const QString n = QString::fromLatin1(name);
@@ -81,7 +132,8 @@ TEST(MaterialIcons, OutlinedVariantDrawsLessThanTheFilledGlyph)
 {
     const QColor ink(10, 20, 200);
     const int filled = coloured(MaterialIcons::pixmap(QStringLiteral("push_pin"), ink, 48, 1.0).toImage(), ink);
-    const int outlined = coloured(MaterialIcons::pixmap(QStringLiteral("push_pin_outlined"), ink, 48, 1.0).toImage(), ink);
+    const int outlined = coloured(MaterialIcons::pixmap(QStringLiteral("push_pin_outlined"), ink, 48, 1.0).toImage(),
+                                  ink);
     EXPECT_TRUE(MaterialIcons::isStrokedOutline(QStringLiteral("push_pin_outlined")));
     EXPECT_GT(outlined, 30);
     EXPECT_LT(outlined, filled * 3 / 4);

@@ -32,14 +32,11 @@ TEST_P(MaxWidthContentTest, CentresAtMost880WideWithPaddingInside)
     EXPECT_EQ(child->geometry(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, MaxWidthContentTest,
-                         ::testing::Values(WidthCase{1200, QRect(176, 8, 848, 384)},
-                                           WidthCase{880, QRect(16, 8, 848, 384)},
-                                           WidthCase{600, QRect(16, 8, 568, 384)},
-                                           WidthCase{1000, QRect(76, 8, 848, 384)}),
-                         [](const ::testing::TestParamInfo<WidthCase> &info) {
-                             return "Host" + std::to_string(info.param.hostWidth);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Widths, MaxWidthContentTest,
+    ::testing::Values(WidthCase{1200, QRect(176, 8, 848, 384)}, WidthCase{880, QRect(16, 8, 848, 384)},
+                      WidthCase{600, QRect(16, 8, 568, 384)}, WidthCase{1000, QRect(76, 8, 848, 384)}),
+    [](const ::testing::TestParamInfo<WidthCase> &info) { return "Host" + std::to_string(info.param.hostWidth); });
 
 TEST(MaxWidthContent, SizeHintAddsPaddingAndPaddingCanChange)
 {

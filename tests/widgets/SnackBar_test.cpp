@@ -22,12 +22,19 @@ protected:
         host.show();
         snacks = new SnackBarHost(&host);
         QObject::connect(snacks, &SnackBarHost::shown, &host, [this](const QString &text) { shownOrder << text; });
-        QObject::connect(snacks, &SnackBarHost::hidden, &host,
-                         [this](const QString &text, SnackBarHost::HideReason reason) { hiddenOrder << qMakePair(text, reason); });
+        QObject::connect(
+            snacks, &SnackBarHost::hidden, &host,
+            [this](const QString &text, SnackBarHost::HideReason reason) { hiddenOrder << qMakePair(text, reason); });
     }
 
-    QPushButton *actionButton() const { return snacks->snackWidget()->findChild<QPushButton *>(QStringLiteral("snackAction")); }
-    QString shownText() const { return snacks->snackWidget()->findChild<QLabel *>(QStringLiteral("snackText"))->text(); }
+    QPushButton *actionButton() const
+    {
+        return snacks->snackWidget()->findChild<QPushButton *>(QStringLiteral("snackAction"));
+    }
+    QString shownText() const
+    {
+        return snacks->snackWidget()->findChild<QLabel *>(QStringLiteral("snackText"))->text();
+    }
 
     QWidget host;
     SnackBarHost *snacks = nullptr;
@@ -83,7 +90,8 @@ TEST_F(SnackBarTest, ActionSnackHoldsTheQueueUntilTapped)
 
     QTest::mouseClick(actionButton(), Qt::LeftButton);
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(hiddenOrder.value(0), qMakePair(QStringLiteral("今日目标已完成"), SnackBarHost::HideReason::ActionTapped));
+    EXPECT_EQ(hiddenOrder.value(0),
+              qMakePair(QStringLiteral("今日目标已完成"), SnackBarHost::HideReason::ActionTapped));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("后来的"));
     EXPECT_FALSE(actionButton()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !snacks->isShowing(); }));

@@ -47,7 +47,8 @@ QList<RealExamEntry> examSentences(int count)
 {
     QList<RealExamEntry> list;
     for (int i = 1; i <= count; ++i)
-        list.append({QStringLiteral("Exam sentence %1.").arg(i), QStringLiteral("真题%1").arg(i), std::nullopt, 2019, std::nullopt});
+        list.append({QStringLiteral("Exam sentence %1.").arg(i), QStringLiteral("真题%1").arg(i), std::nullopt, 2019,
+                     std::nullopt});
     return list;
 }
 
@@ -92,8 +93,8 @@ WordDetail detail(const std::function<void(WordDetail &)> &fill)
 }
 
 const QStringList kBlockNames{
-    QStringLiteral("titleBlock"),         QStringLiteral("definitionsBlock"), QStringLiteral("plainDefinitionBlock"),
-    QStringLiteral("homophonesBlock"),    QStringLiteral("phrasesBlock"),     QStringLiteral("synonymsBlock"),
+    QStringLiteral("titleBlock"),         QStringLiteral("definitionsBlock"),  QStringLiteral("plainDefinitionBlock"),
+    QStringLiteral("homophonesBlock"),    QStringLiteral("phrasesBlock"),      QStringLiteral("synonymsBlock"),
     QStringLiteral("sentencesBlock"),     QStringLiteral("relatedWordsBlock"), QStringLiteral("mnemonicBlock"),
     QStringLiteral("examSentencesBlock"), QStringLiteral("examBlock"),         QStringLiteral("actionRow"),
 };
@@ -129,26 +130,37 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, WordCardVisibilityTest,
     ::testing::Values(
         VisibilityCase{"EmptyWordShowsTitleAndActions", {}, {}, blocks({"titleBlock", "actionRow"})},
-        VisibilityCase{"PlainDefinition", {}, QStringLiteral("v. 放弃"),
-                       blocks({"titleBlock", "plainDefinitionBlock", "actionRow"}, {{QStringLiteral("definitionText"), 1}})},
-        VisibilityCase{"DefinitionsWithAndWithoutPos",
-                       detail([](WordDetail &d) {
+        VisibilityCase{
+            "PlainDefinition",
+            {},
+            QStringLiteral("v. 放弃"),
+            blocks({"titleBlock", "plainDefinitionBlock", "actionRow"}, {{QStringLiteral("definitionText"), 1}})},
+        VisibilityCase{"DefinitionsWithAndWithoutPos", detail([](WordDetail &d) {
                            d.definitions = {{QStringLiteral("v."), QStringLiteral("放弃"), QStringLiteral("give up")},
                                             {QString(), QStringLiteral("抛弃"), QString()}};
                        }),
                        QStringLiteral("unused"),
                        blocks({"titleBlock", "definitionsBlock", "actionRow"},
-                              {{QStringLiteral("definitionRow"), 2}, {QStringLiteral("posTag"), 1}, {QStringLiteral("definitionOther"), 1}})},
-        VisibilityCase{"SevenPhrasesShowSix", detail([](WordDetail &d) { d.phrases = phrases(7); }), {},
+                              {{QStringLiteral("definitionRow"), 2},
+                               {QStringLiteral("posTag"), 1},
+                               {QStringLiteral("definitionOther"), 1}})},
+        VisibilityCase{"SevenPhrasesShowSix",
+                       detail([](WordDetail &d) { d.phrases = phrases(7); }),
+                       {},
                        blocks({"titleBlock", "phrasesBlock", "actionRow"}, {{QStringLiteral("phraseText"), 6}})},
-        VisibilityCase{"FiveSentencesShowAll", detail([](WordDetail &d) { d.sentences = sentences(5); }), {},
+        VisibilityCase{"FiveSentencesShowAll",
+                       detail([](WordDetail &d) { d.sentences = sentences(5); }),
+                       {},
                        blocks({"titleBlock", "sentencesBlock", "actionRow"},
                               {{QStringLiteral("sentenceText"), 5}, {QStringLiteral("sentenceTranslation"), 5}})},
-        VisibilityCase{"SevenSentencesShowFive", detail([](WordDetail &d) { d.sentences = sentences(7); }), {},
+        VisibilityCase{"SevenSentencesShowFive",
+                       detail([](WordDetail &d) { d.sentences = sentences(7); }),
+                       {},
                        blocks({"titleBlock", "sentencesBlock", "actionRow"}, {{QStringLiteral("sentenceText"), 5}})},
         VisibilityCase{"EverySynonymGroupAndWord",
                        detail([](WordDetail &d) {
-                           d.synonyms = {{QStringLiteral("v."), QStringLiteral("放弃"),
+                           d.synonyms = {{QStringLiteral("v."),
+                                          QStringLiteral("放弃"),
                                           {QStringLiteral("desert"), QStringLiteral("quit"), QStringLiteral("drop"),
                                            QStringLiteral("leave"), QStringLiteral("forsake"), QStringLiteral("ditch"),
                                            QStringLiteral("scrap")}},
@@ -157,26 +169,45 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        blocks({"titleBlock", "synonymsBlock", "actionRow"},
                               {{QStringLiteral("synonymChip"), 8}, {QStringLiteral("synonymLabel"), 1}})},
-        VisibilityCase{"EveryRelatedWord",
-                       detail([](WordDetail &d) {
-                           for (int i = 0; i < 9; ++i)
-                               d.relWords.append({QStringLiteral("n."), QStringLiteral("word%1").arg(i), QStringLiteral("词")});
-                       }),
-                       {}, blocks({"titleBlock", "relatedWordsBlock", "actionRow"}, {{QStringLiteral("relatedWordChip"), 9}})},
-        VisibilityCase{"Mnemonic", detail([](WordDetail &d) { d.mnemonic = QStringLiteral("a + band + on"); }), {},
+        VisibilityCase{
+            "EveryRelatedWord",
+            detail([](WordDetail &d) {
+                for (int i = 0; i < 9; ++i)
+                    d.relWords.append({QStringLiteral("n."), QStringLiteral("word%1").arg(i), QStringLiteral("词")});
+            }),
+            {},
+            blocks({"titleBlock", "relatedWordsBlock", "actionRow"}, {{QStringLiteral("relatedWordChip"), 9}})},
+        VisibilityCase{"Mnemonic",
+                       detail([](WordDetail &d) { d.mnemonic = QStringLiteral("a + band + on"); }),
+                       {},
                        blocks({"titleBlock", "mnemonicBlock", "actionRow"})},
-        VisibilityCase{"EmptyMnemonicLeftOut", detail([](WordDetail &d) { d.mnemonic = QString(); }), {},
+        VisibilityCase{"EmptyMnemonicLeftOut",
+                       detail([](WordDetail &d) { d.mnemonic = QString(); }),
+                       {},
                        blocks({"titleBlock", "actionRow"})},
-        VisibilityCase{"FourExamSentencesShowThree", detail([](WordDetail &d) { d.realExamSentences = examSentences(4); }), {},
+        VisibilityCase{"FourExamSentencesShowThree",
+                       detail([](WordDetail &d) { d.realExamSentences = examSentences(4); }),
+                       {},
                        blocks({"titleBlock", "examSentencesBlock", "actionRow"},
                               {{QStringLiteral("examSentence"), 3}, {QStringLiteral("examSource"), 3}})},
         VisibilityCase{"ExamSentenceWithoutSourceHasNoSourceLine",
-                       detail([](WordDetail &d) { d.realExamSentences = {{QStringLiteral("Bare."), QString(), {}, {}, {}}}; }), {},
+                       detail(
+                           [](WordDetail &d) {
+                               d.realExamSentences = {{QStringLiteral("Bare."), QString(), {}, {}, {}}};
+                           }),
+                       {},
                        blocks({"titleBlock", "examSentencesBlock", "actionRow"},
                               {{QStringLiteral("examSource"), 0}, {QStringLiteral("examSentenceTranslation"), 0}})},
-        VisibilityCase{"ExamQuestions", detail([](WordDetail &d) { d.exams = {exam(4, 1), exam(3, 0)}; }), {},
+        VisibilityCase{"ExamQuestions",
+                       detail(
+                           [](WordDetail &d) {
+                               d.exams = {exam(4, 1), exam(3, 0)};
+                           }),
+                       {},
                        blocks({"titleBlock", "examBlock", "actionRow"},
-                              {{QStringLiteral("examQuestion"), 2}, {QStringLiteral("examChoice"), 7}, {QStringLiteral("rightMark"), 1}})}),
+                              {{QStringLiteral("examQuestion"), 2},
+                               {QStringLiteral("examChoice"), 7},
+                               {QStringLiteral("rightMark"), 1}})}),
     [](const ::testing::TestParamInfo<VisibilityCase> &info) { return std::string(info.param.name); });
 
 namespace {
@@ -195,14 +226,16 @@ TEST(WordCard, SentencesAreNumberedAndSourcesReadAsStored)
 {
     WordDetail d;
     d.sentences = sentences(2);
-    d.realExamSentences = {{QStringLiteral("Only a year."), QString(), std::nullopt, 2019, std::nullopt},
-                           {QStringLiteral("All parts."), QString(), QStringLiteral("CET6"), 2020, QStringLiteral("阅读")}};
+    d.realExamSentences = {
+        {QStringLiteral("Only a year."), QString(), std::nullopt, 2019, std::nullopt},
+        {QStringLiteral("All parts."), QString(), QStringLiteral("CET6"), 2020, QStringLiteral("阅读")}};
     WordCard card(wordWith(d));
     const QStringList shown = labelTexts(card, QStringLiteral("sentenceText"));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1. <i>Sentence 1.")));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("2. <i>Sentence 2.")));
-    EXPECT_EQ(labelTexts(card, QStringLiteral("examSource")), (QStringList{QStringLiteral("2019"), QStringLiteral("CET6 · 2020 · 阅读")}));
+    EXPECT_EQ(labelTexts(card, QStringLiteral("examSource")),
+              (QStringList{QStringLiteral("2019"), QStringLiteral("CET6 · 2020 · 阅读")}));
 }
 
 TEST(WordCard, ExamLettersPastEightStayOnHAndTheRightChoiceIsMarked)
@@ -300,8 +333,7 @@ protected:
         return card;
     }
 
-    template <typename T = QWidget>
-    T *child(const QString &name)
+    template <typename T = QWidget> T *child(const QString &name)
     {
         T *found = card->findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
@@ -461,7 +493,8 @@ TEST_F(WordCardTest, AnotherWordGetsItsOwnHomophonesAndKeepsAccentAndExamState)
     insertWord(QStringLiteral("pear"), QStringLiteral("n. 梨"), QStringLiteral("CET4"), pairSound);
     QVariantMap rightWithExam = rightSound;
     rightWithExam.insert(Schema::Word::detailJson, d.toJson());
-    const qint64 right = insertWord(QStringLiteral("right"), QStringLiteral("adj. 正确的"), QStringLiteral("CET4"), rightWithExam);
+    const qint64 right = insertWord(QStringLiteral("right"), QStringLiteral("adj. 正确的"), QStringLiteral("CET4"),
+                                    rightWithExam);
     insertWord(QStringLiteral("write"), QStringLiteral("v. 写"), QStringLiteral("CET4"), rightSound);
 
     showCard(stored(pair));

@@ -34,9 +34,8 @@ void StudyDeck::order()
         return;
     }
     // Plain code-unit comparison of the lower-cased text, no locale collation.
-    std::stable_sort(m_all.begin(), m_all.end(), [](const Word &a, const Word &b) {
-        return a.word.toLower() < b.word.toLower();
-    });
+    std::stable_sort(m_all.begin(), m_all.end(),
+                     [](const Word &a, const Word &b) { return a.word.toLower() < b.word.toLower(); });
 }
 
 void StudyDeck::next()

@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename T>
-QList<T> firstOf(const QList<T> &list, int limit)
+template <typename T> QList<T> firstOf(const QList<T> &list, int limit)
 {
     return list.mid(0, std::min<qsizetype>(list.size(), limit));
 }
@@ -123,14 +122,16 @@ QString WordCardContent::_cleanChoiceStr(const QString &choice)
 QList<WordCardActionInfo> WordCardContent::actions(const Word &word)
 {
     const WordCardActionInfo wordBook = word.isInWordBook
-        ? WordCardActionInfo{WordCardAction::RemoveFromWordBook, QStringLiteral("wordBookButton"), QStringLiteral("bookmark"),
-                             QStringLiteral("移出生词本"), QStringLiteral("已移出生词本"), noticeMs}
-        : WordCardActionInfo{WordCardAction::AddToWordBook, QStringLiteral("wordBookButton"), QStringLiteral("bookmark_border"),
-                             QStringLiteral("加入生词本"), QStringLiteral("已加入生词本"), addedNoticeMs};
+        ? WordCardActionInfo{WordCardAction::RemoveFromWordBook, QStringLiteral("wordBookButton"),
+                             QStringLiteral("bookmark"),         QStringLiteral("移出生词本"),
+                             QStringLiteral("已移出生词本"),     noticeMs}
+        : WordCardActionInfo{WordCardAction::AddToWordBook,     QStringLiteral("wordBookButton"),
+                             QStringLiteral("bookmark_border"), QStringLiteral("加入生词本"),
+                             QStringLiteral("已加入生词本"),    addedNoticeMs};
     return {
         wordBook,
-        {WordCardAction::AddToReview, QStringLiteral("reviewButton"), QStringLiteral("replay"), QStringLiteral("加入复习"),
-         QStringLiteral("已加入复习计划"), noticeMs},
+        {WordCardAction::AddToReview, QStringLiteral("reviewButton"), QStringLiteral("replay"),
+         QStringLiteral("加入复习"), QStringLiteral("已加入复习计划"), noticeMs},
         {WordCardAction::Remember, QStringLiteral("rememberButton"), QStringLiteral("check_circle_outline"),
          QStringLiteral("记住"), QStringLiteral("已标记为已记住"), noticeMs},
         {WordCardAction::Master, QStringLiteral("masterButton"), QStringLiteral("star"), QStringLiteral("熟练"),

@@ -72,8 +72,9 @@ TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
     QStringList order;
     for (const Word &word : deck.allWords())
         order.append(word.word);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("banana"),
-                                  QStringLiteral("Zebra")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("banana"),
+                           QStringLiteral("Zebra")}));
     EXPECT_EQ(deck.total(), 4);
 }
 

@@ -18,8 +18,7 @@ Word wordWith(const WordDetail &detail, const QString &definition = {})
     return word;
 }
 
-template <typename T>
-QList<T> entries(int count, T (*make)(int))
+template <typename T> QList<T> entries(int count, T (*make)(int))
 {
     QList<T> list;
     for (int i = 1; i <= count; ++i)
@@ -98,16 +97,24 @@ TEST_P(WordCardBlocksTest, ShowsTheBlocksWhoseDataExists)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, WordCardBlocksTest,
-    ::testing::Values(BlocksCase{"EmptyWord", {}, {}, false, {B::Title, B::Actions}},
-                      BlocksCase{"PlainDefinitionOnly", {}, QStringLiteral("v. 放弃"), false, {B::Title, B::PlainDefinition, B::Actions}},
-                      BlocksCase{"DetailDefinitionsWinOverPlain", withDefinitions(), QStringLiteral("v. 放弃"), false,
-                                 {B::Title, B::Definitions, B::Actions}},
-                      BlocksCase{"HomophonesOnly", {}, {}, true, {B::Title, B::Homophones, B::Actions}},
-                      BlocksCase{"EmptyMnemonicLeftOut", withMnemonic(QString()), {}, false, {B::Title, B::Actions}},
-                      BlocksCase{"AbsentMnemonicLeftOut", withMnemonic(std::nullopt), {}, false, {B::Title, B::Actions}},
-                      BlocksCase{"EveryBlockInOrder", everything(), QStringLiteral("ignored"), true,
-                                 {B::Title, B::Definitions, B::Homophones, B::Phrases, B::Synonyms, B::Sentences,
-                                  B::RelatedWords, B::Mnemonic, B::ExamSentences, B::ExamQuestions, B::Actions}}),
+    ::testing::Values(
+        BlocksCase{"EmptyWord", {}, {}, false, {B::Title, B::Actions}},
+        BlocksCase{
+            "PlainDefinitionOnly", {}, QStringLiteral("v. 放弃"), false, {B::Title, B::PlainDefinition, B::Actions}},
+        BlocksCase{"DetailDefinitionsWinOverPlain",
+                   withDefinitions(),
+                   QStringLiteral("v. 放弃"),
+                   false,
+                   {B::Title, B::Definitions, B::Actions}},
+        BlocksCase{"HomophonesOnly", {}, {}, true, {B::Title, B::Homophones, B::Actions}},
+        BlocksCase{"EmptyMnemonicLeftOut", withMnemonic(QString()), {}, false, {B::Title, B::Actions}},
+        BlocksCase{"AbsentMnemonicLeftOut", withMnemonic(std::nullopt), {}, false, {B::Title, B::Actions}},
+        BlocksCase{"EveryBlockInOrder",
+                   everything(),
+                   QStringLiteral("ignored"),
+                   true,
+                   {B::Title, B::Definitions, B::Homophones, B::Phrases, B::Synonyms, B::Sentences, B::RelatedWords,
+                    B::Mnemonic, B::ExamSentences, B::ExamQuestions, B::Actions}}),
     [](const ::testing::TestParamInfo<BlocksCase> &info) { return std::string(info.param.name); });
 
 TEST(WordCardContent, ListsAreCutToTheirLimits)
@@ -131,11 +138,13 @@ TEST(WordCardContent, TextsOfTheEntries)
 {
     EXPECT_EQ(WordCardContent::phraseText(phrase(1)), QStringLiteral("phrase 1  搭配1"));
     EXPECT_EQ(WordCardContent::numberPrefix(3), QStringLiteral("3. "));
-    EXPECT_EQ(WordCardContent::synonymLabel({QStringLiteral("v."), QStringLiteral("放弃"), {}}), QStringLiteral("v. 放弃"));
+    EXPECT_EQ(WordCardContent::synonymLabel({QStringLiteral("v."), QStringLiteral("放弃"), {}}),
+              QStringLiteral("v. 放弃"));
     EXPECT_EQ(WordCardContent::synonymLabel({QString(), QStringLiteral("放弃"), {}}), QStringLiteral("放弃"));
     EXPECT_EQ(WordCardContent::synonymLabel({QString(), QString(), {}}), QString());
-    EXPECT_EQ(WordCardContent::relatedWordText({QStringLiteral("n."), QStringLiteral("abandonment"), QStringLiteral("放弃")}),
-              QStringLiteral("abandonment 放弃"));
+    EXPECT_EQ(
+        WordCardContent::relatedWordText({QStringLiteral("n."), QStringLiteral("abandonment"), QStringLiteral("放弃")}),
+        QStringLiteral("abandonment 放弃"));
     EXPECT_EQ(WordCardContent::relatedWordText({QStringLiteral("n."), QStringLiteral("abandonment"), QString()}),
               QStringLiteral("abandonment"));
 }
@@ -146,7 +155,8 @@ TEST(WordCardContent, ExamSourceJoinsThePartsThatExist)
     EXPECT_EQ(WordCardContent::examSource({{}, {}, std::nullopt, 2019, std::nullopt}), QStringLiteral("2019"));
     EXPECT_EQ(WordCardContent::examSource({{}, {}, QStringLiteral("CET4"), 2019, QStringLiteral("阅读")}),
               QStringLiteral("CET4 · 2019 · 阅读"));
-    EXPECT_EQ(WordCardContent::examSource({{}, {}, QString(), std::nullopt, QStringLiteral("阅读")}), QStringLiteral("阅读"));
+    EXPECT_EQ(WordCardContent::examSource({{}, {}, QString(), std::nullopt, QStringLiteral("阅读")}),
+              QStringLiteral("阅读"));
 }
 
 TEST(WordCardContent, PhoneticFollowsTheAccentWithoutFallback)
@@ -199,19 +209,21 @@ class CleanChoiceTest : public ::testing::TestWithParam<ChoiceCase>
 
 TEST_P(CleanChoiceTest, ShowsTheCleanedChoice)
 {
-    EXPECT_EQ(WordCardContent::_cleanChoiceStr(QString::fromUtf8(GetParam().stored)), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(WordCardContent::_cleanChoiceStr(QString::fromUtf8(GetParam().stored)),
+              QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, CleanChoiceTest,
-    ::testing::Values(ChoiceCase{"BracedChoice", "{choice: give up}", "give up"},
-                      ChoiceCase{"BracedChoiceWithoutSpace", "{choice:desert }", "desert"},
-                      ChoiceCase{"BracedWithoutChoiceKey", "{option: give up}", "{option: give up}"},
-                      ChoiceCase{"ChoiceKeyWithoutLeadingBrace", "answer {choice: give up}", "answer {choice: give up}"},
-                      ChoiceCase{"KeyIsCaseSensitive", "{Choice: give up}", "{Choice: give up}"},
-                      ChoiceCase{"PlainText", "give up", "give up"},
-                      ChoiceCase{"FirstMatchWins", "{choice: one} {choice: two}", "one"}),
-    [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, CleanChoiceTest,
+                         ::testing::Values(ChoiceCase{"BracedChoice", "{choice: give up}", "give up"},
+                                           ChoiceCase{"BracedChoiceWithoutSpace", "{choice:desert }", "desert"},
+                                           ChoiceCase{"BracedWithoutChoiceKey", "{option: give up}",
+                                                      "{option: give up}"},
+                                           ChoiceCase{"ChoiceKeyWithoutLeadingBrace", "answer {choice: give up}",
+                                                      "answer {choice: give up}"},
+                                           ChoiceCase{"KeyIsCaseSensitive", "{Choice: give up}", "{Choice: give up}"},
+                                           ChoiceCase{"PlainText", "give up", "give up"},
+                                           ChoiceCase{"FirstMatchWins", "{choice: one} {choice: two}", "one"}),
+                         [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
 
 TEST(WordCardContent, WordBookButtonFollowsTheFlag)
 {
@@ -227,8 +239,9 @@ TEST(WordCardContent, WordBookButtonFollowsTheFlag)
         labels.append(QString(info.label + u'/' + info.notice));
         EXPECT_EQ(info.noticeMs, 4000);
     }
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("加入复习/已加入复习计划"), QStringLiteral("记住/已标记为已记住"),
-                                   QStringLiteral("熟练/已标记为已熟练")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("加入复习/已加入复习计划"), QStringLiteral("记住/已标记为已记住"),
+                           QStringLiteral("熟练/已标记为已熟练")}));
 
     word.isInWordBook = true;
     actions = WordCardContent::actions(word);

@@ -19,7 +19,10 @@ public:
 
     void answerConfirm(bool confirmed) { m_confirms.push_back(confirmed); }
     // Nothing means the user cancelled.
-    void answerInput(const std::optional<QString> &text) { m_inputs.push_back({text.has_value(), text.value_or(QString())}); }
+    void answerInput(const std::optional<QString> &text)
+    {
+        m_inputs.push_back({text.has_value(), text.value_or(QString())});
+    }
     void answerOpenFile(const QString &path) { m_files.push_back(path); }
 
     bool confirm(QWidget *parent, const ConfirmRequest &request) override;
