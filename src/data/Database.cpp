@@ -279,22 +279,60 @@ Rows SqlConnection::query(const QString &sql, const QVariantList &params)
     return rows;
 }
 
-void SqlConnection::forEachRow(const QString &sql, const QVariantList &params,
-                               const std::function<void(const Row &)> &onRow)
+RowReader::Kind RowReader::kind(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Float;
+    case SQLITE_TEXT:
+        return Kind::Text;
+    case SQLITE_BLOB:
+        return Kind::Blob;
+    default:
+        return Kind::Null;
+    }
+}
+
+qint64 RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString RowReader::text(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)) : QString();
+}
+
+Row RowReader::toRow() const
+{
+    // Named at the first row: a cached statement is prepared again at its
+    // first step when the schema changed since.
+    if (m_names->isEmpty())
+        *m_names = columnNames(m_statement);
+    return readRow(m_statement, *m_names);
+}
+
+void SqlConnection::forEachRowReader(const QString &sql, const QVariantList &params,
+                                     const std::function<void(const RowReader &)> &onRow)
 {
     BoundStatement statement(prepare(sql));
     bindParams(statement, sql, params);
-    // Named after the first step: a cached statement is prepared again there
-    // when the schema changed since.
     QStringList names;
+    const RowReader reader(statement.get(), &names);
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        if (names.isEmpty())
-            names = columnNames(statement.get());
-        onRow(readRow(statement.get(), names));
-    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        onRow(reader);
     if (rc != SQLITE_DONE)
         fail(sql, rc);
+}
+
+void SqlConnection::forEachRow(const QString &sql, const QVariantList &params,
+                               const std::function<void(const Row &)> &onRow)
+{
+    forEachRowReader(sql, params, [&onRow](const RowReader &reader) { onRow(reader.toRow()); });
 }
 
 QVariant SqlConnection::scalar(const QString &sql, const QVariantList &params)

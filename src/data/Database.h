@@ -53,6 +53,31 @@ private:
 // SQL takes positional `?` parameters bound from `params`: an invalid or null
 // QVariant binds NULL, bool and integers bind integers, double binds a real,
 // QByteArray a blob, and everything else its QString form.
+// The current row of a running statement, read column by column.
+class RowReader
+{
+public:
+    enum class Kind { Null, Integer, Float, Text, Blob };
+
+    Kind kind(int column) const;
+    qint64 integer(int column) const;
+    // The column as text (a NULL gives a null string).
+    QString text(int column) const;
+    // The whole row keyed by column name, as SqlConnection::query gives it.
+    Row toRow() const;
+
+private:
+    friend class SqlConnection;
+    RowReader(sqlite3_stmt *statement, QStringList *names)
+        : m_statement(statement)
+        , m_names(names)
+    {
+    }
+
+    sqlite3_stmt *m_statement;
+    QStringList *m_names;
+};
+
 class SqlConnection
 {
 public:
@@ -70,6 +95,10 @@ public:
     // Runs one statement and hands each row to `onRow` as it is read, so a
     // long result never lies in memory twice.
     void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &onRow);
+    // The same, reading columns by position: for long lists whose rows are
+    // not worth a map each.
+    void forEachRowReader(const QString &sql, const QVariantList &params,
+                          const std::function<void(const RowReader &)> &onRow);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs one statement to completion; returns the number of rows it changed.

@@ -110,15 +110,102 @@ bool isInteger(const QVariant &value)
     return value.typeId() == QMetaType::LongLong;
 }
 
-Word readListWord(const Row &row, WordColumns columns)
+// Column positions of selectCardWords.
+enum CardColumn {
+    cId,
+    cWord,
+    cUsPhonetic,
+    cUkPhonetic,
+    cDefinition,
+    cBookId,
+    cSource,
+    cCreatedAt,
+    cLastReviewedAt,
+    cReviewCount,
+    cMemoryLevel,
+    cIsInWordbook,
+    cIsRemembered,
+    cIsMastered,
+    cDataVersion,
+    cOriginalBookId,
+    cPosList,
+};
+
+void takePartsOfSpeech(Word &word, const QString &posList)
 {
-    Word word = Word::fromMap(row);
-    if (columns == WordColumns::Card) {
-        word.hasDetail = false;
-        const QString posList = row.value(posListColumn).toString();
-        if (!posList.isEmpty())
-            word.partOfSpeech = Word::partOfSpeechOfDetail(posList.split(QChar(31)));
+    word.hasDetail = false;
+    if (!posList.isEmpty())
+        word.partOfSpeech = Word::partOfSpeechOfDetail(posList.split(QChar(31)));
+}
+
+// A card row straight from the statement, as Word::fromMap reads it, when
+// every column holds the kind the table declares; nullopt otherwise, and the
+// row then goes through Word::fromMap.
+std::optional<Word> readPlainCardRow(const RowReader &row)
+{
+    using Kind = RowReader::Kind;
+    const auto textOrNull = [&row](int column) {
+        const Kind kind = row.kind(column);
+        return kind == Kind::Text || kind == Kind::Null;
+    };
+    const auto integerOrNull = [&row](int column) {
+        const Kind kind = row.kind(column);
+        return kind == Kind::Integer || kind == Kind::Null;
+    };
+    for (const int column : {cWord, cUsPhonetic, cUkPhonetic, cDefinition, cBookId, cSource, cOriginalBookId}) {
+        if (!textOrNull(column))
+            return std::nullopt;
     }
+    for (const int column : {cLastReviewedAt, cReviewCount, cMemoryLevel, cDataVersion}) {
+        if (!integerOrNull(column))
+            return std::nullopt;
+    }
+    if (row.kind(cId) != Kind::Integer || row.kind(cCreatedAt) != Kind::Integer)
+        return std::nullopt;
+
+    const auto optionalText = [&row](int column) -> std::optional<QString> {
+        if (row.kind(column) == Kind::Null)
+            return std::nullopt;
+        return row.text(column);
+    };
+    const auto intOr = [&row](int column, int fallback) {
+        return row.kind(column) == Kind::Null ? fallback : static_cast<int>(row.integer(column));
+    };
+    const auto flag = [&row](int column) { return row.kind(column) == Kind::Integer && row.integer(column) == 1; };
+
+    Word word;
+    word.id = row.integer(cId);
+    word.word = row.text(cWord);
+    word.usPhonetic = optionalText(cUsPhonetic);
+    word.ukPhonetic = optionalText(cUkPhonetic);
+    word.phonetic = word.usPhonetic.value_or(word.ukPhonetic.value_or(QString()));
+    word.definition = row.text(cDefinition);
+    word.bookId = optionalText(cBookId);
+    word.source = optionalText(cSource).value_or(QStringLiteral("builtin"));
+    word.createdAt = QDateTime::fromMSecsSinceEpoch(row.integer(cCreatedAt));
+    if (row.kind(cLastReviewedAt) == Kind::Integer)
+        word.lastReviewedAt = QDateTime::fromSecsSinceEpoch(row.integer(cLastReviewedAt));
+    word.reviewCount = intOr(cReviewCount, 0);
+    word.memoryLevel = intOr(cMemoryLevel, 0);
+    word.isInWordBook = flag(cIsInWordbook);
+    word.isRemembered = flag(cIsRemembered);
+    word.isMastered = flag(cIsMastered);
+    word.dataVersion = intOr(cDataVersion, 1);
+    word.originalBookId = optionalText(cOriginalBookId);
+    takePartsOfSpeech(word, row.text(cPosList));
+    return word;
+}
+
+Word readListWord(const RowReader &row, WordColumns columns)
+{
+    if (columns == WordColumns::Card) {
+        if (std::optional<Word> plain = readPlainCardRow(row))
+            return std::move(*plain);
+    }
+    const Row map = row.toRow();
+    Word word = Word::fromMap(map);
+    if (columns == WordColumns::Card)
+        takePartsOfSpeech(word, map.value(posListColumn).toString());
     return word;
 }
 
@@ -129,8 +216,8 @@ QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantLis
 {
     QList<Word> words;
     words.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
-    db.forEachRow(selectFor(columns) % where % byWord, params,
-                  [&words, columns](const Row &row) { words.append(readListWord(row, columns)); });
+    db.forEachRowReader(selectFor(columns) % where % byWord, params,
+                        [&words, columns](const RowReader &row) { words.append(readListWord(row, columns)); });
     return words;
 }
 

@@ -157,7 +157,12 @@ TEST_F(WordRepositoryTest, CardColumnsKeepEverythingButTheDetail)
             {{QStringLiteral("detail_json"), QStringLiteral("{not json")}});
     addWord(QStringLiteral("object"), QStringLiteral("CET4_3"),
             {{QStringLiteral("detail_json"), QStringLiteral(R"({"definitions":{"pos":"n","tranCn":"物体"}})")}});
-    addWord(QStringLiteral("plain"), QStringLiteral("CET4_3"));
+    addWord(QStringLiteral("plain"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("uk_phonetic"), QStringLiteral("pleɪn")}});
+    // A date stored as text: read the long way, as a whole row is.
+    addWord(QStringLiteral("texted"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("created_at"), QStringLiteral("2024-01-02T03:04:05")},
+             {QStringLiteral("detail_json"), QStringLiteral(R"({"definitions":[{"pos":"adj","tranCn":"有字的"}]})")}});
 
     const QList<Word> whole = await(repo.getAllWords());
     const QList<Word> cards = await(repo.getAllWords(WordColumns::Card));
@@ -167,6 +172,10 @@ TEST_F(WordRepositoryTest, CardColumnsKeepEverythingButTheDetail)
         EXPECT_EQ(cards[i].id, whole[i].id);
         EXPECT_EQ(cards[i].phonetic, whole[i].phonetic);
         EXPECT_EQ(cards[i].usPhonetic, whole[i].usPhonetic);
+        EXPECT_EQ(cards[i].ukPhonetic, whole[i].ukPhonetic);
+        EXPECT_EQ(cards[i].source, whole[i].source);
+        EXPECT_EQ(cards[i].dataVersion, whole[i].dataVersion);
+        EXPECT_EQ(cards[i].originalBookId, whole[i].originalBookId);
         EXPECT_EQ(cards[i].definition, whole[i].definition);
         EXPECT_EQ(cards[i].bookId, whole[i].bookId);
         EXPECT_EQ(cards[i].isInWordBook, whole[i].isInWordBook);
