@@ -42,6 +42,8 @@ inline const PrefKey<QString> vocabTestLastResult{QStringLiteral("vocab_test_las
 inline const PrefKey<QString> vocabTestPlan{QStringLiteral("vocab_test_plan"), {}};
 inline const PrefKey<bool> vocabTestNudgeHidden{QStringLiteral("vocab_test_nudge_hidden"), false};
 inline const PrefKey<bool> vocabTestPlanBannerHidden{QStringLiteral("vocab_test_plan_banner_hidden"), false};
+// Vocabulary test history: JSON texts of finished results, newest first
+inline const PrefKey<QStringList> vocabTestHistory{QStringLiteral("vocab_test_history"), {}};
 // Account (the token itself lives in the secret store; see SecretStore)
 inline const PrefKey<QString> authUsername{QStringLiteral("auth_username"), {}};
 inline const PrefKey<QString> authPhone{QStringLiteral("auth_phone"), {}};
