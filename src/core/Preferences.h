@@ -36,6 +36,14 @@ inline const PrefKey<int> statsTotalCount{QStringLiteral("stats_total_count"), 0
 inline const PrefKey<int> statsCorrectCount{QStringLiteral("stats_correct_count"), 0};
 inline const PrefKey<QString> studyShortcutBindings{QStringLiteral("study_shortcut_bindings_v1"), {}};
 inline const PrefKey<QStringList> achievementsUnlocked{QStringLiteral("achievements_unlocked"), {}};
+// Vocabulary test: the last result and the saved plan (JSON texts), and the
+// study page's two hide flags
+inline const PrefKey<QString> vocabTestLastResult{QStringLiteral("vocab_test_last_result"), {}};
+inline const PrefKey<QString> vocabTestPlan{QStringLiteral("vocab_test_plan"), {}};
+inline const PrefKey<bool> vocabTestNudgeHidden{QStringLiteral("vocab_test_nudge_hidden"), false};
+inline const PrefKey<bool> vocabTestPlanBannerHidden{QStringLiteral("vocab_test_plan_banner_hidden"), false};
+// Vocabulary test history: JSON texts of finished results, newest first
+inline const PrefKey<QStringList> vocabTestHistory{QStringLiteral("vocab_test_history"), {}};
 // Account (the token itself lives in the secret store; see SecretStore)
 inline const PrefKey<QString> authUsername{QStringLiteral("auth_username"), {}};
 inline const PrefKey<QString> authPhone{QStringLiteral("auth_phone"), {}};
