@@ -6,6 +6,7 @@
 #include "widgets/MaxWidthContent.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -21,6 +22,21 @@ QLabel *mutedLabel(const QString &text, const QString &name, int pixelSize, QWid
     font.setPixelSize(pixelSize);
     label->setFont(font);
     return label;
+}
+
+// The text as written, line breaks and indents kept, with the section
+// headings ("一、总则") in bold so the sections stand apart.
+QString bodyHtml(const QString &text)
+{
+    static const QRegularExpression heading(QStringLiteral("^[一二三四五六七八九十]+、"));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString escaped = line.toHtmlEscaped();
+        lines.append(heading.match(line).hasMatch() ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>")
+                                                    : escaped);
+    }
+    return QStringLiteral("<div style=\"white-space: pre-wrap; line-height: 150%;\">") + lines.join(QLatin1Char('\n'))
+        + QStringLiteral("</div>");
 }
 
 } // namespace
@@ -54,8 +70,8 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
                                                 : PrefKeys::supportEmail.defaultValue;
     auto *body = new QLabel(content);
     body->setObjectName(QStringLiteral("legalDocBody"));
-    body->setTextFormat(Qt::PlainText);
-    body->setText(LegalDocs::bodyWithContact(doc, email));
+    body->setTextFormat(Qt::RichText);
+    body->setText(bodyHtml(LegalDocs::bodyWithContact(doc, email)));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);

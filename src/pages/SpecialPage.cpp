@@ -4,12 +4,12 @@
 #include "pages/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
 #include "utils/FutureWatch.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -17,6 +17,7 @@
 
 namespace {
 constexpr int kGap = 12;
+constexpr int kMaxGridWidth = 560;
 enum BodyPage { LoadingPage = 0, GridPage = 1 };
 } // namespace
 
@@ -52,7 +53,14 @@ SpecialPage::SpecialPage(QWidget *parent)
     m_gridLayout->setSpacing(kGap);
     m_gridLayout->setAlignment(Qt::AlignTop);
     m_grid->installEventFilter(this);
-    m_scroll->setWidget(new MaxWidthContent(m_grid, QMargins(16, 16, 16, 24)));
+    // Two columns of proportioned cells get tall on a wide window; a narrower
+    // grid keeps several rows of cards in view.
+    m_grid->setMaximumWidth(kMaxGridWidth);
+    auto *holder = new QWidget;
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(16, 16, 16, 24);
+    centre->addWidget(m_grid, 1, Qt::AlignTop);
+    m_scroll->setWidget(holder);
     m_body->addWidget(m_scroll);
     column->addWidget(m_body, 1);
 

@@ -73,7 +73,8 @@ TEST_F(LegalCenterPageTest, DocumentPageShowsSubtitleDateAndSelectableBody)
     EXPECT_EQ(label(&doc, "legalDocUpdated"), QStringLiteral("最后更新：2026 年 9 月"));
     const auto *body = doc.findChild<QLabel *>(QStringLiteral("legalDocBody"));
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(body->text().startsWith(QStringLiteral("一、协议的成立与接受\n")));
+    EXPECT_TRUE(body->text().contains(QStringLiteral("<b>一、协议的成立与接受</b>\n本协议是你与岚序科技")));
+    EXPECT_TRUE(body->text().contains(QStringLiteral("<b>九、联系方式</b>")));
     EXPECT_TRUE(body->text().contains(QStringLiteral("邮箱：help@example.test")));
     EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
 }
