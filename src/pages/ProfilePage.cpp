@@ -37,11 +37,11 @@ Card *menuCard(const QList<MenuRow> &rows, QWidget *parent, const std::function<
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
             column->addWidget(new Divider(Qt::Horizontal, card));
-        const MenuRow &spec = rows[i];
-        auto *row = new NavRow(QString::fromUtf8(spec.icon), QString::fromUtf8(spec.title),
-                               QString::fromUtf8(spec.subtitle), card);
-        row->setObjectName(QString::fromUtf8(spec.objectName));
-        QObject::connect(row, &NavRow::clicked, card, [open, create = spec.create] { open(create()); });
+        const MenuRow &entry = rows[i];
+        auto *row = new NavRow(QString::fromUtf8(entry.icon), QString::fromUtf8(entry.title),
+                               QString::fromUtf8(entry.subtitle), card);
+        row->setObjectName(QString::fromUtf8(entry.objectName));
+        QObject::connect(row, &NavRow::clicked, card, [open, create = entry.create] { open(create()); });
         column->addWidget(row);
     }
     return card;
