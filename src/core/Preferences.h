@@ -63,6 +63,13 @@ inline const PrefKey<QString> apiHost{QStringLiteral("api_host"), QStringLiteral
 inline const PrefKey<QString> wordAudioHost{QStringLiteral("word_audio_host"), QStringLiteral("dict.youdao.com")};
 inline const PrefKey<QString> chineseSpeechHost{QStringLiteral("chinese_speech_host"),
                                                 QStringLiteral("fanyi.baidu.com")};
+// Where the learner gets a personal key for the vision service (shown on the
+// feature settings page), and the support mailbox the legal centre and the
+// user agreement name. The mailbox default is a reserved name until the
+// deployment configures its own, like the backend host.
+inline const PrefKey<QString> visionKeyConsoleUrl{QStringLiteral("vision_key_console_url"),
+                                                  QStringLiteral("https://platform.deepseek.com/api_keys")};
+inline const PrefKey<QString> supportEmail{QStringLiteral("support_email"), QStringLiteral("support@korvane.invalid")};
 // Optional folder some loaders try before the shipped files; empty means none.
 #ifdef Q_OS_WIN
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QStringLiteral("D:\\korvane_words")};

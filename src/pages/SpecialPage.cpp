@@ -1,15 +1,136 @@
 #include "pages/SpecialPage.h"
 
-#include "pages/PlaceholderContent.h"
+#include "pages/special/FeatureCard.h"
+#include "pages/special/FeatureCatalog.h"
+#include "services/FeatureManager.h"
+#include "utils/FutureWatch.h"
+#include "widgets/Navigator.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kGap = 12;
+constexpr int kMaxGridWidth = 560;
+enum BodyPage { LoadingPage = 0, GridPage = 1 };
+} // namespace
 
 SpecialPage::SpecialPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("specialPage"));
-    PlaceholderContent::fill(this, title());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("specialBody"));
+    auto *loading = new QWidget(m_body);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    auto *spinner = new QProgressBar(loading);
+    spinner->setObjectName(QStringLiteral("loadingIndicator"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 6);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("featureGridScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid = new QWidget;
+    m_grid->setObjectName(QStringLiteral("featureGrid"));
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(kGap);
+    m_gridLayout->setAlignment(Qt::AlignTop);
+    m_grid->installEventFilter(this);
+    // Two columns of proportioned cells get tall on a wide window; a narrower
+    // grid keeps several rows of cards in view.
+    m_grid->setMaximumWidth(kMaxGridWidth);
+    auto *holder = new QWidget;
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(16, 16, 16, 24);
+    centre->addWidget(m_grid, 1, Qt::AlignTop);
+    m_scroll->setWidget(holder);
+    m_body->addWidget(m_scroll);
+    column->addWidget(m_body, 1);
+
+    loadHidden();
 }
 
 QString SpecialPage::title()
 {
     return QStringLiteral("特殊功能");
+}
+
+QList<FeatureCard *> SpecialPage::cards() const
+{
+    return m_cards;
+}
+
+void SpecialPage::loadHidden()
+{
+    whenFinished(FeatureManager::instance().hiddenFeatures(), this, [this](QFuture<QStringList> done) {
+        if (const auto failure = futureFailure(done)) {
+            // The spinner stays for this run; the grid is not worth a retry loop.
+            qWarning().noquote() << "Reading the hidden features failed:" << failureText(failure);
+            return;
+        }
+        buildGrid(done.result());
+    });
+}
+
+void SpecialPage::buildGrid(const QStringList &hidden)
+{
+    const QList<Feature> features = FeatureCatalog::visible(FeatureCatalog::gridOrder(), hidden);
+    for (int i = 0; i < features.size(); ++i) {
+        auto *card = new FeatureCard(features[i], m_grid);
+        const QString id = features[i].id;
+        connect(card, &FeatureCard::clicked, this, [this, id] {
+            Navigator *navigator = Navigator::of(this);
+            if (!navigator) {
+                qWarning().noquote() << "feature grid: no navigator to open" << id;
+                return;
+            }
+            if (QWidget *page = FeatureCatalog::createPage(id))
+                navigator->push(page);
+        });
+        m_gridLayout->addWidget(card, i / 2, i % 2);
+        m_cards.append(card);
+    }
+    m_gridLayout->setColumnStretch(0, 1);
+    m_gridLayout->setColumnStretch(1, 1);
+    m_loaded = true;
+    m_body->setCurrentIndex(GridPage);
+    sizeCells();
+}
+
+bool SpecialPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        sizeCells();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The cells keep their proportion at every width, so their height follows
+// the grid's width.
+void SpecialPage::sizeCells()
+{
+    if (m_cards.isEmpty())
+        return;
+    const int cellWidth = (m_grid->width() - kGap) / 2;
+    const int cellHeight = qMax(1, int(cellWidth / cellAspect));
+    for (FeatureCard *card : std::as_const(m_cards)) {
+        if (card->height() != cellHeight || card->minimumHeight() != cellHeight)
+            card->setFixedHeight(cellHeight);
+    }
 }

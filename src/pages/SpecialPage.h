@@ -2,7 +2,14 @@
 
 #include <QWidget>
 
-// The special features page; the feature grid comes with its own module.
+class QGridLayout;
+class QScrollArea;
+class QStackedWidget;
+class FeatureCard;
+
+// The "特殊" tab: a grid of cards, one per extra feature the learner has not
+// hidden, each opening its page. The hidden set is read once, when the page
+// is created, so a change on the feature settings page shows from the next start.
 class SpecialPage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +17,25 @@ public:
     explicit SpecialPage(QWidget *parent = nullptr);
 
     static QString title();
+    // Each cell is this many times as wide as it is high.
+    static constexpr double cellAspect = 1.15;
+
+    // The cards shown, in grid order (empty while loading).
+    QList<FeatureCard *> cards() const;
+    bool isLoaded() const { return m_loaded; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadHidden();
+    void buildGrid(const QStringList &hidden);
+    void sizeCells();
+
+    QStackedWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_grid = nullptr;
+    QGridLayout *m_gridLayout = nullptr;
+    QList<FeatureCard *> m_cards;
+    bool m_loaded = false;
 };

@@ -1,8 +1,14 @@
 #include "widgets/Dialogs.h"
 
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QDebug>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -93,6 +99,17 @@ QString WidgetDialogProvider::openFile(QWidget *parent, const OpenFileRequest &r
                                         Dialogs::nameFilters(request.filters));
 }
 
+std::optional<LogicalKey> WidgetDialogProvider::captureKey(QWidget *parent, const KeyCaptureRequest &request)
+{
+    const QPointer<KeyCaptureDialog> dialog = new KeyCaptureDialog(request, windowOf(parent));
+    dialog->exec();
+    std::optional<LogicalKey> key;
+    if (dialog)
+        key = dialog->capturedKey();
+    delete dialog.data();
+    return key;
+}
+
 AppDialog::AppDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -156,6 +173,13 @@ QLineEdit *AppDialog::addTextField(const QString &text, const QString &placehold
     return m_field;
 }
 
+void AppDialog::addContent(QWidget *widget)
+{
+    widget->setParent(m_surface);
+    // The button row is always the column's last item.
+    m_column->insertWidget(m_column->count() - 1, widget);
+}
+
 QPushButton *AppDialog::addButton(const QString &text, QDialog::DialogCode result, const QString &variant)
 {
     auto *button = new QPushButton(text, m_surface);
@@ -201,4 +225,96 @@ std::unique_ptr<AppDialog> AppDialog::forMessage(QWidget *parent, const MessageR
     dialog->setMessage(request.message);
     dialog->addButton(request.buttonText, QDialog::Accepted, QString());
     return dialog;
+}
+
+KeyCaptureDialog::KeyCaptureDialog(const KeyCaptureRequest &request, QWidget *parent)
+    : AppDialog(parent)
+    , m_request(request)
+{
+    setObjectName(QStringLiteral("keyCaptureDialog"));
+    setTitle(request.title);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const ColorScheme &scheme = AppTheme::schemeFor(parent ? parent : this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+    auto *icon = new QLabel(body);
+    icon->setObjectName(QStringLiteral("keyCaptureIcon"));
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("keyboard"), scheme.primary, 40));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+
+    auto addLine = [&](const QString &text, const QString &name, int pixelSize, const QColor &color) {
+        auto *label = new QLabel(text, body);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        column->addWidget(label);
+        return label;
+    };
+    addLine(request.prompt, QStringLiteral("keyCapturePrompt"), 14, scheme.onSurface);
+    addLine(request.cancelHint, QStringLiteral("keyCaptureCancelHint"), 12, scheme.onSurfaceVariant);
+    m_refusedHint = addLine(request.refusedHint, QStringLiteral("keyCaptureRefusedHint"), 12, scheme.error);
+    m_refusedHint->hide();
+    addContent(body);
+}
+
+bool KeyCaptureDialog::isRefusedHintShown() const
+{
+    return !m_refusedHint->isHidden();
+}
+
+void KeyCaptureDialog::showEvent(QShowEvent *event)
+{
+    AppDialog::showEvent(event);
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+// Key presses are taken here, before the dialog's own handling, so that Tab
+// does not move the focus and Enter or Escape do not close it unasked.
+bool KeyCaptureDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return AppDialog::event(event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (m_done)
+        return true;
+    if (keyEvent->key() == Qt::Key_Escape) {
+        finish(std::nullopt);
+        return true;
+    }
+    const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(keyEvent->key());
+    if (!key) {
+        qDebug().noquote() << "key capture: no name for Qt key" << keyEvent->key() << "- still waiting";
+        return true;
+    }
+    if (m_request.refusedAlone && m_request.refusedAlone(*key)) {
+        m_refusedHint->show();
+        adjustSize();
+        return true;
+    }
+    finish(key);
+    return true;
+}
+
+void KeyCaptureDialog::finish(const std::optional<LogicalKey> &key)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_key = key;
+    done(key ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/LogicalKeys.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +60,19 @@ struct OpenFileRequest
     QString directory{};
 };
 
+// A dialog that waits for one key press and answers with that key alone
+// (modifiers held with it are dropped). Escape cancels; a key that
+// `refusedAlone` accepts (a lone modifier, say) shows `refusedHint` and the
+// dialog keeps waiting.
+struct KeyCaptureRequest
+{
+    QString title{};
+    QString prompt{};
+    QString cancelHint{};
+    QString refusedHint{};
+    std::function<bool(const LogicalKey &)> refusedAlone{};
+};
+
 // Every modal question the app asks goes through this seam, so tests can answer in advance.
 class DialogProvider
 {
@@ -69,6 +85,8 @@ public:
     virtual void message(QWidget *parent, const MessageRequest &request) = 0;
     // The chosen file's path; empty when cancelled.
     virtual QString openFile(QWidget *parent, const OpenFileRequest &request) = 0;
+    // The key pressed, or nothing when cancelled.
+    virtual std::optional<LogicalKey> captureKey(QWidget *parent, const KeyCaptureRequest &request) = 0;
 };
 
 // The app's dialogs: rounded in-theme dialogs and the platform's file picker.
@@ -79,6 +97,7 @@ public:
     std::optional<QString> input(QWidget *parent, const InputRequest &request) override;
     void message(QWidget *parent, const MessageRequest &request) override;
     QString openFile(QWidget *parent, const OpenFileRequest &request) override;
+    std::optional<LogicalKey> captureKey(QWidget *parent, const KeyCaptureRequest &request) override;
 };
 
 // Entry point for pages: Dialogs::confirm(this, {...}).
@@ -100,6 +119,10 @@ public:
     static QString openFile(QWidget *parent, const OpenFileRequest &request)
     {
         return provider().openFile(parent, request);
+    }
+    static std::optional<LogicalKey> captureKey(QWidget *parent, const KeyCaptureRequest &request)
+    {
+        return provider().captureKey(parent, request);
     }
 
     // The file dialog's filter text: "图片 (*.png *.jpg);;全部文件 (*)".
@@ -123,6 +146,8 @@ public:
     QLineEdit *addTextField(const QString &text, const QString &placeholder, bool password);
     QPushButton *addButton(const QString &text, QDialog::DialogCode result, const QString &variant);
     QLineEdit *textField() const { return m_field; }
+    // Places `widget` after the message, above the buttons.
+    void addContent(QWidget *widget);
 
 private:
     QFrame *m_surface = nullptr;
@@ -131,4 +156,30 @@ private:
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QLineEdit *m_field = nullptr;
+};
+
+// The key-capture dialog: no buttons, it takes the keyboard focus and answers
+// with the first key that is not refused. Built by the widget provider;
+// tests build it directly and send it key events.
+class KeyCaptureDialog : public AppDialog
+{
+    Q_OBJECT
+public:
+    explicit KeyCaptureDialog(const KeyCaptureRequest &request, QWidget *parent = nullptr);
+
+    // The answer once the dialog has finished with a key.
+    std::optional<LogicalKey> capturedKey() const { return m_key; }
+    bool isRefusedHintShown() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void finish(const std::optional<LogicalKey> &key);
+
+    KeyCaptureRequest m_request;
+    QLabel *m_refusedHint = nullptr;
+    std::optional<LogicalKey> m_key;
+    bool m_done = false;
 };

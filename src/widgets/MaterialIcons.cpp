@@ -157,6 +157,23 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("widgets"), 0xe1bd},
         {QStringLiteral("wifi_off"), 0xe648},
         {QStringLiteral("workspace_premium"), 0xe7af},
+        // Feature grid, feature and shortcut settings, legal centre
+        {QStringLiteral("account_tree"), 0xe97a},
+        {QStringLiteral("bed"), 0xefdf},
+        {QStringLiteral("casino"), 0xeb40},
+        {QStringLiteral("edit_note"), 0xe745},
+        {QStringLiteral("gavel"), 0xe90e},
+        {QStringLiteral("key"), 0xe73c},
+        {QStringLiteral("label_outline"), 0xe893},
+        {QStringLiteral("movie"), 0xe02c},
+        {QStringLiteral("policy"), 0xea17},
+        {QStringLiteral("privacy_tip"), 0xf0dc},
+        {QStringLiteral("spellcheck"), 0xe8ce},
+        {QStringLiteral("speed"), 0xe9e4},
+        {QStringLiteral("sports_esports"), 0xea28},
+        {QStringLiteral("undo"), 0xe166},
+        {QStringLiteral("unfold_more"), 0xe5d7},
+        {QStringLiteral("work"), 0xe8f9},
     };
     return icons;
 }

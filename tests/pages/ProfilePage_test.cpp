@@ -1,5 +1,12 @@
 #include "PageFakes.h"
 
+#include "NavigatorWindow.h"
+#include "pages/FeatureSettingsPage.h"
+#include "pages/LegalCenterPage.h"
+#include "pages/ShortcutSettingsPage.h"
+#include "support/ParamName.h"
+#include "widgets/NavRow.h"
+
 #include "data/WordRepository.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
@@ -45,3 +52,44 @@ TEST_F(ProfilePageTest, HomeScreenStartWritesTodaysCheckin)
     ASSERT_TRUE(waitUntil([&] { return todayCheckedIn(); }));
     EXPECT_TRUE(waitUntil([] { return ProviderRegistry::instance().checkinProvider().checkedInToday(); }));
 }
+
+namespace {
+
+struct MenuCase
+{
+    const char *name;
+    const char *row;
+    const char *title;
+    const char *subtitle;
+    const char *pageName;
+};
+
+class ProfileMenuTest : public ProfilePageTest, public ::testing::WithParamInterface<MenuCase>
+{
+};
+
+} // namespace
+
+TEST_P(ProfileMenuTest, RowOpensItsPage)
+{
+    const MenuCase &c = GetParam();
+    auto *page = new ProfilePage;
+    NavigatorWindow host(page);
+    ASSERT_TRUE(host.active);
+    auto *row = page->findChild<NavRow *>(QString::fromUtf8(c.row));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->title(), QString::fromUtf8(c.title));
+    EXPECT_EQ(row->subtitle(), QString::fromUtf8(c.subtitle));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host.top() != page; }));
+    EXPECT_EQ(host.top()->objectName(), QString::fromUtf8(c.pageName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProfileMenuTest,
+                         ::testing::Values(MenuCase{"feature_settings", "featureSettingsRow", "特殊功能管理",
+                                                    "自定义显示/隐藏特殊功能", "featureSettingsPage"},
+                                           MenuCase{"shortcuts", "shortcutSettingsRow", "键盘快捷键",
+                                                    "自定义学习页的上一个 / 下一个等按键", "shortcutSettingsPage"},
+                                           MenuCase{"legal", "legalCenterRow", "法律与安全", "用户协议 · 隐私政策",
+                                                    "legalCenterPage"}),
+                         ParamName());

@@ -58,3 +58,16 @@ QString FakeDialogProvider::openFile(QWidget *, const OpenFileRequest &request)
     m_files.pop_front();
     return answer;
 }
+
+std::optional<LogicalKey> FakeDialogProvider::captureKey(QWidget *, const KeyCaptureRequest &request)
+{
+    keyCaptureRequests.append(request);
+    if (m_keys.empty()) {
+        ++m_unanswered;
+        qWarning().noquote() << "fake dialogs: no answer queued for key capture" << request.title;
+        return std::nullopt;
+    }
+    const std::optional<LogicalKey> answer = m_keys.front();
+    m_keys.pop_front();
+    return answer;
+}

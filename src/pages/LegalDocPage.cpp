@@ -1,0 +1,85 @@
+#include "pages/LegalDocPage.h"
+
+#include "core/Preferences.h"
+#include "widgets/AppBar.h"
+#include "widgets/Card.h"
+#include "widgets/MaxWidthContent.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *mutedLabel(const QString &text, const QString &name, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+// The text as written, line breaks and indents kept, with the section
+// headings ("一、总则") in bold so the sections stand apart.
+QString bodyHtml(const QString &text)
+{
+    static const QRegularExpression heading(QStringLiteral("^[一二三四五六七八九十]+、"));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString escaped = line.toHtmlEscaped();
+        lines.append(heading.match(line).hasMatch() ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>")
+                                                    : escaped);
+    }
+    return QStringLiteral("<div style=\"white-space: pre-wrap; line-height: 150%;\">") + lines.join(QLatin1Char('\n'))
+        + QStringLiteral("</div>");
+}
+
+} // namespace
+
+LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
+    : QWidget(parent)
+    , m_doc(doc)
+{
+    setObjectName(QStringLiteral("legalDocPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AppBar(doc.title, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *inside = new QVBoxLayout(content);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(6);
+    inside->addWidget(mutedLabel(doc.subtitle, QStringLiteral("legalDocSubtitle"), 14, content));
+    inside->addWidget(
+        mutedLabel(QStringLiteral("最后更新：2026 年 9 月"), QStringLiteral("legalDocUpdated"), 12, content));
+    inside->addSpacing(8);
+    inside->addWidget(new Divider(Qt::Horizontal, content));
+    inside->addSpacing(8);
+
+    const QString email = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::supportEmail)
+                                                : PrefKeys::supportEmail.defaultValue;
+    auto *body = new QLabel(content);
+    body->setObjectName(QStringLiteral("legalDocBody"));
+    body->setTextFormat(Qt::RichText);
+    body->setText(bodyHtml(LegalDocs::bodyWithContact(doc, email)));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bodyFont = body->font();
+    bodyFont.setPixelSize(14);
+    body->setFont(bodyFont);
+    inside->addWidget(body);
+    inside->addStretch(1);
+    scroll->setWidget(new MaxWidthContent(content, QMargins(24, 20, 24, 32)));
+    column->addWidget(scroll, 1);
+}

@@ -1,0 +1,85 @@
+#include "pages/featuresettings/FeatureSettingRow.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/ToggleSwitch.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kHeight = 72;
+constexpr int kPadding = 14;
+constexpr int kTile = 44;
+} // namespace
+
+FeatureSettingRow::FeatureSettingRow(const Feature &feature, QWidget *parent)
+    : QWidget(parent)
+    , m_feature(feature)
+{
+    setObjectName(QStringLiteral("featureSettingRow"));
+    setProperty("featureId", feature.id);
+    setFixedHeight(kHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(kPadding, 0, kPadding, 0);
+    row->addStretch(1);
+    m_switch = new ToggleSwitch(this);
+    m_switch->setObjectName(QStringLiteral("featureSwitch"));
+    m_switch->setAccessibleName(feature.title);
+    m_switch->setOnColor(feature.color);
+    m_switch->setChecked(true);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_switch, &ToggleSwitch::clicked, this, [this] { emit toggleRequested(m_feature.id); });
+}
+
+void FeatureSettingRow::setFeatureVisible(bool visible)
+{
+    m_visible = visible;
+    m_switch->setChecked(visible);
+    update();
+}
+
+void FeatureSettingRow::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 14, 14);
+    painter.fillPath(path, m_visible ? scheme.surfaceContainer : scheme.surfaceContainerHighest);
+    painter.setPen(QPen(scheme.outlineVariant, 1));
+    painter.drawPath(path);
+
+    const QRectF tile(kPadding, box.center().y() - kTile / 2.0, kTile, kTile);
+    QPainterPath tilePath;
+    tilePath.addRoundedRect(tile, 12, 12);
+    QColor tint = m_feature.color;
+    tint.setAlpha(26);
+    painter.fillPath(tilePath, m_visible ? tint : scheme.outlineVariant);
+    MaterialIcons::paint(painter, QRectF(tile.center().x() - 12, tile.center().y() - 12, 24, 24), m_feature.icon,
+                         m_visible ? m_feature.color : scheme.onSurfaceVariant);
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::DemiBold);
+    QFont subtitleFont = font();
+    subtitleFont.setPixelSize(12);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const qreal left = tile.right() + 14;
+    const qreal textWidth = m_switch->geometry().left() - 12 - left;
+    const qreal gap = 3;
+    qreal top = box.center().y() - (titleMetrics.height() + gap + subtitleMetrics.height()) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(m_visible ? scheme.onSurface : scheme.onSurfaceVariant);
+    painter.drawText(QRectF(left, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_feature.title, Qt::ElideRight, textWidth));
+    top += titleMetrics.height() + gap;
+    painter.setFont(subtitleFont);
+    painter.setPen(scheme.onSurfaceVariant);
+    painter.drawText(QRectF(left, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(m_feature.subtitle, Qt::ElideRight, textWidth));
+}

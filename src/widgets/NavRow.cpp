@@ -1,0 +1,103 @@
+#include "widgets/NavRow.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kHeight = 64;
+constexpr int kIconSize = 24;
+constexpr int kSidePadding = 16;
+} // namespace
+
+NavRow::NavRow(const QString &iconName, const QString &title, const QString &subtitle, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_iconName(iconName)
+    , m_title(title)
+    , m_subtitle(subtitle)
+{
+    setText(title);
+    setAccessibleDescription(subtitle);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void NavRow::setIconColor(const QColor &color)
+{
+    m_iconColor = color;
+    update();
+}
+
+QSize NavRow::sizeHint() const
+{
+    return {320, kHeight};
+}
+
+QSize NavRow::minimumSizeHint() const
+{
+    return {160, kHeight};
+}
+
+void NavRow::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void NavRow::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
+void NavRow::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isDown() || underMouse() || hasFocus()) {
+        QPainterPath path;
+        path.addRoundedRect(box, 12, 12);
+        painter.fillPath(path, AppColors::withOpacity(scheme.onSurface, isDown() ? 0.10 : 0.05));
+        if (hasFocus()) {
+            painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
+            painter.drawPath(path);
+        }
+    }
+
+    const qreal middle = box.center().y();
+    const QColor iconColor = m_iconColor.isValid() ? m_iconColor : scheme.primary;
+    MaterialIcons::paint(painter, QRectF(kSidePadding, middle - kIconSize / 2.0, kIconSize, kIconSize), m_iconName,
+                         iconColor);
+    MaterialIcons::paint(painter, QRectF(width() - kSidePadding - 20, middle - 10, 20, 20),
+                         QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
+
+    const qreal textLeft = kSidePadding + kIconSize + 16;
+    const qreal textWidth = width() - textLeft - kSidePadding - 28;
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::Medium);
+    QFont subtitleFont = font();
+    subtitleFont.setPixelSize(12);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const qreal gap = 3;
+    const qreal textHeight = titleMetrics.height() + (m_subtitle.isEmpty() ? 0 : gap + subtitleMetrics.height());
+    qreal top = middle - textHeight / 2;
+    painter.setFont(titleFont);
+    painter.setPen(scheme.onSurface);
+    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    if (m_subtitle.isEmpty())
+        return;
+    top += titleMetrics.height() + gap;
+    painter.setFont(subtitleFont);
+    painter.setPen(scheme.onSurfaceVariant);
+    painter.drawText(QRectF(textLeft, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+}

@@ -1,0 +1,228 @@
+#include "pages/SpecialPage.h"
+
+#include "NavigatorWindow.h"
+#include "PageFakes.h"
+#include "core/Preferences.h"
+#include "pages/BattlePage.h"
+#include "pages/CareerVocabPage.h"
+#include "pages/CetEssayPage.h"
+#include "pages/CultureHubPage.h"
+#include "pages/DailyExpressionPage.h"
+#include "pages/GrammarPage.h"
+#include "pages/LongSentencePage.h"
+#include "pages/LongTextsPage.h"
+#include "pages/MahjongPage.h"
+#include "pages/ObjectDetectionPage.h"
+#include "pages/PhonicsPage.h"
+#include "pages/PrepositionPage.h"
+#include "pages/ReviewPage.h"
+#include "pages/RootsBrowsePage.h"
+#include "pages/RussianPage.h"
+#include "pages/SlangPage.h"
+#include "pages/SleepModePage.h"
+#include "pages/StatsPage.h"
+#include "pages/TestPage.h"
+#include "pages/VocabTestPage.h"
+#include "pages/special/FeatureCard.h"
+#include "services/FeatureManager.h"
+#include "support/ParamName.h"
+#include "utils/FutureWatch.h"
+#include "widgets/AppBar.h"
+
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kGridOrder{
+    QStringLiteral("review"),        QStringLiteral("slang"),       QStringLiteral("object_detection"),
+    QStringLiteral("career_vocab"),  QStringLiteral("long_texts"),  QStringLiteral("battle"),
+    QStringLiteral("culture_hub"),   QStringLiteral("stats"),       QStringLiteral("vocab_test"),
+    QStringLiteral("test"),          QStringLiteral("sleep_mode"),  QStringLiteral("cet_essay"),
+    QStringLiteral("long_sentence"), QStringLiteral("roots"),       QStringLiteral("grammar"),
+    QStringLiteral("phonics"),       QStringLiteral("preposition"), QStringLiteral("daily_expression"),
+    QStringLiteral("mahjong"),       QStringLiteral("russian"),
+};
+
+// Fails every read, as a broken store would.
+class FailingReadFeatureManager : public FeatureManager
+{
+public:
+    QFuture<QStringList> hiddenFeatures() override { return failedFuture<QStringList>(QStringLiteral("store broken")); }
+};
+
+class SpecialPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ProviderRegistry::install({});
+        FeatureManager::setInstance(nullptr);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        FeatureManager::setInstance(nullptr);
+        PageTest::TearDown();
+    }
+
+    void hide(const QStringList &ids) { Preferences::instance().set(PrefKeys::hiddenFeatures, ids); }
+
+    SpecialPage *start()
+    {
+        page = new SpecialPage;
+        host = std::make_unique<NavigatorWindow>(page);
+        EXPECT_TRUE(host->active);
+        EXPECT_TRUE(waitUntil([this] { return page->isLoaded(); }));
+        return page;
+    }
+
+    QStringList shownIds() const
+    {
+        QStringList ids;
+        for (const FeatureCard *card : page->cards())
+            ids.append(card->feature().id);
+        return ids;
+    }
+
+    FeatureCard *card(const QString &id) const
+    {
+        for (FeatureCard *card : page->cards()) {
+            if (card->feature().id == id)
+                return card;
+        }
+        ADD_FAILURE() << "no card " << id.toStdString();
+        return nullptr;
+    }
+
+    std::unique_ptr<NavigatorWindow> host;
+    SpecialPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(SpecialPageTest, ShowsAllTwentyCardsInGridOrderWithNothingHidden)
+{
+    start();
+    EXPECT_EQ(shownIds(), kGridOrder);
+    const FeatureCard *first = card(QStringLiteral("review"));
+    EXPECT_EQ(first->text(), QStringLiteral("复习"));
+    EXPECT_EQ(first->feature().subtitle, QStringLiteral("间隔重复记忆"));
+    EXPECT_EQ(card(QStringLiteral("sleep_mode"))->feature().color.rgba(), 0xB36366F1u);
+}
+
+TEST_F(SpecialPageTest, HiddenIdsAreLeftOutAndUnknownOnesIgnored)
+{
+    hide({QStringLiteral("battle"), QStringLiteral("stats"), QStringLiteral("teleport")});
+    start();
+    QStringList expected = kGridOrder;
+    expected.removeAll(QStringLiteral("battle"));
+    expected.removeAll(QStringLiteral("stats"));
+    EXPECT_EQ(shownIds(), expected);
+}
+
+TEST_F(SpecialPageTest, EverythingHiddenLeavesAnEmptyGrid)
+{
+    hide(kGridOrder);
+    start();
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_TRUE(page->findChildren<FeatureCard *>().isEmpty());
+}
+
+TEST_F(SpecialPageTest, CardsKeepTheirProportionInTwoColumns)
+{
+    start();
+    ASSERT_TRUE(waitUntil([this] { return card(QStringLiteral("review"))->width() > 100; }));
+    const FeatureCard *left = card(QStringLiteral("review"));
+    const FeatureCard *right = card(QStringLiteral("slang"));
+    const FeatureCard *below = card(QStringLiteral("object_detection"));
+    EXPECT_EQ(left->y(), right->y());
+    EXPECT_LT(left->x(), right->x());
+    EXPECT_EQ(below->x(), left->x());
+    EXPECT_NEAR(double(left->width()) / left->height(), SpecialPage::cellAspect, 0.02);
+}
+
+TEST_F(SpecialPageTest, AFailedReadKeepsTheSpinner)
+{
+    FeatureManager::setInstance(std::make_unique<FailingReadFeatureManager>());
+    page = new SpecialPage;
+    host = std::make_unique<NavigatorWindow>(page);
+    QTest::qWait(50);
+    EXPECT_FALSE(page->isLoaded());
+    EXPECT_EQ(page->findChild<QStackedWidget *>(QStringLiteral("specialBody"))->currentIndex(), 0);
+}
+
+TEST_F(SpecialPageTest, BackKeepsTheScrollPosition)
+{
+    page = new SpecialPage;
+    host = std::make_unique<NavigatorWindow>(page, QSize(700, 420));
+    ASSERT_TRUE(waitUntil([this] { return page->isLoaded(); }));
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("featureGridScroll"));
+    ASSERT_TRUE(waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 200; }));
+    scroll->verticalScrollBar()->setValue(200);
+    QTest::mouseClick(card(QStringLiteral("test")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
+    EXPECT_EQ(host->top()->objectName(), QStringLiteral("testPage"));
+    host->navigator->back();
+    ASSERT_TRUE(waitUntil([this] { return host->top() == page; }));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 200);
+}
+
+namespace {
+
+struct OpenCase
+{
+    const char *name;
+    const char *id;
+    QString (*title)();
+};
+
+class SpecialPageOpenTest : public SpecialPageTest, public ::testing::WithParamInterface<OpenCase>
+{
+};
+
+} // namespace
+
+TEST_P(SpecialPageOpenTest, CardOpensItsPage)
+{
+    start();
+    const OpenCase &c = GetParam();
+    QTest::mouseClick(card(QString::fromUtf8(c.id)), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
+    const AppBar *bar = host->top()->findChild<AppBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->title(), c.title());
+    EXPECT_EQ(host->navigator->depth(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, SpecialPageOpenTest,
+    ::testing::Values(
+        OpenCase{"review", "review", &ReviewPage::title}, OpenCase{"slang", "slang", &SlangPage::title},
+        OpenCase{"object_detection", "object_detection", &ObjectDetectionPage::title},
+        OpenCase{"career_vocab", "career_vocab", &CareerVocabPage::title},
+        OpenCase{"long_texts", "long_texts", &LongTextsPage::title}, OpenCase{"battle", "battle", &BattlePage::title},
+        OpenCase{"culture_hub", "culture_hub", &CultureHubPage::title}, OpenCase{"stats", "stats", &StatsPage::title},
+        OpenCase{"vocab_test", "vocab_test", &VocabTestPage::title}, OpenCase{"test", "test", &TestPage::title},
+        OpenCase{"sleep_mode", "sleep_mode", &SleepModePage::title},
+        OpenCase{"cet_essay", "cet_essay", &CetEssayPage::title},
+        OpenCase{"long_sentence", "long_sentence", &LongSentencePage::title},
+        OpenCase{"roots", "roots", &RootsBrowsePage::title}, OpenCase{"grammar", "grammar", &GrammarPage::title},
+        OpenCase{"phonics", "phonics", &PhonicsPage::title},
+        OpenCase{"preposition", "preposition", &PrepositionPage::title},
+        OpenCase{"daily_expression", "daily_expression", &DailyExpressionPage::title},
+        OpenCase{"mahjong", "mahjong", &MahjongPage::title}, OpenCase{"russian", "russian", &RussianPage::title}),
+    ParamName());
+
+TEST(FeatureStandInTitles, StandInsCarryTheirCardsTitle)
+{
+    EXPECT_EQ(SlangPage::title(), QStringLiteral("美剧俚语"));
+    EXPECT_EQ(ObjectDetectionPage::title(), QStringLiteral("拍照识物"));
+    EXPECT_EQ(MahjongPage::title(), QStringLiteral("麻将英语"));
+    EXPECT_EQ(RussianPage::title(), QStringLiteral("俄语入门"));
+}

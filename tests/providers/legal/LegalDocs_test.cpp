@@ -1,0 +1,70 @@
+#include "providers/legal/LegalDocs.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kOrdinals{
+    QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
+    QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九"),
+};
+
+QStringList headings(const QString &body)
+{
+    QStringList found;
+    for (const QString &section : body.split(QStringLiteral("\n\n")))
+        found.append(section.section(QLatin1Char('\n'), 0, 0));
+    return found;
+}
+
+} // namespace
+
+TEST(LegalDocs, ListsBothDocumentsInOrder)
+{
+    ASSERT_EQ(kLegalDocs.size(), 2);
+    EXPECT_EQ(kLegalDocs[0].id, QStringLiteral("user_agreement"));
+    EXPECT_EQ(kLegalDocs[0].title, QStringLiteral("用户服务协议"));
+    EXPECT_EQ(kLegalDocs[0].subtitle, QStringLiteral("使用本软件前请阅读"));
+    EXPECT_EQ(kLegalDocs[1].id, QStringLiteral("privacy_policy"));
+    EXPECT_EQ(kLegalDocs[1].title, QStringLiteral("隐私政策"));
+    EXPECT_EQ(kLegalDocs[1].subtitle, QStringLiteral("我们收集什么、不收集什么"));
+    EXPECT_EQ(LegalDocs::byId(QStringLiteral("privacy_policy")), &kLegalDocs[1]);
+    EXPECT_EQ(LegalDocs::byId(QStringLiteral("cookies")), nullptr);
+}
+
+TEST(LegalDocs, BodiesHaveNineNumberedSections)
+{
+    for (const LegalDoc &doc : kLegalDocs) {
+        SCOPED_TRACE(doc.id.toStdString());
+        EXPECT_TRUE(doc.body.endsWith(QLatin1Char('\n')));
+        EXPECT_FALSE(doc.body.endsWith(QStringLiteral("\n\n")));
+        const QStringList found = headings(doc.body.chopped(1));
+        ASSERT_EQ(found.size(), 9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_TRUE(found[i].startsWith(kOrdinals[i] + QStringLiteral("、"))) << found[i].toStdString();
+        // List items are numbered "1. "; continuation lines are indented by three spaces.
+        for (const QString &line : doc.body.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char(' '))) {
+                EXPECT_TRUE(line.startsWith(QStringLiteral("   ")) && line.at(3) != QLatin1Char(' '))
+                    << line.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(headings(kLegalDocs[0].body)[0], QStringLiteral("一、协议的成立与接受"));
+    EXPECT_EQ(headings(kLegalDocs[0].body)[8], QStringLiteral("九、联系方式"));
+    EXPECT_EQ(headings(kLegalDocs[1].body)[3], QStringLiteral("四、拍照识物的图片处理（请重点阅读）"));
+    EXPECT_EQ(headings(kLegalDocs[1].body)[8], QStringLiteral("九、政策的更新"));
+}
+
+TEST(LegalDocs, TheAgreementEndsWithTheConfiguredMailbox)
+{
+    const QString body = LegalDocs::bodyWithContact(kLegalDocs[0], QStringLiteral("help@example.test"));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("九、联系方式\n邮箱：help@example.test\n")));
+    EXPECT_FALSE(body.contains(LegalDocs::supportEmailMarker));
+    EXPECT_EQ(LegalDocs::bodyWithContact(kLegalDocs[1], QStringLiteral("x@y.test")), kLegalDocs[1].body);
+    EXPECT_TRUE(body.contains(QStringLiteral("岚序单词")));
+    EXPECT_TRUE(body.contains(QStringLiteral("岚序科技")));
+}
