@@ -392,6 +392,28 @@ QFuture<int> WordRepository::getTodayLearnedCount()
                  {from, until});
 }
 
+QFuture<BookWordCounts> WordRepository::getBookWordCounts()
+{
+    return inDatabase([](SqlConnection &db) {
+        BookWordCounts counts;
+        for (const Row &row : db.query(QStringLiteral("SELECT ") % W::bookId % QStringLiteral(", COUNT(*) as cnt FROM ")
+                                       % W::table % QStringLiteral(" GROUP BY ") % W::bookId)) {
+            const QVariant book = row.value(W::bookId);
+            if (book.isValid() && !book.isNull())
+                counts.byBook.insert(book.toString(), countValue(row.value(QStringLiteral("cnt"))));
+        }
+        const auto where = [&db](const QString &condition) {
+            return countValue(db.scalar(countWords % QStringLiteral(" WHERE ") % condition));
+        };
+        counts.all = countValue(db.scalar(countWords));
+        counts.wordBook = where(W::isInWordbook % QStringLiteral(" = 1"));
+        counts.remembered = where(W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered
+                                  % QStringLiteral(" = 0"));
+        counts.mastered = where(W::isMastered % QStringLiteral(" = 1"));
+        return counts;
+    });
+}
+
 bool WordRepository::getStudyDedupEnabled()
 {
     return Preferences::instance().get(PrefKeys::studyDedupEnabled);
