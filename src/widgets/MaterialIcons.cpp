@@ -157,6 +157,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("widgets"), 0xe1bd},
         {QStringLiteral("wifi_off"), 0xe648},
         {QStringLiteral("workspace_premium"), 0xe7af},
+        // Book selector group headings.
+        {QStringLiteral("account_balance"), 0xe84f},
+        {QStringLiteral("flight_takeoff"), 0xe905},
+        {QStringLiteral("more_horiz"), 0xe5d3},
     };
     return icons;
 }
