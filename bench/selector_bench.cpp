@@ -122,6 +122,15 @@ int main(int argc, char **argv)
         std::printf("book selector open until the cards show: median %.1f ms, worst %.1f ms over %lld openings "
                     "(goal <= 200 ms)\n",
                     s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
+        QList<double> counts;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            wait(WordRepository::instance().getBookWordCounts());
+            counts.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(counts.begin(), counts.end());
+        std::printf("of which the count queries alone: median %.1f ms\n", counts.at(counts.size() / 2));
         QElapsedTimer timer;
         timer.start();
         const qsizetype rows = wait(WordRepository::instance().getAllWords()).size();

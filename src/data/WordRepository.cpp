@@ -402,14 +402,23 @@ QFuture<BookWordCounts> WordRepository::getBookWordCounts()
             if (book.isValid() && !book.isNull())
                 counts.byBook.insert(book.toString(), countValue(row.value(QStringLiteral("cnt"))));
         }
-        const auto where = [&db](const QString &condition) {
-            return countValue(db.scalar(countWords % QStringLiteral(" WHERE ") % condition));
+        // The progress flags have no index: one pass over the table counts all three.
+        const auto countIf = [](const QString &condition) -> QString {
+            return QStringLiteral("SUM(CASE WHEN ") % condition % QStringLiteral(" THEN 1 ELSE 0 END)");
         };
-        counts.all = countValue(db.scalar(countWords));
-        counts.wordBook = where(W::isInWordbook % QStringLiteral(" = 1"));
-        counts.remembered = where(W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered
-                                  % QStringLiteral(" = 0"));
-        counts.mastered = where(W::isMastered % QStringLiteral(" = 1"));
+        const Rows totals = db.query(
+            QStringLiteral("SELECT COUNT(*) as cnt, ") % countIf(W::isInWordbook % QStringLiteral(" = 1"))
+            % QStringLiteral(" as in_word_book, ")
+            % countIf(W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered % QStringLiteral(" = 0"))
+            % QStringLiteral(" as remembered, ") % countIf(W::isMastered % QStringLiteral(" = 1"))
+            % QStringLiteral(" as mastered FROM ") % W::table);
+        if (!totals.isEmpty()) {
+            const Row &row = totals.first();
+            counts.all = countValue(row.value(QStringLiteral("cnt")));
+            counts.wordBook = countValue(row.value(QStringLiteral("in_word_book")));
+            counts.remembered = countValue(row.value(QStringLiteral("remembered")));
+            counts.mastered = countValue(row.value(QStringLiteral("mastered")));
+        }
         return counts;
     });
 }

@@ -10,7 +10,6 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/MaterialIcons.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
@@ -155,13 +154,21 @@ QWidget *BookSelectorPage::buildShelf()
     scroll->setObjectName(QStringLiteral("bookSelectorList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *groups = new QWidget;
+    // The cards keep their proportions, so a wide window gets a centred
+    // column rather than very tall cards.
+    auto *region = new QWidget;
+    auto *regionRow = new QHBoxLayout(region);
+    regionRow->setContentsMargins(16, 12, 16, 16);
+    auto *groups = new QWidget(region);
     groups->setObjectName(QStringLiteral("bookGroups"));
     groups->setMaximumWidth(kMaxShelfWidth);
     m_groups = new QVBoxLayout(groups);
     m_groups->setContentsMargins(0, 0, 0, 0);
     m_groups->setSpacing(8);
-    scroll->setWidget(new MaxWidthContent(groups, QMargins(16, 12, 16, 16)));
+    regionRow->addStretch(1);
+    regionRow->addWidget(groups, 100);
+    regionRow->addStretch(1);
+    scroll->setWidget(region);
     column->addWidget(scroll, 1);
 
     auto *bottom = new QFrame(shelf);

@@ -137,7 +137,7 @@ QWidget *ReviewPage::buildReview()
     auto *progress = new QWidget(review);
     progress->setObjectName(QStringLiteral("progressRow"));
     auto *progressRow = new QHBoxLayout(progress);
-    progressRow->setContentsMargins(20, 12, 20, 12);
+    progressRow->setContentsMargins(20, 12, 20, 8);
     progressRow->setSpacing(12);
     m_progressBar = new QProgressBar(progress);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -148,7 +148,7 @@ QWidget *ReviewPage::buildReview()
     m_progressText->setObjectName(QStringLiteral("progressText"));
     m_progressText->setFont(scaled(m_progressText->font(), 1.0, QFont::DemiBold));
     progressRow->addWidget(m_progressText);
-    column->addWidget(progress);
+    column->addWidget(new MaxWidthContent(progress));
 
     auto *scroll = new QScrollArea(review);
     scroll->setObjectName(QStringLiteral("reviewScroll"));

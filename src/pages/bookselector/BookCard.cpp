@@ -101,19 +101,6 @@ void BookCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
     }
 
-    const QRectF inner = box.adjusted(kPad, kPad + 2, -kPad, -kPad);
-    const qreal badge = std::min(inner.width() * 0.5, inner.height() * 0.34);
-    const QRectF badgeRect(inner.center().x() - badge / 2, inner.top(), badge, badge);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::composite(m_book.color, scheme.isDark() ? 0.28 : 0.15, fill));
-    painter.drawRoundedRect(badgeRect, badge * 0.24, badge * 0.24);
-    QFont initialsFont = font();
-    initialsFont.setPixelSize(std::max(10, qRound(badge * (initials().size() > 1 ? 0.36 : 0.44))));
-    initialsFont.setWeight(QFont::Bold);
-    painter.setFont(initialsFont);
-    painter.setPen(m_book.color);
-    painter.drawText(badgeRect, Qt::AlignCenter, initials());
-
     const QFont nameFont = sized(font(), 1.0, QFont::Bold);
     const QFont descriptionFont = sized(font(), 0.8, QFont::Normal);
     const QFont chipFont = sized(font(), 0.78, QFont::DemiBold);
@@ -121,7 +108,28 @@ void BookCard::paintEvent(QPaintEvent *)
     const QFontMetricsF descriptionMetrics(descriptionFont);
     const QFontMetricsF chipMetrics(chipFont);
 
-    qreal y = badgeRect.bottom() + std::max(6.0, inner.height() * 0.05);
+    // Badge, name, description and chip as one block, centred in the card.
+    const QRectF inner = box.adjusted(kPad, kPad, -kPad, -kPad);
+    const qreal chipHeight = chipMetrics.height() + 4;
+    const qreal textHeight = nameMetrics.height() + 2 + descriptionMetrics.height();
+    const qreal gap = 10;
+    const qreal badge = std::max(24.0,
+                                 std::min(inner.width() * 0.5, inner.height() - textHeight - chipHeight - 3 * gap));
+    const qreal blockHeight = badge + gap + textHeight + gap + chipHeight;
+    qreal y = inner.top() + std::max(0.0, (inner.height() - blockHeight) / 2);
+
+    const QRectF badgeRect(inner.center().x() - badge / 2, y, badge, badge);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppColors::composite(m_book.color, scheme.isDark() ? 0.28 : 0.15, fill));
+    painter.drawRoundedRect(badgeRect, badge * 0.24, badge * 0.24);
+    QFont initialsFont = font();
+    initialsFont.setPixelSize(std::max(10, qRound(badge * (initials().size() > 1 ? 0.34 : 0.44))));
+    initialsFont.setWeight(QFont::Bold);
+    painter.setFont(initialsFont);
+    painter.setPen(m_book.color);
+    painter.drawText(badgeRect, Qt::AlignCenter, initials());
+    y = badgeRect.bottom() + gap;
+
     painter.setFont(nameFont);
     painter.setPen(scheme.onSurface);
     const QRectF nameRect(inner.left(), y, inner.width(), nameMetrics.height());
@@ -134,12 +142,12 @@ void BookCard::paintEvent(QPaintEvent *)
     const QRectF descriptionRect(inner.left(), y, inner.width(), descriptionMetrics.height());
     painter.drawText(descriptionRect, Qt::AlignHCenter | Qt::AlignVCenter,
                      descriptionMetrics.elidedText(m_book.description, Qt::ElideRight, inner.width()));
+    y = descriptionRect.bottom() + gap;
 
     const QString chip = countText();
     const TagColors chipColors = AppColors::tag(scheme, m_book.color);
-    const qreal chipHeight = chipMetrics.height() + 4;
-    const qreal chipWidth = std::min(inner.width(), chipMetrics.horizontalAdvance(chip) + 14);
-    const QRectF chipRect(inner.center().x() - chipWidth / 2, inner.bottom() - chipHeight, chipWidth, chipHeight);
+    const qreal chipWidth = std::min(inner.width(), chipMetrics.horizontalAdvance(chip) + 16);
+    const QRectF chipRect(inner.center().x() - chipWidth / 2, y, chipWidth, chipHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(chipColors.background);
     painter.drawRoundedRect(chipRect, chipHeight / 2, chipHeight / 2);
