@@ -380,6 +380,11 @@ void ReviewPage::applyStyle()
                                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
                                      .arg(scheme.surfaceContainerHighest.name(), kAccent.name()));
     m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator"))) {
+        spinner->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                              " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                                   .arg(AppColors::withOpacity(kAccent, 0.2).name(QColor::HexArgb), kAccent.name()));
+    }
     m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox")))
