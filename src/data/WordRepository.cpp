@@ -508,6 +508,37 @@ QFuture<int> WordRepository::getTodayLearnedCount()
                  {from, until});
 }
 
+QFuture<BookWordCounts> WordRepository::getBookWordCounts()
+{
+    return inDatabase([](SqlConnection &db) {
+        BookWordCounts counts;
+        for (const Row &row : db.query(QStringLiteral("SELECT ") % W::bookId % QStringLiteral(", COUNT(*) as cnt FROM ")
+                                       % W::table % QStringLiteral(" GROUP BY ") % W::bookId)) {
+            const QVariant book = row.value(W::bookId);
+            if (book.isValid() && !book.isNull())
+                counts.byBook.insert(book.toString(), countValue(row.value(QStringLiteral("cnt"))));
+        }
+        // The progress flags have no index: one pass over the table counts all three.
+        const auto countIf = [](const QString &condition) -> QString {
+            return QStringLiteral("SUM(CASE WHEN ") % condition % QStringLiteral(" THEN 1 ELSE 0 END)");
+        };
+        const Rows totals = db.query(
+            QStringLiteral("SELECT COUNT(*) as cnt, ") % countIf(W::isInWordbook % QStringLiteral(" = 1"))
+            % QStringLiteral(" as in_word_book, ")
+            % countIf(W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered % QStringLiteral(" = 0"))
+            % QStringLiteral(" as remembered, ") % countIf(W::isMastered % QStringLiteral(" = 1"))
+            % QStringLiteral(" as mastered FROM ") % W::table);
+        if (!totals.isEmpty()) {
+            const Row &row = totals.first();
+            counts.all = countValue(row.value(QStringLiteral("cnt")));
+            counts.wordBook = countValue(row.value(QStringLiteral("in_word_book")));
+            counts.remembered = countValue(row.value(QStringLiteral("remembered")));
+            counts.mastered = countValue(row.value(QStringLiteral("mastered")));
+        }
+        return counts;
+    });
+}
+
 bool WordRepository::getStudyDedupEnabled()
 {
     return Preferences::instance().get(PrefKeys::studyDedupEnabled);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,19 @@ struct WordProgressChange
 {
     Word word;
     bool wasRemembered = false;
+};
+
+// Word counts of the book selector, read in one database job.
+struct BookWordCounts
+{
+    // Rows per book id (every word of the book, studied or not).
+    QHash<QString, int> byBook;
+    // Every word row, so a word that two books share counts twice.
+    int all = 0;
+    int wordBook = 0;
+    // Remembered and not mastered.
+    int remembered = 0;
+    int mastered = 0;
 };
 
 // The one access object for the main database's words, progress, review
@@ -107,6 +121,9 @@ public:
     QFuture<int> getTotalReviewCount();
     // Remembered words whose last review falls on today's local date.
     QFuture<int> getTodayLearnedCount();
+    // The selector's counts as COUNT queries (one GROUP BY for the books), so
+    // no word row is loaded.
+    QFuture<BookWordCounts> getBookWordCounts();
 
     // The learner's choice to leave out words of lower books (no database).
     static bool getStudyDedupEnabled();

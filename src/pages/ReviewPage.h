@@ -2,12 +2,65 @@
 
 #include <QWidget>
 
-// Today's due reviews; the grading screen comes later.
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class RatingButton;
+class TagChip;
+class WordCard;
+
+// Today's review: the due words of the review queue one at a time with their
+// full detail, graded on five buttons or skipped. The queue lives in
+// ReviewProvider; the page only shows it and forwards the learner's choice.
 class ReviewPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit ReviewPage(QWidget *parent = nullptr);
+    ~ReviewPage() override;
 
     static QString title();
+
+    // The phonetic shown under the word: US, else UK, else the general one.
+    static QString shownPhonetic(const std::optional<QString> &us, const std::optional<QString> &uk,
+                                 const QString &general);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *buildLoading();
+    QWidget *buildReview();
+    QWidget *buildFinished();
+    QWidget *buildWordPanel(QWidget *parent);
+    QWidget *buildRatingPanel(QWidget *parent);
+
+    void refresh();
+    void rate(int quality);
+    void skip();
+    void speak();
+    void applyStyle();
+
+    bool m_loadRequested = false;
+    // A grade in flight: a second click must not grade the same word again.
+    bool m_grading = false;
+
+    QStackedWidget *m_body = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_progressText = nullptr;
+    QLabel *m_wordLabel = nullptr;
+    QToolButton *m_speakButton = nullptr;
+    QLabel *m_phoneticLabel = nullptr;
+    TagChip *m_posChip = nullptr;
+    QLabel *m_definitionLabel = nullptr;
+    QWidget *m_cardSlot = nullptr;
+    WordCard *m_card = nullptr;
+    QList<RatingButton *> m_ratingButtons;
+    QPushButton *m_skipButton = nullptr;
+    QLabel *m_finishedIcon = nullptr;
 };

@@ -174,6 +174,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("undo"), 0xe166},
         {QStringLiteral("unfold_more"), 0xe5d7},
         {QStringLiteral("work"), 0xe8f9},
+        // Book selector group headings.
+        {QStringLiteral("account_balance"), 0xe84f},
+        {QStringLiteral("flight_takeoff"), 0xe905},
+        {QStringLiteral("more_horiz"), 0xe5d3},
     };
     return icons;
 }

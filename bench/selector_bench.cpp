@@ -1,0 +1,143 @@
+// Opening the book selector on a store holding every shipped book: the time
+// from creating the page until its cards are on screen (the counts read and
+// the catalogue laid out and painted). Prints the median against its goal
+// (200 ms), and for comparison the time of loading every word row, which is
+// what the counts would cost without count queries.
+
+#include "BenchSupport.h"
+#include "core/SecretStore.h"
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "data/WordRepository.h"
+#include "pages/BookSelectorPage.h"
+#include "providers/ProviderRegistry.h"
+#include "services/ApiConfig.h"
+#include "widgets/Navigator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+template <typename Pred> void spinUntil(Pred done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(20);
+    }
+}
+
+// An app-support folder holding every shipped book, imported once.
+class ImportedStore
+{
+public:
+    ImportedStore()
+    {
+        useProfileFolder(QDir(m_dir.path()));
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+        ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
+        QElapsedTimer timer;
+        timer.start();
+        const DatabasePtr db = wait(AppDatabase::instance().database());
+        BookImporter importer(db);
+        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        if (!outcome.allSucceeded()) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
+            std::exit(1);
+        }
+        words = wait(WordRepository::instance().getWordCount());
+        std::fprintf(stderr, "store: %d words of %lld books imported in %.1f s\n", words,
+                     static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
+        ProviderRegistry::install({});
+    }
+
+    int words = 0;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+std::unique_ptr<ImportedStore> s_store;
+QList<double> s_millis;
+
+// One opening: a window with a navigator, the selector pushed, until its
+// cards have been painted. Returns the milliseconds taken.
+double openOnce()
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(new QWidget, &window);
+    column->addWidget(navigator);
+    window.resize(1100, 800);
+    window.show();
+    spinUntil([&] { return window.isVisible(); });
+
+    QElapsedTimer timer;
+    timer.start();
+    auto *page = new BookSelectorPage;
+    navigator->push(page);
+    spinUntil([&] { return page->isShowingBooks(); });
+    window.repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_OpenSelector(benchmark::State &state)
+{
+    if (!s_store) {
+        s_store = std::make_unique<ImportedStore>();
+        std::fprintf(stderr, "warm-up opening: %.0f ms\n", openOnce());
+    }
+    for (auto _ : state) {
+        const double ms = openOnce();
+        state.SetIterationTime(ms / 1000.0);
+        s_millis.append(ms);
+    }
+    state.counters["words"] = s_store->words;
+}
+BENCHMARK(BM_OpenSelector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!s_millis.isEmpty()) {
+        std::sort(s_millis.begin(), s_millis.end());
+        std::printf("book selector open until the cards show: median %.1f ms, worst %.1f ms over %lld openings "
+                    "(goal <= 200 ms)\n",
+                    s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
+        QList<double> counts;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            wait(WordRepository::instance().getBookWordCounts());
+            counts.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(counts.begin(), counts.end());
+        std::printf("of which the count queries alone: median %.1f ms\n", counts.at(counts.size() / 2));
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype rows = wait(WordRepository::instance().getAllWords()).size();
+        std::printf("for comparison, loading all %lld word rows: %.0f ms\n", static_cast<long long>(rows),
+                    timer.nsecsElapsed() / 1e6);
+    }
+    ProviderRegistry::uninstall();
+    s_store.reset();
+    return 0;
+}

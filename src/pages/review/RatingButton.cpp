@@ -1,0 +1,71 @@
+#include "pages/review/RatingButton.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLabelGap = 6;
+constexpr qreal kRadius = 12;
+constexpr int kIconSize = 26;
+} // namespace
+
+RatingButton::RatingButton(const QString &label, const QString &iconName, const QColor &color, int quality,
+                           QWidget *parent)
+    : QAbstractButton(parent)
+    , m_iconName(iconName)
+    , m_color(color)
+    , m_quality(quality)
+{
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize RatingButton::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int width = std::max(squareSize, metrics.horizontalAdvance(text()) + 4);
+    return QSize(width, squareSize + kLabelGap + metrics.height());
+}
+
+void RatingButton::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const TagColors tint = AppColors::tag(scheme, m_color);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF square((width() - squareSize) / 2.0, 0, squareSize, squareSize);
+    QColor fill = tint.background;
+    if (isDown())
+        fill = AppColors::composite(m_color, scheme.isDark() ? 0.4 : 0.28, scheme.surface);
+    else if (underMouse())
+        fill = AppColors::composite(m_color, scheme.isDark() ? 0.34 : 0.22, scheme.surface);
+    painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(AppColors::blockBorder(m_color), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+
+    const QColor iconColor = scheme.isDark() ? tint.text : m_color;
+    const qreal inset = (squareSize - kIconSize) / 2.0;
+    MaterialIcons::paint(painter, square.adjusted(inset, inset, -inset, -inset), m_iconName, iconColor);
+
+    painter.setPen(iconColor);
+    painter.setFont(font());
+    painter.drawText(QRectF(0, squareSize + kLabelGap, width(), fontMetrics().height()), Qt::AlignCenter, text());
+}
+
+void RatingButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        update();
+}
