@@ -82,6 +82,11 @@ QFuture<QStringList> WordProvider::getAvailableBooks()
     });
 }
 
+QFuture<int> WordProvider::getMasteredCount()
+{
+    return repository().getMasteredCount();
+}
+
 // ----- counters -----
 
 QFuture<void> WordProvider::initStats()

@@ -61,6 +61,8 @@ public:
     QFuture<QList<Word>> getWordBookWords();
     // The three pseudo-books, then the imported books in stored order.
     QFuture<QStringList> getAvailableBooks();
+    // The number of word rows marked mastered (a text mastered in two books counts twice).
+    QFuture<int> getMasteredCount();
 
     // Loads the unlocked achievements, then the learned-word count and the
     // test counters; each run overwrites them with the stored values.

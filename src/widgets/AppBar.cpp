@@ -80,6 +80,14 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &toolTip)
     return button;
 }
 
+void AppBar::addTrailingWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    m_trailing.append(widget);
+    m_row->addWidget(widget);
+    placeTitle();
+}
+
 void AppBar::setLeadingWidget(QWidget *widget)
 {
     delete m_leading;
@@ -125,6 +133,10 @@ void AppBar::placeTitle()
     int trailing = 8;
     for (const auto &action : m_actions)
         trailing += action.first->sizeHint().width();
+    for (const QPointer<QWidget> &widget : m_trailing) {
+        if (widget && !widget->isHidden())
+            trailing += widget->sizeHint().width();
+    }
     if (m_titleWidget) {
         const int widgetHeight = qMin(height(), m_titleWidget->sizeHint().height());
         const int side = m_centered ? qMax(leading, trailing) : 0;

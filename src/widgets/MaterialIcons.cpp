@@ -157,6 +157,8 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("widgets"), 0xe1bd},
         {QStringLiteral("wifi_off"), 0xe648},
         {QStringLiteral("workspace_premium"), 0xe7af},
+        {QStringLiteral("undo"), 0xe166},
+        {QStringLiteral("cancel"), 0xe5c9},
     };
     return icons;
 }
