@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -269,7 +270,11 @@ WordListView::WordListView(WordAvatarStyle avatar, const QList<WordRowButton> &b
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    // The tiles stand on the page's own background. Only the base role changes, so the
+    // window colour that tells the theme's brightness still follows the application.
+    QPalette transparentBase = palette();
+    transparentBase.setColor(QPalette::Base, Qt::transparent);
+    setPalette(transparentBase);
     verticalScrollBar()->setSingleStep(24);
 }
 
