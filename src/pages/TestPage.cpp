@@ -449,7 +449,7 @@ void TestPage::restyle()
             "QComboBox { background: transparent; color: %9; border: 1px solid %10; border-radius: 10px;"
             " padding: 6px 12px; min-height: 26px; }"
             "QComboBox:focus { border: 2px solid %5; padding: 5px 11px; }"
-            "QComboBox::drop-down { border: none; width: 24px; }"
+
             "QComboBox QAbstractItemView { background: %11; color: %9; selection-background-color: %12;"
             " selection-color: %9; border: none; outline: none; }")
             .arg(kBlue.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
