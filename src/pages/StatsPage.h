@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
-// Learning statistics; the charts come later.
+class QLabel;
+class QPushButton;
+
+// Learning statistics; for now the number of mastered words, which opens
+// their list. The charts come later.
 class StatsPage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +14,16 @@ public:
     explicit StatsPage(QWidget *parent = nullptr);
 
     static QString title();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void loadMasteredCount();
+    void restyle();
+
+    QPushButton *m_masteredTile = nullptr;
+    QLabel *m_masteredCount = nullptr;
+    QLabel *m_masteredLabel = nullptr;
 };

@@ -1,13 +1,85 @@
 #pragma once
 
+#include "providers/booktest/BookTest.h"
+
+#include <QStringList>
 #include <QWidget>
 
-// A quiz over one word book; the questions come later.
+#include <optional>
+
+class OptionButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRandomGenerator;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The book test: choice or fill-in questions over words drawn at random from
+// one book, the right answer with the word's details after each, and the
+// accuracy at the end. Each answer counts in the learner's test counters; no
+// word's progress changes.
 class TestPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit TestPage(QWidget *parent = nullptr);
+    // Draws and shuffles with `random` (tests pass a seeded one).
+    explicit TestPage(QRandomGenerator &random, QWidget *parent = nullptr);
 
     static QString title();
+
+    const BookTest &test() const { return m_test; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+    QWidget *buildSettings();
+    QWidget *buildQuestionCard();
+    QWidget *buildChoicePanel();
+    QWidget *buildFillPanel();
+
+    void loadBooks();
+    void loadTestWords();
+    void setType(TestType type);
+    void submitAnswer();
+    void nextQuestion();
+    void showFinalResult();
+
+    void refresh();
+    void refreshQuestion();
+    void refreshTypeButtons();
+    void refreshConfirm();
+    void restyle();
+
+    QRandomGenerator *m_random;
+    BookTest m_test;
+    QStringList m_books;
+    std::optional<QString> m_book;
+    int m_count = BookTest::defaultQuestionCount;
+    TestType m_type = TestType::choice;
+
+    QLabel *m_counter = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QComboBox *m_bookCombo = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_choiceType = nullptr;
+    QPushButton *m_fillType = nullptr;
+    QComboBox *m_countCombo = nullptr;
+    QLabel *m_noTest = nullptr;
+    QWidget *m_questionCard = nullptr;
+    QLabel *m_wordLabel = nullptr;
+    QLabel *m_phoneticLabel = nullptr;
+    QWidget *m_choicePanel = nullptr;
+    QList<OptionButton *> m_optionButtons;
+    QPushButton *m_choiceConfirm = nullptr;
+    QWidget *m_fillPanel = nullptr;
+    QLabel *m_prompt = nullptr;
+    QLineEdit *m_input = nullptr;
+    QPushButton *m_fillConfirm = nullptr;
+    QVBoxLayout *m_resultSlot = nullptr;
+    QWidget *m_result = nullptr;
 };

@@ -87,6 +87,11 @@ QFuture<QStringList> WordProvider::getAvailableBooks()
     });
 }
 
+QFuture<int> WordProvider::getMasteredCount()
+{
+    return repository().getMasteredCount();
+}
+
 // ----- counters -----
 
 QFuture<void> WordProvider::initStats()

@@ -65,6 +65,8 @@ public:
     QFuture<std::optional<Word>> getWordById(qint64 id);
     // The three pseudo-books, then the imported books in stored order.
     QFuture<QStringList> getAvailableBooks();
+    // The number of word rows marked mastered (a text mastered in two books counts twice).
+    QFuture<int> getMasteredCount();
 
     // Loads the unlocked achievements, then the learned-word count and the
     // test counters; each run overwrites them with the stored values.

@@ -133,8 +133,10 @@ void AppBar::placeTitle()
     int trailing = 8;
     for (const auto &action : m_actions)
         trailing += action.first->sizeHint().width();
-    for (const QWidget *widget : m_trailing)
-        trailing += widget->sizeHint().width();
+    for (const QPointer<QWidget> &widget : m_trailing) {
+        if (widget && !widget->isHidden())
+            trailing += widget->sizeHint().width();
+    }
     if (m_titleWidget) {
         const int widgetHeight = qMin(height(), m_titleWidget->sizeHint().height());
         const int side = m_centered ? qMax(leading, trailing) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -24,7 +25,7 @@ public:
     void setTitleWidget(QWidget *widget);
     // Adds an icon action at the end; the bar owns the button.
     QToolButton *addAction(const QString &iconName, const QString &toolTip);
-    // Adds a widget at the end (a text button, say); the bar owns it.
+    // Adds a widget at the end (a counter, a text button); the bar owns it.
     void addTrailingWidget(QWidget *widget);
     QToolButton *backButton() const { return m_back; }
     // Hides the back button even when the navigator could go back.
@@ -49,7 +50,7 @@ private:
     QWidget *m_leading = nullptr;
     QWidget *m_titleWidget = nullptr;
     QList<QPair<QToolButton *, QString>> m_actions;
-    QList<QWidget *> m_trailing;
+    QList<QPointer<QWidget>> m_trailing;
     bool m_centered = true;
     bool m_backAllowed = true;
 };

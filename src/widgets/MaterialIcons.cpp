@@ -178,6 +178,7 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("account_balance"), 0xe84f},
         {QStringLiteral("flight_takeoff"), 0xe905},
         {QStringLiteral("more_horiz"), 0xe5d3},
+        {QStringLiteral("cancel"), 0xe5c9},
     };
     return icons;
 }
