@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ struct ConfirmRequest
     QString cancelText = QStringLiteral("取消");
     // Draws the confirm button in the error colour (deleting, signing out).
     bool destructive = false;
+    // Label and value pairs under the message, the value bold on the right (a summary).
+    QList<QPair<QString, QString>> rows{};
 };
 
 struct InputRequest
@@ -121,6 +124,8 @@ public:
     void setTitle(const QString &title);
     void setMessage(const QString &message);
     QLineEdit *addTextField(const QString &text, const QString &placeholder, bool password);
+    // Rows of a label on the left and a bold value on the right, under the message.
+    void addRows(const QList<QPair<QString, QString>> &rows);
     QPushButton *addButton(const QString &text, QDialog::DialogCode result, const QString &variant);
     QLineEdit *textField() const { return m_field; }
 

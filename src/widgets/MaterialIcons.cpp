@@ -157,6 +157,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("widgets"), 0xe1bd},
         {QStringLiteral("wifi_off"), 0xe648},
         {QStringLiteral("workspace_premium"), 0xe7af},
+        // Loop quiz: the empty state and the source sheet's radio marks.
+        {QStringLiteral("inbox"), 0xe156},
+        {QStringLiteral("radio_button_checked"), 0xe837},
+        {QStringLiteral("radio_button_unchecked"), 0xe836},
     };
     return icons;
 }
