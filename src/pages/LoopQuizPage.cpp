@@ -162,6 +162,7 @@ QWidget *LoopQuizPage::buildQuizArea()
     column->setSpacing(10);
 
     auto *progressRow = new QHBoxLayout;
+    progressRow->setContentsMargins(Card::margin, 0, Card::margin, 0);
     progressRow->setSpacing(12);
     m_progressBar = new QProgressBar(inner);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -172,6 +173,7 @@ QWidget *LoopQuizPage::buildQuizArea()
     progressRow->addWidget(m_progressCount);
     column->addLayout(progressRow);
     auto *countsRow = new QHBoxLayout;
+    countsRow->setContentsMargins(Card::margin, 0, Card::margin, 0);
     m_remainingLabel = label(inner, QStringLiteral("remainingLabel"), 13);
     m_attemptsLabel = label(inner, QStringLiteral("attemptsLabel"), 13);
     countsRow->addWidget(m_remainingLabel);
@@ -226,11 +228,16 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     cardLayout->addWidget(m_speakButton, 0, Qt::AlignHCenter);
     content->addWidget(card);
 
+    // Below the card, aligned with its surface rather than its shadow margin.
+    auto *below = new QVBoxLayout;
+    below->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    below->setSpacing(12);
+    content->addLayout(below);
     m_revealHint = label(m_cardColumn, QStringLiteral("revealHint"), 14);
     m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
     m_revealHint->setAlignment(Qt::AlignCenter);
     m_revealHint->setWordWrap(true);
-    content->addWidget(m_revealHint);
+    below->addWidget(m_revealHint);
     m_revealButton = new QPushButton(QStringLiteral("显示答案（空格）"), m_cardColumn);
     m_revealButton->setObjectName(QStringLiteral("revealButton"));
     m_revealButton->setProperty("variant", QStringLiteral("tonal"));
@@ -238,7 +245,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     m_revealButton->setFocusPolicy(Qt::NoFocus);
     m_revealButton->setCursor(Qt::PointingHandCursor);
     connect(m_revealButton, &QPushButton::clicked, this, &LoopQuizPage::reveal);
-    content->addWidget(m_revealButton);
+    below->addWidget(m_revealButton);
 
     m_answerPanel = new QFrame(m_cardColumn);
     m_answerPanel->setObjectName(QStringLiteral("answerPanel"));
@@ -253,7 +260,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     m_definitionLabel->setAlignment(Qt::AlignCenter);
     m_definitionLabel->setWordWrap(true);
     answer->addWidget(m_definitionLabel);
-    content->addWidget(m_answerPanel);
+    below->addWidget(m_answerPanel);
     return region;
 }
 
@@ -262,7 +269,8 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("ratingBar"));
     auto *column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 4, 0, 0);
+    // The buttons draw 4 in from their edges; the rows line up with the card.
+    column->setContentsMargins(Card::margin - 4, 4, Card::margin - 4, 0);
     column->setSpacing(8);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -280,6 +288,7 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
     column->addLayout(buttons);
 
     auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(4, 0, 4, 0);
     footer->setSpacing(8);
     m_noteLabel = label(bar, QStringLiteral("requeueNote"), 12);
     m_noteLabel->setText(QStringLiteral("模糊和忘了的词会重新排进队列"));

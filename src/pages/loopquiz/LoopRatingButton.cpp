@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kHeight = 76;
+constexpr int kHeight = 86;
 constexpr int kIconSize = 24;
 // The tint behind the text: alpha 28 of 255.
 constexpr int kTintAlpha = 28;
@@ -80,19 +80,19 @@ void LoopRatingButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(box, 14, 14);
     painter.fillPath(path, tint);
 
-    MaterialIcons::paint(painter, QRectF(box.center().x() - kIconSize / 2.0, box.top() + 9, kIconSize, kIconSize),
+    MaterialIcons::paint(painter, QRectF(box.center().x() - kIconSize / 2.0, box.top() + 11, kIconSize, kIconSize),
                          iconName(m_rating), ink);
     QFont labelFont = font();
     labelFont.setPixelSize(15);
     labelFont.setWeight(QFont::DemiBold);
     painter.setFont(labelFont);
     painter.setPen(ink);
-    painter.drawText(QRectF(box.left(), box.top() + 36, box.width(), 20), Qt::AlignCenter, text());
+    painter.drawText(QRectF(box.left(), box.top() + 39, box.width(), 20), Qt::AlignCenter, text());
     QFont hintFont = font();
     hintFont.setPixelSize(11);
     painter.setFont(hintFont);
     QColor hintInk = ink;
     hintInk.setAlphaF(0.8f);
     painter.setPen(hintInk);
-    painter.drawText(QRectF(box.left(), box.top() + 56, box.width(), 14), Qt::AlignCenter, keyHint());
+    painter.drawText(QRectF(box.left(), box.top() + 61, box.width(), 16), Qt::AlignCenter, keyHint());
 }
