@@ -2,12 +2,21 @@
 
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "core/SecretStore.h"
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "services/ApiConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFuture>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
+#include <memory>
 #include <type_traits>
 
 // Waits for `future` while running the event loop, so continuations on the
@@ -33,3 +42,66 @@ inline void useProfileFolder(const QDir &root)
     AppPaths::setOverrides(overrides);
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
 }
+
+// Runs the event loop until `done` holds.
+template <typename Pred> void spinUntil(Pred done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(20);
+    }
+}
+
+// The process's resident memory in MB, from /proc (0 where there is none).
+inline double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// An app-support folder holding every shipped book. The import takes a
+// minute; KORVANE_BENCH_STORE names a profile folder holding such a store
+// (korvane_words.db and preferences.ini) to copy instead.
+class ImportedStore
+{
+public:
+    ImportedStore()
+    {
+        const QString given = qEnvironmentVariable("KORVANE_BENCH_STORE");
+        bool copied = false;
+        if (!given.isEmpty()) {
+            const QDir support(QDir(m_dir.path()).filePath(QStringLiteral("support")));
+            support.mkpath(QStringLiteral("."));
+            copied = true;
+            for (const char *name : {"korvane_words.db", "preferences.ini"})
+                copied = QFile::copy(QDir(given).filePath(QString::fromLatin1(name)),
+                                     support.filePath(QString::fromLatin1(name)))
+                    && copied;
+        }
+        useProfileFolder(QDir(m_dir.path()));
+        SecretStore::setInstance(std::make_unique<SecretStore>());
+        // Background calls go to a closed local port, never to the internet.
+        ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
+        if (copied) {
+            std::fprintf(stderr, "store: copied from %s\n", qPrintable(given));
+            return;
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const DatabasePtr db = wait(AppDatabase::instance().database());
+        BookImporter importer(db);
+        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        std::fprintf(stderr, "store: %d entries of %lld books imported in %.1f s\n", outcome.done,
+                     static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -27,38 +27,6 @@
 
 namespace {
 
-template <typename Pred> void spinUntil(Pred done)
-{
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(20);
-    }
-}
-
-// An app-support folder holding every shipped book, imported once.
-class ImportedStore
-{
-public:
-    ImportedStore()
-    {
-        useProfileFolder(QDir(m_dir.path()));
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-        // Background calls go to a closed local port, never to the internet.
-        ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
-
-        QElapsedTimer timer;
-        timer.start();
-        const DatabasePtr db = wait(AppDatabase::instance().database());
-        BookImporter importer(db);
-        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
-        std::fprintf(stderr, "store: %d entries of %lld books imported in %.1f s\n", outcome.done,
-                     static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 QList<double> s_millis;
 std::unique_ptr<ImportedStore> s_store;
 

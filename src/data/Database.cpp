@@ -45,12 +45,22 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
     }
 }
 
-Row readRow(sqlite3_stmt *stmt)
+QStringList columnNames(sqlite3_stmt *stmt)
+{
+    QStringList names;
+    const int columns = sqlite3_column_count(stmt);
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    return names;
+}
+
+// Every row of one statement shares the column names it is keyed by.
+Row readRow(sqlite3_stmt *stmt, const QStringList &names)
 {
     Row row;
-    const int columns = sqlite3_column_count(stmt);
-    for (int i = 0; i < columns; ++i)
-        row.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)), columnValue(stmt, i));
+    for (int i = 0; i < names.size(); ++i)
+        row.insert(names.at(i), columnValue(stmt, i));
     return row;
 }
 
@@ -264,15 +274,27 @@ sqlite3_stmt *SqlConnection::prepare(const QString &sql)
 
 Rows SqlConnection::query(const QString &sql, const QVariantList &params)
 {
+    Rows rows;
+    forEachRow(sql, params, [&rows](const Row &row) { rows.append(row); });
+    return rows;
+}
+
+void SqlConnection::forEachRow(const QString &sql, const QVariantList &params,
+                               const std::function<void(const Row &)> &onRow)
+{
     BoundStatement statement(prepare(sql));
     bindParams(statement, sql, params);
-    Rows rows;
+    // Named after the first step: a cached statement is prepared again there
+    // when the schema changed since.
+    QStringList names;
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        rows.append(readRow(statement.get()));
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (names.isEmpty())
+            names = columnNames(statement.get());
+        onRow(readRow(statement.get(), names));
+    }
     if (rc != SQLITE_DONE)
         fail(sql, rc);
-    return rows;
 }
 
 QVariant SqlConnection::scalar(const QString &sql, const QVariantList &params)

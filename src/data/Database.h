@@ -67,6 +67,9 @@ public:
 
     // Runs one statement and returns all its rows.
     Rows query(const QString &sql, const QVariantList &params = {});
+    // Runs one statement and hands each row to `onRow` as it is read, so a
+    // long result never lies in memory twice.
+    void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &onRow);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs one statement to completion; returns the number of rows it changed.

@@ -49,6 +49,24 @@ const QSet<QString> writableWordColumns = {
 };
 
 const QString selectWords = QStringLiteral("SELECT * FROM ") % W::table;
+const QString posListColumn = QStringLiteral("pos_list");
+// Every column but the detail text, and the detail's parts of speech in their
+// order, split by a unit separator, read in one pass over the detail; an
+// unreadable detail gives none (as it gives an empty detail when read whole).
+const QString selectCardWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::usPhonetic % u','
+    % W::ukPhonetic % u',' % W::definition % u',' % W::bookId % u',' % W::source % u',' % W::createdAt % u','
+    % W::lastReviewedAt % u',' % W::reviewCount % u',' % W::memoryLevel % u',' % W::isInWordbook % u','
+    % W::isRemembered % u',' % W::isMastered % u',' % W::dataVersion % u',' % W::originalBookId
+    % QStringLiteral(", (SELECT group_concat(t.value, char(31)) FROM json_tree(CASE WHEN json_valid(") % W::detailJson
+    % QStringLiteral(") THEN ") % W::detailJson
+    % QStringLiteral(" ELSE '{}' END, '$.definitions') AS t WHERE t.key = 'pos' AND t.type = 'text'"
+                     " AND t.path GLOB '$.definitions[[][0-9]*]') AS ")
+    % posListColumn % QStringLiteral(" FROM ") % W::table;
+
+const QString &selectFor(WordColumns columns)
+{
+    return columns == WordColumns::Card ? selectCardWords : selectWords;
+}
 const QString byWord = QStringLiteral(" ORDER BY ") % W::word;
 const QString selectWordById = selectWords % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
 // Recorded at a word's first progress action; later actions keep it.
@@ -92,12 +110,27 @@ bool isInteger(const QVariant &value)
     return value.typeId() == QMetaType::LongLong;
 }
 
-QList<Word> readWords(const Rows &rows)
+Word readListWord(const Row &row, WordColumns columns)
+{
+    Word word = Word::fromMap(row);
+    if (columns == WordColumns::Card) {
+        word.hasDetail = false;
+        const QString posList = row.value(posListColumn).toString();
+        if (!posList.isEmpty())
+            word.partOfSpeech = Word::partOfSpeechOfDetail(posList.split(QChar(31)));
+    }
+    return word;
+}
+
+// Reads the rows `where` picks, ordered by word, one by one, so they are
+// never all held as maps at once. Counting first spares the list the moves
+// of its growth: a word has many fields.
+QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantList &params, WordColumns columns)
 {
     QList<Word> words;
-    words.reserve(rows.size());
-    for (const Row &row : rows)
-        words << Word::fromMap(row);
+    words.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
+    db.forEachRow(selectFor(columns) % where % byWord, params,
+                  [&words, columns](const Row &row) { words.append(readListWord(row, columns)); });
     return words;
 }
 
@@ -169,14 +202,14 @@ QString WordRepository::dayKey(const QDate &date)
 
 // ----- word lists -----
 
-QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool dedup)
+QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool dedup, WordColumns columns)
 {
-    return inDatabase([bookId, dedup](SqlConnection &db) {
-        const QList<Word> words = readWords(
-            db.query(selectWords % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
-                         % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
-                         % QStringLiteral(" = 0") % byWord,
-                     {bookId}));
+    return inDatabase([bookId, dedup, columns](SqlConnection &db) {
+        QList<Word> words = readWords(db,
+                                      QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ")
+                                          % W::isInWordbook % QStringLiteral(" = 0 AND ") % W::isRemembered
+                                          % QStringLiteral(" = 0 AND ") % W::isMastered % QStringLiteral(" = 0"),
+                                      {bookId}, columns);
         const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
         if (lower.isEmpty())
             return words;
@@ -198,42 +231,38 @@ QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool 
         for (const Row &row : known)
             seen.insert(row.value(QStringLiteral("w")).toString().toLower());
 
-        QList<Word> kept;
-        for (const Word &word : words) {
-            if (!seen.contains(word.word.toLower()))
-                kept << word;
-        }
-        return kept;
+        words.removeIf([&seen](const Word &word) { return seen.contains(word.word.toLower()); });
+        return words;
     });
 }
 
-QFuture<QList<Word>> WordRepository::getMasteredWords()
+QFuture<QList<Word>> WordRepository::getMasteredWords(WordColumns columns)
 {
-    return inDatabase([](SqlConnection &db) {
-        return readWords(
-            db.query(selectWords % QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1") % byWord));
+    return inDatabase([columns](SqlConnection &db) {
+        return readWords(db, QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1"), {}, columns);
     });
 }
 
-QFuture<QList<Word>> WordRepository::getRememberedWords()
+QFuture<QList<Word>> WordRepository::getRememberedWords(WordColumns columns)
 {
-    return inDatabase([](SqlConnection &db) {
-        return readWords(db.query(selectWords % QStringLiteral(" WHERE ") % W::isRemembered
-                                  % QStringLiteral(" = 1 AND ") % W::isMastered % QStringLiteral(" = 0") % byWord));
+    return inDatabase([columns](SqlConnection &db) {
+        return readWords(db,
+                         QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered
+                             % QStringLiteral(" = 0"),
+                         {}, columns);
     });
 }
 
-QFuture<QList<Word>> WordRepository::getWordBookWords()
+QFuture<QList<Word>> WordRepository::getWordBookWords(WordColumns columns)
 {
-    return inDatabase([](SqlConnection &db) {
-        return readWords(
-            db.query(selectWords % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1") % byWord));
+    return inDatabase([columns](SqlConnection &db) {
+        return readWords(db, QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1"), {}, columns);
     });
 }
 
-QFuture<QList<Word>> WordRepository::getAllWords()
+QFuture<QList<Word>> WordRepository::getAllWords(WordColumns columns)
 {
-    return inDatabase([](SqlConnection &db) { return readWords(db.query(selectWords % byWord)); });
+    return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, columns); });
 }
 
 // ----- single words -----

@@ -55,12 +55,14 @@ public:
     // Words of `bookId` that are neither in the word book, remembered nor
     // mastered. With `dedup`, a book on the level ladder also leaves out every
     // word (compared without case) that a lower book holds.
-    QFuture<QList<Word>> getWordsByBook(const QString &bookId, bool dedup = false);
-    QFuture<QList<Word>> getMasteredWords();
+    // Every list reads whole rows unless asked for WordColumns::Card.
+    QFuture<QList<Word>> getWordsByBook(const QString &bookId, bool dedup = false,
+                                        WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
     // Remembered and not mastered.
-    QFuture<QList<Word>> getRememberedWords();
-    QFuture<QList<Word>> getWordBookWords();
-    QFuture<QList<Word>> getAllWords();
+    QFuture<QList<Word>> getRememberedWords(WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getWordBookWords(WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getAllWords(WordColumns columns = WordColumns::All);
 
     // ----- single words -----
 

@@ -274,7 +274,8 @@ Word::Columns Word::toMap() const
     out.append({Col::ukPhonetic, ukPhonetic ? QVariant(*ukPhonetic) : QVariant()});
     out.append({Col::usSpeech, QVariant()});
     out.append({Col::ukSpeech, QVariant()});
-    out.append({Col::detailJson, detailToJson(*detail)});
+    if (hasDetail)
+        out.append({Col::detailJson, detailToJson(*detail)});
     return out;
 }
 
@@ -321,6 +322,20 @@ QString Word::partOfSpeechChinese() const
             seen.append(chinese);
     }
     return seen.join(QStringLiteral("、"));
+}
+
+QString Word::partOfSpeechOfDetail(const QStringList &detailPos)
+{
+    QStringList kept;
+    QStringList seen;
+    for (const QString &pos : detailPos) {
+        const QString chinese = translatePos(pos);
+        if (chinese.isEmpty() || seen.contains(chinese))
+            continue;
+        seen.append(chinese);
+        kept.append(pos.trimmed());
+    }
+    return kept.join(QLatin1Char(','));
 }
 
 QString Word::detailToJson(const WordDetail &detail)

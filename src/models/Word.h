@@ -45,6 +45,11 @@ struct WordChanges
     std::optional<int> reviewCount = std::nullopt;
 };
 
+// How much of a row a word list reads. `Card` leaves out the detail text,
+// the bulk of every row, and keeps only its parts of speech: enough for the
+// study card, the quiz and any list; a detail view reads the word by id.
+enum class WordColumns { All, Card };
+
 // One row of the word table in memory: the entry, the learner's progress on
 // it and its parsed detail. Never changed in place: copyWith makes a changed
 // copy. No equality of its own; callers compare ids.
@@ -83,13 +88,17 @@ struct Word
     std::optional<QString> ukPhonetic;
     // Never null; shared by every copy of the word.
     std::shared_ptr<const WordDetail> detail = WordDetail::emptyShared();
+    // False for a row read with WordColumns::Card: `detail` was not read, so
+    // it is empty here and toMap leaves the stored detail alone.
+    bool hasDetail = true;
 
     // Builds a word from a column-to-value map as the database returns a row.
     // A missing key and a null value are the same. Throws WordMapError for a
     // value of the wrong kind; a broken detail text only gives the empty detail.
     static Word fromMap(const QVariantMap &map);
 
-    // The columns written back by an update, in their fixed order.
+    // The columns written back by an update, in their fixed order (without
+    // the detail text when the word was read without it).
     Columns toMap() const;
     // The same values keyed by column, for callers that bind by name.
     QVariantMap toVariantMap() const;
@@ -98,6 +107,10 @@ struct Word
 
     // The parts of speech in Chinese, joined with "、".
     QString partOfSpeechChinese() const;
+    // The part-of-speech text a row read without its detail carries: the
+    // detail's parts of speech that partOfSpeechChinese would show, each
+    // once, comma-joined, so both rows of one word show the same.
+    static QString partOfSpeechOfDetail(const QStringList &detailPos);
 
     // The detail text stored in the row.
     static QString detailToJson(const WordDetail &detail);

@@ -386,14 +386,16 @@ void StudyPage::loadWords()
     m_dedupEnabled = WordRepository::getStudyDedupEnabled();
     refreshSwitches();
     const bool everyWord = !book || book->isEmpty() || *book == QStringLiteral("all");
-    const QFuture<QList<Word>> loaded = everyWord ? words.getAllWords() : words.getWordsByBook(*book, m_dedupEnabled);
+    // The card needs no detail; the sheet reads it when it opens.
+    const QFuture<QList<Word>> loaded = everyWord ? words.getAllWords(WordColumns::Card)
+                                                  : words.getWordsByBook(*book, m_dedupEnabled, WordColumns::Card);
     whenFinished(loaded, this, [this](QFuture<QList<Word>> done) {
         if (const auto failure = futureFailure(done)) {
             // The empty state offers "刷新词库" instead of a spinner that never ends.
             qWarning().noquote() << "Loading the study words failed:" << failureText(failure);
             m_deck.load({});
         } else {
-            m_deck.load(done.result());
+            m_deck.load(done.takeResult());
         }
         m_searchEdit->clear();
         m_searchDebounce->stop();
@@ -671,9 +673,27 @@ void StudyPage::showWordDetail()
     const std::optional<Word> word = m_deck.currentWord();
     if (!word)
         return;
+    if (word->hasDetail || !word->id) {
+        openDetailSheet(*word);
+        return;
+    }
+    // The list holds words without their detail: read the whole row first.
+    whenFinished(ProviderRegistry::instance().wordProvider().getWordById(*word->id), this,
+                 [this, shown = *word](QFuture<std::optional<Word>> done) {
+                     std::optional<Word> whole;
+                     if (const auto failure = futureFailure(done))
+                         qWarning().noquote() << "Reading the word's detail failed:" << failureText(failure);
+                     else
+                         whole = done.result();
+                     openDetailSheet(whole.value_or(shown));
+                 });
+}
+
+void StudyPage::openDetailSheet(const Word &word)
+{
     // Adding the word to the word book from the sheet closes it and opens the word book.
     auto sheet = std::make_shared<QPointer<BottomSheet>>();
-    auto *card = new WordCard(*word, [this, sheet] {
+    auto *card = new WordCard(word, [this, sheet] {
         if (*sheet)
             (*sheet)->dismiss();
         if (Navigator *navigator = Navigator::of(this))

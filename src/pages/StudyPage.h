@@ -70,6 +70,7 @@ private:
     void addToWordBook();
     void speak();
     void showWordDetail();
+    void openDetailSheet(const Word &word);
     void runAction(StudyAction action);
 
     void onSearchChanged(const QString &text);

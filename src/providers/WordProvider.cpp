@@ -42,37 +42,42 @@ WordProvider::~WordProvider() = default;
 
 // ----- word lists -----
 
-QFuture<QList<Word>> WordProvider::getWordsByBook(const QString &bookKey, bool dedup)
+QFuture<QList<Word>> WordProvider::getWordsByBook(const QString &bookKey, bool dedup, WordColumns columns)
 {
     if (bookKey.isEmpty())
-        return repository().getAllWords();
+        return repository().getAllWords(columns);
     if (bookKey == wordBookKey)
-        return repository().getWordBookWords();
+        return repository().getWordBookWords(columns);
     if (bookKey == reviewKey)
-        return repository().getRememberedWords();
+        return repository().getRememberedWords(columns);
     if (bookKey == masteredKey)
-        return repository().getMasteredWords();
-    return repository().getWordsByBook(bookKey, dedup);
+        return repository().getMasteredWords(columns);
+    return repository().getWordsByBook(bookKey, dedup, columns);
 }
 
-QFuture<QList<Word>> WordProvider::getAllWords()
+QFuture<QList<Word>> WordProvider::getAllWords(WordColumns columns)
 {
-    return repository().getAllWords();
+    return repository().getAllWords(columns);
 }
 
-QFuture<QList<Word>> WordProvider::getReviewWords()
+QFuture<QList<Word>> WordProvider::getReviewWords(WordColumns columns)
 {
-    return repository().getRememberedWords();
+    return repository().getRememberedWords(columns);
 }
 
-QFuture<QList<Word>> WordProvider::getMasteredWords()
+QFuture<QList<Word>> WordProvider::getMasteredWords(WordColumns columns)
 {
-    return repository().getMasteredWords();
+    return repository().getMasteredWords(columns);
 }
 
-QFuture<QList<Word>> WordProvider::getWordBookWords()
+QFuture<QList<Word>> WordProvider::getWordBookWords(WordColumns columns)
 {
-    return repository().getWordBookWords();
+    return repository().getWordBookWords(columns);
+}
+
+QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)
+{
+    return repository().getWordById(id);
 }
 
 QFuture<QStringList> WordProvider::getAvailableBooks()

@@ -52,13 +52,17 @@ public:
     // An empty key: every word. "wordbook", "__review__" (remembered, not
     // mastered) and "__mastered__" are the pseudo-books; any other key is a
     // book whose words not yet studied come back ("all" is such a key and has
-    // none; callers that offer "all" call getAllWords).
-    QFuture<QList<Word>> getWordsByBook(const QString &bookKey, bool dedup = false);
-    QFuture<QList<Word>> getAllWords();
-    QFuture<QList<Word>> getReviewWords();
-    QFuture<QList<Word>> getMasteredWords();
+    // none; callers that offer "all" call getAllWords). Lists read whole rows
+    // unless asked for WordColumns::Card (no detail: for long lists).
+    QFuture<QList<Word>> getWordsByBook(const QString &bookKey, bool dedup = false,
+                                        WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getAllWords(WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getReviewWords(WordColumns columns = WordColumns::All);
+    QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
     // A fresh query; wordBookWords() stays as it is.
-    QFuture<QList<Word>> getWordBookWords();
+    QFuture<QList<Word>> getWordBookWords(WordColumns columns = WordColumns::All);
+    // The whole row of one word (its detail included), or none.
+    QFuture<std::optional<Word>> getWordById(qint64 id);
     // The three pseudo-books, then the imported books in stored order.
     QFuture<QStringList> getAvailableBooks();
 

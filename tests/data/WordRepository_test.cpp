@@ -140,6 +140,67 @@ TEST_F(WordRepositoryTest, ProgressLists)
     EXPECT_EQ(await(repo.getMasteredCount()), 1);
 }
 
+// Lists read for a card leave out the detail text but must show the same
+// word: every other column, and the parts of speech the detail would give.
+TEST_F(WordRepositoryTest, CardColumnsKeepEverythingButTheDetail)
+{
+    const QString detail = QStringLiteral(
+        R"({"definitions":[{"pos":"n","tranCn":"苹果"},{"pos":"","tranCn":"[医] 苹果"},{"pos":"vt","tranCn":"摘"},)"
+        R"({"pos":"n.","tranCn":"家伙"}],"phrases":[{"en":"apple pie","cn":"苹果馅饼"}]})");
+    addWord(QStringLiteral("apple"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), detail},
+             {QStringLiteral("us_phonetic"), QStringLiteral("ˈæpl")},
+             {QStringLiteral("is_in_wordbook"), 1},
+             {QStringLiteral("last_reviewed_at"), 1'700'000'000},
+             {QStringLiteral("review_count"), 3}});
+    addWord(QStringLiteral("broken"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), QStringLiteral("{not json")}});
+    addWord(QStringLiteral("object"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), QStringLiteral(R"({"definitions":{"pos":"n","tranCn":"物体"}})")}});
+    addWord(QStringLiteral("plain"), QStringLiteral("CET4_3"));
+
+    const QList<Word> whole = await(repo.getAllWords());
+    const QList<Word> cards = await(repo.getAllWords(WordColumns::Card));
+    ASSERT_EQ(texts(cards), texts(whole));
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(whole[i].word.toStdString());
+        EXPECT_EQ(cards[i].id, whole[i].id);
+        EXPECT_EQ(cards[i].phonetic, whole[i].phonetic);
+        EXPECT_EQ(cards[i].usPhonetic, whole[i].usPhonetic);
+        EXPECT_EQ(cards[i].definition, whole[i].definition);
+        EXPECT_EQ(cards[i].bookId, whole[i].bookId);
+        EXPECT_EQ(cards[i].isInWordBook, whole[i].isInWordBook);
+        EXPECT_EQ(cards[i].lastReviewedAt, whole[i].lastReviewedAt);
+        EXPECT_EQ(cards[i].reviewCount, whole[i].reviewCount);
+        EXPECT_EQ(cards[i].createdAt, whole[i].createdAt);
+        EXPECT_EQ(cards[i].partOfSpeechChinese(), whole[i].partOfSpeechChinese());
+        EXPECT_FALSE(cards[i].hasDetail);
+        EXPECT_TRUE(cards[i].detail->isEmpty());
+    }
+    EXPECT_EQ(cards.first().partOfSpeechChinese(), QStringLiteral("名词、及物动词"));
+    EXPECT_FALSE(whole.first().detail->isEmpty());
+
+    // Each list hands the same rows either way.
+    EXPECT_EQ(texts(await(repo.getWordBookWords(WordColumns::Card))), QStringList{QStringLiteral("apple")});
+    EXPECT_EQ(texts(await(repo.getWordsByBook(QStringLiteral("CET4_3"), true, WordColumns::Card))),
+              texts(await(repo.getWordsByBook(QStringLiteral("CET4_3"), true))));
+}
+
+// Writing back a word read without its detail must not wipe the stored one.
+TEST_F(WordRepositoryTest, UpdatingACardWordKeepsTheStoredDetail)
+{
+    const QString detail = QStringLiteral(R"({"definitions":[{"pos":"n","tranCn":"苹果"}]})");
+    const qint64 id = addWord(QStringLiteral("apple"), QStringLiteral("CET4_3"),
+                              {{QStringLiteral("detail_json"), detail}});
+
+    const Word card = await(repo.getAllWords(WordColumns::Card)).first();
+    await(repo.updateWord(card.copyWith({.isInWordBook = true})));
+
+    const Row row = wordRow(id);
+    EXPECT_EQ(row.value(QStringLiteral("detail_json")).toString(), detail);
+    EXPECT_EQ(row.value(QStringLiteral("is_in_wordbook")).toLongLong(), 1);
+}
+
 // ----- single words -----
 
 TEST_F(WordRepositoryTest, WordByTextIgnoresCaseAndTakesLowestId)

@@ -1,5 +1,6 @@
 #include "pages/StudyPage.h"
 
+#include "data/WordRepository.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
@@ -12,6 +13,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
+#include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
 #include <QAbstractButton>
@@ -349,19 +351,71 @@ TEST_F(StudyPageTest, ReturningFromTheBookSelectorStartsAtTheFirstWordOfTheBook)
     EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
 }
 
-TEST_F(StudyPageTest, SpaceOpensTheDetailSheetAndNothingReactsToKeysUnderIt)
+TEST_F(StudyPageTest, SpaceOpensTheDetailSheetWithTheWholeWordAndNothingReactsToKeysUnderIt)
 {
-    addNumberedWords(2);
+    addBook(QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"),
+               {{QStringLiteral("detail_json"),
+                 QStringLiteral(R"({"definitions":[{"pos":"n","tranCn":"苹果"}],)"
+                                R"("phrases":[{"en":"apple pie","cn":"苹果馅饼"}]})")}});
+    insertWord(QStringLiteral("pear"), QStringLiteral("n. 梨"), QStringLiteral("CET4_3"));
     start();
+    EXPECT_EQ(find<TagChip>(QStringLiteral("partOfSpeechChip"))->text(), QStringLiteral("名词"));
     press(cardArea(), Qt::Key_Space);
-    auto *sheet = window->findChild<BottomSheet *>();
-    ASSERT_NE(sheet, nullptr);
+    BottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window->findChild<BottomSheet *>()) != nullptr; }));
     EXPECT_DOUBLE_EQ(sheet->fraction(), 0.75);
     EXPECT_FALSE(cardArea()->hasFocus());
-    // The sheet shows the full card of the word on the page.
+    // The page's list holds words without their detail; the sheet reads the whole row.
     auto *card = sheet->findChild<WordCard *>();
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->word().word, currentWord());
+    EXPECT_EQ(card->word().word, QStringLiteral("apple"));
+    EXPECT_TRUE(card->word().hasDetail);
+    ASSERT_EQ(card->word().detail->phrases.size(), 1);
+    press(window->focusWidget() ? window->focusWidget() : sheet, Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("apple"));
+}
+
+TEST_F(StudyPageTest, AFailedSearchFiltersTheLoadedWordsInstead)
+{
+    addBook(QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("banana"), QStringLiteral("n. 香蕉"), QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("pineapple"), QStringLiteral("n. 菠萝"), QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("plum"), QStringLiteral("n. 李子，像苹果的果子"), QStringLiteral("CET4_3"));
+    start();
+    // Without its index the store cannot search.
+    execute(QStringLiteral("DROP TABLE word_fts"));
+    // Typed as one input event: QTest types ASCII keys only.
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("像苹果"));
+    QApplication::sendEvent(find(QStringLiteral("searchEdit")), &typed);
+    ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("plum"); }));
+    // The count stays that of the loaded list.
+    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("plum"));
+}
+
+TEST_F(StudyPageTest, TheDedupSwitchLeavesOutWordsOfLowerBooksAndIsKept)
+{
+    addBook(QStringLiteral("primary_school"));
+    insertWord(QStringLiteral("cat"), QStringLiteral("n. 猫"), QStringLiteral("primary_school"));
+    addBook(QStringLiteral("CET4_3"));
+    for (const char *word : {"abandon", "Cat", "zeal"})
+        insertWord(QString::fromLatin1(word), QStringLiteral("x"), QStringLiteral("CET4_3"));
+    words().setCurrentBook(QStringLiteral("CET4_3"));
+    start();
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("2 / 3"));
+
+    click(QStringLiteral("dedupButton"));
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 2"); }));
+    EXPECT_EQ(currentWord(), QStringLiteral("abandon"));
+    EXPECT_TRUE(WordRepository::getStudyDedupEnabled());
+
+    click(QStringLiteral("dedupButton"));
+    ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 3"); }));
+    EXPECT_FALSE(WordRepository::getStudyDedupEnabled());
 }
 
 TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)

@@ -3,20 +3,18 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 void StudyDeck::toggleSortMode()
 {
     m_sortMode = m_sortMode == SortMode::shuffled ? SortMode::alphabetical : SortMode::shuffled;
 }
 
-void StudyDeck::load(const QList<Word> &loaded)
+void StudyDeck::load(QList<Word> loaded)
 {
-    m_all.clear();
-    m_all.reserve(loaded.size());
-    for (const Word &word : loaded) {
-        if (!word.isMastered)
-            m_all.append(word);
-    }
+    loaded.removeIf([](const Word &word) { return word.isMastered; });
+    m_all = std::move(loaded);
     order();
     m_words = m_all.mid(0, chunkSize);
     if (m_index >= m_words.size())
@@ -29,13 +27,25 @@ void StudyDeck::load(const QList<Word> &loaded)
 
 void StudyDeck::order()
 {
+    // A word has many fields: order the positions, then move each word once.
+    std::vector<qsizetype> positions(m_all.size());
+    std::iota(positions.begin(), positions.end(), 0);
     if (m_sortMode == SortMode::shuffled) {
-        std::shuffle(m_all.begin(), m_all.end(), *QRandomGenerator::global());
-        return;
+        std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
+    } else {
+        // Plain code-unit comparison of the lower-cased text, no locale collation.
+        QStringList keys;
+        keys.reserve(m_all.size());
+        for (const Word &word : std::as_const(m_all))
+            keys << word.word.toLower();
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
     }
-    // Plain code-unit comparison of the lower-cased text, no locale collation.
-    std::stable_sort(m_all.begin(), m_all.end(),
-                     [](const Word &a, const Word &b) { return a.word.toLower() < b.word.toLower(); });
+    QList<Word> ordered;
+    ordered.reserve(m_all.size());
+    for (const qsizetype position : positions)
+        ordered.append(std::move(m_all[position]));
+    m_all = std::move(ordered);
 }
 
 void StudyDeck::next()

@@ -24,7 +24,7 @@ public:
     // Takes a fresh load: drops the mastered words, orders the rest, shows the
     // first chunk and clears the search. The position stays unless it is past
     // the first chunk's end.
-    void load(const QList<Word> &loaded);
+    void load(QList<Word> loaded);
 
     // Moves the card; nothing happens while no word is shown. Stepping past the
     // last shown word loads the next chunk, or starts over (always so while a
