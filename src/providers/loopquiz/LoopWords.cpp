@@ -18,14 +18,14 @@ QFuture<QList<Word>> fetch(LoopSource source, WordProvider &words, ReviewProvide
     case LoopSource::wordBook:
     case LoopSource::remembered:
     case LoopSource::mastered:
-        return words.getWordsByBook(LoopSources::bookKey(source).value_or(QString()));
+        return words.getWordsByBook(LoopSources::bookKey(source).value_or(QString()), false, WordColumns::Card);
     case LoopSource::currentBook:
         break;
     }
     const std::optional<QString> book = words.currentBook();
     if (meansEveryWord(book))
-        return words.getAllWords();
-    return words.getWordsByBook(*book);
+        return words.getAllWords(WordColumns::Card);
+    return words.getWordsByBook(*book, false, WordColumns::Card);
 }
 
 } // namespace LoopWords

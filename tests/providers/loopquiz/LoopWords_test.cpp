@@ -5,6 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/ParamName.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -95,6 +96,26 @@ TEST_F(LoopWordsTest, AFailedReadFailsTheFetch)
     const QFuture<QList<Word>> loaded = LoopWords::fetch(LoopSource::wordBook, words, reviews);
     ASSERT_TRUE(waitUntil([&] { return loaded.isFinished(); }));
     EXPECT_TRUE(loaded.isCanceled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoopWordsTest, BookListsComeLightWithTheirPartsOfSpeech)
+{
+    insertWord(QStringLiteral("glade"), QStringLiteral("n. 林间空地"), QStringLiteral("CET6_3"),
+               {{QStringLiteral("is_in_wordbook"), 1},
+                {QStringLiteral("detail_json"),
+                 QStringLiteral("{\"definitions\":[{\"pos\":\"n\",\"tranCn\":\"林间空地\"}]}")}});
+    const QList<Word> listed = await(LoopWords::fetch(LoopSource::wordBook, words, reviews));
+    ASSERT_EQ(listed.size(), 2);
+    for (const Word &word : listed)
+        EXPECT_FALSE(word.hasDetail) << word.word.toStdString();
+    const auto glade = std::find_if(listed.cbegin(), listed.cend(),
+                                    [](const Word &word) { return word.word == QStringLiteral("glade"); });
+    ASSERT_NE(glade, listed.cend());
+    EXPECT_EQ(glade->partOfSpeechChinese(), QStringLiteral("名词"));
 }
 
 } // namespace
