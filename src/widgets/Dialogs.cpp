@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,6 +181,28 @@ void AppDialog::addContent(QWidget *widget)
     m_column->insertWidget(m_column->count() - 1, widget);
 }
 
+void AppDialog::addRows(const QList<QPair<QString, QString>> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(0, 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *label = new QLabel(rows[i].first, m_surface);
+        label->setObjectName(QStringLiteral("dialogRowLabel"));
+        auto *value = new QLabel(rows[i].second, m_surface);
+        value->setObjectName(QStringLiteral("dialogRowValue"));
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        grid->addWidget(label, i, 0, Qt::AlignLeft);
+        grid->addWidget(value, i, 1, Qt::AlignRight);
+    }
+    m_column->insertLayout(m_column->indexOf(m_message) + 1, grid);
+}
+
 QPushButton *AppDialog::addButton(const QString &text, QDialog::DialogCode result, const QString &variant)
 {
     auto *button = new QPushButton(text, m_surface);
@@ -201,6 +224,7 @@ std::unique_ptr<AppDialog> AppDialog::forConfirm(QWidget *parent, const ConfirmR
     auto dialog = std::make_unique<AppDialog>(parent);
     dialog->setTitle(request.title);
     dialog->setMessage(request.message);
+    dialog->addRows(request.rows);
     dialog->addButton(request.cancelText, QDialog::Rejected, QStringLiteral("flat"));
     dialog->addButton(request.confirmText, QDialog::Accepted,
                       request.destructive ? QStringLiteral("destructive") : QString());

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ struct ConfirmRequest
     QString cancelText = QStringLiteral("取消");
     // Draws the confirm button in the error colour (deleting, signing out).
     bool destructive = false;
+    // Label and value pairs under the message, the value bold on the right (a summary).
+    QList<QPair<QString, QString>> rows{};
 };
 
 struct InputRequest
@@ -144,6 +147,8 @@ public:
     void setTitle(const QString &title);
     void setMessage(const QString &message);
     QLineEdit *addTextField(const QString &text, const QString &placeholder, bool password);
+    // Rows of a label on the left and a bold value on the right, under the message.
+    void addRows(const QList<QPair<QString, QString>> &rows);
     QPushButton *addButton(const QString &text, QDialog::DialogCode result, const QString &variant);
     QLineEdit *textField() const { return m_field; }
     // Places `widget` after the message, above the buttons.

@@ -179,6 +179,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("flight_takeoff"), 0xe905},
         {QStringLiteral("more_horiz"), 0xe5d3},
         {QStringLiteral("cancel"), 0xe5c9},
+        // Loop quiz: the empty state and the source sheet's radio marks.
+        {QStringLiteral("inbox"), 0xe156},
+        {QStringLiteral("radio_button_checked"), 0xe837},
+        {QStringLiteral("radio_button_unchecked"), 0xe836},
     };
     return icons;
 }

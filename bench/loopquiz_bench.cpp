@@ -1,0 +1,79 @@
+// Loading a loop-quiz pass over every word (the current book unset) on a
+// store holding every shipped book: the light word list read, then the
+// shuffle into the pass. Prints p50 and max against the goal.
+
+#include "BenchSupport.h"
+#include "data/WordRepository.h"
+#include "providers/ReviewProvider.h"
+#include "providers/WordProvider.h"
+#include "providers/loopquiz/LoopPass.h"
+#include "providers/loopquiz/LoopWords.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int wordCount()
+{
+    static ImportedStore store;
+    static const int words = wait(WordRepository::instance().getWordCount());
+    return words;
+}
+
+double s_p50 = 0;
+double s_max = 0;
+double s_shuffleP50 = 0;
+qsizetype s_passWords = 0;
+
+void BM_LoadLoopPassOverAllWords(benchmark::State &state)
+{
+    wordCount();
+    WordProvider words;
+    ReviewProvider reviews;
+    words.setCurrentBook(std::nullopt);
+    QRandomGenerator random(20240501);
+    std::vector<double> ms;
+    std::vector<double> shuffleMs;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<Word> list = wait(LoopWords::fetch(LoopSource::currentBook, words, reviews));
+        const qint64 readNs = timer.nsecsElapsed();
+        LoopPass pass;
+        pass.start(std::move(list), random, QDateTime());
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        shuffleMs.push_back(double(timer.nsecsElapsed() - readNs) / 1e6);
+        s_passWords = pass.total();
+    }
+    std::sort(ms.begin(), ms.end());
+    s_p50 = ms[ms.size() / 2];
+    s_max = ms.back();
+    std::sort(shuffleMs.begin(), shuffleMs.end());
+    s_shuffleP50 = shuffleMs[shuffleMs.size() / 2];
+    state.counters["p50_ms"] = s_p50;
+    state.counters["words"] = double(s_passWords);
+}
+BENCHMARK(BM_LoadLoopPassOverAllWords)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("store: %d words\n", wordCount());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nloop pass over all words (%lld words): p50 %.1f ms, max %.1f ms, shuffle p50 %.1f ms "
+                "(goal: <= 500 ms)\n",
+                qlonglong(s_passWords), s_p50, s_max, s_shuffleP50);
+    return 0;
+}
