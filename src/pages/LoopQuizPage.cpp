@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
-#include "pages/loopquiz/ToggleSwitch.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -20,6 +19,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/TagChip.h"
+#include "widgets/ToggleSwitch.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -302,7 +302,11 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
     m_autoMarkSwitch->setToolTip(QStringLiteral("自动标记已记住"));
     m_autoMarkSwitch->setFocusPolicy(Qt::NoFocus);
     m_autoMarkSwitch->setChecked(m_autoMark);
-    connect(m_autoMarkSwitch, &QAbstractButton::toggled, this, [this](bool on) { m_autoMark = on; });
+    // The switch moves when told: the page owns the setting.
+    connect(m_autoMarkSwitch, &QAbstractButton::clicked, this, [this] {
+        m_autoMark = !m_autoMark;
+        m_autoMarkSwitch->setChecked(m_autoMark);
+    });
     footer->addWidget(m_autoMarkSwitch);
     column->addLayout(footer);
     return bar;
