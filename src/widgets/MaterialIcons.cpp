@@ -157,6 +157,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("widgets"), 0xe1bd},
         {QStringLiteral("wifi_off"), 0xe648},
         {QStringLiteral("workspace_premium"), 0xe7af},
+        // Word search and the study plan slot
+        {QStringLiteral("movie"), 0xe02c},
+        {QStringLiteral("flag"), 0xe153},
+        {QStringLiteral("speed"), 0xe9e4},
     };
     return icons;
 }
