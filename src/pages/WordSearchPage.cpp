@@ -308,7 +308,7 @@ void WordSearchPage::keyPressEvent(QKeyEvent *event)
 void WordSearchPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange && int(AppTheme::schemeFor(this).brightness) != m_styledBrightness) {
         applyStyle();
         m_listDirty = true;
         refresh();
@@ -592,6 +592,7 @@ void WordSearchPage::rebuildNoResult()
 void WordSearchPage::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_styledBrightness = int(scheme.brightness);
     m_fieldIcon->setPixmap(MaterialIcons::icon(QStringLiteral("search"), scheme.onSurfaceVariant).pixmap(20, 20));
     m_clearButton->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
     m_fieldBox->setStyleSheet(QStringLiteral("#searchFieldBox { background: %1; border-radius: 12px; }"

@@ -77,6 +77,7 @@ private:
     bool m_hasSearched = false;
     std::optional<Word> m_selected;
     bool m_started = false;
+    int m_styledBrightness = -1;
     // Set whenever what the list shows may have changed; the list is rebuilt
     // only then.
     bool m_listDirty = true;

@@ -56,13 +56,14 @@ SlangCard::SlangCard(const Slang &slang, QWidget *parent)
 void SlangCard::changeEvent(QEvent *event)
 {
     Card::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && int(AppTheme::schemeFor(this).brightness) != m_styledBrightness)
         applyStyle();
 }
 
 void SlangCard::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_styledBrightness = int(scheme.brightness);
     m_phrase->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_meaning->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_show->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));

@@ -21,6 +21,9 @@ protected:
 private:
     void applyStyle();
 
+    // The theme the colours were taken from; setting them changes the palette again.
+    int m_styledBrightness = -1;
+
     Slang m_slang;
     QLabel *m_phrase = nullptr;
     QLabel *m_meaning = nullptr;

@@ -173,8 +173,8 @@ protected:
     void submit(const QString &text)
     {
         field()->setFocus();
-        field()->selectAll();
-        QTest::keyClicks(field(), text);
+        // Key clicks cannot type Chinese; Enter is what submits.
+        field()->setText(text);
         QTest::keyClick(field(), Qt::Key_Return);
     }
     bool listed() const { return body() == Results && area() == List && !visible(QStringLiteral("slangSpinner")); }

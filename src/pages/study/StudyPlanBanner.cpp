@@ -140,13 +140,14 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
 void StudyPlanBanner::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && int(AppTheme::schemeFor(this).brightness) != m_styledBrightness)
         applyStyle();
 }
 
 void StudyPlanBanner::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_styledBrightness = int(scheme.brightness);
     const bool reached = m_bar->property("reached").toBool();
     setStyleSheet(QStringLiteral("#studyPlanBanner { background: %1; border: 1px solid %2; border-radius: 14px; }")
                       .arg(scheme.surfaceContainerLow.name(), scheme.outlineVariant.name()));

@@ -33,6 +33,9 @@ protected:
 private:
     void applyStyle();
 
+    // The theme the colours were taken from; setting them changes the palette again.
+    int m_styledBrightness = -1;
+
     StudyPlan m_plan;
     int m_todayDone = 0;
     int m_pendingReviews = 0;

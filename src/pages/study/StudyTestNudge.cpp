@@ -64,13 +64,14 @@ StudyTestNudge::StudyTestNudge(QWidget *parent)
 void StudyTestNudge::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && int(AppTheme::schemeFor(this).brightness) != m_styledBrightness)
         applyStyle();
 }
 
 void StudyTestNudge::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_styledBrightness = int(scheme.brightness);
     const QColor border = AppColors::withOpacity(kAccent, 0.3);
     setStyleSheet(QStringLiteral("#studyTestNudge { background: %1; border: 1px solid rgba(%2,%3,%4,%5);"
                                  " border-radius: 14px; }")

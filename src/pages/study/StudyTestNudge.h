@@ -24,6 +24,9 @@ protected:
 private:
     void applyStyle();
 
+    // The theme the colours were taken from; setting them changes the palette again.
+    int m_styledBrightness = -1;
+
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_line = nullptr;
