@@ -125,9 +125,7 @@ StudyPage::StudyPage(QWidget *parent)
     loadWords();
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
-    plan->setMaximumWidth(maxCardWidth);
-    plan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_planSlot->addWidget(plan, 0, Qt::AlignHCenter);
+    m_planSlot->addWidget(plan);
     setPlanReloadHook([plan] { plan->reload(); });
     plan->reload();
 

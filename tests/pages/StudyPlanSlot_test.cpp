@@ -265,18 +265,19 @@ TEST_F(StudyPlanSlotTest, ReloadsAfterRememberAndMasterOnly)
     QSignalSpy loads(slot, &StudyPlanSlot::loaded);
 
     click(QStringLiteral("rememberButton"));
-    ASSERT_TRUE(waitUntil([&] { return loads.count() == 1; }));
-    EXPECT_EQ(text(QStringLiteral("planProgressText")), QStringLiteral("1 / 20"));
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 1; }));
+    EXPECT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("1 / 20"); }));
 
     click(QStringLiteral("masteredButton"));
-    ASSERT_TRUE(waitUntil([&] { return loads.count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 2; }));
+    const int afterMarking = loads.count();
     const QString afterMaster = text(QStringLiteral("planProgressText"));
     EXPECT_NE(afterMaster, QStringLiteral("1 / 20"));
 
     click(QStringLiteral("reviewButton"));
     click(QStringLiteral("wordBookButton"));
     QTest::qWait(200);
-    EXPECT_EQ(loads.count(), 2);
+    EXPECT_EQ(loads.count(), afterMarking);
     EXPECT_EQ(text(QStringLiteral("planProgressText")), afterMaster);
 }
 

@@ -44,7 +44,9 @@ QPushButton *studyMiniButton(const QString &label, bool filled, const QColor &ac
 
 void styleStudyMiniButton(QPushButton *button, bool filled, const QColor &accent)
 {
-    const TagColors colors = AppColors::tag(button, accent);
+    // The host's theme: a transparent style sheet background would read as dark.
+    const QWidget *host = button->parentWidget() ? button->parentWidget() : button;
+    const TagColors colors = AppColors::tag(host, accent);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px;"
                        " padding: 0px 8px; min-width: 0px; }")

@@ -9,6 +9,7 @@
 #include "widgets/Navigator.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -17,8 +18,16 @@ StudyPlanSlot::StudyPlanSlot(std::function<void()> restartWords, QWidget *parent
     , m_restartWords(std::move(restartWords))
 {
     setObjectName(QStringLiteral("studyPlanSlot"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(16, 8, 16, 0);
+    // Centred over the card, as wide as the card may grow.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 8, 24, 0);
+    auto *holder = new QWidget(this);
+    holder->setMaximumWidth(contentMaximumWidth);
+    row->addStretch(1);
+    row->addWidget(holder, 100);
+    row->addStretch(1);
+    m_column = new QVBoxLayout(holder);
+    m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     // Nothing shows until the first load has finished.
     hide();
@@ -50,7 +59,7 @@ void StudyPlanSlot::rebuild()
     case StudyPlanSlotState::Content::nothing:
         break;
     case StudyPlanSlotState::Content::nudge: {
-        auto *nudge = new StudyTestNudge(this);
+        auto *nudge = new StudyTestNudge;
         connect(nudge, &StudyTestNudge::startTestRequested, this, &StudyPlanSlot::openVocabTest);
         connect(nudge, &StudyTestNudge::dismissRequested, this, &StudyPlanSlot::hideNudge);
         m_content = nudge;
@@ -58,7 +67,7 @@ void StudyPlanSlot::rebuild()
     }
     case StudyPlanSlotState::Content::banner: {
         auto *banner = new StudyPlanBanner(*m_state.plan, m_state.todayDone, m_state.pendingReviews,
-                                           m_state.daysSinceLastTest, this);
+                                           m_state.daysSinceLastTest);
         connect(banner, &StudyPlanBanner::closeRequested, this, &StudyPlanSlot::hideBanner);
         connect(banner, &StudyPlanBanner::retestRequested, this, &StudyPlanSlot::openVocabTest);
         connect(banner, &StudyPlanBanner::goReviewRequested, this, &StudyPlanSlot::openReview);

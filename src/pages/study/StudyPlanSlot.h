@@ -15,6 +15,8 @@ class StudyPlanSlot : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int contentMaximumWidth = 700;
+
     // `restartWords` sends the study page back to the first word and reloads
     // its words (after a visit to the test, which may change the book).
     explicit StudyPlanSlot(std::function<void()> restartWords, QWidget *parent = nullptr);

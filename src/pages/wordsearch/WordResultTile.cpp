@@ -80,6 +80,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     setObjectName(QStringLiteral("resultTile"));
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     const ColorScheme &scheme = AppTheme::schemeFor(this);
 
     auto *row = new QHBoxLayout(this);
@@ -141,7 +142,10 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     auto *chevron = new QLabel(this);
     chevron->setPixmap(MaterialIcons::icon(QStringLiteral("chevron_right"), scheme.onSurfaceVariant).pixmap(22, 22));
     row->addWidget(chevron);
-    applyStyle(false);
+    // Set once: a style sheet background would become the palette's window
+    // colour, from which the theme of the tile is read.
+    setStyleSheet(QStringLiteral("#resultTile { border-radius: 10px; } #resultTile:hover { background: %1; }")
+                      .arg(scheme.surfaceContainerHigh.name()));
 }
 
 void WordResultTile::mouseReleaseEvent(QMouseEvent *event)
@@ -151,23 +155,4 @@ void WordResultTile::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QFrame::mouseReleaseEvent(event);
-}
-
-void WordResultTile::enterEvent(QEnterEvent *event)
-{
-    QFrame::enterEvent(event);
-    applyStyle(true);
-}
-
-void WordResultTile::leaveEvent(QEvent *event)
-{
-    QFrame::leaveEvent(event);
-    applyStyle(false);
-}
-
-void WordResultTile::applyStyle(bool hovered)
-{
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
-    setStyleSheet(QStringLiteral("#resultTile { background: %1; border-radius: 10px; }")
-                      .arg(hovered ? scheme.surfaceContainerHigh.name() : QStringLiteral("transparent")));
 }

@@ -23,12 +23,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    void applyStyle(bool hovered);
-
     Word m_word;
 };
 
