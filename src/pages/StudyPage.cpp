@@ -8,6 +8,7 @@
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "pages/study/StudyActionButton.h"
+#include "pages/study/StudyPlanSlot.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -122,6 +123,11 @@ StudyPage::StudyPage(QWidget *parent)
 
     m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
     loadWords();
+
+    auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
+    m_planSlot->addWidget(plan);
+    setPlanReloadHook([plan] { plan->reload(); });
+    plan->reload();
 
     StudyShortcuts &shortcuts = StudyShortcuts::instance();
     detachLogged(shortcuts.load(), this, "Loading the study keys failed:");

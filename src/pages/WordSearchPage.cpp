@@ -1,8 +1,101 @@
 #include "pages/WordSearchPage.h"
 
+#include "pages/WordBookPage.h"
+#include "pages/wordsearch/WordResultTile.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
+#include "services/SlangDatabaseService.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/Navigator.h"
+#include "widgets/SlangCard.h"
+#include "widgets/WordCard.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0xFF3B82F6);
+const QColor kAmber(0xFFF59E0B);
+
+enum BodyPage { StartView = 0, ResultsView = 1 };
+enum ResultsPage { SearchingPage = 0, ListPage = 1, DetailPage = 2, NoResultPage = 3 };
+
+QString cssRgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+WordProvider &words()
+{
+    return ProviderRegistry::instance().wordProvider();
+}
+
+QProgressBar *spinner(QWidget *parent, const QString &name, int width)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(width, 4);
+    return bar;
+}
+
+QLabel *iconLabel(QWidget *parent, const QString &icon, const QColor &color, int size)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::icon(icon, color).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QLabel *textLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+// A section header of the result list: an icon and "title (count)".
+QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon, const QString &text,
+                       const ColorScheme &scheme)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 8, 4, 4);
+    layout->setSpacing(6);
+    layout->addWidget(iconLabel(row, icon, scheme.primary, 18));
+    QLabel *label = textLabel(row, text, 14, scheme.onSurface, true);
+    label->setObjectName(name);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
 
 WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     : QWidget(parent)
@@ -12,11 +105,514 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+    // The learner needs a way back to the page that opened the search.
+    m_bar = new AppBar(title(), this);
+    column->addWidget(m_bar);
+
+    auto *content = new QWidget(this);
+    auto *inner = new QVBoxLayout(content);
+    inner->setContentsMargins(16, 8, 16, 16);
+    inner->setSpacing(8);
+    inner->addWidget(buildField());
+    m_typeAheadSpinner = spinner(content, QStringLiteral("typeAheadSpinner"), 160);
+    inner->addWidget(m_typeAheadSpinner, 0, Qt::AlignHCenter);
+    inner->addWidget(buildSuggestionBox());
+
+    m_body = new QStackedWidget(content);
+    m_body->setObjectName(QStringLiteral("searchBody"));
+    m_body->addWidget(buildPlaceholder());
+    m_body->addWidget(buildResultsArea());
+    inner->addWidget(m_body, 1);
+    column->addWidget(content, 1);
+
+    m_debounce = new QTimer(this);
+    m_debounce->setObjectName(QStringLiteral("typeAheadTimer"));
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(typeAheadDelayMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
+
+    connect(&words(), &WordProvider::changed, this, [this] {
+        m_listDirty = true;
+        refresh();
+    });
+
+    const QString trimmed = initialQuery.trimmed();
+    if (!trimmed.isEmpty())
+        m_field->setText(trimmed);
+    applyStyle();
+    refresh();
 }
+
+WordSearchPage::~WordSearchPage() = default;
 
 QString WordSearchPage::title()
 {
     return QStringLiteral("搜索单词");
+}
+
+// ----- building -----
+
+QWidget *WordSearchPage::buildField()
+{
+    m_fieldBox = new QFrame;
+    m_fieldBox->setObjectName(QStringLiteral("searchFieldBox"));
+    m_fieldBox->setAttribute(Qt::WA_StyledBackground);
+    m_fieldBox->setFixedHeight(48);
+    auto *row = new QHBoxLayout(m_fieldBox);
+    row->setContentsMargins(12, 0, 6, 0);
+    row->setSpacing(8);
+    m_fieldIcon = new QLabel(m_fieldBox);
+    row->addWidget(m_fieldIcon);
+    m_field = new QLineEdit(m_fieldBox);
+    m_field->setObjectName(QStringLiteral("searchField"));
+    m_field->setPlaceholderText(QStringLiteral("输入单词搜索（支持中英文，可搜俚语）"));
+    m_field->setFrame(false);
+    QFont font = m_field->font();
+    font.setPixelSize(15);
+    m_field->setFont(font);
+    row->addWidget(m_field, 1);
+    m_clearButton = new QToolButton(m_fieldBox);
+    m_clearButton->setObjectName(QStringLiteral("clearButton"));
+    m_clearButton->setAutoRaise(true);
+    m_clearButton->setToolTip(QStringLiteral("清除"));
+    m_clearButton->setIconSize(QSize(18, 18));
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(m_clearButton);
+
+    connect(m_field, &QLineEdit::textEdited, this, [this] { onTextChanged(); });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { m_clearButton->setVisible(!m_field->text().isEmpty()); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { onSearch(m_field->text()); });
+    connect(m_clearButton, &QToolButton::clicked, this, &WordSearchPage::clearField);
+    return m_fieldBox;
+}
+
+QWidget *WordSearchPage::buildSuggestionBox()
+{
+    m_suggestionBox = new QFrame;
+    m_suggestionBox->setObjectName(QStringLiteral("suggestionBox"));
+    m_suggestionBox->setAttribute(Qt::WA_StyledBackground);
+    auto *boxColumn = new QVBoxLayout(m_suggestionBox);
+    boxColumn->setContentsMargins(1, 1, 1, 1);
+    auto *scroll = new QScrollArea(m_suggestionBox);
+    scroll->setObjectName(QStringLiteral("suggestionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("suggestionRows"));
+    m_suggestionRows = new QVBoxLayout(rows);
+    m_suggestionRows->setContentsMargins(8, 6, 8, 6);
+    m_suggestionRows->setSpacing(0);
+    scroll->setWidget(rows);
+    boxColumn->addWidget(scroll);
+    m_suggestionBox->hide();
+    return m_suggestionBox;
+}
+
+QWidget *WordSearchPage::buildPlaceholder()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("startView"));
+    auto *column = new QVBoxLayout(view);
+    column->addStretch(1);
+    m_placeholderIcon = new QLabel(view);
+    m_placeholderIcon->setObjectName(QStringLiteral("startIcon"));
+    column->addWidget(m_placeholderIcon, 0, Qt::AlignHCenter);
+    auto *line = new QLabel(QStringLiteral("输入关键词开始搜索"), view);
+    line->setObjectName(QStringLiteral("startTitle"));
+    QFont lineFont = line->font();
+    lineFont.setPixelSize(17);
+    line->setFont(lineFont);
+    column->addWidget(line, 0, Qt::AlignHCenter);
+    auto *hint = new QLabel(QStringLiteral("输入英文或中文搜索单词和俚语"), view);
+    hint->setObjectName(QStringLiteral("startHint"));
+    QFont hintFont = hint->font();
+    hintFont.setPixelSize(13);
+    hint->setFont(hintFont);
+    column->addWidget(hint, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return view;
+}
+
+QWidget *WordSearchPage::buildResultsArea()
+{
+    m_results = new QStackedWidget;
+    m_results->setObjectName(QStringLiteral("resultsArea"));
+
+    auto *searching = new QWidget;
+    searching->setObjectName(QStringLiteral("searchingView"));
+    auto *searchingColumn = new QVBoxLayout(searching);
+    searchingColumn->addWidget(spinner(searching, QStringLiteral("searchSpinner"), 160), 0, Qt::AlignCenter);
+    m_results->addWidget(searching);
+
+    m_listScroll = new QScrollArea;
+    m_listScroll->setObjectName(QStringLiteral("resultList"));
+    m_listScroll->setWidgetResizable(true);
+    m_listScroll->setFrameShape(QFrame::NoFrame);
+    m_results->addWidget(m_listScroll);
+
+    auto *detail = new QWidget;
+    detail->setObjectName(QStringLiteral("wordDetail"));
+    auto *detailColumn = new QVBoxLayout(detail);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(4);
+    m_backToList = new QPushButton(QStringLiteral("返回搜索结果"), detail);
+    m_backToList->setObjectName(QStringLiteral("backToResultsButton"));
+    m_backToList->setFlat(true);
+    m_backToList->setCursor(Qt::PointingHandCursor);
+    connect(m_backToList, &QPushButton::clicked, this, [this] {
+        m_selected.reset();
+        refresh();
+    });
+    detailColumn->addWidget(m_backToList, 0, Qt::AlignLeft);
+    m_detailScroll = new QScrollArea(detail);
+    m_detailScroll->setObjectName(QStringLiteral("detailScroll"));
+    m_detailScroll->setWidgetResizable(true);
+    m_detailScroll->setFrameShape(QFrame::NoFrame);
+    detailColumn->addWidget(m_detailScroll, 1);
+    m_results->addWidget(detail);
+
+    m_noResult = new QWidget;
+    m_noResult->setObjectName(QStringLiteral("noResultView"));
+    new QVBoxLayout(m_noResult);
+    m_results->addWidget(m_noResult);
+    return m_results;
+}
+
+// ----- events -----
+
+void WordSearchPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_field->setFocus();
+    const QString trimmed = m_initialQuery.trimmed();
+    if (!trimmed.isEmpty()) {
+        // After the first frame, so the page is on screen before the search runs.
+        QTimer::singleShot(0, this, [this, trimmed] { onSearch(trimmed); });
+    }
+}
+
+void WordSearchPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->back()) {
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WordSearchPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && int(AppTheme::schemeFor(this).brightness) != m_styledBrightness) {
+        applyStyle();
+        m_listDirty = true;
+        refresh();
+    }
+}
+
+// ----- actions -----
+
+void WordSearchPage::onTextChanged()
+{
+    const QString text = m_field->text().trimmed();
+    if (!text.isEmpty()) {
+        m_debounce->start();
+        // The highlighting of the listed words follows the field.
+        if (m_hasSearched) {
+            m_listDirty = true;
+            refresh();
+        }
+        return;
+    }
+    m_debounce->stop();
+    m_suggestions.clear();
+    m_hasSearched = false;
+    m_loading = false;
+    refresh();
+}
+
+void WordSearchPage::fetchSuggestions(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_loading = true;
+    refresh();
+    whenFinished(words().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
+        m_loading = false;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
+            refresh();
+            return;
+        }
+        QStringList texts;
+        QSet<QString> seen;
+        for (const Word &word : done.result()) {
+            if (!seen.contains(word.word)) {
+                seen.insert(word.word);
+                texts.append(word.word);
+            }
+        }
+        m_suggestions = texts;
+        rebuildSuggestions();
+        refresh();
+    });
+}
+
+void WordSearchPage::onSearch(const QString &query)
+{
+    const QString q = query.trimmed();
+    if (q.isEmpty())
+        return;
+    const quint64 ticket = ++m_searchTicket;
+    m_loading = true;
+    m_slangLoading = true;
+    m_hasSearched = true;
+    m_suggestions.clear();
+    m_slangResults.clear();
+    m_selected.reset();
+    m_listDirty = true;
+    refresh();
+    whenFinished(words().searchWord(q), this, [this, q, ticket](QFuture<void>) {
+        // A newer submit owns the area now.
+        if (ticket != m_searchTicket)
+            return;
+        m_loading = false;
+        m_listDirty = true;
+        refresh();
+        searchSlang(q);
+    });
+}
+
+void WordSearchPage::searchSlang(const QString &query)
+{
+    const quint64 ticket = m_searchTicket;
+    if (query.size() < slangMinLength && !words().searchResults().isEmpty()) {
+        m_slangLoading = false;
+        m_listDirty = true;
+        refresh();
+        return;
+    }
+    whenFinished(SlangDatabaseService::instance().searchSlangs(query), this,
+                 [this, ticket](QFuture<QList<Slang>> done) {
+                     if (ticket != m_searchTicket)
+                         return;
+                     m_slangLoading = false;
+                     m_listDirty = true;
+                     if (const auto failure = futureFailure(done))
+                         qWarning().noquote() << "Word search: slang search failed:" << failureText(failure);
+                     else
+                         m_slangResults = done.result();
+                     refresh();
+                 });
+}
+
+void WordSearchPage::clearField()
+{
+    m_field->clear();
+    onTextChanged();
+    m_hasSearched = false;
+    m_slangResults.clear();
+    m_selected.reset();
+    m_listDirty = true;
+    refresh();
+}
+
+void WordSearchPage::searchFromChip(const QString &text)
+{
+    m_field->setText(text);
+    onSearch(text);
+}
+
+void WordSearchPage::selectWord(const Word &word)
+{
+    m_selected = word;
+    if (m_detailCard)
+        m_detailCard->deleteLater();
+    m_detailCard = new WordCard(word, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new WordBookPage);
+    });
+    m_detailCard->setObjectName(QStringLiteral("detailCard"));
+    m_detailScroll->setWidget(m_detailCard);
+    refresh();
+}
+
+// ----- drawing -----
+
+void WordSearchPage::refresh()
+{
+    m_clearButton->setVisible(!m_field->text().isEmpty());
+    m_typeAheadSpinner->setVisible(m_loading && !m_hasSearched);
+    m_suggestionBox->setVisible(!m_suggestions.isEmpty() && !m_hasSearched);
+    if (!m_hasSearched) {
+        m_body->setCurrentIndex(StartView);
+        return;
+    }
+    m_body->setCurrentIndex(ResultsView);
+    if (m_loading && m_slangLoading) {
+        m_results->setCurrentIndex(SearchingPage);
+        return;
+    }
+    if (!words().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+        if (m_selected) {
+            m_results->setCurrentIndex(DetailPage);
+            return;
+        }
+        if (m_listDirty)
+            rebuildList();
+        m_results->setCurrentIndex(ListPage);
+        return;
+    }
+    rebuildNoResult();
+    m_results->setCurrentIndex(NoResultPage);
+}
+
+void WordSearchPage::rebuildSuggestions()
+{
+    while (QLayoutItem *item = m_suggestionRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    QWidget *rows = m_suggestionRows->parentWidget();
+    auto *header = new QWidget(rows);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(4, 2, 4, 4);
+    headerRow->setSpacing(6);
+    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), kBlue, 16));
+    headerRow->addWidget(textLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
+    QLabel *count = textLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
+                              scheme.onSurfaceVariant);
+    count->setObjectName(QStringLiteral("suggestionCount"));
+    headerRow->addWidget(count);
+    headerRow->addStretch(1);
+    m_suggestionRows->addWidget(header);
+    for (const QString &text : std::as_const(m_suggestions)) {
+        auto *row = new QPushButton(MaterialIcons::icon(QStringLiteral("book"), scheme.onSurfaceVariant), text, rows);
+        row->setObjectName(QStringLiteral("suggestionRow"));
+        row->setFlat(true);
+        row->setCursor(Qt::PointingHandCursor);
+        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 6px; color: %1; border: none; }"
+                                          " QPushButton:hover { background: %2; border-radius: 6px; }")
+                               .arg(scheme.onSurface.name(), scheme.surfaceContainerHigh.name()));
+        connect(row, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
+        m_suggestionRows->addWidget(row);
+    }
+    const int wanted = rows->sizeHint().height() + 2;
+    m_suggestionBox->setFixedHeight(qMin(suggestionBoxMaxHeight, wanted));
+}
+
+void WordSearchPage::rebuildList()
+{
+    m_listDirty = false;
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QList<Word> &results = words().searchResults();
+    const QString query = m_field->text().trimmed();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("resultListContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    if (!results.isEmpty()) {
+        column->addWidget(sectionHeader(content, QStringLiteral("wordHeader"), QStringLiteral("menu_book"),
+                                        QStringLiteral("单词 (%1)").arg(results.size()), scheme));
+        for (qsizetype i = 0; i < results.size() && i < shownWordLimit; ++i) {
+            auto *tile = new WordResultTile(results.at(i), query, content);
+            const Word word = results.at(i);
+            connect(tile, &WordResultTile::clicked, this, [this, word] { selectWord(word); });
+            column->addWidget(tile);
+        }
+    }
+    if (m_slangLoading)
+        column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
+    if (!m_slangResults.isEmpty()) {
+        column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
+                                        QStringLiteral("俚语 (%1)").arg(m_slangResults.size()), scheme));
+        for (qsizetype i = 0; i < m_slangResults.size() && i < shownSlangLimit; ++i)
+            column->addWidget(new SlangCard(m_slangResults.at(i), content));
+    }
+    column->addStretch(1);
+    m_listScroll->setWidget(content);
+}
+
+void WordSearchPage::rebuildNoResult()
+{
+    auto *column = qobject_cast<QVBoxLayout *>(m_noResult->layout());
+    // Never rebuilt from inside a chip's own click, so its widgets can go at once.
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    column->addStretch(1);
+    column->addWidget(iconLabel(m_noResult, QStringLiteral("search_off"), scheme.onSurfaceVariant, 56), 0,
+                      Qt::AlignHCenter);
+    QLabel *title = textLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
+    title->setObjectName(QStringLiteral("noResultTitle"));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    const QStringList suggestions = words().spellingSuggestions();
+    if (suggestions.isEmpty()) {
+        QLabel *hint = textLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
+        hint->setObjectName(QStringLiteral("noResultHint"));
+        column->addWidget(hint, 0, Qt::AlignHCenter);
+    } else {
+        QLabel *ask = textLabel(m_noResult, QStringLiteral("您是不是要找："), 14, scheme.onSurfaceVariant);
+        ask->setObjectName(QStringLiteral("didYouMean"));
+        column->addSpacing(8);
+        column->addWidget(ask, 0, Qt::AlignHCenter);
+        auto *chips = new QWidget(m_noResult);
+        auto *chipRow = new QHBoxLayout(chips);
+        chipRow->setContentsMargins(0, 4, 0, 0);
+        chipRow->setSpacing(8);
+        const TagColors tint = AppColors::tag(this, kAmber);
+        for (const QString &text : suggestions) {
+            auto *chip = new QPushButton(MaterialIcons::icon(QStringLiteral("lightbulb"), tint.text), text, chips);
+            chip->setObjectName(QStringLiteral("spellingChip"));
+            chip->setCursor(Qt::PointingHandCursor);
+            QFont font = chip->font();
+            font.setBold(true);
+            chip->setFont(font);
+            chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                               " border-radius: 14px; padding: 5px 12px; }")
+                                    .arg(tint.background.name(), tint.text.name()));
+            connect(chip, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
+            chipRow->addWidget(chip);
+        }
+        column->addWidget(chips, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(2);
+}
+
+void WordSearchPage::applyStyle()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_styledBrightness = int(scheme.brightness);
+    m_fieldIcon->setPixmap(MaterialIcons::icon(QStringLiteral("search"), scheme.onSurfaceVariant).pixmap(20, 20));
+    m_clearButton->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
+    m_fieldBox->setStyleSheet(QStringLiteral("#searchFieldBox { background: %1; border-radius: 12px; }"
+                                             " #searchFieldBox QLineEdit { background: transparent; border: none; }")
+                                  .arg(scheme.surfaceContainerHighest.name()));
+    m_suggestionBox->setStyleSheet(
+        QStringLiteral("#suggestionBox { border: 1px solid %1; border-radius: 10px; background: %2; }"
+                       " #suggestionRows { background: transparent; }")
+            .arg(cssRgba(AppColors::withOpacity(kBlue, 0.5)), scheme.surfaceContainerLow.name()));
+    m_placeholderIcon->setPixmap(
+        MaterialIcons::icon(QStringLiteral("search"), AppColors::withOpacity(scheme.onSurfaceVariant, 0.5))
+            .pixmap(72, 72));
+    if (auto *title = findChild<QLabel *>(QStringLiteral("startTitle")))
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    if (auto *hint = findChild<QLabel *>(QStringLiteral("startHint")))
+        hint->setStyleSheet(
+            QStringLiteral("color: %1;").arg(cssRgba(AppColors::withOpacity(scheme.onSurfaceVariant, 0.7))));
+    m_backToList->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), scheme.primary));
+    m_backToList->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 8px; }").arg(scheme.primary.name()));
+    if (!m_suggestions.isEmpty())
+        rebuildSuggestions();
 }

@@ -183,6 +183,7 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("inbox"), 0xe156},
         {QStringLiteral("radio_button_checked"), 0xe837},
         {QStringLiteral("radio_button_unchecked"), 0xe836},
+        {QStringLiteral("flag"), 0xe153},
     };
     return icons;
 }

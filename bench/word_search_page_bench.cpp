@@ -1,0 +1,168 @@
+// The search page on a store holding every shipped book: the time from a
+// submitted query (Enter in the field) to the result list, or the no-result
+// view, painted on screen. English words, Chinese words and misspellings.
+// Prints p50 and p99 against the goal. Needs a profile folder with every book
+// imported: --profile <dir> (copied first, the original stays untouched).
+
+#include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "data/AppDatabase.h"
+#include "data/LemmaService.h"
+#include "data/WordRepository.h"
+#include "pages/WordSearchPage.h"
+#include "providers/ProviderRegistry.h"
+#include "theme/AppTheme.h"
+#include "widgets/Navigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QStringList englishQueries = {
+    QStringLiteral("apple"),     QStringLiteral("run"),
+    QStringLiteral("computer"),  QStringLiteral("government"),
+    QStringLiteral("beautiful"), QStringLiteral("book"),
+    QStringLiteral("water"),     QStringLiteral("decide"),
+    QStringLiteral("running"),   QStringLiteral("went"),
+    QStringLiteral("ab"),        QStringLiteral("inter"),
+    QStringLiteral("give up"),   QStringLiteral("look forward to"),
+};
+const QStringList chineseQueries = {
+    QStringLiteral("苹果"), QStringLiteral("学习"), QStringLiteral("电脑"), QStringLiteral("政府"),
+    QStringLiteral("美丽"), QStringLiteral("跑"),   QStringLiteral("经济"), QStringLiteral("国家"),
+};
+const QStringList misspelt = {
+    QStringLiteral("aple"),       QStringLiteral("recieve"),  QStringLiteral("goverment"), QStringLiteral("beautifull"),
+    QStringLiteral("definately"), QStringLiteral("seperate"), QStringLiteral("untill"),    QStringLiteral("wierd"),
+};
+
+constexpr int rounds = 10;
+constexpr double goalMs = 100;
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+struct Percentiles
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+    return {at(0.50), at(0.99), ms.back()};
+}
+
+// Done once the word search has answered and the list (or the no-result view) stands.
+bool resultsShown(const WordSearchPage &page)
+{
+    const auto *area = page.findChild<QStackedWidget *>(QStringLiteral("resultsArea"));
+    return area && area->isVisible() && area->currentIndex() != 0;
+}
+
+double submitOnce(WordSearchPage &page, QWidget &window, const QString &query)
+{
+    auto *field = page.findChild<QLineEdit *>(QStringLiteral("searchField"));
+    field->setText(query);
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &press);
+    while (!resultsShown(page))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    window.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QString profile = QStringLiteral("/work/wt/profile-full");
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--profile")); at >= 0 && at + 1 < args.size())
+        profile = args.at(at + 1);
+    if (!QFile::exists(QDir(profile).filePath(QStringLiteral("korvane_words.db")))) {
+        std::fprintf(stderr, "no imported store in %s (pass --profile <dir>)\n", qPrintable(profile));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString support = QDir(dir.path()).filePath(QStringLiteral("support"));
+    if (!copyFolder(profile, support)) {
+        std::fprintf(stderr, "copying %s failed\n", qPrintable(profile));
+        return 1;
+    }
+    AppPaths::Overrides overrides;
+    overrides.appSupport = support;
+    overrides.temp = QDir(dir.path()).filePath(QStringLiteral("tmp"));
+    AppPaths::setOverrides(overrides);
+    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    AppTheme::apply(app, Brightness::Light, QStringLiteral("system"));
+    wait(AppDatabase::instance().database());
+    wait(WordRepository::instance().ensureFtsIndex());
+    wait(LemmaService::instance().load());
+    const int words = wait(WordRepository::instance().getWordCount());
+    ProviderRegistry::install({});
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(new QWidget, &window);
+    column->addWidget(navigator);
+    window.resize(900, 800);
+    window.show();
+    auto *page = new WordSearchPage(QString());
+    navigator->push(page);
+    QCoreApplication::processEvents();
+
+    // One warm-up pass, so the first figures do not carry the first reads of the file.
+    for (const QString &query : englishQueries + chineseQueries + misspelt)
+        submitOnce(*page, window, query);
+
+    std::printf("store: %d words\n", words);
+    std::vector<double> all;
+    const auto run = [&](const char *name, const QStringList &queries) {
+        std::vector<double> ms;
+        for (int round = 0; round < rounds; ++round) {
+            for (const QString &query : queries)
+                ms.push_back(submitOnce(*page, window, query));
+        }
+        all.insert(all.end(), ms.begin(), ms.end());
+        const Percentiles p = percentiles(ms);
+        std::printf("%-10s %4zu submits  p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", name, ms.size(), p.p50, p.p99,
+                    p.max);
+    };
+    run("english", englishQueries);
+    run("chinese", chineseQueries);
+    run("misspelt", misspelt);
+    const Percentiles p = percentiles(all);
+    std::printf("all        %4zu submits  p50 %7.2f ms  p99 %7.2f ms  (goal p99 <= %.0f ms: %s)\n", all.size(), p.p50,
+                p.p99, goalMs, p.p99 <= goalMs ? "met" : "MISSED");
+    ProviderRegistry::uninstall();
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "pages/study/StudyPlanSlot.h"
+
+#include "pages/ReviewPage.h"
+#include "pages/VocabTestPage.h"
+#include "pages/study/StudyPlanBanner.h"
+#include "pages/study/StudyTestNudge.h"
+#include "services/VocabTestService.h"
+#include "utils/FutureWatch.h"
+#include "widgets/Navigator.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+StudyPlanSlot::StudyPlanSlot(std::function<void()> restartWords, QWidget *parent)
+    : QWidget(parent)
+    , m_restartWords(std::move(restartWords))
+{
+    setObjectName(QStringLiteral("studyPlanSlot"));
+    // Centred over the card, as wide as the card may grow.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 8, 24, 0);
+    auto *holder = new QWidget(this);
+    holder->setMaximumWidth(contentMaximumWidth);
+    row->addStretch(1);
+    row->addWidget(holder, 100);
+    row->addStretch(1);
+    m_column = new QVBoxLayout(holder);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    // Nothing shows until the first load has finished.
+    hide();
+}
+
+void StudyPlanSlot::reload()
+{
+    whenFinished(StudyPlanSlotState::load(this), this, [this](QFuture<StudyPlanSlotState> done) {
+        if (const auto failure = futureFailure(done)) {
+            // The slot keeps what it showed; the page goes on.
+            qWarning().noquote() << "Loading the study plan failed:" << failureText(failure);
+            return;
+        }
+        m_state = done.result();
+        m_loaded = true;
+        rebuild();
+        emit loaded();
+    });
+}
+
+void StudyPlanSlot::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    switch (m_state.content()) {
+    case StudyPlanSlotState::Content::nothing:
+        break;
+    case StudyPlanSlotState::Content::nudge: {
+        auto *nudge = new StudyTestNudge;
+        connect(nudge, &StudyTestNudge::startTestRequested, this, &StudyPlanSlot::openVocabTest);
+        connect(nudge, &StudyTestNudge::dismissRequested, this, &StudyPlanSlot::hideNudge);
+        m_content = nudge;
+        break;
+    }
+    case StudyPlanSlotState::Content::banner: {
+        auto *banner = new StudyPlanBanner(*m_state.plan, m_state.todayDone, m_state.pendingReviews,
+                                           m_state.daysSinceLastTest);
+        connect(banner, &StudyPlanBanner::closeRequested, this, &StudyPlanSlot::hideBanner);
+        connect(banner, &StudyPlanBanner::retestRequested, this, &StudyPlanSlot::openVocabTest);
+        connect(banner, &StudyPlanBanner::goReviewRequested, this, &StudyPlanSlot::openReview);
+        m_content = banner;
+        break;
+    }
+    }
+    if (m_content)
+        m_column->addWidget(m_content);
+    setVisible(m_content != nullptr);
+}
+
+void StudyPlanSlot::hideNudge()
+{
+    whenFinished(VocabTestService::setNudgeHidden(), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Hiding the test invitation failed:" << failureText(failure);
+            return;
+        }
+        m_state.nudgeHidden = true;
+        rebuild();
+    });
+}
+
+void StudyPlanSlot::hideBanner()
+{
+    whenFinished(VocabTestService::setPlanBannerHidden(true), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Hiding the plan banner failed:" << failureText(failure);
+            return;
+        }
+        m_state.planBannerHidden = true;
+        rebuild();
+    });
+}
+
+void StudyPlanSlot::openReview()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new ReviewPage);
+}
+
+void StudyPlanSlot::openVocabTest()
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto *test = new VocabTestPage;
+    QPointer<QWidget> watched(test);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(navigator, &Navigator::popped, this, [this, watched, connection](QWidget *page) {
+        if (page != watched.data())
+            return;
+        disconnect(*connection);
+        // Any visit to the test from here brings a closed banner back.
+        whenFinished(VocabTestService::setPlanBannerHidden(false), this, [this](QFuture<void> done) {
+            if (const auto failure = futureFailure(done)) {
+                qWarning().noquote() << "Showing the plan banner again failed:" << failureText(failure);
+                return;
+            }
+            reload();
+            if (m_restartWords)
+                m_restartWords();
+        });
+    });
+    navigator->push(test);
+}

@@ -1,0 +1,158 @@
+#include "pages/wordsearch/WordResultTile.h"
+
+#include "providers/wordsearch/WordSearchText.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/TagChip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBadgeBlue(0xFF3B82F6);
+const QColor kLabelGreen(0xFF22C55E);
+const QColor kLabelAmber(0xFFF59E0B);
+const QColor kLabelGrey(0xFF9E9E9E);
+
+// The highlight of a match: light and dark themes have their own pair.
+struct HighlightColors
+{
+    QColor background;
+    QColor text;
+};
+
+HighlightColors highlightColors(const QWidget *widget)
+{
+    if (AppTheme::schemeFor(widget).brightness == Brightness::Dark)
+        return {QColor::fromRgba(0x66FFEB3B), QColor::fromRgba(0xFFFFFDE7)};
+    return {QColor::fromRgba(0x59FFEB3B), QColor::fromRgba(0xFF1565C0)};
+}
+
+QString cssRgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QColor labelColor(const QString &label)
+{
+    if (label == WordSearchText::wordLabel)
+        return kBadgeBlue;
+    if (label == WordSearchText::definitionLabel)
+        return kLabelGreen;
+    if (label == WordSearchText::chineseLabel)
+        return kLabelAmber;
+    return kLabelGrey;
+}
+
+} // namespace
+
+namespace WordSearchHtml {
+
+QString highlighted(const QString &text, const QString &query, const QWidget *widget)
+{
+    const HighlightColors colors = highlightColors(widget);
+    const QString open = QStringLiteral("<span style=\"background-color:%1; color:%2; font-weight:bold;\">")
+                             .arg(cssRgba(colors.background), colors.text.name());
+    QString html;
+    for (const WordSearchText::Piece &piece : WordSearchText::highlightMatches(text, query)) {
+        if (piece.highlighted)
+            html += open + piece.text.toHtmlEscaped() + QStringLiteral("</span>");
+        else
+            html += piece.text.toHtmlEscaped();
+    }
+    return html;
+}
+
+} // namespace WordSearchHtml
+
+WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *parent)
+    : QFrame(parent)
+    , m_word(word)
+{
+    setObjectName(QStringLiteral("resultTile"));
+    setAttribute(Qt::WA_StyledBackground);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(12);
+
+    auto *badge = new QLabel(this);
+    badge->setObjectName(QStringLiteral("letterBadge"));
+    badge->setFixedSize(badgeSize, badgeSize);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setText(word.word.isEmpty() ? QStringLiteral("?") : word.word.left(1).toUpper());
+    QFont badgeFont = badge->font();
+    badgeFont.setBold(true);
+    badgeFont.setPixelSize(17);
+    badge->setFont(badgeFont);
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+            .arg(cssRgba(AppColors::withOpacity(kBadgeBlue, 0.12)), AppColors::tag(this, kBadgeBlue).text.name()));
+    row->addWidget(badge);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("tileTitle"));
+    title->setTextFormat(Qt::RichText);
+    title->setText(WordSearchHtml::highlighted(word.word, query, this));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
+    titleRow->addWidget(title, 0);
+    const QString label = WordSearchText::matchField(word, query);
+    if (!label.isEmpty()) {
+        auto *tag = new TagChip(label, labelColor(label), this);
+        tag->setObjectName(QStringLiteral("matchLabel"));
+        titleRow->addWidget(tag, 0, Qt::AlignVCenter);
+    }
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+
+    const QString snippet = WordSearchText::extractSnippet(WordSearchText::snippetSource(word), query);
+    if (!snippet.isEmpty()) {
+        auto *sub = new QLabel(this);
+        sub->setObjectName(QStringLiteral("tileSnippet"));
+        sub->setTextFormat(Qt::RichText);
+        sub->setText(WordSearchHtml::highlighted(snippet, query, this));
+        sub->setWordWrap(false);
+        // One line: a long snippet is cut at the tile's edge instead of widening it.
+        sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+
+    auto *chevron = new QLabel(this);
+    chevron->setPixmap(MaterialIcons::icon(QStringLiteral("chevron_right"), scheme.onSurfaceVariant).pixmap(22, 22));
+    row->addWidget(chevron);
+    // Set once: a style sheet background would become the palette's window
+    // colour, from which the theme of the tile is read.
+    setStyleSheet(QStringLiteral("#resultTile { border-radius: 10px; } #resultTile:hover { background: %1; }")
+                      .arg(scheme.surfaceContainerHigh.name()));
+}
+
+void WordResultTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}

@@ -1,0 +1,311 @@
+#include "core/Preferences.h"
+#include "data/WordRepository.h"
+#include "pages/PageFakes.h"
+#include "pages/ReviewPage.h"
+#include "pages/StudyPage.h"
+#include "pages/VocabTestPage.h"
+#include "pages/study/StudyPlanSlot.h"
+#include "providers/ProviderRegistry.h"
+#include "services/StudyShortcuts.h"
+#include "services/TtsService.h"
+#include "services/VocabTestService.h"
+#include "support/FakeClock.h"
+#include "support/FakeSpeech.h"
+#include "support/ParamName.h"
+#include "widgets/Navigator.h"
+#include "widgets/SnackBar.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StudyPlan planNamed(const QString &goal, qint64 dailyNew = 20)
+{
+    StudyPlan plan;
+    plan.goalId = QStringLiteral("CET6_3");
+    plan.goalName = goal;
+    plan.dailyNew = dailyNew;
+    plan.targetVocab = 6000;
+    plan.currentVocab = 4000;
+    plan.gap = 2000;
+    plan.days = 100;
+    plan.recommendBookId = QStringLiteral("CET4_3");
+    plan.recommendBookName = QStringLiteral("四级");
+    plan.createdAt = QDateTime(QDate(2024, 4, 20), QTime(9, 0));
+    return plan;
+}
+
+QString resultMadeAt(const QDateTime &when)
+{
+    return QStringLiteral("{\"vocabulary\":4000,\"tierName\":\"中级\",\"tierDesc\":\"还行\",\"falseAlarms\":0,"
+                          "\"nonwordTotal\":2,\"createdAt\":%1}")
+        .arg(when.toMSecsSinceEpoch());
+}
+
+class StudyPlanSlotTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ProviderRegistry::install({});
+        StudyShortcuts::instance().resetForTesting();
+        m_tts = std::make_unique<TtsService>(std::make_unique<FakeAudioPlayer>(), FakeSpeech::factory(m_speech),
+                                             TtsService::Options{});
+        TtsService::setInstance(m_tts.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TtsService::setInstance(nullptr);
+        m_tts.reset();
+        PageTest::TearDown();
+    }
+
+    Preferences &prefs() { return Preferences::instance(); }
+
+    void addWords(int count)
+    {
+        execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4_3')"));
+        for (int i = 0; i < count; ++i)
+            insertWord(QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 词%1").arg(i),
+                       QStringLiteral("CET4_3"));
+    }
+
+    // The study page under a navigator, once its words and its slot have loaded.
+    void start()
+    {
+        window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        page = new StudyPage;
+        navigator = new Navigator(page, window.get());
+        column->addWidget(navigator);
+        new SnackBarHost(window.get());
+        window->resize(900, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        slot = page->findChild<StudyPlanSlot *>();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_TRUE(waitUntil([this] { return !isLoading() && slot->hasLoaded(); }));
+    }
+
+    bool isLoading() const
+    {
+        return page->findChild<QStackedWidget *>(QStringLiteral("studyBody"))->currentIndex() == 0;
+    }
+
+    bool shows(const QString &name) const
+    {
+        QWidget *widget = page->findChild<QWidget *>(name);
+        return widget && widget->isVisible();
+    }
+    QString text(const QString &name) const
+    {
+        if (auto *label = page->findChild<QLabel *>(name))
+            return label->text();
+        auto *button = page->findChild<QAbstractButton *>(name);
+        return button ? button->text() : QString();
+    }
+    void click(const QString &name)
+    {
+        QWidget *widget = page->findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    std::shared_ptr<FakeSpeech> m_speech = std::make_shared<FakeSpeech>();
+    std::unique_ptr<TtsService> m_tts;
+    std::unique_ptr<QWidget> window;
+    StudyPage *page = nullptr;
+    Navigator *navigator = nullptr;
+    StudyPlanSlot *slot = nullptr;
+};
+
+struct SlotCase
+{
+    const char *name;
+    bool plan;
+    bool testTaken;
+    bool bannerHidden;
+    bool nudgeHidden;
+    const char *shown;
+};
+
+class StudyPlanSlotChoiceTest : public StudyPlanSlotTest, public ::testing::WithParamInterface<SlotCase>
+{
+};
+
+TEST_P(StudyPlanSlotChoiceTest, ShowsNudgeBannerOrNothing)
+{
+    const SlotCase &c = GetParam();
+    FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    addWords(3);
+    if (c.plan)
+        prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    if (c.testTaken)
+        prefs().set(PrefKeys::vocabTestLastResult, resultMadeAt(QDateTime(QDate(2024, 4, 29), QTime(9, 0))));
+    prefs().set(PrefKeys::vocabTestPlanBannerHidden, c.bannerHidden);
+    prefs().set(PrefKeys::vocabTestNudgeHidden, c.nudgeHidden);
+    start();
+    const QString shown = QString::fromLatin1(c.shown);
+    EXPECT_EQ(shows(QStringLiteral("studyTestNudge")), shown == QStringLiteral("nudge"));
+    EXPECT_EQ(shows(QStringLiteral("studyPlanBanner")), shown == QStringLiteral("banner"));
+    EXPECT_EQ(shows(QStringLiteral("studyPlanSlot")), !shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StudyPlanSlotChoiceTest,
+                         ::testing::Values(SlotCase{"firstRun", false, false, false, false, "nudge"},
+                                           SlotCase{"nudgeTurnedOff", false, false, false, true, ""},
+                                           SlotCase{"testedWithoutPlan", false, true, false, false, ""},
+                                           SlotCase{"planShown", true, true, false, false, "banner"},
+                                           SlotCase{"planWithoutResult", true, false, false, false, "banner"},
+                                           SlotCase{"planBannerClosed", true, true, true, false, ""},
+                                           SlotCase{"planBannerClosedNudgeOff", true, false, true, true, ""}),
+                         ParamName());
+
+TEST_F(StudyPlanSlotTest, ABrokenPlanAndResultReadAsNone)
+{
+    addWords(2);
+    prefs().set(PrefKeys::vocabTestPlan, QStringLiteral("{\"goalId\":\"x\""));
+    prefs().set(PrefKeys::vocabTestLastResult, QStringLiteral("{\"createdAt\":\"yesterday\"}"));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyTestNudge")); }));
+    EXPECT_FALSE(shows(QStringLiteral("studyPlanBanner")));
+}
+
+TEST_F(StudyPlanSlotTest, TheNudgeShowsItsTextsAndDismissingItLastsForANewPage)
+{
+    addWords(2);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyTestNudge")); }));
+    EXPECT_EQ(text(QStringLiteral("nudgeTitle")), QStringLiteral("还没测过词汇量？"));
+    EXPECT_EQ(text(QStringLiteral("nudgeLine")), QStringLiteral("20~35 题出结果，自动推荐词书和学习计划"));
+    EXPECT_EQ(text(QStringLiteral("startTestButton")), QStringLiteral("去测评"));
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("nudgeDismissButton"))->toolTip(), QStringLiteral("不再提示"));
+
+    click(QStringLiteral("nudgeDismissButton"));
+    ASSERT_TRUE(waitUntil([&] { return !shows(QStringLiteral("studyTestNudge")); }));
+    EXPECT_TRUE(prefs().get(PrefKeys::vocabTestNudgeHidden));
+
+    window.reset();
+    start();
+    QTest::qWait(50);
+    EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
+}
+
+TEST_F(StudyPlanSlotTest, ClosingTheBannerLastsForANewPage)
+{
+    addWords(2);
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    EXPECT_EQ(text(QStringLiteral("planHeading")), QStringLiteral("今日任务 · 六级"));
+    click(QStringLiteral("planBannerCloseButton"));
+    ASSERT_TRUE(waitUntil([&] { return !shows(QStringLiteral("studyPlanBanner")); }));
+    EXPECT_TRUE(prefs().get(PrefKeys::vocabTestPlanBannerHidden));
+
+    window.reset();
+    start();
+    QTest::qWait(50);
+    EXPECT_FALSE(shows(QStringLiteral("studyPlanBanner")));
+}
+
+TEST_F(StudyPlanSlotTest, ReturningFromTheTestBringsTheBannerBackAndStartsOver)
+{
+    addWords(4);
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    click(QStringLiteral("nextButton"));
+    EXPECT_EQ(text(QStringLiteral("positionLabel")), QStringLiteral("2 / 4"));
+
+    click(QStringLiteral("retestButton"));
+    ASSERT_NE(qobject_cast<VocabTestPage *>(navigator->currentPage()), nullptr);
+    // While the test is open a new plan is saved and the banner flag is set.
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("雅思")).toJsonText());
+    prefs().set(PrefKeys::vocabTestPlanBannerHidden, true);
+    navigator->back();
+
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("planHeading")) == QStringLiteral("今日任务 · 雅思"); }));
+    EXPECT_FALSE(prefs().get(PrefKeys::vocabTestPlanBannerHidden));
+    EXPECT_TRUE(shows(QStringLiteral("studyPlanBanner")));
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("positionLabel")) == QStringLiteral("1 / 4"); }));
+}
+
+TEST_F(StudyPlanSlotTest, TheNudgeOpensTheTestToo)
+{
+    addWords(2);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyTestNudge")); }));
+    click(QStringLiteral("startTestButton"));
+    auto *test = qobject_cast<VocabTestPage *>(navigator->currentPage());
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(VocabTestPage::title(), QStringLiteral("词汇量测评"));
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("四级")).toJsonText());
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
+}
+
+TEST_F(StudyPlanSlotTest, ReloadsAfterRememberAndMasterOnly)
+{
+    addWords(6);
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级"), 20).toJsonText());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    EXPECT_EQ(text(QStringLiteral("planProgressText")), QStringLiteral("0 / 20"));
+    QSignalSpy loads(slot, &StudyPlanSlot::loaded);
+
+    click(QStringLiteral("rememberButton"));
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 1; }));
+    EXPECT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("1 / 20"); }));
+
+    click(QStringLiteral("masteredButton"));
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 2; }));
+    const int afterMarking = loads.count();
+    const QString afterMaster = text(QStringLiteral("planProgressText"));
+    EXPECT_NE(afterMaster, QStringLiteral("1 / 20"));
+
+    click(QStringLiteral("reviewButton"));
+    click(QStringLiteral("wordBookButton"));
+    QTest::qWait(200);
+    EXPECT_EQ(loads.count(), afterMarking);
+    EXPECT_EQ(text(QStringLiteral("planProgressText")), afterMaster);
+}
+
+TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    addWords(2);
+    const qint64 id = scalar(QStringLiteral("SELECT id FROM word LIMIT 1")).toLongLong();
+    await(WordRepository::instance().upsertReviewItemRaw(id, QDateTime(QDate(2024, 4, 30), QTime(9, 0)), 1, 2.5, 1));
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("goReviewButton")); }));
+    EXPECT_EQ(text(QStringLiteral("planReviewText")), QStringLiteral("待复习 1"));
+    QSignalSpy loads(slot, &StudyPlanSlot::loaded);
+    click(QStringLiteral("goReviewButton"));
+    ASSERT_NE(qobject_cast<ReviewPage *>(navigator->currentPage()), nullptr);
+    navigator->back();
+    QTest::qWait(100);
+    EXPECT_EQ(loads.count(), 0) << "a visit to the review page reloads nothing";
+}
+
+TEST_F(StudyPlanSlotTest, NothingShowsInTheEmptyState)
+{
+    start();
+    QTest::qWait(50);
+    EXPECT_EQ(page->findChild<QStackedWidget *>(QStringLiteral("studyBody"))->currentIndex(), 1);
+    EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
+    EXPECT_FALSE(shows(QStringLiteral("studyPlanSlot")));
+}
+
+} // namespace

@@ -1,0 +1,490 @@
+#include "pages/WordSearchPage.h"
+
+#include "core/AppPaths.h"
+#include "data/LemmaService.h"
+#include "data/WordRepository.h"
+#include "pages/PageFakes.h"
+#include "pages/WordBookPage.h"
+#include "pages/wordsearch/WordResultTile.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
+#include "services/SlangDatabaseService.h"
+#include "support/ParamName.h"
+#include "utils/FutureWatch.h"
+#include "widgets/Navigator.h"
+#include "widgets/SlangCard.h"
+#include "widgets/TagChip.h"
+#include "widgets/WordCard.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Slang answers as the test scripts them: a list, a failure, or held until released.
+class ScriptedSlang : public SlangDatabaseService
+{
+public:
+    QFuture<QList<Slang>> searchSlangs(const QString &query) override
+    {
+        queries.append(query);
+        if (fails)
+            return failedFuture<QList<Slang>>(QStringLiteral("slang database missing"));
+        if (hold) {
+            pending = std::make_shared<QPromise<QList<Slang>>>();
+            pending->start();
+            return pending->future();
+        }
+        return QtFuture::makeReadyFuture(answer);
+    }
+    void release()
+    {
+        pending->addResult(answer);
+        pending->finish();
+    }
+
+    QStringList queries;
+    QList<Slang> answer;
+    bool fails = false;
+    bool hold = false;
+    std::shared_ptr<QPromise<QList<Slang>>> pending;
+};
+
+QList<Slang> slangs(int count)
+{
+    QList<Slang> list;
+    for (int i = 0; i < count; ++i) {
+        Slang slang;
+        slang.id = i + 1;
+        slang.showName = QStringLiteral("Friends");
+        slang.season = 1;
+        slang.episode = i + 1;
+        slang.phrase = QStringLiteral("break a leg %1").arg(i);
+        slang.meaning = QStringLiteral("祝你好运");
+        list.append(slang);
+    }
+    return list;
+}
+
+enum Body { StartView = 0, Results = 1 };
+enum Area { Searching = 0, List = 1, Detail = 2, NoResult = 3 };
+
+class WordSearchPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        const QString assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        QDir().mkpath(assets + QStringLiteral("/dict"));
+        QFile file(assets + QStringLiteral("/dict/lemma_map.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"irregular": {}, "rules": [{"suffix": "s", "replace": ""}]})");
+        file.close();
+        env.setAssetsRoot(assets);
+        LemmaService::resetForTests();
+        WordRepository::instance().resetSearchStateForTests();
+        ProviderRegistry::install({});
+        SlangDatabaseService::setInstance(&slang);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SlangDatabaseService::setInstance(nullptr);
+        WordRepository::instance().resetSearchStateForTests();
+        LemmaService::resetForTests();
+        PageTest::TearDown();
+    }
+
+    WordProvider &words() { return ProviderRegistry::instance().wordProvider(); }
+
+    void addWord(const QString &text, const QString &definition, const QString &book = QStringLiteral("CET4_3"),
+                 const QVariantMap &extra = {})
+    {
+        insertWord(text, definition, book, extra);
+    }
+
+    // A root page with the search page pushed over it.
+    void start(const QString &initialQuery = {})
+    {
+        window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        root = new QWidget;
+        navigator = new Navigator(root, window.get());
+        column->addWidget(navigator);
+        window->resize(800, 900);
+        window->show();
+        page = new WordSearchPage(initialQuery);
+        navigator->push(page);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        T *widget = page->findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QLineEdit *field() const { return find<QLineEdit>(QStringLiteral("searchField")); }
+    int body() const { return find<QStackedWidget>(QStringLiteral("searchBody"))->currentIndex(); }
+    int area() const { return find<QStackedWidget>(QStringLiteral("resultsArea"))->currentIndex(); }
+    bool visible(const QString &name) const
+    {
+        QWidget *widget = page->findChild<QWidget *>(name);
+        return widget && widget->isVisibleTo(page);
+    }
+    QString labelText(const QString &name) const
+    {
+        auto *label = page->findChild<QLabel *>(name);
+        return label ? label->text() : QString();
+    }
+    QList<WordResultTile *> tiles() const
+    {
+        return find<QWidget>(QStringLiteral("resultList"))->findChildren<WordResultTile *>();
+    }
+    QStringList tileWords() const
+    {
+        QStringList texts;
+        for (const WordResultTile *tile : tiles())
+            texts.append(tile->word().word);
+        return texts;
+    }
+    QList<QAbstractButton *> buttons(const QString &name) const { return page->findChildren<QAbstractButton *>(name); }
+    QStringList suggestionRows() const
+    {
+        QStringList texts;
+        for (QAbstractButton *row : buttons(QStringLiteral("suggestionRow")))
+            texts.append(row->text());
+        return texts;
+    }
+    void submit(const QString &text)
+    {
+        field()->setFocus();
+        // Key clicks cannot type Chinese; Enter is what submits.
+        field()->setText(text);
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+    bool listed() const { return body() == Results && area() == List && !visible(QStringLiteral("slangSpinner")); }
+
+    ScriptedSlang slang;
+    std::unique_ptr<QWidget> window;
+    QWidget *root = nullptr;
+    Navigator *navigator = nullptr;
+    WordSearchPage *page = nullptr;
+};
+
+TEST_F(WordSearchPageTest, ABlankInitialQuerySearchesNothing)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    start(QStringLiteral("   "));
+    QTest::qWait(50);
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(body(), StartView);
+    EXPECT_EQ(labelText(QStringLiteral("startTitle")), QStringLiteral("输入关键词开始搜索"));
+    EXPECT_EQ(field()->placeholderText(), QStringLiteral("输入单词搜索（支持中英文，可搜俚语）"));
+    EXPECT_FALSE(visible(QStringLiteral("clearButton")));
+    EXPECT_TRUE(slang.queries.isEmpty());
+}
+
+TEST_F(WordSearchPageTest, APaddedInitialQueryIsTrimmedAndSearchedOnceShown)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    addWord(QStringLiteral("pear"), QStringLiteral("n. 梨"));
+    start(QStringLiteral("  apple \t"));
+    EXPECT_EQ(field()->text(), QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (1)"));
+    EXPECT_EQ(slang.queries, QStringList{QStringLiteral("apple")});
+    EXPECT_TRUE(visible(QStringLiteral("clearButton")));
+}
+
+TEST_F(WordSearchPageTest, TypeAheadWaitsForAPauseAndListsDistinctWordsUpToEight)
+{
+    for (int i = 0; i < 12; ++i)
+        addWord(QStringLiteral("ap%1").arg(QChar(u'a' + i)), QStringLiteral("n. 词"));
+    addWord(QStringLiteral("apa"), QStringLiteral("n. 同一个词"), QStringLiteral("CET6_3"));
+    start();
+    auto *timer = page->findChild<QTimer *>(QStringLiteral("typeAheadTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), WordSearchPage::typeAheadDelayMs);
+
+    QTest::keyClicks(field(), QStringLiteral("a"));
+    EXPECT_TRUE(timer->isActive());
+    QTest::qWait(150);
+    QTest::keyClicks(field(), QStringLiteral("p"));
+    // Typing on within the pause starts it again.
+    EXPECT_GT(timer->remainingTime(), 150);
+    EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
+
+    ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("suggestionBox")); }));
+    const QStringList rows = suggestionRows();
+    EXPECT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows.first(), QStringLiteral("apa"));
+    EXPECT_EQ(rows.count(QStringLiteral("apa")), 1);
+    EXPECT_EQ(labelText(QStringLiteral("suggestionCount")), QStringLiteral("%1个结果").arg(rows.size()));
+    EXPECT_LE(find(QStringLiteral("suggestionBox"))->height(), WordSearchPage::suggestionBoxMaxHeight);
+    EXPECT_EQ(body(), StartView);
+}
+
+TEST_F(WordSearchPageTest, SuggestionsStayHiddenOnceAQueryWasSubmitted)
+{
+    for (const char *text : {"apple", "apply", "appeal"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    start();
+    QTest::keyClicks(field(), QStringLiteral("app"));
+    ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("suggestionBox")); }));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+
+    // Typing on fetches again but shows nothing; the results stay.
+    QTest::keyClicks(field(), QStringLiteral("l"));
+    auto *timer = page->findChild<QTimer *>(QStringLiteral("typeAheadTimer"));
+    ASSERT_TRUE(waitUntil([&] { return !timer->isActive(); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
+    EXPECT_FALSE(visible(QStringLiteral("typeAheadSpinner")));
+    EXPECT_EQ(area(), List);
+    EXPECT_EQ(tileWords().size(), 3);
+}
+
+TEST_F(WordSearchPageTest, ASuggestionRowSearchesItsWordAtOnce)
+{
+    for (const char *text : {"apple", "apply"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    start();
+    QTest::keyClicks(field(), QStringLiteral("appl"));
+    ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("suggestionBox")); }));
+    QAbstractButton *row = buttons(QStringLiteral("suggestionRow")).value(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->text(), QStringLiteral("apply"));
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(field()->text(), QStringLiteral("apply"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords().first(), QStringLiteral("apply"));
+}
+
+struct SlangRuleCase
+{
+    const char *name;
+    const char *query;
+    bool slangSearched;
+};
+
+class WordSearchSlangRuleTest : public WordSearchPageTest, public ::testing::WithParamInterface<SlangRuleCase>
+{
+};
+
+TEST_P(WordSearchSlangRuleTest, SearchesSlangForLongQueriesOrWhenNoWordWasFound)
+{
+    addWord(QStringLiteral("ox"), QStringLiteral("n. 牛"));
+    addWord(QStringLiteral("放弃"), QStringLiteral("give up"));
+    addWord(QStringLiteral("oxen"), QStringLiteral("n. 牛（复数）"));
+    slang.answer = slangs(2);
+    start();
+    submit(QString::fromUtf8(GetParam().query));
+    ASSERT_TRUE(waitUntil([&] { return area() != Searching && !visible(QStringLiteral("slangSpinner")); }));
+    QTest::qWait(20);
+    EXPECT_EQ(!slang.queries.isEmpty(), GetParam().slangSearched);
+    EXPECT_EQ(page->findChildren<SlangCard *>().size(), GetParam().slangSearched ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, WordSearchSlangRuleTest,
+                         ::testing::Values(SlangRuleCase{"shortWithWords", "ox", false},
+                                           SlangRuleCase{"shortChineseWithWords", "放弃", false},
+                                           SlangRuleCase{"shortWithoutWords", "zq", true},
+                                           SlangRuleCase{"longWithWords", "oxen", true},
+                                           SlangRuleCase{"longWithoutWords", "zzzq", true}),
+                         ParamName());
+
+TEST_F(WordSearchPageTest, AFailingSlangSearchLeavesOnlyTheWords)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    slang.fails = true;
+    start();
+    submit(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(slang.queries.size(), 1);
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    EXPECT_FALSE(visible(QStringLiteral("slangHeader")));
+    EXPECT_TRUE(page->findChildren<SlangCard *>().isEmpty());
+}
+
+TEST_F(WordSearchPageTest, HeadersCountEveryResultBeyondWhatIsListed)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 60; ++i)
+        addWord(QStringLiteral("test%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 测试"));
+    execute(QStringLiteral("COMMIT"));
+    slang.answer = slangs(50);
+    start();
+    submit(QStringLiteral("test"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (50)"));
+    EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
+    EXPECT_EQ(labelText(QStringLiteral("slangHeader")), QStringLiteral("俚语 (50)"));
+    EXPECT_EQ(page->findChildren<SlangCard *>().size(), WordSearchPage::shownSlangLimit);
+}
+
+TEST_F(WordSearchPageTest, StatesFollowInOrderWhileTheSearchesRun)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    slang.hold = true;
+    slang.answer = slangs(1);
+    start();
+    submit(QStringLiteral("apple"));
+    EXPECT_EQ(body(), Results);
+    EXPECT_EQ(area(), Searching) << "the word search runs";
+    ASSERT_TRUE(waitUntil([&] { return area() == List; }));
+    EXPECT_TRUE(visible(QStringLiteral("slangSpinner"))) << "words listed, slang still running";
+    EXPECT_FALSE(visible(QStringLiteral("slangHeader")));
+    slang.release();
+    ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("slangHeader")); }));
+    EXPECT_FALSE(visible(QStringLiteral("slangSpinner")));
+    EXPECT_EQ(labelText(QStringLiteral("slangHeader")), QStringLiteral("俚语 (1)"));
+}
+
+TEST_F(WordSearchPageTest, TheNoResultViewGivesWayToSlang)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    slang.hold = true;
+    slang.answer = slangs(3);
+    start();
+    submit(QStringLiteral("yolo"));
+    ASSERT_TRUE(waitUntil([&] { return area() == NoResult; }));
+    EXPECT_EQ(labelText(QStringLiteral("noResultTitle")), QStringLiteral("未找到结果"));
+    EXPECT_EQ(labelText(QStringLiteral("noResultHint")), QStringLiteral("请尝试其他关键词"));
+    slang.release();
+    ASSERT_TRUE(waitUntil([&] { return area() == List; }));
+    EXPECT_FALSE(visible(QStringLiteral("wordHeader")));
+    EXPECT_EQ(page->findChildren<SlangCard *>().size(), 3);
+}
+
+TEST_F(WordSearchPageTest, ClearingGoesBackToTheStartView)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    slang.answer = slangs(1);
+    start(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    QTest::mouseClick(find(QStringLiteral("clearButton")), Qt::LeftButton);
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(body(), StartView);
+    EXPECT_FALSE(visible(QStringLiteral("clearButton")));
+
+    // The next search starts without the old slang.
+    slang.answer.clear();
+    submit(QStringLiteral("zzzz"));
+    ASSERT_TRUE(waitUntil([&] { return area() == NoResult; }));
+}
+
+TEST_F(WordSearchPageTest, ASpellingChipSearchesItsWordAtOnce)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    addWord(QStringLiteral("ample"), QStringLiteral("adj. 充足的"));
+    start();
+    submit(QStringLiteral("appel"));
+    ASSERT_TRUE(waitUntil([&] { return area() == NoResult && !buttons(QStringLiteral("spellingChip")).isEmpty(); }));
+    EXPECT_EQ(labelText(QStringLiteral("didYouMean")), QStringLiteral("您是不是要找："));
+    QAbstractButton *chip = nullptr;
+    for (QAbstractButton *candidate : buttons(QStringLiteral("spellingChip"))) {
+        if (candidate->text() == QStringLiteral("apple"))
+            chip = candidate;
+    }
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_EQ(field()->text(), QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords().first(), QStringLiteral("apple"));
+}
+
+TEST_F(WordSearchPageTest, TilesHighlightTheFieldAndNameWhereTheyMatched)
+{
+    addWord(QStringLiteral("Apple"), QStringLiteral("n. 苹果；苹果树"));
+    start();
+    submit(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    WordResultTile *tile = tiles().value(0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->findChild<QLabel *>(QStringLiteral("letterBadge"))->text(), QStringLiteral("A"));
+    const QString title = tile->findChild<QLabel *>(QStringLiteral("tileTitle"))->text();
+    EXPECT_TRUE(title.contains(QStringLiteral(">Apple</span>"))) << title.toStdString();
+    auto *label = tile->findChild<TagChip *>(QStringLiteral("matchLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("单词"));
+    EXPECT_TRUE(tile->findChild<QLabel *>(QStringLiteral("tileSnippet"))->text().contains(QStringLiteral("苹果树")));
+}
+
+TEST_F(WordSearchPageTest, AHomophoneInTheDetailChangesTheListBehindIt)
+{
+    const QVariantMap sound{{QStringLiteral("us_phonetic"), QStringLiteral("raɪt")}};
+    addWord(QStringLiteral("right"), QStringLiteral("adj. 正确的"), QStringLiteral("CET4_3"), sound);
+    addWord(QStringLiteral("write"), QStringLiteral("v. 写"), QStringLiteral("CET4_3"), sound);
+    slang.answer = slangs(1);
+    start();
+    submit(QStringLiteral("right"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    ASSERT_EQ(tileWords(), QStringList{QStringLiteral("right")});
+    QTest::mouseClick(tiles().first(), Qt::LeftButton);
+    EXPECT_EQ(area(), Detail);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("homophoneChip")) != nullptr; }));
+    QWidget *chip = page->findChild<QWidget *>(QStringLiteral("homophoneChip"));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return !words().searchResults().isEmpty() && words().searchResults().first().word == QStringLiteral("write");
+    }));
+    EXPECT_EQ(area(), Detail) << "the detail stays";
+    EXPECT_EQ(field()->text(), QStringLiteral("right"));
+
+    QTest::mouseClick(find(QStringLiteral("backToResultsButton")), Qt::LeftButton);
+    EXPECT_EQ(area(), List);
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("write")});
+    EXPECT_EQ(page->findChildren<SlangCard *>().size(), 1) << "the slang still belongs to the typed query";
+    EXPECT_EQ(slang.queries, QStringList{QStringLiteral("right")});
+}
+
+TEST_F(WordSearchPageTest, AddingToTheWordBookFromTheDetailOpensTheWordBook)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    start(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    QTest::mouseClick(tiles().first(), Qt::LeftButton);
+    auto *card = page->findChild<WordCard *>(QStringLiteral("detailCard"));
+    ASSERT_NE(card, nullptr);
+    auto *add = card->findChild<QWidget *>(QStringLiteral("wordBookButton"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<WordBookPage *>(navigator->currentPage()) != nullptr; }));
+}
+
+TEST_F(WordSearchPageTest, BackButtonAndEscapeLeaveThePage)
+{
+    start();
+    auto *back = page->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisibleTo(page));
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(navigator->currentPage(), root);
+
+    page = new WordSearchPage(QString());
+    navigator->push(page);
+    QTest::qWait(10);
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(navigator->currentPage(), root);
+}
+
+} // namespace
