@@ -258,13 +258,50 @@ AppDatabase &AppDatabase::instance()
 
 QFuture<DatabasePtr> AppDatabase::database()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_database)
-        return QtFuture::makeReadyFuture(m_database);
-    // An open that finished without caching a handle has failed: try again.
-    if (!m_opening || m_opening->isFinished())
-        m_opening = open();
-    return *m_opening;
+    auto waiter = std::make_shared<QPromise<DatabasePtr>>();
+    waiter->start();
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_database)
+            return QtFuture::makeReadyFuture(m_database);
+        m_waiters.append({m_generation, waiter});
+        // An open that finished without caching a handle has failed: the
+        // next request tries again.
+        if (m_openRunning)
+            return waiter->future();
+        m_openRunning = true;
+        generation = m_generation;
+    }
+    open().then([this, generation](QFuture<DatabasePtr> opened) { settleWaiters(generation, opened); });
+    return waiter->future();
+}
+
+void AppDatabase::settleWaiters(quint64 generation, QFuture<DatabasePtr> opened)
+{
+    QList<std::shared_ptr<QPromise<DatabasePtr>>> settled;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (qsizetype i = m_waiters.size() - 1; i >= 0; --i) {
+            if (m_waiters.at(i).first == generation)
+                settled.prepend(m_waiters.takeAt(i).second);
+        }
+        if (generation == m_generation)
+            m_openRunning = false;
+    }
+    for (const std::shared_ptr<QPromise<DatabasePtr>> &waiter : settled) {
+        try {
+            opened.waitForFinished(); // throws the open's failure
+            if (opened.resultCount() > 0)
+                waiter->addResult(opened.result());
+            else
+                waiter->setException(
+                    std::make_exception_ptr(SqlError(QStringLiteral("opening the main database was cancelled"))));
+        } catch (...) {
+            waiter->setException(std::current_exception());
+        }
+        waiter->finish();
+    }
 }
 
 void AppDatabase::resetForTests()
@@ -272,7 +309,8 @@ void AppDatabase::resetForTests()
     AppDatabase &self = instance();
     QMutexLocker lock(&self.m_mutex);
     self.m_database.reset();
-    self.m_opening.reset();
+    // An open still running settles its own requests; new ones start afresh.
+    self.m_openRunning = false;
     ++self.m_generation;
 }
 

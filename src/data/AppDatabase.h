@@ -3,10 +3,13 @@
 #include "data/Database.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QRecursiveMutex>
 
-#include <optional>
+#include <memory>
+#include <utility>
 
 // Owns the main database file: opens it at the current schema version, creates
 // or upgrades its tables, and hands the one open handle to every user.
@@ -35,8 +38,14 @@ private:
     // Recursive: a continuation may run at once on the thread that attaches it.
     QRecursiveMutex m_mutex;
     DatabasePtr m_database;
-    // The open in progress (or the last failed one, which the next request replaces).
-    std::optional<QFuture<DatabasePtr>> m_opening;
+    // Settles the requests made while an open of `generation` ran.
+    void settleWaiters(quint64 generation, QFuture<DatabasePtr> opened);
+
+    // The requests waiting for the open in progress, each with a future of its
+    // own: a future takes only one continuation, so handing the same pending
+    // future to two callers would drop the first one's work.
+    QList<std::pair<quint64, std::shared_ptr<QPromise<DatabasePtr>>>> m_waiters;
+    bool m_openRunning = false;
     // Bumped by resetForTests so an open still running does not cache its handle.
     quint64 m_generation = 0;
 };

@@ -240,6 +240,24 @@ TEST_F(AppDatabaseTest, ConcurrentFirstRequestsGetOneHandle)
     EXPECT_EQ(first->path(), mainDbPath());
 }
 
+// A future takes one continuation: two jobs chained onto requests made while
+// the file is still opening must both run, not the last one only.
+TEST_F(AppDatabaseTest, JobsChainedWhileOpeningAllRun)
+{
+    QList<QFuture<int>> jobs;
+    for (int i = 0; i < 3; ++i) {
+        jobs.append(AppDatabase::instance()
+                        .database()
+                        .then([i](DatabasePtr db) { return db->run([i](SqlConnection &) { return i; }); })
+                        .unwrap());
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return jobs[i].isFinished(); }));
+        EXPECT_FALSE(jobs[i].isCanceled()) << i;
+        EXPECT_EQ(await(jobs[i]), i);
+    }
+}
+
 TEST_F(AppDatabaseTest, NewerFileIsOpenedAsItIs)
 {
     runSqlScript(mainDbPath(),
