@@ -138,10 +138,11 @@ void takePartsOfSpeech(Word &word, const QString &posList)
         word.partOfSpeech = Word::partOfSpeechOfDetail(posList.split(QChar(31)));
 }
 
-// A card row straight from the statement, as Word::fromMap reads it, when
-// every column holds the kind the table declares; nullopt otherwise, and the
-// row then goes through Word::fromMap.
-std::optional<Word> readPlainCardRow(const RowReader &row)
+// Fills a fresh `word` with a card row straight from the statement, as
+// Word::fromMap reads it, when every column holds the kind the table
+// declares; false otherwise (`word` untouched), and the row then goes
+// through Word::fromMap.
+bool readPlainCardRow(const RowReader &row, Word &word)
 {
     using Kind = RowReader::Kind;
     const auto textOrNull = [&row](int column) {
@@ -154,14 +155,14 @@ std::optional<Word> readPlainCardRow(const RowReader &row)
     };
     for (const int column : {cWord, cUsPhonetic, cUkPhonetic, cDefinition, cBookId, cSource, cOriginalBookId}) {
         if (!textOrNull(column))
-            return std::nullopt;
+            return false;
     }
     for (const int column : {cLastReviewedAt, cReviewCount, cMemoryLevel, cDataVersion}) {
         if (!integerOrNull(column))
-            return std::nullopt;
+            return false;
     }
     if (row.kind(cId) != Kind::Integer || row.kind(cCreatedAt) != Kind::Integer)
-        return std::nullopt;
+        return false;
 
     const auto optionalText = [&row](int column) -> std::optional<QString> {
         if (row.kind(column) == Kind::Null)
@@ -173,7 +174,6 @@ std::optional<Word> readPlainCardRow(const RowReader &row)
     };
     const auto flag = [&row](int column) { return row.kind(column) == Kind::Integer && row.integer(column) == 1; };
 
-    Word word;
     word.id = row.integer(cId);
     word.word = row.text(cWord);
     word.usPhonetic = optionalText(cUsPhonetic);
@@ -193,15 +193,11 @@ std::optional<Word> readPlainCardRow(const RowReader &row)
     word.dataVersion = intOr(cDataVersion, 1);
     word.originalBookId = optionalText(cOriginalBookId);
     takePartsOfSpeech(word, row.text(cPosList));
-    return word;
+    return true;
 }
 
 Word readListWord(const RowReader &row, WordColumns columns)
 {
-    if (columns == WordColumns::Card) {
-        if (std::optional<Word> plain = readPlainCardRow(row))
-            return std::move(*plain);
-    }
     const Row map = row.toRow();
     Word word = Word::fromMap(map);
     if (columns == WordColumns::Card)
@@ -216,8 +212,12 @@ QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantLis
 {
     QList<Word> words;
     words.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
-    db.forEachRowReader(selectFor(columns) % where % byWord, params,
-                        [&words, columns](const RowReader &row) { words.append(readListWord(row, columns)); });
+    db.forEachRowReader(selectFor(columns) % where % byWord, params, [&words, columns](const RowReader &row) {
+        // Built in place: moving a word costs as much as filling it.
+        Word &word = words.emplaceBack();
+        if (columns != WordColumns::Card || !readPlainCardRow(row, word))
+            word = readListWord(row, columns);
+    });
     return words;
 }
 

@@ -269,10 +269,11 @@ TEST_F(StudyPlanSlotTest, ReloadsAfterRememberAndMasterOnly)
     EXPECT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("1 / 20"); }));
 
     click(QStringLiteral("masteredButton"));
-    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("2 / 20"); }));
+    // Let every reload the two markings started settle before counting.
+    QTest::qWait(200);
     const int afterMarking = loads.count();
     const QString afterMaster = text(QStringLiteral("planProgressText"));
-    EXPECT_NE(afterMaster, QStringLiteral("1 / 20"));
 
     click(QStringLiteral("reviewButton"));
     click(QStringLiteral("wordBookButton"));
