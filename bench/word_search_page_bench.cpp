@@ -1,8 +1,8 @@
 // The search page on a store holding every shipped book: the time from a
 // submitted query (Enter in the field) to the result list, or the no-result
 // view, painted on screen. English words, Chinese words and misspellings.
-// Prints p50 and p99 against the goal. Needs a profile folder with every book
-// imported: --profile <dir> (copied first, the original stays untouched).
+// Prints p50 and p99 against the goal. The store is imported first, or
+// copied from the profile folder KORVANE_BENCH_STORE names.
 
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
@@ -52,17 +52,6 @@ const QStringList misspelt = {
 constexpr int rounds = 10;
 constexpr double goalMs = 100;
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QString &name : source.entryList(QDir::Files)) {
-        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
-            return false;
-    }
-    return true;
-}
-
 struct Percentiles
 {
     double p50 = 0;
@@ -102,26 +91,10 @@ double submitOnce(WordSearchPage &page, QWidget &window, const QString &query)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString profile = QStringLiteral("/work/wt/profile-full");
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--profile")); at >= 0 && at + 1 < args.size())
-        profile = args.at(at + 1);
-    if (!QFile::exists(QDir(profile).filePath(QStringLiteral("korvane_words.db")))) {
-        std::fprintf(stderr, "no imported store in %s (pass --profile <dir>)\n", qPrintable(profile));
-        return 1;
-    }
-    QTemporaryDir dir;
-    const QString support = QDir(dir.path()).filePath(QStringLiteral("support"));
-    if (!copyFolder(profile, support)) {
-        std::fprintf(stderr, "copying %s failed\n", qPrintable(profile));
-        return 1;
-    }
-    AppPaths::Overrides overrides;
-    overrides.appSupport = support;
-    overrides.temp = QDir(dir.path()).filePath(QStringLiteral("tmp"));
-    AppPaths::setOverrides(overrides);
-    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    const ImportedStore store;
     AppTheme::apply(app, Brightness::Light, QStringLiteral("system"));
     wait(AppDatabase::instance().database());
     wait(WordRepository::instance().ensureFtsIndex());
