@@ -9,6 +9,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
@@ -81,12 +82,7 @@ QWidget *BookSelectorPage::buildBusy()
     busy->setObjectName(QStringLiteral("busyState"));
     auto *column = new QVBoxLayout(busy);
     column->addStretch(1);
-    auto *spinner = new QProgressBar(busy);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addWidget(createLoadingBar(busy), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     m_busyText = new QLabel(busy);
     m_busyText->setObjectName(QStringLiteral("busyText"));

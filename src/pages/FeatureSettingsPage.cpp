@@ -9,6 +9,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -49,15 +49,7 @@ FeatureSettingsPage::FeatureSettingsPage(QWidget *parent)
     column->addWidget(new AppBar(title(), this));
 
     m_body = new QStackedWidget(this);
-    auto *loading = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(createLoadingPane(m_body));
 
     auto *content = new QWidget(m_body);
     auto *contentColumn = new QVBoxLayout(content);

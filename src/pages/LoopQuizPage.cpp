@@ -16,6 +16,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/TagChip.h"
@@ -91,15 +92,7 @@ LoopQuizPage::LoopQuizPage(LoopSource source, QRandomGenerator &random, QWidget 
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("loopQuizBody"));
-    auto *loading = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(createLoadingPane(m_body));
     m_body->addWidget(buildEmptyState());
     m_body->addWidget(buildQuizArea());
     column->addWidget(m_body, 1);

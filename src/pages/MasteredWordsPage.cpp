@@ -6,6 +6,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
 #include "widgets/WordCard.h"
@@ -13,7 +14,6 @@
 #include "widgets/WordListView.h"
 
 #include <QDebug>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -43,15 +43,7 @@ MasteredWordsPage::MasteredWordsPage(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("masteredBody"));
-    auto *loading = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(createLoadingPane(m_body));
 
     m_empty = new EmptyListState(QStringLiteral("star"), kGreen, QStringLiteral("还没有熟练的单词"),
                                  QStringLiteral("在背单词页面标记\"熟练\"后这里就会出现"), m_body);

@@ -9,6 +9,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/TagChip.h"
@@ -115,15 +116,7 @@ QString ReviewPage::shownPhonetic(const std::optional<QString> &us, const std::o
 
 QWidget *ReviewPage::buildLoading()
 {
-    auto *loading = new QWidget(m_body);
-    auto *column = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return loading;
+    return createLoadingPane(m_body);
 }
 
 QWidget *ReviewPage::buildReview()

@@ -4,13 +4,13 @@
 #include "pages/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
 #include "utils/FutureWatch.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/Navigator.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -31,15 +31,7 @@ SpecialPage::SpecialPage(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("specialBody"));
-    auto *loading = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(createLoadingPane(m_body));
 
     m_scroll = new QScrollArea(m_body);
     m_scroll->setObjectName(QStringLiteral("featureGridScroll"));

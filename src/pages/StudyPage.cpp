@@ -19,6 +19,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
+#include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -108,15 +108,7 @@ StudyPage::StudyPage(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("studyBody"));
-    auto *spinner = new QProgressBar(m_body);
-    spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    auto *loading = new QWidget(m_body);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(createLoadingPane(m_body));
     m_body->addWidget(buildEmptyState());
     m_body->addWidget(buildCardArea());
     column->addWidget(m_body, 1);

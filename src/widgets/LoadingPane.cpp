@@ -1,0 +1,23 @@
+#include "widgets/LoadingPane.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+QProgressBar *createLoadingBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("loadingIndicator"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 6);
+    return bar;
+}
+
+QWidget *createLoadingPane(QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    auto *column = new QVBoxLayout(pane);
+    column->addWidget(createLoadingBar(pane), 0, Qt::AlignCenter);
+    return pane;
+}
