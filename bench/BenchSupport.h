@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
@@ -98,6 +99,11 @@ public:
         const DatabasePtr db = wait(AppDatabase::instance().database());
         BookImporter importer(db);
         const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        // Figures on a partial store would mislead.
+        if (!outcome.allSucceeded()) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
+            std::exit(1);
+        }
         std::fprintf(stderr, "store: %d entries of %lld books imported in %.1f s\n", outcome.done,
                      static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
     }

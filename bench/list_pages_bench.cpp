@@ -26,14 +26,6 @@ namespace {
 
 constexpr int kWords = 5000;
 
-template <typename Pred> void spinUntil(Pred done)
-{
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(20);
-    }
-}
-
 // A store of 5,000 words, each in the word book and mastered.
 class ListStore
 {

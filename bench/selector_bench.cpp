@@ -29,45 +29,20 @@
 
 namespace {
 
-template <typename Pred> void spinUntil(Pred done)
+// Every shipped book, with the state holders the selector reads.
+struct SelectorStore
 {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(20);
-    }
-}
-
-// An app-support folder holding every shipped book, imported once.
-class ImportedStore
-{
-public:
-    ImportedStore()
+    SelectorStore()
     {
-        useProfileFolder(QDir(m_dir.path()));
-        SecretStore::setInstance(std::make_unique<SecretStore>());
-        ApiConfig::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/api")));
-        QElapsedTimer timer;
-        timer.start();
-        const DatabasePtr db = wait(AppDatabase::instance().database());
-        BookImporter importer(db);
-        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
-        if (!outcome.allSucceeded()) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
-            std::exit(1);
-        }
         words = wait(WordRepository::instance().getWordCount());
-        std::fprintf(stderr, "store: %d words of %lld books imported in %.1f s\n", words,
-                     static_cast<long long>(outcome.importedIds.size()), timer.elapsed() / 1000.0);
         ProviderRegistry::install({});
     }
 
+    ImportedStore store;
     int words = 0;
-
-private:
-    QTemporaryDir m_dir;
 };
 
-std::unique_ptr<ImportedStore> s_store;
+std::unique_ptr<SelectorStore> s_store;
 QList<double> s_millis;
 
 // One opening: a window with a navigator, the selector pushed, until its
@@ -95,7 +70,7 @@ double openOnce()
 void BM_OpenSelector(benchmark::State &state)
 {
     if (!s_store) {
-        s_store = std::make_unique<ImportedStore>();
+        s_store = std::make_unique<SelectorStore>();
         std::fprintf(stderr, "warm-up opening: %.0f ms\n", openOnce());
     }
     for (auto _ : state) {
