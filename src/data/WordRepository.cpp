@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace W = Schema::Word;
@@ -206,12 +208,15 @@ Word readListWord(const RowReader &row, WordColumns columns)
 }
 
 // Reads the rows `where` picks, ordered by word, one by one, so they are
-// never all held as maps at once. Counting first spares the list the moves
-// of its growth: a word has many fields.
-QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantList &params, WordColumns columns)
+// never all held as maps at once. Counting first (unless the caller knows
+// at most how many come) spares the list the moves of its growth: a word
+// has many fields.
+QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantList &params, WordColumns columns,
+                      std::optional<qsizetype> atMost = std::nullopt)
 {
     QList<Word> words;
-    words.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
+    words.reserve(atMost ? *atMost
+                         : db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
     db.forEachRowReader(selectFor(columns) % where % byWord, params, [&words, columns](const RowReader &row) {
         // Built in place: moving a word costs as much as filling it.
         Word &word = words.emplaceBack();
@@ -350,6 +355,24 @@ QFuture<QList<Word>> WordRepository::getWordBookWords(WordColumns columns)
 QFuture<QList<Word>> WordRepository::getAllWords(WordColumns columns)
 {
     return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, columns); });
+}
+
+QFuture<WordSample> WordRepository::sampleUnmasteredWords(int limit, bool alphabetical)
+{
+    return inDatabase([limit, alphabetical](SqlConnection &db) {
+        // As a list reads the flag: only 1 counts as set.
+        const QString unmastered = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" IS NOT 1");
+        WordSample sample;
+        sample.total = countValue(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % unmastered));
+        // Only the ids are ordered, so no detail is read for the rows left out.
+        const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+            % QStringLiteral(" FROM ") % W::table % unmastered % QStringLiteral(" ORDER BY ")
+            % (alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"))
+            % QStringLiteral(" LIMIT ?)");
+        const int wanted = std::clamp(limit, 0, sample.total);
+        sample.words = readWords(db, picked, {wanted}, WordColumns::Card, wanted);
+        return sample;
+    });
 }
 
 // ----- single words -----

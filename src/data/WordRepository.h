@@ -77,6 +77,10 @@ public:
     QFuture<QList<Word>> getRememberedWords(WordColumns columns = WordColumns::All);
     QFuture<QList<Word>> getWordBookWords(WordColumns columns = WordColumns::All);
     QFuture<QList<Word>> getAllWords(WordColumns columns = WordColumns::All);
+    // How many words are not mastered, and up to `limit` of them as cards:
+    // drawn at random, or the first by lower-cased text. A long list can show
+    // its first words from this while the whole list is still being read.
+    QFuture<WordSample> sampleUnmasteredWords(int limit, bool alphabetical);
 
     // ----- single words -----
 

@@ -115,3 +115,10 @@ struct Word
     // The detail text stored in the row.
     static QString detailToJson(const WordDetail &detail);
 };
+
+// Some words of a list and how many the whole list holds.
+struct WordSample
+{
+    QList<Word> words;
+    int total = 0;
+};

@@ -384,22 +384,60 @@ void StudyPage::loadWords()
     m_dedupEnabled = WordRepository::getStudyDedupEnabled();
     refreshSwitches();
     const bool everyWord = !book || book->isEmpty() || *book == QStringLiteral("all");
+    const int serial = ++m_loadSerial;
+    if (everyWord) {
+        // The whole store takes a while to read: a sample shows the first card
+        // meanwhile, and the list completes it when it comes.
+        const bool alphabetical = m_deck.sortMode() == StudyDeck::SortMode::alphabetical;
+        whenFinished(words.sampleUnmasteredWords(StudyDeck::chunkSize, alphabetical), this,
+                     [this, serial](QFuture<WordSample> done) {
+                         if (serial != m_loadSerial || !m_loading || futureFailure(done))
+                             return;
+                         WordSample sample = done.takeResult();
+                         if (sample.total < StudyDeck::sampleThreshold)
+                             return;
+                         m_deck.showSample(std::move(sample.words), sample.total);
+                         m_sampleSerial = serial;
+                         showLoaded();
+                     });
+    }
     // The card needs no detail; the sheet reads it when it opens.
     const QFuture<QList<Word>> loaded = everyWord ? words.getAllWords(WordColumns::Card)
                                                   : words.getWordsByBook(*book, m_dedupEnabled, WordColumns::Card);
-    whenFinished(loaded, this, [this](QFuture<QList<Word>> done) {
+    whenFinished(loaded, this, [this, serial](QFuture<QList<Word>> done) {
+        if (serial != m_loadSerial)
+            return;
+        const bool completesSample = m_sampleSerial == serial;
+        if (!completesSample)
+            m_deck.endSample();
         if (const auto failure = futureFailure(done)) {
-            // The empty state offers "刷新词库" instead of a spinner that never ends.
             qWarning().noquote() << "Loading the study words failed:" << failureText(failure);
+            if (completesSample) {
+                // The sample stays what the learner studies.
+                m_deck.endSample();
+                refresh();
+                return;
+            }
+            // The empty state offers "刷新词库" instead of a spinner that never ends.
             m_deck.load({});
         } else {
             m_deck.load(done.takeResult());
         }
-        m_searchEdit->clear();
-        m_searchDebounce->stop();
-        m_loading = false;
-        refresh();
+        if (completesSample) {
+            // The learner may be typing a search already: it stays.
+            refresh();
+            return;
+        }
+        showLoaded();
     });
+}
+
+void StudyPage::showLoaded()
+{
+    m_searchEdit->clear();
+    m_searchDebounce->stop();
+    m_loading = false;
+    refresh();
 }
 
 void StudyPage::reloadFromStart()

@@ -54,6 +54,7 @@ private:
     QWidget *buildCardArea();
 
     void loadWords();
+    void showLoaded();
     void reloadFromStart();
     void pickUpBookChange();
     void refresh();
@@ -83,6 +84,10 @@ private:
 
     StudyDeck m_deck;
     bool m_loading = true;
+    // Numbers the loads, so the answers of a load overtaken by another are dropped.
+    int m_loadSerial = 0;
+    // The load whose sample the deck shows.
+    int m_sampleSerial = 0;
     std::optional<QString> m_loadedBook;
     bool m_usAccent = true;
     bool m_dedupEnabled = false;

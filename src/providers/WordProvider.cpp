@@ -60,6 +60,11 @@ QFuture<QList<Word>> WordProvider::getAllWords(WordColumns columns)
     return repository().getAllWords(columns);
 }
 
+QFuture<WordSample> WordProvider::sampleUnmasteredWords(int limit, bool alphabetical)
+{
+    return repository().sampleUnmasteredWords(limit, alphabetical);
+}
+
 QFuture<QList<Word>> WordProvider::getReviewWords(WordColumns columns)
 {
     return repository().getRememberedWords(columns);

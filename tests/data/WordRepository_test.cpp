@@ -665,3 +665,30 @@ TEST_F(WordRepositoryTest, WordsWithProgressForSync)
 }
 
 } // namespace
+
+// The study page shows a sample of every word not mastered while the whole
+// list loads: its count must be the list's, and its words ones the list holds.
+TEST_F(WordRepositoryTest, SampleOfUnmasteredWordsCountsAsTheListReadsTheFlag)
+{
+    addWord(QStringLiteral("delta"), QStringLiteral("CET4_3"));
+    addWord(QStringLiteral("Alpha"), QStringLiteral("CET4_3"));
+    addWord(QStringLiteral("charlie"), QStringLiteral("CET6_3"), {{QStringLiteral("is_mastered"), 2}});
+    addWord(QStringLiteral("bravo"), QStringLiteral("CET6_3"), {{QStringLiteral("is_mastered"), 1}});
+    addWord(QStringLiteral("echo"), QStringLiteral("CET6_3"), {{QStringLiteral("is_mastered"), QVariant()}});
+
+    const WordSample first = await(repo.sampleUnmasteredWords(2, true));
+    EXPECT_EQ(first.total, 4);
+    EXPECT_EQ(texts(first.words), (QStringList{QStringLiteral("Alpha"), QStringLiteral("charlie")}));
+    EXPECT_FALSE(first.words.first().hasDetail);
+
+    const WordSample random = await(repo.sampleUnmasteredWords(10, false));
+    EXPECT_EQ(random.total, 4);
+    QStringList drawn = texts(random.words);
+    drawn.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(drawn,
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("charlie"), QStringLiteral("delta"),
+                           QStringLiteral("echo")}));
+
+    EXPECT_TRUE(await(repo.sampleUnmasteredWords(0, false)).words.isEmpty());
+    EXPECT_TRUE(await(repo.sampleUnmasteredWords(-3, true)).words.isEmpty());
+}

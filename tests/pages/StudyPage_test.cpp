@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +144,30 @@ TEST_F(StudyPageTest, ABookLargerThanOneChunkStepsThroughChunksAndWraps)
         press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(position(), QStringLiteral("1 / 1200"));
     EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+}
+
+// Every word of a large store: the page shows a sample first and the whole
+// list completes it without moving the card.
+TEST_F(StudyPageTest, ALargeStoreShowsASampleThatTheWholeListCompletes)
+{
+    addNumberedWords(1600);
+    start(false);
+    const QString first = currentWord();
+    EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
+    // Jobs run one after another: once this one is answered, the list is read too.
+    await(WordRepository::instance().getWordCount());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(currentWord(), first);
+    EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
+
+    QSet<QString> seen;
+    for (int i = 0; i < 1600; ++i) {
+        seen.insert(currentWord());
+        press(cardArea(), Qt::Key_Right);
+    }
+    EXPECT_EQ(seen.size(), 1600);
+    EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
+    EXPECT_EQ(currentWord(), first);
 }
 
 struct MarkCase

@@ -1,6 +1,7 @@
 #include "providers/study/StudyDeck.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -14,6 +15,10 @@ void StudyDeck::toggleSortMode()
 void StudyDeck::load(QList<Word> loaded)
 {
     loaded.removeIf([](const Word &word) { return word.isMastered; });
+    if (m_sampleTotal) {
+        completeSample(std::move(loaded));
+        return;
+    }
     m_all = std::move(loaded);
     order();
     m_words = m_all.mid(0, chunkSize);
@@ -25,27 +30,80 @@ void StudyDeck::load(QList<Word> loaded)
     m_query.clear();
 }
 
+void StudyDeck::showSample(QList<Word> sample, int total)
+{
+    m_sampleTotal.reset();
+    load(std::move(sample));
+    m_sampleTotal = std::max(total, static_cast<int>(m_all.size()));
+}
+
+void StudyDeck::completeSample(QList<Word> loaded)
+{
+    m_sampleTotal.reset();
+    const QList<Word> shownBefore = m_words;
+    if (m_sortMode == SortMode::shuffled) {
+        QSet<qint64> sampled;
+        for (const Word &word : std::as_const(m_all)) {
+            if (word.id)
+                sampled.insert(*word.id);
+        }
+        loaded.removeIf([&sampled](const Word &word) { return word.id && sampled.contains(*word.id); });
+        order(loaded);
+        m_all.append(std::move(loaded));
+    } else {
+        m_all = std::move(loaded);
+        order();
+    }
+    if (!m_query.isEmpty())
+        return;
+    const QList<Word> firstChunk = m_all.mid(0, chunkSize);
+    const auto sameIds = [](const QList<Word> &a, const QList<Word> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Word &x, const Word &y) { return x.id == y.id; });
+    };
+    m_words = firstChunk;
+    if (sameIds(shownBefore, firstChunk))
+        return;
+    // The sample was not the list's first chunk: keep the card if it is in it.
+    m_index = 0;
+    if (m_current && m_current->id) {
+        const qint64 currentId = *m_current->id;
+        for (int i = 0; i < m_words.size(); ++i) {
+            if (m_words.at(i).id == currentId) {
+                m_index = i;
+                break;
+            }
+        }
+    }
+    pickCurrent();
+}
+
 void StudyDeck::order()
 {
+    order(m_all);
+}
+
+void StudyDeck::order(QList<Word> &words) const
+{
     // A word has many fields: order the positions, then move each word once.
-    std::vector<qsizetype> positions(m_all.size());
+    std::vector<qsizetype> positions(words.size());
     std::iota(positions.begin(), positions.end(), 0);
     if (m_sortMode == SortMode::shuffled) {
         std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
     } else {
         // Plain code-unit comparison of the lower-cased text, no locale collation.
         QStringList keys;
-        keys.reserve(m_all.size());
-        for (const Word &word : std::as_const(m_all))
+        keys.reserve(words.size());
+        for (const Word &word : std::as_const(words))
             keys << word.word.toLower();
         std::stable_sort(positions.begin(), positions.end(),
                          [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
     }
     QList<Word> ordered;
-    ordered.reserve(m_all.size());
+    ordered.reserve(words.size());
     for (const qsizetype position : positions)
-        ordered.append(std::move(m_all[position]));
-    m_all = std::move(ordered);
+        ordered.append(std::move(words[position]));
+    words = std::move(ordered);
 }
 
 void StudyDeck::next()

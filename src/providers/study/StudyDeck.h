@@ -24,7 +24,23 @@ public:
     // Takes a fresh load: drops the mastered words, orders the rest, shows the
     // first chunk and clears the search. The position stays unless it is past
     // the first chunk's end.
+    // After showSample, the load completes the sample instead: the search,
+    // the shown words and the card stay. In shuffled order the sampled words
+    // stay in front in the order they were shown and the rest is shuffled
+    // behind them; in alphabetical order the list is the one a plain load
+    // gives, and the card moves only if the sample was not its first chunk.
     void load(QList<Word> loaded);
+
+    // Lists at least this long show a sample while the whole list loads;
+    // shorter ones come about as fast as their sample.
+    static constexpr int sampleThreshold = 3 * chunkSize;
+    // Shows the sampled words (at most a chunk: drawn at random, or the
+    // first in alphabetical order) as a load does, with `total` as the count
+    // until the whole list comes through load().
+    void showSample(QList<Word> sample, int total);
+    bool showsSample() const { return m_sampleTotal.has_value(); }
+    // Takes the sample as the whole list (its load failed or was dropped).
+    void endSample() { m_sampleTotal.reset(); }
 
     // Moves the card; nothing happens while no word is shown. Stepping past the
     // last shown word loads the next chunk, or starts over (always so while a
@@ -51,11 +67,13 @@ public:
     // N of "N / M": the position counted from 1.
     int position() const { return m_index + 1; }
     // M of "N / M": every loaded word, also while search results are shown.
-    int total() const { return static_cast<int>(m_all.size()); }
+    int total() const { return m_sampleTotal.value_or(static_cast<int>(m_all.size())); }
     std::optional<Word> currentWord() const { return m_current; }
 
 private:
     void order();
+    void order(QList<Word> &words) const;
+    void completeSample(QList<Word> loaded);
     void showFirstChunk();
     void pickCurrent();
 
@@ -65,4 +83,5 @@ private:
     int m_index = 0;
     std::optional<Word> m_current;
     QString m_query;
+    std::optional<int> m_sampleTotal;
 };
