@@ -9,6 +9,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
+#include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -27,16 +28,6 @@ namespace {
 enum BodyPage { LoadingPage = 0, ContentPage = 1 };
 const QColor kKeyColor(0xFF06B6D4);
 
-QLabel *sizedLabel(const QString &text, int pixelSize, bool semiBold, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (semiBold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    return label;
-}
 } // namespace
 
 FeatureSettingsPage::FeatureSettingsPage(QWidget *parent)
@@ -104,15 +95,15 @@ QWidget *FeatureSettingsPage::buildKeyCard()
     auto *icon = new QLabel(card);
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("key"), kKeyColor, 18));
     heading->addWidget(icon);
-    heading->addWidget(sizedLabel(QStringLiteral("DeepSeek API Key"), 15, true, card));
+    heading->addWidget(createSizedLabel(QStringLiteral("DeepSeek API Key"), 15, QFont::DemiBold, card));
     heading->addStretch(1);
     column->addLayout(heading);
 
     const QString console = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::visionKeyConsoleUrl)
                                                   : PrefKeys::visionKeyConsoleUrl.defaultValue;
-    auto *hint = sizedLabel(QStringLiteral("用于「拍照识物」功能。在 ") + console
-                                + QStringLiteral(" 获取，仅保存在本机。"),
-                            12, false, card);
+    auto *hint = createSizedLabel(QStringLiteral("用于「拍照识物」功能。在 ") + console
+                                      + QStringLiteral(" 获取，仅保存在本机。"),
+                                  12, QFont::Normal, card);
     hint->setObjectName(QStringLiteral("apiKeyHint"));
     hint->setWordWrap(true);
     hint->setForegroundRole(QPalette::PlaceholderText);

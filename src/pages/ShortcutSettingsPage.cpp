@@ -4,6 +4,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Labels.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
 
@@ -15,18 +16,6 @@
 
 namespace {
 
-QLabel *sizedLabel(const QString &text, int pixelSize, bool semiBold, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    if (semiBold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget *infoBox(QWidget *parent)
 {
     auto *box = new QFrame(parent);
@@ -34,10 +23,12 @@ QWidget *infoBox(QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(4);
-    column->addWidget(sizedLabel(QStringLiteral("点击任意一行动作，然后按下你想用的键即可换绑。"), 13, false, box));
-    auto *more = sizedLabel(QStringLiteral("如果新按键已被别的动作占用，会提示你与它互换，不会两个动作共用一个键。"
-                                           "按 Esc 可取消本次设置。"),
-                            12, false, box);
+    column->addWidget(createSizedLabel(QStringLiteral("点击任意一行动作，然后按下你想用的键即可换绑。"), 13,
+                                       QFont::Normal, box, true));
+    auto *more = createSizedLabel(
+        QStringLiteral("如果新按键已被别的动作占用，会提示你与它互换，不会两个动作共用一个键。"
+                       "按 Esc 可取消本次设置。"),
+        12, QFont::Normal, box, true);
     more->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(more);
     return box;
@@ -72,7 +63,7 @@ ShortcutSettingsPage::ShortcutSettingsPage(QWidget *parent)
     rows->setSpacing(8);
     rows->addWidget(infoBox(list));
     rows->addSpacing(8);
-    auto *section = sizedLabel(QStringLiteral("学习页"), 13, true, list);
+    auto *section = createSizedLabel(QStringLiteral("学习页"), 13, QFont::DemiBold, list, true);
     section->setForegroundRole(QPalette::PlaceholderText);
     rows->addWidget(section);
     for (StudyAction action : StudyActions::all()) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+class QLabel;
+class QString;
+class QWidget;
+
+// A label in the app font at a pixel size and weight, for the headings and
+// notes pages lay out in code. Colours come from the theme, not from here.
+QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent,
+                         bool wordWrap = false);
