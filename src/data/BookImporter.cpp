@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSet>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -119,8 +118,10 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
     const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(text);
     auto rows = std::make_shared<QList<ParsedWordRow>>();
     rows->reserve(entries.size());
+    // One time for the whole book: reading the clock builds a local date.
+    const qint64 createdAt = Clock::current().nowMs();
     for (const ParsedWordEntry &entry : entries)
-        rows->append(WordRowBuilder::build(entry, bookId, Clock::current().nowMs()));
+        rows->append(WordRowBuilder::build(entry, bookId, createdAt));
     return {rows, {}};
 }
 
@@ -394,8 +395,9 @@ void BookImporter::runBatch(const RunPtr &run)
                   run->batchStart += count;
                   run->outcome.done += count;
                   report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
-                  // A short pause between batches lets the splash screen repaint.
-                  QTimer::singleShot(1, Qt::PreciseTimer, this, [this, run] { runBatch(run); });
+                  // This step already runs as an event of the UI thread's loop,
+                  // so the splash screen repaints between batches without a pause.
+                  runBatch(run);
               })
         .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
 }

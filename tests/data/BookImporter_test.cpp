@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +178,28 @@ TEST_F(BookImporterTest, SignalCarriesTheSameReports)
     await(importer.importBookIds({QStringLiteral("CET6_3")}));
     const QString status = QStringLiteral("导入 CET6_3...");
     EXPECT_EQ(seen, (QList<Report>{{status, 0, 1}, {status, 1, 54358}}));
+}
+
+// The splash paints the progress of every batch: between two reports the UI
+// thread's loop turns, so whatever a report scheduled runs before the next.
+TEST_F(BookImporterTest, TheEventLoopTurnsBetweenBatches)
+{
+    QStringList words;
+    for (int i = 0; i < 250; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    writeShipped(QStringLiteral("CET6_3"), bookText(words));
+    BookImporter importer(db);
+    int reportsSeen = 0;
+    int turnsSeen = 0;
+    QList<int> turnsAtReport;
+    QObject::connect(&importer, &BookImporter::progress, &importer, [&](const QString &, int, int) {
+        turnsAtReport.append(turnsSeen);
+        ++reportsSeen;
+        QTimer::singleShot(0, &importer, [&] { ++turnsSeen; });
+    });
+    await(importer.importBookIds({QStringLiteral("CET6_3")}));
+    // The book's start, then three batches of 100, 100 and 50.
+    EXPECT_EQ(turnsAtReport, (QList<int>{0, 1, 2, 3}));
 }
 
 TEST_F(BookImporterTest, WritesTheRowAsBuilt)
