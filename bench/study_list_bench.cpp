@@ -1,8 +1,9 @@
 // The study page's word list on a store holding every shipped book, with no
 // book chosen (every word): the time from creating the page until its first
 // card shows, on the process's first load (cold) and on later ones (warm),
-// and the memory the list holds. The first card comes from a sample while the
-// whole list is still read; the next round starts once it has been read. Goals: warm ≤ 500 ms, list ≤ 100 MB.
+// and the memory the list holds. Goals: warm ≤ 500 ms, list ≤ 100 MB.
+// The first card comes from a sample while the whole list is still read; the
+// next round starts once it has been read.
 // The whole-row read the page used before is timed alongside for reference.
 
 #include "BenchSupport.h"
