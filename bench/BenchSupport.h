@@ -28,8 +28,10 @@ template <typename T> T wait(QFuture<T> future)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(50);
     }
+    // Taken, not copied: a copy shares the list with the future, and the first
+    // change to it would then copy every element.
     if constexpr (!std::is_void_v<T>)
-        return future.result();
+        return future.takeResult();
     else
         future.waitForFinished();
 }

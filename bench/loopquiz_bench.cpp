@@ -1,6 +1,7 @@
 // Loading a loop-quiz pass over every word (the current book unset) on a
-// store holding every shipped book: the light word list read, then the
-// shuffle into the pass. Prints p50 and max against the goal.
+// store holding every shipped book, as the page does: a random sample starts
+// the pass (timed to here: the first question), then the light word list is
+// read and shuffled in behind it. Prints p50 and max against the goal.
 
 #include "BenchSupport.h"
 #include "data/WordRepository.h"
@@ -31,6 +32,7 @@ int wordCount()
 double s_p50 = 0;
 double s_max = 0;
 double s_shuffleP50 = 0;
+double s_wholeP50 = 0;
 qsizetype s_passWords = 0;
 
 void BM_LoadLoopPassOverAllWords(benchmark::State &state)
@@ -42,14 +44,21 @@ void BM_LoadLoopPassOverAllWords(benchmark::State &state)
     QRandomGenerator random(20240501);
     std::vector<double> ms;
     std::vector<double> shuffleMs;
+    std::vector<double> wholeMs;
     for (auto _ : state) {
+        // As the page does: the sample starts the pass, the whole list completes it.
         QElapsedTimer timer;
         timer.start();
-        QList<Word> list = wait(LoopWords::fetch(LoopSource::currentBook, words, reviews));
-        const qint64 readNs = timer.nsecsElapsed();
+        const QFuture<WordSample> sampled = *LoopWords::sample(LoopSource::currentBook, words, LoopPass::sampleLimit);
+        const QFuture<QList<Word>> whole = LoopWords::fetch(LoopSource::currentBook, words, reviews);
+        WordSample sample = wait(sampled);
         LoopPass pass;
-        pass.start(std::move(list), random, QDateTime());
+        pass.startSample(std::move(sample.words), sample.total, random, QDateTime());
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QList<Word> list = wait(whole);
+        const qint64 readNs = timer.nsecsElapsed();
+        pass.completeSample(std::move(list), random);
+        wholeMs.push_back(double(readNs) / 1e6);
         shuffleMs.push_back(double(timer.nsecsElapsed() - readNs) / 1e6);
         s_passWords = pass.total();
     }
@@ -58,6 +67,8 @@ void BM_LoadLoopPassOverAllWords(benchmark::State &state)
     s_max = ms.back();
     std::sort(shuffleMs.begin(), shuffleMs.end());
     s_shuffleP50 = shuffleMs[shuffleMs.size() / 2];
+    std::sort(wholeMs.begin(), wholeMs.end());
+    s_wholeP50 = wholeMs[wholeMs.size() / 2];
     state.counters["p50_ms"] = s_p50;
     state.counters["words"] = double(s_passWords);
 }
@@ -72,8 +83,8 @@ int main(int argc, char **argv)
     std::printf("store: %d words\n", wordCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nloop pass over all words (%lld words): p50 %.1f ms, max %.1f ms, shuffle p50 %.1f ms "
-                "(goal: <= 500 ms)\n",
-                qlonglong(s_passWords), s_p50, s_max, s_shuffleP50);
+    std::printf("\nloop pass over all words (%lld words), to the first question: p50 %.1f ms, max %.1f ms "
+                "(goal: <= 500 ms); the whole list read p50 %.1f ms, its shuffle into the pass p50 %.1f ms\n",
+                qlonglong(s_passWords), s_p50, s_max, s_wholeP50, s_shuffleP50);
     return 0;
 }

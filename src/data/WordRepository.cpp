@@ -357,22 +357,38 @@ QFuture<QList<Word>> WordRepository::getAllWords(WordColumns columns)
     return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, columns); });
 }
 
+namespace {
+
+// How many rows `where` picks and up to `limit` of them as cards, by `order`.
+WordSample sampleWords(SqlConnection &db, const QString &where, const QString &order, int limit)
+{
+    WordSample sample;
+    sample.total = countValue(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where));
+    // Only the ids are ordered, so no detail is read for the rows left out.
+    const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+        % QStringLiteral(" FROM ") % W::table % where % QStringLiteral(" ORDER BY ") % order
+        % QStringLiteral(" LIMIT ?)");
+    const int wanted = std::clamp(limit, 0, sample.total);
+    sample.words = readWords(db, picked, {wanted}, WordColumns::Card, wanted);
+    return sample;
+}
+
+} // namespace
+
 QFuture<WordSample> WordRepository::sampleUnmasteredWords(int limit, bool alphabetical)
 {
     return inDatabase([limit, alphabetical](SqlConnection &db) {
         // As a list reads the flag: only 1 counts as set.
-        const QString unmastered = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" IS NOT 1");
-        WordSample sample;
-        sample.total = countValue(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % unmastered));
-        // Only the ids are ordered, so no detail is read for the rows left out.
-        const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
-            % QStringLiteral(" FROM ") % W::table % unmastered % QStringLiteral(" ORDER BY ")
-            % (alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"))
-            % QStringLiteral(" LIMIT ?)");
-        const int wanted = std::clamp(limit, 0, sample.total);
-        sample.words = readWords(db, picked, {wanted}, WordColumns::Card, wanted);
-        return sample;
+        return sampleWords(db, QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" IS NOT 1"),
+                           alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"),
+                           limit);
     });
+}
+
+QFuture<WordSample> WordRepository::sampleAllWords(int limit)
+{
+    return inDatabase(
+        [limit](SqlConnection &db) { return sampleWords(db, QString(), QStringLiteral("RANDOM()"), limit); });
 }
 
 // ----- single words -----

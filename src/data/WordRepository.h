@@ -81,6 +81,8 @@ public:
     // drawn at random, or the first by lower-cased text. A long list can show
     // its first words from this while the whole list is still being read.
     QFuture<WordSample> sampleUnmasteredWords(int limit, bool alphabetical);
+    // The same over every word, mastered ones too, drawn at random.
+    QFuture<WordSample> sampleAllWords(int limit);
 
     // ----- single words -----
 

@@ -312,13 +312,41 @@ void LoopQuizPage::load()
     m_loading = true;
     refresh();
     ProviderRegistry &registry = ProviderRegistry::instance();
+    const int serial = ++m_loadSerial;
+    // Every word takes a while to read: a sample starts the pass meanwhile.
+    if (const auto sample = LoopWords::sample(m_source, registry.wordProvider(), LoopPass::sampleLimit)) {
+        whenFinished(*sample, this, [this, serial](QFuture<WordSample> done) {
+            if (serial != m_loadSerial || !m_loading || futureFailure(done))
+                return;
+            WordSample sample = done.takeResult();
+            if (sample.total < LoopPass::sampleThreshold)
+                return;
+            m_pass.startSample(std::move(sample.words), sample.total, *m_random, Clock::current().now());
+            m_sampleSerial = serial;
+            m_loading = false;
+            refresh();
+        });
+    }
     whenFinished(LoopWords::fetch(m_source, registry.wordProvider(), registry.reviewProvider()), this,
-                 [this](QFuture<QList<Word>> done) {
+                 [this, serial](QFuture<QList<Word>> done) {
+                     if (serial != m_loadSerial)
+                         return;
                      QList<Word> words;
-                     if (const auto failure = futureFailure(done))
+                     const auto failure = futureFailure(done);
+                     if (failure)
                          qWarning().noquote() << "Loading the loop quiz words failed:" << failureText(failure);
                      else
-                         words = done.result();
+                         words = done.takeResult();
+                     if (m_sampleSerial == serial) {
+                         if (failure)
+                             m_pass.endSample();
+                         else
+                             m_pass.completeSample(std::move(words), *m_random);
+                         refresh();
+                         if (m_pass.remaining() == 0)
+                             QTimer::singleShot(0, this, &LoopQuizPage::showSummary);
+                         return;
+                     }
                      m_pass.start(std::move(words), *m_random, Clock::current().now());
                      m_loading = false;
                      refresh();

@@ -63,6 +63,10 @@ private:
     QRandomGenerator *m_random = nullptr;
     LoopPass m_pass;
     bool m_loading = true;
+    // Numbers the loads, so the answers of a load overtaken by another are dropped.
+    int m_loadSerial = 0;
+    // The load whose sample the pass started from.
+    int m_sampleSerial = 0;
     bool m_autoMark = true;
     bool m_focusAsked = false;
 

@@ -65,6 +65,11 @@ QFuture<WordSample> WordProvider::sampleUnmasteredWords(int limit, bool alphabet
     return repository().sampleUnmasteredWords(limit, alphabetical);
 }
 
+QFuture<WordSample> WordProvider::sampleAllWords(int limit)
+{
+    return repository().sampleAllWords(limit);
+}
+
 QFuture<QList<Word>> WordProvider::getReviewWords(WordColumns columns)
 {
     return repository().getRememberedWords(columns);

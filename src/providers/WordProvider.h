@@ -60,6 +60,7 @@ public:
     // The count of words not mastered and up to `limit` of them, at random or
     // first in alphabetical order: what a page shows while getAllWords reads.
     QFuture<WordSample> sampleUnmasteredWords(int limit, bool alphabetical);
+    QFuture<WordSample> sampleAllWords(int limit);
     QFuture<QList<Word>> getReviewWords(WordColumns columns = WordColumns::All);
     QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
     // A fresh query; wordBookWords() stays as it is.

@@ -1,5 +1,6 @@
 #include "pages/LoopQuizPage.h"
 
+#include "data/WordRepository.h"
 #include "pages/PageFakes.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
@@ -254,6 +255,33 @@ const RateKeyCase rateKeyCases[] = {
     {"KeypadThreeForgot", Qt::Key_3, Qt::KeypadModifier, 0, true},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, LoopQuizRateKeyTest, ::testing::ValuesIn(rateKeyCases), ParamName());
+
+// Every word of a large store: a sample starts the pass, and the whole list
+// joins behind it without moving the question or the counts.
+TEST_F(LoopQuizPageTest, EveryWordStartsFromASampleThatTheListCompletes)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 1600; ++i)
+        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+    execute(QStringLiteral("COMMIT"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+    start(LoopSource::currentBook);
+    const QString first = currentWord();
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("0 / 1600"));
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1600 个词"));
+    press(Qt::Key_Space);
+    press(Qt::Key_1);
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1599 个词"));
+    const QString second = currentWord();
+
+    // Jobs run one after another: once this one is answered, the list is read too.
+    await(WordRepository::instance().getWordCount());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(currentWord(), second);
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("1 / 1600"));
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1599 个词"));
+    EXPECT_NE(first, second);
+}
 
 TEST_F(LoopQuizPageTest, OnlyKeyDownActs)
 {

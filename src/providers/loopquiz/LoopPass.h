@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -22,12 +23,28 @@ public:
     // Starts a new pass over `words`, shuffled uniformly with `random`.
     void start(QList<Word> words, QRandomGenerator &random, const QDateTime &startedAt);
 
+    // A list at least this long starts from a sample of sampleLimit words
+    // while it is read.
+    static constexpr int sampleThreshold = 1500;
+    static constexpr int sampleLimit = 200;
+    // Starts a pass over a random sample of a list of `total` words; the
+    // count shows `total` until completeSample adds the rest of the list.
+    void startSample(QList<Word> sample, int total, QRandomGenerator &random, const QDateTime &startedAt);
+    // Adds the words of `all` that the sample did not hold, shuffled, behind
+    // the queue; the pass goes on where it is. Together that is still a
+    // uniform shuffle of the list.
+    void completeSample(QList<Word> all, QRandomGenerator &random);
+    // Takes the sample as the whole pass (the list could not be read).
+    void endSample();
+    bool showsSample() const { return m_sampleIds.has_value(); }
+
     const QList<Word> &queue() const { return m_queue; }
     std::optional<Word> currentWord() const;
     int total() const { return m_total; }
     int known() const { return m_known; }
     int attempts() const { return m_attempts; }
-    int remaining() const { return int(m_queue.size()); }
+    // The words still to be known, those of the list a sample stands for included.
+    int remaining() const { return int(m_queue.size()) + (m_sampleIds ? m_total - m_sampleSize : 0); }
     bool isRevealed() const { return m_revealed; }
     QDateTime startedAt() const { return m_startedAt; }
 
@@ -44,6 +61,9 @@ private:
     int m_attempts = 0;
     bool m_revealed = false;
     QDateTime m_startedAt;
+    // The ids of the sample the pass started from, until the list completes it.
+    std::optional<QSet<qint64>> m_sampleIds;
+    int m_sampleSize = 0;
 };
 
 // The numbers of the dialog that ends a pass.

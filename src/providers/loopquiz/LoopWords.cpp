@@ -28,4 +28,11 @@ QFuture<QList<Word>> fetch(LoopSource source, WordProvider &words, ReviewProvide
     return words.getWordsByBook(*book, false, WordColumns::Card);
 }
 
+std::optional<QFuture<WordSample>> sample(LoopSource source, WordProvider &words, int limit)
+{
+    if (source != LoopSource::currentBook || !meansEveryWord(words.currentBook()))
+        return std::nullopt;
+    return words.sampleAllWords(limit);
+}
+
 } // namespace LoopWords

@@ -20,4 +20,8 @@ bool meansEveryWord(const std::optional<QString> &currentBook);
 // lists come without their detail: the quiz shows the word, its phonetic,
 // parts of speech and definition only, and a list may hold every word.
 QFuture<QList<Word>> fetch(LoopSource source, WordProvider &words, ReviewProvider &reviews);
+// For a source that stands for every word, a random sample of them as cards
+// and their count, answered long before fetch() reads the whole store; none
+// for the other sources, whose lists are short.
+std::optional<QFuture<WordSample>> sample(LoopSource source, WordProvider &words, int limit);
 } // namespace LoopWords

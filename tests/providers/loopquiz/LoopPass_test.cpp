@@ -210,3 +210,68 @@ const SummaryCase summaryCases[] = {
 INSTANTIATE_TEST_SUITE_P(Numbers, LoopSummaryTest, ::testing::ValuesIn(summaryCases), ParamName());
 
 } // namespace
+
+namespace {
+
+QList<Word> storedWords(int count)
+{
+    QList<Word> words;
+    for (int i = 0; i < count; ++i) {
+        Word word;
+        word.id = i + 1;
+        word.word = QStringLiteral("w%1").arg(i);
+        words.append(word);
+    }
+    return words;
+}
+
+} // namespace
+
+// A pass over every word starts from a sample; the list then adds each word
+// the sample did not hold exactly once, behind the queue, and the pass goes on.
+TEST(LoopPassTest, ASampleCountsTheWholeListAndTheListAddsTheRestOnce)
+{
+    QRandomGenerator random(7);
+    const QList<Word> all = storedWords(2000);
+    LoopPass pass;
+    pass.startSample(all.mid(300, 200), 2000, random, QDateTime());
+    EXPECT_TRUE(pass.showsSample());
+    EXPECT_EQ(pass.total(), 2000);
+    EXPECT_EQ(pass.remaining(), 2000);
+
+    const std::optional<Word> first = pass.rate(LoopRating::known);
+    pass.rate(LoopRating::forgot);
+    const std::optional<Word> head = pass.currentWord();
+    EXPECT_EQ(pass.remaining(), 1999);
+
+    pass.completeSample(all, random);
+    EXPECT_FALSE(pass.showsSample());
+    EXPECT_EQ(pass.total(), 2000);
+    EXPECT_EQ(pass.remaining(), 1999);
+    EXPECT_EQ(pass.known(), 1);
+    EXPECT_EQ(pass.attempts(), 2);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(pass.currentWord()->id, head->id);
+    QSet<qint64> queued;
+    for (const Word &word : pass.queue())
+        queued.insert(*word.id);
+    EXPECT_EQ(queued.size(), 1999);
+    EXPECT_FALSE(queued.contains(*first->id));
+    // The sample's words still ahead stay in front of the rest.
+    for (int i = 0; i < 199; ++i)
+        EXPECT_TRUE(*pass.queue().at(i).id > 300 && *pass.queue().at(i).id <= 500) << i;
+}
+
+TEST(LoopPassTest, ASampleWhoseListFailsBecomesThePass)
+{
+    QRandomGenerator random(3);
+    LoopPass pass;
+    pass.startSample(storedWords(200), 5000, random, QDateTime());
+    pass.endSample();
+    EXPECT_EQ(pass.total(), 200);
+    EXPECT_EQ(pass.remaining(), 200);
+    // A later start is a plain one.
+    pass.start(storedWords(3), random, QDateTime());
+    EXPECT_FALSE(pass.showsSample());
+    EXPECT_EQ(pass.total(), 3);
+}
