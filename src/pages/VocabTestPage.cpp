@@ -477,13 +477,14 @@ void VocabTestPage::restyle()
         + QStringLiteral("QPushButton[variant=\"choice\"] { background: transparent; color: %1; border: 1px solid %2;"
                          " border-radius: 8px; padding: 5px 12px; }"
                          "QPushButton[variant=\"choice\"]:hover { background: %3; }"
-                         "QPushButton[variant=\"choice\"]:checked { background: %4; color: %5; border-color: %4; }"
+                         "QPushButton[variant=\"choice\"]:checked { background: %4; color: %5; border-color: %8; "
+                         "font-weight: 600; }"
                          "QPushButton[variant=\"choice\"]:focus { border: 2px solid %6; padding: 4px 11px; }"
                          "QPushButton#retestButton { color: %7; }")
               .arg(scheme.onSurfaceVariant.name(), scheme.outlineVariant.name(),
                    AppColors::composite(scheme.onSurface, 0.06, scheme.surfaceContainer).name(),
-                   scheme.secondaryContainer.name(), scheme.onSecondaryContainer.name(),
-                   AppTheme::focusRing(scheme).name(), scheme.onSurfaceVariant.name()));
+                   indigoTag.background.name(), indigoTag.text.name(), AppTheme::focusRing(scheme).name(),
+                   scheme.onSurfaceVariant.name(), css(AppColors::withOpacity(indigo, 0.6))));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("noticeIcon")))
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), amber.text, 20));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("goalOpenIcon")))

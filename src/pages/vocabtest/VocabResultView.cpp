@@ -176,10 +176,7 @@ QWidget *VocabResultView::buildRecommendCard(const VocabResultScreen &screen)
     m_applyBook->setCursor(Qt::PointingHandCursor);
     connect(m_applyBook, &QPushButton::clicked, this, &VocabResultView::applyBookRequested);
     column->addWidget(m_applyBook);
-    QLabel *hint = label(QStringLiteral("recommendHint"), QStringLiteral("切换后「学习」页会直接从这本词书取词"));
-    QFont hintFont = hint->font();
-    hintFont.setPointSize(11);
-    hint->setFont(hintFont);
+    QLabel *hint = label(QStringLiteral("recommendHint"), QStringLiteral("切换后「学习」页会直接从这本词书取词"), 12);
     column->addWidget(hint);
     return card;
 }
