@@ -5,8 +5,10 @@
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
 #include "services/TtsService.h"
+#include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppIcon.h"
+#include "widgets/RestReminder.h"
 #include "widgets/WindowController.h"
 
 #include <QApplication>
@@ -58,6 +60,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
     AppIcon::install();
+    // The tracker lives below the widgets; its reminder is a dialog.
+    UsageTracker::instance().setReminder(&showRestReminder);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     s_defaultHandler = qInstallMessageHandler(printMessage);
 

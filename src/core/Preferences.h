@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,11 @@ inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QSt
 #else
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), {}};
 #endif
+// Usage tracker: the seconds the app ran on one local day ("usage_20260305").
+inline PrefKey<int> usageSeconds(const QDate &date)
+{
+    return {QStringLiteral("usage_") + date.toString(QStringLiteral("yyyyMMdd")), 0};
+}
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

@@ -1,24 +1,75 @@
 #include "pages/StatsPage.h"
 
+#include "pages/AchievementPage.h"
 #include "pages/MasteredWordsPage.h"
+#include "pages/stats/StatsParts.h"
+#include "pages/stats/StatsProgressBar.h"
+#include "pages/stats/WeeklyActivityChart.h"
+#include "providers/CheckinProvider.h"
 #include "providers/ProviderRegistry.h"
+#include "providers/SyncProvider.h"
 #include "providers/WordProvider.h"
-#include "theme/AppColors.h"
-#include "theme/AppTheme.h"
+#include "providers/stats/StatsFigures.h"
 #include "utils/FutureWatch.h"
+#include "widgets/AchievementUnlockSheet.h"
 #include "widgets/AppBar.h"
+#include "widgets/LoadingPane.h"
+#include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QProgressBar>
+#include <QPromise>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
+
+const QColor kIndigo(0xFF6366F1);
 const QColor kGreen(0xFF22C55E);
+const QColor kAmber(0xFFF59E0B);
+const QColor kCyan(0xFF06B6D4);
+const QColor kOrange(0xFFF97316);
+const QColor kPink(0xFFEC4899);
+const QColor kViolet(0xFF8B5CF6);
+
+struct Tip
+{
+    const char *icon;
+    const char *title;
+    const char *text;
+    quint32 color;
+};
+
+const Tip kTips[] = {
+    {"schedule", "分散学习", "每天分3次学10分钟，效果优于一次性30分钟", 0xFF6366F1},
+    {"repeat", "间隔复习", "学习后第1/3/7天复习，记忆保持率提升3倍", 0xFF06B6D4},
+    {"hearing", "听说结合", "学单词时听发音跟读，建立语音记忆", 0xFF22C55E},
+    {"event_available", "坚持签到", "连续签到可获得额外成就奖励", 0xFFF97316},
+};
+
+QString count(int value)
+{
+    return QString::number(value);
+}
+
+QVBoxLayout *panelColumn(QWidget *panel)
+{
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 14, 16, 16);
+    column->setSpacing(12);
+    return column;
+}
+
 } // namespace
 
 StatsPage::StatsPage(QWidget *parent)
@@ -28,45 +79,56 @@ StatsPage::StatsPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *bar = new AppBar(title(), this);
+    QToolButton *refreshButton = bar->addAction(QStringLiteral("refresh"), QStringLiteral("刷新 (F5)"));
+    refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    connect(refreshButton, &QToolButton::clicked, this, &StatsPage::refresh);
+    column->addWidget(bar);
 
-    m_masteredTile = new QPushButton;
-    m_masteredTile->setObjectName(QStringLiteral("masteredTile"));
-    m_masteredTile->setCursor(Qt::PointingHandCursor);
-    m_masteredTile->setFixedSize(160, 110);
-    auto *tileColumn = new QVBoxLayout(m_masteredTile);
-    tileColumn->setContentsMargins(12, 14, 12, 14);
-    tileColumn->setSpacing(4);
-    m_masteredCount = new QLabel(QStringLiteral("0"), m_masteredTile);
-    m_masteredCount->setObjectName(QStringLiteral("masteredCount"));
-    m_masteredCount->setAlignment(Qt::AlignCenter);
-    m_masteredCount->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont countFont = m_masteredCount->font();
-    countFont.setPixelSize(30);
-    countFont.setBold(true);
-    m_masteredCount->setFont(countFont);
-    tileColumn->addWidget(m_masteredCount);
-    m_masteredLabel = new QLabel(QStringLiteral("已掌握"), m_masteredTile);
-    m_masteredLabel->setObjectName(QStringLiteral("masteredLabel"));
-    m_masteredLabel->setAlignment(Qt::AlignCenter);
-    m_masteredLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    tileColumn->addWidget(m_masteredLabel);
-    connect(m_masteredTile, &QPushButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(new MasteredWordsPage);
-    });
+    m_refreshIndicator = createLoadingBar(this);
+    m_refreshIndicator->setObjectName(QStringLiteral("refreshIndicator"));
+    m_refreshIndicator->hide();
+    column->addWidget(m_refreshIndicator);
 
+    auto *refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, this, &StatsPage::refresh);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("statsList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_masteredTile);
-    row->addStretch(1);
-    column->addWidget(new MaxWidthContent(content, QMargins(16, 16, 16, 16)));
-    column->addStretch(1);
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(14);
+    list->addWidget(buildTiles());
+    list->addWidget(buildTodayPanel());
+    list->addWidget(buildProgressPanel());
+    m_chart = new WeeklyActivityChart(content);
+    list->addWidget(m_chart);
+    m_banner = new AchievementBanner(content);
+    connect(m_banner, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new AchievementPage);
+    });
+    list->addWidget(m_banner);
+    list->addWidget(buildTipsPanel());
+    list->addStretch(1);
+    scroll->setWidget(new MaxWidthContent(content, QMargins(16, 16, 16, 24)));
+    column->addWidget(scroll, 1);
 
-    restyle();
-    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, &StatsPage::loadMasteredCount);
-    loadMasteredCount();
+    m_sync = [] { return ProviderRegistry::instance().syncProvider().syncNow(); };
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, &StatsPage::followWordProvider);
+    connect(&ProviderRegistry::instance().checkinProvider(), &CheckinProvider::changed, this,
+            &StatsPage::followCheckins);
+    followWordProvider();
+    followCheckins();
+    showSnapshot();
+    loadStats();
+    // The holder keeps the word book only once a page has asked for it.
+    detachLogged(ProviderRegistry::instance().wordProvider().loadWordBook(), this,
+                 "statistics: loading the word book failed:");
 }
 
 QString StatsPage::title()
@@ -74,42 +136,204 @@ QString StatsPage::title()
     return QStringLiteral("学习统计");
 }
 
-void StatsPage::loadMasteredCount()
+QWidget *StatsPage::buildTiles()
 {
-    whenFinished(ProviderRegistry::instance().wordProvider().getMasteredCount(), this, [this](QFuture<int> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Counting the mastered words failed:" << failureText(failure);
-            return;
-        }
-        m_masteredCount->setText(QString::number(done.result()));
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_learnedTile = new StatTile(QStringLiteral("learned"), QStringLiteral("school"), QStringLiteral("已学单词"),
+                                 kIndigo, row);
+    m_masteredTile = new StatTile(QStringLiteral("mastered"), QStringLiteral("verified"), QStringLiteral("已掌握"),
+                                  kGreen, row);
+    m_masteredTile->setInteractive(true);
+    m_masteredTile->setToolTip(QStringLiteral("查看已掌握的单词"));
+    connect(m_masteredTile, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new MasteredWordsPage);
+    });
+    m_accuracyTile = new StatTile(QStringLiteral("accuracy"), QStringLiteral("track_changes"), QStringLiteral("正确率"),
+                                  kAmber, row);
+    m_reviewsTile = new StatTile(QStringLiteral("reviews"), QStringLiteral("replay"), QStringLiteral("总复习"), kCyan,
+                                 row);
+    m_streakTile = new StatTile(QStringLiteral("streak"), QStringLiteral("local_fire_department"),
+                                QStringLiteral("连续签到"), kOrange, row);
+    m_collectionTile = new StatTile(QStringLiteral("collection"), QStringLiteral("bookmark"),
+                                    QStringLiteral("收藏单词"), kPink, row);
+    for (StatTile *tile :
+         {m_learnedTile, m_masteredTile, m_accuracyTile, m_reviewsTile, m_streakTile, m_collectionTile})
+        layout->addWidget(tile);
+    return row;
+}
+
+QWidget *StatsPage::buildTodayPanel()
+{
+    auto *panel = new StatsPanel;
+    panel->setObjectName(QStringLiteral("todayPanel"));
+    auto *column = panelColumn(panel);
+    m_todayTotal = new QLabel;
+    m_todayTotal->setObjectName(QStringLiteral("todayTotal"));
+    column->addWidget(statsPanelHeader(QStringLiteral("今日学习"), m_todayTotal, panel));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_todayLearned = new StatBox(QStringLiteral("todayLearned"), QStringLiteral("fiber_new"), QStringLiteral("新学"),
+                                 kIndigo, true, panel);
+    m_todayMastered = new StatBox(QStringLiteral("todayMastered"), QStringLiteral("verified"), QStringLiteral("已掌握"),
+                                  kGreen, true, panel);
+    m_todayReviewed = new StatBox(QStringLiteral("todayReviewed"), QStringLiteral("replay"), QStringLiteral("已复习"),
+                                  kCyan, true, panel);
+    row->addWidget(m_todayLearned);
+    row->addWidget(m_todayMastered);
+    row->addWidget(m_todayReviewed);
+    column->addLayout(row);
+    return panel;
+}
+
+QWidget *StatsPage::buildProgressPanel()
+{
+    auto *panel = new StatsPanel;
+    panel->setObjectName(QStringLiteral("progressPanel"));
+    auto *column = panelColumn(panel);
+    m_progressCount = new QLabel;
+    m_progressCount->setObjectName(QStringLiteral("progressCount"));
+    column->addWidget(statsPanelHeader(QStringLiteral("学习进度"), m_progressCount, panel));
+    m_progressBar = new StatsProgressBar(0, 0, kIndigo, QString(), panel);
+    m_progressBar->setObjectName(QStringLiteral("statsProgressBar"));
+    column->addWidget(m_progressBar);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_miniToday = new StatBox(QStringLiteral("miniToday"), QStringLiteral("today"), QStringLiteral("今日"), kIndigo,
+                              false, panel);
+    m_miniTests = new StatBox(QStringLiteral("miniTests"), QStringLiteral("quiz"), QStringLiteral("测试"), kAmber,
+                              false, panel);
+    m_miniTotal = new StatBox(QStringLiteral("miniTotal"), QStringLiteral("library_books"), QStringLiteral("总量"),
+                              kViolet, false, panel);
+    row->addWidget(m_miniToday);
+    row->addWidget(m_miniTests);
+    row->addWidget(m_miniTotal);
+    column->addLayout(row);
+    return panel;
+}
+
+QWidget *StatsPage::buildTipsPanel()
+{
+    auto *panel = new StatsPanel;
+    panel->setObjectName(QStringLiteral("tipsPanel"));
+    auto *column = panelColumn(panel);
+    column->addWidget(statsPanelHeader(QStringLiteral("学习建议"), nullptr, panel));
+    int index = 0;
+    for (const Tip &tip : kTips) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *icon = new QLabel(panel);
+        icon->setPixmap(MaterialIcons::pixmap(QString::fromUtf8(tip.icon), QColor::fromRgba(tip.color), 20));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto *text = new QLabel(panel);
+        text->setObjectName(QStringLiteral("tip%1").arg(index++));
+        text->setTextFormat(Qt::RichText);
+        text->setWordWrap(true);
+        text->setText(
+            QStringLiteral("<b>%1：</b>%2")
+                .arg(QString::fromUtf8(tip.title).toHtmlEscaped(), QString::fromUtf8(tip.text).toHtmlEscaped()));
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+    return panel;
+}
+
+void StatsPage::followWordProvider()
+{
+    const WordProvider &words = ProviderRegistry::instance().wordProvider();
+    m_learnedTile->setValue(count(words.learnedCount()));
+    m_accuracyTile->setValue(StatsFigures::accuracyText(words.testCorrectCount(), words.testTotalCount()));
+    m_collectionTile->setValue(count(int(words.wordBookWords().size())));
+    m_progressCount->setText(count(words.learnedCount()) + QLatin1Char('/') + count(m_snapshot.wordTotal));
+    m_progressBar->setValues(words.learnedCount(), m_snapshot.wordTotal);
+    m_miniTests->setValue(count(words.testTotalCount()) + QStringLiteral(" 次"));
+}
+
+void StatsPage::followCheckins()
+{
+    m_streakTile->setValue(count(ProviderRegistry::instance().checkinProvider().streak()) + QStringLiteral(" 天"));
+}
+
+void StatsPage::showSnapshot()
+{
+    const StatsSnapshot &s = m_snapshot;
+    m_masteredTile->setValue(count(s.masteredTotal));
+    m_reviewsTile->setValue(count(s.reviewTotal));
+    m_todayTotal->setText(QStringLiteral("共 ") + count(s.today.learned + s.today.mastered + s.today.reviewed)
+                          + QStringLiteral(" 次"));
+    m_todayLearned->setValue(count(s.today.learned));
+    m_todayMastered->setValue(count(s.today.mastered));
+    m_todayReviewed->setValue(count(s.today.reviewed));
+    m_miniToday->setValue(count(s.learnedToday) + QStringLiteral(" 词"));
+    m_miniTotal->setValue(count(s.wordTotal) + QStringLiteral(" 词"));
+    m_chart->setData(s.checkinDays, s.dailyRows);
+    // The progress row reads the word total too.
+    followWordProvider();
+}
+
+QFuture<void> StatsPage::loadStats()
+{
+    const quint64 generation = ++m_loadGeneration;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    whenFinished(StatsSnapshot::load(WordRepository::instance(), this), this,
+                 [this, promise, generation](QFuture<StatsSnapshot> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote()
+                             << "statistics: loading failed, keeping the shown values:" << failureText(failure);
+                     } else if (generation == m_loadGeneration) {
+                         m_snapshot = done.result();
+                         showSnapshot();
+                         emit statsLoaded();
+                     }
+                     promise->finish();
+                 });
+    return promise->future();
+}
+
+void StatsPage::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    m_refreshIndicator->show();
+    auto finish = [this] {
+        m_refreshing = false;
+        m_refreshIndicator->hide();
+        emit refreshFinished();
+    };
+    // A failed sync is the sync's business; the page reloads all the same.
+    whenFinished(m_sync(), this, [this, finish](QFuture<void>) {
+        whenFinished(loadStats(), this, [finish](QFuture<void>) { finish(); });
     });
 }
 
 void StatsPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Back from the mastered list, where words may have been taken out.
-    loadMasteredCount();
+    // Back from a page opened here (the mastered list, the achievements),
+    // where the numbers may have changed.
+    if (m_shownOnce && !event->spontaneous())
+        loadStats();
+    m_shownOnce = true;
 }
 
-void StatsPage::changeEvent(QEvent *event)
+void StatsPage::paintEvent(QPaintEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (m_masteredTile && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-        restyle();
+    QWidget::paintEvent(event);
+    if (m_firstPaintSeen)
+        return;
+    m_firstPaintSeen = true;
+    QTimer::singleShot(0, this, &StatsPage::showNewAchievements);
 }
 
-void StatsPage::restyle()
+void StatsPage::showNewAchievements()
 {
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const TagColors colors = AppColors::tag(scheme, kGreen);
-    m_masteredTile->setStyleSheet(
-        QStringLiteral(
-            "QPushButton#masteredTile { background: %1; border: 2px solid transparent; border-radius: 16px; }"
-            "QPushButton#masteredTile:hover { background: %2; }"
-            "QPushButton#masteredTile:focus { border-color: %3; }")
-            .arg(colors.background.name(), AppColors::composite(kGreen, 0.26, scheme.surface).name(),
-                 AppTheme::focusRing(scheme).name()));
-    m_masteredCount->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
-    m_masteredLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    const QList<AchievementDefinition> pending = ProviderRegistry::instance().wordProvider().takeNewlyUnlocked();
+    QWidget *host = window();
+    for (const AchievementDefinition &definition : pending)
+        showAchievementUnlockDialog(host, definition);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 
 // Root state holder that mirrors the sync status for the screens. Starts as
@@ -12,6 +13,10 @@ public:
         : QObject(parent)
     {
     }
+
+    // A full sync (upload, then download). Nobody can sign in yet, so it is
+    // skipped and completes at once.
+    QFuture<void> syncNow() { return QtFuture::makeReadyFuture(); }
 
 signals:
     void changed();

@@ -156,6 +156,22 @@ void AppDialog::setTitle(const QString &title)
     setWindowTitle(title);
 }
 
+void AppDialog::setTitleIcon(const QString &iconName, const QColor &color)
+{
+    if (!m_titleIcon) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        const int index = m_column->indexOf(m_title);
+        m_column->removeWidget(m_title);
+        m_titleIcon = new QLabel(m_surface);
+        m_titleIcon->setObjectName(QStringLiteral("dialogTitleIcon"));
+        row->addWidget(m_titleIcon, 0, Qt::AlignVCenter);
+        row->addWidget(m_title, 1);
+        m_column->insertLayout(index, row);
+    }
+    m_titleIcon->setPixmap(MaterialIcons::pixmap(iconName, color, 24));
+}
+
 void AppDialog::setMessage(const QString &message)
 {
     m_message->setText(message);
@@ -246,6 +262,8 @@ std::unique_ptr<AppDialog> AppDialog::forMessage(QWidget *parent, const MessageR
 {
     auto dialog = std::make_unique<AppDialog>(parent);
     dialog->setTitle(request.title);
+    if (!request.icon.isEmpty())
+        dialog->setTitleIcon(request.icon, request.iconColor);
     dialog->setMessage(request.message);
     dialog->addButton(request.buttonText, QDialog::Accepted, QString());
     return dialog;

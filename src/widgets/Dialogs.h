@@ -2,6 +2,7 @@
 
 #include "core/LogicalKeys.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -47,6 +48,9 @@ struct MessageRequest
     QString title{};
     QString message{};
     QString buttonText = QStringLiteral("确定");
+    // A Material icon before the title, in `iconColor`; none when empty.
+    QString icon{};
+    QColor iconColor{};
 };
 
 // One labelled group of file extensions ("图片", {"png", "jpg"}).
@@ -145,6 +149,8 @@ public:
     static std::unique_ptr<AppDialog> forMessage(QWidget *parent, const MessageRequest &request);
 
     void setTitle(const QString &title);
+    // A Material icon before the title.
+    void setTitleIcon(const QString &iconName, const QColor &color);
     void setMessage(const QString &message);
     QLineEdit *addTextField(const QString &text, const QString &placeholder, bool password);
     // Rows of a label on the left and a bold value on the right, under the message.
@@ -157,6 +163,7 @@ public:
 private:
     QFrame *m_surface = nullptr;
     QLabel *m_title = nullptr;
+    QLabel *m_titleIcon = nullptr;
     QLabel *m_message = nullptr;
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_buttons = nullptr;

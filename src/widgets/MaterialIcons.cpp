@@ -184,6 +184,24 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("radio_button_checked"), 0xe837},
         {QStringLiteral("radio_button_unchecked"), 0xe836},
         {QStringLiteral("flag"), 0xe153},
+        // Achievements (badges of the achievement table, the lock), statistics tiles and tips.
+        {QStringLiteral("looks_one"), 0xe400},
+        {QStringLiteral("filter_1"), 0xe3d0},
+        {QStringLiteral("filter_5"), 0xe3d5},
+        {QStringLiteral("sailing"), 0xe502},
+        {QStringLiteral("waves"), 0xe176},
+        {QStringLiteral("diamond"), 0xead5},
+        {QStringLiteral("track_changes"), 0xe8e1},
+        {QStringLiteral("bookmarks"), 0xe98b},
+        {QStringLiteral("stars"), 0xe8d0},
+        {QStringLiteral("lock_outline"), 0xe899},
+        {QStringLiteral("verified"), 0xef76},
+        {QStringLiteral("today"), 0xe8df},
+        {QStringLiteral("insights"), 0xf092},
+        {QStringLiteral("schedule"), 0xe8b5},
+        {QStringLiteral("event_available"), 0xe614},
+        {QStringLiteral("arrow_forward_ios"), 0xe5e1},
+        {QStringLiteral("fiber_new"), 0xe05e},
     };
     return icons;
 }

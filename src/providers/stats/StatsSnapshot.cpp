@@ -1,0 +1,75 @@
+#include "providers/stats/StatsSnapshot.h"
+
+#include "models/Schema.h"
+#include "utils/FutureWatch.h"
+
+#include <QPromise>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Collects the answers; the promise is finished when the last one arrives.
+struct Gathering
+{
+    QPromise<StatsSnapshot> promise;
+    StatsSnapshot snapshot;
+    std::exception_ptr failure;
+    int waiting = 0;
+
+    void answered()
+    {
+        if (--waiting > 0)
+            return;
+        if (failure) {
+            failPromise(promise, failure);
+            return;
+        }
+        promise.addResult(snapshot);
+        promise.finish();
+    }
+};
+
+template <typename T, typename Store>
+void gather(const QFuture<T> &future, QObject *context, const std::shared_ptr<Gathering> &gathering, Store store)
+{
+    ++gathering->waiting;
+    whenFinished(future, context, [gathering, store](QFuture<T> done) {
+        if (const auto failure = futureFailure(done)) {
+            if (!gathering->failure)
+                gathering->failure = failure;
+        } else {
+            store(gathering->snapshot, done.result());
+        }
+        gathering->answered();
+    });
+}
+
+} // namespace
+
+QFuture<StatsSnapshot> StatsSnapshot::load(WordRepository &repository, QObject *context)
+{
+    auto gathering = std::make_shared<Gathering>();
+    gathering->promise.start();
+    QFuture<StatsSnapshot> result = gathering->promise.future();
+    // All seven are asked before the first answer can be counted.
+    ++gathering->waiting;
+    gather(repository.getWordCount(), context, gathering, [](StatsSnapshot &s, int value) { s.wordTotal = value; });
+    gather(repository.getTodayLearnedCount(), context, gathering,
+           [](StatsSnapshot &s, int value) { s.learnedToday = value; });
+    gather(repository.getTotalReviewCount(), context, gathering,
+           [](StatsSnapshot &s, int value) { s.reviewTotal = value; });
+    gather(repository.getMasteredCount(), context, gathering,
+           [](StatsSnapshot &s, int value) { s.masteredTotal = value; });
+    gather(repository.getCheckinsForDays(), context, gathering, [](StatsSnapshot &s, const Rows &rows) {
+        for (const QVariantMap &row : rows)
+            s.checkinDays.insert(row.value(Schema::Checkin::date).toString());
+    });
+    gather(repository.getTodayStats(), context, gathering,
+           [](StatsSnapshot &s, const DailyCounts &counts) { s.today = counts; });
+    gather(repository.getDailyStatsForDays(), context, gathering,
+           [](StatsSnapshot &s, const Rows &rows) { s.dailyRows = rows; });
+    gathering->answered();
+    return result;
+}

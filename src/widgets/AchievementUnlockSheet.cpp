@@ -1,0 +1,264 @@
+#include "widgets/AchievementUnlockSheet.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QRadialGradient>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kGold(0xFFEAB308);
+const QColor kCardTop(0xFF1E1B4B);
+const QColor kCardBottom(0xFF312E81);
+constexpr qreal kScrimOpacity = 0.32;
+constexpr qreal kRadius = 24;
+constexpr qreal kPadding = 28;
+constexpr qreal kBottomMargin = 32;
+constexpr qreal kTrophy = 56;
+constexpr qreal kBadge = 88;
+constexpr qreal kBadgeIcon = 44;
+constexpr int kHeadingSize = 18;
+constexpr int kTitleSize = 24;
+constexpr int kDescriptionSize = 15;
+
+// The CSS "ease-in" curve.
+QEasingCurve easeIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return curve;
+}
+
+QEasingCurve elasticOut()
+{
+    QEasingCurve curve(QEasingCurve::OutElastic);
+    curve.setAmplitude(1.0);
+    curve.setPeriod(0.4);
+    return curve;
+}
+
+QString heading()
+{
+    return QStringLiteral("成就解锁!");
+}
+
+} // namespace
+
+AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementDefinition &definition,
+                                               UnlockSheetTimings timings)
+    : QWidget(host)
+    , m_host(host)
+    , m_definition(definition)
+{
+    setObjectName(QStringLiteral("achievementUnlockSheet"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(heading() + QLatin1Char(' ') + definition.title);
+
+    m_entrance = new QParallelAnimationGroup(this);
+    auto *scale = new QPropertyAnimation(this, "cardScale", m_entrance);
+    scale->setDuration(int(timings.animation.count()));
+    scale->setStartValue(0.0);
+    scale->setEndValue(1.0);
+    scale->setEasingCurve(elasticOut());
+    auto *fade = new QPropertyAnimation(this, "cardOpacity", m_entrance);
+    fade->setDuration(int(timings.animation.count()));
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(easeIn());
+    m_entrance->addAnimation(scale);
+    m_entrance->addAnimation(fade);
+
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setSingleShot(true);
+    m_closeTimer->setInterval(timings.closeAfter);
+    connect(m_closeTimer, &QTimer::timeout, this, &AchievementUnlockSheet::dismiss);
+
+    host->installEventFilter(this);
+    place();
+    m_entrance->start();
+    m_closeTimer->start();
+}
+
+AchievementUnlockSheet *showAchievementUnlockDialog(QWidget *host, const AchievementDefinition &definition,
+                                                    UnlockSheetTimings timings)
+{
+    auto *sheet = new AchievementUnlockSheet(host, definition, timings);
+    QObject::connect(sheet, &AchievementUnlockSheet::closed, sheet, &QObject::deleteLater);
+    sheet->show();
+    sheet->raise();
+    sheet->setFocus();
+    return sheet;
+}
+
+void AchievementUnlockSheet::setCardScale(qreal scale)
+{
+    m_scale = scale;
+    update();
+}
+
+void AchievementUnlockSheet::setCardOpacity(qreal opacity)
+{
+    m_opacity = std::clamp(opacity, 0.0, 1.0);
+    update();
+}
+
+bool AchievementUnlockSheet::isAnimating() const
+{
+    return m_entrance->state() == QAbstractAnimation::Running;
+}
+
+void AchievementUnlockSheet::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_closeTimer->stop();
+    m_entrance->stop();
+    hide();
+    emit closed();
+}
+
+void AchievementUnlockSheet::place()
+{
+    if (m_host)
+        setGeometry(m_host->rect());
+}
+
+QFont AchievementUnlockSheet::font(int pixelSize, bool bold) const
+{
+    QFont f = QWidget::font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+qreal AchievementUnlockSheet::cardHeight() const
+{
+    const qreal textWidth = cardWidth - 2 * kPadding;
+    const QFontMetricsF heading(font(kHeadingSize, true));
+    const QFontMetricsF title(font(kTitleSize, true));
+    const QFontMetricsF description(font(kDescriptionSize, false));
+    const QRectF descriptionBox = description.boundingRect(
+        QRectF(0, 0, textWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_definition.description);
+    return kPadding + kTrophy + 8 + heading.height() + 20 + kBadge + 20 + title.height() + 8 + descriptionBox.height()
+        + kPadding;
+}
+
+QRectF AchievementUnlockSheet::cardRect() const
+{
+    const qreal width = std::min<qreal>(cardWidth, std::max<qreal>(0, this->width() - 32));
+    const qreal height = cardHeight();
+    return QRectF((this->width() - width) / 2, this->height() - kBottomMargin - height, width, height);
+}
+
+void AchievementUnlockSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    painter.fillRect(rect(), AppColors::withOpacity(scheme.scrim, kScrimOpacity * m_opacity));
+    if (m_scale <= 0)
+        return;
+
+    const QRectF card = cardRect();
+    const QColor accent = QColor::fromRgba(m_definition.color);
+    painter.setOpacity(m_opacity);
+    painter.translate(card.center());
+    painter.scale(m_scale, m_scale);
+    painter.translate(-card.center());
+
+    // A soft shadow in the achievement's colour, a little below the card.
+    painter.setPen(Qt::NoPen);
+    for (int spread = 18; spread >= 1; spread -= 1) {
+        painter.setBrush(AppColors::withOpacity(accent, 0.014));
+        painter.drawRoundedRect(card.adjusted(-spread, -spread + 8, spread, spread + 8), kRadius + spread,
+                                kRadius + spread);
+    }
+    QLinearGradient surface(card.topLeft(), card.bottomRight());
+    surface.setColorAt(0, kCardTop);
+    surface.setColorAt(1, kCardBottom);
+    painter.setBrush(surface);
+    painter.drawRoundedRect(card, kRadius, kRadius);
+
+    const qreal textWidth = card.width() - 2 * kPadding;
+    qreal y = card.top() + kPadding;
+    MaterialIcons::paint(painter, QRectF(card.center().x() - kTrophy / 2, y, kTrophy, kTrophy),
+                         QStringLiteral("emoji_events"), kGold);
+    y += kTrophy + 8;
+
+    painter.setPen(kGold);
+    painter.setFont(font(kHeadingSize, true));
+    const qreal headingHeight = QFontMetricsF(painter.font()).height();
+    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, headingHeight), Qt::AlignCenter, heading());
+    y += headingHeight + 20;
+
+    const QRectF badge(card.center().x() - kBadge / 2, y, kBadge, kBadge);
+    QRadialGradient glow(badge.center(), kBadge);
+    glow.setColorAt(0.4, AppColors::withOpacity(accent, 0.55));
+    glow.setColorAt(1.0, AppColors::withOpacity(accent, 0.0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(badge.center(), kBadge, kBadge);
+    QLinearGradient fill(badge.topLeft(), badge.bottomRight());
+    fill.setColorAt(0, accent);
+    fill.setColorAt(1, AppColors::withOpacity(accent, 0.6));
+    painter.setBrush(fill);
+    painter.drawEllipse(badge);
+    MaterialIcons::paint(
+        painter,
+        QRectF(badge.center().x() - kBadgeIcon / 2, badge.center().y() - kBadgeIcon / 2, kBadgeIcon, kBadgeIcon),
+        m_definition.icon, Qt::white);
+    y += kBadge + 20;
+
+    painter.setPen(Qt::white);
+    painter.setFont(font(kTitleSize, true));
+    const qreal titleHeight = QFontMetricsF(painter.font()).height();
+    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, titleHeight), Qt::AlignCenter, m_definition.title);
+    y += titleHeight + 8;
+
+    painter.setPen(AppColors::withOpacity(Qt::white, 0.72));
+    painter.setFont(font(kDescriptionSize, false));
+    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, card.bottom() - kPadding - y),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
+}
+
+bool AchievementUnlockSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AchievementUnlockSheet::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    // A press on the card keeps it; one on the scrim dismisses the sheet.
+    if (!cardRect().contains(event->position()))
+        dismiss();
+}
+
+void AchievementUnlockSheet::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape)
+        dismiss();
+}
+
+void AchievementUnlockSheet::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
