@@ -352,6 +352,45 @@ QFuture<QList<Word>> WordRepository::getAllWords(WordColumns columns)
     return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, columns); });
 }
 
+// ----- light reads for random draws -----
+
+QFuture<QList<qint64>> WordRepository::getAllWordIds()
+{
+    return inDatabase([](SqlConnection &db) {
+        QList<qint64> ids;
+        ids.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table).toLongLong());
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % QStringLiteral(" FROM ") % W::table
+                                % QStringLiteral(" ORDER BY ") % W::id,
+                            {}, [&ids](const RowReader &row) { ids << row.integer(0); });
+        return ids;
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getWordTexts(const QList<qint64> &ids)
+{
+    // The ids go in as one JSON array, so any number of them binds to one
+    // prepared statement.
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    const QString idArray = u'[' % numbers.join(u',') % u']';
+    return inDatabase([idArray](SqlConnection &db) {
+        QList<Word> words;
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition
+                                % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ") % W::id
+                                % QStringLiteral(" IN (SELECT value FROM json_each(?)) ORDER BY ") % W::id,
+                            {idArray}, [&words](const RowReader &row) {
+                                Word &word = words.emplaceBack();
+                                word.id = row.integer(0);
+                                word.word = row.text(1);
+                                word.definition = row.text(2);
+                                word.hasDetail = false;
+                            });
+        return words;
+    });
+}
+
 // ----- single words -----
 
 QFuture<std::optional<Word>> WordRepository::getWordById(qint64 id)
