@@ -184,6 +184,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("radio_button_checked"), 0xe837},
         {QStringLiteral("radio_button_unchecked"), 0xe836},
         {QStringLiteral("flag"), 0xe153},
+        // Word battle: the result banner's draw and loss.
+        {QStringLiteral("handshake"), 0xebcb},
+        {QStringLiteral("sentiment_dissatisfied"), 0xe811},
     };
     return icons;
 }
