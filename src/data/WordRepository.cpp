@@ -358,7 +358,20 @@ QFuture<QList<qint64>> WordRepository::getAllWordIds()
 {
     return inDatabase([](SqlConnection &db) {
         QList<qint64> ids;
-        ids.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table).toLongLong());
+        const Rows span = db.query(QStringLiteral("SELECT MIN(") % W::id % QStringLiteral(") AS low, MAX(") % W::id
+                                   % QStringLiteral(") AS high, COUNT(*) AS rows FROM ") % W::table);
+        const qint64 low = span.value(0).value(QStringLiteral("low")).toLongLong();
+        const qint64 high = span.value(0).value(QStringLiteral("high")).toLongLong();
+        const qint64 rows = span.value(0).value(QStringLiteral("rows")).toLongLong();
+        // Imported ids run without gaps; then they need not be read, which
+        // would walk every page of the table.
+        if (rows > 0 && high - low + 1 == rows) {
+            ids.reserve(rows);
+            for (qint64 id = low; id <= high; ++id)
+                ids << id;
+            return ids;
+        }
+        ids.reserve(rows);
         db.forEachRowReader(QStringLiteral("SELECT ") % W::id % QStringLiteral(" FROM ") % W::table
                                 % QStringLiteral(" ORDER BY ") % W::id,
                             {}, [&ids](const RowReader &row) { ids << row.integer(0); });

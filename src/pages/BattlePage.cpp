@@ -586,7 +586,8 @@ void BattlePage::restyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QColor brand = AppTheme::brand();
-    const QColor tonalBase = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
+    // The speak button sits on the prompt card.
+    const QColor tonalBase = scheme.surfaceContainer;
     setStyleSheet(
         QStringLiteral(
             "QPushButton[variant=\"filled\"] { background: %1; color: white; border: 2px solid transparent;"
@@ -609,9 +610,9 @@ void BattlePage::restyle()
                  scheme.onSurface.name(), scheme.outline.name(),
                  AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), kRed.name(),
                  AppColors::composite(kRed, 0.08, scheme.surface).name(),
-                 AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.12, tonalBase).name())
+                 AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.16, tonalBase).name())
             .arg(scheme.isDark() ? AppColors::lerp(brand, Qt::white, 0.45).name() : brand.name(),
-                 AppColors::composite(brand, scheme.isDark() ? 0.34 : 0.2, tonalBase).name())
+                 AppColors::composite(brand, scheme.isDark() ? 0.34 : 0.24, tonalBase).name())
         + QStringLiteral("QLabel#modeTitle, QLabel#matchingText, QLabel#opponentLabel, QLabel#promptText,"
                          " QLabel#reviewTitle, QLabel#reviewWord { color: %1; }"
                          "QLabel#modeSubtitle, QLabel#matchingMode, QLabel#readyMode, QLabel#readyText,"
