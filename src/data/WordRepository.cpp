@@ -391,6 +391,58 @@ QFuture<WordSample> WordRepository::sampleAllWords(int limit)
         [limit](SqlConnection &db) { return sampleWords(db, QString(), QStringLiteral("RANDOM()"), limit); });
 }
 
+// ----- light reads for random draws -----
+
+QFuture<QList<qint64>> WordRepository::getAllWordIds()
+{
+    return inDatabase([](SqlConnection &db) {
+        QList<qint64> ids;
+        const Rows span = db.query(QStringLiteral("SELECT MIN(") % W::id % QStringLiteral(") AS low, MAX(") % W::id
+                                   % QStringLiteral(") AS high, COUNT(*) AS rows FROM ") % W::table);
+        const qint64 low = span.value(0).value(QStringLiteral("low")).toLongLong();
+        const qint64 high = span.value(0).value(QStringLiteral("high")).toLongLong();
+        const qint64 rows = span.value(0).value(QStringLiteral("rows")).toLongLong();
+        // Imported ids run without gaps; then they need not be read, which
+        // would walk every page of the table.
+        if (rows > 0 && high - low + 1 == rows) {
+            ids.reserve(rows);
+            for (qint64 id = low; id <= high; ++id)
+                ids << id;
+            return ids;
+        }
+        ids.reserve(rows);
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % QStringLiteral(" FROM ") % W::table
+                                % QStringLiteral(" ORDER BY ") % W::id,
+                            {}, [&ids](const RowReader &row) { ids << row.integer(0); });
+        return ids;
+    });
+}
+
+QFuture<QList<Word>> WordRepository::getWordTexts(const QList<qint64> &ids)
+{
+    // The ids go in as one JSON array, so any number of them binds to one
+    // prepared statement.
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    const QString idArray = u'[' % numbers.join(u',') % u']';
+    return inDatabase([idArray](SqlConnection &db) {
+        QList<Word> words;
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition
+                                % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ") % W::id
+                                % QStringLiteral(" IN (SELECT value FROM json_each(?)) ORDER BY ") % W::id,
+                            {idArray}, [&words](const RowReader &row) {
+                                Word &word = words.emplaceBack();
+                                word.id = row.integer(0);
+                                word.word = row.text(1);
+                                word.definition = row.text(2);
+                                word.hasDetail = false;
+                            });
+        return words;
+    });
+}
+
 // ----- single words -----
 
 QFuture<std::optional<Word>> WordRepository::getWordById(qint64 id)

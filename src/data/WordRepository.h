@@ -84,6 +84,15 @@ public:
     // The same over every word, mastered ones too, drawn at random.
     QFuture<WordSample> sampleAllWords(int limit);
 
+    // ----- light reads for random draws -----
+    // Every word id in id order, nothing else, so a draw over the whole store
+    // holds a few hundred KB instead of every row.
+    QFuture<QList<qint64>> getAllWordIds();
+    // id, word and definition of the rows with these ids, in id order, with
+    // no progress and no detail (`hasDetail` false); ids without a row are
+    // left out.
+    QFuture<QList<Word>> getWordTexts(const QList<qint64> &ids);
+
     // ----- single words -----
 
     QFuture<std::optional<Word>> getWordById(qint64 id);

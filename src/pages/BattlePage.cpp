@@ -1,21 +1,637 @@
 #include "pages/BattlePage.h"
 
+#include "core/Clock.h"
+#include "pages/battle/BattleCountdown.h"
+#include "pages/battle/BattleModeCard.h"
+#include "pages/battle/BattleOption.h"
+#include "pages/battle/BattleResultBanner.h"
+#include "pages/battle/BattleReviewRow.h"
+#include "pages/battle/BattleScheduler.h"
+#include "pages/battle/BattleSpinner.h"
+#include "services/ErrorText.h"
+#include "services/TtsService.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/Card.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/SnackBar.h"
 
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(0xFF22C55E);
+const QColor kOrange = QColor::fromRgba(0xFFF97316);
+const QColor kRed = QColor::fromRgba(0xFFEF4444);
+constexpr int kBarSteps = 1000;
+
+QLabel *textLabel(const QString &name, const QString &text, int pixelSize, bool bold = false,
+                  Qt::Alignment alignment = Qt::AlignCenter)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *iconLabel(const QString &name, const QString &icon, const QColor &color, int size)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(MaterialIcons::pixmap(icon, color, size));
+    return label;
+}
+
+QPushButton *button(const QString &name, const QString &text, const QString &variant, const QString &icon = {})
+{
+    auto *pushButton = new QPushButton(text);
+    pushButton->setObjectName(name);
+    pushButton->setProperty("variant", variant);
+    pushButton->setProperty("iconName", icon);
+    pushButton->setCursor(Qt::PointingHandCursor);
+    pushButton->setMinimumHeight(48);
+    pushButton->setIconSize(QSize(20, 20));
+    return pushButton;
+}
+
+// A body that scrolls and keeps the readable width.
+QScrollArea *scrolling(const QString &name, QWidget *content, const QMargins &padding)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new MaxWidthContent(content, padding));
+    return scroll;
+}
+
+// A view whose few lines sit in the middle of the page.
+QWidget *centred(const QString &name, const QList<QWidget *> &parts)
+{
+    auto *view = new QWidget;
+    view->setObjectName(name);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(14);
+    column->addStretch(1);
+    for (QWidget *part : parts)
+        column->addWidget(part, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return view;
+}
+
+} // namespace
 
 BattlePage::BattlePage(QWidget *parent)
     : QWidget(parent)
+    , m_random(QRandomGenerator::securelySeeded())
+    , m_serviceRandom(QRandomGenerator::securelySeeded())
+    , m_scheduler(std::make_shared<BattleScheduler>())
 {
-    setObjectName(QStringLiteral("battlePage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+    build();
 }
+
+BattlePage::BattlePage(quint32 seed, std::shared_ptr<BattleScheduler> scheduler, QWidget *parent)
+    : QWidget(parent)
+    , m_random(seed)
+    , m_serviceRandom(seed + 1)
+    , m_scheduler(std::move(scheduler))
+{
+    build();
+}
+
+BattlePage::~BattlePage() = default;
 
 QString BattlePage::title()
 {
     return QStringLiteral("对战");
+}
+
+// ----- building -----
+
+void BattlePage::build()
+{
+    setObjectName(QStringLiteral("battlePage"));
+    m_service = new BattleService(m_serviceRandom, this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AppBar(title(), this));
+    m_views = new QStackedWidget(this);
+    m_views->setObjectName(QStringLiteral("battleViews"));
+    // In the order of Phase.
+    m_views->addWidget(_modeSelectView());
+    m_views->addWidget(_matchingView());
+    m_views->addWidget(_readyView());
+    m_views->addWidget(_quizView());
+    m_views->addWidget(_resultView());
+    column->addWidget(m_views, 1);
+    restyle();
+    _phaseRouter();
+}
+
+QWidget *BattlePage::_modeSelectView()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addSpacing(12);
+    column->addWidget(iconLabel(QStringLiteral("battleIcon"), QStringLiteral("sports_esports"), AppTheme::brand(), 72));
+    column->addWidget(textLabel(QStringLiteral("modeTitle"), QStringLiteral("选择对战模式"), 24, true));
+    column->addWidget(textLabel(QStringLiteral("modeSubtitle"), QStringLiteral("与机器人对手PK，测试你的词汇量"), 15));
+    column->addSpacing(18);
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    m_simpleCard = _modeCard(BattleMode::simple);
+    m_hardCard = _modeCard(BattleMode::hard);
+    cards->addWidget(m_simpleCard, 1);
+    cards->addWidget(m_hardCard, 1);
+    column->addLayout(cards);
+    column->addSpacing(22);
+    auto *find = button(QStringLiteral("findOpponentButton"), QStringLiteral("寻找对手"), QStringLiteral("filled"),
+                        QStringLiteral("search"));
+    find->setMinimumHeight(52);
+    connect(find, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    column->addWidget(find);
+    column->addStretch(1);
+    m_simpleCard->setSelected(true, false);
+    return scrolling(QStringLiteral("modeSelectView"), content, QMargins(20, 24, 20, 24));
+}
+
+BattleModeCard *BattlePage::_modeCard(BattleMode mode)
+{
+    const bool simple = mode == BattleMode::simple;
+    const QString detail = QString::number(BattleService::questionCount(mode)) + QStringLiteral("题 · ")
+        + QString::number(BattleService::timeLimit(mode)) + QStringLiteral("s/题");
+    auto *card = new BattleModeCard(simple ? QStringLiteral("star_outline") : QStringLiteral("local_fire_department"),
+                                    BattleService::modeLabel(mode),
+                                    simple ? QStringLiteral("基础词汇") : QStringLiteral("进阶+高阶词汇"), detail,
+                                    simple ? kGreen : kOrange);
+    card->setObjectName(simple ? QStringLiteral("simpleModeCard") : QStringLiteral("hardModeCard"));
+    connect(card, &BattleModeCard::clicked, this, [this, mode] { chooseMode(mode); });
+    return card;
+}
+
+QWidget *BattlePage::_matchingView()
+{
+    auto *spinner = new BattleSpinner;
+    spinner->setObjectName(QStringLiteral("matchingSpinner"));
+    m_matchingText = textLabel(QStringLiteral("matchingText"), QString(), 20, true);
+    // Wide enough for three dots, so the line does not jump as they change.
+    m_matchingText->setMinimumWidth(240);
+    m_matchingMode = textLabel(QStringLiteral("matchingMode"), QString(), 15);
+    auto *cancel = button(QStringLiteral("cancelButton"), QStringLiteral("取消"), QStringLiteral("outlinedRed"));
+    cancel->setMinimumWidth(160);
+    connect(cancel, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    auto *gap = new QWidget;
+    gap->setFixedHeight(8);
+    return centred(QStringLiteral("matchingView"), {spinner, gap, m_matchingText, m_matchingMode, cancel});
+}
+
+QWidget *BattlePage::_readyView()
+{
+    auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), kGreen, 80);
+    m_opponentLabel = textLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
+    m_readyMode = textLabel(QStringLiteral("readyMode"), QString(), 15);
+    auto *starting = textLabel(QStringLiteral("readyText"), QStringLiteral("准备开始..."), 15);
+    return centred(QStringLiteral("readyView"), {check, m_opponentLabel, m_readyMode, starting});
+}
+
+QWidget *BattlePage::_quizView()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    m_badge = textLabel(QStringLiteral("questionBadge"), QString(), 15, true);
+    m_badge->setWordWrap(false);
+    header->addWidget(m_badge, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    m_countdown = new BattleCountdown;
+    m_countdown->setObjectName(QStringLiteral("countdown"));
+    header->addWidget(m_countdown);
+    column->addLayout(header);
+
+    m_countdownBar = new QProgressBar;
+    m_countdownBar->setObjectName(QStringLiteral("countdownBar"));
+    m_countdownBar->setRange(0, kBarSteps);
+    m_countdownBar->setTextVisible(false);
+    m_countdownBar->setFixedHeight(6);
+    column->addWidget(m_countdownBar);
+
+    auto *prompt = new Card;
+    prompt->setObjectName(QStringLiteral("promptCard"));
+    auto *promptColumn = new QVBoxLayout(prompt);
+    promptColumn->setContentsMargins(24, 24, 24, 24);
+    promptColumn->setSpacing(12);
+    m_promptTitle = textLabel(QStringLiteral("promptTitle"), QString(), 14);
+    promptColumn->addWidget(m_promptTitle);
+    m_promptText = textLabel(QStringLiteral("promptText"), QString(), 28, true);
+    m_promptText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    promptColumn->addWidget(m_promptText);
+    m_speakButton = button(QStringLiteral("speakButton"), QStringLiteral("点击朗读"), QStringLiteral("tonal"),
+                           QStringLiteral("volume_up"));
+    m_speakButton->setMinimumHeight(36);
+    connect(m_speakButton, &QPushButton::clicked, this, [this] {
+        if (m_index < m_questions.size())
+            detachLogged(TtsService::instance().speakEnglish(m_questions.at(m_index).word.word), this,
+                         "battle: speaking the word failed:");
+    });
+    promptColumn->addWidget(m_speakButton, 0, Qt::AlignHCenter);
+    column->addWidget(prompt);
+
+    for (int i = 0; i < BattleService::optionCount; ++i) {
+        auto *option = new BattleOption;
+        option->setObjectName(QStringLiteral("option%1").arg(i));
+        option->setLetter(QString(QChar(u'A' + i)));
+        connect(option, &BattleOption::clicked, this, [this, i] { _submitAnswer(i); });
+        m_options << option;
+        column->addWidget(option);
+    }
+
+    m_feedback = new QFrame;
+    m_feedback->setObjectName(QStringLiteral("feedbackBox"));
+    auto *feedbackRow = new QHBoxLayout(m_feedback);
+    feedbackRow->setContentsMargins(16, 12, 16, 12);
+    feedbackRow->setSpacing(10);
+    m_feedbackIcon = new QLabel;
+    m_feedbackIcon->setObjectName(QStringLiteral("feedbackIcon"));
+    feedbackRow->addWidget(m_feedbackIcon);
+    m_feedbackText = textLabel(QStringLiteral("feedbackText"), QString(), 15, true, Qt::AlignLeft | Qt::AlignVCenter);
+    feedbackRow->addWidget(m_feedbackText, 1);
+    column->addWidget(m_feedback);
+    column->addStretch(1);
+    return scrolling(QStringLiteral("quizView"), content, QMargins(20, 16, 20, 24));
+}
+
+QWidget *BattlePage::_resultView()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_banner = new BattleResultBanner;
+    column->addWidget(m_banner);
+    column->addSpacing(8);
+    column->addWidget(textLabel(QStringLiteral("reviewTitle"), QStringLiteral("答题回顾"), 18, true,
+                                Qt::AlignLeft | Qt::AlignVCenter));
+    m_reviewRows = new QVBoxLayout;
+    m_reviewRows->setSpacing(8);
+    column->addLayout(m_reviewRows);
+    column->addSpacing(8);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *back = button(QStringLiteral("lobbyButton"), QStringLiteral("返回"), QStringLiteral("outlined"),
+                        QStringLiteral("home"));
+    connect(back, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    auto *again = button(QStringLiteral("againButton"), QStringLiteral("再来一局"), QStringLiteral("filled"),
+                         QStringLiteral("replay"));
+    connect(again, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    buttons->addWidget(back, 1);
+    buttons->addWidget(again, 2);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return scrolling(QStringLiteral("resultView"), content, QMargins(20, 20, 20, 24));
+}
+
+// ----- the match -----
+
+void BattlePage::chooseMode(BattleMode mode)
+{
+    m_mode = mode;
+    m_simpleCard->setSelected(mode == BattleMode::simple);
+    m_hardCard->setSelected(mode == BattleMode::hard);
+}
+
+void BattlePage::_startMatching()
+{
+    const int match = ++m_match;
+    ++m_tickRun;
+    m_phase = Phase::matching;
+    m_dots = 1;
+    _phaseRouter();
+    scheduleDots(match);
+    whenFinished(m_service->generateQuestions(m_mode), this, [this, match](QFuture<QList<BattleQuestion>> done) {
+        if (match != m_match)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "battle: loading the words failed:" << failureText(failure);
+            ++m_match;
+            m_phase = Phase::modeSelect;
+            _phaseRouter();
+            SnackBarHost::showFor(this, describeError(failure));
+            return;
+        }
+        m_questions = done.result();
+        m_opponent = m_service->getRandomOpponentName();
+        const int wait = matchingMs + static_cast<int>(m_random.bounded(2)) * matchingExtraMs;
+        m_scheduler->after(wait, this, [this, match] {
+            if (match != m_match)
+                return;
+            m_phase = Phase::ready;
+            _phaseRouter();
+            m_scheduler->after(readyMs, this, [this, match] {
+                if (match != m_match)
+                    return;
+                if (m_questions.isEmpty()) {
+                    m_phase = Phase::modeSelect;
+                    _phaseRouter();
+                    return;
+                }
+                m_phase = Phase::playing;
+                m_index = 0;
+                m_answers.clear();
+                m_times.clear();
+                _startQuestion();
+            });
+        });
+    });
+}
+
+void BattlePage::scheduleDots(int match)
+{
+    m_scheduler->after(dotsMs, this, [this, match] {
+        // The dots stop when the match leaves its matching view.
+        if (match != m_match || m_phase != Phase::matching)
+            return;
+        m_dots = m_dots % 3 + 1;
+        m_matchingText->setText(QStringLiteral("正在寻找对手") + QString(m_dots, u'.'));
+        scheduleDots(match);
+    });
+}
+
+void BattlePage::_startQuestion()
+{
+    m_answered = false;
+    m_selected.reset();
+    m_questionStartMs = Clock::current().nowMs();
+    m_secondsLeft = BattleService::timeLimit(m_mode);
+    const int run = ++m_tickRun;
+    _phaseRouter();
+    scheduleTick(run);
+}
+
+void BattlePage::scheduleTick(int run)
+{
+    m_scheduler->after(tickMs, this, [this, run] {
+        if (run != m_tickRun)
+            return;
+        if (m_secondsLeft <= 0) {
+            ++m_tickRun;
+            if (!m_answered)
+                _submitAnswer(std::nullopt);
+            return;
+        }
+        --m_secondsLeft;
+        refreshQuiz();
+        scheduleTick(run);
+    });
+}
+
+void BattlePage::_submitAnswer(std::optional<int> index)
+{
+    if (m_answered || m_phase != Phase::playing)
+        return;
+    m_answered = true;
+    if (index)
+        m_selected = index;
+    m_answers << index;
+    m_times << (Clock::current().nowMs() - m_questionStartMs) / 1000.0;
+    refreshQuiz();
+    const int match = m_match;
+    const int at = m_index;
+    m_scheduler->after(nextQuestionMs, this, [this, match, at] {
+        if (match != m_match || m_phase != Phase::playing || at != m_index)
+            return;
+        if (m_index < m_questions.size() - 1) {
+            ++m_index;
+            _startQuestion();
+        } else {
+            _finishBattle();
+        }
+    });
+}
+
+void BattlePage::_finishBattle()
+{
+    ++m_tickRun;
+    m_result = m_service->generateResult(m_mode, m_answers, m_times, m_questions, m_opponent);
+    m_phase = Phase::result;
+    _phaseRouter();
+}
+
+void BattlePage::_backToLobby()
+{
+    // Every wait of the match in progress finds a newer number and stops.
+    ++m_match;
+    ++m_tickRun;
+    m_phase = Phase::modeSelect;
+    m_result.reset();
+    m_questions = {};
+    m_opponent.clear();
+    m_index = 0;
+    m_answers.clear();
+    m_times.clear();
+    _phaseRouter();
+}
+
+// ----- drawing -----
+
+void BattlePage::_phaseRouter()
+{
+    m_views->setCurrentIndex(static_cast<int>(m_phase));
+    const QString mode = BattleService::modeLabel(m_mode) + QStringLiteral("模式");
+    switch (m_phase) {
+    case Phase::modeSelect:
+        break;
+    case Phase::matching:
+        m_matchingText->setText(QStringLiteral("正在寻找对手") + QString(m_dots, u'.'));
+        m_matchingMode->setText(mode);
+        break;
+    case Phase::ready:
+        m_opponentLabel->setText(QStringLiteral("对手：") + m_opponent);
+        m_readyMode->setText(mode + QStringLiteral(" · ") + QString::number(m_questions.size()) + QStringLiteral("题"));
+        break;
+    case Phase::playing:
+        refreshQuiz();
+        break;
+    case Phase::result:
+        refreshResult();
+        break;
+    }
+}
+
+void BattlePage::refreshQuiz()
+{
+    if (m_index >= m_questions.size())
+        return;
+    const BattleQuestion &question = m_questions.at(m_index);
+    const int limit = BattleService::timeLimit(m_mode);
+    m_badge->setText(QString::number(m_index + 1) + u'/' + QString::number(m_questions.size()));
+    m_countdown->setSeconds(m_secondsLeft);
+    const double share = limit < 1 ? 1.0 : double(m_secondsLeft) / limit;
+    m_countdownBar->setValue(qRound(std::clamp(share, 0.0, 1.0) * kBarSteps));
+    const QColor barTone = BattleCountdown::toneFor(m_secondsLeft, kGreen);
+    m_countdownBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; border-radius: 3px; }"
+                                                 "QProgressBar { border-radius: 3px; }")
+                                      .arg(barTone.name()));
+
+    if (question.optionsAreWords) {
+        m_promptTitle->setText(QStringLiteral("以下中文的英文是？"));
+        m_promptText->setText(BattleService::cleanDefinition(question.word.definition));
+    } else {
+        m_promptTitle->setText(QStringLiteral("以下单词的中文意思是？"));
+        m_promptText->setText(question.word.word);
+    }
+    QFont promptFont = m_promptText->font();
+    promptFont.setPixelSize(question.optionsAreWords ? 22 : 32);
+    m_promptText->setFont(promptFont);
+    m_speakButton->setVisible(!question.optionsAreWords);
+
+    for (int i = 0; i < m_options.size(); ++i) {
+        BattleOption *option = m_options.at(i);
+        const bool present = i < question.options.size();
+        option->setVisible(present);
+        if (!present)
+            continue;
+        option->setText(question.options.at(i));
+        option->setLocked(m_answered);
+        BattleOption::Mark mark = BattleOption::Mark::none;
+        if (m_answered && i == question.correctIndex)
+            mark = BattleOption::Mark::correct;
+        else if (m_answered && m_selected == i)
+            mark = BattleOption::Mark::wrong;
+        option->setMark(mark);
+    }
+
+    m_feedback->setVisible(m_answered);
+    if (m_answered) {
+        const bool right = m_selected == question.correctIndex;
+        QString text;
+        if (right)
+            text = QStringLiteral("答对了！");
+        else if (!m_selected)
+            text = QStringLiteral("时间到！  正确答案：") + question.correctAnswer;
+        else
+            text = QStringLiteral("答错了  正确答案：") + question.correctAnswer;
+        m_feedbackText->setText(text);
+        const QColor tone = right ? kGreen : (m_selected ? kRed : kOrange);
+        m_feedback->setProperty("tone", right ? QStringLiteral("right") : QStringLiteral("wrong"));
+        m_feedbackIcon->setPixmap(MaterialIcons::pixmap(
+            right ? QStringLiteral("check_circle") : (m_selected ? QStringLiteral("cancel") : QStringLiteral("timer")),
+            tone, 22));
+        const ColorScheme &scheme = AppTheme::schemeFor(this);
+        const QColor base = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
+        m_feedback->setStyleSheet(
+            QStringLiteral("QFrame#feedbackBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                           "QLabel#feedbackText { color: %3; background: transparent; }")
+                .arg(AppColors::composite(tone, scheme.isDark() ? 0.22 : 0.12, base).name(), tone.name(),
+                     (scheme.isDark() ? AppColors::lerp(tone, Qt::white, 0.4) : AppColors::lerp(tone, Qt::black, 0.3))
+                         .name()));
+    }
+}
+
+void BattlePage::refreshResult()
+{
+    while (QLayoutItem *item = m_reviewRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!m_result)
+        return;
+    m_banner->setResult(*m_result);
+    for (qsizetype i = 0; i < m_result->details.size(); ++i) {
+        const QString word = i < m_questions.size() ? m_questions.at(i).word.word : QString();
+        m_reviewRows->addWidget(new BattleReviewRow(word, m_result->details.at(i)));
+    }
+}
+
+void BattlePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (m_views && event->type() == QEvent::PaletteChange) {
+        restyle();
+        if (m_phase == Phase::playing)
+            refreshQuiz();
+    }
+}
+
+void BattlePage::restyle()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QColor brand = AppTheme::brand();
+    // The speak button sits on the prompt card.
+    const QColor tonalBase = scheme.surfaceContainer;
+    setStyleSheet(
+        QStringLiteral(
+            "QPushButton[variant=\"filled\"] { background: %1; color: white; border: 2px solid transparent;"
+            " border-radius: 14px; padding: 8px 20px; font-size: 16px; font-weight: 600; }"
+            "QPushButton[variant=\"filled\"]:hover { background: %2; }"
+            "QPushButton[variant=\"filled\"]:focus { border-color: %3; }"
+            "QPushButton[variant=\"outlined\"] { background: transparent; color: %4; border: 1.5px solid %5;"
+            " border-radius: 14px; padding: 8px 20px; font-size: 16px; }"
+            "QPushButton[variant=\"outlined\"]:hover { background: %6; }"
+            "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %3; }"
+            "QPushButton[variant=\"outlinedRed\"] { background: transparent; color: %7; border: 1.5px solid %7;"
+            " border-radius: 14px; padding: 8px 20px; font-size: 16px; }"
+            "QPushButton[variant=\"outlinedRed\"]:hover { background: %8; }"
+            "QPushButton[variant=\"outlinedRed\"]:focus { border: 2px solid %3; }"
+            "QPushButton[variant=\"tonal\"] { background: %9; color: %10; border: 1px solid transparent;"
+            " border-radius: 18px; padding: 4px 16px; font-size: 14px; }"
+            "QPushButton[variant=\"tonal\"]:hover { background: %11; }"
+            "QPushButton[variant=\"tonal\"]:focus { border-color: %3; }")
+            .arg(brand.name(), AppColors::lerp(brand, Qt::black, 0.12).name(), AppTheme::focusRing(scheme).name(),
+                 scheme.onSurface.name(), scheme.outline.name(),
+                 AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), kRed.name(),
+                 AppColors::composite(kRed, 0.08, scheme.surface).name(),
+                 AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.16, tonalBase).name())
+            .arg(scheme.isDark() ? AppColors::lerp(brand, Qt::white, 0.45).name() : brand.name(),
+                 AppColors::composite(brand, scheme.isDark() ? 0.34 : 0.24, tonalBase).name())
+        + QStringLiteral("QLabel#modeTitle, QLabel#matchingText, QLabel#opponentLabel, QLabel#promptText,"
+                         " QLabel#reviewTitle, QLabel#reviewWord { color: %1; }"
+                         "QLabel#modeSubtitle, QLabel#matchingMode, QLabel#readyMode, QLabel#readyText,"
+                         " QLabel#promptTitle, QLabel#reviewCorrect, QLabel#reviewSeconds { color: %2; }"
+                         "QLabel#questionBadge { color: %3; background: %4; border-radius: 14px;"
+                         " padding: 4px 14px; }")
+              .arg(scheme.onSurface.name(), scheme.onSurfaceVariant.name(),
+                   scheme.isDark() ? AppColors::lerp(brand, Qt::white, 0.45).name() : brand.name(),
+                   AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.12, scheme.surface).name()));
+    for (QPushButton *pushButton : findChildren<QPushButton *>()) {
+        const QString icon = pushButton->property("iconName").toString();
+        if (icon.isEmpty())
+            continue;
+        const QString variant = pushButton->property("variant").toString();
+        QColor tone = scheme.onSurface;
+        if (variant == QStringLiteral("filled"))
+            tone = Qt::white;
+        else if (variant == QStringLiteral("tonal"))
+            tone = scheme.isDark() ? AppColors::lerp(brand, Qt::white, 0.45) : brand;
+        pushButton->setIcon(MaterialIcons::icon(icon, tone));
+    }
 }

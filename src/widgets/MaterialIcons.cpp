@@ -202,6 +202,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("event_available"), 0xe614},
         {QStringLiteral("arrow_forward_ios"), 0xe5e1},
         {QStringLiteral("fiber_new"), 0xe05e},
+        // Word battle: the result banner's draw and loss.
+        {QStringLiteral("handshake"), 0xebcb},
+        {QStringLiteral("sentiment_dissatisfied"), 0xe811},
     };
     return icons;
 }
