@@ -184,6 +184,14 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("radio_button_checked"), 0xe837},
         {QStringLiteral("radio_button_unchecked"), 0xe836},
         {QStringLiteral("flag"), 0xe153},
+        // Lesson pages: grammar topics, the Russian letter groups.
+        {QStringLiteral("flip"), 0xe3e8},
+        {QStringLiteral("keyboard_control"), 0xe5d3},
+        {QStringLiteral("link"), 0xe157},
+        {QStringLiteral("speaker"), 0xe32d},
+        {QStringLiteral("swap_horiz"), 0xe8d4},
+        {QStringLiteral("title"), 0xe264},
+        {QStringLiteral("transform"), 0xe428},
     };
     return icons;
 }
