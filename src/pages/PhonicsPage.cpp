@@ -1,7 +1,12 @@
 #include "pages/PhonicsPage.h"
 
+#include "models/Phonics.h"
+#include "pages/phonics/PhonicsList.h"
+#include "services/TtsService.h"
 #include "widgets/AppBar.h"
+#include "widgets/UnderlineTabBar.h"
 
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 PhonicsPage::PhonicsPage(QWidget *parent)
@@ -12,10 +17,35 @@ PhonicsPage::PhonicsPage(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+
+    m_tabs = new UnderlineTabBar(QColor(0xFF6366F1), this);
+    m_tabs->setObjectName(QStringLiteral("phonicsTabs"));
+    m_tabs->addTab(QStringLiteral("字母发音"));
+    m_tabs->addTab(QStringLiteral("字母组合"));
+    column->addWidget(m_tabs);
+
+    m_stack = new QStackedWidget(this);
+    m_letters = new PhonicsList(phonicsLetters(), m_stack);
+    m_letters->setObjectName(QStringLiteral("letterList"));
+    m_combinations = new PhonicsList(phonicsCombinations(), m_stack);
+    m_combinations->setObjectName(QStringLiteral("combinationList"));
+    m_stack->addWidget(m_letters);
+    m_stack->addWidget(m_combinations);
+    column->addWidget(m_stack, 1);
+
+    connect(m_tabs, &QTabBar::currentChanged, m_stack, &QStackedWidget::setCurrentIndex);
+    connect(m_letters, &PhonicsList::speakRequested, this, &PhonicsPage::speak);
+    connect(m_combinations, &PhonicsList::speakRequested, this, &PhonicsPage::speak);
 }
 
 QString PhonicsPage::title()
 {
     return QStringLiteral("自然拼读");
+}
+
+void PhonicsPage::speak(const QString &text)
+{
+    // Fire and forget: the service falls back to system speech on its own and
+    // the page shows nothing about it.
+    TtsService::instance().speakEnglish(text);
 }

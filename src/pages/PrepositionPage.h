@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// The core prepositions; the feature grid opens it, its content comes later.
+// The preposition guide: one read-only scrolling page of blocks on where,
+// direction, means, purpose, fixed collocations and easily confused pairs.
 class PrepositionPage : public QWidget
 {
     Q_OBJECT

@@ -205,6 +205,14 @@ const QHash<QString, char32_t> &table()
         // Word battle: the result banner's draw and loss.
         {QStringLiteral("handshake"), 0xebcb},
         {QStringLiteral("sentiment_dissatisfied"), 0xe811},
+        // Lesson pages: grammar topics, the Russian letter groups.
+        {QStringLiteral("flip"), 0xe3e8},
+        {QStringLiteral("keyboard_control"), 0xe5d3},
+        {QStringLiteral("link"), 0xe157},
+        {QStringLiteral("speaker"), 0xe32d},
+        {QStringLiteral("swap_horiz"), 0xe8d4},
+        {QStringLiteral("title"), 0xe264},
+        {QStringLiteral("transform"), 0xe428},
     };
     return icons;
 }
