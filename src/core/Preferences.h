@@ -76,6 +76,8 @@ inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QSt
 #else
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), {}};
 #endif
+// Exam essay page: the bookmarked essay titles, in the order they were added
+inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

@@ -184,6 +184,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("radio_button_checked"), 0xe837},
         {QStringLiteral("radio_button_unchecked"), 0xe836},
         {QStringLiteral("flag"), 0xe153},
+        {QStringLiteral("link"), 0xe157},
+        {QStringLiteral("stars"), 0xe8d0},
+        {QStringLiteral("touch_app"), 0xe913},
     };
     return icons;
 }
