@@ -7,12 +7,14 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/Card.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -64,12 +66,19 @@ CetEssayPage::CetEssayPage(QWidget *parent)
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("essayTabs"));
-    m_tabs->setExpanding(true);
+    // Tabs sized to icon and label, together in the middle.
+    m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     m_tabs->setIconSize(QSize(20, 20));
     for (const TabSpec &tab : kTabs)
         m_tabs->addTab(QString::fromUtf8(tab.label));
-    column->addWidget(m_tabs);
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->addStretch(1);
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+    column->addWidget(new Divider(Qt::Horizontal, this));
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("essayTabPages"));
@@ -261,8 +270,8 @@ void CetEssayPage::restyle()
         m_tabs->setTabIcon(i,
                            MaterialIcons::icon(QString::fromUtf8(kTabs[i].icon),
                                                i == m_tabs->currentIndex() ? accent : scheme.onSurfaceVariant));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 16px;"
-                                         " border: none; border-bottom: 2px solid %2; }"
-                                         " QTabBar::tab:selected { color: %3; border-bottom: 3px solid %3; }")
-                              .arg(scheme.onSurfaceVariant.name(), scheme.outlineVariant.name(), accent.name()));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 10px 36px;"
+                                         " border: none; border-bottom: 3px solid transparent; }"
+                                         " QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }")
+                              .arg(scheme.onSurfaceVariant.name(), accent.name()));
 }

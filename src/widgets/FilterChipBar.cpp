@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -89,8 +90,8 @@ FilterChipBar::FilterChipBar(QWidget *parent)
     setObjectName(QStringLiteral("filterChipBar"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    // No visible bar: the wheel scrolls the row sideways.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar shows only when the chips do not fit; the wheel scrolls the row sideways too.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_row = new QWidget(this);
@@ -160,7 +161,18 @@ QStringList FilterChipBar::labels() const
 
 QSize FilterChipBar::sizeHint() const
 {
-    return QSize(QScrollArea::sizeHint().width(), kHeight + 2 * kBarPadding);
+    const bool overflows = m_row && m_row->sizeHint().width() > viewport()->width() && viewport()->width() > 0;
+    const int bar = overflows ? horizontalScrollBar()->sizeHint().height() : 0;
+    return QSize(QScrollArea::sizeHint().width(), kHeight + 2 * kBarPadding + bar);
+}
+
+void FilterChipBar::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // Room for the bar comes and goes with the width.
+    const int wanted = sizeHint().height();
+    if (wanted != height())
+        setFixedHeight(wanted);
 }
 
 void FilterChipBar::wheelEvent(QWheelEvent *event)

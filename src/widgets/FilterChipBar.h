@@ -66,6 +66,7 @@ signals:
     void selected(const QString &key);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,21 +52,22 @@ void TintedTextButton::setIconName(const QString &name)
 void TintedTextButton::changeEvent(QEvent *event)
 {
     QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && !m_restyling)
         restyle();
 }
 
 void TintedTextButton::restyle()
 {
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    // The parent's palette tells the theme: this button's own sheet changes its palette.
+    const ColorScheme &scheme = AppTheme::schemeFor(parentWidget() ? parentWidget() : this);
     const QColor ink = scheme.isDark() ? AppColors::tag(scheme, m_color).text : m_color;
     setIcon(MaterialIcons::icon(m_iconName, ink));
     const QString sheet = QStringLiteral("QPushButton { color: %1; padding: 6px 10px; }"
                                          " QPushButton:hover { background: %2; }")
                               .arg(ink.name(), AppColors::withOpacity(m_color, 0.12).name(QColor::HexArgb));
-    // Setting a style sheet changes the palette again; the same sheet ends the round.
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
+    // Setting the style sheet changes the palette, which would call this again.
+    const QScopedValueRollback<bool> guard(m_restyling, true);
+    setStyleSheet(sheet);
 }
 
 SentenceCard::SentenceCard(const LongSentence &sentence, QWidget *parent)

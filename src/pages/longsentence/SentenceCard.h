@@ -27,6 +27,7 @@ private:
 
     QString m_iconName;
     QColor m_color;
+    bool m_restyling = false;
 };
 
 // One saved sentence on the long-sentence page: the sentence over its
