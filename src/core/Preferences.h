@@ -82,6 +82,8 @@ inline PrefKey<int> usageSeconds(const QDate &date)
 {
     return {QStringLiteral("usage_") + date.toString(QStringLiteral("yyyyMMdd")), 0};
 }
+// Exam essay page: the bookmarked essay titles, in the order they were added
+inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

@@ -3,21 +3,160 @@
 #include "data/AppDatabase.h"
 #include "models/Schema.h"
 
+#include <QDebug>
+
 namespace L = Schema::LongSentence;
 
-QFuture<int> LongSentenceRepository::getCount()
+namespace {
+
+template <typename Job> auto inDatabase(Job &&job)
 {
     return AppDatabase::instance()
         .database()
-        .then([](DatabasePtr db) {
-            return db->run([](SqlConnection &connection) {
-                const QVariant present = connection.scalar(
-                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {L::table});
-                if (present.toLongLong() == 0)
-                    return 0;
-                const QVariant count = connection.scalar(QStringLiteral("SELECT COUNT(*) as cnt FROM ") % L::table);
-                return count.isValid() ? count.toInt() : 0;
-            });
-        })
+        .then([job = std::forward<Job>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
         .unwrap();
+}
+
+const QStringList &allColumns()
+{
+    static const QStringList columns{L::id,           L::sentence,   L::translation, L::source,         L::context,
+                                     L::isRemembered, L::isMastered, L::createdAt,   L::lastReviewedAt, L::reviewCount};
+    return columns;
+}
+
+QString selectAll()
+{
+    return QStringLiteral("SELECT ") % allColumns().join(QStringLiteral(", ")) % QStringLiteral(" FROM ") % L::table;
+}
+
+QVariant flagValue(bool on)
+{
+    return on ? 1 : 0;
+}
+
+} // namespace
+
+QFuture<QList<LongSentence>> LongSentenceRepository::getAll()
+{
+    return inDatabase([](SqlConnection &db) {
+        QList<LongSentence> sentences;
+        db.forEachRow(selectAll() % QStringLiteral(" ORDER BY ") % L::createdAt % QStringLiteral(" DESC"), {},
+                      [&sentences](const Row &row) {
+                          try {
+                              sentences.append(LongSentence::fromMap(row));
+                          } catch (const LongSentenceMapError &error) {
+                              qWarning().noquote()
+                                  << "Skipping long sentence" << row.value(L::id).toString() << ":" << error.what();
+                          }
+                      });
+        return sentences;
+    });
+}
+
+QFuture<qint64> LongSentenceRepository::insert(const LongSentence &sentence)
+{
+    QVariantMap map = sentence.toMap();
+    // The table assigns the key.
+    map.remove(L::id);
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    for (const QString &column : allColumns()) {
+        if (!map.contains(column))
+            continue;
+        columns << column;
+        marks << QStringLiteral("?");
+        params << map.value(column);
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") % L::table % u'(' % columns.join(u',')
+        % QStringLiteral(") VALUES (") % marks.join(u',') % u')';
+    return inDatabase([sql, params](SqlConnection &db) {
+        db.execute(sql, params);
+        return db.lastInsertId();
+    });
+}
+
+QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
+{
+    if (!sentence.id)
+        return QtFuture::makeReadyFuture();
+    const QVariantMap map = sentence.toMap();
+    QStringList sets;
+    QVariantList params;
+    for (const QString &column : allColumns()) {
+        if (column == L::id || !map.contains(column))
+            continue;
+        sets << column % QStringLiteral(" = ?");
+        params << map.value(column);
+    }
+    params << *sentence.id;
+    const QString sql = QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % sets.join(QStringLiteral(", "))
+        % QStringLiteral(" WHERE ") % L::id % QStringLiteral(" = ?");
+    return inDatabase([sql, params](SqlConnection &db) { db.execute(sql, params); });
+}
+
+QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
+{
+    return inDatabase([id, isRemembered, isMastered](SqlConnection &db) {
+        db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
+                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ? WHERE ") % L::id
+                       % QStringLiteral(" = ?"),
+                   {flagValue(isRemembered), flagValue(isMastered), id});
+    });
+}
+
+QFuture<void> LongSentenceRepository::remove(qint64 id)
+{
+    return inDatabase([id](SqlConnection &db) {
+        db.execute(QStringLiteral("DELETE FROM ") % L::table % QStringLiteral(" WHERE ") % L::id
+                       % QStringLiteral(" = ?"),
+                   {id});
+    });
+}
+
+QFuture<std::optional<QVariantMap>> LongSentenceRepository::getById(qint64 id)
+{
+    return inDatabase([id](SqlConnection &db) -> std::optional<QVariantMap> {
+        const Rows rows = db.query(selectAll() % QStringLiteral(" WHERE ") % L::id % QStringLiteral(" = ? LIMIT 1"),
+                                   {id});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.first();
+    });
+}
+
+QFuture<int> LongSentenceRepository::getCount()
+{
+    return inDatabase([](SqlConnection &connection) {
+        const QVariant present = connection.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {L::table});
+        if (present.toLongLong() == 0)
+            return 0;
+        const QVariant count = connection.scalar(QStringLiteral("SELECT COUNT(*) as cnt FROM ") % L::table);
+        return count.isValid() ? count.toInt() : 0;
+    });
+}
+
+QFuture<QList<QVariantMap>> LongSentenceRepository::getAllWithTimestamps()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::isRemembered
+                        % QStringLiteral(", ") % L::isMastered % QStringLiteral(", ") % L::lastReviewedAt
+                        % QStringLiteral(", ") % L::reviewCount % QStringLiteral(" FROM ") % L::table
+                        % QStringLiteral(" WHERE ") % L::isRemembered % QStringLiteral(" = 1 OR ") % L::isMastered
+                        % QStringLiteral(" = 1"));
+    });
+}
+
+QFuture<void> LongSentenceRepository::updateStateOnly(qint64 id, bool isMastered, bool isRemembered,
+                                                      const QString &lastReviewedAt, int reviewCount)
+{
+    const QVariant reviewed = lastReviewedAt.isNull() ? QVariant() : QVariant(lastReviewedAt);
+    return inDatabase([id, isMastered, isRemembered, reviewed, reviewCount](SqlConnection &db) {
+        db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
+                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::lastReviewedAt
+                       % QStringLiteral(" = ?, ") % L::reviewCount % QStringLiteral(" = ? WHERE ") % L::id
+                       % QStringLiteral(" = ?"),
+                   {flagValue(isRemembered), flagValue(isMastered), reviewed, reviewCount, id});
+    });
 }

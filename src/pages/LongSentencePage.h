@@ -2,7 +2,17 @@
 
 #include <QWidget>
 
-// Saved long sentences; the sentence list comes later.
+class EmptyListState;
+class FilterChipBar;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+template <typename T> class QFuture;
+struct LongSentence;
+
+// The saved long sentences, newest first, filtered by review state. It shows
+// what LongSentenceProvider holds and follows its changed(); every action
+// goes to the holder, and a failed one leaves the list with a snack.
 class LongSentencePage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +20,31 @@ public:
     explicit LongSentencePage(QWidget *parent = nullptr);
 
     static QString title();
+
+    // The chip keys.
+    static QString allKey() { return QStringLiteral("all"); }
+    static QString rememberedKey() { return QStringLiteral("remembered"); }
+    static QString masteredKey() { return QStringLiteral("mastered"); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void rebuildCards();
+    void restyle();
+    void speak(const LongSentence &sentence);
+    void runAction(QFuture<void> action);
+
+    QString m_filter = allKey();
+    bool m_loadRequested = false;
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_error = nullptr;
+    EmptyListState *m_empty = nullptr;
+    FilterChipBar *m_chips = nullptr;
+    QStackedWidget *m_listStack = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardColumn = nullptr;
+    QLabel *m_filteredEmpty = nullptr;
 };

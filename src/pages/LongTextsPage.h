@@ -1,13 +1,40 @@
 #pragma once
 
+#include "models/LongText.h"
+
+#include <QList>
 #include <QWidget>
 
-// Essays and famous speeches; the feature grid opens it, its content comes later.
+class FilterChipBar;
+class QStackedWidget;
+class QVBoxLayout;
+class BottomSheet;
+
+// The built-in reading texts with a category filter. A card opens the text in
+// a bottom sheet, from which the learner saves a sentence to the long-sentence
+// store through the add dialog (AddSentencePrompt).
 class LongTextsPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit LongTextsPage(QWidget *parent = nullptr);
+    // With another table (tests).
+    explicit LongTextsPage(const QList<LongText> &texts, QWidget *parent = nullptr);
 
     static QString title();
+
+    QString selectedCategory() const { return m_category; }
+    // Opens the reading sheet of `text`.
+    BottomSheet *showDetail(const LongText &text);
+
+private:
+    void showCategory(const QString &category);
+    void addSentence(const LongText &text);
+
+    QList<LongText> m_texts;
+    QString m_category;
+    FilterChipBar *m_chips = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_cards = nullptr;
+    QVBoxLayout *m_cardColumn = nullptr;
 };

@@ -213,6 +213,8 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("swap_horiz"), 0xe8d4},
         {QStringLiteral("title"), 0xe264},
         {QStringLiteral("transform"), 0xe428},
+        // Long texts: the tip to add a sentence.
+        {QStringLiteral("touch_app"), 0xe913},
     };
     return icons;
 }
