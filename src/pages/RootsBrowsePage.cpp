@@ -1,8 +1,61 @@
 #include "pages/RootsBrowsePage.h"
 
+#include "core/AppPaths.h"
+#include "pages/RootLearningPage.h"
+#include "pages/roots/RootCardDelegate.h"
+#include "pages/roots/RootListModel.h"
+#include "pages/roots/RootMarks.h"
+#include "services/RootProgressService.h"
+#include "theme/AppTheme.h"
+#include "theme/ColorScheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/LoadingPane.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/Navigator.h"
 
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+enum BodyPage { BusyPage = 0, ListPage = 1 };
+
+const QColor kSelectedGreen(0xFF4CAF50);
+
+struct ChipSpec
+{
+    RootFilterType filter;
+    const char16_t *label;
+    const char16_t *name;
+};
+constexpr ChipSpec kChips[] = {
+    {RootFilterType::all, u"全部", u"filterAllChip"},
+    {RootFilterType::newRoot, u"未学习", u"filterNewChip"},
+    {RootFilterType::learning, u"学习中", u"filterLearningChip"},
+    {RootFilterType::mastered, u"已掌握", u"filterMasteredChip"},
+};
+
+QList<WordRootModel> readDictionary(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    return WordRootModel::listFromJson(file.readAll());
+}
+
+} // namespace
 
 RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     : QWidget(parent)
@@ -11,11 +64,167 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+    auto *bar = new AppBar(title(), this);
+    bar->setTitleCentered(true);
+    column->addWidget(bar);
+
+    auto *controls = new QVBoxLayout;
+    controls->setContentsMargins(16, 8, 16, 4);
+    controls->setSpacing(8);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setPlaceholderText(QStringLiteral("搜索词根或含义..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    m_search->addAction(MaterialIcons::icon(QStringLiteral("search"), AppTheme::schemeFor(this).onSurfaceVariant),
+                        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, &RootsBrowsePage::rebuild);
+    controls->addWidget(m_search);
+
+    auto *chipRow = new QWidget(this);
+    auto *chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(8);
+    for (const ChipSpec &spec : kChips) {
+        auto *chip = new QPushButton(QString::fromUtf16(spec.label), chipRow);
+        chip->setObjectName(QString::fromUtf16(spec.name));
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        const RootFilterType filter = spec.filter;
+        connect(chip, &QPushButton::clicked, this,
+                [this, filter](bool checked) { setFilter(checked ? filter : RootFilterType::all); });
+        chips->addWidget(chip);
+        m_chips.append(chip);
+    }
+    chips->addStretch(1);
+    auto *chipScroll = new QScrollArea(this);
+    chipScroll->setWidget(chipRow);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->setFixedHeight(chipRow->sizeHint().height() + 4);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    controls->addWidget(chipScroll);
+    column->addLayout(controls);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(createLoadingPane(m_body));
+    m_model = new RootListModel(this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("rootsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new RootCardDelegate(this));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->installEventFilter(this);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_body->addWidget(m_list);
+    m_body->setCurrentIndex(BusyPage);
+    column->addWidget(m_body, 1);
+
+    styleChips();
+    loadRoots();
 }
 
 QString RootsBrowsePage::title()
 {
-    return QStringLiteral("词根学习");
+    return QStringLiteral("词根记忆");
+}
+
+QString RootsBrowsePage::dictionaryAsset()
+{
+    return QStringLiteral("word/bword/word_roots_dictionary.json");
+}
+
+void RootsBrowsePage::loadRoots()
+{
+    whenFinished(RootProgressService::init(), this, [this](const QFuture<void> &) {
+        const QString path = AppPaths::asset(dictionaryAsset());
+        whenFinished(QtConcurrent::run(readDictionary, path), this, [this](const QFuture<QList<WordRootModel>> &done) {
+            if (const std::exception_ptr failure = futureFailure(done)) {
+                qWarning().noquote() << QStringLiteral("加载词根数据失败: ") + failureText(failure);
+                m_roots.clear();
+            } else {
+                m_roots = done.result();
+            }
+            m_body->setCurrentIndex(ListPage);
+            rebuild();
+            emit loaded();
+        });
+    });
+}
+
+void RootsBrowsePage::setFilter(RootFilterType filter)
+{
+    m_filter = filter;
+    styleChips();
+    rebuild();
+}
+
+void RootsBrowsePage::rebuild()
+{
+    m_model->setRoots(RootsFilter::apply(m_roots, m_search->text(), m_filter));
+}
+
+void RootsBrowsePage::styleChips()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const bool selected = kChips[i].filter == m_filter;
+        m_chips[i]->setChecked(selected);
+        m_chips[i]->setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 16px; border: 1px solid %1;"
+                           " background: %2; color: %3; font-weight: %4; }")
+                .arg(selected ? kSelectedGreen.name() : scheme.outlineVariant.name(),
+                     selected ? kSelectedGreen.name() : scheme.surfaceContainerLow.name(),
+                     selected ? QStringLiteral("white") : scheme.onSurface.name(),
+                     selected ? QStringLiteral("600") : QStringLiteral("400")));
+    }
+}
+
+void RootsBrowsePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        styleChips();
+}
+
+bool RootsBrowsePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = m_list->indexAt(pos);
+        if (mouse->button() == Qt::LeftButton && index.isValid()) {
+            if (RootCardDelegate::menuButtonRect(m_list->visualRect(index)).contains(pos))
+                openLevelMenu(index.row(), m_list->viewport()->mapToGlobal(pos));
+            else if (Navigator *navigator = Navigator::of(this))
+                navigator->push(new RootLearningPage(m_model->rootAt(index.row())));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootsBrowsePage::openLevelMenu(int row, const QPoint &globalPos)
+{
+    const QString root = m_model->rootAt(row).root();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rootLevelMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    for (MasteryLevel level : {MasteryLevel::newRoot, MasteryLevel::learning, MasteryLevel::mastered}) {
+        QAction *action = menu->addAction(RootMarks::icon(level, scheme), RootMarks::label(level));
+        connect(action, &QAction::triggered, this, [this, root, level] {
+            RootProgressService::updateProgress(root, level);
+            rebuild();
+        });
+    }
+    menu->popup(globalPos);
 }

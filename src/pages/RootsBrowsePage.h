@@ -1,8 +1,21 @@
 #pragma once
 
+#include "models/WordRoot.h"
+#include "providers/roots/RootsFilter.h"
+
 #include <QWidget>
 
-// Word roots and affixes; the feature grid opens it, its content comes later.
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class RootListModel;
+
+// "词根记忆": every root of the dictionary with its meanings, first words and
+// mastery mark; search, level filter chips, a level menu per root, and a tap
+// opens the root's learning page. Loads the progress file, then the
+// dictionary, each time it is opened.
 class RootsBrowsePage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +23,28 @@ public:
     explicit RootsBrowsePage(QWidget *parent = nullptr);
 
     static QString title();
+    static QString dictionaryAsset();
+
+signals:
+    // The dictionary finished loading (also after a failure, with no roots).
+    void loaded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void loadRoots();
+    void setFilter(RootFilterType filter);
+    void rebuild();
+    void styleChips();
+    void openLevelMenu(int row, const QPoint &globalPos);
+
+    QLineEdit *m_search = nullptr;
+    QList<QPushButton *> m_chips;
+    QStackedWidget *m_body = nullptr;
+    QListView *m_list = nullptr;
+    RootListModel *m_model = nullptr;
+    QList<WordRootModel> m_roots;
+    RootFilterType m_filter = RootFilterType::all;
 };

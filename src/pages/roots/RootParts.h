@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+class RootWord;
+
+// The part colours and chips shared by the learning page's tabs.
+namespace RootParts {
+inline const QColor prefixColor{0xFF6366F1};
+inline const QColor rootColor{0xFF22C55E};
+inline const QColor suffixColor{0xFFF59E0B};
+
+// A bold chip of `text` on `color` at 20 % opacity.
+QLabel *chip(const QString &text, const QColor &color, QWidget *parent);
+// The centred row of part chips of `word`, or the word itself in bold when it
+// has no part.
+QWidget *panel(const RootWord &word, QWidget *parent);
+// A label for text from the dictionary: plain text, wrapped.
+QLabel *plainLabel(const QString &text, QWidget *parent, qreal points = 0, bool bold = false);
+} // namespace RootParts
+
+#include <QFrame>
+
+// A frame that reports a left click released inside it (word and flash cards).
+class ClickableFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ClickableFrame(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
