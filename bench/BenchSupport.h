@@ -5,6 +5,7 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
+#include "data/WordRepository.h"
 #include "services/ApiConfig.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // Waits for `future` while running the event loop, so continuations on the
 // main thread run.
@@ -113,3 +116,28 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// One store with every shipped book for the whole process, made on first use;
+// its word count.
+inline int sharedStoreWordCount()
+{
+    static ImportedStore store;
+    static const int words = wait(WordRepository::instance().getWordCount());
+    return words;
+}
+
+struct Percentiles
+{
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+// The 50th and 99th percentile (nearest rank) and the largest of `ms`, which
+// must not be empty.
+inline Percentiles percentiles(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+    return {at(0.50), at(0.99), ms.back()};
+}

@@ -18,13 +18,6 @@
 
 namespace {
 
-int wordCount()
-{
-    static ImportedStore store;
-    static const int words = wait(WordRepository::instance().getWordCount());
-    return words;
-}
-
 struct Figures
 {
     double p50 = 0;
@@ -36,7 +29,7 @@ Figures s_hard;
 
 void drawQuestions(benchmark::State &state, BattleMode mode, Figures &figures)
 {
-    wordCount();
+    sharedStoreWordCount();
     QRandomGenerator random(20240501);
     BattleService service(random);
     std::vector<double> ms;
@@ -70,7 +63,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("store: %d words\n", wordCount());
+    std::printf("store: %d words\n", sharedStoreWordCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nbattle questions, simple (%lld): p50 %.1f ms, max %.1f ms (goal: < 50 ms)\n",

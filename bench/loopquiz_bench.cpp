@@ -22,13 +22,6 @@
 
 namespace {
 
-int wordCount()
-{
-    static ImportedStore store;
-    static const int words = wait(WordRepository::instance().getWordCount());
-    return words;
-}
-
 double s_p50 = 0;
 double s_max = 0;
 double s_shuffleP50 = 0;
@@ -37,7 +30,7 @@ qsizetype s_passWords = 0;
 
 void BM_LoadLoopPassOverAllWords(benchmark::State &state)
 {
-    wordCount();
+    sharedStoreWordCount();
     WordProvider words;
     ReviewProvider reviews;
     words.setCurrentBook(std::nullopt);
@@ -80,7 +73,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("store: %d words\n", wordCount());
+    std::printf("store: %d words\n", sharedStoreWordCount());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nloop pass over all words (%lld words), to the first question: p50 %.1f ms, max %.1f ms "

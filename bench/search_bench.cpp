@@ -159,20 +159,6 @@ template <typename T> T block(QFuture<T> future)
     return future.result();
 }
 
-struct Percentiles
-{
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Percentiles percentiles(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    return {at(0.50), at(0.99), ms.back()};
-}
-
 Percentiles s_search;
 Percentiles s_pasted;
 Percentiles s_suggest;

@@ -52,20 +52,6 @@ const QStringList misspelt = {
 constexpr int rounds = 10;
 constexpr double goalMs = 100;
 
-struct Percentiles
-{
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Percentiles percentiles(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    return {at(0.50), at(0.99), ms.back()};
-}
-
 // Done once the word search has answered and the list (or the no-result view) stands.
 bool resultsShown(const WordSearchPage &page)
 {
