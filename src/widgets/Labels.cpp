@@ -12,3 +12,12 @@ QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weigh
     label->setWordWrap(wordWrap);
     return label;
 }
+
+QLabel *createPlainTextLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    return label;
+}

@@ -10,3 +10,7 @@ class QWidget;
 // notes pages lay out in code. Colours come from the theme, not from here.
 QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent,
                          bool wordWrap = false);
+
+// A word-wrapped label that shows `text` as it is, never as markup: for texts
+// from data files or typed by the learner.
+QLabel *createPlainTextLabel(const QString &text, QWidget *parent);

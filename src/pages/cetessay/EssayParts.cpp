@@ -3,6 +3,7 @@
 #include "data/CetEssayData.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SelectableText.h"
 #include "widgets/TagChip.h"
@@ -45,15 +46,6 @@ QToolButton *iconButton(const QString &name, const QString &tip, QWidget *parent
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-QLabel *plain(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    return label;
 }
 
 // The header of an essay card takes the taps that open and close it.
@@ -107,14 +99,14 @@ EssayCard::EssayCard(const EssayArticle &essay, QWidget *parent)
     m_titleMark = new QLabel(m_header);
     m_titleMark->setObjectName(QStringLiteral("essayTitleMark"));
     titleRow->addWidget(m_titleMark);
-    m_title = plain(essay.title, m_header);
+    m_title = createPlainTextLabel(essay.title, m_header);
     m_title->setObjectName(QStringLiteral("essayTitle"));
     QFont semi = m_title->font();
     semi.setWeight(QFont::DemiBold);
     m_title->setFont(semi);
     titleRow->addWidget(m_title, 1);
     texts->addLayout(titleRow);
-    m_category = plain(essay.category, m_header);
+    m_category = createPlainTextLabel(essay.category, m_header);
     m_category->setObjectName(QStringLiteral("essayCategory"));
     texts->addWidget(m_category);
     headerRow->addLayout(texts, 1);
@@ -245,7 +237,7 @@ PhraseCard::PhraseCard(const TransitionWord &phrase, QWidget *parent)
     semi.setWeight(QFont::DemiBold);
     text->setFont(semi);
     texts->addWidget(text);
-    auto *meaning = plain(phrase.meaning, this);
+    auto *meaning = createPlainTextLabel(phrase.meaning, this);
     meaning->setObjectName(QStringLiteral("phraseMeaning"));
     meaning->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     texts->addWidget(meaning);
@@ -273,7 +265,7 @@ VocabCard::VocabCard(const HighScoreWord &word, QWidget *parent)
     column->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    auto *text = plain(word.word, this);
+    auto *text = createPlainTextLabel(word.word, this);
     text->setObjectName(QStringLiteral("vocabWord"));
     text->setWordWrap(false);
     QFont bold = text->font();

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/TagChip.h"
 
@@ -21,12 +22,9 @@ constexpr qreal kRadius = 14;
 
 QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
     // Texts the learner typed: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    auto *label = createPlainTextLabel(text, parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }

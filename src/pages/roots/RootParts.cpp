@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/Labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,9 +53,7 @@ QWidget *RootParts::panel(const RootWord &word, QWidget *parent)
 
 QLabel *RootParts::plainLabel(const QString &text, QWidget *parent, qreal points, bool bold)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = createPlainTextLabel(text, parent);
     QFont font = label->font();
     if (points > 0)
         font.setPointSizeF(points);
