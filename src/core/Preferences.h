@@ -71,6 +71,12 @@ inline const PrefKey<QString> chineseSpeechHost{QStringLiteral("chinese_speech_h
 inline const PrefKey<QString> visionKeyConsoleUrl{QStringLiteral("vision_key_console_url"),
                                                   QStringLiteral("https://platform.deepseek.com/api_keys")};
 inline const PrefKey<QString> supportEmail{QStringLiteral("support_email"), QStringLiteral("support@korvane.invalid")};
+// The personal-key way of photo recognition: the vision API host (host name
+// only, always https) and the vendor's console page that the "balance too
+// low" message sends the learner to.
+inline const PrefKey<QString> visionApiHost{QStringLiteral("vision_api_host"), QStringLiteral("api.deepseek.com")};
+inline const PrefKey<QString> visionConsoleUrl{QStringLiteral("vision_console_url"),
+                                               QStringLiteral("https://platform.deepseek.com")};
 // Optional folder some loaders try before the shipped files; empty means none.
 #ifdef Q_OS_WIN
 inline const PrefKey<QString> localDataDir{QStringLiteral("local_data_dir"), QStringLiteral("D:\\korvane_words")};

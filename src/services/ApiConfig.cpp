@@ -10,6 +10,8 @@ namespace {
 QMutex s_mutex;
 QUrl s_override;
 QString s_lastWarned;
+QUrl s_visionOverride;
+QString s_visionLastWarned;
 
 bool isPlainHost(const QString &host)
 {
@@ -20,23 +22,41 @@ bool isPlainHost(const QString &host)
     url.setHost(host, QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty();
 }
+
+// The host in `key` when it is a plain host name; else its default, with one
+// console line per distinct bad value.
+QString checkedHost(const PrefKey<QString> &key, QString &lastWarned, const char *what)
+{
+    const QString fallback = key.defaultValue;
+    if (!Preferences::isOpen())
+        return fallback;
+    const QString configured = Preferences::instance().get(key).trimmed();
+    if (isPlainHost(configured))
+        return configured;
+    QMutexLocker lock(&s_mutex);
+    if (lastWarned != configured) {
+        lastWarned = configured;
+        qWarning().noquote() << "api config: ignoring" << what << configured.left(80) << "(not a host name); using"
+                             << fallback;
+    }
+    return fallback;
+}
+
+QUrl withoutTrailingSlash(QUrl url)
+{
+    if (!url.isEmpty()) {
+        QString path = url.path();
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        url.setPath(path);
+    }
+    return url;
+}
 } // namespace
 
 QString ApiConfig::host()
 {
-    const QString fallback = PrefKeys::apiHost.defaultValue;
-    if (!Preferences::isOpen())
-        return fallback;
-    const QString configured = Preferences::instance().get(PrefKeys::apiHost).trimmed();
-    if (isPlainHost(configured))
-        return configured;
-    QMutexLocker lock(&s_mutex);
-    if (s_lastWarned != configured) {
-        s_lastWarned = configured;
-        qWarning().noquote() << "api config: ignoring backend host" << configured.left(80) << "(not a host name); using"
-                             << fallback;
-    }
-    return fallback;
+    return checkedHost(PrefKeys::apiHost, s_lastWarned, "backend host");
 }
 
 QUrl ApiConfig::baseUrl()
@@ -56,16 +76,39 @@ QUrl ApiConfig::baseUrl()
 void ApiConfig::setBaseUrlOverride(const QUrl &url)
 {
     QMutexLocker lock(&s_mutex);
-    s_override = url;
-    if (!s_override.isEmpty()) {
-        QString path = s_override.path();
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        s_override.setPath(path);
-    }
+    s_override = withoutTrailingSlash(url);
 }
 
 QString ApiConfig::address(const QString &path)
 {
     return baseUrl().toString() + path;
+}
+
+QString ApiConfig::visionApiHost()
+{
+    return checkedHost(PrefKeys::visionApiHost, s_visionLastWarned, "vision API host");
+}
+
+QUrl ApiConfig::visionApiBaseUrl()
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        if (!s_visionOverride.isEmpty())
+            return s_visionOverride;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(visionApiHost());
+    return url;
+}
+
+void ApiConfig::setVisionApiBaseUrlOverride(const QUrl &url)
+{
+    QMutexLocker lock(&s_mutex);
+    s_visionOverride = withoutTrailingSlash(url);
+}
+
+QString ApiConfig::visionChatCompletions()
+{
+    return visionApiBaseUrl().toString() + QStringLiteral("/chat/completions");
 }

@@ -60,4 +60,13 @@ public:
     // Without its query; the caller adds "version" and "platform".
     static QString updateCheck() { return address(ApiPaths::updateCheck); }
     static QString videoCatalog() { return address(ApiPaths::videoCatalog); }
+
+    // The third-party vision API of the personal-key way, apart from the
+    // backend: its host (preference "vision_api_host", checked like the
+    // backend host), "https://<host>" or the test override, and the chat
+    // address under it.
+    static QString visionApiHost();
+    static QUrl visionApiBaseUrl();
+    static void setVisionApiBaseUrlOverride(const QUrl &url);
+    static QString visionChatCompletions();
 };

@@ -1,6 +1,9 @@
 #include "utils/OrderedJsonWriter.h"
 
+#include <QLocale>
 #include <QVariant>
+
+#include <cmath>
 
 OrderedJsonWriter &OrderedJsonWriter::beginObject()
 {
@@ -58,6 +61,16 @@ OrderedJsonWriter &OrderedJsonWriter::value(qint64 number)
 {
     beforeValue();
     m_out.append(QString::number(number));
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(double number)
+{
+    beforeValue();
+    if (std::isfinite(number))
+        m_out.append(QString::number(number, 'g', QLocale::FloatingPointShortest));
+    else
+        m_out.append(QLatin1String("null"));
     return *this;
 }
 

@@ -27,6 +27,9 @@ public:
     OrderedJsonWriter &value(const char16_t *text) { return value(QStringView(text)); }
     OrderedJsonWriter &value(qint64 number);
     OrderedJsonWriter &value(int number) { return value(qint64(number)); }
+    // The shortest text that reads back as the same number ("0.2"); JSON has
+    // no infinity or NaN, so those are written as null.
+    OrderedJsonWriter &value(double number);
     OrderedJsonWriter &value(bool flag);
     OrderedJsonWriter &nullValue();
 

@@ -109,3 +109,25 @@ TEST_F(ApiConfigTest, OverrideReachesTheFakeBackend)
     ApiConfig::setBaseUrlOverride(QUrl());
     EXPECT_EQ(ApiConfig::baseUrl().scheme(), "https");
 }
+
+TEST_F(ApiConfigTest, VisionApiHostIsCheckedLikeTheBackendHost)
+{
+    EXPECT_EQ(ApiConfig::visionChatCompletions(), QStringLiteral("https://api.deepseek.com/chat/completions"));
+    Preferences::instance().set(PrefKeys::visionApiHost, QStringLiteral("vision.example.org"));
+    EXPECT_EQ(ApiConfig::visionChatCompletions(), QStringLiteral("https://vision.example.org/chat/completions"));
+    for (const QString &bad : {QStringLiteral("http://evil.example.com"), QStringLiteral("evil.example.com/x"),
+                               QStringLiteral("user@evil.example.com"), QString()}) {
+        Preferences::instance().set(PrefKeys::visionApiHost, bad);
+        EXPECT_EQ(ApiConfig::visionChatCompletions(), QStringLiteral("https://api.deepseek.com/chat/completions"))
+            << bad.toStdString();
+    }
+}
+
+TEST_F(ApiConfigTest, VisionOverrideIsApartFromTheBackendOverride)
+{
+    ApiConfig::setVisionApiBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+    EXPECT_EQ(ApiConfig::visionChatCompletions(), QStringLiteral("http://127.0.0.1:9/chat/completions"));
+    EXPECT_EQ(ApiConfig::baseUrl().scheme(), "https");
+    ApiConfig::setVisionApiBaseUrlOverride(QUrl());
+    EXPECT_EQ(ApiConfig::visionApiBaseUrl(), QUrl(QStringLiteral("https://api.deepseek.com")));
+}
