@@ -1,0 +1,299 @@
+#include "services/VisionDecoding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace VisionDecoding {
+
+namespace {
+
+const QString fence = QStringLiteral("```");
+
+// Any JSON text, scalars included: QJsonDocument alone takes only objects and
+// arrays, so the text is read as the single item of an array. Qt's reader
+// stops at a fixed nesting depth, so deep nesting is an error, not a crash.
+std::optional<QJsonValue> parseJson(QStringView text)
+{
+    QByteArray wrapped;
+    wrapped.reserve(text.size() + 2);
+    wrapped.append('[').append(text.toUtf8()).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    if (array.size() != 1)
+        return std::nullopt;
+    return array.at(0);
+}
+
+// The first member of `names` that is present and not null; Undefined when none is.
+QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QString> names)
+{
+    for (const QString &name : names) {
+        const QJsonValue value = object.value(name);
+        if (!value.isUndefined() && !value.isNull())
+            return value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// A name the model gave as any JSON value, as text.
+QString asText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+// A number, or a text holding one; nullopt for anything else.
+std::optional<double> asNumber(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isString()) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+double parseConfidence(const QJsonValue &value)
+{
+    const double number = asNumber(value).value_or(1.0);
+    if (std::isnan(number))
+        return 1.0;
+    return std::clamp(number, 0.0, 1.0);
+}
+
+// A box side; -1 (unusable) for anything that is not a finite number.
+double boxValue(const QJsonObject &box, QLatin1String name)
+{
+    const std::optional<double> number = asNumber(box.value(name));
+    return number && std::isfinite(*number) ? *number : -1.0;
+}
+
+std::optional<RecognizedObject> buildObject(const QJsonObject &entry, const QSize &pictureSize)
+{
+    RecognizedObject object;
+    object.cn = asText(firstPresent(entry,
+                                    {QStringLiteral("name_cn"), QStringLiteral("nameCn"), QStringLiteral("zh"),
+                                     QStringLiteral("中文")}))
+                    .trimmed();
+    if (object.cn.isEmpty())
+        return std::nullopt;
+    object.en = asText(firstPresent(entry,
+                                    {QStringLiteral("name_en"), QStringLiteral("nameEn"), QStringLiteral("en"),
+                                     QStringLiteral("英文")}))
+                    .trimmed();
+    if (object.en.isEmpty())
+        object.en = fallbackEnglish(object.cn);
+    object.confidence = parseConfidence(firstPresent(entry, {QStringLiteral("confidence"), QStringLiteral("score")}));
+    object.box = parseBox(entry.value(QLatin1String("box")), pictureSize);
+    object.source = objectSource;
+    return object;
+}
+
+} // namespace
+
+QString imageMime(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".png")))
+        return QStringLiteral("image/png");
+    if (lower.endsWith(QLatin1String(".gif")))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(QLatin1String(".webp")))
+        return QStringLiteral("image/webp");
+    if (lower.endsWith(QLatin1String(".bmp")))
+        return QStringLiteral("image/bmp");
+    // ".jpg", ".jpeg" and every ending without a type of its own.
+    return QStringLiteral("image/jpeg");
+}
+
+bool isRefusal(const QString &answer)
+{
+    static const QRegularExpression refusedFlag(QStringLiteral("\"refused\"\\s*:\\s*true"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refusalWords(
+        QStringLiteral("无法(识别|协助|处理)|不能(识别|协助|处理)|不适宜|不适合|违规|色情|裸露|低俗|涉未成年人|"
+                       "涉及未成年人|敏感内容|\"refused\"\\s*:\\s*true"),
+        QRegularExpression::CaseInsensitiveOption);
+    return refusedFlag.match(answer).hasMatch() || refusalWords.match(answer).hasMatch();
+}
+
+QJsonValue decodeJson(const QString &answer)
+{
+    QString text = answer.trimmed();
+    if (text.startsWith(fence)) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0)
+            text = text.mid(lineEnd + 1);
+        if (text.endsWith(fence))
+            text.chop(fence.size());
+        text = text.trimmed();
+    }
+    if (const auto value = parseJson(text))
+        return *value;
+
+    const qsizetype square = text.indexOf(QLatin1Char('['));
+    const qsizetype curly = text.indexOf(QLatin1Char('{'));
+    const qsizetype first = square < 0 ? curly : (curly < 0 ? square : std::min(square, curly));
+    const qsizetype last = std::max(text.lastIndexOf(QLatin1Char(']')), text.lastIndexOf(QLatin1Char('}')));
+    if (first >= 0 && first < last) {
+        if (const auto value = parseJson(QStringView(text).mid(first, last - first + 1)))
+            return *value;
+    }
+
+    const QList<QJsonValue> salvaged = salvageObjects(text);
+    if (salvaged.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonArray list;
+    for (const QJsonValue &value : salvaged)
+        list.append(value);
+    return list;
+}
+
+QList<QJsonValue> salvageObjects(const QString &text)
+{
+    qsizetype start = -1;
+    const qsizetype named = text.indexOf(QLatin1String("\"objects\""));
+    if (named >= 0)
+        start = text.indexOf(QLatin1Char('['), named);
+    if (start < 0)
+        start = text.indexOf(QLatin1Char('['));
+    if (start < 0)
+        return {};
+
+    QList<QJsonValue> found;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype depth = 0;
+    qsizetype objectStart = -1;
+    const qsizetype size = text.size();
+    // One pass; only a closed top-level object is decoded, so the work stays
+    // in proportion to the text however it is nested.
+    for (qsizetype i = start; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                inString = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inString = true;
+        } else if (c == QLatin1Char('{')) {
+            if (depth == 0)
+                objectStart = i;
+            ++depth;
+        } else if (c == QLatin1Char('}')) {
+            if (depth == 0)
+                continue;
+            if (depth == 1 && objectStart >= 0) {
+                if (const auto value = parseJson(QStringView(text).mid(objectStart, i - objectStart + 1)))
+                    found.append(*value);
+                objectStart = -1;
+            }
+            --depth;
+        }
+    }
+    return found;
+}
+
+QList<RecognizedObject> buildObjects(const QJsonValue &decoded, const QSize &pictureSize)
+{
+    QJsonArray entries;
+    if (decoded.isArray()) {
+        entries = decoded.toArray();
+    } else if (decoded.isObject()) {
+        const QJsonObject object = decoded.toObject();
+        const QJsonValue list = firstPresent(
+            object, {QStringLiteral("objects"), QStringLiteral("items"), QStringLiteral("results")});
+        if (list.isArray())
+            entries = list.toArray();
+        else
+            entries.append(object);
+    }
+
+    QList<RecognizedObject> objects;
+    for (const QJsonValue &entry : std::as_const(entries)) {
+        if (!entry.isObject())
+            continue;
+        if (auto object = buildObject(entry.toObject(), pictureSize))
+            objects.append(std::move(*object));
+    }
+    return objects;
+}
+
+std::optional<BBox> parseBox(const QJsonValue &box, const QSize &pictureSize)
+{
+    if (!box.isObject())
+        return std::nullopt;
+    const QJsonObject fractions = box.toObject();
+    const double left = boxValue(fractions, QLatin1String("left"));
+    const double top = boxValue(fractions, QLatin1String("top"));
+    const double width = boxValue(fractions, QLatin1String("width"));
+    const double height = boxValue(fractions, QLatin1String("height"));
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || pictureSize.width() <= 0 || pictureSize.height() <= 0)
+        return std::nullopt;
+    const double pictureWidth = pictureSize.width();
+    const double pictureHeight = pictureSize.height();
+    return BBox{left * pictureWidth, top * pictureHeight, width * pictureWidth, height * pictureHeight};
+}
+
+QList<RecognizedObject> sortedAndLimited(QList<RecognizedObject> objects, int limit)
+{
+    std::stable_sort(objects.begin(), objects.end(), [](const RecognizedObject &a, const RecognizedObject &b) {
+        if (a.box.has_value() != b.box.has_value())
+            return a.box.has_value();
+        return a.confidence > b.confidence;
+    });
+    if (objects.size() > limit)
+        objects.resize(std::max(limit, 0));
+    return objects;
+}
+
+QString fallbackEnglish(const QString &cn)
+{
+    const auto &dictionary = fallbackDictionary();
+    const auto exact = dictionary.constFind(cn);
+    if (exact != dictionary.constEnd())
+        return exact.value();
+    for (const auto &[keyword, english] : keywordTable()) {
+        if (cn.contains(keyword))
+            return english;
+    }
+    return {};
+}
+
+} // namespace VisionDecoding
