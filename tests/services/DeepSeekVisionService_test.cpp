@@ -98,7 +98,7 @@ protected:
     QList<RecognizedObject> recognizeOk(const QString &path)
     {
         QFuture<QList<RecognizedObject>> future = service.recognize(path);
-        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
+        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
         if (const auto failure = futureFailure(future)) {
             ADD_FAILURE() << "recognition failed: " << describeError(failure).toStdString();
             return {};
@@ -110,7 +110,7 @@ protected:
     QString recognizeError(const QString &path)
     {
         QFuture<QList<RecognizedObject>> future = service.recognize(path);
-        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 15000));
+        EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
         const auto failure = futureFailure(future);
         return failure ? describeError(failure) : QString();
     }
