@@ -14,12 +14,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -117,38 +119,18 @@ QStringList pastedTexts()
 
 constexpr int rounds = 20;
 
-// A temporary app-support folder whose main database holds every shipped book
-// and a filled index; made once for the whole run.
-class Store
+// The store with every shipped book (imported, or copied from
+// KORVANE_BENCH_STORE), its index checked as a start does and the lemma map
+// read; made once for the whole run. Its word count.
+int storeWords()
 {
-public:
-    Store()
-    {
-        useProfileFolder(QDir(m_dir.path()));
-        AppDatabase::resetForTests();
-        m_database = wait(AppDatabase::instance().database());
-        BookImporter importer(m_database);
-        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
-        if (!outcome.allSucceeded()) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
-            std::exit(1);
-        }
-        wait(WordRepository::instance().rebuildFtsAfterImport());
+    static const int words = [] {
+        const int count = sharedStoreWordCount();
+        wait(WordRepository::instance().ensureFtsIndex());
         wait(LemmaService::instance().load());
-        words = wait(WordRepository::instance().getWordCount());
-    }
-
-    int words = 0;
-
-private:
-    QTemporaryDir m_dir;
-    DatabasePtr m_database;
-};
-
-Store &store()
-{
-    static Store instance;
-    return instance;
+        return count;
+    }();
+    return words;
 }
 
 // The timed calls need no event loop once the database is open: block on the
@@ -159,32 +141,51 @@ template <typename T> T block(QFuture<T> future)
     return future.result();
 }
 
-Percentiles s_search;
+Percentiles s_searchFirst;
+// The slowest first runs, with their queries.
+std::vector<std::pair<double, QString>> s_slowestFirst;
+Percentiles s_searchRepeated;
 Percentiles s_pasted;
 Percentiles s_suggest;
+Percentiles s_duringRebuild;
 double s_rebuildSeconds = 0;
+double s_rebuildWithSearchesSeconds = 0;
+int s_answeredBeforeRebuild = 0;
+int s_searchesDuringRebuild = 0;
 
+// Each query's first run in the process is timed apart from its repeats: the
+// first pays for the pages and statements no earlier call has brought in, as
+// a learner's search does.
 void BM_SearchAll(benchmark::State &state)
 {
-    store();
+    storeWords();
+    static QSet<QString> seen;
     const int limit = int(state.range(0));
-    std::vector<double> ms;
+    std::vector<double> first;
+    std::vector<double> repeated;
     qsizetype next = 0;
     qsizetype found = 0;
     for (auto _ : state) {
         const QString &query = searchMix.at(next++ % searchMix.size());
+        const bool isFirst = !seen.contains(query);
+        seen.insert(query);
         QElapsedTimer timer;
         timer.start();
         const QList<Word> words = block(WordRepository::instance().searchAll(query, limit));
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        (isFirst ? first : repeated).push_back(elapsed);
+        if (isFirst)
+            s_slowestFirst.emplace_back(elapsed, query);
         found += words.size();
     }
-    const Percentiles p = percentiles(ms);
+    const Percentiles p = percentiles(repeated);
     state.counters["p50_ms"] = p.p50;
     state.counters["p99_ms"] = p.p99;
-    state.counters["words_per_query"] = double(found) / double(ms.size());
-    if (limit == 50)
-        s_search = p;
+    state.counters["words_per_query"] = double(found) / double(first.size() + repeated.size());
+    if (limit == 50) {
+        s_searchFirst = percentiles(first);
+        s_searchRepeated = p;
+    }
 }
 BENCHMARK(BM_SearchAll)
     ->Arg(50)
@@ -195,7 +196,7 @@ BENCHMARK(BM_SearchAll)
 
 void BM_SearchPastedText(benchmark::State &state)
 {
-    store();
+    storeWords();
     static const QStringList texts = pastedTexts();
     std::vector<double> ms;
     qsizetype next = 0;
@@ -215,7 +216,7 @@ BENCHMARK(BM_SearchPastedText)->Iterations(8 * rounds)->Unit(benchmark::kMillise
 
 void BM_SpellingSuggestions(benchmark::State &state)
 {
-    store();
+    storeWords();
     std::vector<double> ms;
     qsizetype next = 0;
     qsizetype found = 0;
@@ -239,7 +240,7 @@ BENCHMARK(BM_SpellingSuggestions)
 
 void BM_RebuildIndex(benchmark::State &state)
 {
-    store();
+    storeWords();
     double total = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -248,9 +249,42 @@ void BM_RebuildIndex(benchmark::State &state)
         total += double(timer.nsecsElapsed()) / 1e9;
     }
     s_rebuildSeconds = total / double(state.iterations());
-    state.counters["words"] = store().words;
+    state.counters["words"] = storeWords();
 }
 BENCHMARK(BM_RebuildIndex)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Searches typed while the index is rebuilt: one every 20 ms from the
+// request of the rebuild to its end, each timed to its answer.
+void BM_SearchDuringRebuild(benchmark::State &state)
+{
+    storeWords();
+    std::vector<double> ms;
+    double total = 0;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        QElapsedTimer rebuildTimer;
+        rebuildTimer.start();
+        const QFuture<void> rebuild = WordRepository::instance().rebuildFtsAfterImport();
+        while (!rebuild.isFinished()) {
+            const QString &query = searchMix.at(next++ % searchMix.size());
+            QElapsedTimer timer;
+            timer.start();
+            block(WordRepository::instance().searchAll(query, 50));
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ++s_searchesDuringRebuild;
+            if (!rebuild.isFinished())
+                ++s_answeredBeforeRebuild;
+            QThread::msleep(20);
+        }
+        wait(rebuild);
+        total += double(rebuildTimer.nsecsElapsed()) / 1e9;
+    }
+    s_rebuildWithSearchesSeconds = total / double(state.iterations());
+    s_duringRebuild = percentiles(ms);
+    state.counters["p50_ms"] = s_duringRebuild.p50;
+    state.counters["max_ms"] = s_duringRebuild.max;
+}
+BENCHMARK(BM_SearchDuringRebuild)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What each query of the mix returns first, to see the ranking at a glance.
 void printSamples()
@@ -464,21 +498,33 @@ int main(int argc, char **argv)
             verifyOnly = true;
     }
     if (verifyOnly) {
-        std::printf("store: %d words\n", store().words);
+        std::printf("store: %d words\n", storeWords());
         return verify();
     }
     benchmark::Initialize(&argc, argv);
-    std::printf("store: %d words\n", store().words);
+    std::printf("store: %d words\n", storeWords());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nsearchAll (limit 50): p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 5 ms)\n", s_search.p50,
-                s_search.p99, s_search.max);
+    std::printf("\nsearchAll (limit 50), first run of each query: p50 %.2f ms, p99 %.2f ms, max %.2f ms "
+                "(goal: p99 <= 5 ms)\n",
+                s_searchFirst.p50, s_searchFirst.p99, s_searchFirst.max);
+    std::sort(s_slowestFirst.begin(), s_slowestFirst.end(), std::greater<>());
+    std::printf("  slowest first runs:");
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, s_slowestFirst.size()); ++i)
+        std::printf(" %s %.2f ms;", qPrintable(s_slowestFirst[i].second), s_slowestFirst[i].first);
+    std::printf("\n");
+    std::printf("searchAll (limit 50), repeated runs:         p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                s_searchRepeated.p50, s_searchRepeated.p99, s_searchRepeated.max);
     std::printf("pasted text:          p50 %.2f ms, p99 %.2f ms, max %.2f ms "
                 "(goal: max <= 100 ms, one scan of the word table at worst)\n",
                 s_pasted.p50, s_pasted.p99, s_pasted.max);
     std::printf("suggestions:          p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 20 ms)\n", s_suggest.p50,
                 s_suggest.p99, s_suggest.max);
     std::printf("index rebuild:        %.3f s (goal: <= 3 s)\n", s_rebuildSeconds);
+    std::printf("search during a rebuild: p50 %.2f ms, max %.2f ms; %d of %d answered before the rebuild ended "
+                "(%.3f s with them) (goal: max <= 50 ms)\n",
+                s_duringRebuild.p50, s_duringRebuild.max, s_answeredBeforeRebuild, s_searchesDuringRebuild,
+                s_rebuildWithSearchesSeconds);
     if (samples)
         printSamples();
     if (qEnvironmentVariableIsSet("SEARCH_BENCH_KEEP")) {

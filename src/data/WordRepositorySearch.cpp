@@ -4,6 +4,7 @@
 #include "data/WordRepository.h"
 
 #include "data/LemmaService.h"
+#include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
 #include "models/Schema.h"
 #include "utils/EditDistance.h"
@@ -128,6 +129,7 @@ QString lemmaSearchSql(qsizetype candidates)
 }
 
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
+const QString wordsByIdSql = withNames("SELECT * FROM {word} WHERE {id} IN (SELECT value FROM json_each(?1))");
 
 // Spelling suggestions compare only words within two letters of the input's
 // length; LENGTH counts characters, which for the books' words equals the
@@ -247,15 +249,22 @@ QList<Word> readHits(const Rows &rows)
     return hits;
 }
 
-// The stored words of `hits`, in the same order.
+// The stored words of `hits`, in the same order, read in one statement.
 QList<Word> readFullWords(SqlConnection &db, const QList<Word> &hits)
 {
+    QList<qint64> ids;
+    ids.reserve(hits.size());
+    for (const Word &hit : hits)
+        ids << *hit.id;
+    QHash<qint64, Row> rowOf;
+    for (Row &row : db.query(wordsByIdSql, {idsJson(ids)}))
+        rowOf.insert(row.value(QStringLiteral("id")).toLongLong(), std::move(row));
     QList<Word> words;
     words.reserve(hits.size());
-    for (const Word &hit : hits) {
-        const Rows rows = db.query(wordByIdSql, {*hit.id});
-        if (!rows.isEmpty())
-            words << Word::fromMap(rows.first());
+    for (const qint64 id : std::as_const(ids)) {
+        const auto row = rowOf.constFind(id);
+        if (row != rowOf.constEnd())
+            words << Word::fromMap(*row);
     }
     return words;
 }
@@ -273,6 +282,16 @@ QString inMarks(qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         marks << QStringLiteral("?");
     return marks.join(u',');
+}
+
+// Awaits the main database and runs the search `job` there; see
+// WordSearchReads for where it runs.
+template <typename F> auto inSearchDatabase(F &&job)
+{
+    return AppDatabase::instance()
+        .database()
+        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return WordSearchReads::run(db, std::move(job)); })
+        .unwrap();
 }
 
 } // namespace
@@ -313,7 +332,7 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
     // Starts reading the lemma map while the job waits for its turn.
     if (!cjk)
         LemmaService::instance().load();
-    return inDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
+    return inSearchDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
         const bool useGrams = index.candidatesInStep(db);
         QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
@@ -546,7 +565,7 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed
     const QString input = capSearchInput(typed);
     if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || _hasCjk(input))
         return QtFuture::makeReadyFuture(QStringList());
-    return inDatabase([input](SqlConnection &db) {
+    return inSearchDatabase([input](SqlConnection &db) {
         const bool pair = input.at(0).isHighSurrogate() && input.at(1).isLowSurrogate();
         const QString initial = input.left(pair ? 2 : 1).toLower();
         const qsizetype shortest = std::max<qsizetype>(0, input.size() - suggestionLengthWindow);

@@ -5,6 +5,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/WordRepository.h"
+#include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
 
 #include <QDebug>
@@ -195,8 +196,10 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
         {
             QMutexLocker lock(&state->mutex);
             next = std::exchange(state->queued, nullptr);
-            if (!next)
+            if (!next) {
                 state->running = false;
+                WordSearchReads::rebuildEnded();
+            }
         }
         if (next)
             runRebuild(state, db, false, next);
@@ -222,6 +225,7 @@ QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &stat
             return state->queued->future();
         }
         state->running = true;
+        WordSearchReads::rebuildRequested();
         promise->start();
         state->tail = promise->future();
     }

@@ -2,11 +2,13 @@
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
 #include "data/WordRepository.h"
+#include "data/WordSearchReads.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,74 @@ TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
     rebuild();
     addWord("pear", "n. 梨");
     EXPECT_EQ(texts(search(QStringLiteral("pea"))), list({"pear"}));
+}
+
+TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRebuildEnds)
+{
+    addFruit();
+    rebuild();
+    const QList<Word> before = search(QStringLiteral("apple"));
+    const QStringList suggestedBefore = await(repo().getSpellingSuggestions(QStringLiteral("aple")));
+    // A job holding the worker keeps the rebuild requested behind it from ending.
+    auto gate = std::make_shared<QSemaphore>();
+    db->run([gate](SqlConnection &) { gate->acquire(); });
+    const QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
+    const QFuture<QList<Word>> searching = repo().searchAll(QStringLiteral("apple"), 50);
+    const QFuture<QStringList> suggesting = repo().getSpellingSuggestions(QStringLiteral("aple"));
+    const bool answered = waitUntil([&] { return searching.isFinished() && suggesting.isFinished(); });
+    const bool rebuildOpen = !rebuilding.isFinished();
+    gate->release();
+    await(rebuilding);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(rebuildOpen);
+    EXPECT_EQ(texts(searching.result()), texts(before));
+    EXPECT_EQ(suggesting.result(), suggestedBefore);
+    EXPECT_EQ(texts(search(QStringLiteral("apple"))), texts(before));
+}
+
+TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
+{
+    addFruit();
+    rebuild();
+    db->execute(QStringLiteral(
+        "INSERT INTO word (word, definition, book_id, created_at) VALUES ('applet', 'n. 小程序', 'CET4_3', 1)"));
+    EXPECT_TRUE(texts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
+}
+
+TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
+{
+    addFruit();
+    const auto names = [](SqlConnection &c) {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE word LIKE 'pea%'")).toLongLong();
+    };
+    // The write holds the worker inside its transaction until released.
+    auto gate = std::make_shared<QSemaphore>();
+    const QFuture<void> writing = db->run([gate](SqlConnection &c) {
+        c.transaction([&c, gate] {
+            c.execute(QStringLiteral(
+                "INSERT INTO word (word, definition, book_id, created_at) VALUES ('pear', 'n. 梨', 'CET4_3', 1)"));
+            gate->acquire();
+        });
+    });
+    WordSearchReads::rebuildRequested();
+    const QFuture<qint64> reading = WordSearchReads::run(db, names);
+    const bool answered = waitUntil([&] { return reading.isFinished(); });
+    const bool writeOpen = !writing.isFinished();
+    gate->release();
+    await(writing);
+    const qint64 afterCommit = await(WordSearchReads::run(db, names));
+    QFuture<void> refused = WordSearchReads::run(
+        db, [](SqlConnection &c) { c.execute(QStringLiteral("DELETE FROM word")); });
+    const bool refusedAnswered = waitUntil([&] { return refused.isFinished(); });
+    WordSearchReads::rebuildEnded();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(writeOpen);
+    EXPECT_EQ(reading.result(), 0);
+    EXPECT_EQ(afterCommit, 1);
+    // The search connection writes nothing.
+    ASSERT_TRUE(refusedAnswered);
+    EXPECT_THROW(refused.waitForFinished(), SqlError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 9);
 }
 
 TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)

@@ -1,0 +1,64 @@
+#pragma once
+
+// Searches made while the search indexes are rebuilt. A rebuild holds the
+// database worker for a second or more; a search queued behind it would wait
+// that long. So while one is requested or running, searches run on a second,
+// query-only connection with a thread of its own: write-ahead logging lets
+// it read the indexes as they were until the rebuild commits. Otherwise they
+// run on the worker, after every job queued before them. Used by the two
+// halves of the word search only.
+
+#include "data/Database.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace WordSearchReads {
+
+// Counts a rebuild (or the start-up check) of the search indexes from its
+// request to its end; every call of the first is matched by one of the second.
+void rebuildRequested();
+void rebuildEnded();
+bool rebuildRunning();
+
+// Runs `task` on the query-only connection to the file at `path`, one task
+// at a time in the order given.
+void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
+
+// Runs the search `job(SqlConnection &)` on the worker of `db`, or on the
+// query-only connection while a rebuild runs. A failure comes out of the
+// future as SqlError.
+template <typename F> auto run(const DatabasePtr &db, F &&job)
+{
+    using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
+    if (!rebuildRunning())
+        return db->run(std::forward<F>(job));
+    auto promise = std::make_shared<QPromise<R>>();
+    auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
+    QFuture<R> future = promise->future();
+    promise->start();
+    enqueue(db->path(), [promise, task](SqlConnection &connection) {
+        try {
+            if constexpr (std::is_void_v<R>)
+                (*task)(connection);
+            else
+                promise->addResult((*task)(connection));
+        } catch (const SqlError &error) {
+            promise->setException(error);
+        } catch (const std::exception &error) {
+            promise->setException(SqlError(QString::fromUtf8(error.what())));
+        } catch (...) {
+            promise->setException(SqlError(QStringLiteral("unknown failure in a search")));
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace WordSearchReads
