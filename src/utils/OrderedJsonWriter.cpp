@@ -1,6 +1,9 @@
 #include "utils/OrderedJsonWriter.h"
 
+#include <QLocale>
 #include <QVariant>
+
+#include <cmath>
 
 OrderedJsonWriter &OrderedJsonWriter::beginObject()
 {
@@ -65,6 +68,18 @@ OrderedJsonWriter &OrderedJsonWriter::value(bool flag)
 {
     beforeValue();
     m_out.append(flag ? QLatin1String("true") : QLatin1String("false"));
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(double number)
+{
+    if (!std::isfinite(number))
+        return nullValue();
+    beforeValue();
+    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text.append(QLatin1String(".0"));
+    m_out.append(text);
     return *this;
 }
 

@@ -28,6 +28,10 @@ public:
     OrderedJsonWriter &value(qint64 number);
     OrderedJsonWriter &value(int number) { return value(qint64(number)); }
     OrderedJsonWriter &value(bool flag);
+    // Always written as a floating-point number ("90.0", not "90"), in the
+    // shortest form that reads back to the same value; NaN and infinities,
+    // which JSON cannot hold, as null.
+    OrderedJsonWriter &value(double number);
     OrderedJsonWriter &nullValue();
 
     // key(name) followed by value(v).
