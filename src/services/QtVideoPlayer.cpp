@@ -17,6 +17,8 @@ QtVideoPlayer::QtVideoPlayer(QObject *parent)
         m_player->setAudioOutput(m_output);
     }
     m_player->setVideoSink(m_sink);
+    // Short clips run on in a loop, as in any video feed.
+    m_player->setLoops(QMediaPlayer::Infinite);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtVideoPlayer::onMediaStatusChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &QtVideoPlayer::onErrorOccurred);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VideoPlayer::changed);
