@@ -90,6 +90,10 @@ inline PrefKey<int> usageSeconds(const QDate &date)
 }
 // Exam essay page: the bookmarked essay titles, in the order they were added
 inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
+// Video tab: the last catalogue reply as JSON text and when it was stored
+// (milliseconds since the epoch)
+inline const PrefKey<QString> videoCatalogCache{QStringLiteral("video_catalog_cache"), {}};
+inline const PrefKey<qint64> videoCatalogCacheTime{QStringLiteral("video_catalog_cache_time"), 0};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

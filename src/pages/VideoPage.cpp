@@ -1,15 +1,222 @@
 #include "pages/VideoPage.h"
 
-#include "pages/PlaceholderContent.h"
+#include "pages/video/VideoCategoryBar.h"
+#include "pages/video/VideoFeed.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/VideoProvider.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
+#include "widgets/LoadingPane.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/SnackBar.h"
+#include "widgets/WordListParts.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum BodyPage { LoadingPage = 0, FeedPage = 1, EmptyPage = 2 };
+
+// On desktop there is no status bar to keep clear of.
+constexpr int kTopInset = 0;
+constexpr int kBarTop = kTopInset + 4;
+constexpr int kEmptyIconSize = 56;
+
+const QString kVideoOffIcon = QStringLiteral("videocam_off");
+
+} // namespace
 
 VideoPage::VideoPage(QWidget *parent)
+    : VideoPage(VideoPlayerCard::Options{}, parent)
+{
+}
+
+VideoPage::VideoPage(const VideoPlayerCard::Options &cardOptions, QWidget *parent)
     : QWidget(parent)
+    , m_provider(ProviderRegistry::instance().videoProvider())
 {
     setObjectName(QStringLiteral("videoPage"));
-    PlaceholderContent::fill(this, title());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("videoBody"));
+    m_body->addWidget(createLoadingPane(m_body));
+
+    m_feedArea = new QWidget(m_body);
+    m_feedArea->setObjectName(QStringLiteral("videoFeedArea"));
+    m_feedArea->installEventFilter(this);
+    m_feed = new VideoFeed(cardOptions, m_feedArea);
+    connect(m_feed, &VideoFeed::watched, this, [this](const QString &id) { m_provider.markWatched(id); });
+
+    m_categoryEmpty = new QWidget(m_feedArea);
+    m_categoryEmpty->setObjectName(QStringLiteral("categoryEmpty"));
+    m_categoryEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *emptyColumn = new QVBoxLayout(m_categoryEmpty);
+    emptyColumn->setAlignment(Qt::AlignCenter);
+    emptyColumn->setSpacing(12);
+    m_categoryEmptyIcon = new QLabel(m_categoryEmpty);
+    m_categoryEmptyIcon->setAlignment(Qt::AlignCenter);
+    m_categoryEmptyIcon->setPixmap(MaterialIcons::pixmap(kVideoOffIcon, QColor(255, 255, 255, 138), kEmptyIconSize));
+    emptyColumn->addWidget(m_categoryEmptyIcon);
+    auto *categoryEmptyText = new QLabel(QStringLiteral("该分类暂无视频"), m_categoryEmpty);
+    categoryEmptyText->setObjectName(QStringLiteral("categoryEmptyText"));
+    categoryEmptyText->setAlignment(Qt::AlignCenter);
+    QFont emptyFont = categoryEmptyText->font();
+    emptyFont.setPixelSize(15);
+    categoryEmptyText->setFont(emptyFont);
+    categoryEmptyText->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 178);"));
+    emptyColumn->addWidget(categoryEmptyText);
+    m_categoryEmpty->hide();
+
+    m_categoryBar = new VideoCategoryBar(m_feedArea);
+    connect(m_categoryBar, &VideoCategoryBar::categoryTapped, this,
+            [this](const QString &id) { m_provider.setSelectedCategory(id); });
+    m_body->addWidget(m_feedArea);
+
+    auto *emptyPage = new QWidget(m_body);
+    auto *emptyPageColumn = new QVBoxLayout(emptyPage);
+    emptyPageColumn->setContentsMargins(0, 0, 0, 0);
+    emptyPageColumn->addStretch(1);
+    m_empty = new EmptyListState(kVideoOffIcon, QColor(0xFF9CA3AF), QStringLiteral("暂无学习视频"),
+                                 QStringLiteral("精彩内容即将上线，敬请期待"), emptyPage);
+    m_empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    emptyPageColumn->addWidget(m_empty);
+    m_retry = new QPushButton(QStringLiteral("重试"), emptyPage);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFlat(true);
+    connect(m_retry, &QPushButton::clicked, this, &VideoPage::retry);
+    emptyPageColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    emptyPageColumn->addStretch(1);
+    m_body->addWidget(emptyPage);
+    column->addWidget(m_body, 1);
+
+    restyle();
+    rebuild();
+    // The home screen builds its tabs at once, so this runs right after the
+    // first paint whichever tab is showing: the catalogue (and its error)
+    // comes in without the learner opening the tab.
+    QTimer::singleShot(0, this, &VideoPage::afterFirstFrame);
 }
 
 QString VideoPage::title()
 {
     return QStringLiteral("视频");
+}
+
+void VideoPage::afterFirstFrame()
+{
+    if (m_listening)
+        return;
+    m_listening = true;
+    connect(&m_provider, &VideoProvider::changed, this, [this] {
+        rebuild();
+        _onProviderUpdate();
+    });
+    if (m_provider.videos().isEmpty() && !m_provider.isLoading())
+        detachLogged(m_provider.loadCatalog(), this, "Loading the video catalogue failed:");
+    rebuild();
+    _onProviderUpdate();
+}
+
+void VideoPage::rebuild()
+{
+    const QList<VideoMeta> &videos = m_provider.videos();
+    const bool loading = m_provider.isLoading();
+    if (videos.isEmpty()) {
+        m_retry->setVisible(!m_provider.errorText().isEmpty());
+        // Before the first load has started the spinner shows too: the load
+        // follows the first paint.
+        const bool waiting = loading || (!m_listening && m_provider.errorText().isEmpty());
+        m_body->setCurrentIndex(waiting ? LoadingPage : EmptyPage);
+        m_feed->setVideos({});
+        return;
+    }
+    QList<QPair<QString, QString>> pills;
+    for (const VideoCategory &category : m_provider.categories())
+        pills.append({category.id, category.labelCn});
+    m_categoryBar->setCategories(pills);
+    m_categoryBar->setSelected(m_provider.selectedCategory());
+    const QList<VideoMeta> shown = m_provider.filteredVideos();
+    m_feed->setVideos(shown);
+    m_categoryEmpty->setVisible(shown.isEmpty() && !loading);
+    m_body->setCurrentIndex(FeedPage);
+    placeFeedOverlays();
+}
+
+void VideoPage::_onProviderUpdate()
+{
+    const QString error = m_provider.errorText();
+    if (error.isEmpty()) {
+        m_lastShownError.clear();
+        return;
+    }
+    if (error == m_lastShownError)
+        return;
+    m_lastShownError = error;
+    SnackBarHost *host = SnackBarHost::of(this);
+    if (!host) {
+        qWarning().noquote() << "video tab: no snack bar host for" << error;
+        return;
+    }
+    if (host->isShowing())
+        host->dismissCurrent();
+    SnackBarRequest request;
+    request.text = QStringLiteral("加载失败：") + error;
+    request.actionLabel = QStringLiteral("重试");
+    request.onAction = [page = QPointer<VideoPage>(this)] {
+        if (page)
+            page->retry();
+    };
+    host->show(std::move(request));
+}
+
+void VideoPage::retry()
+{
+    detachLogged(m_provider.loadCatalog(), this, "Loading the video catalogue failed:");
+}
+
+void VideoPage::placeFeedOverlays()
+{
+    const QRect area = m_feedArea->rect();
+    m_feed->setGeometry(area);
+    m_categoryEmpty->setGeometry(area);
+    m_categoryBar->setGeometry(0, kBarTop, area.width(), VideoCategoryBar::barHeight);
+    m_categoryEmpty->raise();
+    m_categoryBar->raise();
+}
+
+bool VideoPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_feedArea && event->type() == QEvent::Resize)
+        placeFeedOverlays();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void VideoPage::restyle()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_retry->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), scheme.primary));
+    const QColor hover = scheme.primary;
+    m_retry->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; font-size: 15px; }"
+                       "QPushButton:hover { background: rgba(%2, %3, %4, 31); border-radius: 18px; }")
+            .arg(scheme.primary.name())
+            .arg(hover.red())
+            .arg(hover.green())
+            .arg(hover.blue()));
 }

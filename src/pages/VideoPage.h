@@ -1,13 +1,57 @@
 #pragma once
 
+#include "pages/video/VideoPlayerCard.h"
+
+#include <QString>
 #include <QWidget>
 
-// The video tab; the learning-video feed comes with the video module.
+class EmptyListState;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class VideoCategoryBar;
+class VideoFeed;
+class VideoProvider;
+
+// The video tab: a full-size vertical feed of the catalogue's videos with
+// the category pills over its top, or a spinner while the first load runs,
+// or an empty state (with "重试" when the load failed). A failed load also
+// shows a snack with "重试", once per error text. No app bar of its own: the
+// home screen titles it.
 class VideoPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit VideoPage(QWidget *parent = nullptr);
+    // Tests shorten the cards' time limits.
+    explicit VideoPage(const VideoPlayerCard::Options &cardOptions, QWidget *parent = nullptr);
 
     static QString title();
+
+    VideoFeed *feed() const { return m_feed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void afterFirstFrame();
+    void rebuild();
+    void _onProviderUpdate();
+    void placeFeedOverlays();
+    void restyle();
+    void retry();
+
+    VideoProvider &m_provider;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_feedArea = nullptr;
+    VideoFeed *m_feed = nullptr;
+    VideoCategoryBar *m_categoryBar = nullptr;
+    QWidget *m_categoryEmpty = nullptr;
+    QLabel *m_categoryEmptyIcon = nullptr;
+    EmptyListState *m_empty = nullptr;
+    QPushButton *m_retry = nullptr;
+    // The error text last shown in a snack; empty when none stands.
+    QString m_lastShownError;
+    bool m_listening = false;
 };

@@ -64,20 +64,22 @@ OrderedJsonWriter &OrderedJsonWriter::value(qint64 number)
     return *this;
 }
 
-OrderedJsonWriter &OrderedJsonWriter::value(double number)
-{
-    beforeValue();
-    if (std::isfinite(number))
-        m_out.append(QString::number(number, 'g', QLocale::FloatingPointShortest));
-    else
-        m_out.append(QLatin1String("null"));
-    return *this;
-}
-
 OrderedJsonWriter &OrderedJsonWriter::value(bool flag)
 {
     beforeValue();
     m_out.append(flag ? QLatin1String("true") : QLatin1String("false"));
+    return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(double number)
+{
+    if (!std::isfinite(number))
+        return nullValue();
+    beforeValue();
+    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text.append(QLatin1String(".0"));
+    m_out.append(text);
     return *this;
 }
 

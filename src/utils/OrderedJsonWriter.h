@@ -27,10 +27,11 @@ public:
     OrderedJsonWriter &value(const char16_t *text) { return value(QStringView(text)); }
     OrderedJsonWriter &value(qint64 number);
     OrderedJsonWriter &value(int number) { return value(qint64(number)); }
-    // The shortest text that reads back as the same number ("0.2"); JSON has
-    // no infinity or NaN, so those are written as null.
-    OrderedJsonWriter &value(double number);
     OrderedJsonWriter &value(bool flag);
+    // Always written as a floating-point number ("90.0", not "90"), in the
+    // shortest form that reads back to the same value; NaN and infinities,
+    // which JSON cannot hold, as null.
+    OrderedJsonWriter &value(double number);
     OrderedJsonWriter &nullValue();
 
     // key(name) followed by value(v).

@@ -147,6 +147,7 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("update"), 0xe923},
         {QStringLiteral("upload"), 0xf09b},
         {QStringLiteral("video_library"), 0xe04a},
+        {QStringLiteral("videocam_off"), 0xe04c},
         {QStringLiteral("view_list"), 0xe8ef},
         {QStringLiteral("visibility"), 0xe8f4},
         {QStringLiteral("visibility_off"), 0xe8f5},

@@ -2,8 +2,10 @@
 
 #include "core/SecretStore.h"
 #include "providers/ProviderRegistry.h"
+#include "services/ApiConfig.h"
 #include "services/SyncScheduler.h"
 #include "services/SystemThemeDetector.h"
+#include "support/FakeBackend.h"
 #include "support/TestDatabase.h"
 #include "widgets/WindowController.h"
 
@@ -59,11 +61,17 @@ protected:
     {
         DatabaseTest::SetUp();
         SecretStore::setInstance(std::make_unique<SecretStore>());
+        // The video tab asks for its catalogue as soon as the home screen is
+        // built; a local server that knows no route keeps that off the network.
+        ApiConfig::setBaseUrlOverride(quietBackend.baseUrl());
     }
     void TearDown() override
     {
         SyncScheduler::instance().setOnAppResume({});
         ProviderRegistry::uninstall();
         SecretStore::setInstance(std::make_unique<SecretStore>());
+        ApiConfig::setBaseUrlOverride({});
     }
+
+    FakeBackend quietBackend;
 };

@@ -1,3 +1,4 @@
+#include "support/ParamName.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ TEST(OrderedJsonWriter, KeepsKeyOrderAndWritesShortestReals)
         .field(u"whole", 3.0)
         .endObject();
     EXPECT_EQ(writer.text(),
-              QStringLiteral(R"({"z":"last first","temperature":0.2,"max_tokens":4096,"half":0.5,"whole":3})"));
+              QStringLiteral(R"({"z":"last first","temperature":0.2,"max_tokens":4096,"half":0.5,"whole":3.0})"));
 }
 
 TEST(OrderedJsonWriter, NonFiniteRealsAreNull)
@@ -26,4 +27,40 @@ TEST(OrderedJsonWriter, NonFiniteRealsAreNull)
         .value(std::numeric_limits<double>::quiet_NaN())
         .endArray();
     EXPECT_EQ(writer.text(), QStringLiteral("[null,null]"));
+}
+
+namespace {
+struct DoubleCase
+{
+    const char *name;
+    double number;
+    const char *text;
+};
+
+class OrderedJsonWriterDouble : public ::testing::TestWithParam<DoubleCase>
+{
+};
+} // namespace
+
+TEST_P(OrderedJsonWriterDouble, WritesAFloatingPointNumber)
+{
+    OrderedJsonWriter out;
+    out.beginObject().field(u"n", GetParam().number).endObject();
+    EXPECT_EQ(out.text(), QStringLiteral("{\"n\":%1}").arg(QString::fromLatin1(GetParam().text)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OrderedJsonWriterDouble,
+                         ::testing::Values(DoubleCase{"whole", 90.0, "90.0"}, DoubleCase{"zero", 0.0, "0.0"},
+                                           DoubleCase{"fraction", 12.5, "12.5"},
+                                           DoubleCase{"shortestRoundTrip", 0.1, "0.1"},
+                                           DoubleCase{"negative", -3.0, "-3.0"}, DoubleCase{"huge", 1e21, "1e+21"},
+                                           DoubleCase{"notANumber", std::numeric_limits<double>::quiet_NaN(), "null"},
+                                           DoubleCase{"infinity", std::numeric_limits<double>::infinity(), "null"}),
+                         ParamName());
+
+TEST(OrderedJsonWriter, DoublesTakeTheirPlaceAmongOtherValues)
+{
+    OrderedJsonWriter out;
+    out.beginArray().value(1).value(2.0).value(QStringLiteral("x")).endArray();
+    EXPECT_EQ(out.text(), QStringLiteral("[1,2.0,\"x\"]"));
 }

@@ -1,0 +1,406 @@
+#include "pages/VideoPage.h"
+
+#include "pages/PageWindow.h"
+#include "pages/video/VideoCategoryBar.h"
+#include "pages/video/VideoFeed.h"
+#include "pages/video/VideoPlayerCard.h"
+#include "providers/VideoProvider.h"
+#include "services/ApiConfig.h"
+#include "support/FakeBackend.h"
+#include "support/FakeVideoPlayer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QWheelEvent>
+
+namespace {
+
+const QString catalogPath = QStringLiteral("/api/video/catalog");
+
+QJsonObject video(const char *id, const char *category)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("title_cn"), QString(QStringLiteral("标题 ") + QString::fromLatin1(id))},
+                       {QStringLiteral("title_en"), QString(QStringLiteral("Title ") + QString::fromLatin1(id))},
+                       {QStringLiteral("category"), QString::fromLatin1(category)},
+                       {QStringLiteral("video_url"), QStringLiteral("/videos/%1.mp4").arg(QString::fromLatin1(id))}};
+}
+
+QJsonObject category(const char *id, const QString &label)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label_cn"), label}};
+}
+
+QJsonObject catalog()
+{
+    return QJsonObject{
+        {QStringLiteral("videos"), QJsonArray{video("a", "daily"), video("b", "movie"), video("c", "daily")}},
+        {QStringLiteral("categories"),
+         QJsonArray{category("daily", QStringLiteral("日常")), category("movie", QStringLiteral("电影")),
+                    category("news", QStringLiteral("新闻"))}},
+    };
+}
+
+class VideoPageTest : public PageWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PageWindowTest::SetUp();
+        ApiConfig::setBaseUrlOverride(backend.baseUrl());
+    }
+    void TearDown() override
+    {
+        PageWindowTest::TearDown();
+        ApiConfig::setBaseUrlOverride({});
+    }
+
+    void start()
+    {
+        page = new VideoPage;
+        open(page, false);
+    }
+    // Opens the page and waits until its first load has ended.
+    void startAndLoad()
+    {
+        start();
+        ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 1 && !provider().isLoading(); }, 20000));
+    }
+
+    VideoProvider &provider() const { return ProviderRegistry::instance().videoProvider(); }
+    int bodyIndex() const { return find<QStackedWidget>(QStringLiteral("videoBody"))->currentIndex(); }
+    bool shows(const QString &name) const
+    {
+        QWidget *widget = window->findChild<QWidget *>(name);
+        return widget && widget->isVisibleTo(window.get());
+    }
+    VideoFeed *feed() const { return page->feed(); }
+    VideoCategoryBar *bar() const { return find<VideoCategoryBar>(QStringLiteral("videoCategoryBar")); }
+    QStringList pillTexts() const
+    {
+        QStringList texts;
+        for (QPushButton *pill : bar()->findChildren<QPushButton *>(QStringLiteral("categoryPill")))
+            texts << pill->text();
+        return texts;
+    }
+    QStringList cardIds() const
+    {
+        QStringList ids;
+        for (VideoPlayerCard *card : feed()->findChildren<VideoPlayerCard *>())
+            ids << card->video().id;
+        ids.sort();
+        return ids;
+    }
+
+    FakeBackend backend;
+    FakeVideoPlayers players;
+    VideoPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(VideoPageTest, ShowsTheSpinnerThenTheFeedWithThePills)
+{
+    backend.on("GET", catalogPath, FakeReply::json(catalog()).after(300));
+    start();
+    EXPECT_EQ(bodyIndex(), 0);
+    EXPECT_TRUE(shows(QStringLiteral("loadingIndicator")));
+    ASSERT_TRUE(waitUntil([&] { return provider().isLoading(); }));
+    EXPECT_EQ(bodyIndex(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !provider().isLoading(); }, 20000));
+
+    EXPECT_EQ(bodyIndex(), 1);
+    EXPECT_EQ(pillTexts(), (QStringList{"全部", "日常", "电影", "新闻"}));
+    EXPECT_TRUE(bar()->pill(QStringLiteral("all"))->isChecked());
+    EXPECT_EQ(bar()->height(), 40);
+    EXPECT_EQ(feed()->count(), 3);
+    EXPECT_EQ(feed()->currentIndex(), 0);
+    // The current page and its neighbour have cards; only the current one is active.
+    EXPECT_EQ(cardIds(), (QStringList{"a", "b"}));
+    EXPECT_TRUE(feed()->cardFor(QStringLiteral("a"))->isActive());
+    EXPECT_FALSE(feed()->cardFor(QStringLiteral("b"))->isActive());
+    EXPECT_FALSE(shows(QStringLiteral("categoryEmpty")));
+    EXPECT_EQ(feed()->size(), find(QStringLiteral("videoFeedArea"))->size());
+}
+
+TEST_F(VideoPageTest, PillsFilterTheFeedAndAnEmptyCategorySaysSo)
+{
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    startAndLoad();
+    QSignalSpy changes(&provider(), &VideoProvider::changed);
+
+    QTest::mouseClick(bar()->pill(QStringLiteral("daily")), Qt::LeftButton);
+    EXPECT_EQ(provider().selectedCategory(), QStringLiteral("daily"));
+    EXPECT_TRUE(bar()->pill(QStringLiteral("daily"))->isChecked());
+    EXPECT_FALSE(bar()->pill(QStringLiteral("all"))->isChecked());
+    EXPECT_EQ(feed()->count(), 2);
+    EXPECT_EQ(cardIds(), (QStringList{"a", "c"}));
+
+    QTest::mouseClick(bar()->pill(QStringLiteral("daily")), Qt::LeftButton);
+    EXPECT_EQ(changes.count(), 1);
+
+    QTest::mouseClick(bar()->pill(QStringLiteral("news")), Qt::LeftButton);
+    EXPECT_EQ(feed()->count(), 0);
+    EXPECT_TRUE(shows(QStringLiteral("categoryEmpty")));
+    EXPECT_EQ(text(QStringLiteral("categoryEmptyText")), QStringLiteral("该分类暂无视频"));
+    EXPECT_TRUE(shows(QStringLiteral("videoCategoryBar")));
+    EXPECT_EQ(bodyIndex(), 1);
+
+    QTest::mouseClick(bar()->pill(QStringLiteral("all")), Qt::LeftButton);
+    EXPECT_EQ(feed()->count(), 3);
+    EXPECT_FALSE(shows(QStringLiteral("categoryEmpty")));
+}
+
+TEST_F(VideoPageTest, AnEmptyCatalogueShowsTheEmptyStateWithoutRetry)
+{
+    // No route: the backend answers 404, which means no videos yet.
+    startAndLoad();
+    EXPECT_EQ(bodyIndex(), 2);
+    EXPECT_EQ(text(QStringLiteral("emptyTitle")), QStringLiteral("暂无学习视频"));
+    EXPECT_EQ(text(QStringLiteral("emptyHint")), QStringLiteral("精彩内容即将上线，敬请期待"));
+    EXPECT_FALSE(shows(QStringLiteral("retryButton")));
+    EXPECT_FALSE(snacks->isShowing());
+}
+
+TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
+{
+    backend.on("GET", catalogPath, FakeReply::empty(500));
+    startAndLoad();
+    EXPECT_EQ(bodyIndex(), 2);
+    EXPECT_TRUE(shows(QStringLiteral("retryButton")));
+    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
+    EXPECT_EQ(snacks->currentDurationMs(), 0);
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
+
+    // Another notification while the same error stands shows nothing new.
+    provider().setSelectedCategory(QStringLiteral("daily"));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.count(), 0);
+
+    // A retry that fails the same way shows it again.
+    click(QStringLiteral("retryButton"));
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2 && !provider().isLoading(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
+    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
+
+    // The snack's own action retries too, and a success clears the error.
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    QTest::mouseClick(snacks->snackWidget()->findChild<QPushButton *>(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 3 && !provider().isLoading(); }, 20000));
+    EXPECT_EQ(bodyIndex(), 1);
+    EXPECT_TRUE(provider().errorText().isEmpty());
+    EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
+{
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    startAndLoad();
+    feed()->setFocus();
+
+    QTest::keyClick(feed(), Qt::Key_Down);
+    EXPECT_EQ(feed()->currentIndex(), 1);
+    EXPECT_TRUE(feed()->cardFor(QStringLiteral("b"))->isActive());
+    EXPECT_FALSE(feed()->cardFor(QStringLiteral("a"))->isActive());
+    EXPECT_EQ(cardIds(), (QStringList{"a", "b", "c"}));
+    QTest::keyClick(feed(), Qt::Key_Down);
+    QTest::keyClick(feed(), Qt::Key_Down);
+    EXPECT_EQ(feed()->currentIndex(), 2);
+    EXPECT_EQ(cardIds(), (QStringList{"b", "c"}));
+    QTest::keyClick(feed(), Qt::Key_Up);
+    EXPECT_EQ(feed()->currentIndex(), 1);
+
+    // Once the slide has settled, one wheel notch turns one page.
+    QTest::qWait(400);
+    const QPointF centre = QRectF(feed()->rect()).center();
+    QWheelEvent wheel(centre, feed()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(feed(), &wheel);
+    EXPECT_EQ(feed()->currentIndex(), 2);
+
+    // Dragging down by a third of the page goes back one.
+    QTest::qWait(400);
+    const QPoint from = feed()->rect().center();
+    QTest::mousePress(feed(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, feed()->height() / 3)),
+                     feed()->mapToGlobal(QPointF(from + QPoint(0, feed()->height() / 3))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(feed(), &move);
+    QTest::mouseRelease(feed(), Qt::LeftButton, {}, from + QPoint(0, feed()->height() / 3));
+    EXPECT_EQ(feed()->currentIndex(), 1);
+}
+
+TEST_F(VideoPageTest, CardsPlayFromTheBackendHostAndReportWatchedVideos)
+{
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    startAndLoad();
+    VideoPlayerCard *card = feed()->cardFor(QStringLiteral("a"));
+    ASSERT_NE(card, nullptr);
+    FakeVideoPlayer *player = nullptr;
+    for (const auto &made : players.made)
+        if (made && made->loaded.path() == QStringLiteral("/videos/a.mp4"))
+            player = made;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->loaded.toString(), backend.url(QStringLiteral("/videos/a.mp4")));
+
+    player->becomeReady();
+    EXPECT_EQ(player->plays, 1);
+    player->setPosition(1200);
+    EXPECT_TRUE(provider().watchedIds().contains(QStringLiteral("a")));
+
+    // Turning away pauses it.
+    feed()->setFocus();
+    QTest::keyClick(feed(), Qt::Key_Down);
+    EXPECT_EQ(player->pauses, 1);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+namespace {
+
+class VideoPlayerCardTest : public VideoPageTest
+{
+protected:
+    VideoPlayerCard *makeCard(const QString &address, bool active, VideoPlayerCard::Options options = {})
+    {
+        VideoMeta meta;
+        meta.id = QStringLiteral("v");
+        meta.titleCn = QStringLiteral("点咖啡");
+        meta.titleEn = QStringLiteral("Ordering <b>coffee</b>");
+        meta.categoryCn = QStringLiteral("日常");
+        meta.durationSec = 75;
+        meta.vocabWords = {{QStringLiteral("latte"), QStringLiteral("拿铁")}};
+        meta.videoUrl = address;
+        host = std::make_unique<QWidget>();
+        host->resize(480, 640);
+        auto *card = new VideoPlayerCard(
+            meta, active, [this] { ++watched; }, options, host.get());
+        card->resize(host->size());
+        host->show();
+        return card;
+    }
+    bool failureShown(VideoPlayerCard *card) const
+    {
+        auto *label = card->findChild<QLabel *>(QStringLiteral("videoFailureText"));
+        return label && label->isVisibleTo(card) && label->text() == QStringLiteral("视频加载失败");
+    }
+    bool overlayShown(VideoPlayerCard *card) const
+    {
+        return card->findChild<QWidget *>(QStringLiteral("videoOverlay"))->isVisibleTo(card);
+    }
+
+    std::unique_ptr<QWidget> host;
+    int watched = 0;
+};
+
+} // namespace
+
+TEST_F(VideoPlayerCardTest, AFailingPlayerTurnsTheSpinnerIntoTheFailureView)
+{
+    VideoPlayerCard *card = makeCard(QStringLiteral("https://cdn.example.org/a.mp4"), true);
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Loading);
+    EXPECT_FALSE(failureShown(card));
+    ASSERT_NE(players.last(), nullptr);
+    EXPECT_EQ(players.last()->loaded, QUrl(QStringLiteral("https://cdn.example.org/a.mp4")));
+
+    players.last()->fail(QStringLiteral("no decoder"));
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Failed);
+    EXPECT_TRUE(failureShown(card));
+    EXPECT_FALSE(overlayShown(card));
+}
+
+TEST_F(VideoPlayerCardTest, APlayerThatNeverGetsReadyFailsAtTheTimeLimit)
+{
+    EXPECT_EQ(VideoPlayerCard::Options{}.loadTimeoutMs, 15000);
+    VideoPlayerCard *card = makeCard(QStringLiteral("/videos/a.mp4"), true, {200, 3000});
+    QTest::qWait(50);
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Loading);
+    ASSERT_TRUE(waitUntil([&] { return card->view() == VideoPlayerCard::View::Failed; }));
+    EXPECT_TRUE(failureShown(card));
+    // The player that never answered is let go.
+    ASSERT_TRUE(waitUntil([&] { return players.last() == nullptr; }));
+}
+
+TEST_F(VideoPlayerCardTest, AnAddressThatIsNotHttpIsNeverLoaded)
+{
+    for (const QString &address : {QStringLiteral("file:///etc/hosts"), QStringLiteral("rtsp://cam/1"), QString()}) {
+        const qsizetype before = players.made.size();
+        VideoPlayerCard *card = makeCard(address, true);
+        EXPECT_EQ(card->view(), VideoPlayerCard::View::Failed) << address.toStdString();
+        EXPECT_TRUE(failureShown(card));
+        EXPECT_EQ(players.made.size(), before);
+    }
+}
+
+TEST_F(VideoPlayerCardTest, PlaysWhenReadyAndActiveAndHidesTheOverlayAfterPlaybackStarts)
+{
+    EXPECT_EQ(VideoPlayerCard::Options{}.overlayHideMs, 3000);
+    VideoPlayerCard *card = makeCard(QStringLiteral("/videos/a.mp4"), true, {15000, 150});
+    FakeVideoPlayer *player = players.last();
+    player->becomeReady();
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Playing);
+    EXPECT_EQ(player->plays, 1);
+    EXPECT_TRUE(card->isPlaying());
+    EXPECT_TRUE(overlayShown(card));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("videoTitleCn"))->text(), QStringLiteral("点咖啡"));
+    auto *titleEn = card->findChild<QLabel *>(QStringLiteral("videoTitleEn"));
+    EXPECT_EQ(titleEn->textFormat(), Qt::PlainText);
+    EXPECT_EQ(titleEn->text(), QStringLiteral("Ordering <b>coffee</b>"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("videoMeta"))->text(),
+              QStringLiteral("日常  ·  全部级别  ·  1:15"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("vocabChip"))->text(), QStringLiteral("latte  拿铁"));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(card); }));
+
+    // A tap pauses and shows the overlay, which then stays while paused.
+    card->togglePlayback();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(overlayShown(card));
+    QTest::qWait(300);
+    EXPECT_TRUE(overlayShown(card));
+    // Another tap plays again and hides it once more.
+    card->togglePlayback();
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(card); }));
+}
+
+TEST_F(VideoPlayerCardTest, AnInactiveCardWaitsAndACardThatStopsBeingActivePauses)
+{
+    VideoPlayerCard *card = makeCard(QStringLiteral("/videos/a.mp4"), false);
+    FakeVideoPlayer *player = players.last();
+    player->becomeReady();
+    EXPECT_EQ(player->plays, 0);
+    card->setActive(true);
+    EXPECT_EQ(player->plays, 1);
+    card->setActive(false);
+    EXPECT_EQ(player->pauses, 1);
+    EXPECT_FALSE(card->isPlaying());
+}
+
+TEST_F(VideoPlayerCardTest, ReportsWatchedOnceWhenPlaybackFirstReachesOneSecond)
+{
+    makeCard(QStringLiteral("/videos/a.mp4"), true);
+    FakeVideoPlayer *player = players.last();
+    player->becomeReady();
+    player->setPosition(999);
+    EXPECT_EQ(watched, 0);
+    player->setPosition(1000);
+    EXPECT_EQ(watched, 1);
+    player->setPosition(5000);
+    player->setPosition(0);
+    player->setPosition(1500);
+    EXPECT_EQ(watched, 1);
+}
+
+TEST_F(VideoPlayerCardTest, TheRealPlayerEndsInTheFailureViewWhenTheAddressAnswers404)
+{
+    VideoPlayer::setFactory({});
+    VideoPlayerCard *card = makeCard(QStringLiteral("/videos/missing.mp4"), true);
+    ASSERT_TRUE(waitUntil([&] { return card->view() != VideoPlayerCard::View::Loading; }, 20000));
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Failed);
+    EXPECT_TRUE(failureShown(card));
+}
