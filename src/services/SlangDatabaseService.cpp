@@ -53,11 +53,13 @@ const QString ftsSearch = QStringLiteral("SELECT slangs.* FROM slang_fts JOIN sl
                                          "WHERE slang_fts MATCH ? ORDER BY slang_fts.rank LIMIT %1")
                               .arg(SlangDatabaseService::searchLimit);
 
-const QString likeSearch = QStringLiteral(
-                               "SELECT * FROM slangs WHERE LOWER(show_name) LIKE ? OR LOWER(phrase) LIKE ? "
-                               "OR LOWER(meaning) LIKE ? OR LOWER(context) LIKE ? OR LOWER(episode_title) LIKE ? "
-                               "OR LOWER(episode_plot) LIKE ? OR LOWER(culture_note) LIKE ? "
-                               "ORDER BY show_name ASC, season ASC, episode ASC LIMIT %1")
+// The pattern is lower-cased. LIKE folds ASCII letters itself and SQLite's
+// LOWER() folds nothing else, so LOWER(column) would give the same rows at
+// twice the cost of the scan.
+const QString likeSearch = QStringLiteral("SELECT * FROM slangs WHERE show_name LIKE ? OR phrase LIKE ? "
+                                          "OR meaning LIKE ? OR context LIKE ? OR episode_title LIKE ? "
+                                          "OR episode_plot LIKE ? OR culture_note LIKE ? "
+                                          "ORDER BY show_name ASC, season ASC, episode ASC LIMIT %1")
                                .arg(SlangDatabaseService::searchLimit);
 
 // Each step of its own: without FTS5 the file works from the LIKE scan alone.

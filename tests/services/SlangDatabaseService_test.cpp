@@ -309,3 +309,14 @@ TEST_F(SlangDatabaseTest, OverlappingFirstCallsShareOneOpen)
     await(insert);
     EXPECT_EQ(await(service.getSlangCount()), 1);
 }
+
+TEST_F(SlangDatabaseTest, TheLikeStepIgnoresTheCaseOfLatinLetters)
+{
+    insert({slang(QStringLiteral("Friends"), 1, 1, QStringLiteral("OMG WOW"), QStringLiteral("天哪")),
+            slang(QStringLiteral("Friends"), 1, 2, QStringLiteral("CAFÉ RUN"), QStringLiteral("买咖啡"))});
+    // No token starts with "g", so the LIKE step answers "%g w%".
+    EXPECT_EQ(phrases(search(QStringLiteral("G w"))), QStringList{QStringLiteral("OMG WOW")});
+    EXPECT_EQ(phrases(search(QStringLiteral("café"))), QStringList{QStringLiteral("CAFÉ RUN")})
+        << "the index folds the accented capital";
+    EXPECT_TRUE(search(QStringLiteral("é r")).isEmpty()) << "the LIKE step folds Latin letters only";
+}
