@@ -1,19 +1,44 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <stdexcept>
+
+// A row of table slangs that cannot be read (a required column missing or of
+// another kind).
+class SlangMapError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // One entry of the slang library: a phrase as it was said in an episode of
-// a show, what it means and the scene around it.
+// a show (or a collection such as "通用俚语"), what it means and the scene
+// around it. One row of table slangs.
 struct Slang
 {
-    qint64 id = 0;
+    std::optional<qint64> id; // absent until the row is stored
     QString showName;
     int season = 0;
+    // 0 for handbook entries and where the source gives none.
     int episode = 0;
     QString episodeTitle;
     QString episodePlot;
     QString phrase;
     QString meaning;
     QString context;
-    QString cultureNote;
+    std::optional<QString> cultureNote;
+    std::optional<QString> characterIntro;
+
+    // Reads a row keyed by column name. show_name, season, episode and phrase
+    // are required; the other texts read NULL as empty (culture_note and
+    // character_intro as absent). Throws SlangMapError otherwise.
+    static Slang fromMap(const QVariantMap &row);
+    // All eleven columns, id and the optional texts null when absent, so a
+    // new row gets the next id.
+    QVariantMap toMap() const;
+
+    bool operator==(const Slang &other) const = default;
 };

@@ -1,11 +1,154 @@
 #include "services/SlangDatabaseService.h"
 
-#include <QFuture>
+#include "core/AppPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <atomic>
+
+#include <sqlite3.h>
 
 namespace {
+
 QPointer<SlangDatabaseService> g_override;
+
+const QString createSlangs = QStringLiteral("CREATE TABLE slangs ("
+                                            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                            "show_name TEXT NOT NULL, "
+                                            "season INTEGER NOT NULL, "
+                                            "episode INTEGER NOT NULL, "
+                                            "episode_title TEXT, "
+                                            "episode_plot TEXT, "
+                                            "phrase TEXT NOT NULL, "
+                                            "meaning TEXT, "
+                                            "context TEXT, "
+                                            "culture_note TEXT, "
+                                            "character_intro TEXT, "
+                                            "UNIQUE(show_name, season, episode, phrase))");
+
+const QString createIndex = QStringLiteral(
+    "CREATE INDEX idx_show_season_episode ON slangs(show_name, season, episode)");
+const QString createIndexIfMissing = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS idx_show_season_episode ON slangs(show_name, season, episode)");
+
+// External content: the index keeps no copy of the texts; character_intro
+// is not searched.
+const QString createFts = QStringLiteral(
+    "CREATE VIRTUAL TABLE IF NOT EXISTS slang_fts USING fts5("
+    "phrase, meaning, context, show_name, episode_title, episode_plot, culture_note, "
+    "content='slangs', content_rowid='id', tokenize='unicode61 remove_diacritics 0')");
+
+const QString rebuildFts = QStringLiteral("INSERT INTO slang_fts(slang_fts) VALUES('rebuild')");
+
+const QString insertSlang = QStringLiteral(
+    "INSERT OR IGNORE INTO slangs (id, show_name, season, episode, episode_title, episode_plot, phrase, "
+    "meaning, context, culture_note, character_intro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+const QString ftsSearch = QStringLiteral("SELECT slangs.* FROM slang_fts JOIN slangs ON slangs.id = slang_fts.rowid "
+                                         "WHERE slang_fts MATCH ? ORDER BY slang_fts.rank LIMIT %1")
+                              .arg(SlangDatabaseService::searchLimit);
+
+// The pattern is lower-cased. LIKE folds ASCII letters itself and SQLite's
+// LOWER() folds nothing else, so LOWER(column) would give the same rows at
+// twice the cost of the scan.
+const QString likeSearch = QStringLiteral("SELECT * FROM slangs WHERE show_name LIKE ? OR phrase LIKE ? "
+                                          "OR meaning LIKE ? OR context LIKE ? OR episode_title LIKE ? "
+                                          "OR episode_plot LIKE ? OR culture_note LIKE ? "
+                                          "ORDER BY show_name ASC, season ASC, episode ASC LIMIT %1")
+                               .arg(SlangDatabaseService::searchLimit);
+
+// Each step of its own: without FTS5 the file works from the LIKE scan alone.
+void tryStatement(SqlConnection &db, const QString &sql)
+{
+    try {
+        db.execute(sql);
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Slang database:" << sql.left(40) << "failed:" << error.message();
+    }
 }
+
+void onCreate(SqlConnection &db)
+{
+    db.execute(createSlangs);
+    db.execute(createIndex);
+    tryStatement(db, createFts);
+}
+
+void onUpgrade(SqlConnection &db, int oldVersion)
+{
+    // Version 1 rows had another layout; the importers fill the table again.
+    if (oldVersion < 2) {
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS slangs"));
+        db.execute(createSlangs);
+        db.execute(createIndexIfMissing);
+    }
+    if (oldVersion < 3) {
+        tryStatement(db, createFts);
+        tryStatement(db, rebuildFts);
+    }
+}
+
+// Creates or upgrades the file in one exclusive transaction; any failure
+// rolls back, closes the file and fails the open.
+void initialise(SqlConnection &db)
+{
+    initDatabaseFactory();
+    try {
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= SlangDatabaseService::schemaVersion)
+            return;
+        db.transaction(
+            [&] {
+                const int version = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+                if (version >= SlangDatabaseService::schemaVersion)
+                    return;
+                if (version == 0)
+                    onCreate(db);
+                else
+                    onUpgrade(db, version);
+                db.execute(QStringLiteral("PRAGMA user_version = %1").arg(SlangDatabaseService::schemaVersion));
+            },
+            SqlConnection::TransactionMode::Exclusive);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+QList<Slang> toSlangs(const Rows &rows)
+{
+    QList<Slang> slangs;
+    slangs.reserve(rows.size());
+    for (const Row &row : rows)
+        slangs.append(Slang::fromMap(row));
+    return slangs;
+}
+
+QList<int> toInts(const Rows &rows, const QString &column)
+{
+    QList<int> numbers;
+    numbers.reserve(rows.size());
+    for (const Row &row : rows)
+        numbers.append(row.value(column).toInt());
+    return numbers;
+}
+
+} // namespace
+
+const QString SlangDatabaseService::fileName = QStringLiteral("slang_words.db");
+
+struct SlangDatabaseService::Handle
+{
+    QString path;
+    DatabasePtr db;
+    // Set on the worker once the schema is in place; jobs run one at a time
+    // there, so the first job opens and the ones queued behind it find it done.
+    std::atomic<bool> ready = false;
+};
 
 SlangDatabaseService::SlangDatabaseService(QObject *parent)
     : QObject(parent)
@@ -25,13 +168,192 @@ void SlangDatabaseService::setInstance(SlangDatabaseService *service)
     g_override = service;
 }
 
+std::shared_ptr<SlangDatabaseService::Handle> SlangDatabaseService::handle(QString *error)
+{
+    const QString folder = AppPaths::appSupportDir();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("application-support folder is not available: %1").arg(folder);
+        return nullptr;
+    }
+    const QString path = QDir(folder).filePath(fileName);
+    const QMutexLocker lock(&m_mutex);
+    if (!m_handle || m_handle->path != path) {
+        auto fresh = std::make_shared<Handle>();
+        fresh->path = path;
+        fresh->db = Database::forPath(path);
+        m_handle = fresh;
+    }
+    return m_handle;
+}
+
+template <typename F> auto SlangDatabaseService::inDatabase(F &&job)
+{
+    using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
+    QString error;
+    const std::shared_ptr<Handle> target = handle(&error);
+    if (!target)
+        return QtFuture::makeExceptionalFuture<R>(SqlError(error, SQLITE_CANTOPEN));
+    return target->db->run([target, job = std::forward<F>(job)](SqlConnection &connection) mutable -> R {
+        if (!target->ready.load()) {
+            initialise(connection);
+            target->ready.store(true);
+        }
+        return job(connection);
+    });
+}
+
+QFuture<DatabasePtr> SlangDatabaseService::database()
+{
+    QString error;
+    const std::shared_ptr<Handle> target = handle(&error);
+    if (!target)
+        return QtFuture::makeExceptionalFuture<DatabasePtr>(SqlError(error, SQLITE_CANTOPEN));
+    const std::weak_ptr<Database> db = target->db;
+    return inDatabase([db](SqlConnection &) { return db.lock(); });
+}
+
+QFuture<QList<Slang>> SlangDatabaseService::getSlangs(const std::optional<QString> &showName, std::optional<int> season,
+                                                      std::optional<int> episode)
+{
+    QStringList conditions;
+    QVariantList params;
+    if (showName) {
+        conditions << QStringLiteral("show_name = ?");
+        params << *showName;
+    }
+    if (season) {
+        conditions << QStringLiteral("season = ?");
+        params << *season;
+    }
+    if (episode) {
+        conditions << QStringLiteral("episode = ?");
+        params << *episode;
+    }
+    QString sql = QStringLiteral("SELECT * FROM slangs");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY season ASC, episode ASC");
+    return inDatabase([sql, params](SqlConnection &db) { return toSlangs(db.query(sql, params)); });
+}
+
+QFuture<QStringList> SlangDatabaseService::getShowNames()
+{
+    return inDatabase([](SqlConnection &db) {
+        QStringList names;
+        for (const Row &row : db.query(QStringLiteral("SELECT DISTINCT show_name FROM slangs ORDER BY show_name ASC")))
+            names.append(row.value(QStringLiteral("show_name")).toString());
+        return names;
+    });
+}
+
+QFuture<QList<int>> SlangDatabaseService::getSeasons(const QString &showName)
+{
+    return inDatabase([showName](SqlConnection &db) {
+        return toInts(
+            db.query(QStringLiteral("SELECT DISTINCT season FROM slangs WHERE show_name = ? ORDER BY season ASC"),
+                     {showName}),
+            QStringLiteral("season"));
+    });
+}
+
+QFuture<QList<int>> SlangDatabaseService::getEpisodes(const QString &showName, int season)
+{
+    return inDatabase([showName, season](SqlConnection &db) {
+        return toInts(db.query(QStringLiteral("SELECT DISTINCT episode FROM slangs WHERE show_name = ? AND season = ? "
+                                              "ORDER BY episode ASC"),
+                               {showName, season}),
+                      QStringLiteral("episode"));
+    });
+}
+
 QFuture<int> SlangDatabaseService::getSlangCount()
 {
-    return QtFuture::makeReadyFuture(0);
+    return inDatabase([](SqlConnection &db) {
+        const Rows rows = db.query(QStringLiteral("SELECT COUNT(*) as count FROM slangs"));
+        return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("count")).toInt();
+    });
+}
+
+QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
+{
+    if (slangs.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return inDatabase([slangs](SqlConnection &db) {
+        db.transaction([&] {
+            for (const Slang &slang : slangs) {
+                const QVariantMap map = slang.toMap();
+                db.execute(insertSlang,
+                           {map.value(QStringLiteral("id")), map.value(QStringLiteral("show_name")),
+                            map.value(QStringLiteral("season")), map.value(QStringLiteral("episode")),
+                            map.value(QStringLiteral("episode_title")), map.value(QStringLiteral("episode_plot")),
+                            map.value(QStringLiteral("phrase")), map.value(QStringLiteral("meaning")),
+                            map.value(QStringLiteral("context")), map.value(QStringLiteral("culture_note")),
+                            map.value(QStringLiteral("character_intro"))});
+            }
+        });
+        // No triggers keep the index in step; a file without FTS5 has none.
+        try {
+            db.execute(rebuildFts);
+        } catch (const SqlError &) {
+        }
+    });
 }
 
 QFuture<QList<Slang>> SlangDatabaseService::searchSlangs(const QString &query)
 {
-    Q_UNUSED(query);
-    return QtFuture::makeReadyFuture(QList<Slang>());
+    if (query.isEmpty())
+        return QtFuture::makeReadyFuture(QList<Slang>());
+    const QString match = _buildSlangFtsQuery(query);
+    // Not escaped: "%" and "_" typed by the learner stay wildcards.
+    const QString pattern = QLatin1Char('%') + query.toLower() + QLatin1Char('%');
+    return inDatabase([match, pattern](SqlConnection &db) {
+        if (!match.isEmpty()) {
+            try {
+                QList<Slang> hits = toSlangs(db.query(ftsSearch, {match}));
+                if (!hits.isEmpty())
+                    return hits;
+            } catch (const SqlError &) {
+                // No index, or a query FTS5 rejects: the LIKE scan answers.
+            }
+        }
+        return toSlangs(db.query(likeSearch, {pattern, pattern, pattern, pattern, pattern, pattern, pattern}));
+    });
+}
+
+bool SlangDatabaseService::_isCjk(char16_t unit)
+{
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
+        || (unit >= 0xF900 && unit <= 0xFAFF);
+}
+
+SlangDatabaseService::CjkParts SlangDatabaseService::_splitCjk(const QString &token)
+{
+    CjkParts parts;
+    for (const QChar unit : token) {
+        if (_isCjk(unit.unicode()))
+            parts.cjk.append(unit);
+        else
+            parts.other.append(unit);
+    }
+    return parts;
+}
+
+QString SlangDatabaseService::_buildSlangFtsQuery(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList terms;
+    for (const QString &token : trimmed.split(blanks, Qt::SkipEmptyParts)) {
+        const CjkParts parts = _splitCjk(token);
+        if (!parts.other.isEmpty()) {
+            QString quoted = parts.other;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            terms << QLatin1Char('"') + quoted + QStringLiteral("\"*");
+        }
+        for (const QChar unit : parts.cjk)
+            terms << QLatin1Char('"') + unit + QLatin1Char('"');
+    }
+    return terms.join(QStringLiteral(" AND "));
 }

@@ -1,30 +1,83 @@
 #pragma once
 
+#include "data/Database.h"
 #include "models/Slang.h"
 
 #include <QFuture>
 #include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
-// The slang database (its own SQLite file). For now only the count that
-// start-up asks for and an empty search; the slang library fills in the rest.
+#include <memory>
+#include <optional>
+
+// The slang library's own SQLite file, slang_words.db in the app-support
+// folder: table slangs, its listing index and the full-text index slang_fts.
+// The only code that runs SQL on that file. Every operation runs as one job
+// on the file's database worker; the futures complete there.
 class SlangDatabaseService : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int searchLimit = 50;
+    static constexpr int schemaVersion = 3;
+    static const QString fileName;
 
     explicit SlangDatabaseService(QObject *parent = nullptr);
 
     static SlangDatabaseService &instance();
     // Makes `service` (not owned) the process-wide instance, so tests of the
-    // pages that search slang can script its answers; nullptr goes back to
+    // pages that read slang can script its answers; nullptr goes back to
     // the real one.
     static void setInstance(SlangDatabaseService *service);
 
-    // Number of slang rows; 0 while the slang library is not built.
+    // The open file, created or upgraded to schemaVersion on first use. A
+    // failed open is not kept: the next call tries again. The handle belongs
+    // to the app-support folder of the call, so a test's own folder gets its
+    // own file.
+    QFuture<DatabasePtr> database();
+
+    // Rows matching every given filter, ordered by season and episode.
+    virtual QFuture<QList<Slang>> getSlangs(const std::optional<QString> &showName = std::nullopt,
+                                            std::optional<int> season = std::nullopt,
+                                            std::optional<int> episode = std::nullopt);
+    virtual QFuture<QStringList> getShowNames();
+    virtual QFuture<QList<int>> getSeasons(const QString &showName);
+    virtual QFuture<QList<int>> getEpisodes(const QString &showName, int season);
     virtual QFuture<int> getSlangCount();
-    // At most 50 entries matching `query`, best first; none for an empty
-    // query, and none at all until the slang library is built.
+    // One transaction for the whole list; rows whose show, season, episode
+    // and phrase are already stored are skipped. The full-text index is
+    // rebuilt afterwards (a failure there is ignored). An empty list does
+    // not open the file.
+    virtual QFuture<void> insertSlangs(const QList<Slang> &slangs);
+    // At most 50 entries matching `query`: the full-text index first (best
+    // first), else a LIKE scan. The text only ever reaches SQLite as a bound
+    // value or inside quoted terms. None for an empty query, without opening
+    // the file.
     virtual QFuture<QList<Slang>> searchSlangs(const QString &query);
+
+    // The MATCH text of a query: per blank-separated token one quoted prefix
+    // term of its non-CJK units, then one quoted term per CJK unit; all joined
+    // with " AND ". Empty for a blank text.
+    static QString _buildSlangFtsQuery(const QString &text);
+    struct CjkParts
+    {
+        QString cjk;
+        QString other;
+    };
+    // Sorts the UTF-16 units of `token` into CJK and other, keeping their order.
+    static CjkParts _splitCjk(const QString &token);
+    static bool _isCjk(char16_t unit);
+
+private:
+    struct Handle;
+    // The handle for the current app-support folder, or null with `error` set.
+    std::shared_ptr<Handle> handle(QString *error);
+    // Runs `job(SqlConnection &)` on the worker after the file is opened.
+    template <typename F> auto inDatabase(F &&job);
+
+    QMutex m_mutex;
+    std::shared_ptr<Handle> m_handle;
 };

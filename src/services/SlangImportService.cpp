@@ -1,8 +1,493 @@
 #include "services/SlangImportService.h"
 
-#include <QFuture>
+#include "core/AppPaths.h"
+#include "services/SlangDatabaseService.h"
+#include "utils/OrderedJsonWriter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
+namespace {
+
+// One thread: overlapping imports run one after the other instead of
+// racing for the database worker.
+QThreadPool &importQueue()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+const QString kHandbookTitle = QStringLiteral("俚语手册");
+
+// Folder slugs and show titles, used in both directions.
+const QList<std::pair<QString, QString>> &slugTable()
+{
+    static const QList<std::pair<QString, QString>> table = {
+        {QStringLiteral("tbbt"), QStringLiteral("The Big Bang Theory")},
+        {QStringLiteral("abbott-elementary"), QStringLiteral("Abbott Elementary")},
+        {QStringLiteral("bridgerton"), QStringLiteral("Bridgerton")},
+        {QStringLiteral("high-potential"), QStringLiteral("High Potential")},
+        {QStringLiteral("landman"), QStringLiteral("Landman")},
+        {QStringLiteral("reacher"), QStringLiteral("Reacher")},
+        {QStringLiteral("squid-game"), QStringLiteral("Squid Game")},
+        {QStringLiteral("stranger-things"), QStringLiteral("Stranger Things")},
+        {QStringLiteral("the-night-agent"), QStringLiteral("The Night Agent")},
+        {QStringLiteral("the-rookie"), QStringLiteral("The Rookie")},
+        {QStringLiteral("wednesday"), QStringLiteral("Wednesday")},
+        {QStringLiteral("off-campus"), QStringLiteral("Off Campus")},
+    };
+    return table;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+[[noreturn]] void wrongType(const QString &key, const char *expected)
+{
+    throw SlangDataError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(expected)));
+}
+
+bool absent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+QString textOr(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (absent(value))
+        return {};
+    if (!value.isString())
+        wrongType(key, "a text");
+    return value.toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (absent(value))
+        return std::nullopt;
+    if (!value.isString())
+        wrongType(key, "a text");
+    return value.toString();
+}
+
+int intOr(const QJsonObject &json, const QString &key, int fallback)
+{
+    const QJsonValue value = json.value(key);
+    if (absent(value))
+        return fallback;
+    if (!JsonKind::isInteger(value))
+        wrongType(key, "an integer");
+    return int(value.toInteger());
+}
+
+QJsonArray arrayOr(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (absent(value))
+        return {};
+    if (!value.isArray())
+        wrongType(key, "a list");
+    return value.toArray();
+}
+
+QJsonObject decodeObject(const QByteArray &text)
+{
+    const QJsonValue value = SlangImportService::_decodeJson(text);
+    if (!value.isObject())
+        throw SlangDataError(QStringLiteral("not a JSON object"));
+    return value.toObject();
+}
+
+// Rows of one episode's entry list ("slang_and_phrases").
+void appendEntries(QList<Slang> &rows, const Slang &episode, const QJsonArray &entries)
+{
+    for (const QJsonValue &element : entries) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject entry = element.toObject();
+        const QString phrase = textOr(entry, QStringLiteral("phrase"));
+        if (phrase.isEmpty())
+            continue;
+        Slang row = episode;
+        row.phrase = phrase;
+        row.meaning = textOr(entry, QStringLiteral("meaning"));
+        row.context = textOr(entry, QStringLiteral("context"));
+        row.cultureNote = optionalText(entry, QStringLiteral("culture_note"));
+        rows.append(row);
+    }
+}
+
+// The first number after `word` in `path`, 0 when there is none.
+int numberAfter(const QString &path, const QString &word)
+{
+    const QRegularExpression pattern(word + QStringLiteral("([0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(path);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QFileInfoList subfolders(const QString &path)
+{
+    return QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool refused(const QFileInfo &folder)
+{
+    if (SlangImportService::_isSafeName(folder.fileName()))
+        return false;
+    qWarning().noquote() << "Local slang folder skipped, its name could leave the folder:" << folder.filePath();
+    return true;
+}
+
+// Rows of an episode folder's "slang_and_phrases.json".
+QList<Slang> episodeFileRows(const QString &show, int season, int episode, const QByteArray &text)
+{
+    const QJsonObject json = decodeObject(text);
+    Slang base;
+    base.showName = show;
+    base.season = season;
+    base.episode = episode;
+    base.episodeTitle = textOr(json, QStringLiteral("title"));
+    base.episodePlot = textOr(json, QStringLiteral("plot"));
+    QList<Slang> rows;
+    appendEntries(rows, base, arrayOr(json, QStringLiteral("slang_and_phrases")));
+    return rows;
+}
+
+// Rows of a season folder's "common_slang.json": the episode is the entry's
+// 1-based place in the list, skipped entries included.
+QList<Slang> commonFileRows(const QString &show, int season, const QByteArray &text)
+{
+    const QJsonObject json = decodeObject(text);
+    const QString title = textOr(json, QStringLiteral("title"));
+    const QString description = textOr(json, QStringLiteral("description"));
+    const QJsonArray list = arrayOr(json, QStringLiteral("slang_list"));
+    QList<Slang> rows;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isObject())
+            continue;
+        const QJsonObject entry = list.at(i).toObject();
+        const QString phrase = textOr(entry, QStringLiteral("slang"));
+        if (phrase.isEmpty())
+            continue;
+        Slang row;
+        row.showName = show;
+        row.season = season;
+        row.episode = int(i + 1);
+        row.episodeTitle = title;
+        row.episodePlot = description;
+        row.phrase = phrase;
+        row.meaning = textOr(entry, QStringLiteral("meaning"));
+        row.context = textOr(entry, QStringLiteral("example"));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Inserts the rows of one local file; 0 for a file that fails in any way.
+int importLocalFile(SlangDatabaseService *db, const QString &path,
+                    const std::function<QList<Slang>(const QByteArray &)> &parse)
+{
+    try {
+        const QList<Slang> rows = parse(readFile(path));
+        if (rows.isEmpty())
+            return 0;
+        db->insertSlangs(rows).waitForFinished();
+        return int(rows.size());
+    } catch (const std::exception &) {
+        // The local tree is optional data of the learner's own: a bad file
+        // is passed over quietly.
+        return 0;
+    }
+}
+
+int walkLocalTree(SlangDatabaseService *db, const QString &root)
+{
+    int total = 0;
+    for (const QFileInfo &showFolder : subfolders(root)) {
+        if (refused(showFolder))
+            continue;
+        const QString show = SlangImportService::_formatShowName(showFolder.fileName());
+        for (const QFileInfo &seasonFolder : subfolders(showFolder.filePath())) {
+            if (!seasonFolder.filePath().contains(QLatin1String("season")) || refused(seasonFolder))
+                continue;
+            const int season = numberAfter(seasonFolder.filePath(), QStringLiteral("season"));
+            bool anyEpisode = false;
+            for (const QFileInfo &episodeFolder : subfolders(seasonFolder.filePath())) {
+                if (!episodeFolder.filePath().contains(QLatin1String("episode")))
+                    continue;
+                anyEpisode = true;
+                if (refused(episodeFolder))
+                    continue;
+                const int episode = numberAfter(episodeFolder.filePath(), QStringLiteral("episode"));
+                const QString file = QDir(episodeFolder.filePath()).filePath(QStringLiteral("slang_and_phrases.json"));
+                if (QFileInfo::exists(file))
+                    total += importLocalFile(
+                        db, file, [&](const QByteArray &text) { return episodeFileRows(show, season, episode, text); });
+            }
+            if (anyEpisode)
+                continue;
+            const QString common = QDir(seasonFolder.filePath()).filePath(QStringLiteral("common_slang.json"));
+            if (QFileInfo::exists(common))
+                total += importLocalFile(db, common,
+                                         [&](const QByteArray &text) { return commonFileRows(show, season, text); });
+        }
+    }
+    return total;
+}
+
+int importHandbook(SlangDatabaseService *db, const QString &path)
+{
+    try {
+        const QList<Slang> rows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readFile(path)));
+        if (rows.isEmpty())
+            return 0;
+        db->insertSlangs(rows).waitForFinished();
+        qInfo().noquote() << "Imported" << rows.size() << "slangs from MD handbook";
+        return int(rows.size());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "MD handbook import skipped:" << QString::fromUtf8(error.what());
+        return 0;
+    }
+}
+
+int importSeasonFile(SlangDatabaseService *db, const QString &assetPath, const QString &filePath)
+{
+    static const QRegularExpression namePattern(QStringLiteral("^(.+)_S([0-9]+)\\.json$"));
+    try {
+        const QByteArray text = readFile(filePath);
+        const QString name = assetPath.mid(assetPath.lastIndexOf(QLatin1Char('/')) + 1);
+        const QRegularExpressionMatch match = namePattern.match(name);
+        if (!match.hasMatch())
+            return 0;
+        const QList<Slang> rows = SlangImportService::_parseSeasonFile(match.captured(1), match.captured(2).toInt(),
+                                                                       text);
+        if (rows.isEmpty())
+            return 0;
+        db->insertSlangs(rows).waitForFinished();
+        return int(rows.size());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error importing slang asset" << assetPath + QLatin1Char(':')
+                             << QString::fromUtf8(error.what());
+        return 0;
+    }
+}
+
+} // namespace
+
+SlangDataError::SlangDataError(const QString &message)
+    : m_message(message)
+    , m_what(message.toUtf8())
+{
+}
+
+const QString SlangImportService::slangDataFolder = QStringLiteral("assets/slang_data/");
+const QString SlangImportService::handbookAsset = QStringLiteral("assets/slang_data/slang_handbook.md");
+const QString SlangImportService::metadataAsset = QStringLiteral("assets/shows/shows_metadata.json");
 
 QFuture<int> SlangImportService::importFromAssets()
 {
-    return QtFuture::makeReadyFuture(0);
+    SlangDatabaseService *db = &SlangDatabaseService::instance();
+    return QtConcurrent::run(&importQueue(), [db] {
+        int total = importHandbook(db, AppPaths::asset(handbookAsset));
+        for (const QString &path : _listSeasonFiles())
+            total += importSeasonFile(db, path, AppPaths::asset(path));
+        qInfo().noquote() << "Total slangs imported from assets:" << total;
+        return total;
+    });
+}
+
+QFuture<int> SlangImportService::importFromDirectory(const QString &root)
+{
+    SlangDatabaseService *db = &SlangDatabaseService::instance();
+    return QtConcurrent::run(&importQueue(), [db, root] {
+        if (root.isEmpty() || !QFileInfo(root).isDir())
+            return 0;
+        return walkLocalTree(db, root);
+    });
+}
+
+QStringList SlangImportService::localSlangRoots()
+{
+    const QString local = AppPaths::localDataDir();
+    if (local.isEmpty())
+        return {};
+    const QDir dir(local);
+    return {dir.filePath(QStringLiteral("aword/word")), dir.filePath(QStringLiteral("word/slang"))};
+}
+
+QStringList SlangImportService::_builtInSeasonFiles()
+{
+    static const QList<std::pair<QString, int>> shows = {
+        {QStringLiteral("Abbott Elementary"), 5},
+        {QStringLiteral("Bridgerton"), 4},
+        {QStringLiteral("High Potential"), 1},
+        {QStringLiteral("Landman"), 2},
+        {QStringLiteral("Off Campus"), 1},
+        {QStringLiteral("Reacher"), 3},
+        {QStringLiteral("Squid Game"), 3},
+        {QStringLiteral("Stranger Things"), 4},
+        {QStringLiteral("The Big Bang Theory"), 12},
+        {QStringLiteral("The Night Agent"), 2},
+        {QStringLiteral("The Rookie"), 7},
+        {QStringLiteral("Wednesday"), 2},
+        {QStringLiteral("通用俚语"), 7},
+    };
+    QStringList paths;
+    for (const auto &[show, seasons] : shows) {
+        for (int season = 1; season <= seasons; ++season)
+            paths << slangDataFolder + show + QStringLiteral("_S%1.json").arg(season, 2, 10, QLatin1Char('0'));
+    }
+    return paths;
+}
+
+QStringList SlangImportService::_filterSeasonFiles(const QStringList &assetPaths)
+{
+    static const QRegularExpression suffix(QStringLiteral("_S[0-9]{2}\\.json$"));
+    QStringList kept;
+    for (const QString &path : assetPaths) {
+        if (path.startsWith(slangDataFolder) && path.endsWith(QLatin1String(".json")) && suffix.match(path).hasMatch())
+            kept << path;
+    }
+    kept.sort();
+    return kept;
+}
+
+QStringList SlangImportService::_listSeasonFiles()
+{
+    // The shipped folder's listing stands for the bundle's manifest.
+    const QString folder = AppPaths::asset(slangDataFolder);
+    QStringList files;
+    if (!QFileInfo(folder).isDir()) {
+        qWarning().noquote() << "AssetManifest failed: no folder" << folder + QStringLiteral(", using hardcoded list");
+    } else {
+        QStringList paths;
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            paths << slangDataFolder + name;
+        files = _filterSeasonFiles(paths);
+        qInfo().noquote() << "AssetManifest found" << files.size() << "slang files";
+    }
+    return files.isEmpty() ? _builtInSeasonFiles() : files;
+}
+
+QList<Slang> SlangImportService::_parseSeasonFile(const QString &showName, int season, const QByteArray &text)
+{
+    const QJsonValue value = _decodeJson(text);
+    if (!value.isArray())
+        throw SlangDataError(QStringLiteral("not a JSON array"));
+    QList<Slang> rows;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isObject())
+            continue;
+        const QJsonObject episode = element.toObject();
+        Slang base;
+        base.showName = showName;
+        base.season = season;
+        base.episode = intOr(episode, QStringLiteral("episode"), 0);
+        base.episodeTitle = textOr(episode, QStringLiteral("title"));
+        base.episodePlot = textOr(episode, QStringLiteral("plot"));
+        appendEntries(rows, base, arrayOr(episode, QStringLiteral("slang_and_phrases")));
+    }
+    return rows;
+}
+
+QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
+{
+    static const QRegularExpression sectionBreak(QStringLiteral("\n## [0-9]+\\. "));
+    static const QRegularExpression showPattern(QStringLiteral("^(.+?)\\s*[《<]"));
+    static const QRegularExpression rowPattern(
+        QStringLiteral("^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*(.+?)\\s*\\|$"));
+    static const QRegularExpression emphasis(QStringLiteral("[*_]+"));
+    QList<Slang> rows;
+    for (const QString &piece : text.split(sectionBreak)) {
+        if (piece.trimmed().isEmpty())
+            continue;
+        const QString header = piece.left(piece.indexOf(QLatin1Char('\n'))).trimmed();
+        const QRegularExpressionMatch showMatch = showPattern.match(header);
+        const QString show = showMatch.hasMatch() ? showMatch.captured(1).trimmed() : QString();
+        if (show.isEmpty())
+            continue;
+        for (QString line : piece.split(QLatin1Char('\n'))) {
+            // Windows line ends: the row pattern ends at the "|".
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            const QRegularExpressionMatch row = rowPattern.match(line);
+            if (!row.hasMatch())
+                continue;
+            Slang slang;
+            slang.showName = show;
+            slang.season = 1;
+            slang.episode = 0;
+            slang.episodeTitle = kHandbookTitle;
+            slang.episodePlot = QString();
+            slang.phrase = row.captured(1).trimmed();
+            if (slang.phrase.isEmpty())
+                continue;
+            slang.meaning = row.captured(2).remove(emphasis).trimmed();
+            slang.context = row.captured(3).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            rows.append(slang);
+        }
+    }
+    return rows;
+}
+
+QString SlangImportService::_formatShowName(const QString &slug)
+{
+    for (const auto &[tableSlug, title] : slugTable()) {
+        if (tableSlug == slug)
+            return title;
+    }
+    QStringList pieces = slug.split(QLatin1Char('-'));
+    for (QString &piece : pieces) {
+        if (!piece.isEmpty())
+            piece[0] = piece.at(0).toUpper();
+    }
+    return pieces.join(QLatin1Char(' '));
+}
+
+QString SlangImportService::_formatFolderName(const QString &title)
+{
+    for (const auto &[slug, tableTitle] : slugTable()) {
+        if (tableTitle == title)
+            return slug;
+    }
+    return title.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+bool SlangImportService::_isSafeName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+QJsonValue SlangImportService::_decodeJson(const QByteArray &text)
+{
+    // Wrapped in a list so that a bare text or number decodes as well.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "\n]", &error);
+    if (error.error != QJsonParseError::NoError)
+        throw SlangDataError(QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(qMax(0, error.offset - 1)));
+    const QJsonArray wrapper = doc.array();
+    if (wrapper.size() != 1)
+        throw SlangDataError(QStringLiteral("not a single JSON value"));
+    return wrapper.first();
 }

@@ -1,0 +1,151 @@
+// Checks the shipped slang corpus and show metadata as the app reads them:
+// every season file and the handbook import without a console error, the
+// metadata loads, and its shows and episode counts agree with the season
+// files. Runs over whatever assets/slang_data and assets/shows hold.
+#include "core/AppPaths.h"
+#include "services/SlangDatabaseService.h"
+#include "services/SlangImportService.h"
+#include "support/ConsoleLog.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAsset(const QString &assetPath)
+{
+    QFile file(AppPaths::asset(assetPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The shipped season files, as the import lists them (empty when none).
+QStringList shippedSeasonFiles()
+{
+    QStringList paths;
+    for (const QString &name : QDir(AppPaths::asset(SlangImportService::slangDataFolder)).entryList(QDir::Files))
+        paths << SlangImportService::slangDataFolder + name;
+    return SlangImportService::_filterSeasonFiles(paths);
+}
+
+struct SeasonFile
+{
+    QString path;
+    QString show;
+    int season = 0;
+    QList<Slang> rows;
+    int episodes = 0;
+};
+
+SeasonFile readSeasonFile(const QString &path)
+{
+    static const QRegularExpression name(QStringLiteral("^(.+)_S([0-9]+)\\.json$"));
+    SeasonFile file;
+    file.path = path;
+    const QRegularExpressionMatch match = name.match(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    EXPECT_TRUE(match.hasMatch()) << qPrintable(path);
+    file.show = match.captured(1);
+    file.season = match.captured(2).toInt();
+    const QByteArray text = readAsset(path);
+    file.rows = SlangImportService::_parseSeasonFile(file.show, file.season, text);
+    file.episodes = int(SlangImportService::_decodeJson(text).toArray().size());
+    return file;
+}
+
+class ShippedSlangDataTest : public EnvTest
+{
+};
+
+} // namespace
+
+TEST_F(ShippedSlangDataTest, EverySeasonFileAndTheHandbookImportCleanly)
+{
+    const QStringList files = shippedSeasonFiles();
+    const QByteArray handbook = readAsset(SlangImportService::handbookAsset);
+    if (files.isEmpty() && handbook.isEmpty())
+        GTEST_SKIP() << "no slang data shipped under assets/slang_data";
+
+    int expected = 0;
+    for (const QString &path : files) {
+        SCOPED_TRACE(qPrintable(path));
+        SeasonFile file;
+        ASSERT_NO_THROW(file = readSeasonFile(path));
+        EXPECT_FALSE(file.rows.isEmpty());
+        QSet<QString> seen;
+        for (const Slang &row : file.rows) {
+            EXPECT_FALSE(row.meaning.trimmed().isEmpty()) << qPrintable(row.phrase);
+            EXPECT_FALSE(row.context.trimmed().isEmpty()) << qPrintable(row.phrase);
+            EXPECT_GT(row.episode, 0) << qPrintable(row.phrase);
+            EXPECT_FALSE(seen.contains(QStringLiteral("%1|%2").arg(row.episode).arg(row.phrase)))
+                << "a phrase twice in one episode is dropped by the import: " << qPrintable(row.phrase);
+            seen.insert(QStringLiteral("%1|%2").arg(row.episode).arg(row.phrase));
+        }
+        expected += int(file.rows.size());
+    }
+
+    const QList<Slang> handbookRows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(handbook));
+    EXPECT_FALSE(handbook.isEmpty()) << "slang_handbook.md is missing";
+    EXPECT_FALSE(handbookRows.isEmpty());
+    for (const Slang &row : handbookRows) {
+        EXPECT_FALSE(row.showName.startsWith(QLatin1Char('#'))) << "a section heading on the first line";
+        EXPECT_FALSE(row.meaning.isEmpty()) << qPrintable(row.phrase);
+        EXPECT_FALSE(row.context.isEmpty()) << qPrintable(row.phrase);
+    }
+    expected += int(handbookRows.size());
+
+    ConsoleLog log;
+    EXPECT_EQ(await(SlangImportService::importFromAssets(), 60000), expected);
+    EXPECT_FALSE(log.contains(QStringLiteral("Error importing slang asset")));
+    EXPECT_FALSE(log.contains(QStringLiteral("MD handbook import skipped")));
+    EXPECT_FALSE(log.contains(QStringLiteral("using hardcoded list")));
+    const int stored = await(SlangDatabaseService::instance().getSlangCount());
+    EXPECT_EQ(stored, expected) << "rows lost as duplicates";
+    EXPECT_GE(stored, 500);
+}
+
+TEST_F(ShippedSlangDataTest, TheMetadataLoadsAndAgreesWithTheSeasonFiles)
+{
+    if (readAsset(SlangImportService::metadataAsset).isEmpty())
+        GTEST_SKIP() << "no shows_metadata.json shipped under assets/shows";
+    ConsoleLog log;
+    const ShowSeasonCatalog catalog = await(SlangImportService::loadShowSeasonCatalog());
+    ASSERT_FALSE(catalog.isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("Metadata is not a Map")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to load shows_metadata.json")));
+
+    // Every show the metadata names has slang rows: a season file or a handbook section.
+    QSet<QString> shows;
+    for (const QString &path : shippedSeasonFiles())
+        shows.insert(readSeasonFile(path).show);
+    for (const Slang &row :
+         SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readAsset(SlangImportService::handbookAsset))))
+        shows.insert(row.showName);
+    for (const QString &show : catalog.shows())
+        EXPECT_TRUE(shows.contains(show)) << "metadata show without slang rows: " << qPrintable(show);
+
+    // Each season file's season is listed, with as many episodes as the file holds.
+    for (const QString &path : shippedSeasonFiles()) {
+        const SeasonFile file = readSeasonFile(path);
+        SCOPED_TRACE(qPrintable(path));
+        ASSERT_TRUE(catalog.seasons(file.show).contains(file.season));
+        const std::optional<ShowOverview> overview = await(
+            SlangImportService::loadSeasonOverview(file.show, file.season));
+        ASSERT_TRUE(overview.has_value());
+        EXPECT_EQ(overview->episodeCount, file.episodes);
+    }
+
+    // Every listed season loads all four guides without a failure.
+    for (const QString &show : catalog.shows()) {
+        for (int season : catalog.seasons(show)) {
+            SCOPED_TRACE(qPrintable(QStringLiteral("%1 S%2").arg(show).arg(season)));
+            EXPECT_NO_THROW(await(SlangImportService::loadSeasonOverview(show, season)));
+            EXPECT_NO_THROW(await(SlangImportService::loadSeasonThemes(show, season)));
+            EXPECT_NO_THROW(await(SlangImportService::loadCharacterRelations(show, season)));
+            EXPECT_NO_THROW(await(SlangImportService::loadSeasonQuotes(show, season)));
+        }
+    }
+}

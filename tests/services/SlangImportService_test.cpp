@@ -1,0 +1,348 @@
+#include "services/SlangImportService.h"
+
+#include "core/Preferences.h"
+#include "services/SlangDatabaseService.h"
+#include "support/ConsoleLog.h"
+#include "support/ParamName.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(text);
+}
+
+QStringList phrases(const QList<Slang> &slangs)
+{
+    QStringList list;
+    for (const Slang &s : slangs)
+        list << s.phrase;
+    return list;
+}
+
+const QByteArray seasonFile = R"([
+  {"episode": 1, "title": "Hello", "plot": "First day",
+   "slang_and_phrases": [
+     {"phrase": "what's up", "meaning": "最近怎么样", "context": "What's up? 见面打招呼", "culture_note": "随意"},
+     {"meaning": "no phrase"},
+     {"phrase": "", "meaning": "empty phrase"},
+     "not an object",
+     {"phrase": "hang out", "meaning": "闲逛"}
+   ]},
+  7,
+  {"title": "No number", "slang_and_phrases": [{"phrase": "chill"}]}
+])";
+
+class SlangImportTest : public EnvTest
+{
+protected:
+    void SetUp() override
+    {
+        assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        QDir().mkpath(assets);
+        env.setAssetsRoot(assets);
+    }
+
+    QString asset(const QString &relative) const { return QDir(assets).filePath(relative); }
+    QList<Slang> rows() { return await(SlangDatabaseService::instance().getSlangs()); }
+
+    QString assets;
+};
+
+} // namespace
+
+TEST(SlangImportListTest, KeepsOnlySeasonFilesWithATwoDigitSuffixSorted)
+{
+    const QStringList listed = {
+        QStringLiteral("assets/slang_data/Wednesday_S02.json"),   QStringLiteral("assets/slang_data/Wednesday_S1.json"),
+        QStringLiteral("assets/slang_data/The Rookie_S001.json"), QStringLiteral("assets/slang_data/通用俚语_S01.json"),
+        QStringLiteral("assets/slang_data/Bridgerton_S01.json"),  QStringLiteral("assets/slang_data/slang_handbook.md"),
+        QStringLiteral("assets/slang_data/Reacher_S01.json.bak"), QStringLiteral("assets/shows/Reacher_S01.json"),
+    };
+    EXPECT_EQ(SlangImportService::_filterSeasonFiles(listed),
+              (QStringList{QStringLiteral("assets/slang_data/Bridgerton_S01.json"),
+                           QStringLiteral("assets/slang_data/Wednesday_S02.json"),
+                           QStringLiteral("assets/slang_data/通用俚语_S01.json")}));
+}
+
+TEST(SlangImportListTest, TheBuiltInListHasFiftyThreeFilesInTitleOrder)
+{
+    const QStringList files = SlangImportService::_builtInSeasonFiles();
+    ASSERT_EQ(files.size(), 53);
+    EXPECT_EQ(files.first(), QStringLiteral("assets/slang_data/Abbott Elementary_S01.json"));
+    EXPECT_EQ(files.at(5), QStringLiteral("assets/slang_data/Bridgerton_S01.json"));
+    EXPECT_TRUE(files.contains(QStringLiteral("assets/slang_data/The Big Bang Theory_S12.json")));
+    EXPECT_EQ(files.last(), QStringLiteral("assets/slang_data/通用俚语_S07.json"));
+    EXPECT_EQ(SlangImportService::_filterSeasonFiles(files), files) << "already sorted and all valid";
+}
+
+TEST_F(SlangImportTest, AMissingFolderFallsBackToTheBuiltInListWithItsLogLine)
+{
+    ConsoleLog log;
+    EXPECT_EQ(SlangImportService::_listSeasonFiles(), SlangImportService::_builtInSeasonFiles());
+    EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest failed: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral(", using hardcoded list")));
+}
+
+TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
+{
+    writeFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
+    ConsoleLog log;
+    EXPECT_EQ(SlangImportService::_listSeasonFiles().size(), 53);
+    EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 0 slang files")));
+
+    // With nothing shipped every built-in file is missing: each is logged
+    // and the import still finishes.
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 0);
+    EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")), 53);
+    EXPECT_TRUE(log.contains(QStringLiteral("MD handbook import skipped: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 0")));
+}
+
+TEST_F(SlangImportTest, ImportsTheHandbookAndEverySeasonFileAndASecondRunAddsNothing)
+{
+    writeFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    writeFile(asset(QStringLiteral("slang_data/Friends_S01.json")), "{\"not\": \"a list\"}");
+    writeFile(asset(QStringLiteral("slang_data/slang_handbook.md")),
+              "# 手册\n\n## 1. Friends《老友记》\n| 短语 | 含义 | 场景 |\n|---|---|---|\n"
+              "| **how you doin'** | 你好吗 | 搭讪 |\n");
+    ConsoleLog log;
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 4);
+    EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 2 slang files")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Imported 1 slangs from MD handbook")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error importing slang asset assets/slang_data/Friends_S01.json: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 4")));
+
+    const QList<Slang> first = rows();
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 4) << "the count includes skipped duplicates";
+    EXPECT_EQ(rows(), first);
+}
+
+TEST(SlangSeasonFileTest, BuildsRowsInFileOrderWithDefaults)
+{
+    const QList<Slang> rows = SlangImportService::_parseSeasonFile(QStringLiteral("Friends"), 2, seasonFile);
+    EXPECT_EQ(phrases(rows),
+              (QStringList{QStringLiteral("what's up"), QStringLiteral("hang out"), QStringLiteral("chill")}));
+    EXPECT_EQ(rows.at(0).episode, 1);
+    EXPECT_EQ(rows.at(0).season, 2);
+    EXPECT_EQ(rows.at(0).episodeTitle, QStringLiteral("Hello"));
+    EXPECT_EQ(rows.at(0).episodePlot, QStringLiteral("First day"));
+    EXPECT_EQ(rows.at(0).cultureNote, QStringLiteral("随意"));
+    EXPECT_FALSE(rows.at(0).characterIntro.has_value());
+    EXPECT_FALSE(rows.at(1).cultureNote.has_value());
+    EXPECT_EQ(rows.at(2).episode, 0) << "an episode object without a number";
+    EXPECT_TRUE(rows.at(2).episodePlot.isEmpty());
+}
+
+TEST(SlangSeasonFileTest, TextThatIsNoListOrAValueOfTheWrongTypeFailsTheFile)
+{
+    for (const char *text : {"{}", "[", "\"text\"", R"([{"episode": "1"}])", R"([{"slang_and_phrases": {}}])",
+                             R"([{"slang_and_phrases": [{"phrase": 3}]}])"})
+        EXPECT_THROW(SlangImportService::_parseSeasonFile(QStringLiteral("X"), 1, text), SlangDataError) << text;
+}
+
+namespace {
+
+struct HandbookCase
+{
+    const char *name;
+    const char *text;
+    // "show|phrase|meaning|context" per row.
+    std::vector<const char *> rows;
+};
+
+const HandbookCase handbookCases[] = {
+    {"SectionByChineseTitle",
+     "# 美剧俚语手册\n\n## 3. Friends《老友记》\n| 短语 | 含义 | 场景 |\n|------|------|------|\n"
+     "| **on a break** | 暂时分开 | We were on a break! |\n",
+     {"Friends|on a break|暂时分开|We were on a break!"}},
+    {"AngleBracketTitle",
+     "intro\n## 12. The Rookie <菜鸟老警>\n| **10-4** | 收到 | Copy that. |\n",
+     {"The Rookie|10-4|收到|Copy that."}},
+    {"HeadingOnTheFirstLine",
+     "## 1. 通用俚语《日常速查》\n| **no cap** | 不骗你 | 真的 |\n",
+     {"## 1. 通用俚语|no cap|不骗你|真的"}},
+    {"FourCells",
+     "x\n## 1. Friends《老友记》\n| **pivot** | 转 | 搬沙发 | 第五季 |\n",
+     {"Friends|pivot|转|搬沙发 | 第五季"}},
+    {"WindowsLineEnds",
+     "# 手册\r\n\r\n## 1. Friends《老友记》\r\n| **pivot** | 转 | 搬沙发 |\r\n| **smelly cat** | 臭猫 | 歌 |\r\n",
+     {"Friends|pivot|转|搬沙发", "Friends|smelly cat|臭猫|歌"}},
+    {"EmphasisAndQuotesStripped",
+     "x\n## 2. Wednesday《星期三》\n| **snap** | *打响指* __召唤__ | \"**Snap** twice\" _please_ |\n",
+     {"Wednesday|snap|打响指 召唤|Snap twice please"}},
+    {"SectionWithoutTitleMarkSkipped", "x\n## 1. Friends\n| **pivot** | 转 | 搬 |\n", {}},
+    {"HeaderAndSeparatorRowsSkipped", "x\n## 1. Friends《老友记》\n| 短语 | 含义 | 场景 |\n| --- | --- | --- |\n", {}},
+    {"RowWithoutClosingBar", "x\n## 1. Friends《老友记》\n| **pivot** | 转 | 搬\n", {}},
+    {"TwoSectionsInOrder",
+     "x\n## 1. Friends《老友记》\n| **a** | 1 | c1 |\n## 2. Bridgerton《布里奇顿》\n| **b** | 2 | c2 |\n",
+     {"Friends|a|1|c1", "Bridgerton|b|2|c2"}},
+};
+
+class SlangHandbookTest : public ::testing::TestWithParam<HandbookCase>
+{
+};
+
+} // namespace
+
+TEST_P(SlangHandbookTest, ParsesSectionsAndBoldRows)
+{
+    const QList<Slang> rows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(GetParam().text));
+    QStringList got;
+    for (const Slang &s : rows) {
+        got << QStringList{s.showName, s.phrase, s.meaning, s.context}.join(QLatin1Char('|'));
+        EXPECT_EQ(s.season, 1);
+        EXPECT_EQ(s.episode, 0);
+        EXPECT_EQ(s.episodeTitle, QStringLiteral("俚语手册"));
+        EXPECT_TRUE(s.episodePlot.isEmpty());
+        EXPECT_FALSE(s.cultureNote.has_value());
+    }
+    QStringList expected;
+    for (const char *row : GetParam().rows)
+        expected << QString::fromUtf8(row);
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handbook, SlangHandbookTest, ::testing::ValuesIn(handbookCases), ParamName());
+
+namespace {
+
+struct NameCase
+{
+    const char *name;
+    const char *slug;
+    const char *title;
+};
+
+const NameCase nameCases[] = {
+    {"Tbbt", "tbbt", "The Big Bang Theory"},
+    {"AbbottElementary", "abbott-elementary", "Abbott Elementary"},
+    {"OffCampus", "off-campus", "Off Campus"},
+    {"TheNightAgent", "the-night-agent", "The Night Agent"},
+    {"UnknownShow", "modern-family", "Modern Family"},
+    {"UnknownShowTitleCase", "the-office", "The Office"},
+    {"EmptyPiece", "a--b", "A  B"},
+};
+
+class SlangNameTest : public ::testing::TestWithParam<NameCase>
+{
+};
+
+} // namespace
+
+TEST_P(SlangNameTest, MapsSlugsAndTitlesBothWays)
+{
+    EXPECT_EQ(SlangImportService::_formatShowName(QString::fromUtf8(GetParam().slug)),
+              QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(SlangImportService::_formatFolderName(QString::fromUtf8(GetParam().title)),
+              QString::fromUtf8(GetParam().slug));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SlangNameTest, ::testing::ValuesIn(nameCases), ParamName());
+
+TEST(SlangNameSafetyTest, RefusesNamesThatCouldLeaveTheFolder)
+{
+    for (const char *name : {"..", "a/b", "a\\b", "x..y", "../etc"})
+        EXPECT_FALSE(SlangImportService::_isSafeName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"tbbt", "Mr. Robot", "通用俚语", "season01"})
+        EXPECT_TRUE(SlangImportService::_isSafeName(QString::fromUtf8(name))) << name;
+}
+
+namespace {
+
+class SlangFolderImportTest : public EnvTest
+{
+protected:
+    QString root() const { return QDir(env.root()).filePath(QStringLiteral("local/aword/word")); }
+    QString path(const QString &relative) const { return QDir(root()).filePath(relative); }
+    QList<Slang> rows() { return await(SlangDatabaseService::instance().getSlangs()); }
+};
+
+const QByteArray episodeFile = R"({"title": "Pilot", "plot": "They meet",
+    "slang_and_phrases": [{"phrase": "geek out", "meaning": "着迷"}, 5, {"phrase": "nerd", "culture_note": "n"}]})";
+
+} // namespace
+
+TEST_F(SlangFolderImportTest, AMissingRootImportsNothing)
+{
+    EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 0);
+    EXPECT_EQ(await(SlangImportService::importFromDirectory(QString())), 0);
+}
+
+TEST_F(SlangFolderImportTest, WalksShowsSeasonsAndEpisodesWithTheirNumbers)
+{
+    writeFile(path(QStringLiteral("tbbt/season03/episode07/slang_and_phrases.json")), episodeFile);
+    writeFile(path(QStringLiteral("modern-family/season_x/episode/slang_and_phrases.json")),
+              R"({"slang_and_phrases": [{"phrase": "phil-osophy"}]})");
+    // A season folder that has episode folders ignores its common file.
+    writeFile(path(QStringLiteral("tbbt/season03/common_slang.json")), R"({"slang_list": [{"slang": "ignored"}]})");
+    // Not a season folder: its path holds no "season".
+    writeFile(path(QStringLiteral("tbbt/extras/episode01/slang_and_phrases.json")), episodeFile);
+
+    EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 3);
+    QStringList got;
+    for (const Slang &s : rows())
+        got << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(s.showName)
+                   .arg(s.season)
+                   .arg(s.episode)
+                   .arg(s.phrase, s.episodeTitle);
+    got.sort();
+    EXPECT_EQ(got,
+              (QStringList{QStringLiteral("Modern Family|0|0|phil-osophy|"),
+                           QStringLiteral("The Big Bang Theory|3|7|geek out|Pilot"),
+                           QStringLiteral("The Big Bang Theory|3|7|nerd|Pilot")}));
+}
+
+TEST_F(SlangFolderImportTest, ACommonFileNumbersEntriesByTheirPlaceSkippedOnesIncluded)
+{
+    writeFile(path(QStringLiteral("wednesday/season01/common_slang.json")),
+              R"({"title": "常用", "description": "学校里", "slang_list": [
+                   {"slang": "woe", "meaning": "悲哀", "example": "Woe is me."},
+                   {"slang": "", "meaning": "skipped"},
+                   {"slang": "outcast", "meaning": "被排斥者"}]})");
+    EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 2);
+    const QList<Slang> got = rows();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got.at(0).showName, QStringLiteral("Wednesday"));
+    EXPECT_EQ(got.at(0).episode, 1);
+    EXPECT_EQ(got.at(0).episodeTitle, QStringLiteral("常用"));
+    EXPECT_EQ(got.at(0).episodePlot, QStringLiteral("学校里"));
+    EXPECT_EQ(got.at(0).context, QStringLiteral("Woe is me."));
+    EXPECT_FALSE(got.at(0).cultureNote.has_value());
+    EXPECT_EQ(got.at(1).episode, 3);
+}
+
+TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWithALine)
+{
+    writeFile(path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json")), "{ broken");
+    writeFile(path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json")), R"({"title": 3})");
+    writeFile(path(QStringLiteral("reacher/season01/episode03/slang_and_phrases.json")), episodeFile);
+    writeFile(path(QStringLiteral("bad..show/season01/episode01/slang_and_phrases.json")), episodeFile);
+    ConsoleLog log;
+    EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 2);
+    EXPECT_EQ(await(SlangDatabaseService::instance().getShowNames()), QStringList{QStringLiteral("Reacher")});
+    EXPECT_TRUE(log.contains(QStringLiteral("bad..show")));
+    EXPECT_FALSE(log.contains(QStringLiteral("reacher/season01/episode01"))) << "bad local files are skipped quietly";
+}
+
+TEST_F(SlangFolderImportTest, TheLocalRootsLieBelowTheLocalDataFolder)
+{
+    Preferences::instance().set(PrefKeys::localDataDir, QString());
+    EXPECT_TRUE(SlangImportService::localSlangRoots().isEmpty());
+    const QString local = QDir(env.root()).filePath(QStringLiteral("local"));
+    Preferences::instance().set(PrefKeys::localDataDir, local);
+    EXPECT_EQ(SlangImportService::localSlangRoots(),
+              (QStringList{QDir(local).filePath(QStringLiteral("aword/word")),
+                           QDir(local).filePath(QStringLiteral("word/slang"))}));
+}
