@@ -84,6 +84,8 @@ inline PrefKey<int> usageSeconds(const QDate &date)
 }
 // Exam essay page: the bookmarked essay titles, in the order they were added
 inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
+// Burger mascot: the burger's stored record (compact JSON text)
+inline const PrefKey<QString> burgerState{QStringLiteral("burger_state"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys
