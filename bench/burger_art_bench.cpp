@@ -1,12 +1,15 @@
-// Painting the burger's art: a 120-wide top bun with its face and the bottom
-// bun, and the face customizer's preview at 48 and at 84 px, each into an
-// offscreen picture. Prints the median and p99 of one paint, wall clock and
-// processor time, against the goal (0.5 ms each). With `--sheet FILE.png` it
-// also saves a picture of every bun style and every eye, nose and mouth style
-// side by side.
+// Painting the burger's art into offscreen pictures: a 120-wide top bun with
+// its face and the bottom bun, and the face customizer's preview at 48 and at
+// 84 px (goal 0.5 ms each); the selector's 34 plates at 52 px together (goal
+// 8 ms) and a stack of all 34 layers 190 px wide (goal 4 ms). Prints the
+// median and p99 of one paint, wall clock and processor time. With
+// `--sheet FILE.png` it also saves every bun style and every eye, nose and
+// mouth style side by side, with `--fillings FILE.png` every filling in side
+// view and on its plate.
 #include "BenchSupport.h"
 #include "widgets/BurgerArt.h"
 #include "widgets/FacePreview.h"
+#include "widgets/FillingViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,7 +35,7 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void timePaint(const char *what, const QSize &size, const std::function<void(QPainter &)> &draw)
+void timePaint(const char *what, double goalMs, const QSize &size, const std::function<void(QPainter &)> &draw)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> wall;
@@ -52,8 +55,8 @@ void timePaint(const char *what, const QSize &size, const std::function<void(QPa
     }
     const Percentiles w = percentiles(wall);
     const Percentiles c = percentiles(cpu);
-    std::printf("%-40s wall median %.3f ms, p99 %.3f ms; cpu median %.3f ms, p99 %.3f ms (goal < 0.5 ms)\n", what,
-                w.p50, w.p99, c.p50, c.p99);
+    std::printf("%-40s wall median %.3f ms, p99 %.3f ms; cpu median %.3f ms, p99 %.3f ms (goal < %.1f ms)\n", what,
+                w.p50, w.p99, c.p50, c.p99, goalMs);
 }
 
 void drawLabel(QPainter &painter, const QRectF &cell, QStringView text)
@@ -103,6 +106,38 @@ void writeSheet(const QString &path)
     std::printf("%s: %s\n", qPrintable(path), sheet.save(path) ? "written" : "could not be written");
 }
 
+// Every filling: its side view as a layer and its plate, with its name.
+void writeFillingSheet(const QString &path)
+{
+    constexpr int kCellW = 190;
+    constexpr int kCellH = 150;
+    constexpr int kColumns = 6;
+    const int rows = (kFillingTypeCount + kColumns - 1) / kColumns;
+    QImage sheet(QSize(kCellW * kColumns, kCellH * rows) * 2, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(2);
+    sheet.fill(QColor(0xFFFFFBF5));
+    QPainter painter(&sheet);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    for (int i = 0; i < kFillingTypeCount; ++i) {
+        const auto type = static_cast<FillingType>(i);
+        const QRectF cell((i % kColumns) * kCellW, (i / kColumns) * kCellH, kCellW, kCellH);
+        BurgerArt::filling(painter, QRectF(cell.left() + 12, cell.top() + 22, 100, 24), type);
+        BurgerArt::fillingTopView(painter, QRectF(cell.left() + 124, cell.top() + 8, 56, 56), type);
+        painter.save();
+        painter.translate(cell.left() + 20, cell.top() + 70);
+        FillingPreviewPainter{type}.paint(painter, QSizeF(48, 48));
+        painter.translate(60, -4);
+        FillingTopViewPainter{type}.paint(painter, QSizeF(52, 52));
+        painter.restore();
+        drawLabel(painter, cell,
+                  QString(fillingMeta(type).nameZh.toString() + u' ' + fillingMeta(type).nameEn.toString()));
+    }
+    painter.end();
+    std::printf("%s: %s\n", qPrintable(path), sheet.save(path) ? "written" : "could not be written");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,8 +149,11 @@ int main(int argc, char **argv)
     const qsizetype sheetAt = args.indexOf(QStringLiteral("--sheet"));
     if (sheetAt >= 0 && sheetAt + 1 < args.size())
         writeSheet(args.at(sheetAt + 1));
+    const qsizetype fillingsAt = args.indexOf(QStringLiteral("--fillings"));
+    if (fillingsAt >= 0 && fillingsAt + 1 < args.size())
+        writeFillingSheet(args.at(fillingsAt + 1));
 
-    timePaint("top bun 120 x 40 with face, bottom bun", QSize(120, 70), [](QPainter &p) {
+    timePaint("top bun 120 x 40 with face, bottom bun", 0.5, QSize(120, 70), [](QPainter &p) {
         const QRectF top(0, 0, 120, 40);
         BurgerArt::topBun(p, top, BunStyle::classic);
         BurgerArt::face(p, top, EyeStyle::round, NoseStyle::dot, MouthStyle::smile);
@@ -123,8 +161,16 @@ int main(int argc, char **argv)
     });
     for (int size : {48, 84}) {
         const QByteArray what = "face preview " + QByteArray::number(size) + " px";
-        timePaint(what.constData(), QSize(size, size),
+        timePaint(what.constData(), 0.5, QSize(size, size),
                   [size](QPainter &p) { FacePreviewPainter{}.paint(p, QSizeF(size, size)); });
     }
+    timePaint("34 filling plates at 52 px", 8, QSize(52 * 34, 52), [](QPainter &p) {
+        for (int i = 0; i < kFillingTypeCount; ++i)
+            BurgerArt::fillingTopView(p, QRectF(52 * i, 0, 52, 52), static_cast<FillingType>(i));
+    });
+    timePaint("34-layer stack 190 px wide", 4, QSize(190, 34 * 16 + 8), [](QPainter &p) {
+        for (int i = 0; i < kFillingTypeCount; ++i)
+            BurgerArt::filling(p, QRectF(0, 4 + 16 * i, 190, 16), static_cast<FillingType>(i));
+    });
     return 0;
 }

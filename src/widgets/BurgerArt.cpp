@@ -219,13 +219,9 @@ void BurgerArt::_pepperRings(QPainter &painter, const QRectF &rect, int count, Q
     const qreal shrink = holeFraction * std::min(w, h);
     for (int i = 0; i < count; ++i) {
         const QRectF outer = centredRect(QPointF(s.left() + (i + 0.5) * slot, rect.center().y()), w, h);
-        QPainterPath outerPath;
-        outerPath.addEllipse(outer);
-        QPainterPath hole;
-        hole.addEllipse(outer.adjusted(shrink, shrink, -shrink, -shrink));
-        const QPainterPath ringPath = outerPath.subtracted(hole);
-        fill(painter, ringPath, ring);
-        stroke(painter, ringPath, edge, std::max(0.07 * h, 0.7));
+        const QPainterPath path = ringPath(outer, shrunk(outer, shrink));
+        fill(painter, path, ring);
+        stroke(painter, path, edge, std::max(0.07 * h, 0.7));
     }
 }
 

@@ -44,6 +44,15 @@ public:
     static void bottomBun(QPainter &painter, const QRectF &rect, BunStyle style);
     // The face on a top bun drawn into the same rectangle: cheeks, eyes, nose, mouth.
     static void face(QPainter &painter, const QRectF &rect, EyeStyle eye, NoseStyle nose, MouthStyle mouth);
+    // One filling layer seen from the side. A few kinds reach a little past
+    // the rectangle (the egg, the cheese drips, the barbecue band).
+    static void filling(QPainter &painter, const QRectF &rect, FillingType type);
+    // The filling seen from above on a round plate inscribed in the rectangle;
+    // nothing is drawn outside the plate.
+    static void fillingTopView(QPainter &painter, const QRectF &rect, FillingType type);
+    // How many separate pieces a layer of this kind shows (slices, rings,
+    // kernels...), whatever its width; 0 for the continuous layers.
+    static int pieceCount(FillingType type);
 
     // Where the face parts sit on a top bun of the given rectangle.
     struct FaceAnchors
@@ -105,4 +114,37 @@ private:
     static void _roundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
     static void _nose(QPainter &painter, QPointF point, NoseStyle style);
     static void _mouth(QPainter &painter, QPointF point, MouthStyle style, qreal m);
+
+    // The plate view itself, drawn afresh.
+    static void plate(QPainter &painter, const QRectF &rect, FillingType type);
+    // Continuous layers.
+    static void _beef(QPainter &painter, const QRectF &rect);
+    static void _chicken(QPainter &painter, const QRectF &rect);
+    static void _fish(QPainter &painter, const QRectF &rect);
+    static void _pork(QPainter &painter, const QRectF &rect);
+    static void _cheddar(QPainter &painter, const QRectF &rect);
+    static void _blueCheese(QPainter &painter, const QRectF &rect);
+    static void _ham(QPainter &painter, const QRectF &rect);
+    static void _hashBrown(QPainter &painter, const QRectF &rect);
+    static void _speckBand(QPainter &painter, const QRectF &rect);
+    static void _cabbage(QPainter &painter, const QRectF &rect);
+    static void _bacon(QPainter &painter, const QRectF &rect);
+    static void _coleslaw(QPainter &painter, const QRectF &rect);
+    static void _egg(QPainter &painter, const QRectF &rect);
+    static void _lettuce(QPainter &painter, const QRectF &rect);
+    static void _cheese(QPainter &painter, const QRectF &rect);
+    // Rows of pieces.
+    static void _tomato(QPainter &painter, const QRectF &rect);
+    static void _avocado(QPainter &painter, const QRectF &rect);
+    static void _cucumber(QPainter &painter, const QRectF &rect);
+    static void _pickle(QPainter &painter, const QRectF &rect);
+    static void _pineapple(QPainter &painter, const QRectF &rect);
+    static void _blackOlive(QPainter &painter, const QRectF &rect);
+    static void _onionRings(QPainter &painter, const QRectF &rect);
+    static void _onion(QPainter &painter, const QRectF &rect, bool red);
+    static void _sausage(QPainter &painter, const QRectF &rect);
+    static void _shrimp(QPainter &painter, const QRectF &rect);
+    static void _corn(QPainter &painter, const QRectF &rect);
+    static void _dollops(QPainter &painter, const QRectF &rect);
+    static void _mushroom(QPainter &painter, const QRectF &rect);
 };

@@ -44,6 +44,18 @@ inline QPainterPath ovalPath(const QRectF &oval)
     return path;
 }
 
+// An oval with an oval hole inside it. The hole always lies within the outer
+// oval here, so an even-odd fill gives the path difference at a fraction of
+// its cost.
+inline QPainterPath ringPath(const QRectF &outer, const QRectF &hole)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addEllipse(outer);
+    path.addEllipse(hole);
+    return path;
+}
+
 inline QPainterPath roundedRect(const QRectF &rect, qreal radius)
 {
     QPainterPath path;
