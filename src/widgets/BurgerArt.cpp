@@ -76,9 +76,9 @@ constexpr std::array<Seed, 8> kSeeds{{
     {0.7, 0.48, -0.44, 0.84},
 }};
 
-// A white oval of `size` at alpha 0x3D, blurred with the highlight's sigma,
-// inside a margin wide enough for the blur.
-QImage glowImage(const QSizeF &size, qreal margin, qreal dpr)
+// An oval of `size` in `color`, blurred with `sigma`, inside a margin wide
+// enough for the blur.
+QImage blurredOvalImage(const QSizeF &size, QRgb color, qreal sigma, qreal margin, qreal dpr)
 {
     const QSizeF area = size + QSizeF(2 * margin, 2 * margin);
     const QSize pixels(std::max(1, qCeil(area.width() * dpr)), std::max(1, qCeil(area.height() * dpr)));
@@ -89,22 +89,25 @@ QImage glowImage(const QSizeF &size, qreal margin, qreal dpr)
         maskPainter.setRenderHint(QPainter::Antialiasing, true);
         maskPainter.scale(dpr, dpr);
         maskPainter.setPen(Qt::NoPen);
-        maskPainter.setBrush(QColor::fromRgba(0x3DFFFFFF));
+        maskPainter.setBrush(QColor(0, 0, 0, qAlpha(color)));
         maskPainter.drawEllipse(QRectF(QPointF(margin, margin), size));
     }
-    blurAlpha(mask, kHighlightSigma * dpr, true);
-    blurAlpha(mask, kHighlightSigma * dpr, false);
+    blurAlpha(mask, sigma * dpr, true);
+    blurAlpha(mask, sigma * dpr, false);
 
-    QImage glow(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < pixels.height(); ++y) {
         const uchar *alpha = mask.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x)
-            out[x] = qRgba(alpha[x], alpha[x], alpha[x], alpha[x]);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int a = alpha[x];
+            out[x] = qRgba(qRed(color) * a / 255, qGreen(color) * a / 255, qBlue(color) * a / 255, a);
+        }
     }
-    glow.setDevicePixelRatio(dpr);
-    return glow;
+    image.setDevicePixelRatio(dpr);
+    return image;
 }
+
 } // namespace
 
 using namespace BurgerPaint;
@@ -276,25 +279,23 @@ QPainterPath BurgerArt::topBunDome(const QRectF &r)
     return path;
 }
 
-void BurgerArt::blurredHighlight(QPainter &painter, const QRectF &oval)
+void BurgerArt::blurredOval(QPainter &painter, const QRectF &oval, QRgb color, qreal sigma)
 {
-    // Drawn into a mask at the device's pixel ratio, blurred there, then laid
-    // over the bun in white; the caller's clip keeps it on the dome. The blur
-    // is the costly step of a bun, and the glow depends only on the oval's
-    // size, so a few recent sizes are kept.
+    // Drawn into a mask at the device's pixel ratio and blurred there. The
+    // blur is the costly step of a bun, and the picture depends only on the
+    // oval's size, colour and blur, so a few recent ones are kept.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const qreal margin = qCeil(3 * kHighlightSigma) + 1;
-    const QRectF area = oval.adjusted(-margin, -margin, margin, margin);
-    const QString key = QString::number(oval.width(), 'f', 2) + u'x' + QString::number(oval.height(), 'f', 2) + u'@'
-        + QString::number(dpr, 'f', 2);
-    static QHash<QString, QImage> s_glows;
-    auto found = s_glows.constFind(key);
-    if (found == s_glows.constEnd()) {
-        if (s_glows.size() >= 32)
-            s_glows.clear();
-        found = s_glows.insert(key, glowImage(oval.size(), margin, dpr));
+    const qreal margin = qCeil(3 * sigma) + 1;
+    const QString key = QString::number(oval.width(), 'f', 2) + u'x' + QString::number(oval.height(), 'f', 2) + u'#'
+        + QString::number(color, 16) + u'~' + QString::number(sigma) + u'@' + QString::number(dpr, 'f', 2);
+    static QHash<QString, QImage> s_ovals;
+    auto found = s_ovals.constFind(key);
+    if (found == s_ovals.constEnd()) {
+        if (s_ovals.size() >= 32)
+            s_ovals.clear();
+        found = s_ovals.insert(key, blurredOvalImage(oval.size(), color, sigma, margin, dpr));
     }
-    painter.drawImage(area.topLeft(), *found);
+    painter.drawImage(oval.topLeft() - QPointF(margin, margin), *found);
 }
 
 void BurgerArt::_sesame(QPainter &painter, const QRectF &r, QRgb color, qreal shoulderY)
@@ -323,7 +324,8 @@ void BurgerArt::topBun(QPainter &painter, const QRectF &r, BunStyle style)
 
     painter.save();
     painter.setClipPath(dome, Qt::IntersectClip);
-    blurredHighlight(painter, centredRect(QPointF(r.center().x() - 0.16 * w, r.top() + 0.26 * h), 0.48 * w, 0.2 * h));
+    blurredOval(painter, centredRect(QPointF(r.center().x() - 0.16 * w, r.top() + 0.26 * h), 0.48 * w, 0.2 * h),
+                0x3DFFFFFF, kHighlightSigma);
     painter.fillRect(QRectF(r.left(), r.bottom() - 2.6, w, 2.6), _flat(0x4DFFF3DC));
     painter.restore();
 

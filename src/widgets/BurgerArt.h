@@ -75,6 +75,8 @@ public:
 
     // Building blocks shared by the bun, face and filling painters.
     static QBrush _flat(QRgb color);
+    // An oval in `color` through a normal blur of `sigma` logical pixels.
+    static void blurredOval(QPainter &painter, const QRectF &oval, QRgb color, qreal sigma);
     static QPen _line(QRgb color, qreal width);
     // A vertical linear gradient over `rect` (top centre to bottom centre);
     // without stops the colours are spread evenly.
@@ -109,7 +111,6 @@ public:
 private:
     static QPainterPath topBunDome(const QRectF &rect);
     static void _sesame(QPainter &painter, const QRectF &rect, QRgb color, qreal shoulderY);
-    static void blurredHighlight(QPainter &painter, const QRectF &oval);
     static void _eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r);
     static void _roundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
     static void _nose(QPainter &painter, QPointF point, NoseStyle style);
