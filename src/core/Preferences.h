@@ -94,6 +94,8 @@ inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bo
 // (milliseconds since the epoch)
 inline const PrefKey<QString> videoCatalogCache{QStringLiteral("video_catalog_cache"), {}};
 inline const PrefKey<qint64> videoCatalogCacheTime{QStringLiteral("video_catalog_cache_time"), 0};
+// Burger mascot: the burger's stored record (compact JSON text)
+inline const PrefKey<QString> burgerState{QStringLiteral("burger_state"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "models/Burger.h"
+
+#include <QBrush>
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+
+#include <optional>
+
+class QPainter;
+
+// The optional marks of BurgerArt::_slab.
+struct BurgerSlabMarks
+{
+    int marks = 0;
+    // The shade colour when unset.
+    std::optional<QRgb> markColor{};
+    qreal markW = 0.11;
+};
+
+// The optional seeds of BurgerArt::_slices.
+struct BurgerSliceSeeds
+{
+    int seeds = 0;
+    // The slice's seed colour when unset.
+    std::optional<QRgb> seedColor{};
+};
+
+// The burger mascot's vector art: static, stateless routines that draw into a
+// destination rectangle, shapes given as fractions of it plus a few fixed
+// pixel sizes (bun corners and strips, stroke widths, the blur). Everything is
+// antialiased, and every routine restores the painter state it changed.
+class BurgerArt
+{
+public:
+    BurgerArt() = delete;
+
+    static void topBun(QPainter &painter, const QRectF &rect, BunStyle style);
+    static void bottomBun(QPainter &painter, const QRectF &rect, BunStyle style);
+    // The face on a top bun drawn into the same rectangle: cheeks, eyes, nose, mouth.
+    static void face(QPainter &painter, const QRectF &rect, EyeStyle eye, NoseStyle nose, MouthStyle mouth);
+    // One filling layer seen from the side. A few kinds reach a little past
+    // the rectangle (the egg, the cheese drips, the barbecue band).
+    static void filling(QPainter &painter, const QRectF &rect, FillingType type);
+    // The filling seen from above on a round plate inscribed in the rectangle;
+    // nothing is drawn outside the plate.
+    static void fillingTopView(QPainter &painter, const QRectF &rect, FillingType type);
+    // How many separate pieces a layer of this kind shows (slices, rings,
+    // kernels...), whatever its width; 0 for the continuous layers.
+    static int pieceCount(FillingType type);
+
+    // Where the face parts sit on a top bun of the given rectangle.
+    struct FaceAnchors
+    {
+        QPointF leftEye;
+        QPointF rightEye;
+        // Radius of a round eye.
+        qreal eyeRadius = 0;
+        QRectF leftCheek;
+        QRectF rightCheek;
+        QPointF nose;
+        QPointF mouth;
+        // Half the width of the mouth.
+        qreal mouthHalfWidth = 0;
+    };
+    static FaceAnchors faceAnchors(const QRectF &rect);
+    // Lid strokes keep 1.6 px at small sizes so they never vanish.
+    static qreal winkLidWidth(qreal eyeRadius);
+    static qreal sleepyLidWidth(qreal eyeRadius);
+
+    // Building blocks shared by the bun, face and filling painters.
+    static QBrush _flat(QRgb color);
+    // An oval in `color` through a normal blur of `sigma` logical pixels.
+    static void blurredOval(QPainter &painter, const QRectF &oval, QRgb color, qreal sigma);
+    static QPen _line(QRgb color, qreal width);
+    // A vertical linear gradient over `rect` (top centre to bottom centre);
+    // without stops the colours are spread evenly.
+    static QBrush _grad(const QRectF &rect, const QList<QRgb> &colors, const QList<qreal> &stops = {});
+    // `rect` narrowed to `fraction` of its width, centred, same height.
+    static QRectF _inset(const QRectF &rect, qreal fraction);
+    // A closed band `thickness` high whose centre line is a sine wave of
+    // `waves` periods between x0 and x1, sampled at 23 points.
+    static QPainterPath _wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY, qreal thickness, qreal amplitude,
+                                  qreal waves);
+
+    using SlabMarks = BurgerSlabMarks;
+    // A rounded slab with a light top band, a shaded bottom band and optional
+    // vertical marks.
+    static void _slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shade, QRgb light,
+                      const SlabMarks &marks = {});
+
+    using SliceSeeds = BurgerSliceSeeds;
+    // A row of `count` round slices: skin oval, flesh oval (flesh fraction),
+    // optional seeds; the row takes `widthFraction` of the width.
+    static void _slices(QPainter &painter, const QRectF &rect, int count, QRgb seedColor, QRgb flesh, QRgb skin,
+                        qreal fleshFraction, qreal widthFraction, const SliceSeeds &seeds = {});
+    // A row of `count` rings, each an oval with an oval hole.
+    static void _pepperRings(QPainter &painter, const QRectF &rect, int count, QRgb ring, QRgb edge,
+                             qreal holeFraction);
+    // One wavy ribbon across the rectangle, its centre at `centre` of the height.
+    static void _ribbon(QPainter &painter, const QRectF &rect, QRgb fill, QRgb highlight, qreal centre, qreal phase);
+    // One wavy sauce band along the middle of the rectangle.
+    static void _sauceSquiggle(QPainter &painter, const QRectF &rect, QRgb main, QRgb highlight, qreal amplitude,
+                               qreal waves, qreal thickness);
+
+private:
+    static QPainterPath topBunDome(const QRectF &rect);
+    static void _sesame(QPainter &painter, const QRectF &rect, QRgb color, qreal shoulderY);
+    static void _eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r);
+    static void _roundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
+    static void _nose(QPainter &painter, QPointF point, NoseStyle style);
+    static void _mouth(QPainter &painter, QPointF point, MouthStyle style, qreal m);
+
+    // The plate view itself, drawn afresh.
+    static void plate(QPainter &painter, const QRectF &rect, FillingType type);
+    // Continuous layers.
+    static void _beef(QPainter &painter, const QRectF &rect);
+    static void _chicken(QPainter &painter, const QRectF &rect);
+    static void _fish(QPainter &painter, const QRectF &rect);
+    static void _pork(QPainter &painter, const QRectF &rect);
+    static void _cheddar(QPainter &painter, const QRectF &rect);
+    static void _blueCheese(QPainter &painter, const QRectF &rect);
+    static void _ham(QPainter &painter, const QRectF &rect);
+    static void _hashBrown(QPainter &painter, const QRectF &rect);
+    static void _speckBand(QPainter &painter, const QRectF &rect);
+    static void _cabbage(QPainter &painter, const QRectF &rect);
+    static void _bacon(QPainter &painter, const QRectF &rect);
+    static void _coleslaw(QPainter &painter, const QRectF &rect);
+    static void _egg(QPainter &painter, const QRectF &rect);
+    static void _lettuce(QPainter &painter, const QRectF &rect);
+    static void _cheese(QPainter &painter, const QRectF &rect);
+    // Rows of pieces.
+    static void _tomato(QPainter &painter, const QRectF &rect);
+    static void _avocado(QPainter &painter, const QRectF &rect);
+    static void _cucumber(QPainter &painter, const QRectF &rect);
+    static void _pickle(QPainter &painter, const QRectF &rect);
+    static void _pineapple(QPainter &painter, const QRectF &rect);
+    static void _blackOlive(QPainter &painter, const QRectF &rect);
+    static void _onionRings(QPainter &painter, const QRectF &rect);
+    static void _onion(QPainter &painter, const QRectF &rect, bool red);
+    static void _sausage(QPainter &painter, const QRectF &rect);
+    static void _shrimp(QPainter &painter, const QRectF &rect);
+    static void _corn(QPainter &painter, const QRectF &rect);
+    static void _dollops(QPainter &painter, const QRectF &rect);
+    static void _mushroom(QPainter &painter, const QRectF &rect);
+};
