@@ -1,6 +1,9 @@
 #include "utils/OrderedJsonWriter.h"
 
+#include <QLocale>
 #include <QVariant>
+
+#include <cmath>
 
 OrderedJsonWriter &OrderedJsonWriter::beginObject()
 {
@@ -66,6 +69,27 @@ OrderedJsonWriter &OrderedJsonWriter::value(bool flag)
     beforeValue();
     m_out.append(flag ? QLatin1String("true") : QLatin1String("false"));
     return *this;
+}
+
+OrderedJsonWriter &OrderedJsonWriter::value(double number)
+{
+    beforeValue();
+    appendReal(m_out, number);
+    return *this;
+}
+
+void OrderedJsonWriter::appendReal(QString &out, double number)
+{
+    if (!std::isfinite(number)) {
+        out.append(QLatin1String("null"));
+        return;
+    }
+    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) {
+        const qsizetype exponent = text.indexOf(QLatin1Char('e'));
+        text.insert(exponent < 0 ? text.size() : exponent, QLatin1String(".0"));
+    }
+    out.append(text);
 }
 
 OrderedJsonWriter &OrderedJsonWriter::nullValue()

@@ -28,6 +28,10 @@ public:
     OrderedJsonWriter &value(qint64 number);
     OrderedJsonWriter &value(int number) { return value(qint64(number)); }
     OrderedJsonWriter &value(bool flag);
+    // A real number as its shortest text that reads back to the same double,
+    // always with a fraction part (2.5, 2.0, 1.0e+21), so a reader sees a
+    // real and not an integer. NaN and infinities have no JSON form: null.
+    OrderedJsonWriter &value(double number);
     OrderedJsonWriter &nullValue();
 
     // key(name) followed by value(v).
@@ -43,6 +47,8 @@ public:
     // Appends `text` as a JSON string literal: quotes, backslashes and control
     // characters escaped, everything else (Chinese text included) as it is.
     static void appendString(QString &out, QStringView text);
+    // Appends the text value(double) writes.
+    static void appendReal(QString &out, double number);
 
 private:
     void beforeValue();
