@@ -109,6 +109,20 @@ const QString fillWordFts = QStringLiteral(
     "SELECT w.id, w.word, w.definition, COALESCE(GROUP_CONCAT(d.tran_cn, ' '), '') "
     "FROM word w LEFT JOIN word_definition d ON d.word_id = w.id GROUP BY w.id");
 
+// The change times the sync compares: one column on each table whose rows
+// two installations may both change. Run by the create path and by step 11.
+void addModifiedAtColumns(SqlConnection &db)
+{
+    for (const QString &table : {Schema::Word::table, Schema::ReviewItem::table, Schema::LongSentence::table}) {
+        bool present = false;
+        for (const Row &column : db.query(QStringLiteral("PRAGMA table_info(") % table % u')'))
+            present = present || column.value(QStringLiteral("name")).toString() == Schema::Word::modifiedAt;
+        if (!present)
+            db.execute(QStringLiteral("ALTER TABLE ") % table % QStringLiteral(" ADD COLUMN ")
+                       % Schema::Word::modifiedAt % QStringLiteral(" INTEGER"));
+    }
+}
+
 struct OpenOutcome
 {
     // The version-10 step ran: start-up must re-import the shipped books once.
@@ -142,6 +156,7 @@ void onCreate(SqlConnection &db)
     };
     for (const QString &sql : statements)
         db.execute(sql);
+    addModifiedAtColumns(db);
 
     // Without FTS5 the file still opens; word search then falls back to LIKE.
     try {
@@ -194,6 +209,7 @@ OpenOutcome onUpgrade(SqlConnection &db, int oldVersion)
     });
     step(9, [&] { rebuildSearchIndex(db); });
     step(10, [&] { outcome.vocabRepairNeeded = true; });
+    step(11, [&] { addModifiedAtColumns(db); });
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "data/LongSentenceRepository.h"
 
+#include "core/Clock.h"
 #include "data/AppDatabase.h"
 #include "models/Schema.h"
 
@@ -97,11 +98,14 @@ QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
 
 QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
 {
-    return inDatabase([id, isRemembered, isMastered](SqlConnection &db) {
+    const qint64 now = Clock::current().nowMs();
+    return inDatabase([id, isRemembered, isMastered, now](SqlConnection &db) {
+        // The change time goes to now, or just past a later one a merge left.
         db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
-                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ? WHERE ") % L::id
-                       % QStringLiteral(" = ?"),
-                   {flagValue(isRemembered), flagValue(isMastered), id});
+                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
+                       % QStringLiteral(" = MAX(?, COALESCE(") % L::modifiedAt % QStringLiteral(", 0) + 1) WHERE ")
+                       % L::id % QStringLiteral(" = ?"),
+                   {flagValue(isRemembered), flagValue(isMastered), now, id});
     });
 }
 
@@ -140,11 +144,77 @@ QFuture<int> LongSentenceRepository::getCount()
 QFuture<QList<QVariantMap>> LongSentenceRepository::getAllWithTimestamps()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::isRemembered
-                        % QStringLiteral(", ") % L::isMastered % QStringLiteral(", ") % L::lastReviewedAt
-                        % QStringLiteral(", ") % L::reviewCount % QStringLiteral(" FROM ") % L::table
-                        % QStringLiteral(" WHERE ") % L::isRemembered % QStringLiteral(" = 1 OR ") % L::isMastered
-                        % QStringLiteral(" = 1"));
+        return db.query(
+            QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::isRemembered % QStringLiteral(", ")
+            % L::isMastered % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::reviewCount
+            % QStringLiteral(", ") % L::modifiedAt % QStringLiteral(", ") % L::sentence % QStringLiteral(" FROM ")
+            % L::table % QStringLiteral(" WHERE ") % L::isRemembered % QStringLiteral(" = 1 OR ") % L::isMastered
+            % QStringLiteral(" = 1 OR ") % L::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % L::id);
+    });
+}
+
+namespace {
+
+std::optional<QDateTime> readInstant(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
+QFuture<MergeTally> LongSentenceRepository::mergeStates(const QList<LongSentenceEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        const QString select = QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::sentence
+            % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::modifiedAt % QStringLiteral(" FROM ")
+            % L::table;
+        MergeTally tally;
+        db.transaction([&] {
+            for (const LongSentenceEntry &entry : entries) {
+                Rows rows = db.query(select % QStringLiteral(" WHERE ") % L::id % QStringLiteral(" = ?"),
+                                     {entry.sentenceId});
+                if (!entry.sentence.isEmpty()
+                    && (rows.isEmpty() || rows.first().value(L::sentence).toString() != entry.sentence))
+                    rows = db.query(select % QStringLiteral(" WHERE ") % L::sentence % QStringLiteral(" = ? ORDER BY ")
+                                        % L::id % QStringLiteral(" LIMIT 1"),
+                                    {entry.sentence});
+                if (rows.isEmpty()) {
+                    ++tally.skipped;
+                    continue;
+                }
+                const Row &row = rows.first();
+                const std::optional<QDateTime> server = readInstant(QVariant(entry.lastReviewedAt));
+                const std::optional<QDateTime> local = readInstant(row.value(L::lastReviewedAt));
+                const QVariant localMs = row.value(L::modifiedAt);
+                const bool take = entry.modifiedMs
+                    ? SyncMergeRule::serverIsNewer(*entry.modifiedMs,
+                                                   localMs.isNull() || !localMs.isValid()
+                                                       ? std::nullopt
+                                                       : std::optional<qint64>(localMs.toLongLong()),
+                                                   local ? local->toMSecsSinceEpoch() : 0)
+                    : server && (!local || *local < *server);
+                if (!take) {
+                    ++tally.skipped;
+                    continue;
+                }
+                db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
+                               % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::lastReviewedAt
+                               % QStringLiteral(" = ?, ") % L::reviewCount % QStringLiteral(" = ?, ") % L::modifiedAt
+                               % QStringLiteral(" = COALESCE(?, ") % L::modifiedAt % QStringLiteral(") WHERE ") % L::id
+                               % QStringLiteral(" = ?"),
+                           {flagValue(entry.remembered), flagValue(entry.mastered),
+                            entry.lastReviewedAt.isEmpty() ? QVariant() : QVariant(entry.lastReviewedAt),
+                            entry.reviewCount, entry.modifiedMs ? QVariant(*entry.modifiedMs) : QVariant(),
+                            row.value(L::id)});
+                ++tally.applied;
+            }
+        });
+        return tally;
     });
 }
 

@@ -254,7 +254,15 @@ QList<ReviewItem> readReviewItems(const Rows &rows)
 // Runs one targeted update of a word's progress columns: reads the remembered
 // flag as it was, applies `assignments`, and reads the row back, all inside
 // one transaction of one job, so no other write can fall in between.
-WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, const QString &assignments,
+// Every local progress change also moves the row's change time forward, to
+// now or, when a merged copy from a faster clock left a later time, just past
+// it, so the sync sees this change as the newest.
+QString stampModified(const QString &column)
+{
+    return column % QStringLiteral(" = MAX(?, COALESCE(") % column % QStringLiteral(", 0) + 1)");
+}
+
+WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs, const QString &assignments,
                                   QVariantList params = {})
 {
     WordProgressChange change;
@@ -265,9 +273,9 @@ WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, const QStrin
         if (before.isEmpty())
             throw SqlError(QStringLiteral("no word with id %1").arg(wordId));
         change.wasRemembered = before.first().value(W::isRemembered).toLongLong() == 1;
-        params << wordId;
-        db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments
-                       % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"),
+        params << nowMs << wordId;
+        db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments % QStringLiteral(", ")
+                       % stampModified(W::modifiedAt) % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"),
                    params);
         change.word = Word::fromMap(db.query(selectWordById, {wordId}).first());
     });
@@ -486,15 +494,17 @@ QFuture<void> WordRepository::updateWord(const Word &word)
 
 QFuture<WordProgressChange> WordRepository::markRemembered(qint64 wordId)
 {
-    return inDatabase([wordId](SqlConnection &db) {
-        return changeProgress(db, wordId, W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
+    const qint64 now = Clock::current().nowMs();
+    return inDatabase([wordId, now](SqlConnection &db) {
+        return changeProgress(db, wordId, now, W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
     });
 }
 
 QFuture<WordProgressChange> WordRepository::markMastered(qint64 wordId)
 {
-    return inDatabase([wordId](SqlConnection &db) {
-        return changeProgress(db, wordId,
+    const qint64 now = Clock::current().nowMs();
+    return inDatabase([wordId, now](SqlConnection &db) {
+        return changeProgress(db, wordId, now,
                               W::isMastered % QStringLiteral(" = 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
                                   % recordOriginalBook);
     });
@@ -502,25 +512,29 @@ QFuture<WordProgressChange> WordRepository::markMastered(qint64 wordId)
 
 QFuture<Word> WordRepository::unmarkMastered(qint64 wordId)
 {
-    return wordOnly(inDatabase(
-        [wordId](SqlConnection &db) { return changeProgress(db, wordId, W::isMastered % QStringLiteral(" = 0")); }));
+    const qint64 now = Clock::current().nowMs();
+    return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
+        return changeProgress(db, wordId, now, W::isMastered % QStringLiteral(" = 0"));
+    }));
 }
 
 QFuture<Word> WordRepository::setInWordBook(qint64 wordId, bool inWordBook)
 {
-    return wordOnly(inDatabase([wordId, inWordBook](SqlConnection &db) {
+    const qint64 now = Clock::current().nowMs();
+    return wordOnly(inDatabase([wordId, inWordBook, now](SqlConnection &db) {
         const QString assignments = inWordBook
             ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
             : QString(W::isInWordbook % QStringLiteral(" = 0"));
-        return changeProgress(db, wordId, assignments);
+        return changeProgress(db, wordId, now, assignments);
     }));
 }
 
 QFuture<Word> WordRepository::recordReview(qint64 wordId, const QDateTime &reviewedAt, int memoryLevel)
 {
     const qint64 reviewedSecs = floorSecs(reviewedAt);
-    return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel](SqlConnection &db) {
-        return changeProgress(db, wordId,
+    const qint64 now = Clock::current().nowMs();
+    return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel, now](SqlConnection &db) {
+        return changeProgress(db, wordId, now,
                               W::lastReviewedAt % QStringLiteral(" = ?, ") % W::memoryLevel % QStringLiteral(" = ?, ")
                                   % W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
                                   % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
@@ -531,8 +545,9 @@ QFuture<Word> WordRepository::recordReview(qint64 wordId, const QDateTime &revie
 
 QFuture<Word> WordRepository::markAddedToReview(qint64 wordId)
 {
-    return wordOnly(inDatabase([wordId](SqlConnection &db) {
-        return changeProgress(db, wordId,
+    const qint64 now = Clock::current().nowMs();
+    return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
+        return changeProgress(db, wordId, now,
                               W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
                                   % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
                                   % recordOriginalBook);
@@ -677,11 +692,16 @@ QFuture<qint64> WordRepository::insertReviewItem(const ReviewItem &item)
 {
     const QVariantMap map = item.toMap();
     const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
-                                 map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions)};
+                                 map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions),
+                                 Clock::current().nowMs(),   map.value(R::wordId)};
     return inDatabase([params](SqlConnection &db) {
+        // The replaced record's change time still counts for the new one.
         db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
                        % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
-                       % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"),
+                       % u',' % R::modifiedAt
+                       % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, (SELECT MAX(?, COALESCE(MAX(") % R::modifiedAt
+                       % QStringLiteral("), 0) + 1) FROM ") % R::table % QStringLiteral(" WHERE ") % R::wordId
+                       % QStringLiteral(" = ?))"),
                    params);
         return db.lastInsertId();
     });
@@ -693,12 +713,13 @@ QFuture<void> WordRepository::updateReviewItem(const ReviewItem &item)
         return QtFuture::makeReadyFuture();
     const QVariantMap map = item.toMap();
     const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
-                                 map.value(R::easeFactor), map.value(R::repetitions),    map.value(R::id)};
+                                 map.value(R::easeFactor), map.value(R::repetitions),    Clock::current().nowMs(),
+                                 map.value(R::id)};
     return inDatabase([params](SqlConnection &db) {
         db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
                        % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
-                       % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ? WHERE ")
-                       % R::id % QStringLiteral(" = ?"),
+                       % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ")
+                       % stampModified(R::modifiedAt) % QStringLiteral(" WHERE ") % R::id % QStringLiteral(" = ?"),
                    params);
     });
 }
@@ -899,8 +920,197 @@ QFuture<Rows> WordRepository::getAllWordsWithProgress()
         return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook
                         % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
                         % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
-                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(" FROM ") % W::table
-                        % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ") % W::isRemembered
-                        % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1"));
+                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ") % W::modifiedAt
+                        % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
+                        % W::table % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ")
+                        % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1 OR ")
+                        % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
+    });
+}
+
+QFuture<Rows> WordRepository::getAllReviewItemsForSync()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT r.") % R::wordId % QStringLiteral(", r.") % R::nextReviewDate
+                        % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
+                        % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
+                        % QStringLiteral(", w.") % W::word % QStringLiteral(", w.") % W::bookId
+                        % QStringLiteral(" FROM ") % R::table % QStringLiteral(" r LEFT JOIN ") % W::table
+                        % QStringLiteral(" w ON w.") % W::id % QStringLiteral(" = r.") % R::wordId
+                        % QStringLiteral(" ORDER BY r.") % R::id);
+    });
+}
+
+namespace {
+
+std::optional<qint64> optionalInteger(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+const QString selectWordForMerge = QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::word
+    % QStringLiteral(", ") % W::bookId % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::modifiedAt
+    % QStringLiteral(" FROM ") % W::table;
+
+// The local row an entry means: the row with its id, unless the entry names
+// another word (ids differ between installations); then the row with that
+// text and book, or with that text when the entry gives no book.
+std::optional<Row> resolveWordRow(SqlConnection &db, qint64 id, const QString &text, const std::optional<QString> &book)
+{
+    const Rows byId = db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"), {id});
+    if (text.isEmpty())
+        return byId.isEmpty() ? std::nullopt : std::optional<Row>(byId.first());
+    if (!byId.isEmpty() && byId.first().value(W::word).toString() == text
+        && (!book || byId.first().value(W::bookId).toString() == *book))
+        return byId.first();
+    const Rows byText = book ? db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
+                                            % QStringLiteral(" = ? AND ") % W::bookId % QStringLiteral(" = ? LIMIT 1"),
+                                        {text, *book})
+                             : db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
+                                            % QStringLiteral(" = ? ORDER BY ") % W::id % QStringLiteral(" LIMIT 1"),
+                                        {text});
+    if (byText.isEmpty())
+        return std::nullopt;
+    return byText.first();
+}
+
+const QString mergeWordUpdate = QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % W::isInWordbook
+    % QStringLiteral(" = ?, ") % W::isRemembered % QStringLiteral(" = ?, ") % W::isMastered % QStringLiteral(" = ?, ")
+    % W::lastReviewedAt % QStringLiteral(" = CASE WHEN ? >= 1 THEN ? ELSE ") % W::lastReviewedAt
+    % QStringLiteral(" END, ") % W::reviewCount % QStringLiteral(" = COALESCE(?, ") % W::reviewCount
+    % QStringLiteral("), ") % W::memoryLevel % QStringLiteral(" = COALESCE(?, ") % W::memoryLevel
+    % QStringLiteral("), ") % W::modifiedAt % QStringLiteral(" = COALESCE(?, ") % W::modifiedAt
+    % QStringLiteral(") WHERE ") % W::id % QStringLiteral(" = ?");
+
+QVariant orNull(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant orNull(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+void recountTodayStreak(SqlConnection &db, const QDate &today)
+{
+    QSet<QString> days;
+    for (const Row &row : db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(" FROM ") % C::table))
+        days.insert(row.value(C::date).toString());
+    int streak = 0;
+    for (QDate day = today; days.contains(WordRepository::dayKey(day)); day = day.addDays(-1))
+        ++streak;
+    if (streak >= 1)
+        db.execute(replaceCheckin, {WordRepository::dayKey(today), streak});
+}
+
+} // namespace
+
+QFuture<MergeTally> WordRepository::mergeWordProgress(const QList<WordProgressEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        MergeTally tally;
+        db.transaction([&] {
+            for (const WordProgressEntry &entry : entries) {
+                const std::optional<Row> row = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+                if (!row) {
+                    ++tally.skipped;
+                    continue;
+                }
+                const qint64 localSecs = optionalInteger(row->value(W::lastReviewedAt)).value_or(0);
+                const bool take = entry.modifiedMs ? SyncMergeRule::serverIsNewer(
+                                      *entry.modifiedMs, optionalInteger(row->value(W::modifiedAt)), localSecs * 1000)
+                                                   : entry.lastReviewedSecs > localSecs;
+                if (!take) {
+                    ++tally.skipped;
+                    continue;
+                }
+                db.execute(mergeWordUpdate,
+                           {entry.inWordBook ? 1 : 0, entry.remembered ? 1 : 0, entry.mastered ? 1 : 0,
+                            entry.lastReviewedSecs, entry.lastReviewedSecs, orNull(entry.reviewCount),
+                            orNull(entry.memoryLevel), orNull(entry.modifiedMs), row->value(W::id)});
+                ++tally.applied;
+            }
+        });
+        return tally;
+    });
+}
+
+QFuture<MergeTally> WordRepository::mergeReviewItems(const QList<ReviewEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        MergeTally tally;
+        db.transaction([&] {
+            for (const ReviewEntry &entry : entries) {
+                const std::optional<Row> word = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+                if (!word) {
+                    ++tally.skipped;
+                    continue;
+                }
+                const qint64 wordId = word->value(W::id).toLongLong();
+                const Rows local = db.query(QStringLiteral("SELECT ") % R::nextReviewDate % QStringLiteral(", ")
+                                                % R::intervalDays % QStringLiteral(", ") % R::easeFactor
+                                                % QStringLiteral(", ") % R::repetitions % QStringLiteral(", ")
+                                                % R::modifiedAt % QStringLiteral(" FROM ") % R::table
+                                                % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?"),
+                                            {wordId});
+                if (local.isEmpty()) {
+                    db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+                                   % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u','
+                                   % R::modifiedAt % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"),
+                               {wordId, entry.nextReviewSecs, entry.interval.value_or(1),
+                                entry.easeFactor.value_or(2.5), entry.repetitions.value_or(0),
+                                orNull(entry.modifiedMs)});
+                    ++tally.applied;
+                    continue;
+                }
+                const Row &item = local.first();
+                const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
+                // Without change times on both sides, the later next review wins.
+                const bool take = entry.modifiedMs && localMs
+                    ? *entry.modifiedMs > *localMs
+                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                if (!take) {
+                    ++tally.skipped;
+                    continue;
+                }
+                db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
+                               % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor
+                               % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ") % R::modifiedAt
+                               % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ")
+                               % R::wordId % QStringLiteral(" = ?"),
+                           {entry.nextReviewSecs,
+                            entry.interval ? QVariant(*entry.interval) : item.value(R::intervalDays),
+                            entry.easeFactor ? QVariant(*entry.easeFactor) : item.value(R::easeFactor),
+                            entry.repetitions ? QVariant(*entry.repetitions) : item.value(R::repetitions),
+                            orNull(entry.modifiedMs), wordId});
+                ++tally.applied;
+            }
+        });
+        return tally;
+    });
+}
+
+QFuture<void> WordRepository::mergeDailyStats(const QList<DailyStatEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        db.transaction([&] {
+            for (const DailyStatEntry &entry : entries)
+                db.execute(mergeStatsUpsert, {entry.date, entry.learned, entry.mastered, entry.reviewed});
+        });
+    });
+}
+
+QFuture<void> WordRepository::mergeCheckins(const QList<CheckinEntry> &entries)
+{
+    const QDate today = Clock::current().today();
+    return inDatabase([entries, today](SqlConnection &db) {
+        db.transaction([&] {
+            for (const CheckinEntry &entry : entries)
+                db.execute(replaceCheckin, {entry.date, entry.streak});
+            recountTodayStreak(db, today);
+        });
     });
 }

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/WordSearchIndex.h"
 #include "models/ReviewItem.h"
+#include "models/SyncEntries.h"
 #include "models/Word.h"
 
 #include <QDate>
@@ -189,8 +190,22 @@ public:
 
     // ----- sync -----
 
-    // id and progress columns of every word with any progress flag set.
+    // id, progress columns, modified_at, word and book_id of every word with
+    // a progress flag set or a change time (a change that cleared every flag
+    // still has to reach the other installations), in id order.
     QFuture<Rows> getAllWordsWithProgress();
+    // Every review record's scheduling columns and modified_at with its word's
+    // text and book ("word", "book_id"), in record order.
+    QFuture<Rows> getAllReviewItemsForSync();
+    // The downloaded kinds, each merged in one transaction of one job (see
+    // SyncEntries.h for the rules); entries whose word is not here are skipped.
+    QFuture<MergeTally> mergeWordProgress(const QList<WordProgressEntry> &entries);
+    QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries);
+    // Each counter keeps the larger number.
+    QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);
+    // Stores the days (replacing a local row of the same day), then recounts
+    // today's streak as recalculateCheckinStreak does.
+    QFuture<void> mergeCheckins(const QList<CheckinEntry> &entries);
 
     // The day key of a local date ("2024-05-01").
     static QString dayKey(const QDate &date);

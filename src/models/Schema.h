@@ -6,7 +6,7 @@
 // never spell them out. The tables themselves are created in AppDatabase.cpp.
 namespace Schema {
 
-inline constexpr int version = 10;
+inline constexpr int version = 11;
 inline const QString fileName = QStringLiteral("korvane_words.db");
 
 namespace Book {
@@ -37,6 +37,9 @@ inline const QString isMastered = QStringLiteral("is_mastered");
 inline const QString dataVersion = QStringLiteral("data_version");
 inline const QString detailJson = QStringLiteral("detail_json");
 inline const QString originalBookId = QStringLiteral("original_book_id");
+// Milliseconds since the epoch of the last progress change made here or
+// taken from the server copy; NULL until the first one.
+inline const QString modifiedAt = QStringLiteral("modified_at");
 inline const QString indexByWord = QStringLiteral("idx_word_word");
 inline const QString indexByBook = QStringLiteral("idx_word_book");
 } // namespace Word
@@ -98,6 +101,7 @@ inline const QString nextReviewDate = QStringLiteral("next_review_date");
 inline const QString intervalDays = QStringLiteral("interval_days");
 inline const QString easeFactor = QStringLiteral("ease_factor");
 inline const QString repetitions = QStringLiteral("repetitions");
+inline const QString modifiedAt = QStringLiteral("modified_at");
 } // namespace ReviewItem
 
 namespace Checkin {
@@ -127,6 +131,7 @@ inline const QString isMastered = QStringLiteral("is_mastered");
 inline const QString createdAt = QStringLiteral("created_at");
 inline const QString lastReviewedAt = QStringLiteral("last_reviewed_at");
 inline const QString reviewCount = QStringLiteral("review_count");
+inline const QString modifiedAt = QStringLiteral("modified_at");
 } // namespace LongSentence
 
 // Contentless FTS5 index over words; each entry's rowid is a word id.

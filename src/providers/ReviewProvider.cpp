@@ -141,6 +141,7 @@ QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
                 thenStep(repository().recordReview(wordId, now, level), this, promise, [this, promise](const Word &) {
                     detachLogged(repository().recordDailyStat(0, 0, 1), this,
                                  "review: today's reviewed count not stored:");
+                    SyncService::instance().onDataChanged();
                     moveToNext();
                     promise->finish();
                 });

@@ -1,17 +1,19 @@
 #include "services/SyncScheduler.h"
 
+#include "services/SyncService.h"
+
 #include <QGuiApplication>
 
 SyncScheduler &SyncScheduler::instance()
 {
-    static SyncScheduler scheduler;
+    static SyncScheduler scheduler(SyncService::instance());
     return scheduler;
 }
 
-SyncScheduler::SyncScheduler(QObject *parent)
+SyncScheduler::SyncScheduler(SyncService &service, QObject *parent)
     : QObject(parent)
+    , m_service(service)
 {
-    m_periodic.setInterval(periodMs);
     connect(&m_periodic, &QTimer::timeout, this, &SyncScheduler::triggerSync);
 }
 
@@ -24,7 +26,7 @@ void SyncScheduler::start()
             m_listening = true;
         }
     }
-    m_periodic.start();
+    m_periodic.start(m_period);
     m_started = true;
 }
 
@@ -41,5 +43,9 @@ void SyncScheduler::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 void SyncScheduler::triggerSync()
 {
+    // Signed out, the download itself does nothing.
+    if (m_service.isSyncing())
+        return;
+    m_service.downloadAll();
     emit syncTriggered();
 }

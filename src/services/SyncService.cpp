@@ -1,8 +1,29 @@
 #include "services/SyncService.h"
 
-#include "core/SecretStore.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "data/WordRepository.h"
+#include "services/ApiConfig.h"
+#include "services/ErrorText.h"
+#include "utils/FutureWatch.h"
 
 #include <QDebug>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+WordRepository &words()
+{
+    return WordRepository::instance();
+}
+
+template <typename T> QFuture<void> discardResult(QFuture<T> future)
+{
+    return future.then([](const T &) {});
+}
+
+} // namespace
 
 SyncService &SyncService::instance()
 {
@@ -12,10 +33,24 @@ SyncService &SyncService::instance()
 
 SyncService::SyncService(QObject *parent)
     : QObject(parent)
+    , m_http(ApiConfig::baseUrl())
 {
+    m_http.setConnectTimeout(HttpClient::defaultTimeout);
+    m_http.setReceiveTimeout(HttpClient::defaultTimeout);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(defaultUploadDelay);
-    connect(&m_debounce, &QTimer::timeout, this, &SyncService::onUploadDue);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        // The token is read now, not when the change was reported.
+        if (m_token)
+            detachLogged(uploadAll(UploadFailures::ignore), this, "sync: the upload could not be gathered:");
+    });
+}
+
+SyncService::~SyncService() = default;
+
+void SyncService::setToken(const std::optional<QString> &token)
+{
+    m_token = token && !token->isEmpty() ? token : std::nullopt;
 }
 
 void SyncService::onDataChanged()
@@ -30,15 +65,274 @@ void SyncService::cancelPendingUpload()
     m_debounce.stop();
 }
 
-void SyncService::onUploadDue()
+HttpRequestOptions SyncService::authorized() const
 {
-    if (!SecretStore::instance().contains(SecretKeys::authToken))
-        return;
-    upload();
+    HttpRequestOptions options;
+    if (m_token)
+        options.headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_token->toUtf8()});
+    return options;
 }
 
-void SyncService::upload()
+void SyncService::postStatus(SyncStatus status, std::function<void()> after)
 {
+    QMetaObject::invokeMethod(
+        this,
+        [this, status, after = std::move(after)] {
+            emit statusChanged(status);
+            if (after)
+                after();
+        },
+        Qt::QueuedConnection);
+}
+
+// ----- gathering and upload -----
+
+QFuture<QByteArray> SyncService::gatherUploadBody()
+{
+    auto snapshot = std::make_shared<SyncSnapshot>();
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->start();
+    // One kind after the other, in registry order.
+    thenStep(words().getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+        snapshot->words = rows;
+        thenStep(words().getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+            snapshot->reviewItems = rows;
+            thenStep(words().getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
+                snapshot->dailyStats = rows;
+                thenStep(m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
+                    snapshot->longSentences = rows;
+                    thenStep(words().getAllCheckins(), this, promise, [=, this](const Rows &rows) {
+                        snapshot->checkins = rows;
+                        Preferences &prefs = Preferences::instance();
+                        snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
+                        snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
+                        thenStep(m_achievements.init(), this, promise, [=, this] {
+                            snapshot->achievementIds = m_achievements.unlockedIds();
+                            // 20,000 words make a few megabytes of text: not on the UI thread.
+                            thenStep(QtConcurrent::run([snapshot] { return SyncPayload::uploadBody(*snapshot); }), this,
+                                     promise, [promise](const QByteArray &body) {
+                                         promise->addResult(body);
+                                         promise->finish();
+                                     });
+                        });
+                    });
+                });
+            });
+        });
+    });
+    return promise->future();
+}
+
+QFuture<void> SyncService::uploadAll(UploadFailures failures)
+{
+    if (!m_token)
+        return QtFuture::makeReadyFuture();
     emit uploadStarted();
-    qInfo().noquote() << "sync: changes are waiting to be uploaded; the upload is not in place yet";
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    thenStep(gatherUploadBody(), this, promise, [this, promise, failures](const QByteArray &body) {
+        // Signed out while gathering: nothing goes up.
+        if (!m_token) {
+            promise->finish();
+            return;
+        }
+        m_http.setBaseUrl(ApiConfig::baseUrl());
+        const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
+                                                          QByteArrayLiteral("application/json"), authorized());
+        whenFinished(sent, this, [promise, failures](QFuture<HttpResponse> done) {
+            if (const auto failure = futureFailure(done)) {
+                // Nothing is retried: the next upload carries every kind in full.
+                qInfo().noquote() << "sync: upload failed:" << describeError(failure);
+                if (failures == UploadFailures::raise) {
+                    failPromise(*promise, failure);
+                    return;
+                }
+            }
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<void> SyncService::syncAll()
+{
+    if (m_isSyncing || !m_token)
+        return QtFuture::makeReadyFuture();
+    m_isSyncing = true;
+    postStatus(SyncStatus::syncing);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    whenFinished(uploadAll(UploadFailures::raise), this, [this, promise](QFuture<void> uploaded) {
+        if (const auto failure = futureFailure(uploaded)) {
+            m_lastError = friendlyError(failure, manualSyncFallback);
+            finishManualSync(SyncStatus::error, promise);
+            return;
+        }
+        whenFinished(downloadAllReportingFailure(), this, [this, promise](QFuture<bool> downloaded) {
+            // The download reports its failure in its result and never fails itself.
+            if (downloaded.result()) {
+                finishManualSync(SyncStatus::error, promise);
+                return;
+            }
+            m_lastSyncTime = Clock::current().now().toLocalTime();
+            m_lastError.reset();
+            finishManualSync(SyncStatus::upToDate, promise);
+        });
+    });
+    return promise->future();
+}
+
+void SyncService::finishManualSync(SyncStatus status, const std::shared_ptr<QPromise<void>> &promise)
+{
+    // Cleared before the event reaches anyone, so listeners see the sync over.
+    m_isSyncing = false;
+    postStatus(status, [promise] { promise->finish(); });
+}
+
+// ----- download and merge -----
+
+QFuture<void> SyncService::downloadAll()
+{
+    return discardResult(downloadAllReportingFailure());
+}
+
+QFuture<bool> SyncService::downloadAllReportingFailure()
+{
+    if (!m_token)
+        return QtFuture::makeReadyFuture(false);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const auto fail = [this, promise](const std::exception_ptr &failure) {
+        qWarning().noquote() << "sync: download failed:" << describeError(failure);
+        m_lastError = friendlyError(failure, downloadFallback);
+        postStatus(SyncStatus::error);
+        promise->addResult(true);
+        promise->finish();
+    };
+    const auto succeed = [promise](bool) {
+        promise->addResult(false);
+        promise->finish();
+    };
+
+    m_http.setBaseUrl(ApiConfig::baseUrl());
+    HttpRequestOptions options = authorized();
+    options.query = {{QStringLiteral("types"), QStringLiteral("all")}};
+    whenFinished(m_http.get(ApiPaths::syncDownload, options), this, [=, this](QFuture<HttpResponse> got) {
+        if (const auto failure = futureFailure(got)) {
+            fail(failure);
+            return;
+        }
+        const HttpResponse response = got.result();
+        // Only 200 is a success; another 2xx applies nothing.
+        if (response.status != 200) {
+            succeed(false);
+            return;
+        }
+        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body] {
+            try {
+                return SyncPayload::readDownload(body);
+            } catch (const FormatError &error) {
+                // Half a reply reads as no JSON: that is the wrong shape too.
+                throw SyncShapeError(error.message());
+            }
+        });
+        whenFinished(read, this, [=, this](QFuture<SyncDownload> done) {
+            if (const auto failure = futureFailure(done)) {
+                fail(failure);
+                return;
+            }
+            const auto download = std::make_shared<const SyncDownload>(done.result());
+            if (!download->hasData) {
+                succeed(false);
+                return;
+            }
+            auto applied = std::make_shared<QPromise<void>>();
+            applied->start();
+            whenFinished(applied->future(), this, [=, this](QFuture<void> merged) {
+                if (const auto failure = futureFailure(merged)) {
+                    fail(failure);
+                    return;
+                }
+                // The kinds before a malformed one stay merged.
+                if (download->failedKind) {
+                    fail(std::make_exception_ptr(SyncShapeError(download->failure)));
+                    return;
+                }
+                m_lastSyncTime = Clock::current().now().toLocalTime();
+                postStatus(SyncStatus::upToDate);
+                succeed(false);
+            });
+            applyFrom(download, 0, applied);
+        });
+    });
+    return promise->future();
+}
+
+void SyncService::applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
+                            const std::shared_ptr<QPromise<void>> &promise)
+{
+    const QList<SyncTypeInfo> &kinds = SyncDataRegistry::all();
+    if (index >= kinds.size() || !download->readable(kinds.at(index).type)) {
+        promise->finish();
+        return;
+    }
+    // Each kind is merged before the next one starts.
+    thenStep(applyKind(*download, kinds.at(index).type), this, promise,
+             [this, download, index, promise] { applyFrom(download, index + 1, promise); });
+}
+
+QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType type)
+{
+    switch (type) {
+    case SyncDataType::wordProgress:
+        if (download.wordProgress)
+            return discardResult(words().mergeWordProgress(*download.wordProgress));
+        break;
+    case SyncDataType::reviewItems:
+        if (download.reviewItems)
+            return discardResult(words().mergeReviewItems(*download.reviewItems));
+        break;
+    case SyncDataType::dailyStats:
+        if (download.dailyStats)
+            return words().mergeDailyStats(*download.dailyStats);
+        break;
+    case SyncDataType::longSentences:
+        if (download.longSentences)
+            return discardResult(m_sentences.mergeStates(*download.longSentences));
+        break;
+    case SyncDataType::checkins:
+        if (download.checkins)
+            return words().mergeCheckins(*download.checkins);
+        break;
+    case SyncDataType::statsCounters:
+        if (download.counters)
+            applyCounters(*download.counters);
+        break;
+    case SyncDataType::achievements:
+        if (download.achievementIds)
+            return applyAchievements(*download.achievementIds);
+        break;
+    }
+    return QtFuture::makeReadyFuture();
+}
+
+void SyncService::applyCounters(const SyncCounters &counters)
+{
+    // Each counter only grows: the larger of the two sides wins.
+    Preferences &prefs = Preferences::instance();
+    if (counters.correctCount > prefs.get(PrefKeys::statsCorrectCount))
+        prefs.set(PrefKeys::statsCorrectCount, counters.correctCount);
+    if (counters.totalTestCount > prefs.get(PrefKeys::statsTotalCount))
+        prefs.set(PrefKeys::statsTotalCount, counters.totalTestCount);
+}
+
+QFuture<void> SyncService::applyAchievements(const QStringList &ids)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    // Reload first: another checker may have unlocked something since.
+    thenStep(m_achievements.init(), this, promise, [this, promise, ids] {
+        thenStep(m_achievements.mergeServerIds(ids), this, promise, [promise] { promise->finish(); });
+    });
+    return promise->future();
 }

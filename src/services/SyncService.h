@@ -1,46 +1,103 @@
 #pragma once
 
+#include "data/LongSentenceRepository.h"
+#include "services/AchievementService.h"
+#include "services/HttpClient.h"
+#include "services/SyncDataTypes.h"
+#include "services/SyncPayload.h"
+
+#include <QDateTime>
+#include <QFuture>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
-// Cloud sync of the learning progress. For now it holds the upload trigger:
-// each change of learning state restarts a short timer, and when the timer
-// runs out while the learner is signed in, everything goes up in one upload.
+// Cloud sync of the learning progress. Holds the session token it is given,
+// uploads every kind of learning data shortly after each local change, and
+// downloads the server copy and merges it so that no local progress is lost.
+//
+// Runs on the UI thread; the database work runs on the database worker and
+// building or reading the JSON bodies on the thread pool. Status events are
+// delivered queued: a listener runs after the step that emitted the event, so
+// it sees the service's state as that step left it.
 class SyncService : public QObject
 {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultUploadDelay{3000};
+    inline static const QString manualSyncFallback = QStringLiteral("同步失败，请稍后重试");
+    inline static const QString downloadFallback = QStringLiteral("下载同步失败，请稍后重试");
 
-    // Created on first use.
+    // The app's service, created on first use and kept until exit.
     static SyncService &instance();
+    // Tests make their own services.
+    explicit SyncService(QObject *parent = nullptr);
+    ~SyncService() override;
+
+    // The session token; none while signed out, and nothing is sent then.
+    // Never written to the console.
+    std::optional<QString> token() const { return m_token; }
+    void setToken(const std::optional<QString> &token);
+
+    bool isSyncing() const { return m_isSyncing; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
 
     // Learning state changed: cancels a pending upload and schedules a new
-    // one after the upload delay. Never fails towards the caller.
+    // one after the upload delay; the token is looked at when it runs out.
+    // Never fails towards the caller.
     void onDataChanged();
-
     bool isUploadPending() const { return m_debounce.isActive(); }
     // Drops a scheduled upload without sending it.
     void cancelPendingUpload();
-
-    // The wait between the last change and the upload (tests shorten it).
     std::chrono::milliseconds uploadDelay() const { return m_debounce.intervalAsDuration(); }
     void setUploadDelay(std::chrono::milliseconds delay) { m_debounce.setInterval(delay); }
 
+    // The manual sync: upload, then download. Returns at once (no event) while
+    // one runs or without a token. Completes after its final status event.
+    QFuture<void> syncAll();
+    // Fetches the server copy and merges it. Never fails: the outcome is in
+    // lastError, lastSyncTime and the status events. Leaves isSyncing alone.
+    QFuture<void> downloadAll();
+
+    // Reads every kind from the local stores and builds the upload body.
+    QFuture<QByteArray> gatherUploadBody();
+
 signals:
+    void statusChanged(SyncStatus status);
     // onDataChanged() (re)started the timer.
     void uploadScheduled();
-    // The timer ran out with a session token saved; the upload begins.
+    // An upload began (the timer ran out with a token, or a manual sync).
     void uploadStarted();
 
 private:
-    explicit SyncService(QObject *parent = nullptr);
+    enum class UploadFailures { ignore, raise };
 
-    void onUploadDue();
-    // Gathers every data kind and sends it in one request.
-    void upload();
+    QFuture<void> uploadAll(UploadFailures failures);
+    // The download; its result says whether it ended in failure.
+    QFuture<bool> downloadAllReportingFailure();
+    // Applies the readable kinds from registry position `index` on.
+    void applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
+                   const std::shared_ptr<QPromise<void>> &promise);
+    QFuture<void> applyKind(const SyncDownload &download, SyncDataType type);
+    QFuture<void> applyAchievements(const QStringList &ids);
+    void applyCounters(const SyncCounters &counters);
+    HttpRequestOptions authorized() const;
+    // Emits `status` once the current step is done; then runs `after`.
+    void postStatus(SyncStatus status, std::function<void()> after = {});
+    void finishManualSync(SyncStatus status, const std::shared_ptr<QPromise<void>> &promise);
 
+    HttpClient m_http;
     QTimer m_debounce;
+    LongSentenceRepository m_sentences;
+    AchievementService m_achievements;
+    std::optional<QString> m_token;
+    bool m_isSyncing = false;
+    std::optional<QString> m_lastError;
+    std::optional<QDateTime> m_lastSyncTime;
 };

@@ -73,14 +73,23 @@ OrderedJsonWriter &OrderedJsonWriter::value(bool flag)
 
 OrderedJsonWriter &OrderedJsonWriter::value(double number)
 {
-    if (!std::isfinite(number))
-        return nullValue();
     beforeValue();
-    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text.append(QLatin1String(".0"));
-    m_out.append(text);
+    appendReal(m_out, number);
     return *this;
+}
+
+void OrderedJsonWriter::appendReal(QString &out, double number)
+{
+    if (!std::isfinite(number)) {
+        out.append(QLatin1String("null"));
+        return;
+    }
+    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) {
+        const qsizetype exponent = text.indexOf(QLatin1Char('e'));
+        text.insert(exponent < 0 ? text.size() : exponent, QLatin1String(".0"));
+    }
+    out.append(text);
 }
 
 OrderedJsonWriter &OrderedJsonWriter::nullValue()

@@ -28,9 +28,9 @@ public:
     OrderedJsonWriter &value(qint64 number);
     OrderedJsonWriter &value(int number) { return value(qint64(number)); }
     OrderedJsonWriter &value(bool flag);
-    // Always written as a floating-point number ("90.0", not "90"), in the
-    // shortest form that reads back to the same value; NaN and infinities,
-    // which JSON cannot hold, as null.
+    // A real number as its shortest text that reads back to the same double,
+    // always with a fraction part (2.5, 2.0, 1.0e+21), so a reader sees a
+    // real and not an integer. NaN and infinities have no JSON form: null.
     OrderedJsonWriter &value(double number);
     OrderedJsonWriter &nullValue();
 
@@ -47,6 +47,8 @@ public:
     // Appends `text` as a JSON string literal: quotes, backslashes and control
     // characters escaped, everything else (Chinese text included) as it is.
     static void appendString(QString &out, QStringView text);
+    // Appends the text value(double) writes.
+    static void appendReal(QString &out, double number);
 
 private:
     void beforeValue();

@@ -53,7 +53,7 @@ bool repairFlagWritten()
 
 using FreshDatabaseTest = DatabaseTest;
 
-TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion10)
+TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion11)
 {
     const Rows rows = query(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') "
@@ -69,7 +69,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion10)
         Schema::DailyStats::table,  Schema::LongSentence::table,   Schema::WordFts::table,
     };
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 11);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_FALSE(repairFlagWritten());
@@ -80,11 +80,11 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
     using namespace Schema;
     const QList<std::pair<QString, QStringList>> tables = {
         {Book::table, {Book::id, Book::name, Book::wordCount}},
-        {Word::table,
-         {Word::id, Word::word, Word::usPhonetic, Word::ukPhonetic, Word::usSpeech, Word::ukSpeech, Word::definition,
-          Word::bookId, Word::source, Word::createdAt, Word::lastReviewedAt, Word::reviewCount, Word::memoryLevel,
-          Word::isInWordbook, Word::isRemembered, Word::isMastered, Word::dataVersion, Word::detailJson,
-          Word::originalBookId}},
+        {Word::table, {Word::id,          Word::word,         Word::usPhonetic,     Word::ukPhonetic,
+                       Word::usSpeech,    Word::ukSpeech,     Word::definition,     Word::bookId,
+                       Word::source,      Word::createdAt,    Word::lastReviewedAt, Word::reviewCount,
+                       Word::memoryLevel, Word::isInWordbook, Word::isRemembered,   Word::isMastered,
+                       Word::dataVersion, Word::detailJson,   Word::originalBookId, Word::modifiedAt}},
         {WordDefinition::table,
          {WordDetail::id, WordDetail::wordId, WordDefinition::pos, WordDefinition::tranCn, WordDefinition::tranOther,
           WordDefinition::sortOrder}},
@@ -100,14 +100,14 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
           WordExam::explanation}},
         {ReviewItem::table,
          {ReviewItem::id, ReviewItem::wordId, ReviewItem::nextReviewDate, ReviewItem::intervalDays,
-          ReviewItem::easeFactor, ReviewItem::repetitions}},
+          ReviewItem::easeFactor, ReviewItem::repetitions, ReviewItem::modifiedAt}},
         {Checkin::table, {Checkin::id, Checkin::date, Checkin::streak}},
         {DailyStats::table,
          {DailyStats::date, DailyStats::wordsLearned, DailyStats::wordsMastered, DailyStats::wordsReviewed}},
         {LongSentence::table,
          {LongSentence::id, LongSentence::sentence, LongSentence::translation, LongSentence::source,
           LongSentence::context, LongSentence::isRemembered, LongSentence::isMastered, LongSentence::createdAt,
-          LongSentence::lastReviewedAt, LongSentence::reviewCount}},
+          LongSentence::lastReviewedAt, LongSentence::reviewCount, LongSentence::modifiedAt}},
         {WordFts::table, {WordFts::word, WordFts::definition, WordFts::translations}},
     };
     for (const auto &[table, columns] : tables)
@@ -212,7 +212,7 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
     const DatabasePtr reopened = await(AppDatabase::instance().database());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(await(reopened->scalar(QStringLiteral("SELECT name FROM book"))).toString(), QStringLiteral("四级"));
-    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 10);
+    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
     EXPECT_FALSE(repairFlagWritten());
 }
 
@@ -263,18 +263,18 @@ TEST_F(AppDatabaseTest, NewerFileIsOpenedAsItIs)
     runSqlScript(mainDbPath(),
                  QStringLiteral("CREATE TABLE future_thing (x TEXT);"
                                 "INSERT INTO future_thing VALUES ('keep');"
-                                "PRAGMA user_version = 11;"));
+                                "PRAGMA user_version = 12;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT x FROM future_thing"))).toString(), QStringLiteral("keep"));
     EXPECT_FALSE(hasTable(db, Schema::Book::table));
     EXPECT_FALSE(repairFlagWritten());
 
-    // Still 11 on the next start.
+    // Still 12 on the next start.
     AppDatabase::resetForTests();
     const DatabasePtr again = await(AppDatabase::instance().database());
-    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
 }
 
 TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
@@ -284,7 +284,7 @@ TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
     runSqlScript(mainDbPath(), QStringLiteral("CREATE TABLE word_fts_data (id INTEGER PRIMARY KEY, block BLOB);"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 10);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
     EXPECT_FALSE(hasTable(db, Schema::WordFts::table));
     EXPECT_TRUE(hasTable(db, Schema::LongSentence::table));
 }
@@ -321,7 +321,7 @@ TEST_P(FailedOpenTest, FailsWithoutCachingAndALaterRequestSucceeds)
     c.fixIt(support);
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 10);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
     EXPECT_TRUE(hasTable(db, Schema::Checkin::table));
     EXPECT_TRUE(hasTable(db, Schema::WordFts::table));
 }
@@ -432,12 +432,14 @@ TEST_P(UpgradeTest, KeepsDataAndRunsTheMissingSteps)
 
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 10);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
     EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
 
     const QStringList wordColumns = columnsOf(db, Schema::Word::table);
     EXPECT_TRUE(wordColumns.contains(Schema::Word::detailJson));
     EXPECT_TRUE(wordColumns.contains(Schema::Word::originalBookId));
+    EXPECT_TRUE(wordColumns.contains(Schema::Word::modifiedAt));
+    EXPECT_TRUE(columnsOf(db, Schema::ReviewItem::table).contains(Schema::ReviewItem::modifiedAt));
     for (const QString &table : {Schema::LongSentence::table, Schema::DailyStats::table, Schema::WordFts::table})
         EXPECT_TRUE(hasTable(db, table)) << table.toStdString();
 

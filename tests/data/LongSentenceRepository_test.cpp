@@ -155,7 +155,8 @@ TEST_F(LongSentenceRepositoryTest, GetByIdAndTimestampsGiveTheColumnsAsStored)
     const QList<QVariantMap> flagged = await(repo.getAllWithTimestamps());
     ASSERT_EQ(flagged.size(), 2);
     EXPECT_EQ(flagged.at(0).keys(),
-              (QStringList{L::id, L::isMastered, L::isRemembered, L::lastReviewedAt, L::reviewCount}));
+              (QStringList{L::id, L::isMastered, L::isRemembered, L::lastReviewedAt, L::modifiedAt, L::reviewCount,
+                           L::sentence}));
     EXPECT_EQ(flagged.at(0).value(L::id).toLongLong(), remembered);
     EXPECT_EQ(flagged.at(0).value(L::lastReviewedAt).toString(), QStringLiteral("2025-03-05Z"));
     EXPECT_EQ(flagged.at(1).value(L::id).toLongLong(), mastered);

@@ -661,7 +661,26 @@ TEST_F(WordRepositoryTest, WordsWithProgressForSync)
     EXPECT_EQ(rows[0].value(QStringLiteral("id")).toLongLong(), a);
     EXPECT_EQ(rows[1].value(QStringLiteral("id")).toLongLong(), b);
     EXPECT_EQ(rows[1].value(QStringLiteral("last_reviewed_at")).toLongLong(), 1714557600);
-    EXPECT_EQ(rows[0].keys().size(), 7);
+    EXPECT_EQ(rows[0].keys().size(), 10);
+    EXPECT_EQ(rows[0].value(QStringLiteral("word")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("book_id")).toString(), QStringLiteral("CET4_3"));
+}
+
+TEST_F(WordRepositoryTest, EveryProgressChangeMovesTheChangeTimeForward)
+{
+    const qint64 a = addWord(QStringLiteral("a"), QStringLiteral("CET4_3"));
+    await(repo.setInWordBook(a, true));
+    const auto changeTime = [&] {
+        return await(db->scalar(QStringLiteral("SELECT modified_at FROM word WHERE id = ?"), {a})).toLongLong();
+    };
+    EXPECT_EQ(changeTime(), clock.nowMs());
+    // A merged copy from a clock ahead of this one left a later time: the
+    // next change here still comes after it.
+    await(db->execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {clock.nowMs() + 7200000, a}));
+    await(repo.setInWordBook(a, false));
+    EXPECT_EQ(changeTime(), clock.nowMs() + 7200001);
+    // A cleared word still goes up, so the clear reaches other installations.
+    ASSERT_EQ(await(repo.getAllWordsWithProgress()).size(), 1);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ const TriggerCase triggerCases[] = {
      0},
     {"SearchWord", [](Holders &h, const Word &) { return h.words.searchWord(QStringLiteral("apple")); }, 0},
     {"AddWordToReview", [](Holders &h, const Word &w) { return h.review.addWordToReview(w); }, 1},
-    {"RateInReview", [](Holders &h, const Word &w) { return h.review.markAsRemembered(w, 4); }, 0},
+    {"RateInReview", [](Holders &h, const Word &w) { return h.review.markAsRemembered(w, 4); }, 1},
     {"LoadDueReviews", [](Holders &h, const Word &) { return h.review.loadDueReviews(); }, 0},
     {"SkipInReview",
      [](Holders &h, const Word &) {

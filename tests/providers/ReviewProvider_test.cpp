@@ -164,8 +164,8 @@ TEST_P(ReviewRatingTest, RatingStoresTheSchedulersAnswer)
     ASSERT_TRUE(word.lastReviewedAt);
     EXPECT_EQ(word.lastReviewedAt->toSecsSinceEpoch(), clock.nowSecs());
     EXPECT_EQ(await(WordRepository::instance().getTodayStats()).reviewed, 1);
-    // A rating travels with the next upload; it triggers none itself.
-    EXPECT_EQ(syncs.count(), 0);
+    // A rating asks for an upload, like every other progress change.
+    EXPECT_EQ(syncs.count(), 1);
     settle();
 }
 

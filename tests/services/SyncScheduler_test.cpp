@@ -1,36 +1,88 @@
 #include "services/SyncScheduler.h"
+#include "support/SyncFixture.h"
 
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+using namespace std::chrono_literals;
 
-class SyncSchedulerTest : public ::testing::Test
+namespace {
+
+class SyncSchedulerTest : public SyncFixture
 {
 protected:
-    void TearDown() override { SyncScheduler::instance().setOnAppResume({}); }
+    void SetUp() override
+    {
+        SyncFixture::SetUp();
+        scheduler = std::make_unique<SyncScheduler>(*service);
+    }
+    void TearDown() override
+    {
+        scheduler.reset();
+        SyncFixture::TearDown();
+    }
+    int downloads() const { return int(backend.requestsTo(QStringLiteral("/api/sync/download")).size()); }
+
+    std::unique_ptr<SyncScheduler> scheduler;
 };
+
+} // namespace
+
+TEST_F(SyncSchedulerTest, PeriodicDownloadsComeOnePeriodApartAndNotAtStart)
+{
+    EXPECT_EQ(scheduler->period(), 300000ms);
+    scheduler->setPeriod(40ms);
+    QSignalSpy ticks(scheduler.get(), &SyncScheduler::syncTriggered);
+    scheduler->start();
+    EXPECT_TRUE(scheduler->isStarted());
+    EXPECT_EQ(backend.requestCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return downloads() >= 2; }));
+    EXPECT_GE(ticks.count(), 2);
+    EXPECT_EQ(backend.requestsTo(QStringLiteral("/api/sync/upload")).size(), 0);
+}
 
 TEST_F(SyncSchedulerTest, ReturnToTheForegroundDownloadsThenRunsTheCallback)
 {
-    SyncScheduler &scheduler = SyncScheduler::instance();
     QStringList order;
-    QObject::connect(&scheduler, &SyncScheduler::syncTriggered, &scheduler,
+    QObject::connect(scheduler.get(), &SyncScheduler::syncTriggered, scheduler.get(),
                      [&] { order.append(QStringLiteral("sync")); });
-    scheduler.setOnAppResume([&] { order.append(QStringLiteral("resume")); });
+    scheduler->setOnAppResume([&] { order.append(QStringLiteral("resume")); });
 
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationActive);
     EXPECT_TRUE(order.isEmpty());
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationHidden);
-    scheduler.didChangeAppLifecycleState(Qt::ApplicationActive);
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationActive);
     EXPECT_EQ(order, (QStringList{QStringLiteral("sync"), QStringLiteral("resume")}));
-    QObject::disconnect(&scheduler, &SyncScheduler::syncTriggered, &scheduler, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return downloads() == 1; }));
 }
 
-TEST_F(SyncSchedulerTest, StartRunsThePeriodicDownload)
+TEST_F(SyncSchedulerTest, ResumeDuringAManualSyncStartsNoDownloadButRunsTheCallback)
 {
-    SyncScheduler &scheduler = SyncScheduler::instance();
-    scheduler.start();
-    scheduler.start();
-    EXPECT_TRUE(scheduler.isStarted());
+    int resumed = 0;
+    scheduler->setOnAppResume([&] { ++resumed; });
+    // The manual sync waits on its upload meanwhile.
+    backend.on("POST", QStringLiteral("/api/sync/upload"), FakeReply::json(QJsonObject{}).after(150));
+    const QFuture<void> manual = service->syncAll();
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationInactive);
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationActive);
+    EXPECT_EQ(resumed, 1);
+    await(manual);
+    // Only the manual sync's own download.
+    EXPECT_EQ(downloads(), 1);
+}
+
+TEST_F(SyncSchedulerTest, ResumeWithoutTokenAsksNothingAndRunsTheCallback)
+{
+    service->setToken(std::nullopt);
+    int resumed = 0;
+    scheduler->setOnAppResume([&] { ++resumed; });
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    scheduler->didChangeAppLifecycleState(Qt::ApplicationActive);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(backend.requestCount(), 0);
+}
+
+TEST(SyncSchedulerInstance, CreatingTheAppSchedulerStartsNothing)
+{
+    EXPECT_FALSE(SyncScheduler::instance().isStarted());
 }

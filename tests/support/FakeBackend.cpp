@@ -119,6 +119,20 @@ FakeReply FakeReply::never()
     return reply;
 }
 
+FakeReply FakeReply::drop()
+{
+    FakeReply reply;
+    reply.drops = true;
+    return reply;
+}
+
+FakeReply FakeReply::cutOff(qsizetype bytes) const
+{
+    FakeReply copy = *this;
+    copy.cutAfter = bytes;
+    return copy;
+}
+
 FakeReply FakeReply::after(int ms) const
 {
     FakeReply copy = *this;
@@ -286,6 +300,10 @@ void FakeBackend::respond(int id)
         return;
 
     const FakeReply &reply = held.reply;
+    if (reply.drops) {
+        held.socket->abort();
+        return;
+    }
     QHttpServerResponder &responder = *held.responder;
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     if (!reply.contentType.isEmpty())
@@ -293,6 +311,12 @@ void FakeBackend::respond(int id)
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    if (reply.cutAfter) {
+        responder.writeBody(reply.body.left(*reply.cutAfter));
+        held.socket->flush();
+        held.socket->disconnectFromHost();
+        return;
+    }
     responder.writeBody(reply.body);
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QHttpServerResponder;
 class QTcpSocket;
@@ -46,6 +47,11 @@ struct FakeReply
     int delayMs = 0;
     // False: the request is held open and never answered.
     bool answers = true;
+    // Instead of answering, the connection is closed.
+    bool drops = false;
+    // When set, only this many bytes of the body are sent (the header still
+    // announces the whole body), then the connection is closed.
+    std::optional<qsizetype> cutAfter;
 
     static FakeReply json(const QJsonValue &body, int status = 200);
     static FakeReply raw(const QByteArray &body, int status = 200,
@@ -53,6 +59,11 @@ struct FakeReply
     // A status with an empty body.
     static FakeReply empty(int status);
     static FakeReply never();
+    // Reads the request, then closes the connection without a word.
+    static FakeReply drop();
+
+    // The same reply, cut off after `bytes` bytes of its body.
+    FakeReply cutOff(qsizetype bytes) const;
 
     FakeReply after(int ms) const;
     FakeReply withHeader(const QByteArray &name, const QByteArray &value) const;

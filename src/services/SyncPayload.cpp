@@ -1,0 +1,473 @@
+#include "services/SyncPayload.h"
+
+#include "models/Schema.h"
+#include "services/HttpClient.h"
+#include "utils/OrderedJsonWriter.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace W = Schema::Word;
+namespace R = Schema::ReviewItem;
+namespace D = Schema::DailyStats;
+namespace L = Schema::LongSentence;
+namespace C = Schema::Checkin;
+
+SyncShapeError::SyncShapeError(const QString &message)
+    : m_message(message)
+    , m_what(QByteArrayLiteral("SyncShapeError: ") + message.toUtf8())
+{
+}
+
+namespace {
+
+// ----- writing -----
+
+bool isSet(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+qint64 integerOr(const QVariant &value, qint64 fallback)
+{
+    return isSet(value) ? value.toLongLong() : fallback;
+}
+
+bool flag(const QVariant &value)
+{
+    return isSet(value) && value.toLongLong() == 1;
+}
+
+void writeWords(OrderedJsonWriter &w, const Rows &rows)
+{
+    w.beginObject();
+    for (const Row &row : rows) {
+        w.key(QString::number(row.value(W::id).toLongLong())).beginObject();
+        w.field(u"ib", flag(row.value(W::isInWordbook)));
+        w.field(u"ir", flag(row.value(W::isRemembered)));
+        w.field(u"im", flag(row.value(W::isMastered)));
+        w.field(u"lr", integerOr(row.value(W::lastReviewedAt), 0));
+        w.field(u"rv", integerOr(row.value(W::reviewCount), 0));
+        w.field(u"ml", integerOr(row.value(W::memoryLevel), 0));
+        if (isSet(row.value(W::modifiedAt)))
+            w.field(u"mt", row.value(W::modifiedAt).toLongLong());
+        w.field(u"w", row.value(W::word).toString());
+        w.field(u"b", row.value(W::bookId).toString());
+        w.endObject();
+    }
+    w.endObject();
+}
+
+void writeReviewItems(OrderedJsonWriter &w, const Rows &rows)
+{
+    w.beginObject();
+    for (const Row &row : rows) {
+        w.key(QString(QStringLiteral("word_") + QString::number(row.value(R::wordId).toLongLong()))).beginObject();
+        w.field(u"nrd", integerOr(row.value(R::nextReviewDate), 0));
+        w.field(u"int", integerOr(row.value(R::intervalDays), 1));
+        w.field(u"ef", isSet(row.value(R::easeFactor)) ? row.value(R::easeFactor).toDouble() : 2.5);
+        w.field(u"rep", integerOr(row.value(R::repetitions), 0));
+        if (isSet(row.value(R::modifiedAt)))
+            w.field(u"mt", row.value(R::modifiedAt).toLongLong());
+        // A record whose word row is gone has no text to match it by.
+        if (isSet(row.value(W::word))) {
+            w.field(u"w", row.value(W::word).toString());
+            w.field(u"b", row.value(W::bookId).toString());
+        }
+        w.endObject();
+    }
+    w.endObject();
+}
+
+void writeDailyStats(OrderedJsonWriter &w, const Rows &rows)
+{
+    w.beginObject();
+    for (const Row &row : rows) {
+        w.key(row.value(D::date).toString()).beginObject();
+        w.field(u"learned", integerOr(row.value(D::wordsLearned), 0));
+        w.field(u"mastered", integerOr(row.value(D::wordsMastered), 0));
+        w.field(u"reviewed", integerOr(row.value(D::wordsReviewed), 0));
+        w.endObject();
+    }
+    w.endObject();
+}
+
+void writeLongSentences(OrderedJsonWriter &w, const QList<QVariantMap> &rows)
+{
+    w.beginObject();
+    for (const QVariantMap &row : rows) {
+        w.key(QString(QStringLiteral("sentence_") + QString::number(row.value(L::id).toLongLong()))).beginObject();
+        w.field(u"ir", flag(row.value(L::isRemembered)));
+        w.field(u"im", flag(row.value(L::isMastered)));
+        w.field(u"lra", isSet(row.value(L::lastReviewedAt)) ? row.value(L::lastReviewedAt).toString() : QString());
+        w.field(u"rc", integerOr(row.value(L::reviewCount), 0));
+        if (isSet(row.value(L::modifiedAt)))
+            w.field(u"mt", row.value(L::modifiedAt).toLongLong());
+        w.field(u"s", row.value(L::sentence).toString());
+        w.endObject();
+    }
+    w.endObject();
+}
+
+void writeCheckins(OrderedJsonWriter &w, const Rows &rows)
+{
+    w.beginObject();
+    for (const Row &row : rows) {
+        w.key(row.value(C::date).toString()).beginObject();
+        w.field(u"streak", integerOr(row.value(C::streak), 1));
+        w.endObject();
+    }
+    w.endObject();
+}
+
+// ----- reading -----
+
+[[noreturn]] void wrongShape(SyncDataType type, const QString &key, const QString &what)
+{
+    const QString where = key.isNull() ? SyncDataRegistry::serverKey(type)
+                                       : SyncDataRegistry::serverKey(type) + QStringLiteral(" \"") + key + u'"';
+    throw SyncShapeError(where + QStringLiteral(": ") + what);
+}
+
+// Reads the members of one entry by the shared rules: a flag is true only for
+// JSON true; a number is any JSON number, truncated; absent or null gives
+// nothing; a number given as text, or text given as a number, is an error.
+class EntryReader
+{
+public:
+    EntryReader(SyncDataType type, const QString &key, const QJsonValue &value)
+        : m_type(type)
+        , m_key(key)
+    {
+        if (!value.isObject())
+            wrongShape(type, key, QStringLiteral("the entry is not an object"));
+        m_object = value.toObject();
+    }
+
+    bool flag(QLatin1StringView name) const { return m_object.value(name).isBool() && m_object.value(name).toBool(); }
+
+    std::optional<qint64> integer(QLatin1StringView name) const
+    {
+        const QJsonValue value = m_object.value(name);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isDouble())
+            wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a number").arg(name));
+        const double number = std::trunc(value.toDouble());
+        // Far outside any count or time: clamp rather than overflow.
+        constexpr double limit = 9.0e15;
+        return qint64(std::clamp(number, -limit, limit));
+    }
+
+    std::optional<int> count(QLatin1StringView name) const
+    {
+        const std::optional<qint64> value = integer(name);
+        if (!value)
+            return std::nullopt;
+        return int(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+
+    std::optional<double> real(QLatin1StringView name) const
+    {
+        const QJsonValue value = m_object.value(name);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isDouble())
+            wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a number").arg(name));
+        return value.toDouble();
+    }
+
+    std::optional<QString> text(QLatin1StringView name) const
+    {
+        const QJsonValue value = m_object.value(name);
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        if (!value.isString())
+            wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a text").arg(name));
+        return value.toString();
+    }
+
+private:
+    SyncDataType m_type;
+    QString m_key;
+    QJsonObject m_object;
+};
+
+std::optional<qint64> decimalId(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+    }
+    return text.toLongLong();
+}
+
+std::optional<qint64> prefixedId(const QString &key, QLatin1StringView prefix)
+{
+    if (!key.startsWith(prefix))
+        return std::nullopt;
+    return decimalId(key.mid(prefix.size()));
+}
+
+bool isRealDate(const QString &key)
+{
+    const QDate date = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == key;
+}
+
+void skipKey(SyncDataType type, const QString &key, const char *why)
+{
+    qWarning().noquote() << "sync: skipping" << SyncDataRegistry::serverKey(type) << "entry" << key << why;
+}
+
+QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
+{
+    QList<WordProgressEntry> entries;
+    entries.reserve(kind.size());
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        const std::optional<qint64> id = decimalId(it.key());
+        if (!id) {
+            skipKey(SyncDataType::wordProgress, it.key(), "(not a word id)");
+            continue;
+        }
+        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value());
+        WordProgressEntry entry;
+        entry.wordId = *id;
+        entry.inWordBook = e.flag(QLatin1StringView("ib"));
+        entry.remembered = e.flag(QLatin1StringView("ir"));
+        entry.mastered = e.flag(QLatin1StringView("im"));
+        entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0);
+        entry.reviewCount = e.count(QLatin1StringView("rv"));
+        entry.memoryLevel = e.count(QLatin1StringView("ml"));
+        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.word = e.text(QLatin1StringView("w")).value_or(QString());
+        entry.book = e.text(QLatin1StringView("b"));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<ReviewEntry> readReviewItems(const QJsonObject &kind)
+{
+    QList<ReviewEntry> entries;
+    entries.reserve(kind.size());
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("word_"));
+        if (!id) {
+            skipKey(SyncDataType::reviewItems, it.key(), "(not \"word_\" and a word id)");
+            continue;
+        }
+        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value());
+        ReviewEntry entry;
+        entry.wordId = *id;
+        entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
+        entry.interval = e.count(QLatin1StringView("int"));
+        entry.easeFactor = e.real(QLatin1StringView("ef"));
+        entry.repetitions = e.count(QLatin1StringView("rep"));
+        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.word = e.text(QLatin1StringView("w")).value_or(QString());
+        entry.book = e.text(QLatin1StringView("b"));
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<DailyStatEntry> readDailyStats(const QJsonObject &kind)
+{
+    QList<DailyStatEntry> entries;
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        const EntryReader e(SyncDataType::dailyStats, it.key(), it.value());
+        if (!isRealDate(it.key())) {
+            skipKey(SyncDataType::dailyStats, it.key(), "(not a YYYY-MM-DD date)");
+            continue;
+        }
+        entries.append({it.key(), e.count(QLatin1StringView("learned")).value_or(0),
+                        e.count(QLatin1StringView("mastered")).value_or(0),
+                        e.count(QLatin1StringView("reviewed")).value_or(0)});
+    }
+    return entries;
+}
+
+QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind)
+{
+    QList<LongSentenceEntry> entries;
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("sentence_"));
+        if (!id) {
+            skipKey(SyncDataType::longSentences, it.key(), "(not \"sentence_\" and a sentence id)");
+            continue;
+        }
+        const EntryReader e(SyncDataType::longSentences, it.key(), it.value());
+        LongSentenceEntry entry;
+        entry.sentenceId = *id;
+        entry.remembered = e.flag(QLatin1StringView("ir"));
+        entry.mastered = e.flag(QLatin1StringView("im"));
+        entry.lastReviewedAt = e.text(QLatin1StringView("lra")).value_or(QString());
+        entry.reviewCount = e.count(QLatin1StringView("rc")).value_or(0);
+        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.sentence = e.text(QLatin1StringView("s")).value_or(QString());
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<CheckinEntry> readCheckins(const QJsonObject &kind)
+{
+    QList<CheckinEntry> entries;
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        const EntryReader e(SyncDataType::checkins, it.key(), it.value());
+        if (!isRealDate(it.key())) {
+            skipKey(SyncDataType::checkins, it.key(), "(not a YYYY-MM-DD date)");
+            continue;
+        }
+        entries.append({it.key(), e.count(QLatin1StringView("streak")).value_or(1)});
+    }
+    return entries;
+}
+
+SyncCounters readCounters(const QJsonObject &kind)
+{
+    const EntryReader e(SyncDataType::statsCounters, QString(), kind);
+    return {e.count(QLatin1StringView("correctCount")).value_or(0),
+            e.count(QLatin1StringView("totalTestCount")).value_or(0)};
+}
+
+QStringList readAchievements(const QJsonObject &kind)
+{
+    const QJsonValue ids = kind.value(QLatin1StringView("ids"));
+    if (ids.isUndefined() || ids.isNull())
+        return {};
+    if (!ids.isArray())
+        wrongShape(SyncDataType::achievements, QStringLiteral("ids"), QStringLiteral("\"ids\" is not a list"));
+    QStringList texts;
+    for (const QJsonValue &id : ids.toArray()) {
+        if (id.isString()) {
+            texts.append(id.toString());
+        } else if (id.isDouble()) {
+            texts.append(id.toVariant().toString());
+        } else if (id.isBool()) {
+            texts.append(id.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        } else {
+            qWarning().noquote() << "sync: skipping an achievement id that is neither text nor a number";
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+namespace SyncPayload {
+
+QByteArray uploadBody(const SyncSnapshot &snapshot)
+{
+    OrderedJsonWriter w;
+    w.beginObject().key(u"data").beginObject();
+    for (const SyncTypeInfo &info : SyncDataRegistry::all()) {
+        w.key(info.serverKey);
+        switch (info.type) {
+        case SyncDataType::wordProgress:
+            writeWords(w, snapshot.words);
+            break;
+        case SyncDataType::reviewItems:
+            writeReviewItems(w, snapshot.reviewItems);
+            break;
+        case SyncDataType::dailyStats:
+            writeDailyStats(w, snapshot.dailyStats);
+            break;
+        case SyncDataType::longSentences:
+            writeLongSentences(w, snapshot.longSentences);
+            break;
+        case SyncDataType::checkins:
+            writeCheckins(w, snapshot.checkins);
+            break;
+        case SyncDataType::statsCounters:
+            w.beginObject()
+                .field(u"correctCount", snapshot.correctCount)
+                .field(u"totalTestCount", snapshot.totalTestCount)
+                .endObject();
+            break;
+        case SyncDataType::achievements:
+            w.beginObject().key(u"ids").beginArray();
+            for (const QString &id : snapshot.achievementIds)
+                w.value(id);
+            w.endArray().endObject();
+            break;
+        }
+    }
+    w.endObject().endObject();
+    return w.text().toUtf8();
+}
+
+SyncDownload readDownload(const QByteArray &body)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw FormatError(QStringLiteral("sync download is not JSON: ") + error.errorString());
+    if (!document.isObject())
+        throw SyncShapeError(QStringLiteral("the sync download is not a JSON object"));
+
+    SyncDownload download;
+    const QJsonValue data = document.object().value(QLatin1StringView("data"));
+    if (data.isUndefined() || data.isNull())
+        return download;
+    download.hasData = true;
+    if (!data.isObject()) {
+        download.failedKind = SyncDataType::wordProgress;
+        download.failure = QStringLiteral("\"data\" is not an object");
+        return download;
+    }
+    const QJsonObject kinds = data.toObject();
+    for (const SyncTypeInfo &info : SyncDataRegistry::all()) {
+        const QJsonValue value = kinds.value(info.serverKey);
+        if (value.isUndefined() || value.isNull())
+            continue;
+        try {
+            if (!value.isObject())
+                wrongShape(info.type, QString(), QStringLiteral("the kind is not an object"));
+            const QJsonObject kind = value.toObject();
+            if (kind.isEmpty())
+                continue;
+            switch (info.type) {
+            case SyncDataType::wordProgress:
+                download.wordProgress = readWordProgress(kind);
+                break;
+            case SyncDataType::reviewItems:
+                download.reviewItems = readReviewItems(kind);
+                break;
+            case SyncDataType::dailyStats:
+                download.dailyStats = readDailyStats(kind);
+                break;
+            case SyncDataType::longSentences:
+                download.longSentences = readLongSentences(kind);
+                break;
+            case SyncDataType::checkins:
+                download.checkins = readCheckins(kind);
+                break;
+            case SyncDataType::statsCounters:
+                download.counters = readCounters(kind);
+                break;
+            case SyncDataType::achievements:
+                download.achievementIds = readAchievements(kind);
+                break;
+            }
+        } catch (const SyncShapeError &shape) {
+            download.failedKind = info.type;
+            download.failure = shape.message();
+            return download;
+        }
+    }
+    return download;
+}
+
+} // namespace SyncPayload

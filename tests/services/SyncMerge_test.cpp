@@ -1,0 +1,446 @@
+// Merging a downloaded copy: one table per kind with the boundary pairs, the
+// change times ("mt") and words matched by text ("w", "b").
+#include "core/Preferences.h"
+#include "support/ParamName.h"
+#include "support/SyncFixture.h"
+
+#include <QJsonArray>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+// Local state every merge case starts from.
+constexpr qint64 reviewedAt = 1714550000; // seconds
+constexpr qint64 changedAt = 1714550000500; // milliseconds
+constexpr qint64 dueAt = 1714600000;
+
+QJsonObject obj(std::initializer_list<QPair<QString, QJsonValue>> members)
+{
+    return QJsonObject(members);
+}
+
+class MergeTest : public SyncFixture
+{
+protected:
+    void SetUp() override
+    {
+        SyncFixture::SetUp();
+        apple = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"),
+                           {{QStringLiteral("is_in_wordbook"), 1},
+                            {QStringLiteral("is_remembered"), 1},
+                            {QStringLiteral("last_reviewed_at"), reviewedAt},
+                            {QStringLiteral("review_count"), 3},
+                            {QStringLiteral("memory_level"), 2}});
+        bear = insertWord(QStringLiteral("bear"), QStringLiteral("n. 熊"), QStringLiteral("CET4_3"));
+    }
+
+    Row word(qint64 id)
+    {
+        return query(QStringLiteral("SELECT is_in_wordbook, is_remembered, is_mastered, last_reviewed_at, "
+                                    "review_count, memory_level, modified_at FROM word WHERE id = ?"),
+                     {id})
+            .first();
+    }
+    QString wordState(qint64 id)
+    {
+        const Row r = word(id);
+        return QStringLiteral("ib=%1 ir=%2 im=%3 lr=%4 rv=%5 ml=%6 mt=%7")
+            .arg(r.value(QStringLiteral("is_in_wordbook")).toInt())
+            .arg(r.value(QStringLiteral("is_remembered")).toInt())
+            .arg(r.value(QStringLiteral("is_mastered")).toInt())
+            .arg(r.value(QStringLiteral("last_reviewed_at")).toLongLong())
+            .arg(r.value(QStringLiteral("review_count")).toInt())
+            .arg(r.value(QStringLiteral("memory_level")).toInt())
+            .arg(r.value(QStringLiteral("modified_at")).toLongLong());
+    }
+    QString itemState(qint64 wordId)
+    {
+        const Rows rows = query(QStringLiteral("SELECT next_review_date, interval_days, ease_factor, repetitions, "
+                                               "modified_at FROM review_item WHERE word_id = ?"),
+                                {wordId});
+        if (rows.isEmpty())
+            return QStringLiteral("none");
+        const Row &r = rows.first();
+        return QStringLiteral("nrd=%1 int=%2 ef=%3 rep=%4 mt=%5")
+            .arg(r.value(QStringLiteral("next_review_date")).toLongLong())
+            .arg(r.value(QStringLiteral("interval_days")).toInt())
+            .arg(r.value(QStringLiteral("ease_factor")).toDouble())
+            .arg(r.value(QStringLiteral("repetitions")).toInt())
+            .arg(r.value(QStringLiteral("modified_at")).toLongLong());
+    }
+
+    qint64 apple = 0;
+    qint64 bear = 0;
+};
+
+// ----- word progress -----
+
+struct WordCase
+{
+    const char *name;
+    // Change time of the local apple row (0: none).
+    qint64 localMt;
+    QString key;
+    QJsonObject entry;
+    QString apple;
+    QString bear;
+};
+
+void PrintTo(const WordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString appleAsIs = QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=0");
+const QString appleWithMt = QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000500");
+const QString bearAsIs = QStringLiteral("ib=0 ir=0 im=0 lr=0 rv=0 ml=0 mt=0");
+
+const WordCase wordCases[] = {
+    {"SameReviewTimeKeepsLocal", 0, QStringLiteral("1"), obj({{"ib", false}, {"ir", false}, {"lr", reviewedAt}}),
+     appleAsIs, bearAsIs},
+    {"OneSecondNewerTakesServer", 0, QStringLiteral("1"),
+     obj({{"ib", true}, {"ir", true}, {"im", true}, {"lr", reviewedAt + 1}, {"rv", 9}, {"ml", 4}}),
+     QStringLiteral("ib=1 ir=1 im=1 lr=1714550001 rv=9 ml=4 mt=0"), bearAsIs},
+    {"NewerWithoutBookFlagLeavesTheWordBook", 0, QStringLiteral("1"), obj({{"ir", true}, {"lr", reviewedAt + 1}}),
+     QStringLiteral("ib=0 ir=1 im=0 lr=1714550001 rv=3 ml=2 mt=0"), bearAsIs},
+    {"FlagGivenAsNumberReadsFalse", 0, QStringLiteral("1"), obj({{"ib", 1}, {"ir", 1}, {"lr", reviewedAt + 1}}),
+     QStringLiteral("ib=0 ir=0 im=0 lr=1714550001 rv=3 ml=2 mt=0"), bearAsIs},
+    {"UnknownIdAndBadKeyAreSkipped", 0, QStringLiteral("999"), obj({{"ir", true}, {"lr", reviewedAt + 9}}), appleAsIs,
+     bearAsIs},
+    {"NewerChangeTimeWinsOverALaterReview", changedAt, QStringLiteral("1"),
+     obj({{"ib", true}, {"lr", reviewedAt - 100}, {"mt", changedAt + 1}}),
+     QStringLiteral("ib=1 ir=0 im=0 lr=1714549900 rv=3 ml=2 mt=1714550000501"), bearAsIs},
+    {"OlderChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
+     obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt - 1}}), appleWithMt, bearAsIs},
+    {"EqualChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
+     obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt}}), appleWithMt, bearAsIs},
+    {"WithoutServerChangeTimeReviewTimeDecides", changedAt, QStringLiteral("1"),
+     obj({{"im", true}, {"ir", true}, {"lr", reviewedAt + 1}}),
+     QStringLiteral("ib=0 ir=1 im=1 lr=1714550001 rv=3 ml=2 mt=1714550000500"), bearAsIs},
+    {"ClearedWordBookOnlyEntryArrives", 0, QStringLiteral("2"), obj({{"ib", false}, {"lr", 0}, {"mt", changedAt}}),
+     appleAsIs, QStringLiteral("ib=0 ir=0 im=0 lr=0 rv=0 ml=0 mt=1714550000500")},
+    {"WordBookOnlyEntryArrives", 0, QStringLiteral("2"), obj({{"ib", true}, {"lr", 0}, {"mt", changedAt}}), appleAsIs,
+     QStringLiteral("ib=1 ir=0 im=0 lr=0 rv=0 ml=0 mt=1714550000500")},
+    {"IdOfAnotherWordGoesToTheNamedWord", 0, QStringLiteral("1"),
+     obj({{"im", true}, {"ir", true}, {"lr", reviewedAt}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}),
+     appleAsIs, QStringLiteral("ib=0 ir=1 im=1 lr=1714550000 rv=0 ml=0 mt=1714550000500")},
+    {"NamedWordMissingHereIsSkipped", 0, QStringLiteral("1"),
+     obj({{"im", true}, {"lr", reviewedAt + 9}, {"mt", changedAt}, {"w", "zebra"}, {"b", "CET4_3"}}), appleAsIs,
+     bearAsIs},
+    {"SameTextOtherBookIsAnotherWord", 0, QStringLiteral("1"),
+     obj({{"im", true}, {"lr", reviewedAt + 9}, {"w", "apple"}, {"b", "CET6_3"}}), appleAsIs, bearAsIs},
+};
+
+class WordProgressMergeTest : public MergeTest, public ::testing::WithParamInterface<WordCase>
+{
+};
+
+TEST_P(WordProgressMergeTest, MergesByTheRule)
+{
+    const WordCase &c = GetParam();
+    if (c.localMt)
+        execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {c.localMt, apple});
+    serveDownload(dataWith(QStringLiteral("word_progress"),
+                           QJsonObject{{c.key, c.entry}, {QStringLiteral("abc"), obj({{"ir", true}})}}));
+    download();
+    EXPECT_EQ(wordState(apple), c.apple);
+    EXPECT_EQ(wordState(bear), c.bear);
+    EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::upToDate});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordProgressMergeTest, ::testing::ValuesIn(wordCases), ParamName());
+
+// ----- review items -----
+
+struct ReviewCase
+{
+    const char *name;
+    bool localItem;
+    qint64 localMt;
+    QString key;
+    QJsonObject entry;
+    QString apple;
+    QString bear;
+};
+
+void PrintTo(const ReviewCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString itemAsIs = QStringLiteral("nrd=1714600000 int=3 ef=2.5 rep=1 mt=0");
+
+const ReviewCase reviewCases[] = {
+    {"SameNextDateKeepsLocal", true, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}, {"int", 9}}), itemAsIs,
+     QStringLiteral("none")},
+    {"OneSecondLaterFollowsTheServerWhereGiven", true, 0, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 1}, {"int", 9}, {"ef", 2.7}}), QStringLiteral("nrd=1714600001 int=9 ef=2.7 rep=1 mt=0"),
+     QStringLiteral("none")},
+    {"NewItemWithOnlyTheDate", false, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}}),
+     QStringLiteral("nrd=1714600000 int=1 ef=2.5 rep=0 mt=0"), QStringLiteral("none")},
+    {"UnknownWordIsSkipped", false, 0, QStringLiteral("word_999"), obj({{"nrd", dueAt}}), QStringLiteral("none"),
+     QStringLiteral("none")},
+    {"KeyWithoutPrefixIsSkipped", false, 0, QStringLiteral("1"), obj({{"nrd", dueAt}}), QStringLiteral("none"),
+     QStringLiteral("none")},
+    {"LocalLapseBeatsAnOlderCopyWithALaterDate", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 86400}, {"int", 6}, {"mt", changedAt - 5}}),
+     QStringLiteral("nrd=1714600000 int=3 ef=2.5 rep=1 mt=1714550000500"), QStringLiteral("none")},
+    {"NewerChangeTimeWinsWithAnEarlierDate", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt - 100}, {"rep", 0}, {"mt", changedAt + 1}}),
+     QStringLiteral("nrd=1714599900 int=3 ef=2.5 rep=0 mt=1714550000501"), QStringLiteral("none")},
+    {"IdOfAnotherWordGoesToTheNamedWord", true, 0, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 5}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), itemAsIs,
+     QStringLiteral("nrd=1714600005 int=1 ef=2.5 rep=0 mt=1714550000500")},
+};
+
+class ReviewMergeTest : public MergeTest, public ::testing::WithParamInterface<ReviewCase>
+{
+};
+
+TEST_P(ReviewMergeTest, MergesByTheRule)
+{
+    const ReviewCase &c = GetParam();
+    if (c.localItem)
+        execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
+                               "repetitions, modified_at) VALUES (?, ?, 3, 2.5, 1, ?)"),
+                {apple, dueAt, c.localMt ? QVariant(c.localMt) : QVariant()});
+    serveDownload(dataWith(QStringLiteral("review_items"), QJsonObject{{c.key, c.entry}}));
+    download();
+    EXPECT_EQ(itemState(apple), c.apple);
+    EXPECT_EQ(itemState(bear), c.bear);
+    EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::upToDate});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReviewMergeTest, ::testing::ValuesIn(reviewCases), ParamName());
+
+// ----- daily statistics and check-ins -----
+
+TEST_F(MergeTest, DailyCountersKeepTheLargerValueAndSkipKeysThatAreNotDates)
+{
+    execute(QStringLiteral("INSERT INTO daily_stats VALUES ('2024-04-30', 5, 2, 0)"));
+    serveDownload(
+        dataWith(QStringLiteral("daily_stats"),
+                 QJsonObject{{QStringLiteral("2024-04-30"), obj({{"learned", 3}, {"mastered", 4}, {"reviewed", 1}})},
+                             {QStringLiteral("2024-04-29"), obj({{"learned", 2}})},
+                             {QStringLiteral("2024-02-30"), obj({{"learned", 8}})},
+                             {QStringLiteral("yesterday"), obj({{"learned", 8}})}}));
+    download();
+    const Rows rows = query(QStringLiteral("SELECT * FROM daily_stats ORDER BY date"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("date")).toString(), QStringLiteral("2024-04-29"));
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("words_learned")).toInt(), 2);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("words_learned")).toInt(), 5);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("words_mastered")).toInt(), 4);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("words_reviewed")).toInt(), 1);
+}
+
+TEST_F(MergeTest, ServerDayThatClosesAGapLengthensTodaysStreak)
+{
+    // Today is 2024-05-01; the learner checked in today and two days ago.
+    execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES ('2024-04-29', 1), ('2024-05-01', 1)"));
+    serveDownload(dataWith(QStringLiteral("checkins"),
+                           QJsonObject{{QStringLiteral("2024-04-30"), obj({{"streak", 2}})},
+                                       {QStringLiteral("30/04/2024"), obj({{"streak", 9}})}}));
+    download();
+    const Rows rows = query(QStringLiteral("SELECT date, streak FROM checkin ORDER BY date"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(1).value(QStringLiteral("streak")).toInt(), 2);
+    EXPECT_EQ(rows.at(2).value(QStringLiteral("streak")).toInt(), 3);
+}
+
+TEST_F(MergeTest, WithoutACheckinTodayNoStreakIsRewritten)
+{
+    serveDownload(dataWith(QStringLiteral("checkins"), QJsonObject{{QStringLiteral("2024-04-30"), obj({})}}));
+    download();
+    const Rows rows = query(QStringLiteral("SELECT date, streak FROM checkin"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("streak")).toInt(), 1);
+}
+
+// ----- long sentences -----
+
+struct SentenceCase
+{
+    const char *name;
+    QString localReviewed;
+    qint64 localMt;
+    QString key;
+    QJsonObject entry;
+    // "ir im lra rc" of sentence 1 and of sentence 2 afterwards.
+    QString first;
+    QString second;
+};
+
+void PrintTo(const SentenceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const SentenceCase sentenceCases[] = {
+    {"NoLocalTimeTakesAValidServerTime",
+     {},
+     0,
+     QStringLiteral("sentence_1"),
+     obj({{"ir", true}, {"lra", "2024-05-01T09:00:00.000"}, {"rc", 4}}),
+     QStringLiteral("1 0 2024-05-01T09:00:00.000 4"),
+     QStringLiteral("0 0  0")},
+    {"EmptyServerTimeChangesNothing",
+     {},
+     0,
+     QStringLiteral("sentence_1"),
+     obj({{"ir", true}, {"lra", ""}}),
+     QStringLiteral("0 0  0"),
+     QStringLiteral("0 0  0")},
+    {"EarlierServerTimeKeepsLocal", QStringLiteral("2024-05-01T09:00:00.000"), 0, QStringLiteral("sentence_1"),
+     obj({{"im", true}, {"lra", "2024-05-01T08:59:59.000"}}), QStringLiteral("0 0 2024-05-01T09:00:00.000 0"),
+     QStringLiteral("0 0  0")},
+    {"NewerChangeTimeWins", QStringLiteral("2024-05-01T09:00:00.000"), changedAt, QStringLiteral("sentence_1"),
+     obj({{"im", false}, {"ir", false}, {"lra", ""}, {"mt", changedAt + 1}}), QStringLiteral("0 0  0"),
+     QStringLiteral("0 0  0")},
+    {"OlderChangeTimeKeepsLocal",
+     {},
+     changedAt,
+     QStringLiteral("sentence_1"),
+     obj({{"im", true}, {"lra", "2024-05-01T09:00:00.000"}, {"mt", changedAt - 1}}),
+     QStringLiteral("0 0  0"),
+     QStringLiteral("0 0  0")},
+    {"IdOfAnotherSentenceGoesToTheNamedOne",
+     {},
+     0,
+     QStringLiteral("sentence_1"),
+     obj({{"im", true}, {"lra", "2024-05-01T09:00:00.000"}, {"s", "Second sentence."}}),
+     QStringLiteral("0 0  0"),
+     QStringLiteral("0 1 2024-05-01T09:00:00.000 0")},
+};
+
+class SentenceMergeTest : public MergeTest, public ::testing::WithParamInterface<SentenceCase>
+{
+protected:
+    QString sentenceState(qint64 id)
+    {
+        const Row r = query(QStringLiteral("SELECT * FROM long_sentence WHERE id = ?"), {id}).first();
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(r.value(QStringLiteral("is_remembered")).toInt())
+            .arg(r.value(QStringLiteral("is_mastered")).toInt())
+            .arg(r.value(QStringLiteral("last_reviewed_at")).toString())
+            .arg(r.value(QStringLiteral("review_count")).toInt());
+    }
+};
+
+TEST_P(SentenceMergeTest, MergesByTheRule)
+{
+    const SentenceCase &c = GetParam();
+    execute(QStringLiteral("INSERT INTO long_sentence (sentence, created_at, last_reviewed_at, modified_at) "
+                           "VALUES ('First sentence.', '2024-04-01T08:00:00.000', ?, ?), "
+                           "('Second sentence.', '2024-04-01T08:00:00.000', NULL, NULL)"),
+            {c.localReviewed.isEmpty() ? QVariant() : QVariant(c.localReviewed),
+             c.localMt ? QVariant(c.localMt) : QVariant()});
+    serveDownload(dataWith(QStringLiteral("long_sentences"), QJsonObject{{c.key, c.entry}}));
+    download();
+    EXPECT_EQ(sentenceState(1), c.first);
+    EXPECT_EQ(sentenceState(2), c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SentenceMergeTest, ::testing::ValuesIn(sentenceCases), ParamName());
+
+// ----- counters and achievements -----
+
+TEST_F(MergeTest, CountersKeepTheLargerValue)
+{
+    Preferences::instance().set(PrefKeys::statsCorrectCount, 10);
+    Preferences::instance().set(PrefKeys::statsTotalCount, 12);
+    serveDownload(dataWith(QStringLiteral("stats_counters"), obj({{"correctCount", 8}, {"totalTestCount", 20}})));
+    download();
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsCorrectCount), 10);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 20);
+}
+
+TEST_F(MergeTest, AchievementsBecomeTheUnionInOrder)
+{
+    Preferences::instance().set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("b"), QStringLiteral("c")});
+    serveDownload(dataWith(QStringLiteral("achievements"), obj({{"ids", QJsonArray{"a", "b", 3}}})));
+    download();
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
+              (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("3")}));
+}
+
+// ----- replies of the wrong shape -----
+
+TEST_F(MergeTest, WrongKindStopsTheMergeAfterTheKindsBeforeIt)
+{
+    Preferences::instance().set(PrefKeys::statsTotalCount, 1);
+    serveDownload(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("word_progress"),
+                      QJsonObject{{QStringLiteral("1"), obj({{"im", true}, {"ir", true}, {"lr", reviewedAt + 1}})}}},
+                     {QStringLiteral("review_items"), QJsonArray{1, 2}},
+                     {QStringLiteral("stats_counters"), obj({{"totalTestCount", 50}})}}}});
+    download();
+    EXPECT_EQ(word(apple).value(QStringLiteral("is_mastered")).toInt(), 1);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 1);
+    EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::error});
+    EXPECT_EQ(service->lastError(), QStringLiteral("下载同步失败，请稍后重试"));
+    EXPECT_FALSE(service->lastSyncTime());
+}
+
+struct ShapeCase
+{
+    const char *name;
+    QByteArray body;
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ShapeTest : public MergeTest, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+TEST_P(ShapeTest, BadReplyFailsClearlyAndLeavesTheStoreAlone)
+{
+    const QString before = wordState(apple);
+    backend.on("GET", QStringLiteral("/api/sync/download"), FakeReply::raw(GetParam().body, 200, "application/json"));
+    download();
+    EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::error});
+    EXPECT_EQ(service->lastError(), QStringLiteral("下载同步失败，请稍后重试"));
+    EXPECT_EQ(wordState(apple), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ShapeTest,
+    ::testing::Values(ShapeCase{"NotJson", "<html>oops</html>"}, ShapeCase{"TopLevelList", "[1,2]"},
+                      ShapeCase{"DataIsText", R"({"data":"all"})"},
+                      ShapeCase{"EntryIsNotAnObject", R"({"data":{"word_progress":{"1":true}}})"},
+                      ShapeCase{"NumberGivenAsText",
+                                R"({"data":{"word_progress":{"1":{"ir":true,"lr":"1714550001"}}}})"},
+                      ShapeCase{"TextGivenAsNumber", R"({"data":{"long_sentences":{"sentence_1":{"lra":5}}}})"},
+                      ShapeCase{"IdsNotAList", R"({"data":{"achievements":{"ids":"a"}}})"}),
+    ParamName());
+
+TEST_F(MergeTest, ReplyWithoutDataOrWithAnother2xxChangesNothingAndSaysNothing)
+{
+    serveDownload(QJsonObject{{QStringLiteral("ok"), true}});
+    download();
+    backend.on("GET", QStringLiteral("/api/sync/download"),
+               FakeReply::json(dataWith(QStringLiteral("stats_counters"), obj({{"totalTestCount", 9}})), 203));
+    download();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_FALSE(service->lastSyncTime());
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 0);
+    EXPECT_EQ(wordState(apple), appleAsIs);
+}
+
+TEST_F(MergeTest, WithoutATokenNothingIsAsked)
+{
+    service->setToken(std::nullopt);
+    download();
+    EXPECT_EQ(backend.requestCount(), 0);
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
+} // namespace
