@@ -1,7 +1,13 @@
 #include "pages/CultureHubPage.h"
 
+#include "pages/CultureIntroPage.h"
+#include "pages/CultureQuizPage.h"
+#include "pages/culture/ModeCard.h"
 #include "widgets/AppBar.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/Navigator.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CultureHubPage::CultureHubPage(QWidget *parent)
@@ -11,11 +17,50 @@ CultureHubPage::CultureHubPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+    auto *bar = new AppBar(title(), this);
+    bar->setTitleCentered(true);
+    column->addWidget(bar);
+
+    auto *content = new QWidget;
+    auto *cards = new QVBoxLayout(content);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(18);
+    auto *lead = new SchemeLabel(QStringLiteral("选择一种方式探索西方文化"), 15, QFont::Normal, content);
+    lead->setColor(SchemeColors::onSurfaceVariant());
+    cards->addWidget(lead);
+
+    m_quizCard = new ModeCard(
+        {QStringLiteral("quiz"), QStringLiteral("文化考察"), QStringLiteral("随机5题 · 限时作答 · 得分挑战"),
+         QStringLiteral("从25道题库中随机抽取，\n每题20秒限时，答对越快分越高"), QColor::fromRgba(0xFF8B5CF6)},
+        content);
+    m_quizCard->setObjectName(QStringLiteral("quizModeCard"));
+    connect(m_quizCard, &TintBox::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new CultureQuizPage);
+    });
+    cards->addWidget(m_quizCard);
+
+    m_introCard = new ModeCard(
+        {QStringLiteral("menu_book"), QStringLiteral("文化纵览"), QStringLiteral("按年代划分 · 关键词学习 · 深度了解"),
+         QStringLiteral("从古希腊到数字时代，\n6个历史时期 · 20+文化主题 · 英文关键词"), QColor::fromRgba(0xFFF59E0B)},
+        content);
+    m_introCard->setObjectName(QStringLiteral("introModeCard"));
+    connect(m_introCard, &TintBox::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new CultureIntroPage);
+    });
+    cards->addWidget(m_introCard);
+    cards->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new MaxWidthContent(content, QMargins(20, 20, 20, 24)));
+    column->addWidget(scroll, 1);
 }
 
 QString CultureHubPage::title()
 {
-    return QStringLiteral("文化考察");
+    return QStringLiteral("文化探索");
 }

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-// Culture knowledge from abroad; the feature grid opens it, its content comes later.
+class ModeCard;
+
+// The entry to the culture module: the timed quiz and the era overview, each
+// as a large card that opens its page.
 class CultureHubPage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +13,8 @@ public:
     explicit CultureHubPage(QWidget *parent = nullptr);
 
     static QString title();
+
+private:
+    ModeCard *m_quizCard = nullptr;
+    ModeCard *m_introCard = nullptr;
 };

@@ -216,6 +216,15 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("transform"), 0xe428},
         // Long texts: the tip to add a sentence.
         {QStringLiteral("touch_app"), 0xe913},
+        // Career vocabulary: the career icons; culture: the era icons.
+        {QStringLiteral("architecture"), 0xea3b},
+        {QStringLiteral("campaign"), 0xef49},
+        {QStringLiteral("castle"), 0xeaad},
+        {QStringLiteral("code"), 0xe86f},
+        {QStringLiteral("local_police"), 0xef56},
+        {QStringLiteral("medical_services"), 0xf109},
+        {QStringLiteral("rocket_launch"), 0xeb9b},
+        {QStringLiteral("shield"), 0xe9e0},
     };
     return icons;
 }

@@ -1,0 +1,180 @@
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "providers/careervocab/CareerSearch.h"
+#include "services/CareerVocabService.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Collects console lines while it lives.
+class ConsoleLines
+{
+public:
+    ConsoleLines()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&ConsoleLines::handle);
+    }
+    ~ConsoleLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    ConsoleLines(const ConsoleLines &) = delete;
+    ConsoleLines &operator=(const ConsoleLines &) = delete;
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_current)
+            s_current->m_lines.append(message);
+    }
+    static inline ConsoleLines *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+QByteArray careerJson(const QString &name, int words = 1)
+{
+    QString list;
+    for (int i = 0; i < words; ++i)
+        list += QStringLiteral("%1{\"en\": \"w%2\", \"cn\": \"c\", \"phonetic\": \"/p/\"}")
+                    .arg(i ? QStringLiteral(", ") : QString())
+                    .arg(i);
+    return QStringLiteral(
+               "{\"career\": \"%1\", \"icon\": \"code\", \"categories\": [{\"name\": \"k\", \"words\": [%2]}]}")
+        .arg(name, list)
+        .toUtf8();
+}
+
+class CareerVocabServiceTest : public EnvTest
+{
+protected:
+    void SetUp() override
+    {
+        m_assets = env.root() + QStringLiteral("/shipped");
+        m_local = env.root() + QStringLiteral("/local");
+        ASSERT_TRUE(QDir().mkpath(m_assets + QStringLiteral("/careers")));
+        ASSERT_TRUE(QDir().mkpath(m_local + QStringLiteral("/assets/careers")));
+        env.setAssetsRoot(m_assets);
+        Preferences::instance().set(PrefKeys::localDataDir, m_local);
+    }
+
+    static void write(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    void ship(const QString &id, const QByteArray &text) const
+    {
+        write(m_assets + QStringLiteral("/careers/") + id + QStringLiteral(".json"), text);
+    }
+    void shipAll() const
+    {
+        for (const QString &id : CareerVocabService::careerIds())
+            ship(id, careerJson(id));
+    }
+    static QStringList names(const QList<CareerVocab> &careers)
+    {
+        QStringList out;
+        for (const CareerVocab &career : careers)
+            out.append(career.career);
+        return out;
+    }
+
+    QString m_assets;
+    QString m_local;
+};
+
+TEST_F(CareerVocabServiceTest, LoadsTheFifteenCareersInOrder)
+{
+    shipAll();
+    EXPECT_EQ(names(await(CareerVocabService::loadAllCareers())), CareerVocabService::careerIds());
+}
+
+TEST_F(CareerVocabServiceTest, ALocalFileWinsOverTheShippedOne)
+{
+    shipAll();
+    write(m_local + QStringLiteral("/assets/careers/chef.json"), careerJson(QStringLiteral("本地厨师"), 3));
+    const QList<CareerVocab> careers = await(CareerVocabService::loadAllCareers());
+    ASSERT_EQ(careers.size(), 15);
+    EXPECT_EQ(careers[3].career, QStringLiteral("本地厨师"));
+    EXPECT_EQ(careers[3].totalWords(), 3);
+    EXPECT_EQ(careers[2].career, QStringLiteral("programmer"));
+}
+
+TEST_F(CareerVocabServiceTest, MissingAndBrokenFilesAreLeftOutWithTheirLine)
+{
+    shipAll();
+    QFile::remove(m_assets + QStringLiteral("/careers/lawyer.json"));
+    ship(QStringLiteral("police"), "{\"career\": ");
+    ship(QStringLiteral("media"), "{\"career\": 5}");
+    ConsoleLines console;
+    const QStringList loaded = names(await(CareerVocabService::loadAllCareers()));
+
+    QStringList expected = CareerVocabService::careerIds();
+    expected.removeAll(QStringLiteral("lawyer"));
+    expected.removeAll(QStringLiteral("police"));
+    expected.removeAll(QStringLiteral("media"));
+    EXPECT_EQ(loaded, expected);
+    const QStringList lines = console.lines();
+    for (const char *id : {"lawyer", "police", "media"}) {
+        const QString prefix = QStringLiteral("Error loading career %1: ").arg(QLatin1String(id));
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.startsWith(prefix); }))
+            << id;
+    }
+}
+
+TEST_F(CareerVocabServiceTest, NoFileAtAllGivesNoCareers)
+{
+    ConsoleLines console;
+    EXPECT_TRUE(await(CareerVocabService::loadAllCareers()).isEmpty());
+    EXPECT_EQ(console.lines().size(), 15);
+}
+
+TEST_F(CareerVocabServiceTest, WithoutALocalFolderTheShippedFilesAreRead)
+{
+    shipAll();
+    Preferences::instance().set(PrefKeys::localDataDir, QString());
+    EXPECT_EQ(await(CareerVocabService::loadAllCareers()).size(), 15);
+}
+
+// The files that ship with the app.
+TEST(ShippedCareersTest, AllFifteenLoadWithMeaningsTranscriptionsAndKnownIcons)
+{
+    TestEnv env;
+    Preferences::instance().set(PrefKeys::localDataDir, QString());
+    ConsoleLines console;
+    const QList<CareerVocab> careers = await(CareerVocabService::loadAllCareers());
+    ASSERT_EQ(careers.size(), 15) << console.lines().join(u'\n').toStdString();
+    for (const CareerVocab &career : careers) {
+        SCOPED_TRACE(career.career.toStdString());
+        EXPECT_FALSE(career.career.isEmpty());
+        EXPECT_NE(CareerSearch::iconName(career.icon), QStringLiteral("work"));
+        EXPECT_GE(career.categories.size(), 4);
+        EXPECT_LE(career.categories.size(), 6);
+        for (const CareerCategory &category : career.categories) {
+            EXPECT_FALSE(category.name.isEmpty());
+            EXPECT_GE(category.words.size(), 12);
+            EXPECT_LE(category.words.size(), 25);
+            for (const CareerWord &word : category.words) {
+                EXPECT_FALSE(word.en.isEmpty());
+                EXPECT_FALSE(word.cn.isEmpty()) << word.en.toStdString();
+                EXPECT_FALSE(word.phonetic.isEmpty()) << word.en.toStdString();
+                if (word.example) {
+                    EXPECT_FALSE(word.example->isEmpty()) << word.en.toStdString();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
