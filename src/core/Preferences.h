@@ -84,6 +84,9 @@ inline PrefKey<int> usageSeconds(const QDate &date)
 }
 // Exam essay page: the bookmarked essay titles, in the order they were added
 inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
+// Feedback that could not be sent: JSON texts of the entries, newest first,
+// at most 50; sent once a session exists
+inline const PrefKey<QStringList> feedbacks{QStringLiteral("feedbacks"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys
