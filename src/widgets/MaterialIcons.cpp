@@ -215,6 +215,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("transform"), 0xe428},
         // Long texts: the tip to add a sentence.
         {QStringLiteral("touch_app"), 0xe913},
+        // Version page and feedback page.
+        {QStringLiteral("open_in_browser"), 0xe89d},
+        {QStringLiteral("card_giftcard"), 0xe8f6},
     };
     return icons;
 }
