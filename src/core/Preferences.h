@@ -96,6 +96,9 @@ inline const PrefKey<QString> videoCatalogCache{QStringLiteral("video_catalog_ca
 inline const PrefKey<qint64> videoCatalogCacheTime{QStringLiteral("video_catalog_cache_time"), 0};
 // Burger mascot: the burger's stored record (compact JSON text)
 inline const PrefKey<QString> burgerState{QStringLiteral("burger_state"), {}};
+// Feedback that could not be sent: JSON texts of the entries, newest first,
+// at most 50; sent once a session exists
+inline const PrefKey<QStringList> feedbacks{QStringLiteral("feedbacks"), {}};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

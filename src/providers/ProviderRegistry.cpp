@@ -11,9 +11,25 @@
 #include "providers/VideoProvider.h"
 #include "providers/WordProvider.h"
 #include "services/BurgerService.h"
+#include "services/FeedbackService.h"
 
 namespace {
 std::unique_ptr<ProviderRegistry> s_instance;
+
+// Feedback kept while signed out goes out once a session exists: one restored
+// at start or one created later.
+void resendFeedbackOnSignIn(AuthProvider &auth)
+{
+    auto wasLoggedIn = std::make_shared<bool>(auth.isLoggedIn());
+    if (*wasLoggedIn)
+        FeedbackService::resendKept(auth.token().value_or(QString()));
+    QObject::connect(&auth, &AuthProvider::changed, &auth, [&auth, wasLoggedIn] {
+        const bool loggedIn = auth.isLoggedIn();
+        if (loggedIn && !*wasLoggedIn)
+            FeedbackService::resendKept(auth.token().value_or(QString()));
+        *wasLoggedIn = loggedIn;
+    });
+}
 } // namespace
 
 ProviderRegistry::ProviderRegistry(const SavedSignIn &savedSignIn, QObject *parent)
@@ -107,7 +123,11 @@ SceneProvider &ProviderRegistry::sceneProvider()
 
 AuthProvider &ProviderRegistry::authProvider()
 {
-    return lazy(m_auth, Holder::Auth, [this] { return std::make_unique<AuthProvider>(m_savedSignIn); });
+    return lazy(m_auth, Holder::Auth, [this] {
+        auto provider = std::make_unique<AuthProvider>(m_savedSignIn);
+        resendFeedbackOnSignIn(*provider);
+        return provider;
+    });
 }
 
 VideoProvider &ProviderRegistry::videoProvider()

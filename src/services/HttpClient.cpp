@@ -401,6 +401,10 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
                 if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
                     return;
                 // The callback may cancel this client; nothing of `pending` is used after it.
+                // Qt reports the received count as the total once a reply of
+                // unknown size ends; the server still never said it.
+                if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+                    total = -1;
                 const HttpProgress callback = pending->onProgress;
                 callback(received, total);
             });

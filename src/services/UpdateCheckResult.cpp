@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 namespace {
 // Text of `value`, empty when absent or null; none when it is something else.
@@ -59,6 +60,13 @@ std::optional<UpdateCheckResult> UpdateCheckResult::fromCheckApi(const QJsonObje
             if (!url.isString())
                 return std::nullopt;
             result.url = url.toString();
+        }
+        const QJsonValue sha256 = download.toObject().value(QLatin1String("sha256"));
+        if (!sha256.isUndefined() && !sha256.isNull()) {
+            static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+            if (!sha256.isString() || !hex.match(sha256.toString()).hasMatch())
+                return std::nullopt;
+            result.sha256 = sha256.toString().toLower();
         }
     }
     return result;

@@ -18,6 +18,8 @@ public:
     // The version and platform this build reports to the check.
     static inline const QString reportedVersion = QStringLiteral("1.4.0");
     static inline const QString reportedPlatform = QStringLiteral("windows");
+    // The build number the version page shows beside the version.
+    static constexpr int reportedBuild = 20;
     static constexpr int timeoutMs = 8000;
 
     explicit UpdateService(QObject *parent = nullptr);

@@ -225,6 +225,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("medical_services"), 0xf109},
         {QStringLiteral("rocket_launch"), 0xeb9b},
         {QStringLiteral("shield"), 0xe9e0},
+        // Version page and feedback page.
+        {QStringLiteral("open_in_browser"), 0xe89d},
+        {QStringLiteral("card_giftcard"), 0xe8f6},
     };
     return icons;
 }

@@ -357,6 +357,22 @@ TEST_F(HttpClientTest, DownloadWritesFileAndReportsProgress)
         EXPECT_LE(progress[i - 1].first, progress[i].first);
 }
 
+TEST_F(HttpClientTest, DownloadWithoutALengthNeverReportsATotal)
+{
+    const QByteArray content = bytesOfSize(64 * 1024);
+    backend.on("GET", "/files/chunked.zip", FakeReply::raw(content).withoutLength());
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("chunked.zip");
+
+    QList<qint64> totals;
+    await(client.download(backend.url("/files/chunked.zip"), target,
+                          [&](qint64, qint64 total) { totals.append(total); }));
+
+    EXPECT_EQ(readFile(target), content);
+    for (const qint64 total : totals)
+        EXPECT_EQ(total, -1);
+}
+
 TEST_F(HttpClientTest, FailedDownloadLeavesExistingFileAlone)
 {
     backend.on("GET", "/files/gone.zip", FakeReply::json(QJsonObject{{"error", "文件不存在"}}, 404));

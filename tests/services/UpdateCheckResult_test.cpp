@@ -59,7 +59,21 @@ TEST(UpdateCheckResultTest, WrongShapesGiveNoResult)
 {
     for (const char *json :
          {R"({"changelog": {"notes": ["a"]}})", R"({"changelog": [{"notes": ["a", 2]}]})", R"({"forceMessage": 3})",
-          R"({"currentVersion": ["1"]})", R"({"download": "https://x"})", R"({"download": {"url": 5}})"}) {
+          R"({"currentVersion": ["1"]})", R"({"download": "https://x"})", R"({"download": {"url": 5}})",
+          R"({"download": {"url": "https://x", "sha256": 5}})", R"({"download": {"sha256": "abc"}})",
+          R"({"download": {"sha256": "zz00000000000000000000000000000000000000000000000000000000000000"}})"}) {
         EXPECT_FALSE(parse(json)) << json;
     }
+}
+
+TEST(UpdateCheckResultTest, ReadsTheArchiveDigest)
+{
+    const QString digest = QStringLiteral("AB") + QString(62, QLatin1Char('0'));
+    const auto result = parse(
+        QStringLiteral(R"({"download": {"url": "https://x/a.zip", "sha256": "%1"}})").arg(digest).toUtf8().constData());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->sha256, digest.toLower());
+    const auto without = parse(R"({"download": {"url": "https://x/a.zip"}})");
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->sha256);
 }

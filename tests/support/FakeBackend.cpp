@@ -147,6 +147,13 @@ FakeReply FakeReply::withHeader(const QByteArray &name, const QByteArray &value)
     return copy;
 }
 
+FakeReply FakeReply::withoutLength() const
+{
+    FakeReply copy = *this;
+    copy.sendsLength = false;
+    return copy;
+}
+
 FakeBackend::FakeBackend(Tls tls, QObject *parent)
     : QObject(parent)
     , m_tls(tls == Tls::selfSigned)
@@ -241,6 +248,25 @@ bool FakeBackend::waitForRequests(int count, int timeoutMs) const
     return waitUntil([this, count] { return requestCount() >= count; }, timeoutMs);
 }
 
+void FakeBackend::serveFeedback(const FakeReply &reply)
+{
+    on("POST", QStringLiteral("/api/feedback"), reply);
+}
+
+FakeReply FakeBackend::feedbackAccepted()
+{
+    return FakeReply::json(QJsonObject{{QStringLiteral("success"), true}});
+}
+
+QString FakeBackend::serveArchive(const QString &path, const QByteArray &bytes, bool withLength)
+{
+    FakeReply reply = FakeReply::raw(bytes, 200, QByteArrayLiteral("application/zip"));
+    if (!withLength)
+        reply = reply.withoutLength();
+    on("GET", path, reply);
+    return url(path);
+}
+
 QUrl FakeBackend::refusedUrl()
 {
     // Take a free port and close it again; nothing else binds it this soon.
@@ -310,6 +336,19 @@ void FakeBackend::respond(int id)
         responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
+    if (!reply.sendsLength) {
+        // Two chunks, so the client sees progress without a total.
+        responder.writeHeader(QByteArrayLiteral("Transfer-Encoding"), QByteArrayLiteral("chunked"));
+        QByteArray chunked;
+        const qsizetype half = reply.body.size() / 2;
+        for (const QByteArray &part : {reply.body.left(half), reply.body.mid(half)}) {
+            if (!part.isEmpty())
+                chunked += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        chunked += "0\r\n\r\n";
+        responder.writeBody(chunked);
+        return;
+    }
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
     if (reply.cutAfter) {
         responder.writeBody(reply.body.left(*reply.cutAfter));

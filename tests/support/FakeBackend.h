@@ -67,6 +67,11 @@ struct FakeReply
 
     FakeReply after(int ms) const;
     FakeReply withHeader(const QByteArray &name, const QByteArray &value) const;
+
+    // False: the body goes out chunked, without a Content-Length, so the
+    // client does not know the size ahead.
+    bool sendsLength = true;
+    FakeReply withoutLength() const;
 };
 
 // A scripted HTTP server on 127.0.0.1 (a free port) for tests of backend calls.
@@ -109,6 +114,14 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     // Requests held open (never answered, or still delayed).
     int heldCount() const { return int(m_held.size()); }
+
+    // Feedback and the update archive.
+    // Answers POST "/api/feedback" with `reply` ({"success": true} by default).
+    void serveFeedback(const FakeReply &reply = feedbackAccepted());
+    static FakeReply feedbackAccepted();
+    // Serves `bytes` as a file under GET `path`, with or without a length;
+    // gives its full address.
+    QString serveArchive(const QString &path, const QByteArray &bytes, bool withLength = true);
 
     // An address on 127.0.0.1 where nothing listens: connecting is refused.
     static QUrl refusedUrl();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "services/UpdateCheckResult.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+class UrlOpener;
+
+// "版本更新": checks for a newer version as soon as it opens and shows one of
+// four views: checking, no answer, a new version with its notes and the way to
+// the download page, or up to date. Installing in place is the forced page's
+// business; this page only opens the archive's address in the browser.
+class UpdateCheckPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `opener` opens the download address (the desktop's when null); not owned.
+    explicit UpdateCheckPage(UrlOpener *opener = nullptr, QWidget *parent = nullptr);
+
+    // Only absolute http and https addresses with a host are opened.
+    static bool isOpenableAddress(const QString &address);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void doCheck();
+    void startDownload();
+    void rebuild();
+    QWidget *buildChecking();
+    QWidget *buildNoResult();
+    QWidget *buildNewVersion(const UpdateCheckResult &result);
+    QWidget *buildUpToDate();
+
+    UrlOpener *m_opener = nullptr;
+    std::optional<UpdateCheckResult> m_result;
+    bool m_checking = true;
+    int m_checkSerial = 0;
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_view = nullptr;
+};
