@@ -15,18 +15,30 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 // One thread: overlapping imports run one after the other instead of
 // racing for the database worker.
+std::atomic_bool g_quitting{false};
+QThreadPool *g_importQueue = nullptr;
+
 QThreadPool &importQueue()
 {
     static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(1);
-        return p;
+        g_importQueue = new QThreadPool(QCoreApplication::instance());
+        g_importQueue->setMaxThreadCount(1);
+        // A running import writes through the database worker, which the
+        // application tears down as it goes: stop after the current file and
+        // wait for it while everything it uses is still there.
+        qAddPostRoutine([] {
+            g_quitting = true;
+            if (g_importQueue)
+                g_importQueue->waitForDone();
+        });
+        return g_importQueue;
     }();
     return *pool;
 }
@@ -310,8 +322,11 @@ QFuture<int> SlangImportService::importFromAssets()
     SlangDatabaseService *db = &SlangDatabaseService::instance();
     return QtConcurrent::run(&importQueue(), [db] {
         int total = importHandbook(db, AppPaths::asset(handbookAsset));
-        for (const QString &path : _listSeasonFiles())
+        for (const QString &path : _listSeasonFiles()) {
+            if (g_quitting)
+                break;
             total += importSeasonFile(db, path, AppPaths::asset(path));
+        }
         qInfo().noquote() << "Total slangs imported from assets:" << total;
         return total;
     });

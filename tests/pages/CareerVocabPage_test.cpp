@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QUrlQuery>
 
+#include <QInputMethodEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,7 +107,11 @@ protected:
     {
         search()->setFocus();
         search()->selectAll();
-        QTest::keyClicks(search(), text);
+        // Chinese arrives through the input method, as it does for a learner;
+        // QTest's key clicks only know ASCII.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(search(), &commit);
     }
 
     QString m_assets;

@@ -266,7 +266,8 @@ TEST_F(CultureQuizTest, APressShrinksTheTileAndOnlyTheReleaseAnswers)
 
 TEST_F(CultureQuizTest, ATimeOutMarksOnlyTheRightOptionAndIsReviewedAsUnanswered)
 {
-    start(2, 2);
+    // A short countdown, but a pause long enough to look at the answered question.
+    start(2, 400);
     const CultureQuestion first = page->game().current();
     ASSERT_TRUE(waitUntil([&] { return page->game().answered(); }));
     EXPECT_EQ(page->game().selected(), -1);
@@ -372,7 +373,10 @@ TEST_F(CultureQuizTest, ClosingDuringThePauseLeavesNothingRunning)
     ASSERT_TRUE(pause && pause->isActive());
     EXPECT_FALSE(tick->isActive());
     navigator->back();
-    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    }));
     EXPECT_TRUE(pause.isNull());
     EXPECT_TRUE(tick.isNull());
 }
@@ -386,7 +390,10 @@ TEST_F(CultureQuizTest, TheBackButtonOfTheResultLeavesTheQuiz)
     }
     ASSERT_TRUE(waitUntil([&] { return page->game().finished(); }));
     clickCentre(find<QPushButton>(QStringLiteral("backButton")));
-    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    }));
 }
 
 TEST_F(CultureQuizTest, AnEmptyBankSaysSo)

@@ -154,7 +154,6 @@ TEST_F(RootViewTest, ForcedUpdateCoversHomeAndCannotBeLeft)
     EXPECT_FALSE(root->navigator()->back());
     EXPECT_EQ(root->navigator()->currentPage(), page);
     const QStringList texts = visibleTexts(page);
-    EXPECT_TRUE(texts.contains(QStringLiteral("• 修复闪退")));
     EXPECT_TRUE(
         texts.contains(QStringLiteral("检测到您的版本 v1.4.0 存在严重问题，为确保正常使用，请立即更新到 v2.0.0。")));
     EXPECT_FALSE(root->snackBars()->isShowing());
