@@ -135,16 +135,22 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     quizColumn->addWidget(card);
     quizColumn->addStretch(1);
 
-    m_pop = new ScaleEffect(card);
-    card->setGraphicsEffect(m_pop);
     m_questionAnim = new QVariantAnimation(this);
     m_questionAnim->setDuration(kQuestionAnimMs);
     m_questionAnim->setStartValue(0.0);
     m_questionAnim->setEndValue(1.0);
     connect(m_questionAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const qreal t = value.toReal();
+        if (!m_pop)
+            return;
         m_pop->setScale(QEasingCurve(QEasingCurve::OutBack).valueForProgress(t));
         m_pop->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
+    });
+    // The pop's effect is removed when it ends, so the option tiles can carry
+    // their own press effect (effects do not nest).
+    connect(m_questionAnim, &QVariantAnimation::finished, this, [this] {
+        m_card->setGraphicsEffect(nullptr);
+        m_pop = nullptr;
     });
     m_body->addWidget(scrolling(quiz, m_body));
 
@@ -206,6 +212,10 @@ void CultureQuizPage::showQuestion()
     m_explanation->hide();
     updateCountdown();
     m_questionAnim->stop();
+    if (!m_pop) {
+        m_pop = new ScaleEffect(m_card);
+        m_card->setGraphicsEffect(m_pop);
+    }
     m_questionAnim->start();
     m_tick->start();
 }

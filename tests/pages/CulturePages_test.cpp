@@ -264,6 +264,35 @@ TEST_F(CultureQuizTest, APressShrinksTheTileAndOnlyTheReleaseAnswers)
     ASSERT_TRUE(waitUntil([&] { return tile->pressScale() >= 0.9999; }));
 }
 
+TEST_F(CultureQuizTest, ThePopAndAPressNeverNestTwoEffects)
+{
+    start();
+    QuizOptionTile *tile = page->optionTiles()[0];
+    QWidget *card = tile->parentWidget();
+    // The card pops in under an effect; the tiles carry none meanwhile.
+    EXPECT_NE(card->graphicsEffect(), nullptr);
+    EXPECT_EQ(tile->graphicsEffect(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card->graphicsEffect() == nullptr; }));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type != QtDebugMsg)
+                warnings << message;
+        });
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return tile->pressScale() <= 0.9401; }));
+    EXPECT_NE(tile->graphicsEffect(), nullptr);
+    const QImage shown = page->grab().toImage();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return tile->graphicsEffect() == nullptr; }));
+}
+
 TEST_F(CultureQuizTest, ATimeOutMarksOnlyTheRightOptionAndIsReviewedAsUnanswered)
 {
     // A short countdown, but a pause long enough to look at the answered question.

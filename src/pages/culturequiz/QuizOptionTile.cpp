@@ -53,15 +53,13 @@ QuizOptionTile::QuizOptionTile(const QString &letter, const QString &text, QWidg
     for (QWidget *child : findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_scale = new ScaleEffect(this);
-    setGraphicsEffect(m_scale);
     m_ctrl = new QVariantAnimation(this);
     m_ctrl->setDuration(100);
     m_ctrl->setStartValue(1.0);
     m_ctrl->setEndValue(kPressedScale);
     m_ctrl->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_ctrl, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_scale->setScale(value.toReal()); });
+            [this](const QVariant &value) { setPressScale(value.toReal()); });
     applyColors();
 }
 
@@ -72,7 +70,31 @@ QString QuizOptionTile::text() const
 
 qreal QuizOptionTile::pressScale() const
 {
-    return m_scale->scale();
+    return m_pressScale;
+}
+
+void QuizOptionTile::setPressScale(qreal scale)
+{
+    m_pressScale = scale;
+    // The effect lives only while the tile is scaled: Qt cannot paint a widget
+    // effect inside another one (the question card pops in with its own), so a
+    // tile at rest carries none, and a press during the pop shows no scale.
+    if (qFuzzyCompare(scale, 1.0)) {
+        if (m_scale) {
+            setGraphicsEffect(nullptr);
+            m_scale = nullptr;
+        }
+        return;
+    }
+    if (!m_scale) {
+        for (const QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (ancestor->graphicsEffect())
+                return;
+        }
+        m_scale = new ScaleEffect(this);
+        setGraphicsEffect(m_scale);
+    }
+    m_scale->setScale(scale);
 }
 
 void QuizOptionTile::setMark(Mark mark)
@@ -106,7 +128,7 @@ void QuizOptionTile::runPress(bool down)
 {
     m_pressed = down;
     m_ctrl->stop();
-    m_ctrl->setStartValue(m_scale->scale());
+    m_ctrl->setStartValue(m_pressScale);
     m_ctrl->setEndValue(down ? kPressedScale : 1.0);
     m_ctrl->start();
     update();

@@ -35,12 +35,15 @@ protected:
 
 private:
     void runPress(bool down);
+    void setPressScale(qreal scale);
     void applyColors();
 
     QLabel *m_letter = nullptr;
     QLabel *m_text = nullptr;
     IconGlyph *m_markIcon = nullptr;
+    // Only set while the tile is scaled.
     ScaleEffect *m_scale = nullptr;
+    qreal m_pressScale = 1.0;
     QVariantAnimation *m_ctrl = nullptr;
     Mark m_mark = Mark::none;
     bool m_pressed = false;
