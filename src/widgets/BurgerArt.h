@@ -118,6 +118,12 @@ private:
 
     // The plate view itself, drawn afresh.
     static void plate(QPainter &painter, const QRectF &rect, FillingType type);
+    // The side view itself, drawn afresh.
+    static void layer(QPainter &painter, const QRectF &rect, FillingType type);
+    // Draws through a picture kept per kind, size and pixel ratio, with a
+    // margin around the rectangle for art that reaches past it.
+    static void drawCached(QPainter &painter, const QRectF &rect, qreal margin, char16_t kind, FillingType type,
+                           void (*paint)(QPainter &, const QRectF &, FillingType));
     // Continuous layers.
     static void _beef(QPainter &painter, const QRectF &rect);
     static void _chicken(QPainter &painter, const QRectF &rect);

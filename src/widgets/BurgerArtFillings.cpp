@@ -131,6 +131,12 @@ int BurgerArt::pieceCount(FillingType type)
 
 void BurgerArt::filling(QPainter &painter, const QRectF &rect, FillingType type)
 {
+    // Room for the kinds that reach past their rectangle.
+    drawCached(painter, rect, qMax<qreal>(4, rect.height() * 0.75), u'l', type, &BurgerArt::layer);
+}
+
+void BurgerArt::layer(QPainter &painter, const QRectF &rect, FillingType type)
+{
     Scope scope(painter);
     switch (type) {
     case FillingType::beefPatty:
@@ -206,30 +212,37 @@ void BurgerArt::filling(QPainter &painter, const QRectF &rect, FillingType type)
 
 void BurgerArt::fillingTopView(QPainter &painter, const QRectF &r, FillingType type)
 {
-    // The selector shows every plate at once and each costs three layers, so
-    // plates are kept as pictures per kind, size and pixel ratio. Under a
-    // scale or rotation a picture would blur: those are drawn afresh.
+    drawCached(painter, r, 0, u'p', type, &BurgerArt::plate);
+}
+
+void BurgerArt::drawCached(QPainter &painter, const QRectF &r, qreal margin, char16_t kind, FillingType type,
+                           void (*paint)(QPainter &, const QRectF &, FillingType))
+{
+    // The selector shows every plate at once and the cross-section up to every
+    // layer, so both are kept as pictures per kind, size and pixel ratio. Under
+    // a scale or rotation a picture would blur: those are drawn afresh.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (painter.transform().type() > QTransform::TxTranslate || r.isEmpty()) {
-        plate(painter, r, type);
+        paint(painter, r, type);
         return;
     }
-    const QString key = QString::number(int(type)) + u':' + QString::number(r.width(), 'f', 2) + u'x'
+    const QString key = QString(kind) + QString::number(int(type)) + u':' + QString::number(r.width(), 'f', 2) + u'x'
         + QString::number(r.height(), 'f', 2) + u'@' + QString::number(dpr, 'f', 2);
-    static QHash<QString, QImage> s_plates;
-    auto found = s_plates.constFind(key);
-    if (found == s_plates.constEnd()) {
-        if (s_plates.size() >= 256)
-            s_plates.clear();
-        QImage image(QSize(qCeil(r.width() * dpr), qCeil(r.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    static QHash<QString, QImage> s_pictures;
+    auto found = s_pictures.constFind(key);
+    if (found == s_pictures.constEnd()) {
+        if (s_pictures.size() >= 512)
+            s_pictures.clear();
+        const QSizeF size = r.size() + QSizeF(2 * margin, 2 * margin);
+        QImage image(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter imagePainter(&image);
-        plate(imagePainter, QRectF(QPointF(0, 0), r.size()), type);
+        paint(imagePainter, QRectF(QPointF(margin, margin), r.size()), type);
         imagePainter.end();
-        found = s_plates.insert(key, image);
+        found = s_pictures.insert(key, image);
     }
-    painter.drawImage(r.topLeft(), *found);
+    painter.drawImage(r.topLeft() - QPointF(margin, margin), *found);
 }
 
 void BurgerArt::plate(QPainter &painter, const QRectF &r, FillingType type)

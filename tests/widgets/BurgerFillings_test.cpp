@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -147,6 +148,50 @@ TEST(FillingArtTest, SpillingKindsReachPastTheLayerInSideView)
     EXPECT_LE(eggTop, 40 - 5);
     EXPECT_GE(eggBottom, 80 + 5);
 }
+
+// Layers and plates are drawn through kept pictures unless the painter scales
+// or turns. Drawn at twice the size both ways (a device with pixel ratio 2, and
+// a painter scaled by 2), a kept picture must show what fresh drawing shows,
+// spills past the layer included.
+class CachedArtTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(CachedArtTest, AKeptPictureShowsWhatFreshDrawingShows)
+{
+    const auto type = static_cast<FillingType>(GetParam());
+    const auto draw = [&](bool scaled) {
+        QImage image(QSize(200, 120) * 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (!scaled)
+            image.setDevicePixelRatio(2);
+        QPainter painter(&image);
+        if (scaled)
+            painter.scale(2, 2);
+        BurgerArt::filling(painter, QRectF(20, 30, 120, 30), type);
+        BurgerArt::fillingTopView(painter, QRectF(145, 40, 50, 50), type);
+        return image;
+    };
+    const QImage kept = draw(false);
+    const QImage fresh = draw(true);
+    // The plate's rim may be smoothed a little differently; inside and outside
+    // it, and everywhere around the layer, the pixels must agree.
+    const QPointF plateCentre(2 * 170, 2 * 65);
+    int differing = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = kept.pixel(x, y);
+            const QRgb b = fresh.pixel(x, y);
+            const bool same = qAbs(qAlpha(a) - qAlpha(b)) <= 8 && qAbs(qRed(a) - qRed(b)) <= 8
+                && qAbs(qGreen(a) - qGreen(b)) <= 8 && qAbs(qBlue(a) - qBlue(b)) <= 8;
+            const qreal fromCentre = std::hypot(x + 0.5 - plateCentre.x(), y + 0.5 - plateCentre.y());
+            if (!same && qAbs(fromCentre - 50) > 2.5)
+                ++differing;
+        }
+    EXPECT_LE(differing, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CachedArtTest, ::testing::Range(0, kFillingTypeCount), fillingName);
 
 class PlateViewTest : public ::testing::TestWithParam<int>
 {
