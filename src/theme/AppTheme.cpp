@@ -63,6 +63,8 @@ QPushButton[variant="outlined"] { background: transparent; color: {primary}; bor
 QPushButton[variant="outlined"]:hover { background: {primaryHoverLayer}; }
 QPushButton[variant="tonal"] { background: {secondaryContainer}; color: {onSecondaryContainer}; }
 QPushButton[variant="destructive"] { background: {error}; color: {onError}; }
+QPushButton[variant="tonal"]:disabled, QPushButton[variant="destructive"]:disabled { background: {onSurfaceDisabledContainer}; color: {onSurfaceDisabled}; }
+QPushButton[variant="outlined"]:disabled { color: {onSurfaceDisabled}; border-color: {onSurfaceDisabledContainer}; }
 QPushButton:focus { border-color: {focusRing}; }
 QPushButton[variant="outlined"]:focus { border: 2px solid {focusRing}; padding: 8px 14px; }
 

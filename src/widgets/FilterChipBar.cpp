@@ -96,12 +96,13 @@ FilterChipBar::FilterChipBar(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("filterChipRow"));
-    m_row->setAutoFillBackground(false);
     m_layout = new QHBoxLayout(m_row);
     m_layout->setContentsMargins(0, kBarPadding, 0, kBarPadding);
     m_layout->setSpacing(kSpacing);
     m_layout->addStretch(1);
     setWidget(m_row);
+    // setWidget() turns the row's fill on; the bar shows whatever it lies on.
+    m_row->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 

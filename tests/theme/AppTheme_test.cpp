@@ -139,6 +139,22 @@ TEST_P(AppThemeTest, RaisedButtonIsPrimary)
     EXPECT_EQ(pixelAt(*page, QPoint(0, 0)), scheme().surface);
 }
 
+TEST_P(AppThemeTest, EveryButtonVariantLooksDisabledWhenDisabled)
+{
+    auto *plain = new QPushButton(QStringLiteral("开始"));
+    plain->setEnabled(false);
+    const auto plainPage = pageWith(plain, QSize(160, 44));
+    const QColor disabledFill = pixelAt(*plainPage, QPoint(12, 22));
+    ASSERT_NE(disabledFill, scheme().primary);
+    for (const char *variant : {"destructive", "tonal"}) {
+        auto *button = new QPushButton(QStringLiteral("立即更新"));
+        button->setProperty("variant", QString::fromLatin1(variant));
+        button->setEnabled(false);
+        const auto page = pageWith(button, QSize(160, 44));
+        EXPECT_EQ(pixelAt(*page, QPoint(12, 22)), disabledFill) << variant;
+    }
+}
+
 TEST_P(AppThemeTest, TextFieldIsFilledWithHighestContainer)
 {
     QLineEdit field;

@@ -1,10 +1,13 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Badge.h"
+#include "widgets/FilterChipBar.h"
 #include "widgets/TagChip.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -80,4 +83,32 @@ TEST(Badge, EmptyBadgeIsADot)
     EXPECT_EQ(count.sizeHint().width(), count.sizeHint().height());
     Badge word(QStringLiteral("名词"));
     EXPECT_GE(word.sizeHint().width(), count.sizeHint().width());
+}
+
+namespace {
+// A card that paints its own fill, as cards do, over the window colour.
+class TintedCard : public QWidget
+{
+public:
+    static inline const QColor tint{0xFF, 0xE0, 0xB0};
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), tint); }
+};
+} // namespace
+
+TEST(FilterChipBar, ShowsWhatItLiesOnBesideItsChips)
+{
+    // On a card the space beside the chips must be the card, not a band of
+    // the window colour.
+    TintedCard card;
+    auto *column = new QVBoxLayout(&card);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new FilterChipBar(&card);
+    bar->setEntries({{QStringLiteral("a"), QStringLiteral("建议")}});
+    column->addWidget(bar);
+    card.resize(400, bar->sizeHint().height());
+    card.show();
+    const QImage shown = card.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(390, shown.height() / 2), TintedCard::tint);
 }
