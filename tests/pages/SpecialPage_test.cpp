@@ -28,11 +28,14 @@
 #include "support/ParamName.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/WordListParts.h"
 
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,24 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"daily_expression", "daily_expression", &DailyExpressionPage::title},
         OpenCase{"mahjong", "mahjong", &MahjongPage::title}, OpenCase{"russian", "russian", &RussianPage::title}),
     ParamName());
+
+TEST_F(SpecialPageTest, MahjongSaysItCannotRunHereAndCanBeLeft)
+{
+    start();
+    QTest::mouseClick(card(QStringLiteral("mahjong")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
+    QWidget *mahjong = host->top();
+    auto *notice = mahjong->findChild<EmptyListState *>(QStringLiteral("mahjongUnavailable"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->title(), MahjongPage::unavailableTitle());
+    const AppBar *bar = mahjong->findChild<AppBar *>();
+    ASSERT_NE(bar, nullptr);
+    // The back button and nothing else: there is no content to refresh.
+    EXPECT_EQ(bar->findChildren<QToolButton *>().size(), 1);
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([this] { return host->top() == page; }));
+}
 
 TEST(FeatureStandInTitles, StandInsCarryTheirCardsTitle)
 {
