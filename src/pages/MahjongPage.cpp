@@ -1,8 +1,10 @@
 #include "pages/MahjongPage.h"
 
 #include "widgets/AppBar.h"
+#include "widgets/SnackBar.h"
 #include "widgets/WordListParts.h"
 
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,8 +18,12 @@ MahjongPage::MahjongPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // No refresh action: with nothing loaded there is nothing to reload.
-    column->addWidget(new AppBar(title(), this));
+    auto *bar = new AppBar(title(), this);
+    // With no web view there is nothing to reload: refreshing only says so again.
+    QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), QStringLiteral("刷新"));
+    refresh->setObjectName(QStringLiteral("mahjongRefresh"));
+    connect(refresh, &QToolButton::clicked, this, [this] { SnackBarHost::showFor(this, unavailableTitle(), 2000); });
+    column->addWidget(bar);
     auto *notice = new EmptyListState(QStringLiteral("casino"), kMahjongGreen, unavailableTitle(), unavailableHint(),
                                       this);
     notice->setObjectName(QStringLiteral("mahjongUnavailable"));

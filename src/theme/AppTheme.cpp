@@ -128,6 +128,14 @@ const ColorScheme &AppTheme::schemeFor(const QWidget *widget)
     return scheme(window.lightnessF() < 0.5 ? Brightness::Dark : Brightness::Light);
 }
 
+QString AppTheme::familyForFontId(const QString &fontId)
+{
+    // The stored id has no blank; the installed family has.
+    if (fontId == u"LXGWWenKai")
+        return QStringLiteral("LXGW WenKai");
+    return fontId;
+}
+
 QStringList AppTheme::fontFamilies(const QString &fontFamily, const QString &platformFamily)
 {
     // Each platform's own Chinese UI face first: a family without a bold face
@@ -150,7 +158,7 @@ QStringList AppTheme::fontFamilies(const QString &fontFamily, const QString &pla
             families.append(family);
     };
     if (fontFamily != u"system")
-        add(fontFamily);
+        add(familyForFontId(fontFamily));
     for (const QString &family : chinese)
         add(family);
     add(platformFamily);

@@ -50,6 +50,9 @@ public:
     // then the platform's Chinese UI family, which has real bold weights, then
     // `platformFamily` and the other Chinese families as fallbacks.
     static QStringList fontFamilies(const QString &fontFamily, const QString &platformFamily);
+    // The installed family behind a stored font id ("LXGWWenKai" is the
+    // family "LXGW WenKai"); other ids are families already.
+    static QString familyForFontId(const QString &fontId);
 
     static QPalette palette(const ColorScheme &scheme);
     static QString styleSheet(const ColorScheme &scheme);

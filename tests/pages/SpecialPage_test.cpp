@@ -234,8 +234,13 @@ TEST_F(SpecialPageTest, MahjongSaysItCannotRunHereAndCanBeLeft)
     EXPECT_EQ(notice->title(), MahjongPage::unavailableTitle());
     const AppBar *bar = mahjong->findChild<AppBar *>();
     ASSERT_NE(bar, nullptr);
-    // The back button and nothing else: there is no content to refresh.
-    EXPECT_EQ(bar->findChildren<QToolButton *>().size(), 1);
+    // Refreshing reloads nothing and keeps the page.
+    auto *refresh = bar->findChild<QToolButton *>(QStringLiteral("mahjongRefresh"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("刷新"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(host->top(), mahjong);
+    EXPECT_TRUE(notice->isVisible());
     QTest::mouseClick(bar->backButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([this] { return host->top() == page; }));
 }

@@ -98,12 +98,23 @@ TEST(AppTheme, FontListPutsTheChineseUiFaceFirstAndKeepsFallbacks)
 
     // A chosen font leads; the Chinese face still backs it up for Chinese text.
     const QStringList chosen = AppTheme::fontFamilies(QStringLiteral("LXGWWenKai"), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(chosen.at(0), QStringLiteral("LXGWWenKai"));
+    EXPECT_EQ(chosen.at(0), QStringLiteral("LXGW WenKai"));
     EXPECT_EQ(chosen.mid(1), system);
 
     // The platform font already in the list is not named twice.
     EXPECT_EQ(AppTheme::fontFamilies(QStringLiteral("system"), kChineseUi).count(kChineseUi), 1);
     EXPECT_EQ(AppTheme::build(Brightness::Light, QStringLiteral("system")).font.families().value(0), kChineseUi);
+}
+
+TEST(AppTheme, TheKaiFontIdReachesTheInstalledFace)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("LXGW WenKai")))
+        GTEST_SKIP() << "LXGW WenKai is not installed (scripts/setup installs it)";
+    const QFont font = AppTheme::build(Brightness::Light, QStringLiteral("LXGWWenKai")).font;
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("LXGW WenKai"));
+    // An id that names no installed face leaves the Chinese UI face in charge.
+    const QFont unknown = AppTheme::build(Brightness::Light, QStringLiteral("NoSuchFace")).font;
+    EXPECT_NE(QFontInfo(unknown).family(), QStringLiteral("NoSuchFace"));
 }
 
 // Titles are set in weight 600: the face chosen for Chinese text must have a
