@@ -267,6 +267,53 @@ QString FakeBackend::serveArchive(const QString &path, const QByteArray &bytes, 
     return url(path);
 }
 
+QJsonObject FakeBackend::defaultUser()
+{
+    return QJsonObject{{QStringLiteral("id"), 42},
+                       {QStringLiteral("username"), QStringLiteral("lanxu")},
+                       {QStringLiteral("phone"), QStringLiteral("13800138000")},
+                       {QStringLiteral("nickname"), QStringLiteral("岚序")},
+                       {QStringLiteral("avatar_url"), QStringLiteral("https://example.invalid/a.png")}};
+}
+
+QJsonObject FakeBackend::signInReply(const QString &token, const QJsonObject &user)
+{
+    return QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("user"), user}};
+}
+
+void FakeBackend::serveAccounts(const QString &token, const QJsonObject &user, const QString &devCode)
+{
+    const FakeReply signedIn = FakeReply::json(signInReply(token, user));
+    on("POST", QStringLiteral("/api/auth/login"), signedIn);
+    on("POST", QStringLiteral("/api/auth/login-phone"), signedIn);
+    on("POST", QStringLiteral("/api/auth/register-phone"), signedIn);
+    QJsonObject codeReply{{QStringLiteral("success"), true}};
+    if (!devCode.isEmpty())
+        codeReply.insert(QStringLiteral("devCode"), devCode);
+    on("POST", QStringLiteral("/api/auth/send-code"), FakeReply::json(codeReply));
+    on("GET", QStringLiteral("/api/auth/profile"), FakeReply::json(QJsonObject{{QStringLiteral("user"), user}}));
+    on("PUT", QStringLiteral("/api/auth/profile"), [user](const FakeRequest &request) {
+        QJsonObject changed = user;
+        changed.insert(QStringLiteral("nickname"), request.json().toObject().value(QLatin1String("nickname")));
+        return FakeReply::json(QJsonObject{{QStringLiteral("user"), changed}});
+    });
+}
+
+void FakeBackend::serveQqLogin(const QString &token, const QJsonObject &user, const QString &error,
+                               const std::optional<QString> &userText)
+{
+    const QString userJson = userText.value_or(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
+    on("GET", QStringLiteral("/api/auth/qq/login"), [token, userJson, error](const FakeRequest &request) {
+        QString target = request.queryValue(QStringLiteral("rd"));
+        const auto encoded = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+        if (!error.isEmpty())
+            target += QStringLiteral("&error=") + encoded(error);
+        else
+            target += QStringLiteral("&token=") + encoded(token) + QStringLiteral("&user=") + encoded(userJson);
+        return FakeReply::empty(302).withHeader(QByteArrayLiteral("Location"), target.toUtf8());
+    });
+}
+
 QUrl FakeBackend::refusedUrl()
 {
     // Take a free port and close it again; nothing else binds it this soon.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHttpServer>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -122,6 +123,22 @@ public:
     // Serves `bytes` as a file under GET `path`, with or without a length;
     // gives its full address.
     QString serveArchive(const QString &path, const QByteArray &bytes, bool withLength = true);
+
+    // Accounts. serveAccounts() answers the six account routes as a working
+    // backend would: every sign-in and registration with signInReply(token,
+    // user), the code request with `devCode` (left out when empty), the
+    // profile with `user` and a nickname change with the nickname sent.
+    void serveAccounts(const QString &token = defaultToken(), const QJsonObject &user = defaultUser(),
+                       const QString &devCode = {});
+    static QString defaultToken() { return QStringLiteral("tok-account-1"); }
+    static QJsonObject defaultUser();
+    static QJsonObject signInReply(const QString &token, const QJsonObject &user);
+    // The QQ sign-in page, GET "/api/auth/qq/login": answers 302 to its "rd"
+    // address with "&token=…&user=…" (the user as JSON text) added, or with
+    // "&error=<code>" when `error` is not empty. `userText` replaces the JSON
+    // of `user` when set.
+    void serveQqLogin(const QString &token, const QJsonObject &user, const QString &error = {},
+                      const std::optional<QString> &userText = std::nullopt);
 
     // An address on 127.0.0.1 where nothing listens: connecting is refused.
     static QUrl refusedUrl();
