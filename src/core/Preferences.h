@@ -99,6 +99,8 @@ inline const PrefKey<QString> burgerState{QStringLiteral("burger_state"), {}};
 // Feedback that could not be sent: JSON texts of the entries, newest first,
 // at most 50; sent once a session exists
 inline const PrefKey<QStringList> feedbacks{QStringLiteral("feedbacks"), {}};
+// Slang library: the local data folder has been imported once
+inline const PrefKey<bool> slangDirImportV1{QStringLiteral("slang_dir_import_v1"), false};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
-// Root state holder of the show scenes. Starts empty and loads nothing at
-// creation.
+// One entry of the show-scene index. Nothing fills or reads the index yet, so
+// the entry carries no fields.
+struct SceneIndexEntry
+{
+};
+
+// Root state holder of the show scenes: an index that stays empty and has no
+// operations; it is registered beside the slang library for later use.
 class SceneProvider : public QObject
 {
     Q_OBJECT
@@ -13,6 +20,11 @@ public:
     {
     }
 
+    const QList<SceneIndexEntry> &scenes() const { return m_scenes; }
+
 signals:
     void changed();
+
+private:
+    QList<SceneIndexEntry> m_scenes;
 };
