@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -231,6 +232,9 @@ SheetScrollArea::SheetScrollArea(QWidget *content, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(content);
+    // The sheet's own surface shows through.
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 QSize SheetScrollArea::sizeHint() const
@@ -240,4 +244,17 @@ QSize SheetScrollArea::sizeHint() const
     const QSize content = widget()->sizeHint();
     const int bar = verticalScrollBar()->sizeHint().width();
     return QSize(content.width() + bar, content.height());
+}
+
+QWidget *centredInSheet(QWidget *content)
+{
+    auto *centred = new QWidget;
+    auto *row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The content's factor outweighs the margins', so it grows first, up to its maximum.
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    return centred;
 }

@@ -86,6 +86,10 @@ private:
     int m_dragDown = 0;
 };
 
+// `content` centred in a sheet: as wide as the sheet allows up to the
+// content's maximum width, with the rest split evenly on both sides.
+QWidget *centredInSheet(QWidget *content);
+
 // A frameless vertical scroll area that asks for the whole height of its
 // content (QScrollArea caps its wish at a few dozen lines), so a fitted sheet
 // grows to show all of it and scrolls only past its ceiling.

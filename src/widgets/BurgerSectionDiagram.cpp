@@ -28,6 +28,8 @@ constexpr qreal kSectionBun = 34;
 constexpr qreal kSectionLayer = 22;
 constexpr int kMaxContentWidth = 640;
 constexpr double kMaxHostFraction = 0.85;
+// Room above the stack for what a face draws over the bun (the sparkles).
+constexpr int kTopOverflow = 12;
 
 SchemeLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
@@ -68,12 +70,18 @@ void BurgerSectionCanvas::setAvailableWidth(qreal available)
 
 QSize BurgerSectionCanvas::sizeHint() const
 {
-    return QSize(qCeil(m_burgerWidth + labelWidth), qCeil(m_painter.totalHeight()));
+    return QSize(qCeil(m_burgerWidth + labelWidth), qCeil(m_painter.totalHeight()) + kTopOverflow);
+}
+
+qreal BurgerSectionCanvas::drawingHeight() const
+{
+    return m_painter.totalHeight();
 }
 
 void BurgerSectionCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.translate(0, kTopOverflow);
     m_painter.paint(painter, QSizeF(m_burgerWidth + labelWidth, m_painter.totalHeight()));
 }
 
@@ -200,10 +208,7 @@ QFuture<void> BurgerSectionDiagram::show(QWidget *host, const BurgerState &burge
         return closed.future();
     }
     auto *content = new BurgerSectionSheet(burger);
-    auto *centred = new QWidget;
-    auto *centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 1, Qt::AlignHCenter);
+    QWidget *centred = centredInSheet(content);
 
     BottomSheet *sheet = BottomSheet::openFitted(host, centred, kMaxHostFraction);
     QObject::connect(content, &BurgerSectionSheet::doneRequested, sheet, &BottomSheet::dismiss);

@@ -27,6 +27,8 @@ public:
     const BurgerMascotPainter &painter() const { return m_painter; }
     void setAvailableWidth(qreal available);
     qreal burgerWidth() const { return m_burgerWidth; }
+    // The stack's height; the widget keeps a little room above it.
+    qreal drawingHeight() const;
     QSize sizeHint() const override;
 
 protected:

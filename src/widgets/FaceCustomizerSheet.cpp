@@ -356,10 +356,7 @@ QFuture<void> FaceCustomizerSheet::show(QWidget *host, BunStyle bun, EyeStyle ey
     auto *content = new FaceCustomizerSheet(
         bun, eye, mouth, nose,
         {std::move(onBunChanged), std::move(onEyeChanged), std::move(onMouthChanged), std::move(onNoseChanged)});
-    auto *centred = new QWidget;
-    auto *centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 1, Qt::AlignHCenter);
+    QWidget *centred = centredInSheet(content);
     // Asks for the whole content; on a low window the sheet's ceiling makes it scroll.
     auto *scroll = new SheetScrollArea(centred);
     scroll->setObjectName(QStringLiteral("faceCustomizerScroll"));

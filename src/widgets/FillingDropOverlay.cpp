@@ -19,7 +19,7 @@
 
 namespace {
 
-const QColor kBarrier(0x73000000);
+const QColor kBarrier = QColor::fromRgba(0x73000000);
 const QColor kPillText(0xFFE65100);
 const QColor kPillFill(0xFFFFF3E0);
 const QColor kNameZh(0xFF4A3B2E);
@@ -234,7 +234,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.scale(scale, scale);
     painter.translate(-card.center());
 
-    paintSoftShadow(painter, card, kRadius, QColor(0x33000000), QPointF(0, 10), 24);
+    paintSoftShadow(painter, card, kRadius, QColor::fromRgba(0x33000000), QPointF(0, 10), 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(card, kRadius, kRadius);

@@ -34,7 +34,7 @@ const QColor kTick(0xFF43A047);
 constexpr qreal kTileRadius = 14;
 constexpr int kGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
-constexpr int kMaxContentWidth = 720;
+constexpr int kMaxContentWidth = 520;
 
 QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
@@ -256,6 +256,9 @@ FillingSelectorSheet::FillingSelectorSheet(const QList<FillingType> &owned, QWid
             groupsColumn->addWidget(buildGroup(i, inner));
         groupsColumn->addStretch(1);
         m_list->setWidget(inner);
+        // The sheet's own surface shows through.
+        inner->setAutoFillBackground(false);
+        m_list->viewport()->setAutoFillBackground(false);
         column->addWidget(m_list, 1);
     }
 
@@ -358,10 +361,7 @@ QFuture<std::optional<FillingType>> FillingSelectorSheet::show(QWidget *host, co
         return answer.future();
     }
     auto *content = new FillingSelectorSheet(owned);
-    auto *centred = new QWidget;
-    auto *centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(content, 1, Qt::AlignHCenter);
+    QWidget *centred = centredInSheet(content);
 
     BottomSheet *sheet = BottomSheet::open(host, centred, 0.72, {0.35, 0.92});
     connect(content, &FillingSelectorSheet::selected, sheet, [answer, sheet](FillingType type) {

@@ -58,7 +58,8 @@ TEST(BurgerSectionSheetTest, TwoLayersShowTheCountCaloriesAndADrawingWithLabels)
     EXPECT_DOUBLE_EQ(painter.topBunHeight, 34);
     EXPECT_DOUBLE_EQ(painter.bottomBunHeight, 34);
     EXPECT_DOUBLE_EQ(painter.layerHeight, 22);
-    EXPECT_EQ(sheet.canvas()->height(), 102);
+    EXPECT_DOUBLE_EQ(sheet.canvas()->drawingHeight(), 102);
+    EXPECT_GE(sheet.canvas()->height(), 102);
 }
 
 TEST(BurgerSectionSheetTest, TheBurgersOwnBunCountsInTheTotal)
@@ -82,9 +83,9 @@ TEST(BurgerSectionCanvasTest, WidthFollowsTheSpaceOffered)
 
     BurgerSectionCanvas canvas(BurgerState{.fillings = {FillingType::egg}});
     canvas.setAvailableWidth(500);
-    EXPECT_EQ(canvas.size(), QSize(376, 82));
+    EXPECT_EQ(canvas.width(), 376);
     canvas.setAvailableWidth(250);
-    EXPECT_EQ(canvas.size(), QSize(276, 82));
+    EXPECT_EQ(canvas.width(), 276);
 }
 
 TEST(BurgerSectionCanvasTest, TheSheetOffersTheCanvasItsDrawingAreasWidth)
@@ -118,7 +119,7 @@ TEST_F(BurgerSectionShowTest, AManyLayeredBurgerScrollsInsideTheSheet)
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheet->isFitted());
     EXPECT_EQ(sheet->surface()->height(), qRound(700 * 0.85));
-    EXPECT_EQ(content->canvas()->height(), 62 + 20 * 30);
+    EXPECT_DOUBLE_EQ(content->canvas()->drawingHeight(), 62 + 20 * 30);
     EXPECT_GT(content->drawingArea()->verticalScrollBar()->maximum(), 0);
     EXPECT_TRUE(content->findChild<QPushButton *>(QStringLiteral("doneButton"))->isVisible());
 
