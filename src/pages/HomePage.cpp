@@ -86,7 +86,7 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     auto *bodyGrid = new QGridLayout(body);
     bodyGrid->setContentsMargins(0, 0, 0, 0);
     bodyGrid->addWidget(m_pages, 0, 0);
-    m_burger = new FloatingBurger(body);
+    m_burger = new FloatingBurger(registry.burgerService(), body);
     bodyGrid->addWidget(m_burger, 0, 0);
     m_burger->raise();
 

@@ -4,9 +4,12 @@
 #include "theme/AppTheme.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -18,12 +21,13 @@ constexpr QSize kHandleSize(32, 4);
 constexpr double kScrimOpacity = 0.32;
 } // namespace
 
-BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction)
+BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction, BottomSheetLimits limits)
     : QWidget(host)
     , m_host(host)
     , m_content(content)
-    , m_fraction(clampFraction(initialFraction))
+    , m_limits(limits)
 {
+    m_fraction = clampToLimits(initialFraction);
     setObjectName(QStringLiteral("bottomSheet"));
     setFocusPolicy(Qt::StrongFocus);
 
@@ -53,13 +57,27 @@ BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction
         column->addWidget(m_content, 1);
     }
 
+    // A fitted sheet follows its content's height as the content changes.
+    m_surface->installEventFilter(this);
     host->installEventFilter(this);
     place();
 }
 
-BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, double initialFraction)
+BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, double initialFraction, BottomSheetLimits limits)
 {
-    auto *sheet = new BottomSheet(host, content, initialFraction);
+    auto *sheet = new BottomSheet(host, content, initialFraction, limits);
+    connect(sheet, &BottomSheet::dismissed, sheet, &QObject::deleteLater);
+    sheet->show();
+    sheet->raise();
+    sheet->setFocus();
+    return sheet;
+}
+
+BottomSheet *BottomSheet::openFitted(QWidget *host, QWidget *content, double maxHostFraction)
+{
+    auto *sheet = new BottomSheet(host, content, maxHostFraction, {0.0, std::clamp(maxHostFraction, 0.0, 1.0)});
+    sheet->m_fitted = true;
+    sheet->place();
     connect(sheet, &BottomSheet::dismissed, sheet, &QObject::deleteLater);
     sheet->show();
     sheet->raise();
@@ -72,9 +90,16 @@ double BottomSheet::clampFraction(double fraction)
     return std::clamp(fraction, minFraction, maxFraction);
 }
 
+double BottomSheet::clampToLimits(double fraction) const
+{
+    return std::clamp(fraction, m_limits.minFraction, std::max(m_limits.minFraction, m_limits.maxFraction));
+}
+
 void BottomSheet::setFraction(double fraction)
 {
-    fraction = clampFraction(fraction);
+    if (m_fitted)
+        return;
+    fraction = clampToLimits(fraction);
     if (qFuzzyCompare(fraction, m_fraction))
         return;
     m_fraction = fraction;
@@ -91,19 +116,37 @@ void BottomSheet::dismiss()
     emit dismissed();
 }
 
+int BottomSheet::fittedHeight() const
+{
+    const int ceiling = qRound(m_host->height() * m_limits.maxFraction);
+    QLayout *column = m_surface->layout();
+    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(m_host->width())
+                                                   : column->totalSizeHint().height();
+    return std::min(wanted, ceiling);
+}
+
 void BottomSheet::place()
 {
     if (!m_host)
         return;
     setGeometry(m_host->rect());
-    const int sheetHeight = qRound(m_host->height() * m_fraction);
-    m_surface->setGeometry(0, height() - sheetHeight, width(), sheetHeight);
+    int sheetHeight = 0;
+    if (m_fitted) {
+        sheetHeight = fittedHeight();
+        m_fraction = m_host->height() > 0 ? double(sheetHeight) / m_host->height() : 0;
+    } else {
+        sheetHeight = qRound(m_host->height() * m_fraction);
+    }
+    m_surface->setGeometry(0, height() - sheetHeight + m_dragDown, width(), sheetHeight);
 }
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
         place();
+    } else if (watched == m_surface && event->type() == QEvent::LayoutRequest) {
+        if (m_fitted)
+            place();
     } else if (watched == m_handleArea) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -120,13 +163,26 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
             if (m_dragging && m_host && m_host->height() > 0) {
                 auto *mouse = static_cast<QMouseEvent *>(event);
                 const qreal moved = m_dragStartY - mouse->globalPosition().y();
-                setFraction(m_dragStartFraction + moved / m_host->height());
+                if (m_fitted) {
+                    m_dragDown = std::max(0, qRound(-moved));
+                    place();
+                } else {
+                    setFraction(m_dragStartFraction + moved / m_host->height());
+                }
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
             if (m_dragging) {
                 m_dragging = false;
+                if (m_fitted) {
+                    const bool away = m_dragDown > dismissDragShare * m_surface->height();
+                    m_dragDown = 0;
+                    if (away)
+                        dismiss();
+                    else
+                        place();
+                }
                 return true;
             }
             break;
@@ -168,4 +224,37 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 void BottomSheet::wheelEvent(QWheelEvent *event)
 {
     event->accept();
+}
+
+SheetScrollArea::SheetScrollArea(QWidget *content, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+    // The sheet's own surface shows through.
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+QSize SheetScrollArea::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    const QSize content = widget()->sizeHint();
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return QSize(content.width() + bar, content.height());
+}
+
+QWidget *centredInSheet(QWidget *content)
+{
+    auto *centred = new QWidget;
+    auto *row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The content's factor outweighs the margins', so it grows first, up to its maximum.
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    return centred;
 }

@@ -2,12 +2,41 @@
 
 #include "widgets/BurgerArt.h"
 
+#include <QApplication>
+#include <QEasingCurve>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
+#include <QtMath>
 
 #include <algorithm>
+
+namespace {
+
+// Room around the stack in the picture for the blurred shadow under it.
+constexpr qreal kPictureMargin = 16;
+
+QEasingCurve elasticOut()
+{
+    QEasingCurve curve(QEasingCurve::OutElastic);
+    curve.setAmplitude(1.0);
+    curve.setPeriod(0.4);
+    return curve;
+}
+
+// The usual "ease-in-out" cubic.
+QEasingCurve easeInOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
 
 BurgerMascotPainter BurgerMascotPainter::mascot(const BurgerState &burger)
 {
@@ -112,4 +141,194 @@ bool BurgerMascotPainter::shouldRepaint(const BurgerMascotPainter &previous) con
         || layerHeight != previous.layerHeight || topBunHeight != previous.topBunHeight
         || bottomBunHeight != previous.bottomBunHeight || labelWidth != previous.labelWidth || a.bunStyle != b.bunStyle
         || a.eyeStyle != b.eyeStyle || a.noseStyle != b.noseStyle || a.mouthStyle != b.mouthStyle;
+}
+
+BurgerMascot::BurgerMascot(const BurgerState &burger, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_painter(BurgerMascotPainter::mascot(burger))
+    , m_onTap(std::move(onTap))
+{
+    setObjectName(QStringLiteral("burgerMascot"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    m_bounceAnimation = new QVariantAnimation(this);
+    m_bounceAnimation->setDuration(bounceMs);
+    m_bounceAnimation->setStartValue(0.0);
+    m_bounceAnimation->setEndValue(1.0);
+    m_bounceAnimation->setEasingCurve(elasticOut());
+    connect(m_bounceAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_bounce = value.toReal();
+        update();
+    });
+
+    // Linear progress; squashAt() applies the curve and the three segments.
+    m_squashAnimation = new QVariantAnimation(this);
+    m_squashAnimation->setDuration(squashMs);
+    m_squashAnimation->setStartValue(0.0);
+    m_squashAnimation->setEndValue(1.0);
+    connect(m_squashAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_squash = squashAt(value.toReal());
+        update();
+    });
+    connect(m_squashAnimation, &QVariantAnimation::finished, this, [this] {
+        m_squash = 1;
+        update();
+    });
+
+    replayBounce();
+}
+
+qreal BurgerMascot::squashAt(qreal t)
+{
+    static const QEasingCurve curve = easeInOut();
+    const qreal x = curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+    // Weights 30, 50 and 20 of the run.
+    if (x < 0.3)
+        return 1.0 + (0.85 - 1.0) * (x / 0.3);
+    if (x < 0.8)
+        return 0.85 + (1.05 - 0.85) * ((x - 0.3) / 0.5);
+    return 1.05 + (1.0 - 1.05) * ((x - 0.8) / 0.2);
+}
+
+void BurgerMascot::setBurger(const BurgerState &burger)
+{
+    BurgerMascotPainter next = m_painter;
+    next.burger = burger;
+    const bool countChanged = burger.fillings.size() != m_painter.burger.fillings.size();
+    const bool repaint = next.shouldRepaint(m_painter);
+    m_painter = next;
+    if (repaint) {
+        m_pictureStale = true;
+        updateGeometry();
+        update();
+    }
+    if (countChanged)
+        replayBounce();
+}
+
+void BurgerMascot::setAvailableWidth(qreal width)
+{
+    if (qFuzzyCompare(width + 2, m_availableWidth + 2))
+        return;
+    m_availableWidth = width;
+    m_pictureStale = true;
+    updateGeometry();
+    update();
+}
+
+qreal BurgerMascot::burgerWidth() const
+{
+    return BurgerMascotPainter::mascotWidth(m_availableWidth);
+}
+
+QSize BurgerMascot::sizeHint() const
+{
+    return QSize(qCeil(burgerWidth()), qCeil(burgerHeight()));
+}
+
+bool BurgerMascot::isSquashing() const
+{
+    return m_squashAnimation->state() == QAbstractAnimation::Running;
+}
+
+qreal BurgerMascot::horizontalScale() const
+{
+    // The squash widens the burger while it flattens it, and the reverse.
+    return isSquashing() ? m_bounce * (2 - m_squash) : m_bounce;
+}
+
+void BurgerMascot::replayBounce()
+{
+    m_bounceAnimation->stop();
+    m_bounce = 0;
+    m_bounceAnimation->start();
+    update();
+}
+
+void BurgerMascot::tap()
+{
+    m_squashAnimation->stop();
+    m_squash = 1;
+    m_squashAnimation->start();
+    if (m_onTap)
+        m_onTap();
+}
+
+const QPixmap &BurgerMascot::picture()
+{
+    const qreal dpr = devicePixelRatioF();
+    if (m_pictureStale || !qFuzzyCompare(m_picture.devicePixelRatio(), dpr)) {
+        const QSizeF box(burgerWidth(), burgerHeight());
+        const QSizeF area = box + QSizeF(2 * kPictureMargin, 2 * kPictureMargin);
+        m_picture = QPixmap((area * dpr).toSize());
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        painter.translate(kPictureMargin, kPictureMargin);
+        m_painter.paint(painter, box);
+        m_pictureStale = false;
+    }
+    return m_picture;
+}
+
+void BurgerMascot::paintEvent(QPaintEvent *)
+{
+    if (m_bounce <= 0)
+        return;
+    const QSizeF box(burgerWidth(), burgerHeight());
+    // Scaled down (never up) to fit a smaller widget, centred.
+    const qreal fit = std::min({1.0, width() / box.width(), height() / box.height()});
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(fit * horizontalScale(), fit * verticalScale());
+    painter.translate(-box.width() / 2 - kPictureMargin, -box.height() / 2 - kPictureMargin);
+    painter.drawPixmap(QPointF(0, 0), picture());
+}
+
+void BurgerMascot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_pressAt = event->position();
+    event->accept();
+}
+
+void BurgerMascot::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Each press of a quick pair is a tap of its own.
+    mousePressEvent(event);
+}
+
+void BurgerMascot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->position() - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+        m_pressed = false;
+    event->accept();
+}
+
+void BurgerMascot::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (tapped)
+        tap();
+}
+
+void BurgerMascot::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

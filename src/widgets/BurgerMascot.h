@@ -2,9 +2,14 @@
 
 #include "models/Burger.h"
 
+#include <QPixmap>
 #include <QSizeF>
+#include <QWidget>
+
+#include <functional>
 
 class QPainter;
+class QVariantAnimation;
 
 // Draws a whole burger as a stack: the top bun with its face, the filling
 // layers in list order (the first right under the top bun) and the bottom
@@ -39,4 +44,71 @@ struct BurgerMascotPainter
 private:
     bool drawsLabels() const;
     void paintLabels(QPainter &painter, qreal burgerWidth, qreal canvasWidth) const;
+};
+
+// The learner's burger as a widget: it springs up from nothing with an
+// elastic bounce when it is created and whenever its number of layers
+// changes, and squashes briefly when tapped. The burger is B wide (from the
+// available width) and as tall as the stack; the widget centres it, scaled
+// down to fit when the widget is smaller. The stack is drawn once per change
+// into a picture; each animation frame only changes the scaling.
+class BurgerMascot : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int bounceMs = 600;
+    static constexpr int squashMs = 350;
+
+    explicit BurgerMascot(const BurgerState &burger, std::function<void()> onTap = {}, QWidget *parent = nullptr);
+
+    const BurgerState &burger() const { return m_painter.burger; }
+    // Repaints when the painter would; replays the bounce when the number of
+    // layers differs (not for a style).
+    void setBurger(const BurgerState &burger);
+    // The width the parent offers; negative for an unbounded one (the default).
+    void setAvailableWidth(qreal width);
+    qreal burgerWidth() const;
+    qreal burgerHeight() const { return m_painter.totalHeight(); }
+    QSize sizeHint() const override;
+
+    // The overall scale of the bounce, 0 when it starts, 1 at rest.
+    qreal bounce() const { return m_bounce; }
+    // The vertical factor of the squash, 1 at rest.
+    qreal squash() const { return m_squash; }
+    bool isSquashing() const;
+    qreal horizontalScale() const;
+    qreal verticalScale() const { return m_bounce * m_squash; }
+    QVariantAnimation *bounceAnimation() const { return m_bounceAnimation; }
+    QVariantAnimation *squashAnimation() const { return m_squashAnimation; }
+
+    // The squash's factor at progress t (0..1) of its run.
+    static qreal squashAt(qreal t);
+
+public slots:
+    // Restarts the squash and calls onTap at once.
+    void tap();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void replayBounce();
+    const QPixmap &picture();
+
+    BurgerMascotPainter m_painter;
+    std::function<void()> m_onTap;
+    qreal m_availableWidth = -1;
+    QVariantAnimation *m_bounceAnimation = nullptr;
+    QVariantAnimation *m_squashAnimation = nullptr;
+    qreal m_bounce = 0;
+    qreal m_squash = 1;
+    QPixmap m_picture;
+    bool m_pictureStale = true;
+    QPointF m_pressAt;
+    bool m_pressed = false;
 };

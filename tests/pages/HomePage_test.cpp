@@ -173,8 +173,17 @@ TEST_F(HomePageTest, MascotLayerLiesOverThePagesAndLetsClicksThrough)
 {
     home->show();
     FloatingBurger *burger = home->floatingBurger();
-    EXPECT_TRUE(burger->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(burger->geometry(), home->pages()->geometry());
+    // Away from the burger the widget under the pointer belongs to the page shown.
+    QWidget *body = burger->parentWidget();
+    const QPoint beside = burger->geometry().center() + QPoint(200, 100);
+    QWidget *hit = body->childAt(beside);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == home->pages() || home->pages()->isAncestorOf(hit)) << hit->metaObject()->className();
+    // On the burger it is the burger's.
+    QWidget *onBurger = body->childAt(burger->mapTo(body, burger->burgerBox().center()));
+    ASSERT_NE(onBurger, nullptr);
+    EXPECT_TRUE(burger->isAncestorOf(onBurger));
 }
 
 TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndTakesTheFocus)

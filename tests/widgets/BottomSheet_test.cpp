@@ -123,3 +123,65 @@ TEST_F(BottomSheetTest, EscapeDismisses)
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_FALSE(sheet.isVisible());
 }
+
+TEST_F(BottomSheetTest, OwnLimitsReplaceTheDefaultRange)
+{
+    BottomSheet *sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("配料")), 0.72, {0.35, 0.92});
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.72);
+    EXPECT_EQ(sheet->surface()->height(), 720);
+    drag(sheet, -600);
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.92);
+    drag(sheet, 900);
+    EXPECT_DOUBLE_EQ(sheet->fraction(), 0.35);
+    EXPECT_EQ(sheet->surface()->height(), 350);
+    sheet->dismiss();
+
+    // Other sheets keep 40 % to 95 %.
+    BottomSheet *plain = BottomSheet::open(&host, new QLabel(QStringLiteral("内容")), 0.72);
+    drag(plain, 900);
+    EXPECT_DOUBLE_EQ(plain->fraction(), 0.4);
+    plain->dismiss();
+}
+
+TEST_F(BottomSheetTest, FittedSheetTakesItsContentsHeightUpToItsCeiling)
+{
+    auto *content = new QWidget;
+    content->setFixedHeight(300);
+    BottomSheet *sheet = BottomSheet::openFitted(&host, content, 0.85);
+    EXPECT_TRUE(sheet->isFitted());
+    const int handle = sheet->dragHandle()->height();
+    EXPECT_EQ(sheet->surface()->height(), 300 + handle);
+    EXPECT_EQ(sheet->surface()->geometry().bottom(), 999);
+
+    // The content grows: the sheet follows, but never past 85 % of the host.
+    content->setFixedHeight(500);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sheet->surface()->height(), 500 + handle);
+    content->setMinimumHeight(0);
+    content->setMaximumHeight(QWIDGETSIZE_MAX);
+    content->setFixedHeight(2000);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sheet->surface()->height(), 850);
+    host.resize(600, 800);
+    EXPECT_EQ(sheet->surface()->height(), 680);
+    sheet->dismiss();
+}
+
+TEST_F(BottomSheetTest, FittedSheetGoesWhenItsHandleIsDraggedFarDown)
+{
+    auto *content = new QWidget;
+    content->setFixedHeight(376);
+    QPointer<BottomSheet> sheet = BottomSheet::openFitted(&host, content, 0.85);
+    QSignalSpy dismissed(sheet.data(), &BottomSheet::dismissed);
+    const QRect placed = sheet->surface()->geometry();
+    // A short pull springs back; up does nothing.
+    drag(sheet, 60);
+    EXPECT_EQ(sheet->surface()->geometry(), placed);
+    drag(sheet, -200);
+    EXPECT_EQ(sheet->surface()->geometry(), placed);
+    EXPECT_EQ(dismissed.count(), 0);
+    drag(sheet, 200);
+    EXPECT_EQ(dismissed.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+}
