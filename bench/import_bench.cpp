@@ -1,7 +1,10 @@
 // Word-book import: parsing, row building, the full import of the fourteen
 // shipped books into a fresh database, and, for comparison, inserting the same
 // prebuilt rows with the same batching straight through the SQLite C API.
-// Prints the ratio of the full import to that bare insert at the end.
+// The full import and the bare insert alternate round by round, so a change
+// of machine load touches both alike; the min and median of each and of
+// their per-round ratio are printed at the end. KORVANE_BENCH_ROUNDS sets the
+// number of rounds (5 by default).
 
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
@@ -20,8 +23,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,9 +90,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-double s_fullImportSeconds = 0;
-double s_bareInsertSeconds = 0;
-
 void BM_Parse(benchmark::State &state)
 {
     qint64 entries = 0;
@@ -121,27 +123,21 @@ void BM_BuildRows(benchmark::State &state)
 }
 BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FullImport(benchmark::State &state)
+// One full import of every book into a fresh database; its seconds.
+double fullImportOnce()
 {
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto fresh = std::make_unique<FreshDatabase>();
-        BookImporter importer(fresh->database);
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
-        total += timer.nsecsElapsed() / 1e9;
-        state.PauseTiming();
-        if (outcome.done != BookImporter::totalWordCount() || !outcome.allSucceeded())
-            state.SkipWithError("import incomplete");
-        fresh.reset();
-        state.ResumeTiming();
+    auto fresh = std::make_unique<FreshDatabase>();
+    BookImporter importer(fresh->database);
+    QElapsedTimer timer;
+    timer.start();
+    const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (outcome.done != BookImporter::totalWordCount() || !outcome.allSucceeded()) {
+        std::fprintf(stderr, "import incomplete\n");
+        std::exit(1);
     }
-    s_fullImportSeconds = total / double(state.iterations());
+    return seconds;
 }
-BENCHMARK(BM_FullImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void check(int rc, sqlite3 *db, const char *what)
 {
@@ -168,88 +164,91 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &text)
 }
 
 // The same rows, the same schema and pragmas, the same 100-row transactions,
-// through a prepared statement of the C API and nothing else.
-void BM_BareInsert(benchmark::State &state)
+// through a prepared statement of the C API and nothing else; its seconds.
+double bareInsertOnce(const QList<ParsedWordRow> &rows)
 {
-    const QList<ParsedWordRow> rows = buildAllRows();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto fresh = std::make_unique<FreshDatabase>();
-        const QByteArray path = fresh->path().toUtf8();
-        wait(fresh->database->close());
-        sqlite3 *db = nullptr;
-        check(sqlite3_open(path.constData(), &db), db, "open");
-        check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr), db,
-              "pragmas");
-        state.ResumeTiming();
+    auto fresh = std::make_unique<FreshDatabase>();
+    const QByteArray path = fresh->path().toUtf8();
+    wait(fresh->database->close());
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.constData(), &db), db, "open");
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr), db,
+          "pragmas");
 
-        QElapsedTimer timer;
-        timer.start();
-        sqlite3_stmt *insertBook = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO book (id, name, word_count) VALUES (?, ?, 0)", -1,
-                                 &insertBook, nullptr),
-              db, "prepare book");
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *insertBook = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO book (id, name, word_count) VALUES (?, ?, 0)", -1, &insertBook,
+                             nullptr),
+          db, "prepare book");
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+    for (const BookInfo &book : BookImporter::catalogue()) {
+        bindText(insertBook, 1, book.id);
+        bindText(insertBook, 2, book.name);
+        check(sqlite3_step(insertBook), db, "insert book");
+        sqlite3_reset(insertBook);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_finalize(insertBook);
+
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, WordRowBuilder::insertSql, -1, &insert, nullptr), db, "prepare");
+    sqlite3_stmt *update = nullptr;
+    check(sqlite3_prepare_v2(db, "UPDATE book SET word_count = ? WHERE id = ?", -1, &update, nullptr), db,
+          "prepare update");
+    QByteArray buffer;
+    qsizetype bookStart = 0;
+    for (qsizetype i = 0; i < rows.size();) {
+        const qsizetype end = std::min(i + BookImporter::batchSize, rows.size());
+        // Batches never span two books.
+        qsizetype batchEnd = i;
+        while (batchEnd < end && rows[batchEnd].bookId == rows[i].bookId)
+            ++batchEnd;
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-        for (const BookInfo &book : BookImporter::catalogue()) {
-            bindText(insertBook, 1, book.id);
-            bindText(insertBook, 2, book.name);
-            check(sqlite3_step(insertBook), db, "insert book");
-            sqlite3_reset(insertBook);
+        for (qsizetype r = i; r < batchEnd; ++r) {
+            const ParsedWordRow &row = rows[r];
+            bindText(insert, 1, row.word);
+            bindOptional(insert, 2, row.usPhonetic, buffer);
+            bindOptional(insert, 3, row.ukPhonetic, buffer);
+            bindOptional(insert, 4, row.usSpeech, buffer);
+            bindOptional(insert, 5, row.ukSpeech, buffer);
+            bindText(insert, 6, row.definition);
+            bindText(insert, 7, row.bookId);
+            sqlite3_bind_int64(insert, 8, row.createdAt);
+            bindText(insert, 9, row.detailJson);
+            check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
         }
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-        sqlite3_finalize(insertBook);
-
-        sqlite3_stmt *insert = nullptr;
-        check(sqlite3_prepare_v2(db, WordRowBuilder::insertSql, -1, &insert, nullptr), db, "prepare");
-        sqlite3_stmt *update = nullptr;
-        check(sqlite3_prepare_v2(db, "UPDATE book SET word_count = ? WHERE id = ?", -1, &update, nullptr), db,
-              "prepare update");
-        QByteArray buffer;
-        qsizetype bookStart = 0;
-        for (qsizetype i = 0; i < rows.size();) {
-            const qsizetype end = std::min(i + BookImporter::batchSize, rows.size());
-            // Batches never span two books.
-            qsizetype batchEnd = i;
-            while (batchEnd < end && rows[batchEnd].bookId == rows[i].bookId)
-                ++batchEnd;
-            check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-            for (qsizetype r = i; r < batchEnd; ++r) {
-                const ParsedWordRow &row = rows[r];
-                bindText(insert, 1, row.word);
-                bindOptional(insert, 2, row.usPhonetic, buffer);
-                bindOptional(insert, 3, row.ukPhonetic, buffer);
-                bindOptional(insert, 4, row.usSpeech, buffer);
-                bindOptional(insert, 5, row.ukSpeech, buffer);
-                bindText(insert, 6, row.definition);
-                bindText(insert, 7, row.bookId);
-                sqlite3_bind_int64(insert, 8, row.createdAt);
-                bindText(insert, 9, row.detailJson);
-                check(sqlite3_step(insert), db, "insert");
-                sqlite3_reset(insert);
-            }
-            check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-            i = batchEnd;
-            if (i == rows.size() || rows[i].bookId != rows[bookStart].bookId) {
-                sqlite3_bind_int64(update, 1, i - bookStart);
-                bindText(update, 2, rows[bookStart].bookId);
-                check(sqlite3_step(update), db, "update");
-                sqlite3_reset(update);
-                bookStart = i;
-            }
+        i = batchEnd;
+        if (i == rows.size() || rows[i].bookId != rows[bookStart].bookId) {
+            sqlite3_bind_int64(update, 1, i - bookStart);
+            bindText(update, 2, rows[bookStart].bookId);
+            check(sqlite3_step(update), db, "update");
+            sqlite3_reset(update);
+            bookStart = i;
         }
-        sqlite3_finalize(insert);
-        sqlite3_finalize(update);
-        total += timer.nsecsElapsed() / 1e9;
-
-        state.PauseTiming();
-        sqlite3_close(db);
-        fresh.reset();
-        state.ResumeTiming();
     }
-    s_bareInsertSeconds = total / double(state.iterations());
+    sqlite3_finalize(insert);
+    sqlite3_finalize(update);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return seconds;
 }
-BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+struct Spread
+{
+    double min = 0;
+    double median = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median};
+}
 
 } // namespace
 
@@ -262,9 +261,28 @@ int main(int argc, char **argv)
     shippedBooks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (s_fullImportSeconds > 0 && s_bareInsertSeconds > 0) {
-        std::printf("full import %.3f s, bare insert %.3f s, ratio %.2fx (goal: within 2x)\n", s_fullImportSeconds,
-                    s_bareInsertSeconds, s_fullImportSeconds / s_bareInsertSeconds);
+
+    const int rounds = std::max(1,
+                                qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
+                                    ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
+                                    : 5);
+    const QList<ParsedWordRow> rows = buildAllRows();
+    std::vector<double> full;
+    std::vector<double> bare;
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        full.push_back(fullImportOnce());
+        bare.push_back(bareInsertOnce(rows));
+        ratios.push_back(full.back() / bare.back());
+        std::printf("round %d: full import %.3f s, bare insert %.3f s, ratio %.2fx\n", round, full.back(), bare.back(),
+                    ratios.back());
+        std::fflush(stdout);
     }
+    const Spread f = spreadOf(full);
+    const Spread b = spreadOf(bare);
+    const Spread r = spreadOf(ratios);
+    std::printf("full import min %.3f s, median %.3f s; bare insert min %.3f s, median %.3f s\n", f.min, f.median,
+                b.min, b.median);
+    std::printf("ratio min %.2fx, median %.2fx (goal: within 1.5x)\n", r.min, r.median);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "core/MemoryRelease.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
@@ -57,6 +58,9 @@ void loadSecrets()
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: the import's workers would otherwise keep an
+    // arena each at its peak.
+    MemoryRelease::limitArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
     AppIcon::install();

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/MemoryRelease.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
@@ -109,19 +110,26 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
                                  .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
     if (file.size() > BookImporter::maxBookFileBytes)
         return {nullptr, tooLarge};
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    if (text.size() > BookImporter::maxBookFileBytes)
-        return {nullptr, tooLarge};
-
-    const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(text);
     auto rows = std::make_shared<QList<ParsedWordRow>>();
-    rows->reserve(entries.size());
-    // One time for the whole book: reading the clock builds a local date.
-    const qint64 createdAt = Clock::current().nowMs();
-    for (const ParsedWordEntry &entry : entries)
-        rows->append(WordRowBuilder::build(entry, bookId, createdAt));
+    {
+        const QByteArray text = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return {nullptr,
+                    QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+        if (text.size() > BookImporter::maxBookFileBytes)
+            return {nullptr, tooLarge};
+        file.close();
+
+        // One entry per line.
+        rows->reserve(text.count('\n') + 1);
+        // One time for the whole book: reading the clock builds a local date.
+        const qint64 createdAt = Clock::current().nowMs();
+        // Each entry becomes its row as soon as it is read, so the parsed
+        // entries of a whole book never lie in memory beside its rows.
+        NdjsonWordParser::forEachEntry(
+            text, [&](ParsedWordEntry &&entry) { rows->append(WordRowBuilder::build(entry, bookId, createdAt)); });
+    }
+    rows->squeeze();
     return {rows, {}};
 }
 
@@ -425,6 +433,9 @@ void BookImporter::failBook(const RunPtr &run, const QString &error)
 
 void BookImporter::finishRun(const RunPtr &run)
 {
+    // The books' text and rows are gone; their pages go back to the system
+    // rather than stay resident for the rest of the session.
+    static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
     if (!run->markComplete) {
         run->promise.addResult(run->outcome);
         run->promise.finish();

@@ -366,6 +366,12 @@ QList<ParsedWordEntry> NdjsonWordParser::parse(const QString &text)
 QList<ParsedWordEntry> NdjsonWordParser::parse(const QByteArray &utf8)
 {
     QList<ParsedWordEntry> out;
+    forEachEntry(utf8, [&out](ParsedWordEntry &&entry) { out.append(std::move(entry)); });
+    return out;
+}
+
+void NdjsonWordParser::forEachEntry(const QByteArray &utf8, const std::function<void(ParsedWordEntry &&)> &onEntry)
+{
     const QByteArrayView all(utf8);
     qsizetype start = 0;
     while (start <= all.size()) {
@@ -381,9 +387,8 @@ QList<ParsedWordEntry> NdjsonWordParser::parse(const QByteArray &utf8)
         if (error.error != QJsonParseError::NoError || !doc.isObject())
             continue;
         if (std::optional<ParsedWordEntry> entry = ParsedWordEntry::fromJson(doc.object()))
-            out.append(std::move(*entry));
+            onEntry(std::move(*entry));
     }
-    return out;
 }
 
 std::optional<int> NdjsonWordParser::parseYear(const QJsonValue &value)

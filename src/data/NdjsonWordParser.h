@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Records of one word-book line. Missing texts are empty, missing lists are
@@ -100,6 +101,9 @@ class NdjsonWordParser
 public:
     static QList<ParsedWordEntry> parse(const QString &text);
     static QList<ParsedWordEntry> parse(const QByteArray &utf8);
+    // The same entries handed to `onEntry` one by one as they are read, so a
+    // caller that turns each into something else never holds them all.
+    static void forEachEntry(const QByteArray &utf8, const std::function<void(ParsedWordEntry &&)> &onEntry);
 
     // A real-exam year: an integer stays; a text is cut before a "." that is
     // not its first character and read as a decimal integer; anything else

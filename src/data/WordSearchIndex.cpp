@@ -3,6 +3,7 @@
 
 #include "data/WordSearchIndex.h"
 
+#include "core/MemoryRelease.h"
 #include "data/AppDatabase.h"
 #include "data/WordRepository.h"
 #include "data/WordSearchReads.h"
@@ -111,14 +112,14 @@ qint64 fillGrams(SqlConnection &db)
     db.execute(dropGramsSql);
     db.execute(createGramsSql);
     qint64 last = 0;
-    for (const Row &row : db.query(wordTextsSql)) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        const QString text = row.value(QStringLiteral("word")).toString() + u'\n'
-            + row.value(QStringLiteral("definition")).toString() + u'\n'
-            + row.value(QStringLiteral("translations")).toString();
+    // Word by word as they are read: the texts of every word would take tens
+    // of megabytes, kept by the allocator long after the fill.
+    db.forEachRowReader(wordTextsSql, {}, [&db, &last](const RowReader &row) {
+        const qint64 id = row.integer(0);
+        const QString text = row.text(1) + u'\n' + row.text(2) + u'\n' + row.text(3);
         db.execute(insertGramsSql, {id, indexGrams(text)});
         last = std::max(last, id);
-    }
+    });
     db.execute(optimizeGramsSql);
     return last;
 }
@@ -191,6 +192,8 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
           } else {
               checkGrams(connection, state);
           }
+          // A fill leaves its transient memory with the allocator otherwise.
+          MemoryRelease::trim();
       }).then([state, db, promise](QFuture<void> done) {
         std::shared_ptr<QPromise<void>> next;
         {

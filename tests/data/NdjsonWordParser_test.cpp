@@ -59,6 +59,22 @@ TEST(NdjsonWordParserTest, SampleFileKeepsTheGoodLinesInOrder)
     EXPECT_EQ(entries[5].usphone, QStringLiteral("ˈdeltə")) << "last line without a line feed";
 }
 
+TEST(NdjsonWordParserTest, EntriesHandedOneByOneComeInFileOrderWithoutTheBadLines)
+{
+    QList<ParsedWordEntry> entries;
+    NdjsonWordParser::forEachEntry(fixture("parser_sample.json"),
+                                   [&entries](ParsedWordEntry &&entry) { entries.append(std::move(entry)); });
+    EXPECT_EQ(headWords(entries),
+              (QStringList{QStringLiteral("abandon"), QStringLiteral("beta"), QString(), QStringLiteral("gamma"),
+                           QStringLiteral("abandon"), QStringLiteral("delta")}));
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[5].usphone, QStringLiteral("ˈdeltə"));
+
+    int calls = 0;
+    NdjsonWordParser::forEachEntry(QByteArray("\n  \nnot json\n[1]\n"), [&calls](ParsedWordEntry &&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(NdjsonWordParserTest, FullEntryBuildsItsRowAndDetail)
 {
     const QList<ParsedWordEntry> entries = NdjsonWordParser::parse(fixture("parser_sample.json"));

@@ -774,6 +774,36 @@ TEST_F(WordSearchTest, EnsureLeavesAFilledIndexAlone)
     EXPECT_EQ(indexedIds(), before);
 }
 
+// Rows written on the database's own connection so far.
+qint64 writesSoFar(const DatabasePtr &db)
+{
+    return await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
+}
+
+TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
+{
+    addFruit();
+    rebuild();
+    // As at the next start: nothing is known about the indexes yet.
+    repo().resetSearchStateForTests();
+    const qint64 before = writesSoFar(db);
+    await(repo().ensureFtsIndex());
+    EXPECT_EQ(writesSoFar(db), before);
+    EXPECT_EQ(texts(search(QStringLiteral("pineapple"))), list({"pineapple"}));
+}
+
+TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
+{
+    addFruit();
+    rebuild();
+    repo().resetSearchStateForTests();
+    addWord("pear", "n. 鸭梨");
+    const qint64 before = writesSoFar(db);
+    await(repo().ensureFtsIndex());
+    EXPECT_GT(writesSoFar(db), before);
+    EXPECT_EQ(texts(search(QStringLiteral("鸭梨"))), list({"pear"}));
+}
+
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
 {
     addFruit();
