@@ -15,10 +15,7 @@ OrderedJsonWriter &OrderedJsonWriter::beginObject()
 
 OrderedJsonWriter &OrderedJsonWriter::endObject()
 {
-    m_out.append(QLatin1Char('}'));
-    if (!m_hasElement.isEmpty())
-        m_hasElement.removeLast();
-    return *this;
+    return endContainer(QLatin1Char('}'));
 }
 
 OrderedJsonWriter &OrderedJsonWriter::beginArray()
@@ -31,21 +28,44 @@ OrderedJsonWriter &OrderedJsonWriter::beginArray()
 
 OrderedJsonWriter &OrderedJsonWriter::endArray()
 {
-    m_out.append(QLatin1Char(']'));
-    if (!m_hasElement.isEmpty())
+    return endContainer(QLatin1Char(']'));
+}
+
+OrderedJsonWriter &OrderedJsonWriter::endContainer(QLatin1Char close)
+{
+    if (!m_hasElement.isEmpty()) {
+        const bool filled = m_hasElement.last();
         m_hasElement.removeLast();
+        if (filled)
+            newLine(m_hasElement.size());
+    }
+    m_out.append(close);
     return *this;
+}
+
+void OrderedJsonWriter::newLine(qsizetype depth)
+{
+    if (m_indent <= 0)
+        return;
+    m_out.append(QLatin1Char('\n'));
+    m_out.append(QString(depth * m_indent, QLatin1Char(' ')));
+}
+
+void OrderedJsonWriter::beforeElement()
+{
+    if (m_hasElement.isEmpty())
+        return;
+    if (m_hasElement.last())
+        m_out.append(QLatin1Char(','));
+    m_hasElement.last() = true;
+    newLine(m_hasElement.size());
 }
 
 OrderedJsonWriter &OrderedJsonWriter::key(QStringView name)
 {
-    if (!m_hasElement.isEmpty()) {
-        if (m_hasElement.last())
-            m_out.append(QLatin1Char(','));
-        m_hasElement.last() = true;
-    }
+    beforeElement();
     appendString(m_out, name);
-    m_out.append(QLatin1Char(':'));
+    m_out.append(m_indent > 0 ? QLatin1String(": ") : QLatin1String(":"));
     m_afterKey = true;
     return *this;
 }
@@ -106,11 +126,7 @@ void OrderedJsonWriter::beforeValue()
         m_afterKey = false;
         return;
     }
-    if (!m_hasElement.isEmpty()) {
-        if (m_hasElement.last())
-            m_out.append(QLatin1Char(','));
-        m_hasElement.last() = true;
-    }
+    beforeElement();
 }
 
 void OrderedJsonWriter::appendString(QString &out, QStringView text)

@@ -13,9 +13,19 @@
 //   w.beginObject().key(u"pos").value(pos).key(u"words").beginArray() ... ;
 //
 // Calls must nest properly; the writer does not check the structure.
+//
+// With an indent, each member and array element stands on a line of its own,
+// indented by `indent` blanks per level, and a key is followed by ": ";
+// empty containers stay "{}" and "[]".
 class OrderedJsonWriter
 {
 public:
+    OrderedJsonWriter() = default;
+    explicit OrderedJsonWriter(int indent)
+        : m_indent(qMax(0, indent))
+    {
+    }
+
     OrderedJsonWriter &beginObject();
     OrderedJsonWriter &endObject();
     OrderedJsonWriter &beginArray();
@@ -52,11 +62,16 @@ public:
 
 private:
     void beforeValue();
+    // The separator before a new element of the open container.
+    void beforeElement();
+    void newLine(qsizetype depth);
+    OrderedJsonWriter &endContainer(QLatin1Char close);
 
     QString m_out;
     // One entry per open container: whether it already holds an element.
     QVarLengthArray<bool, 8> m_hasElement;
     bool m_afterKey = false;
+    int m_indent = 0;
 };
 
 // Kinds of decoded JSON values that Qt's QJsonValue does not tell apart itself.

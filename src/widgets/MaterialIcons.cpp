@@ -230,6 +230,11 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("card_giftcard"), 0xe8f6},
         // Burger mascot: the folded floating burger.
         {QStringLiteral("lunch_dining"), 0xea61},
+        // Photo recognition: the results header, the saved pictures, a row's search and pin.
+        {QStringLiteral("image_search"), 0xe43f},
+        {QStringLiteral("folder_open"), 0xe2c8},
+        {QStringLiteral("open_in_new"), 0xe89e},
+        {QStringLiteral("location_on"), 0xe0c8},
     };
     return icons;
 }

@@ -121,6 +121,11 @@ int SnackBarHost::currentDurationMs() const
     return m_current.durationMs;
 }
 
+QColor SnackBarHost::currentBackground() const
+{
+    return m_showing ? m_current.background : QColor();
+}
+
 QStringList SnackBarHost::queuedTexts() const
 {
     QStringList texts;
@@ -142,6 +147,11 @@ void SnackBarHost::showNext()
     m_action->setText(m_current.actionLabel);
     m_action->setVisible(hasAction);
     m_close->setVisible(hasAction);
+    m_frame->setStyleSheet(m_current.background.isValid()
+                               ? QStringLiteral("QFrame#snackBar { background: %1; } "
+                                                "QFrame#snackBar QLabel#snackText { color: white; }")
+                                     .arg(m_current.background.name(QColor::HexArgb))
+                               : QString());
     place();
     m_frame->show();
     m_frame->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,9 @@ struct SnackBarRequest
     // A snack with an action stays until the action is tapped or it is dismissed.
     QString actionLabel{};
     std::function<void()> onAction{};
+    // A background of its own (a green "saved", a red failure), with white
+    // text; the theme's snack colours when invalid.
+    QColor background{};
 };
 
 // Shows short notices over the bottom of a host widget, one at a time, in the
@@ -50,6 +54,8 @@ public:
     QString currentText() const;
     // The duration of the snack on screen; 0 while it waits for its action.
     int currentDurationMs() const;
+    // The background asked for by the snack on screen; invalid for the theme's.
+    QColor currentBackground() const;
     QStringList queuedTexts() const;
     QWidget *host() const { return m_host; }
     QFrame *snackWidget() const { return m_frame; }

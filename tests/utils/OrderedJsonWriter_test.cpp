@@ -98,3 +98,31 @@ TEST(OrderedJsonWriter, DoublesTakeTheirPlaceAmongOtherValues)
     out.beginArray().value(1).value(2.0).value(QStringLiteral("x")).endArray();
     EXPECT_EQ(out.text(), QStringLiteral("[1,2.0,\"x\"]"));
 }
+
+TEST(OrderedJsonWriterIndented, PutsEachMemberOnItsOwnLineWithTwoBlanksPerLevel)
+{
+    OrderedJsonWriter out(2);
+    out.beginObject().field(u"id", 7).key(u"names").beginArray().value(u"苹果").value(1.0).endArray();
+    out.key(u"empty").beginArray().endArray().key(u"none").beginObject().endObject();
+    out.key(u"box").beginObject().field(u"left", 0.5).endObject().endObject();
+    EXPECT_EQ(out.text(),
+              QStringLiteral("{\n"
+                             "  \"id\": 7,\n"
+                             "  \"names\": [\n"
+                             "    \"苹果\",\n"
+                             "    1.0\n"
+                             "  ],\n"
+                             "  \"empty\": [],\n"
+                             "  \"none\": {},\n"
+                             "  \"box\": {\n"
+                             "    \"left\": 0.5\n"
+                             "  }\n"
+                             "}"));
+}
+
+TEST(OrderedJsonWriterIndented, ATopLevelArrayOfObjects)
+{
+    OrderedJsonWriter out(2);
+    out.beginArray().beginObject().field(u"a", true).endObject().beginObject().endObject().endArray();
+    EXPECT_EQ(out.text(), QStringLiteral("[\n  {\n    \"a\": true\n  },\n  {}\n]"));
+}
