@@ -228,6 +228,14 @@ const QHash<QString, char32_t> &table()
         // Version page and feedback page.
         {QStringLiteral("open_in_browser"), 0xe89d},
         {QStringLiteral("card_giftcard"), 0xe8f6},
+        // Slang library: tabs, guide cards, the relation graph and the show picker.
+        {QStringLiteral("hub"), 0xe9f4},
+        {QStringLiteral("format_quote"), 0xe244},
+        {QStringLiteral("tv_off"), 0xe647},
+        {QStringLiteral("tv"), 0xe333},
+        {QStringLiteral("location_on"), 0xe0c8},
+        {QStringLiteral("people"), 0xe7fb},
+        {QStringLiteral("keyboard_arrow_down"), 0xe313},
     };
     return icons;
 }
