@@ -1,21 +1,359 @@
 #include "pages/SlangPage.h"
 
+#include "pages/slang/SlangControls.h"
+#include "pages/slang/SlangGuideTabs.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/SlangProvider.h"
+#include "providers/slang/SlangGuideText.h"
+#include "services/SlangDatabaseService.h"
+#include "theme/AppTheme.h"
+#include "theme/ColorScheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/Card.h"
+#include "widgets/LazyColumn.h"
+#include "widgets/LessonKit.h"
+#include "widgets/MaterialIcons.h"
+#include "widgets/SlangCard.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+enum BodyPage { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
+
+const QColor searchAccent(0x63, 0x66, 0xF1);
+const QColor seasonAccent(0x63, 0x66, 0xF1);
+const QColor episodeAccent(0x8B, 0x5C, 0xF6);
+const QColor spinnerColor(0x66, 0x7E, 0xEA);
+
+struct TabEntry
+{
+    const char *icon;
+    const char *label;
+};
+const TabEntry tabs[] = {
+    {"info_outline", "故事介绍"},
+    {"hub", "角色关系"},
+    {"library_books", "俚语学习"},
+    {"format_quote", "金句"},
+};
+
+QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setFixedHeight(row->sizeHint().height() + 6);
+    return scroll;
+}
+
+} // namespace
 
 SlangPage::SlangPage(QWidget *parent)
     : QWidget(parent)
+    , m_provider(ProviderRegistry::instance().slangProvider())
 {
     setObjectName(QStringLiteral("slangPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
-    column->addStretch(1);
+    auto *bar = new AppBar(title(), this);
+    bar->setTitleCentered(true);
+    column->addWidget(bar);
+
+    auto *searchCard = new Card(this);
+    searchCard->setObjectName(QStringLiteral("searchBox"));
+    auto *searchRow = new QHBoxLayout(searchCard);
+    searchRow->setContentsMargins(8, 2, 8, 2);
+    m_search = new QLineEdit(searchCard);
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setPlaceholderText(QStringLiteral("搜索俚语（支持中文）"));
+    m_search->setFrame(false);
+    m_search->setMinimumHeight(42);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 15px; }"));
+    m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_searchIcon->setObjectName(QStringLiteral("searchIconAction"));
+    m_clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_clear->setObjectName(QStringLiteral("clearSearchAction"));
+    m_clear->setToolTip(QStringLiteral("清除"));
+    m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, this, [this] { m_search->clear(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clear->setVisible(!text.isEmpty());
+        onSearch(text);
+    });
+    searchRow->addWidget(m_search);
+    auto *searchHolder = new QHBoxLayout;
+    searchHolder->setContentsMargins(8, 4, 8, 0);
+    searchHolder->addWidget(searchCard);
+    column->addLayout(searchHolder);
+    updateSearchIcon();
+
+    m_body = new QStackedWidget(this);
+    m_results = new LazyColumn(m_body);
+    m_results->setObjectName(QStringLiteral("searchResults"));
+    m_results->setMargins(QMargins(8, 4, 8, 12));
+    m_body->addWidget(m_results);
+    m_body->addWidget(SlangGuideTabs::centredNote(QStringLiteral("search_off"), QStringLiteral("未找到匹配的俚语"),
+                                                  QStringLiteral("noHitsNote"), m_body));
+    auto *loading = new QWidget(m_body);
+    loading->setObjectName(QStringLiteral("loadingPane"));
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addWidget(new SpinnerRing(spinnerColor, 3, loading), 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+    m_body->addWidget(SlangGuideTabs::centredNote(QStringLiteral("tv_off"), QStringLiteral("暂无美剧数据"),
+                                                  QStringLiteral("noDataNote"), m_body));
+    m_browser = new QScrollArea(m_body);
+    m_browser->setObjectName(QStringLiteral("browser"));
+    m_browser->setWidgetResizable(true);
+    m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_browser->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_body->addWidget(m_browser);
+    column->addWidget(m_body, 1);
+
+    connect(&m_provider, &SlangProvider::changed, this, &SlangPage::refresh);
+    refresh();
 }
 
 QString SlangPage::title()
 {
     return QStringLiteral("美剧俚语");
+}
+
+void SlangPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_initRequested)
+        return;
+    m_initRequested = true;
+    // After the first frame, so the page shows before the library loads.
+    QTimer::singleShot(0, this, [this] { m_provider.initialize(); });
+}
+
+void SlangPage::updateSearchIcon()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_searchIcon->setIcon(
+        MaterialIcons::icon(QStringLiteral("search"), m_searching ? searchAccent : scheme.onSurfaceVariant));
+    m_clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
+}
+
+void SlangPage::onSearch(const QString &text)
+{
+    const QString query = text.trimmed();
+    const quint64 number = ++m_searchNumber;
+    if (query.isEmpty()) {
+        m_searching = false;
+        m_hits.clear();
+        updateSearchIcon();
+        refresh();
+        return;
+    }
+    m_searching = true;
+    updateSearchIcon();
+    refresh();
+    whenFinished(SlangDatabaseService::instance().searchSlangs(query), this,
+                 [this, number](QFuture<QList<Slang>> done) {
+                     // A later keystroke has its own search; only the newest answer counts.
+                     if (number != m_searchNumber)
+                         return;
+                     if (futureFailure(done)) {
+                         m_searching = false;
+                         m_hits.clear();
+                         updateSearchIcon();
+                     } else {
+                         m_hits = done.result();
+                         showResults();
+                     }
+                     refresh();
+                 });
+}
+
+void SlangPage::showResults()
+{
+    const QList<Slang> hits = m_hits;
+    m_results->setItems(int(hits.size()),
+                        [hits](int index, QWidget *parent) { return new SlangCard(hits.at(index), parent); });
+}
+
+void SlangPage::refresh()
+{
+    if (m_searching && !m_search->text().isEmpty()) {
+        m_body->setCurrentIndex(m_hits.isEmpty() ? NoHitsBody : ResultsBody);
+        return;
+    }
+    if (m_provider.isLoading()) {
+        m_body->setCurrentIndex(LoadingBody);
+        return;
+    }
+    if (m_provider.showNames().isEmpty()) {
+        m_body->setCurrentIndex(NoDataBody);
+        return;
+    }
+    rebuildBrowser();
+    m_body->setCurrentIndex(BrowserBody);
+}
+
+void SlangPage::rebuildBrowser()
+{
+    if (QWidget *old = m_browser->takeWidget())
+        old->deleteLater();
+    m_tabButtons.clear();
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("browserContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#browserContent { background: transparent; }"));
+    m_browserColumn = new QVBoxLayout(content);
+    m_browserColumn->setContentsMargins(8, 4, 8, 16);
+    m_browserColumn->setSpacing(6);
+    m_browserColumn->addWidget(showPicker(content));
+    if (QWidget *row = seasonEpRow(content)) {
+        auto *holder = new QHBoxLayout;
+        holder->setContentsMargins(Card::margin, 0, Card::margin, 0);
+        holder->addWidget(row);
+        m_browserColumn->addLayout(holder);
+    }
+    m_browserColumn->addWidget(tabSwitch(content));
+    m_tabBody = bodyForTab(content);
+    m_browserColumn->addWidget(m_tabBody);
+    m_browserColumn->addStretch(1);
+    m_browser->setWidget(content);
+}
+
+QWidget *SlangPage::showPicker(QWidget *parent)
+{
+    auto *card = new Card(parent);
+    card->setObjectName(QStringLiteral("showPickerBox"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(12);
+    auto *badge = new TintBox(card);
+    badge->setGradient(QColor(0x66, 0x7E, 0xEA), QColor(0x76, 0x4B, 0xA2));
+    badge->setRadius(10);
+    badge->setFixedSize(40, 40);
+    auto *badgeLayout = new QHBoxLayout(badge);
+    badgeLayout->setContentsMargins(9, 9, 9, 9);
+    badgeLayout->addWidget(new IconGlyph(QStringLiteral("movie"), SchemeColors::fixed(Qt::white), 22, badge));
+    row->addWidget(badge);
+    auto *picker = new ShowPicker(card);
+    picker->addItems(m_provider.showNames());
+    const std::optional<QString> &selected = m_provider.selectedShow();
+    picker->setCurrentIndex(selected ? int(m_provider.showNames().indexOf(*selected)) : -1);
+    connect(picker, &QComboBox::activated, this, [this, picker](int index) {
+        if (index < 0)
+            return;
+        const QString name = picker->itemText(index);
+        // Not awaited: the page follows the library's notifications.
+        m_provider.selectShow(name);
+    });
+    row->addWidget(picker, 1);
+    return card;
+}
+
+QWidget *SlangPage::seasonEpRow(QWidget *parent)
+{
+    if (m_provider.seasonNumbers().isEmpty())
+        return nullptr;
+    auto *strip = new TintBox(parent);
+    strip->setObjectName(QStringLiteral("seasonEpisodeRow"));
+    strip->setFill([](const ColorScheme &scheme) { return scheme.surface; });
+    strip->setBorder(SchemeColors::outlineVariant());
+    strip->setRadius(14);
+    auto *column = new QVBoxLayout(strip);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(12);
+
+    auto *seasons = new QWidget;
+    seasons->setObjectName(QStringLiteral("seasonChips"));
+    auto *seasonRow = new QHBoxLayout(seasons);
+    seasonRow->setContentsMargins(0, 0, 0, 0);
+    seasonRow->setSpacing(8);
+    for (int season : m_provider.seasonNumbers()) {
+        auto *chip = new SlangChip(SlangGuideText::seasonLabel(season), seasonAccent, 14, seasons);
+        chip->setObjectName(QStringLiteral("seasonChip%1").arg(season));
+        chip->setSelected(m_provider.selectedSeason() == season);
+        connect(chip, &QAbstractButton::clicked, this, [this, season] { m_provider.selectSeason(season); });
+        seasonRow->addWidget(chip);
+    }
+    seasonRow->addStretch(1);
+    column->addWidget(sidewaysRow(seasons, strip));
+
+    if (!m_provider.episodeNumbers().isEmpty()) {
+        auto *episodes = new QWidget;
+        episodes->setObjectName(QStringLiteral("episodeChips"));
+        auto *episodeRow = new QHBoxLayout(episodes);
+        episodeRow->setContentsMargins(0, 0, 0, 0);
+        episodeRow->setSpacing(8);
+        for (int episode : m_provider.episodeNumbers()) {
+            auto *chip = new SlangChip(SlangGuideText::episodeLabel(episode), episodeAccent, 13, episodes);
+            chip->setObjectName(QStringLiteral("episodeChip%1").arg(episode));
+            chip->setSelected(m_provider.selectedEpisode() == episode);
+            connect(chip, &QAbstractButton::clicked, this, [this, episode] { m_provider.selectEpisode(episode); });
+            episodeRow->addWidget(chip);
+        }
+        episodeRow->addStretch(1);
+        column->addWidget(sidewaysRow(episodes, strip));
+    }
+    return strip;
+}
+
+QWidget *SlangPage::tabSwitch(QWidget *parent)
+{
+    auto *card = new Card(parent);
+    card->setObjectName(QStringLiteral("tabSwitch"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            auto *divider = new Divider(Qt::Vertical, card);
+            divider->setFixedHeight(28);
+            row->addWidget(divider, 0, Qt::AlignVCenter);
+        }
+        auto *button = new SlangTabButton(QString::fromLatin1(tabs[i].icon), QString::fromUtf8(tabs[i].label), card);
+        button->setObjectName(QStringLiteral("tabButton%1").arg(i));
+        button->setSelected(i == m_tab);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { setTab(i); });
+        row->addWidget(button, 1);
+        m_tabButtons.append(button);
+    }
+    return card;
+}
+
+void SlangPage::setTab(int index)
+{
+    m_tab = index;
+    for (int i = 0; i < m_tabButtons.size(); ++i)
+        m_tabButtons[i]->setSelected(i == index);
+    if (!m_tabBody)
+        return;
+    QWidget *body = bodyForTab(m_tabBody->parentWidget());
+    m_browserColumn->replaceWidget(m_tabBody, body);
+    m_tabBody->deleteLater();
+    m_tabBody = body;
+}
+
+QWidget *SlangPage::bodyForTab(QWidget *parent)
+{
+    switch (m_tab) {
+    case 1:
+        return SlangGuideTabs::relationsView(m_provider.seasonRelations(), int(window()->height() * 0.65), parent);
+    case 2:
+        return SlangGuideTabs::slangView(m_provider.currentSlangs(), parent);
+    case 3:
+        return SlangGuideTabs::quotesView(m_provider.seasonQuotes(), parent);
+    default:
+        return SlangGuideTabs::overviewBody(m_provider.seasonOverview(), m_provider.seasonThemes(), parent);
+    }
 }

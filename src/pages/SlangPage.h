@@ -1,8 +1,23 @@
 #pragma once
 
+#include "models/Slang.h"
+
+#include <QList>
 #include <QWidget>
 
-// The TV-show slang library; the feature grid opens it, its content comes later.
+class LazyColumn;
+class QAction;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class SlangProvider;
+class SlangTabButton;
+
+// The TV-show slang browser: a search over the whole library, and below it
+// the show picker, the season and episode chips and four tabs (story guide,
+// character relations, slang of the episode, quotes). The browsing state is
+// the app-wide slang library's; the page shows it and calls its selections.
 class SlangPage : public QWidget
 {
     Q_OBJECT
@@ -10,4 +25,40 @@ public:
     explicit SlangPage(QWidget *parent = nullptr);
 
     static QString title();
+
+    int tabIndex() const { return m_tab; }
+    bool isSearching() const { return m_searching; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onSearch(const QString &text);
+    void refresh();
+    void showResults();
+    void rebuildBrowser();
+    QWidget *showPicker(QWidget *parent);
+    QWidget *seasonEpRow(QWidget *parent);
+    QWidget *tabSwitch(QWidget *parent);
+    QWidget *bodyForTab(QWidget *parent);
+    void setTab(int index);
+    void updateSearchIcon();
+
+    SlangProvider &m_provider;
+    QLineEdit *m_search = nullptr;
+    QAction *m_searchIcon = nullptr;
+    QAction *m_clear = nullptr;
+    QStackedWidget *m_body = nullptr;
+    LazyColumn *m_results = nullptr;
+    QScrollArea *m_browser = nullptr;
+    QVBoxLayout *m_browserColumn = nullptr;
+    QWidget *m_tabBody = nullptr;
+    QList<SlangTabButton *> m_tabButtons;
+
+    int m_tab = 0;
+    QList<Slang> m_hits;
+    bool m_searching = false;
+    // Number of the newest search; an older one's answer is dropped.
+    quint64 m_searchNumber = 0;
+    bool m_initRequested = false;
 };

@@ -235,6 +235,13 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("folder_open"), 0xe2c8},
         {QStringLiteral("open_in_new"), 0xe89e},
         {QStringLiteral("location_on"), 0xe0c8},
+        // Slang library: tabs, guide cards, the relation graph and the show picker.
+        {QStringLiteral("hub"), 0xe9f4},
+        {QStringLiteral("format_quote"), 0xe244},
+        {QStringLiteral("tv_off"), 0xe647},
+        {QStringLiteral("tv"), 0xe333},
+        {QStringLiteral("people"), 0xe7fb},
+        {QStringLiteral("keyboard_arrow_down"), 0xe313},
     };
     return icons;
 }

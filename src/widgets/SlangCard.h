@@ -5,8 +5,11 @@
 
 class QLabel;
 
-// One slang entry as a card: the phrase, what it means and the show it was
-// said in.
+// One slang entry as a read-only card: a gradient header band with the
+// "Sxx Eyy" badge and the episode title, the phrase, then up to four
+// explanation blocks (meaning, scene, culture, characters) in a fixed order,
+// each with its own colouring so the kinds tell apart at a glance. Blocks
+// with no text are left out.
 class SlangCard : public Card
 {
     Q_OBJECT
@@ -15,17 +18,17 @@ public:
 
     const Slang &slang() const { return m_slang; }
 
-protected:
-    void changeEvent(QEvent *event) override;
+    // "S01 E02": season and episode, each at least two digits.
+    static QString badgeText(int season, int episode);
 
 private:
-    void applyStyle();
-
-    // The theme the colours were taken from; setting them changes the palette again.
-    int m_styledBrightness = -1;
+    QWidget *cardLabel();
+    QWidget *phraseBlock();
+    // The explanation blocks; null when their text is missing or empty.
+    QWidget *meaningBlock();
+    QWidget *contextBlock();
+    QWidget *cultureBlock();
+    QWidget *characterBlock();
 
     Slang m_slang;
-    QLabel *m_phrase = nullptr;
-    QLabel *m_meaning = nullptr;
-    QLabel *m_show = nullptr;
 };

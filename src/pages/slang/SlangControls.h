@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QComboBox>
+#include <QWidget>
+
+class QTimer;
+
+// The small controls of the slang page.
+
+// An indeterminate ring in one colour.
+class SpinnerRing : public QWidget
+{
+    Q_OBJECT
+public:
+    SpinnerRing(const QColor &color, qreal stroke, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    qreal stroke() const { return m_stroke; }
+    QSize sizeHint() const override { return {40, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QColor m_color;
+    qreal m_stroke;
+    int m_angle = 0;
+    QTimer *m_timer = nullptr;
+};
+
+// A season or episode chip: filled with `accent` and white text while
+// selected, else the highest surface container with faint text.
+class SlangChip : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SlangChip(const QString &text, const QColor &accent, int pixelSize, QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    QColor fillColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_accent;
+    int m_pixelSize;
+    bool m_selected = false;
+};
+
+// One button of the four-way tab switch: icon over label, accent while selected.
+class SlangTabButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SlangTabButton(const QString &icon, const QString &label, QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+    QSize sizeHint() const override { return {80, 56}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_icon;
+    bool m_selected = false;
+};
+
+// The show dropdown: borderless, 16 px semi-bold entries, its own arrow.
+class ShowPicker : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ShowPicker(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,87 @@
+#include "widgets/LazyColumn.h"
+
+#include <QScrollBar>
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+LazyColumn::LazyColumn(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("lazyColumnContent"));
+    m_layout = new QVBoxLayout(m_content);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(8);
+    m_layout->addStretch(1);
+    setWidget(m_content);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
+                                 " QWidget#lazyColumnContent { background: transparent; }"));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
+}
+
+void LazyColumn::setItems(int count, Factory factory)
+{
+    while (m_layout->count() > 1) {
+        QLayoutItem *item = m_layout->takeAt(0);
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_factory = std::move(factory);
+    m_count = count;
+    m_built = 0;
+    m_builtHeight = 0;
+    verticalScrollBar()->setValue(0);
+    fill();
+}
+
+void LazyColumn::setSpacing(int spacing)
+{
+    m_layout->setSpacing(spacing);
+}
+
+void LazyColumn::setMargins(const QMargins &margins)
+{
+    m_layout->setContentsMargins(margins);
+}
+
+QWidget *LazyColumn::itemWidget(int index) const
+{
+    if (index < 0 || index >= m_built)
+        return nullptr;
+    return m_layout->itemAt(index)->widget();
+}
+
+void LazyColumn::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fill();
+}
+
+void LazyColumn::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    fill();
+}
+
+void LazyColumn::fill()
+{
+    if (!m_factory)
+        return;
+    const int width = std::max(
+        1, viewport()->width() - m_layout->contentsMargins().left() - m_layout->contentsMargins().right());
+    // The part to fill: what is in view and one more screen below it.
+    const int wanted = verticalScrollBar()->value() + 2 * std::max(viewport()->height(), 1);
+    while (m_built < m_count && m_builtHeight < wanted) {
+        QWidget *widget = m_factory(m_built, m_content);
+        m_layout->insertWidget(m_built, widget);
+        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+        m_builtHeight += std::max(height, 1) + m_layout->spacing();
+        ++m_built;
+    }
+}

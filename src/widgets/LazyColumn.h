@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include <functional>
+
+class QVBoxLayout;
+
+// A scrolling column of widgets that are made only as they come into view:
+// it builds from the top until one screen below the visible part is filled
+// and builds on as the reader scrolls or the column grows. Made widgets stay.
+class LazyColumn : public QScrollArea
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget *(int index, QWidget *parent)>;
+
+    explicit LazyColumn(QWidget *parent = nullptr);
+
+    // Drops the widgets made so far and starts over with `count` items.
+    void setItems(int count, Factory factory);
+    void setSpacing(int spacing);
+    void setMargins(const QMargins &margins);
+
+    int count() const { return m_count; }
+    int builtCount() const { return m_built; }
+    // The widget of item `index`, or null while it is not made.
+    QWidget *itemWidget(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fill();
+
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    Factory m_factory;
+    int m_count = 0;
+    int m_built = 0;
+    // Height of the made widgets with their spacing, as laid out at the viewport's width.
+    int m_builtHeight = 0;
+};

@@ -1,0 +1,437 @@
+#include "pages/SlangPage.h"
+
+#include "pages/PageFakes.h"
+#include "pages/slang/SlangControls.h"
+#include "pages/slang/SlangGuideTabs.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/SlangProvider.h"
+#include "services/SlangDatabaseService.h"
+#include "utils/FutureWatch.h"
+#include "widgets/LazyColumn.h"
+#include "widgets/Navigator.h"
+#include "widgets/SlangCard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+Slang row(const QString &show, int season, int episode, const QString &phrase)
+{
+    Slang slang;
+    slang.showName = show;
+    slang.season = season;
+    slang.episode = episode;
+    slang.episodeTitle = QStringLiteral("Title %1").arg(episode);
+    slang.phrase = phrase;
+    slang.meaning = QStringLiteral("释义");
+    return slang;
+}
+
+// Searches answer as the test scripts them: at once, failing, or held until
+// the test releases that query; everything else is the real library file.
+class ScriptedSlang : public SlangDatabaseService
+{
+public:
+    QFuture<QList<Slang>> searchSlangs(const QString &query) override
+    {
+        queries.append(query);
+        if (fails)
+            return failedFuture<QList<Slang>>(QStringLiteral("slang database missing"));
+        if (hold) {
+            auto promise = std::make_shared<QPromise<QList<Slang>>>();
+            promise->start();
+            pending.insert(query, promise);
+            return promise->future();
+        }
+        return QtFuture::makeReadyFuture(answers.value(query));
+    }
+    void release(const QString &query, const QList<Slang> &rows)
+    {
+        const auto promise = pending.take(query);
+        ASSERT_TRUE(promise) << qPrintable(query);
+        promise->addResult(rows);
+        promise->finish();
+    }
+
+    QStringList queries;
+    QHash<QString, QList<Slang>> answers;
+    bool fails = false;
+    bool hold = false;
+    QHash<QString, std::shared_ptr<QPromise<QList<Slang>>>> pending;
+};
+
+enum Body { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
+
+const QByteArray metadata = R"({"shows": [
+  {"name": "Alpha", "quotes": [{"text_en": "Hello there.", "text_cn": "你好。", "speaker": "Ann"}],
+   "seasons": [{"season": 1, "overview": {"year": "2001", "episode_count": 10}}]}
+]})";
+
+class SlangPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        const QString assets = QDir(env.root()).filePath(QStringLiteral("assets"));
+        QDir().mkpath(assets + QStringLiteral("/shows"));
+        QFile file(assets + QStringLiteral("/shows/shows_metadata.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(metadata);
+        file.close();
+        env.setAssetsRoot(assets);
+        ProviderRegistry::install({});
+        SlangDatabaseService::setInstance(&slang);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SlangDatabaseService::setInstance(nullptr);
+        PageTest::TearDown();
+    }
+
+    void insertRows()
+    {
+        await(slang.insertSlangs({row(QStringLiteral("Alpha"), 1, 1, QStringLiteral("chill")),
+                                  row(QStringLiteral("Alpha"), 1, 1, QStringLiteral("vibe")),
+                                  row(QStringLiteral("Alpha"), 1, 2, QStringLiteral("no cap")),
+                                  row(QStringLiteral("Beta"), 2, 4, QStringLiteral("salty"))}));
+    }
+    SlangProvider &provider() { return ProviderRegistry::instance().slangProvider(); }
+
+    void open()
+    {
+        if (!window) {
+            window = std::make_unique<QWidget>();
+            auto *column = new QVBoxLayout(window.get());
+            column->setContentsMargins(0, 0, 0, 0);
+            navigator = new Navigator(new QWidget, window.get());
+            column->addWidget(navigator);
+            window->resize(800, 900);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        page = new SlangPage;
+        navigator->push(page);
+    }
+    void openAndWait()
+    {
+        open();
+        ASSERT_TRUE(waitUntil([this] { return provider().isInitialized() && !provider().isLoading(); }));
+        QCoreApplication::processEvents();
+    }
+    void close()
+    {
+        navigator->back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        page = nullptr;
+    }
+
+    int body() const { return page->findChild<QStackedWidget *>()->currentIndex(); }
+    QLineEdit *field() const { return page->findChild<QLineEdit *>(QStringLiteral("searchEdit")); }
+    QAction *clearAction() const { return page->findChild<QAction *>(QStringLiteral("clearSearchAction")); }
+    void type(const QString &text)
+    {
+        field()->setFocus();
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(field(), &event);
+        QCoreApplication::processEvents();
+    }
+    void clickTab(int index)
+    {
+        QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("tabButton%1").arg(index)), Qt::LeftButton);
+    }
+    QWidget *browser() const { return page->findChild<QWidget *>(QStringLiteral("browserContent")); }
+    QStringList resultPhrases() const
+    {
+        QStringList phrases;
+        auto *results = page->findChild<LazyColumn *>(QStringLiteral("searchResults"));
+        for (int i = 0; i < results->builtCount(); ++i)
+            phrases.append(static_cast<SlangCard *>(results->itemWidget(i))->slang().phrase);
+        return phrases;
+    }
+    bool selectedTab(int index) const
+    {
+        auto *button = browser()->findChild<SlangTabButton *>(QStringLiteral("tabButton%1").arg(index));
+        return button && button->isSelected();
+    }
+
+    ScriptedSlang slang;
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+    SlangPage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(SlangPageTest, TheBodyFollowsSearchThenLoadingThenNoDataThenTheBrowser)
+{
+    insertRows();
+    open();
+    EXPECT_EQ(body(), NoDataBody) << "the first frame, before the library starts";
+    ASSERT_TRUE(waitUntil([this] { return body() == LoadingBody; }));
+    ASSERT_TRUE(waitUntil([this] { return provider().isInitialized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_EQ(page->findChild<QComboBox *>(QStringLiteral("showPicker"))->currentText(), QStringLiteral("Alpha"));
+
+    const QFuture<void> selecting = provider().selectShow(QStringLiteral("Beta"));
+    EXPECT_EQ(body(), LoadingBody);
+    slang.answers.insert(QStringLiteral("salty"), {row(QStringLiteral("Beta"), 2, 4, QStringLiteral("salty"))});
+    type(QStringLiteral("salty"));
+    EXPECT_EQ(body(), ResultsBody) << "results come before the spinner";
+    await(selecting);
+    EXPECT_EQ(body(), ResultsBody);
+}
+
+TEST_F(SlangPageTest, ClearingASearchReturnsToTheSameSelectionAndTab)
+{
+    insertRows();
+    openAndWait();
+    QTest::mouseClick(browser()->findChild<QAbstractButton *>(QStringLiteral("episodeChip2")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return provider().selectedEpisode() == 2 && !provider().isLoading(); }));
+    clickTab(2);
+    EXPECT_EQ(page->tabIndex(), 2);
+
+    slang.answers.insert(QStringLiteral("chill"), {row(QStringLiteral("Alpha"), 1, 1, QStringLiteral("chill"))});
+    type(QStringLiteral("chill"));
+    EXPECT_EQ(body(), ResultsBody);
+    EXPECT_TRUE(page->isSearching());
+    EXPECT_EQ(resultPhrases(), QStringList{QStringLiteral("chill")});
+    EXPECT_TRUE(clearAction()->isVisible());
+
+    clearAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_FALSE(clearAction()->isVisible());
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_EQ(provider().selectedShow(), QStringLiteral("Alpha"));
+    EXPECT_EQ(provider().selectedEpisode(), 2);
+    EXPECT_TRUE(selectedTab(2));
+    const QList<SlangCard *> cards = browser()->findChildren<SlangCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.first()->slang().phrase, QStringLiteral("no cap"));
+}
+
+TEST_F(SlangPageTest, BlanksOnlyShowTheBrowserWithTheClearButton)
+{
+    insertRows();
+    openAndWait();
+    type(QStringLiteral("   "));
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_TRUE(clearAction()->isVisible());
+    EXPECT_FALSE(page->isSearching());
+    EXPECT_TRUE(slang.queries.isEmpty()) << "a blank text is never searched";
+}
+
+TEST_F(SlangPageTest, ASearchWithoutHitsSaysSoAndAChineseQueryIsTrimmed)
+{
+    insertRows();
+    openAndWait();
+    type(QStringLiteral(" 没有 "));
+    EXPECT_EQ(slang.queries, QStringList{QStringLiteral("没有")});
+    EXPECT_EQ(body(), NoHitsBody);
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("noHitsNoteText"))->text(), QStringLiteral("未找到匹配的俚语"));
+}
+
+TEST_F(SlangPageTest, AFailedSearchGoesBackToTheBrowserUnderTheText)
+{
+    insertRows();
+    openAndWait();
+    slang.fails = true;
+    type(QStringLiteral("x"));
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_EQ(field()->text(), QStringLiteral("x"));
+    EXPECT_FALSE(page->isSearching());
+}
+
+TEST_F(SlangPageTest, ALateAnswerOfAnOlderSearchIsIgnored)
+{
+    insertRows();
+    openAndWait();
+    slang.hold = true;
+    type(QStringLiteral("s"));
+    type(QStringLiteral("a"));
+    ASSERT_EQ(slang.queries, (QStringList{QStringLiteral("s"), QStringLiteral("sa")}));
+    slang.release(QStringLiteral("sa"), {row(QStringLiteral("Beta"), 2, 4, QStringLiteral("salty"))});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([this] { return resultPhrases() == QStringList{QStringLiteral("salty")}; }));
+    slang.release(QStringLiteral("s"), {row(QStringLiteral("Alpha"), 1, 1, QStringLiteral("stale"))});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resultPhrases(), QStringList{QStringLiteral("salty")});
+    EXPECT_EQ(body(), ResultsBody);
+}
+
+TEST_F(SlangPageTest, ChoosingAnotherShowKeepsTheTab)
+{
+    insertRows();
+    openAndWait();
+    clickTab(3);
+    auto *picker = browser()->findChild<QComboBox *>(QStringLiteral("showPicker"));
+    ASSERT_EQ(picker->count(), 2);
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    EXPECT_EQ(body(), LoadingBody);
+    ASSERT_TRUE(
+        waitUntil([this] { return provider().selectedShow() == QStringLiteral("Beta") && !provider().isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_EQ(provider().selectedSeason(), 2);
+    EXPECT_EQ(provider().selectedEpisode(), 4);
+    EXPECT_EQ(page->tabIndex(), 3);
+    EXPECT_TRUE(selectedTab(3));
+    EXPECT_NE(browser()->findChild<QWidget *>(QStringLiteral("seasonChip2")), nullptr);
+}
+
+TEST_F(SlangPageTest, ANewOpeningStartsOnTheFirstTabWithAnEmptySearch)
+{
+    insertRows();
+    openAndWait();
+    clickTab(1);
+    type(QStringLiteral("zzz"));
+    close();
+    openAndWait();
+    EXPECT_EQ(page->tabIndex(), 0);
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_TRUE(selectedTab(0));
+}
+
+TEST_F(SlangPageTest, AnEmptyLibraryStillGetsTheSampleShow)
+{
+    openAndWait();
+    EXPECT_EQ(body(), BrowserBody);
+    EXPECT_EQ(provider().showNames().first(), QStringLiteral("The Big Bang Theory"));
+}
+
+// ----- the tab bodies -----
+
+namespace {
+
+QString noteText(QWidget *body)
+{
+    const auto *label = body->findChild<QLabel *>(body->objectName() + QStringLiteral("Text"));
+    return label ? label->text() : QString();
+}
+
+QStringList labelTexts(QWidget *body, const QString &name)
+{
+    QStringList texts;
+    for (const QLabel *label : body->findChildren<QLabel *>(name))
+        texts.append(label->text());
+    return texts;
+}
+
+} // namespace
+
+TEST(SlangGuideTabsTest, EachTabHasItsEmptyText)
+{
+    QWidget host;
+    EXPECT_EQ(noteText(SlangGuideTabs::overviewBody(std::nullopt, {}, &host)), QStringLiteral("暂无故事介绍"));
+    EXPECT_EQ(noteText(SlangGuideTabs::relationsView(std::nullopt, 300, &host)), QStringLiteral("暂无角色关系数据"));
+    CharacterRelationData noCharacters;
+    noCharacters.showName = QStringLiteral("Alpha");
+    EXPECT_EQ(noteText(SlangGuideTabs::relationsView(noCharacters, 300, &host)), QStringLiteral("暂无角色关系数据"));
+    EXPECT_EQ(noteText(SlangGuideTabs::slangView({}, &host)), QStringLiteral("当前集数暂无俚语"));
+    EXPECT_EQ(noteText(SlangGuideTabs::quotesView({}, &host)), QStringLiteral("暂无金句数据"));
+}
+
+TEST(SlangGuideTabsTest, AnOverviewWithoutYearOrTextsShowsOnlyTheSummaryHeading)
+{
+    QWidget host;
+    ShowOverview overview;
+    overview.season = 2;
+    overview.episodeCount = 17;
+    QWidget *body = SlangGuideTabs::overviewBody(overview, {}, &host);
+    EXPECT_EQ(labelTexts(body, QStringLiteral("summaryCardHeading")), QStringList{QStringLiteral("第2季")});
+    EXPECT_EQ(labelTexts(body, QStringLiteral("summaryLine")), QStringList{QStringLiteral(" · 17集")});
+    EXPECT_TRUE(labelTexts(body, QStringLiteral("summaryText")).isEmpty());
+    EXPECT_EQ(body->findChild<QWidget *>(QStringLiteral("settingCard")), nullptr);
+    EXPECT_EQ(body->findChild<QWidget *>(QStringLiteral("castCard")), nullptr);
+    EXPECT_EQ(body->findChild<QWidget *>(QStringLiteral("themesCard")), nullptr);
+
+    QWidget *themesOnly = SlangGuideTabs::overviewBody(std::nullopt, {{QStringLiteral("友情"), QStringLiteral("细节")}},
+                                                       &host);
+    EXPECT_EQ(themesOnly->findChild<QWidget *>(QStringLiteral("summaryCard")), nullptr);
+    EXPECT_EQ(labelTexts(themesOnly, QStringLiteral("themeTitle")), QStringList{QStringLiteral("友情")});
+}
+
+TEST(SlangGuideTabsTest, TheCastListSplitsEachEntryAndTextsArePlain)
+{
+    QWidget host;
+    ShowOverview overview;
+    overview.season = 1;
+    overview.year = QStringLiteral("2007");
+    overview.summary = QStringLiteral("<b>两位物理学家</b>");
+    overview.setting = QStringLiteral("帕萨迪纳");
+    overview.mainCast = QStringList{QStringLiteral("Sheldon - 物理学家 - 多余"), QStringLiteral("Penny"),
+                                    QStringLiteral("Raj - ")};
+    QWidget *body = SlangGuideTabs::overviewBody(overview, {}, &host);
+    EXPECT_EQ(labelTexts(body, QStringLiteral("castName")),
+              (QStringList{QStringLiteral("Sheldon"), QStringLiteral("Penny"), QStringLiteral("Raj")}));
+    EXPECT_EQ(labelTexts(body, QStringLiteral("castDescription")), QStringList{QStringLiteral("物理学家")});
+    const auto *summary = body->findChild<QLabel *>(QStringLiteral("summaryText"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->textFormat(), Qt::PlainText);
+    EXPECT_EQ(labelTexts(body, QStringLiteral("settingText")), QStringList{QStringLiteral("帕萨迪纳")});
+}
+
+TEST(SlangGuideTabsTest, AQuoteWithoutListenerContextAndTagsShowsItsThreeLines)
+{
+    QWidget host;
+    ShowQuote bare;
+    bare.textEn = QStringLiteral("Bazinga!");
+    bare.textCn = QStringLiteral("逗你玩！");
+    bare.speaker = QStringLiteral("Sheldon");
+    ShowQuote full = bare;
+    full.listener = QStringLiteral("Leonard");
+    full.episode = 12;
+    full.context = QStringLiteral("恶作剧之后");
+    full.tags = {QStringLiteral("口头禅"), QStringLiteral("幽默")};
+    QWidget *body = SlangGuideTabs::quotesView({bare, full}, &host);
+    const QList<QWidget *> cards = body->findChildren<QWidget *>(QStringLiteral("quoteCard"));
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(labelTexts(cards.at(0), QStringLiteral("quoteEnglish")), QStringList{QStringLiteral("Bazinga!")});
+    EXPECT_EQ(labelTexts(cards.at(0), QStringLiteral("quoteChinese")), QStringList{QStringLiteral("逗你玩！")});
+    EXPECT_EQ(labelTexts(cards.at(0), QStringLiteral("quoteSpeaker")), QStringList{QStringLiteral("Sheldon")});
+    EXPECT_EQ(labelTexts(cards.at(0), QStringLiteral("quoteEpisode")), QStringList{QStringLiteral("E1")});
+    EXPECT_TRUE(labelTexts(cards.at(0), QStringLiteral("quoteListener")).isEmpty());
+    EXPECT_EQ(cards.at(0)->findChild<QWidget *>(QStringLiteral("quoteContext")), nullptr);
+    EXPECT_EQ(cards.at(0)->findChild<QWidget *>(QStringLiteral("quoteTags")), nullptr);
+
+    EXPECT_EQ(labelTexts(cards.at(1), QStringLiteral("quoteListener")), QStringList{QStringLiteral("Leonard")});
+    EXPECT_EQ(labelTexts(cards.at(1), QStringLiteral("quoteEpisode")), QStringList{QStringLiteral("E12")});
+    EXPECT_NE(cards.at(1)->findChild<QWidget *>(QStringLiteral("quoteContext")), nullptr);
+    EXPECT_EQ(labelTexts(cards.at(1), QStringLiteral("quoteTag")),
+              (QStringList{QStringLiteral("口头禅"), QStringLiteral("幽默")}));
+}
+
+TEST(SlangGuideTabsTest, TheRelationsBoxHasTheGivenHeightAndANewGraph)
+{
+    QWidget host;
+    CharacterRelationData data;
+    data.showName = QStringLiteral("Alpha");
+    data.season = 1;
+    data.characters.append(CharacterRelation{QStringLiteral("Ann"), QStringLiteral("主角"), {}, {}});
+    QWidget *box = SlangGuideTabs::relationsView(data, 420, &host);
+    EXPECT_EQ(box->height(), 420);
+    EXPECT_EQ(box->minimumHeight(), 420);
+    EXPECT_NE(box->findChild<QWidget *>(QStringLiteral("characterRelationGraph")), nullptr);
+}

@@ -1,0 +1,151 @@
+#include "theme/AppTheme.h"
+#include "widgets/SlangCard.h"
+
+#include "support/ParamName.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Slang fullSlang()
+{
+    Slang slang;
+    slang.showName = QStringLiteral("Friends");
+    slang.season = 1;
+    slang.episode = 2;
+    slang.episodeTitle = QStringLiteral("The One with the Sonogram");
+    slang.episodePlot = QStringLiteral("not shown");
+    slang.phrase = QStringLiteral("hang out");
+    slang.meaning = QStringLiteral("一起玩");
+    slang.context = QStringLiteral("<b>Want to hang out?</b>");
+    slang.cultureNote = QStringLiteral("很随意的说法");
+    slang.characterIntro = QStringLiteral("两位室友");
+    return slang;
+}
+
+QStringList shownBlocks(const SlangCard &card)
+{
+    QStringList names;
+    for (const char *name : {"meaningBlock", "contextBlock", "cultureBlock", "characterBlock"}) {
+        if (const QWidget *block = card.findChild<QWidget *>(QString::fromLatin1(name)); block && !block->isHidden())
+            names.append(QString::fromLatin1(name));
+    }
+    return names;
+}
+
+struct BadgeCase
+{
+    const char *name;
+    int season;
+    int episode;
+    const char *text;
+};
+
+const BadgeCase badgeCases[] = {
+    {"SmallNumbersArePadded", 1, 2, "S01 E02"},
+    {"HandbookEpisodeZero", 1, 0, "S01 E00"},
+    {"TwoDigitsStay", 12, 24, "S12 E24"},
+    {"ThreeDigitsStay", 12, 105, "S12 E105"},
+};
+
+class SlangCardBadgeTest : public ::testing::TestWithParam<BadgeCase>
+{
+};
+
+} // namespace
+
+TEST_P(SlangCardBadgeTest, ShowsSeasonAndEpisodeWithAtLeastTwoDigits)
+{
+    Slang slang = fullSlang();
+    slang.season = GetParam().season;
+    slang.episode = GetParam().episode;
+    SlangCard card(slang);
+    const auto *badge = card.findChild<QLabel *>(QStringLiteral("slangBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SlangCardBadgeTest, ::testing::ValuesIn(badgeCases), ParamName());
+
+TEST(SlangCardTest, AFullEntryShowsTheFourBlocksInOrderAsPlainText)
+{
+    SlangCard card(fullSlang());
+    EXPECT_EQ(shownBlocks(card),
+              (QStringList{QStringLiteral("meaningBlock"), QStringLiteral("contextBlock"),
+                           QStringLiteral("cultureBlock"), QStringLiteral("characterBlock")}));
+    const auto *context = card.findChild<QLabel *>(QStringLiteral("contextBlockText"));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->textFormat(), Qt::PlainText);
+    EXPECT_EQ(context->text(), QStringLiteral("<b>Want to hang out?</b>"));
+    EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("contextBlockLabel"))->text(), QStringLiteral("剧中场景"));
+    EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("slangPhrase"))->text(), QStringLiteral("hang out"));
+
+    // The blocks stand in the fixed order top to bottom.
+    card.resize(420, card.heightForWidth(420));
+    card.show();
+    int lastY = -1;
+    for (const QString &name : shownBlocks(card)) {
+        const int y = card.findChild<QWidget *>(name)->mapTo(&card, QPoint()).y();
+        EXPECT_GT(y, lastY) << qPrintable(name);
+        lastY = y;
+    }
+}
+
+TEST(SlangCardTest, EmptyOrAbsentTextsHideTheirBlocks)
+{
+    Slang slang = fullSlang();
+    slang.meaning.clear();
+    slang.cultureNote = QString();
+    slang.characterIntro.reset();
+    SlangCard card(slang);
+    EXPECT_EQ(shownBlocks(card), QStringList{QStringLiteral("contextBlock")});
+
+    Slang bare;
+    bare.season = 2;
+    bare.episode = 3;
+    SlangCard onlyPhrase(bare);
+    EXPECT_TRUE(shownBlocks(onlyPhrase).isEmpty());
+    EXPECT_EQ(onlyPhrase.findChild<QLabel *>(QStringLiteral("slangEpisodeTitle")), nullptr) << "no title, badge alone";
+    EXPECT_NE(onlyPhrase.findChild<QLabel *>(QStringLiteral("slangPhrase")), nullptr) << "the phrase always stands";
+}
+
+TEST(SlangCardTest, ALongTitleStaysOnOneLineWithAnEllipsis)
+{
+    Slang slang = fullSlang();
+    slang.episodeTitle = QStringLiteral(
+        "The One Where Everybody Finds Out About Everything That Ever Happened Anywhere");
+    SlangCard card(slang);
+    card.resize(320, 400);
+    card.show();
+    QApplication::processEvents();
+    const auto *title = card.findChild<QLabel *>(QStringLiteral("slangEpisodeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << qPrintable(title->text());
+    EXPECT_FALSE(title->wordWrap());
+    EXPECT_EQ(title->toolTip(), slang.episodeTitle);
+    EXPECT_TRUE(title->font().italic());
+}
+
+TEST(SlangCardTest, EveryBlockTakesADarkColouringInTheDarkTheme)
+{
+    const auto blockColour = [](Brightness brightness, const QString &name) {
+        SlangCard card(fullSlang());
+        card.setPalette(AppTheme::palette(AppTheme::scheme(brightness)));
+        card.resize(420, card.heightForWidth(420));
+        card.show();
+        QApplication::processEvents();
+        QWidget *block = card.findChild<QWidget *>(name);
+        const QImage image = block->grab().toImage();
+        return image.pixelColor(image.width() - 6, image.height() / 2);
+    };
+    for (const QString &name : {QStringLiteral("meaningBlock"), QStringLiteral("contextBlock"),
+                                QStringLiteral("cultureBlock"), QStringLiteral("characterBlock")}) {
+        const QColor light = blockColour(Brightness::Light, name);
+        const QColor dark = blockColour(Brightness::Dark, name);
+        EXPECT_GT(light.lightnessF(), 0.8) << qPrintable(name);
+        EXPECT_LT(dark.lightnessF(), 0.35) << qPrintable(name);
+    }
+}
