@@ -86,6 +86,10 @@ int main(int argc, char **argv)
     PictureArea area;
     area.resize(800, 640);
     area.setPicture(QPixmap::fromImage(picture));
+    PictureArea::Scene bare = scene(std::nullopt);
+    bare.overlay = false;
+    area.setScene(bare);
+    timePaint("picture area, picture alone", area, 4.0);
     area.setScene(scene(std::nullopt));
     timePaint("picture area, 20 boxes", area, 4.0);
     area.setScene(scene(3));

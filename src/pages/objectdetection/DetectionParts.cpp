@@ -234,7 +234,7 @@ DetectionResultRow::DetectionResultRow(const DetectionEntry &entry, int index, b
     chip->setStyleSheet(QStringLiteral("QLabel#rowConfidence { color: %1; background: %2; border-radius: 9px; "
                                        "padding: 2px 8px; font-size: 12px; font-weight: 600; }")
                             .arg(confidence.name(), rgba(AppColors::withOpacity(confidence, 0.10))));
-    row->addWidget(chip);
+    row->addWidget(chip, 0, Qt::AlignVCenter);
 
     m_search = smallButton(QStringLiteral("rowSearchButton"), QStringLiteral("查词"), this);
     m_place = smallButton(QStringLiteral("rowPlaceButton"), QStringLiteral("放置在图片上"), this);

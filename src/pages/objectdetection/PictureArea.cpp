@@ -58,6 +58,7 @@ PictureArea::PictureArea(QWidget *parent)
 void PictureArea::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
+    m_scaled = QPixmap();
     m_zoom = 1.0;
     m_pan = {};
     update();
@@ -121,11 +122,27 @@ void PictureArea::paintScene(QPainter &painter, const QSizeF &area) const
                                                            : m_scene.pictureSize;
         const FitGeometry fit = FitGeometry::of(shown, area);
         if (fit.isValid()) {
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(QRectF(QPointF(fit.offsetX, fit.offsetY), fit.fittedSize(shown)), m_picture,
-                               QRectF(m_picture.rect()));
-            painter.restore();
+            const QRectF target(QPointF(fit.offsetX, fit.offsetY), fit.fittedSize(shown));
+            const QTransform world = painter.transform();
+            const qreal ratio = painter.device()->devicePixelRatio();
+            const QRectF onDevice = world.mapRect(target);
+            const QSize pixels = (onDevice.size() * ratio).toSize();
+            if (world.type() > QTransform::TxScale) {
+                // Rotated or sheared (never by this page): draw it the slow way.
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawPixmap(target, m_picture, QRectF(m_picture.rect()));
+                painter.restore();
+            } else if (!pixels.isEmpty()) {
+                if (m_scaled.size() != pixels) {
+                    m_scaled = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    m_scaled.setDevicePixelRatio(ratio);
+                }
+                painter.save();
+                painter.resetTransform();
+                painter.drawPixmap(onDevice.topLeft(), m_scaled);
+                painter.restore();
+            }
         }
     }
     if (!m_scene.overlay)

@@ -81,6 +81,9 @@ private:
     std::optional<int> hitAt(const QPointF &areaPoint) const;
 
     QPixmap m_picture;
+    // The picture scaled once to the size it is drawn at in device pixels, so
+    // a pan, a box drag or a repaint only copies it.
+    mutable QPixmap m_scaled;
     Scene m_scene;
     double m_zoom = 1.0;
     QPointF m_pan;
