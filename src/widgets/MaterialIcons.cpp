@@ -228,6 +228,8 @@ const QHash<QString, char32_t> &table()
         // Version page and feedback page.
         {QStringLiteral("open_in_browser"), 0xe89d},
         {QStringLiteral("card_giftcard"), 0xe8f6},
+        // Bedtime mode: the playlist preview.
+        {QStringLiteral("playlist_play"), 0xe05f},
     };
     return icons;
 }
