@@ -242,6 +242,8 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("tv"), 0xe333},
         {QStringLiteral("people"), 0xe7fb},
         {QStringLiteral("keyboard_arrow_down"), 0xe313},
+        // Bedtime mode: the playlist preview.
+        {QStringLiteral("playlist_play"), 0xe05f},
     };
     return icons;
 }

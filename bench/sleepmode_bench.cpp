@@ -1,0 +1,88 @@
+// The bedtime setup's word load with every source selected on a store holding
+// every shipped book: the reads on the database worker, then the dedup by id
+// and the shuffle. Goal: under 300 ms.
+
+#include "BenchSupport.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/SlangSource.h"
+#include "providers/WordProvider.h"
+#include "providers/sleepmode/SleepLibrary.h"
+#include "utils/StepScheduler.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ImportedStore> s_store;
+QList<double> s_sleepMs;
+qsizetype s_sleepWords = 0;
+
+void ensureStore()
+{
+    if (s_store)
+        return;
+    s_store = std::make_unique<ImportedStore>();
+    ProviderRegistry::install({});
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+void BM_SleepModeAllSources(benchmark::State &state)
+{
+    ensureStore();
+    QRandomGenerator random(1);
+    SleepLibrary library(SleepLibrary::WordSource::fromProvider(ProviderRegistry::instance().wordProvider()),
+                         SlangSource::providerSource(), StepScheduler::standard(), random);
+    library._loadBooks();
+    spinUntil([&] { return !library.selectedBooks().isEmpty(); });
+    spinUntil([&] { return !library.words().isEmpty() || library.books().size() > 3; });
+    for (auto _ : state) {
+        bool changed = false;
+        const QMetaObject::Connection done = QObject::connect(&library, &SleepLibrary::changed, &library,
+                                                              [&] { changed = true; });
+        QElapsedTimer timer;
+        timer.start();
+        if (!library.allBooksSelected())
+            library.toggleAllBooks();
+        else
+            library._loadWords();
+        // The selection change redraws at once; the list itself comes later.
+        changed = false;
+        spinUntil([&] { return changed; });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        QObject::disconnect(done);
+        state.SetIterationTime(ms / 1000.0);
+        s_sleepMs.append(ms);
+        s_sleepWords = library.words().size();
+    }
+}
+BENCHMARK(BM_SleepModeAllSources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!s_sleepMs.isEmpty())
+        std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
+                    static_cast<long long>(s_sleepWords), median(s_sleepMs));
+    ProviderRegistry::uninstall();
+    s_store.reset();
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "pages/sleepmode/SleepPlayingView.h"
+
+#include "pages/sleepmode/SleepParts.h"
+#include "providers/sleepmode/SleepPlayback.h"
+#include "providers/sleepmode/SleepText.h"
+#include "theme/AppTheme.h"
+#include "widgets/Labels.h"
+#include "widgets/LessonKit.h"
+
+#include <QEasingCurve>
+#include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kNight = 0xFF0D1B2A;
+constexpr QRgb kNightMiddle = 0xFF1B2838;
+constexpr int kPulseMs = 3000;
+const QColor kMoon = QColor::fromRgb(0x90CAF9);
+const QColor kPause = QColor::fromRgb(0xFFAB40);
+const QColor kResume = QColor::fromRgb(0x69F0AE);
+const QColor kStop = QColor::fromRgb(0xFF5252);
+
+QLabel *lightLabel(const QString &text, int pixelSize, QFont::Weight weight, double alpha, QWidget *parent)
+{
+    QLabel *label = createSizedLabel(text, pixelSize, weight, parent, true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(alpha));
+    return label;
+}
+
+// Cuts `text` to at most `lines` lines of `label`'s width, with an ellipsis.
+QString clampLines(const QLabel *label, const QString &text, int lines, int width)
+{
+    const QFontMetrics metrics(label->font());
+    QString rest = text;
+    QStringList kept;
+    while (!rest.isEmpty() && kept.size() < lines) {
+        int fit = 1;
+        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
+            ++fit;
+        if (kept.size() == lines - 1 && fit < rest.size()) {
+            kept.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            return kept.join(QLatin1Char('\n'));
+        }
+        kept.append(rest.left(fit));
+        rest = rest.mid(fit);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
+    : QWidget(parent)
+    , m_playback(playback)
+{
+    setObjectName(QStringLiteral("sleepPlayingView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 32, 24, 32);
+    column->setSpacing(28);
+
+    auto *title = new QWidget(content);
+    title->setObjectName(QStringLiteral("sleepTitleBlock"));
+    auto *titleColumn = new QVBoxLayout(title);
+    titleColumn->setSpacing(8);
+    auto *moon = new IconGlyph(QStringLiteral("bedtime"), SchemeColors::fixed(kMoon), 56, title);
+    titleColumn->addWidget(moon, 0, Qt::AlignHCenter);
+    titleColumn->addWidget(lightLabel(QStringLiteral("睡眠模式运行中"), 22, QFont::DemiBold, 0.92, title));
+    titleColumn->addWidget(lightLabel(QStringLiteral("放下手机，安心入睡"), 14, QFont::Normal, 0.55, title));
+    m_pulseEffect = new QGraphicsOpacityEffect(title);
+    m_pulseEffect->setOpacity(0.6);
+    title->setGraphicsEffect(m_pulseEffect);
+    m_pulse = new QSequentialAnimationGroup(this);
+    for (const auto &[from, to] : {std::pair{0.6, 1.0}, std::pair{1.0, 0.6}}) {
+        auto *step = new QPropertyAnimation(m_pulseEffect, "opacity", m_pulse);
+        step->setDuration(kPulseMs);
+        step->setStartValue(from);
+        step->setEndValue(to);
+        step->setEasingCurve(QEasingCurve::InOutSine);
+        m_pulse->addAnimation(step);
+    }
+    m_pulse->setLoopCount(-1);
+    m_pulse->start();
+    column->addWidget(title);
+
+    m_card = new TintBox(content);
+    m_card->setObjectName(QStringLiteral("sleepItemCard"));
+    static_cast<TintBox *>(m_card)->setFill(QColor(255, 255, 255, 18));
+    static_cast<TintBox *>(m_card)->setBorder(QColor(255, 255, 255, 28));
+    static_cast<TintBox *>(m_card)->setRadius(20);
+    auto *card = new QVBoxLayout(m_card);
+    card->setContentsMargins(24, 24, 24, 24);
+    card->setSpacing(12);
+    m_english = lightLabel(QString(), 32, QFont::Bold, 0.96, m_card);
+    m_english->setObjectName(QStringLiteral("sleepItemText"));
+    card->addWidget(m_english);
+    m_definition = lightLabel(QString(), 17, QFont::Normal, 0.7, m_card);
+    m_definition->setObjectName(QStringLiteral("sleepItemDefinition"));
+    card->addWidget(m_definition);
+    m_context = lightLabel(QString(), 14, QFont::Normal, 0.6, m_card);
+    m_context->setObjectName(QStringLiteral("sleepItemContext"));
+    m_context->setWordWrap(false);
+    card->addWidget(m_context);
+    m_meaningBox = new TintBox(m_card);
+    static_cast<TintBox *>(m_meaningBox)->setFill(QColor(0x42, 0xA5, 0xF5, 46));
+    static_cast<TintBox *>(m_meaningBox)->setRadius(12);
+    auto *meaning = new QVBoxLayout(m_meaningBox);
+    meaning->setContentsMargins(14, 10, 14, 10);
+    m_meaning = lightLabel(QString(), 17, QFont::Medium, 0.9, m_meaningBox);
+    m_meaning->setObjectName(QStringLiteral("sleepItemMeaning"));
+    meaning->addWidget(m_meaning);
+    card->addWidget(m_meaningBox);
+    m_culture = lightLabel(QString(), 13, QFont::Normal, 0.5, m_card);
+    m_culture->setObjectName(QStringLiteral("sleepItemCulture"));
+    m_culture->setWordWrap(false);
+    card->addWidget(m_culture);
+    column->addWidget(m_card);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(40);
+    controls->addStretch(1);
+    m_pauseResume = new SleepControlButton(QStringLiteral("pause"), QStringLiteral("暂停"), kPause, content);
+    m_pauseResume->setObjectName(QStringLiteral("pauseResumeButton"));
+    m_stop = new SleepControlButton(QStringLiteral("stop"), QStringLiteral("停止"), kStop, content);
+    m_stop->setObjectName(QStringLiteral("stopButton"));
+    controls->addWidget(m_pauseResume);
+    controls->addWidget(m_stop);
+    controls->addStretch(1);
+    column->addLayout(controls);
+    connect(m_pauseResume, &QAbstractButton::clicked, this, [this] {
+        if (m_playback.isPaused())
+            m_playback._resumeSleepMode();
+        else
+            m_playback._pauseSleepMode();
+    });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_playback._stopSleepMode(); });
+
+    m_timeBar = new QWidget(content);
+    auto *timeColumn = new QVBoxLayout(m_timeBar);
+    timeColumn->setContentsMargins(24, 0, 24, 0);
+    timeColumn->setSpacing(10);
+    m_time = lightLabel(QString(), 40, QFont::Light, 0.92, m_timeBar);
+    m_time->setObjectName(QStringLiteral("sleepRemaining"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(40);
+    mono.setWeight(QFont::Light);
+    m_time->setFont(mono);
+    timeColumn->addWidget(m_time);
+    m_progress = new QProgressBar(m_timeBar);
+    m_progress->setObjectName(QStringLiteral("sleepProgress"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(4);
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(255, 255, 255, 30); border: none; "
+                                             "border-radius: 2px; } QProgressBar::chunk { background: #6366F1; "
+                                             "border-radius: 2px; }"));
+    timeColumn->addWidget(m_progress);
+    column->addWidget(m_timeBar);
+
+    m_stats = lightLabel(QString(), 13, QFont::Normal, 0.5, content);
+    m_stats->setObjectName(QStringLiteral("sleepStats"));
+    column->addWidget(m_stats);
+    column->addStretch(1);
+}
+
+double SleepPlayingView::titleOpacity() const
+{
+    return m_pulseEffect->opacity();
+}
+
+void SleepPlayingView::refresh()
+{
+    const std::optional<SleepItem> item = m_playback.currentItem();
+    m_card->setVisible(item.has_value());
+    if (item) {
+        const int width = std::max(200, m_card->width() - 48);
+        m_english->setText(item->english);
+        m_definition->setText(item->chinese);
+        m_definition->setVisible(!item->isSlang && !item->chinese.isEmpty());
+        m_context->setText(clampLines(m_context, item->context, 4, width));
+        m_context->setVisible(item->isSlang && !item->context.isEmpty());
+        m_meaning->setText(item->chinese);
+        m_meaningBox->setVisible(item->isSlang);
+        m_culture->setText(clampLines(m_culture, item->cultureNote, 3, width));
+        m_culture->setVisible(item->isSlang && !item->cultureNote.isEmpty());
+    }
+    if (m_playback.isPaused())
+        m_pauseResume->set(QStringLiteral("play_arrow"), QStringLiteral("继续"), kResume);
+    else
+        m_pauseResume->set(QStringLiteral("pause"), QStringLiteral("暂停"), kPause);
+    m_timeBar->setVisible(!m_playback.isEndless());
+    m_time->setText(SleepText::_formatTime(m_playback.remainingSeconds()));
+    m_progress->setValue(int(m_playback.progress() * 1000));
+    m_stats->setText(m_playback.statsLine());
+}
+
+void SleepPlayingView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor::fromRgba(kNight));
+    gradient.setColorAt(0.5, QColor::fromRgba(kNightMiddle));
+    gradient.setColorAt(1, QColor::fromRgba(kNight));
+    painter.fillRect(rect(), gradient);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Texts and fixed choices of the bedtime audio mode.
+namespace SleepText {
+
+// Minutes and labels of the duration chips, by position.
+inline const QList<int> durationOptions{5, 15, 30, 60};
+QStringList durationLabels();
+
+// The text without one leading bracketed tag and the blanks after it.
+QString _extractDefinition(const QString &text);
+// The name shown for a word source key; an unknown key is shown as itself.
+QString _getBookDisplayName(const QString &key);
+// "mm:ss", or "hh:mm:ss" from one hour on.
+QString _formatTime(int seconds);
+// "已播 N 个 | 共 M 个 | 剩余mm:ss" (or "| 无限循环" when endless).
+QString statsLine(int played, int total, bool endless, int remainingSeconds);
+// The gap after an item: short for the first ten items of a run.
+int gapAfter(int playedCount);
+
+} // namespace SleepText
