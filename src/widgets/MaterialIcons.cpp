@@ -228,6 +228,9 @@ const QHash<QString, char32_t> &table()
         // Version page and feedback page.
         {QStringLiteral("open_in_browser"), 0xe89d},
         {QStringLiteral("card_giftcard"), 0xe8f6},
+        // Login page: the QQ and WeChat buttons.
+        {QStringLiteral("chat_bubble"), 0xe0ca},
+        {QStringLiteral("chat"), 0xe0b7},
     };
     return icons;
 }
