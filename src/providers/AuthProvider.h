@@ -69,6 +69,9 @@ public:
     std::optional<QString> error() const { return m_error; }
     int countdown() const { return m_countdown; }
 
+    // Replaces the countdown's one-second delay (tests fire the steps by hand).
+    void setCountdownStep(CountdownStep step) { m_options.countdownStep = std::move(step); }
+
     // Account sign-in with the user name (trimmed by the page) and the password as typed.
     QFuture<bool> login(const QString &username, const QString &password);
     QFuture<bool> phoneLogin(const QString &phone, const QString &code);

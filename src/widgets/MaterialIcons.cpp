@@ -244,6 +244,9 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("keyboard_arrow_down"), 0xe313},
         // Bedtime mode: the playlist preview.
         {QStringLiteral("playlist_play"), 0xe05f},
+        // Login page: the QQ and WeChat buttons.
+        {QStringLiteral("chat_bubble"), 0xe0ca},
+        {QStringLiteral("chat"), 0xe0b7},
     };
     return icons;
 }

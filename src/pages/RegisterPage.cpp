@@ -1,0 +1,261 @@
+#include "pages/RegisterPage.h"
+
+#include "pages/login/AuthParts.h"
+#include "providers/AppProvider.h"
+#include "providers/AuthProvider.h"
+#include "providers/ProviderRegistry.h"
+#include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
+#include "widgets/AppBar.h"
+#include "widgets/AppLogo.h"
+#include "widgets/Labels.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/Navigator.h"
+#include "widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int devCodeSnackMs = 10000;
+
+QLabel *roleLabel(QLabel *label, const char *role)
+{
+    label->setProperty("colorRole", QByteArray(role));
+    return label;
+}
+} // namespace
+
+RegisterPage::RegisterPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("registerPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AppBar(QStringLiteral("注册"), this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    auto *logo = new AppLogo(72, true, content);
+    logo->setObjectName(QStringLiteral("appLogo"));
+    if (ProviderRegistry::isInstalled())
+        logo->setUseDarkLogo(ProviderRegistry::instance().appProvider().useDarkLogo());
+    body->addSpacing(8);
+    body->addWidget(logo, 0, Qt::AlignHCenter);
+    body->addSpacing(12);
+    auto *title = roleLabel(createSizedLabel(QStringLiteral("创建账号"), 24, QFont::Bold, content), "onSurface");
+    title->setAlignment(Qt::AlignCenter);
+    body->addWidget(title);
+    body->addSpacing(6);
+    auto *subtitle = roleLabel(
+        createSizedLabel(QStringLiteral("注册后可同步学习数据、参与在线对战"), 14, QFont::Normal, content, true),
+        "grey");
+    subtitle->setAlignment(Qt::AlignCenter);
+    body->addWidget(subtitle);
+    body->addSpacing(28);
+
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(14);
+    m_phone = createAuthField(QStringLiteral("phoneEdit"), QStringLiteral("phone"), QStringLiteral("手机号（必填）"),
+                              11, content);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    fields->addWidget(m_phone);
+
+    auto *codeRow = new QHBoxLayout;
+    codeRow->setSpacing(12);
+    m_code = createAuthField(QStringLiteral("codeEdit"), QStringLiteral("key"), QStringLiteral("验证码"), 6, content);
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_code));
+    codeRow->addWidget(m_code, 1);
+    m_codeButton = new CodeButton(content);
+    connect(m_codeButton, &QPushButton::clicked, this, &RegisterPage::sendCode);
+    codeRow->addWidget(m_codeButton);
+    fields->addLayout(codeRow);
+
+    m_username = createAuthField(QStringLiteral("usernameEdit"), QStringLiteral("person"),
+                                 QStringLiteral("用户名（可选，2-20个字符）"), 0, content);
+    fields->addWidget(m_username);
+
+    auto *switchRow = new QHBoxLayout;
+    switchRow->setSpacing(4);
+    m_passwordSwitch = new QCheckBox(content);
+    m_passwordSwitch->setObjectName(QStringLiteral("setPasswordCheck"));
+    m_passwordSwitch->setCursor(Qt::PointingHandCursor);
+    connect(m_passwordSwitch, &QCheckBox::toggled, this, &RegisterPage::setPasswordSwitch);
+    switchRow->addWidget(m_passwordSwitch);
+    auto *switchText = new QPushButton(QStringLiteral("设置密码（可选，之后可用账号密码登录）"), content);
+    switchText->setObjectName(QStringLiteral("setPasswordText"));
+    switchText->setFlat(true);
+    switchText->setCursor(Qt::PointingHandCursor);
+    connect(switchText, &QPushButton::clicked, this, [this] { m_passwordSwitch->toggle(); });
+    switchRow->addWidget(switchText);
+    switchRow->addStretch(1);
+    fields->addLayout(switchRow);
+
+    m_passwordFields = new QWidget(content);
+    m_passwordFields->setObjectName(QStringLiteral("passwordFields"));
+    auto *passwordColumn = new QVBoxLayout(m_passwordFields);
+    passwordColumn->setContentsMargins(0, 0, 0, 0);
+    passwordColumn->setSpacing(14);
+    m_password = createAuthField(QStringLiteral("passwordEdit"), QStringLiteral("lock"),
+                                 QStringLiteral("密码（至少6位）"), 0, m_passwordFields);
+    m_password->setEchoMode(QLineEdit::Password);
+    passwordColumn->addWidget(m_password);
+    m_confirm = createAuthField(QStringLiteral("confirmEdit"), QStringLiteral("lock"), QStringLiteral("确认密码"), 0,
+                                m_passwordFields);
+    m_confirm->setEchoMode(QLineEdit::Password);
+    connect(m_confirm, &QLineEdit::returnPressed, this, &RegisterPage::registerAccount);
+    passwordColumn->addWidget(m_confirm);
+    m_passwordFields->hide();
+    fields->addWidget(m_passwordFields);
+    body->addLayout(fields);
+
+    body->addSpacing(24);
+    m_registerButton = new BusyButton(QStringLiteral("注册"), QColor::fromRgba(AuthColors::accent), content);
+    m_registerButton->setObjectName(QStringLiteral("registerButton"));
+    connect(m_registerButton, &QPushButton::clicked, this, &RegisterPage::registerAccount);
+    body->addWidget(m_registerButton);
+    body->addSpacing(12);
+    auto *toLogin = createLinkButton(QStringLiteral("去登录"), QStringLiteral("toLoginLink"), content);
+    connect(toLogin, &QPushButton::clicked, this, [this] { closeWith(false); });
+    body->addWidget(createLinkRow(QStringLiteral("已有账号？"), toLogin, content));
+    body->addStretch(1);
+
+    scroll->setWidget(new MaxWidthContent(content, QMargins(24, 16, 24, 32)));
+    column->addWidget(scroll, 1);
+
+    applyColors();
+    if (ProviderRegistry::isInstalled())
+        connect(&auth(), &AuthProvider::changed, this, &RegisterPage::followAuth);
+    followAuth();
+}
+
+AuthProvider &RegisterPage::auth() const
+{
+    return ProviderRegistry::instance().authProvider();
+}
+
+void RegisterPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_registerButton)
+        applyColors();
+}
+
+void RegisterPage::applyColors()
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QByteArray role = label->property("colorRole").toByteArray();
+        if (role.isEmpty())
+            continue;
+        const QColor color = role == "grey" ? QColor::fromRgba(AuthColors::grey)
+            : role == "variant"             ? scheme.onSurfaceVariant
+                                            : scheme.onSurface;
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    }
+    for (QLineEdit *field : {m_phone, m_code, m_username, m_password, m_confirm})
+        styleAuthField(field);
+    findChild<QPushButton *>(QStringLiteral("setPasswordText"))
+        ->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
+                                       "font-size: 14px; padding: 4px 2px; text-align: left; }")
+                            .arg(QColor::fromRgba(AuthColors::grey).name()));
+}
+
+void RegisterPage::followAuth()
+{
+    if (!ProviderRegistry::isInstalled())
+        return;
+    m_registerButton->setBusy(auth().isLoading());
+    m_codeButton->setCountdown(auth().countdown());
+}
+
+void RegisterPage::setPasswordSwitch(bool on)
+{
+    m_setPassword = on;
+    if (m_passwordSwitch->isChecked() != on)
+        m_passwordSwitch->setChecked(on);
+    // Hiding keeps what was typed; it is just not sent.
+    m_passwordFields->setVisible(on);
+}
+
+void RegisterPage::sendCode()
+{
+    if (auth().countdown() > 0)
+        return;
+    const QString phone = m_phone->text().trimmed();
+    if (phone.size() != 11) {
+        SnackBarHost::showFor(this, QStringLiteral("手机号格式不正确，请输入11位手机号"));
+        return;
+    }
+    whenFinished(auth().sendSmsCode(phone), this, [this](const QFuture<std::optional<QString>> &future) {
+        const std::optional<QString> devCode = futureFailure(future) ? std::nullopt : future.result();
+        if (devCode)
+            SnackBarHost::showFor(this, QStringLiteral("验证码：") + *devCode + QStringLiteral("（开发模式）"),
+                                  devCodeSnackMs);
+        else
+            SnackBarHost::showFor(this, auth().error().value_or(QStringLiteral("验证码已发送")));
+    });
+}
+
+void RegisterPage::registerAccount()
+{
+    if (auth().isLoading())
+        return;
+    const QString phone = m_phone->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const QString username = m_username->text().trimmed();
+    if (phone.isEmpty() || code.isEmpty()) {
+        SnackBarHost::showFor(this, QStringLiteral("请输入手机号和验证码"));
+        return;
+    }
+    if (phone.size() != 11) {
+        SnackBarHost::showFor(this, QStringLiteral("请输入正确的手机号"));
+        return;
+    }
+    const QString password = m_password->text();
+    if (m_setPassword) {
+        if (password.size() < 6) {
+            SnackBarHost::showFor(this, QStringLiteral("密码至少6位"));
+            return;
+        }
+        if (m_confirm->text() != password) {
+            SnackBarHost::showFor(this, QStringLiteral("两次密码输入不一致"));
+            return;
+        }
+    }
+    const std::optional<QString> name = username.isEmpty() ? std::nullopt : std::optional<QString>(username);
+    const std::optional<QString> secret = m_setPassword ? std::optional<QString>(password) : std::nullopt;
+    whenFinished(auth().phoneRegister(phone, code, name, secret), this, [this](const QFuture<bool> &future) {
+        if (!futureFailure(future) && future.result())
+            closeWith(true);
+        else
+            SnackBarHost::showFor(this, auth().error().value_or(QStringLiteral("注册失败")));
+    });
+}
+
+void RegisterPage::closeWith(bool registered)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    Navigator *navigator = Navigator::of(this);
+    if (navigator && navigator->currentPage() == this)
+        navigator->pop();
+    emit finished(registered);
+}

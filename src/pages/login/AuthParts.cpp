@@ -1,0 +1,194 @@
+#include "pages/login/AuthParts.h"
+
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+#include "widgets/Labels.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVariantAnimation>
+
+ButtonSpinner::ButtonSpinner(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("busySpinner"));
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_turn = new QVariantAnimation(this);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(900);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
+}
+
+void ButtonSpinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    QPen arc(Qt::white, 2.5);
+    arc.setCapStyle(Qt::RoundCap);
+    painter.setPen(arc);
+    // Sixteenths of a degree, counter-clockwise.
+    painter.drawArc(ring, qRound(-m_angle * 16), 270 * 16);
+}
+
+void ButtonSpinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_turn->start();
+}
+
+void ButtonSpinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn->stop();
+}
+
+BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_label(text)
+    , m_color(color)
+{
+    setMinimumHeight(50);
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ButtonSpinner(this);
+    m_spinner->hide();
+    row->addWidget(m_spinner, 0, Qt::AlignCenter);
+    QFont font = this->font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    setFont(font);
+    refresh();
+}
+
+void BusyButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    setEnabled(!busy);
+    setText(busy ? QString() : m_label);
+    m_spinner->setVisible(busy);
+    refresh();
+}
+
+void BusyButton::setIconName(const QString &iconName)
+{
+    m_iconName = iconName;
+    refresh();
+}
+
+void BusyButton::refresh()
+{
+    setIcon(m_iconName.isEmpty() || m_busy ? QIcon() : MaterialIcons::icon(m_iconName, Qt::white));
+    setIconSize(QSize(20, 20));
+    // A busy button keeps its colour, faded, so the spinner reads as progress.
+    QColor face = m_color;
+    if (m_busy)
+        face.setAlphaF(0.6);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; "
+                                 "padding: 0 16px; } QPushButton:hover { background: %2; } "
+                                 "QPushButton:disabled { background: %1; color: white; }")
+                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name()));
+}
+
+CodeButton::CodeButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("codeButton"));
+    setMinimumHeight(50);
+    setMinimumWidth(112);
+    setCursor(Qt::PointingHandCursor);
+    QFont font = this->font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::DemiBold);
+    setFont(font);
+    setCountdown(0);
+}
+
+void CodeButton::setCountdown(int seconds)
+{
+    if (seconds == m_countdown)
+        return;
+    m_countdown = seconds;
+    const bool counting = seconds > 0;
+    setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
+    setEnabled(!counting);
+    const QColor face = counting ? QColor::fromRgba(AuthColors::grey) : QColor::fromRgba(AuthColors::codeOrange);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; "
+                                 "padding: 0 14px; } QPushButton:disabled { background: %1; color: white; }")
+                      .arg(face.name()));
+}
+
+QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,
+                           QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->setProperty("authIcon", iconName);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    field->setMinimumHeight(50);
+    QFont font = field->font();
+    font.setPixelSize(15);
+    field->setFont(font);
+    auto *icon = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    icon->setObjectName(objectName + QStringLiteral("Icon"));
+    styleAuthField(field);
+    return field;
+}
+
+void styleAuthField(QLineEdit *field)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(field);
+    const QString iconName = field->property("authIcon").toString();
+    if (auto *icon = field->findChild<QAction *>(field->objectName() + QStringLiteral("Icon")))
+        icon->setIcon(MaterialIcons::icon(iconName, scheme.onSurfaceVariant));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                        "border-radius: 12px; padding: 0 10px; } "
+                                        "QLineEdit:focus { border: 2px solid %4; }")
+                             .arg(scheme.surfaceContainerHighest.name(), scheme.onSurface.name(),
+                                  scheme.outlineVariant.name(), QColor::fromRgba(AuthColors::accent).name()));
+}
+
+QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *link = new QPushButton(text, parent);
+    link->setObjectName(objectName);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
+                                       "font-weight: 600; padding: 4px 6px; } "
+                                       "QPushButton:hover { text-decoration: underline; }")
+                            .arg(QColor::fromRgba(AuthColors::accent).name()));
+    return link;
+}
+
+QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    auto *label = createSizedLabel(prompt, 14, QFont::Normal, row);
+    label->setProperty("colorRole", QByteArray("variant"));
+    layout->addWidget(label);
+    link->setParent(row);
+    layout->addWidget(link);
+    layout->addStretch(1);
+    return row;
+}

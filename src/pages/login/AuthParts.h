@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QVariantAnimation;
+
+// Parts the login and register pages share.
+namespace AuthColors {
+inline constexpr QRgb accent = 0xFF6366F1;
+inline constexpr QRgb codeOrange = 0xFFF2994A;
+inline constexpr QRgb qqBlue = 0xFF12B7F5;
+inline constexpr QRgb weChatGreen = 0xFF07C160;
+inline constexpr QRgb logBackground = 0xFF1E1E1E;
+inline constexpr QRgb logText = 0xFF00FF88;
+inline constexpr QRgb grey = 0xFF9E9E9E;
+} // namespace AuthColors
+
+// A turning white arc shown on a busy button; it turns only while shown.
+class ButtonSpinner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ButtonSpinner(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation *m_turn = nullptr;
+    qreal m_angle = 0;
+};
+
+// A full-width filled button that shows a spinner instead of its label while
+// busy, and is disabled then.
+class BusyButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    BusyButton(const QString &text, QColor color, QWidget *parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // An icon before the label, drawn in white.
+    void setIconName(const QString &iconName);
+
+private:
+    void refresh();
+
+    QString m_label;
+    QColor m_color;
+    QString m_iconName;
+    ButtonSpinner *m_spinner = nullptr;
+    bool m_busy = false;
+};
+
+// The orange code button: "获取验证码", or the seconds left followed by "s"
+// and greyed while a countdown runs.
+class CodeButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CodeButton(QWidget *parent = nullptr);
+
+    void setCountdown(int seconds);
+    int countdown() const { return m_countdown; }
+
+private:
+    int m_countdown = -1;
+};
+
+// A rounded text field with a leading icon; `maxLength` 0 leaves the length free.
+QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,
+                           QWidget *parent);
+// Re-tints the field's icons and frame after a theme change.
+void styleAuthField(QLineEdit *field);
+// A centred line: `prompt` in the variant colour and a text button in the accent colour.
+QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent);
+QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent);
