@@ -60,7 +60,7 @@ CAREERS = [
              "compiler|interpreter|algorithm|recursion|pointer|class|object|module"),
             ("开发与调试", "Development and Debugging",
              "bug|debug|breakpoint|exception|crash|log|refactor|compile|runtime|"
-             "library|framework|interface|prototype|documentation|specification|"
+             "library|framework|interface|prototype|documentation|"
              "patch|version"),
             ("数据与网络", "Data and Networks",
              "database|query|server|client|network|protocol|bandwidth|latency|cache|"
@@ -249,7 +249,7 @@ CAREERS = [
              "customer|client|prospect|contact|appointment|visit|introduction|"
              "business card|network|referral|market|territory|target|potential|demand"),
             ("产品介绍", "Presenting Products",
-             "product|feature|benefit|advantage|specification|sample|catalog|"
+             "product|feature|benefit|advantage|sample|catalog|"
              "demonstration|model|brand|quality|price|warranty|function|option"),
             ("谈判与成交", "Negotiation and Closing",
              "negotiate|quotation|offer|discount|bargain|term|contract|deal|order|"
