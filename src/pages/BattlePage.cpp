@@ -7,13 +7,13 @@
 #include "pages/battle/BattleResultBanner.h"
 #include "pages/battle/BattleReviewRow.h"
 #include "pages/battle/BattleScheduler.h"
-#include "pages/battle/BattleSpinner.h"
 #include "services/ErrorText.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -197,8 +197,14 @@ BattleModeCard *BattlePage::_modeCard(BattleMode mode)
 
 QWidget *BattlePage::_matchingView()
 {
-    auto *spinner = new BattleSpinner;
+    auto *spinner = new BusyRing(56);
     spinner->setObjectName(QStringLiteral("matchingSpinner"));
+    spinner->setStroke(5);
+    spinner->setSweep(100);
+    spinner->setColor(AppTheme::brand());
+    QColor track = AppTheme::brand();
+    track.setAlphaF(0.18);
+    spinner->setTrackColor(track);
     m_matchingText = textLabel(QStringLiteral("matchingText"), QString(), 20, true);
     // Wide enough for three dots, so the line does not jump as they change.
     m_matchingText->setMinimumWidth(240);

@@ -10,6 +10,7 @@
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/LessonKit.h"
@@ -110,7 +111,11 @@ SlangPage::SlangPage(QWidget *parent)
     auto *loading = new QWidget(m_body);
     loading->setObjectName(QStringLiteral("loadingPane"));
     auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new SpinnerRing(spinnerColor, 3, loading), 0, Qt::AlignCenter);
+    auto *spinner = new BusyRing(40, loading);
+    spinner->setObjectName(QStringLiteral("loadingSpinner"));
+    spinner->setColor(spinnerColor);
+    spinner->setStroke(3);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
     m_body->addWidget(loading);
     m_body->addWidget(SlangGuideTabs::centredNote(QStringLiteral("tv_off"), QStringLiteral("暂无美剧数据"),
                                                   QStringLiteral("noDataNote"), m_body));

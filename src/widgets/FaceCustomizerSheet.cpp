@@ -1,7 +1,9 @@
 #include "widgets/FaceCustomizerSheet.h"
 
+#include "services/BurgerService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
@@ -367,4 +369,16 @@ QFuture<void> FaceCustomizerSheet::show(QWidget *host, BunStyle bun, EyeStyle ey
     connect(sheet, &BottomSheet::dismissed, sheet, [closed] { closed.complete(); });
     closed.completeWhenDestroyed(sheet);
     return closed.future();
+}
+
+QFuture<void> FaceCustomizerSheet::showFor(QWidget *host, BurgerService &service)
+{
+    const BurgerState &state = service.state();
+    BurgerService *target = &service;
+    return show(
+        host, state.bunStyle, state.eyeStyle, state.mouthStyle, state.noseStyle,
+        [target](BunStyle style) { detachLogged(target->setBunStyle(style), target, "Saving the bun failed:"); },
+        [target](EyeStyle style) { detachLogged(target->setEyeStyle(style), target, "Saving the eyes failed:"); },
+        [target](MouthStyle style) { detachLogged(target->setMouthStyle(style), target, "Saving the mouth failed:"); },
+        [target](NoseStyle style) { detachLogged(target->setNoseStyle(style), target, "Saving the nose failed:"); });
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class BurgerService;
 class FacePreview;
 class QVariantAnimation;
 
@@ -88,6 +89,9 @@ public:
                               std::function<void(NoseStyle)> onNoseChanged);
     // The static show() above hides QWidget's own.
     using QWidget::show;
+    // Opens the sheet with the service's current look; each choice is stored
+    // through the service at once (a failed save is logged).
+    static QFuture<void> showFor(QWidget *host, BurgerService &service);
 
     // The look chosen so far.
     const FacePreviewPainter &choice() const { return m_choice; }

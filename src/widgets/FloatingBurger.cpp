@@ -230,17 +230,7 @@ void FloatingBurger::openCustomizer()
     // One customizer at a time, however often the burger is tapped.
     if (m_customizerOpen)
         return;
-    QWidget *host = window();
-    const BurgerState &state = m_service.state();
-    BurgerService *service = &m_service;
-    const QFuture<void> closed = FaceCustomizerSheet::show(
-        host, state.bunStyle, state.eyeStyle, state.mouthStyle, state.noseStyle,
-        [service](BunStyle style) { detachLogged(service->setBunStyle(style), service, "Saving the bun failed:"); },
-        [service](EyeStyle style) { detachLogged(service->setEyeStyle(style), service, "Saving the eyes failed:"); },
-        [service](MouthStyle style) {
-            detachLogged(service->setMouthStyle(style), service, "Saving the mouth failed:");
-        },
-        [service](NoseStyle style) { detachLogged(service->setNoseStyle(style), service, "Saving the nose failed:"); });
+    const QFuture<void> closed = FaceCustomizerSheet::showFor(window(), m_service);
     m_customizerOpen = !closed.isFinished();
     whenFinished(closed, this, [this](const QFuture<void> &) { m_customizerOpen = false; });
 }

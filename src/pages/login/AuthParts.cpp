@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/BusyRing.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
@@ -11,48 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QVariantAnimation>
-
-ButtonSpinner::ButtonSpinner(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("busySpinner"));
-    setFixedSize(sizeHint());
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_turn = new QVariantAnimation(this);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_angle = value.toReal();
-        update();
-    });
-}
-
-void ButtonSpinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-    QPen arc(Qt::white, 2.5);
-    arc.setCapStyle(Qt::RoundCap);
-    painter.setPen(arc);
-    // Sixteenths of a degree, counter-clockwise.
-    painter.drawArc(ring, qRound(-m_angle * 16), 270 * 16);
-}
-
-void ButtonSpinner::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_turn->start();
-}
-
-void ButtonSpinner::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_turn->stop();
-}
 
 BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
     : QPushButton(text, parent)
@@ -63,7 +22,10 @@ BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ButtonSpinner(this);
+    m_spinner = new BusyRing(22, this);
+    m_spinner->setObjectName(QStringLiteral("busySpinner"));
+    m_spinner->setColor(Qt::white);
+    m_spinner->setStroke(2.5);
     m_spinner->hide();
     row->addWidget(m_spinner, 0, Qt::AlignCenter);
     QFont font = this->font();

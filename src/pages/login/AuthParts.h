@@ -5,8 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class BusyRing;
 class QLineEdit;
-class QVariantAnimation;
 
 // Parts the login and register pages share.
 namespace AuthColors {
@@ -18,25 +18,6 @@ inline constexpr QRgb logBackground = 0xFF1E1E1E;
 inline constexpr QRgb logText = 0xFF00FF88;
 inline constexpr QRgb grey = 0xFF9E9E9E;
 } // namespace AuthColors
-
-// A turning white arc shown on a busy button; it turns only while shown.
-class ButtonSpinner : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ButtonSpinner(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override { return {22, 22}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QVariantAnimation *m_turn = nullptr;
-    qreal m_angle = 0;
-};
 
 // A full-width filled button that shows a spinner instead of its label while
 // busy, and is disabled then.
@@ -57,7 +38,7 @@ private:
     QString m_label;
     QColor m_color;
     QString m_iconName;
-    ButtonSpinner *m_spinner = nullptr;
+    BusyRing *m_spinner = nullptr;
     bool m_busy = false;
 };
 

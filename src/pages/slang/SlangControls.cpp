@@ -6,49 +6,12 @@
 #include "widgets/MaterialIcons.h"
 
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 
 const QColor pickerArrow(0x66, 0x7E, 0xEA);
 
 } // namespace
-
-SpinnerRing::SpinnerRing(const QColor &color, qreal stroke, QWidget *parent)
-    : QWidget(parent)
-    , m_color(color)
-    , m_stroke(stroke)
-    , m_timer(new QTimer(this))
-{
-    setObjectName(QStringLiteral("loadingSpinner"));
-    setFixedSize(40, 40);
-    m_timer->setInterval(16);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 8) % 360;
-        update();
-    });
-}
-
-void SpinnerRing::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap));
-    const QRectF ring = QRectF(rect()).adjusted(m_stroke + 2, m_stroke + 2, -m_stroke - 2, -m_stroke - 2);
-    painter.drawArc(ring, -m_angle * 16, 270 * 16);
-}
-
-void SpinnerRing::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void SpinnerRing::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
 
 SlangChip::SlangChip(const QString &text, const QColor &accent, int pixelSize, QWidget *parent)
     : QAbstractButton(parent)

@@ -5,32 +5,7 @@
 #include <QComboBox>
 #include <QWidget>
 
-class QTimer;
-
 // The small controls of the slang page.
-
-// An indeterminate ring in one colour.
-class SpinnerRing : public QWidget
-{
-    Q_OBJECT
-public:
-    SpinnerRing(const QColor &color, qreal stroke, QWidget *parent = nullptr);
-
-    QColor color() const { return m_color; }
-    qreal stroke() const { return m_stroke; }
-    QSize sizeHint() const override { return {40, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QColor m_color;
-    qreal m_stroke;
-    int m_angle = 0;
-    QTimer *m_timer = nullptr;
-};
 
 // A season or episode chip: filled with `accent` and white text while
 // selected, else the highest surface container with faint text.
