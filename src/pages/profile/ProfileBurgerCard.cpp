@@ -153,11 +153,12 @@ ProfileBurgerCard::ProfileBurgerCard(BurgerService &service, QWidget *parent)
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_strip->setFixedHeight(kStripSide + 34);
     auto *stripContent = new QWidget;
-    stripContent->setAutoFillBackground(false);
     m_stripRow = new QHBoxLayout(stripContent);
     m_stripRow->setContentsMargins(0, 0, 0, 0);
     m_stripRow->setSpacing(8);
     m_strip->setWidget(stripContent);
+    // setWidget() turns the filling on; the strip shows the card's own colour.
+    stripContent->setAutoFillBackground(false);
     m_strip->viewport()->setAutoFillBackground(false);
     column->addWidget(m_strip);
 
