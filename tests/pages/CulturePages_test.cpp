@@ -207,8 +207,14 @@ TEST_F(CultureQuizTest, TheFirstQuestionWithItsBadgeCountdownAndFourTiles)
 
 TEST_F(CultureQuizTest, TheCountdownTicksAndTurnsRedFromFive)
 {
-    start(20, 100000);
-    auto *countdown = find<QuizCountdown>(QStringLiteral("quizCountdown"));
+    // The first value is read before the page is shown: with 20 ms ticks a
+    // busy machine may pass it before the loop below looks.
+    page = new CultureQuizPage(CultureQuizPage::Options{cultureQuizBank(), 11u, 20, 100000});
+    EXPECT_EQ(page->game().secondsLeft(), 20);
+    auto *countdown = page->findChild<QuizCountdown *>(QStringLiteral("quizCountdown"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->text(), QStringLiteral("20s"));
+    open(page);
     QList<int> seen;
     bool consistent = true;
     ASSERT_TRUE(waitUntil([&] {
@@ -220,7 +226,6 @@ TEST_F(CultureQuizTest, TheCountdownTicksAndTurnsRedFromFive)
         return left <= 3;
     }));
     EXPECT_TRUE(consistent);
-    EXPECT_EQ(seen.first(), 20);
     EXPECT_GE(seen.size(), 3);
 }
 
