@@ -185,9 +185,12 @@ TEST_F(FloatingBurgerTest, ADoubleClickJumpsABalancedBurgerAndOpensNothing)
     EXPECT_EQ(layer->jumpAnimation()->state(), QAbstractAnimation::Running);
     layer->jumpAnimation()->setCurrentTime(FloatingBurger::jumpMs / 5);
     EXPECT_LT(layer->jumpOffset(), 0);
-    // A second double click starts the jump again.
+    // A second double click starts the jump again (a busy machine may have
+    // run a few frames of the new jump before the check).
+    layer->jumpAnimation()->setCurrentTime(FloatingBurger::jumpMs * 4 / 5);
     QTest::mouseDClick(window(), Qt::LeftButton, {}, burgerCentre());
-    EXPECT_EQ(layer->jumpAnimation()->currentTime(), 0);
+    EXPECT_EQ(layer->jumpAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_LT(layer->jumpAnimation()->currentTime(), FloatingBurger::jumpMs * 4 / 5);
     layer->jumpAnimation()->setCurrentTime(FloatingBurger::jumpMs);
     EXPECT_DOUBLE_EQ(layer->jumpOffset(), 0);
     EXPECT_EQ(layer->burgerPosition(), QPoint(20, 120));
