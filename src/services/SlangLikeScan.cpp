@@ -30,6 +30,23 @@ qsizetype nextCharacter(QStringView text, qsizetype at)
     return at + 1;
 }
 
+// Whether `pattern` (literals and `_` only) matches `text` from `at` on.
+bool matchesAt(QStringView text, qsizetype at, QStringView pattern)
+{
+    for (const QChar unit : pattern) {
+        if (at >= text.size())
+            return false;
+        if (unit == u'_') {
+            at = nextCharacter(text, at);
+        } else {
+            if (text.at(at) != unit)
+                return false;
+            ++at;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const std::array<const char *, SlangLikeScan::columnCount> SlangLikeScan::columns = {
@@ -116,6 +133,14 @@ bool SlangLikeScan::likeMatches(QStringView text, QStringView pattern)
         } else if (starPattern >= 0) {
             p = starPattern + 1;
             starText = nextCharacter(text, starText);
+            // A literal after the `%` can only start at one of its own
+            // occurrences: jump there rather than trying every position.
+            if (p < pattern.size() && pattern.at(p) != u'%' && pattern.at(p) != u'_') {
+                const qsizetype next = text.indexOf(pattern.at(p), starText);
+                if (next < 0)
+                    return false;
+                starText = next;
+            }
             t = starText;
         } else {
             return false;
@@ -172,6 +197,35 @@ std::vector<qint64> SlangLikeScan::nextMatches(const QString &lowered, std::size
     }
 
     qsizetype position = from == 0 ? 0 : (from <= m_rowEnds.size() ? m_rowEnds[from - 1] : m_text.size());
+    // Only `_` as wildcard and a literal first: every match starts at an
+    // occurrence of that first run, so each occurrence is tried in place
+    // (a match found across two columns is only a proposal; the LIKE
+    // confirmation drops it).
+    const bool fixedLength = wild && !lowered.contains(u'%') && !isWildcard(lowered.front());
+    if (fixedLength) {
+        const QStringView first = QStringView(lowered).left(lowered.indexOf(u'_'));
+        while (ids.size() < limit) {
+            const qsizetype hit = QStringView(m_text).indexOf(first, position);
+            if (hit < 0) {
+                from = m_ids.size();
+                break;
+            }
+            if (!matchesAt(m_text, hit, lowered)) {
+                position = hit + 1;
+                continue;
+            }
+            const std::optional<std::size_t> row = rowAt(hit);
+            if (!row) {
+                from = m_ids.size();
+                break;
+            }
+            if (rowMatches(*row, pattern))
+                ids.push_back(m_ids[*row]);
+            from = *row + 1;
+            position = m_rowEnds[*row];
+        }
+        return ids;
+    }
     while (ids.size() < limit) {
         const qsizetype hit = QStringView(m_text).indexOf(needle, position);
         if (hit < 0) {
