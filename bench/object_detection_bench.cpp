@@ -1,8 +1,10 @@
 // One paint of the recognition page's picture area: a 1000 × 800 picture
 // fitted into 800 × 640 with 20 boxes, their handles and badges (goal < 4 ms),
 // as every step of a pan, a zoom or a box drag repaints it. Also the same
-// with one box selected, as during a drag. Prints the median and p99 of one
-// paint, wall clock and processor time.
+// with one box selected, as during a drag, and a drag itself (that box moved
+// before every paint); each also with nothing kept from the paint before
+// (box outlines and badge circles drawn afresh). Prints the median and p99
+// of one paint, wall clock and processor time.
 #include "BenchSupport.h"
 #include "pages/objectdetection/PictureArea.h"
 
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -45,11 +48,13 @@ PictureArea::Scene scene(std::optional<int> selected)
     return s;
 }
 
-void timePaint(const char *what, PictureArea &area, double goalMs)
+void timePaint(const char *what, PictureArea &area, double goalMs, const std::function<void(int)> &before = {})
 {
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int i = 0; i < kRounds + 20; ++i) {
+        if (before)
+            before(i);
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
@@ -94,5 +99,19 @@ int main(int argc, char **argv)
     timePaint("picture area, 20 boxes", area, 4.0);
     area.setScene(scene(3));
     timePaint("picture area, 20 boxes, one dragged", area, 4.0);
+    PictureArea::Scene dragged = scene(3);
+    const auto dragStep = [&](int i) {
+        // Back and forth, so the box stays on the picture.
+        BBox &box = *dragged.entries[3].object.box;
+        box.left += (i / 50) % 2 == 0 ? 1.5 : -1.5;
+        box.top += (i / 50) % 2 == 0 ? 1.0 : -1.0;
+        area.setScene(dragged);
+    };
+    timePaint("picture area, 20 boxes, a drag step", area, 4.0, dragStep);
+
+    area.setKeepsPieces(false);
+    area.setScene(scene(std::nullopt));
+    timePaint("20 boxes, nothing kept", area, 4.0);
+    timePaint("20 boxes, a drag step, nothing kept", area, 4.0, dragStep);
     return 0;
 }

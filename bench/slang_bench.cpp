@@ -3,6 +3,9 @@
 // (English prefixes, single Chinese characters, phrases, text that looks
 // like FTS syntax) on the shipped corpus and on 20,000 generated rows.
 // Prints first import, repeat import and search p50/p99 against the goals.
+// --verify also compares every search of the mix (and a few more) with the
+// plain statements (searchSlangsPlain) on both tables and prints the
+// mismatches.
 
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,6 +62,15 @@ const QStringList queryMix = {
     QStringLiteral("zzzz nothing here"),
 };
 
+// More queries for --verify: folded letters, hot prefixes, wildcards alone.
+const QStringList verifyExtra = {
+    QStringLiteral("S"),      QStringLiteral("Sho"),   QStringLiteral("show"), QStringLiteral("BR"),
+    QStringLiteral("e"),      QStringLiteral("1"),     QStringLiteral("%"),    QStringLiteral("_"),
+    QStringLiteral("e_i"),    QStringLiteral("a%b"),   QStringLiteral(" "),    QStringLiteral("okay?"),
+    QStringLiteral("朋友们"), QStringLiteral("好 "),   QStringLiteral("在"),   QStringLiteral("OKAY"),
+    QStringLiteral("y"),      QStringLiteral("it, o"), QStringLiteral("1_"),   QStringLiteral("%的%"),
+};
+
 constexpr int searchRounds = 20;
 constexpr int generatedRows = 20000;
 
@@ -70,8 +83,41 @@ struct Figures
     Percentiles shipped;
     Percentiles generated;
     bool haveShipped = false;
+    double shippedFirstSearchMs = -1;
+    double generatedFirstSearchMs = -1;
+    double generatedInsertMs = -1;
+    QString shippedSlowest;
+    QString generatedSlowest;
+    int queriesVerified = 0;
+    int mismatches = 0;
 };
 Figures s_figures;
+bool s_verify = false;
+
+QString describe(const QList<Slang> &slangs)
+{
+    QStringList ids;
+    for (const Slang &s : slangs)
+        ids << QString::number(s.id.value_or(-1));
+    return ids.join(QLatin1Char(','));
+}
+
+// Every query of the mix and the extras through searchSlangs and through
+// the plain statements; whole rows compared, order included.
+void verifySearches(const char *table)
+{
+    SlangDatabaseService &db = SlangDatabaseService::instance();
+    for (const QString &query : queryMix + verifyExtra) {
+        const QList<Slang> fast = wait(db.searchSlangs(query));
+        const QList<Slang> plain = wait(db.searchSlangsPlain(query));
+        ++s_figures.queriesVerified;
+        if (fast != plain) {
+            ++s_figures.mismatches;
+            std::printf("MISMATCH on %s for \"%s\": fast [%s] plain [%s]\n", table, qPrintable(query),
+                        qPrintable(describe(fast)), qPrintable(describe(plain)));
+        }
+    }
+}
 
 // Points the app-support folder at a fresh folder, so the slang service opens a new file.
 void useFreshSupport(QTemporaryDir &dir)
@@ -94,19 +140,35 @@ bool shippedCorpusPresent()
                 .isEmpty();
 }
 
-Percentiles timeSearches()
+// The first search that reaches the LIKE step reads the table into the scan;
+// its time is returned in `firstMs`.
+Percentiles timeSearches(double &firstMs, QString &slowest)
 {
     std::vector<double> ms;
+    QMap<QString, std::vector<double>> perQuery;
     SlangDatabaseService &db = SlangDatabaseService::instance();
-    wait(db.searchSlangs(QStringLiteral("warm")));
+    QElapsedTimer first;
+    first.start();
+    wait(db.searchSlangs(QStringLiteral("zzzz nothing")));
+    firstMs = double(first.nsecsElapsed()) / 1e6;
     for (int round = 0; round < searchRounds; ++round) {
         for (const QString &query : queryMix) {
             QElapsedTimer timer;
             timer.start();
             wait(db.searchSlangs(query));
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            perQuery[query].push_back(ms.back());
         }
     }
+    // The three queries with the largest median, to say where the time goes.
+    QList<QPair<double, QString>> medians;
+    for (auto it = perQuery.cbegin(); it != perQuery.cend(); ++it)
+        medians.append({percentiles(it.value()).p50, it.key()});
+    std::sort(medians.begin(), medians.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList named;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, medians.size()); ++i)
+        named << QStringLiteral("\"%1\" %2 ms").arg(medians.at(i).second).arg(medians.at(i).first, 0, 'f', 2);
+    slowest = named.join(QStringLiteral(", "));
     return percentiles(ms);
 }
 
@@ -130,7 +192,9 @@ void BM_ShippedCorpus(benchmark::State &state)
         s_figures.firstImportMs = timeImport();
         s_figures.repeatImportMs = timeImport();
         s_figures.storedRows = wait(SlangDatabaseService::instance().getSlangCount());
-        s_figures.shipped = timeSearches();
+        s_figures.shipped = timeSearches(s_figures.shippedFirstSearchMs, s_figures.shippedSlowest);
+        if (s_verify)
+            verifySearches("the shipped corpus");
         s_figures.haveShipped = true;
     }
     state.counters["first_import_ms"] = s_figures.firstImportMs;
@@ -179,8 +243,14 @@ void BM_GeneratedRows(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         useFreshSupport(dir);
-        wait(SlangDatabaseService::instance().insertSlangs(generateRows()));
-        s_figures.generated = timeSearches();
+        const QList<Slang> rows = generateRows();
+        QElapsedTimer insert;
+        insert.start();
+        wait(SlangDatabaseService::instance().insertSlangs(rows));
+        s_figures.generatedInsertMs = double(insert.nsecsElapsed()) / 1e6;
+        s_figures.generated = timeSearches(s_figures.generatedFirstSearchMs, s_figures.generatedSlowest);
+        if (s_verify)
+            verifySearches("the generated rows");
     }
     state.counters["p99_ms"] = s_figures.generated.p99;
 }
@@ -191,6 +261,15 @@ BENCHMARK(BM_GeneratedRows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--verify") == 0) {
+            s_verify = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -202,6 +281,8 @@ int main(int argc, char **argv)
                     "(goal: p99 <= 10 ms)\n",
                     qlonglong(queryMix.size()) * searchRounds, s_figures.shipped.p50, s_figures.shipped.p99,
                     s_figures.shipped.max);
+        std::printf("first search on the shipped corpus (reads the LIKE scan): %.2f ms; slowest medians: %s\n",
+                    s_figures.shippedFirstSearchMs, qPrintable(s_figures.shippedSlowest));
     } else {
         std::printf("\nshipped corpus: no season files under assets/slang_data, skipped\n");
     }
@@ -209,5 +290,11 @@ int main(int argc, char **argv)
                 "(goal: p99 <= 10 ms)\n",
                 generatedRows, qlonglong(queryMix.size()) * searchRounds, s_figures.generated.p50,
                 s_figures.generated.p99, s_figures.generated.max);
+    std::printf("first search on the generated rows (reads the LIKE scan): %.2f ms; their insert, index rebuild "
+                "and kept prefix ranks: %.0f ms; slowest medians: %s\n",
+                s_figures.generatedFirstSearchMs, s_figures.generatedInsertMs, qPrintable(s_figures.generatedSlowest));
+    if (s_verify)
+        std::printf("verify: %d searches compared with the plain statements, %d mismatches\n",
+                    s_figures.queriesVerified, s_figures.mismatches);
     return 0;
 }

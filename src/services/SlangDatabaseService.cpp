@@ -1,10 +1,14 @@
 #include "services/SlangDatabaseService.h"
 
 #include "core/AppPaths.h"
+#include "services/SlangLikeScan.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QRegularExpression>
@@ -61,6 +65,137 @@ const QString likeSearch = QStringLiteral("SELECT * FROM slangs WHERE show_name 
                                           "OR episode_plot LIKE ? OR culture_note LIKE ? "
                                           "ORDER BY show_name ASC, season ASC, episode ASC LIMIT %1")
                                .arg(SlangDatabaseService::searchLimit);
+
+// The LIKE step for rows the in-memory scan proposes, by id: SQLite has the
+// last word on every row returned.
+const QString likeConfirm = QStringLiteral("SELECT * FROM slangs WHERE id IN (SELECT value FROM json_each(?)) AND "
+                                           "(show_name LIKE ? OR phrase LIKE ? OR meaning LIKE ? OR context LIKE ? "
+                                           "OR episode_title LIKE ? OR episode_plot LIKE ? OR culture_note LIKE ?)");
+const QString rowsById = QStringLiteral("SELECT * FROM slangs WHERE id IN (SELECT value FROM json_each(?))");
+
+// A one- or two-letter prefix matches most rows of a large table, and ranking
+// all of them takes far longer than a keystroke may. So after each index
+// rebuild the full-text step's answer for every prefix that matches many
+// rows is worked out once and kept here, with the index's averages record
+// (row and token counts) it belongs to: a rebuild over other rows changes
+// that record and the kept answers no longer apply.
+const QString createTopRanks = QStringLiteral("CREATE TABLE IF NOT EXISTS slang_fts_top (prefix TEXT PRIMARY KEY, "
+                                              "stamp BLOB, ids TEXT NOT NULL) WITHOUT ROWID");
+const QString ftsStamp = QStringLiteral("SELECT block FROM slang_fts_data WHERE id = 1");
+const QString topRanksLookup = QStringLiteral("SELECT ids FROM slang_fts_top WHERE prefix = ? AND "
+                                              "stamp = (SELECT block FROM slang_fts_data WHERE id = 1)");
+// Ranking fewer rows than this takes a few milliseconds; more are kept.
+constexpr qint64 hotPrefixRows = 2000;
+
+QString idArray(const std::vector<qint64> &ids)
+{
+    QString json = QStringLiteral("[");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            json += QLatin1Char(',');
+        json += QString::number(ids[i]);
+    }
+    return json + QLatin1Char(']');
+}
+
+// `rows` in the order of `ids`; ids without a row are left out.
+QList<Slang> inOrder(const Rows &rows, const std::vector<qint64> &ids)
+{
+    QHash<qint64, const Row *> byId;
+    for (const Row &row : rows)
+        byId.insert(row.value(QStringLiteral("id")).toLongLong(), &row);
+    QList<Slang> slangs;
+    for (qint64 id : ids) {
+        if (const Row *row = byId.value(id))
+            slangs.append(Slang::fromMap(*row));
+    }
+    return slangs;
+}
+
+// The kept key of a MATCH text that is one prefix term of Latin letters and
+// digits: the tokenizer folds the letters, so "S" asks what "s" asks.
+std::optional<QString> hotPrefixKey(const QString &match)
+{
+    static const QRegularExpression single(QStringLiteral("^\"([A-Za-z0-9]+)\"\\*$"));
+    const QRegularExpressionMatch found = single.match(match);
+    if (!found.hasMatch())
+        return std::nullopt;
+    return found.captured(1).toLower();
+}
+
+// Works out and keeps the full-text answer of every hot prefix, unless the
+// kept ones already belong to the index as it is. Failures only leave the
+// search without them.
+void refreshTopRanks(SqlConnection &db)
+{
+    try {
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'slang_fts_data'")).isValid())
+            return;
+        db.execute(createTopRanks);
+        const QByteArray stamp = db.scalar(ftsStamp).toByteArray();
+        if (stamp.isEmpty()) {
+            db.execute(QStringLiteral("DELETE FROM slang_fts_top"));
+            return;
+        }
+        if (db.scalar(QStringLiteral("SELECT stamp FROM slang_fts_top WHERE prefix = ''")).toByteArray() == stamp)
+            return;
+        db.execute(QStringLiteral(
+            "CREATE VIRTUAL TABLE IF NOT EXISTS temp.slang_fts_terms USING fts5vocab(main, slang_fts, row)"));
+        QHash<QString, qint64> rowsPerPrefix;
+        db.forEachRowReader(QStringLiteral("SELECT term, doc FROM temp.slang_fts_terms"), {},
+                            [&rowsPerPrefix](const RowReader &row) {
+                                const QString term = row.text(0);
+                                const qint64 rows = row.integer(1);
+                                for (qsizetype length = 1; length <= term.size(); ++length) {
+                                    const QChar unit = term.at(length - 1);
+                                    if (!((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')))
+                                        break;
+                                    rowsPerPrefix[term.left(length)] += rows;
+                                }
+                            });
+        db.transaction([&] {
+            db.execute(QStringLiteral("DELETE FROM slang_fts_top"));
+            for (auto it = rowsPerPrefix.cbegin(); it != rowsPerPrefix.cend(); ++it) {
+                if (it.value() < hotPrefixRows)
+                    continue;
+                std::vector<qint64> ids;
+                db.forEachRowReader(ftsSearch, {QString(QLatin1Char('"') + it.key() + QStringLiteral("\"*"))},
+                                    [&ids](const RowReader &row) { ids.push_back(row.integer(0)); });
+                db.execute(QStringLiteral("INSERT INTO slang_fts_top (prefix, stamp, ids) VALUES (?, ?, ?)"),
+                           {it.key(), stamp, idArray(ids)});
+            }
+            db.execute(QStringLiteral("INSERT INTO slang_fts_top (prefix, stamp, ids) VALUES ('', ?, '')"), {stamp});
+        });
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Slang database: prefix ranks not kept:" << error.message();
+    }
+}
+
+// The kept full-text answer for `match`, or none when it is not kept (or no
+// longer applies).
+std::optional<QList<Slang>> keptRanks(SqlConnection &db, const QString &match)
+{
+    const std::optional<QString> key = hotPrefixKey(match);
+    if (!key)
+        return std::nullopt;
+    try {
+        const QVariant kept = db.scalar(topRanksLookup, {*key});
+        if (!kept.isValid())
+            return std::nullopt;
+        const QJsonArray array = QJsonDocument::fromJson(kept.toString().toUtf8()).array();
+        std::vector<qint64> ids;
+        ids.reserve(array.size());
+        for (const QJsonValue &id : array)
+            ids.push_back(id.toInteger());
+        QList<Slang> hits = inOrder(db.query(rowsById, {kept.toString()}), ids);
+        // A row gone since would have let a later one in.
+        if (hits.size() != qsizetype(ids.size()))
+            return std::nullopt;
+        return hits;
+    } catch (const SqlError &) {
+        return std::nullopt;
+    }
+}
 
 // Each step of its own: without FTS5 the file works from the LIKE scan alone.
 void tryStatement(SqlConnection &db, const QString &sql)
@@ -148,7 +283,49 @@ struct SlangDatabaseService::Handle
     // Set on the worker once the schema is in place; jobs run one at a time
     // there, so the first job opens and the ones queued behind it find it done.
     std::atomic<bool> ready = false;
+    // Used on the worker only, like the connection.
+    std::unique_ptr<SlangLikeScan> scan;
 };
+
+namespace {
+
+// The LIKE step. The in-memory scan proposes rows in the step's order and
+// SQLite's LIKE confirms them, a few at a time, until the limit is reached;
+// text the scan cannot take runs the statement itself.
+QList<Slang> likeStep(SqlConnection &db, std::unique_ptr<SlangLikeScan> &scan, const QString &lowered,
+                      const QString &pattern)
+{
+    if (SlangLikeScan::canScan(lowered)) {
+        try {
+            if (!scan || scan->stamp() != SlangLikeScan::stampOf(db))
+                scan = std::make_unique<SlangLikeScan>(SlangLikeScan::load(db));
+            QList<Slang> hits;
+            std::size_t from = 0;
+            std::size_t batch = 64;
+            while (hits.size() < SlangDatabaseService::searchLimit && from < scan->rowCount()) {
+                const std::vector<qint64> ids = scan->nextMatches(lowered, from, batch);
+                if (ids.empty())
+                    break;
+                const QString list = idArray(ids);
+                for (const Slang &hit : inOrder(
+                         db.query(likeConfirm, {list, pattern, pattern, pattern, pattern, pattern, pattern, pattern}),
+                         ids)) {
+                    if (hits.size() == SlangDatabaseService::searchLimit)
+                        break;
+                    hits.append(hit);
+                }
+                batch *= 4;
+            }
+            return hits;
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Slang database: scan failed, running the LIKE statement:" << error.message();
+            scan.reset();
+        }
+    }
+    return toSlangs(db.query(likeSearch, {pattern, pattern, pattern, pattern, pattern, pattern, pattern}));
+}
+
+} // namespace
 
 SlangDatabaseService::SlangDatabaseService(QObject *parent)
     : QObject(parent)
@@ -196,6 +373,8 @@ template <typename F> auto SlangDatabaseService::inDatabase(F &&job)
     return target->db->run([target, job = std::forward<F>(job)](SqlConnection &connection) mutable -> R {
         if (!target->ready.load()) {
             initialise(connection);
+            // A file from before the kept ranks gets them once.
+            refreshTopRanks(connection);
             target->ready.store(true);
         }
         return job(connection);
@@ -295,7 +474,9 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
         try {
             db.execute(rebuildFts);
         } catch (const SqlError &) {
+            return;
         }
+        refreshTopRanks(db);
     });
 }
 
@@ -304,7 +485,34 @@ QFuture<QList<Slang>> SlangDatabaseService::searchSlangs(const QString &query)
     if (query.isEmpty())
         return QtFuture::makeReadyFuture(QList<Slang>());
     const QString match = _buildSlangFtsQuery(query);
+    const QString lowered = query.toLower();
     // Not escaped: "%" and "_" typed by the learner stay wildcards.
+    const QString pattern = QLatin1Char('%') + lowered + QLatin1Char('%');
+    QString error;
+    const std::shared_ptr<Handle> target = handle(&error);
+    return inDatabase([match, lowered, pattern, target](SqlConnection &db) {
+        if (!match.isEmpty()) {
+            std::optional<QList<Slang>> hits = keptRanks(db, match);
+            if (!hits) {
+                try {
+                    hits = toSlangs(db.query(ftsSearch, {match}));
+                } catch (const SqlError &) {
+                    // No index, or a query FTS5 rejects: the LIKE step answers.
+                }
+            }
+            if (hits && !hits->isEmpty())
+                return *hits;
+        }
+        std::unique_ptr<SlangLikeScan> none;
+        return likeStep(db, target ? target->scan : none, lowered, pattern);
+    });
+}
+
+QFuture<QList<Slang>> SlangDatabaseService::searchSlangsPlain(const QString &query)
+{
+    if (query.isEmpty())
+        return QtFuture::makeReadyFuture(QList<Slang>());
+    const QString match = _buildSlangFtsQuery(query);
     const QString pattern = QLatin1Char('%') + query.toLower() + QLatin1Char('%');
     return inDatabase([match, pattern](SqlConnection &db) {
         if (!match.isEmpty()) {
@@ -313,7 +521,6 @@ QFuture<QList<Slang>> SlangDatabaseService::searchSlangs(const QString &query)
                 if (!hits.isEmpty())
                     return hits;
             } catch (const SqlError &) {
-                // No index, or a query FTS5 rejects: the LIKE scan answers.
             }
         }
         return toSlangs(db.query(likeSearch, {pattern, pattern, pattern, pattern, pattern, pattern, pattern}));

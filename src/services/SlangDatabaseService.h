@@ -57,6 +57,10 @@ public:
     // value or inside quoted terms. None for an empty query, without opening
     // the file.
     virtual QFuture<QList<Slang>> searchSlangs(const QString &query);
+    // The same answer from the two statements alone, without the kept prefix
+    // ranks and the in-memory scan that make searchSlangs fast: the reference
+    // the fast path is checked against.
+    QFuture<QList<Slang>> searchSlangsPlain(const QString &query);
 
     // The MATCH text of a query: per blank-separated token one quoted prefix
     // term of its non-CJK units, then one quoted term per CJK unit; all joined

@@ -320,3 +320,54 @@ TEST_F(SlangDatabaseTest, TheLikeStepIgnoresTheCaseOfLatinLetters)
         << "the index folds the accented capital";
     EXPECT_TRUE(search(QStringLiteral("é r")).isEmpty()) << "the LIKE step folds Latin letters only";
 }
+
+TEST_F(SlangDatabaseTest, FastSearchesAnswerAsThePlainStatementsDo)
+{
+    // Enough rows that prefixes such as "s" match thousands of them and get
+    // their ranks kept; Chinese text inside words for the LIKE step.
+    const QStringList words = {QStringLiteral("spill"), QStringLiteral("shade"), QStringLiteral("sus"),
+                               QStringLiteral("break"), QStringLiteral("chill"), QStringLiteral("cap"),
+                               QStringLiteral("vibe"),  QStringLiteral("ghost")};
+    auto corpus = [&](int from, int count) {
+        QList<Slang> rows;
+        for (int i = from; i < from + count; ++i)
+            rows << slang(QStringLiteral("Show %1").arg(i % 7), 1 + i % 3, i / 21,
+                          QStringLiteral("%1 %2").arg(words.at(i % words.size())).arg(i),
+                          i % 5 == 0 ? QStringLiteral("开心 吧") : QStringLiteral("好的"),
+                          QStringLiteral("You %1 it, OK? 在家").arg(words.at((i / 3) % words.size())));
+        return rows;
+    };
+    insert(corpus(0, 2400));
+    const DatabasePtr db = await(service.database());
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM slang_fts_top WHERE prefix = 's'"))).toInt(), 1)
+        << "a prefix of thousands of rows has its ranks kept";
+
+    const QStringList queries = {
+        QStringLiteral("s"),      QStringLiteral("S"),     QStringLiteral("sh"), QStringLiteral("show"),
+        QStringLiteral("y"),      QStringLiteral("b"),     QStringLiteral("ok"), QStringLiteral("chill 1"),
+        QStringLiteral("家"),     QStringLiteral("的"),    QStringLiteral("吧"), QStringLiteral("在家"),
+        QStringLiteral("-x"),     QStringLiteral("it, o"), QStringLiteral("\""), QStringLiteral("a_b"),
+        QStringLiteral("1%9"),    QStringLiteral("_"),     QStringLiteral(" "),  QStringLiteral("zzzz nothing"),
+        QStringLiteral("OK? 在"), QStringLiteral("99"),
+    };
+    auto expectSameAsPlain = [&](const char *when) {
+        for (const QString &query : queries) {
+            const QList<Slang> plain = await(service.searchSlangsPlain(query));
+            EXPECT_EQ(search(query), plain) << when << ": " << qPrintable(query);
+        }
+    };
+    expectSameAsPlain("first import");
+
+    // More rows: the kept ranks belong to the old index, the scan to the old table.
+    insert(corpus(2400, 300));
+    expectSameAsPlain("second import");
+
+    // A row written past the service is seen by the LIKE step all the same.
+    await(db->execute(QStringLiteral("INSERT INTO slangs (show_name, season, episode, phrase, meaning) "
+                                     "VALUES ('Aardvark', 1, 1, 'quirky -xylophone', '怪')")));
+    EXPECT_EQ(phrases(search(QStringLiteral("-xy"))), QStringList{QStringLiteral("quirky -xylophone")});
+    expectSameAsPlain("row written past the service");
+
+    await(db->execute(QStringLiteral("DROP TABLE slang_fts")));
+    expectSameAsPlain("without the full-text index");
+}

@@ -79,6 +79,11 @@ void PictureArea::setBusy(bool busy)
     }
 }
 
+void PictureArea::setKeepsPieces(bool keeps)
+{
+    m_pieces.setEnabled(keeps);
+}
+
 bool PictureArea::isBusy() const
 {
     return m_busy->isVisible();
@@ -147,7 +152,9 @@ void PictureArea::paintScene(QPainter &painter, const QSizeF &area) const
     }
     if (!m_scene.overlay)
         return;
-    AnnotationPainter::paint(painter, area, m_scene.entries, m_scene.pictureSize, m_scene.selected);
+    m_pieces.beginPaint();
+    AnnotationPainter::paint(painter, area, m_scene.entries, m_scene.pictureSize, m_scene.selected, &m_pieces);
+    m_pieces.endPaint();
     if (!m_scene.placing)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/objectdetection/AnnotationPieces.h"
 #include "providers/objectdetection/DetectionEntry.h"
 
 #include <QImage>
@@ -44,6 +45,9 @@ public:
     void setBusy(bool busy);
     const Scene &scene() const { return m_scene; }
     bool isBusy() const;
+    // Whether box outlines and badge circles are kept between paints (on by
+    // default); off draws everything afresh each time.
+    void setKeepsPieces(bool keeps);
 
     double zoom() const { return m_zoom; }
     // A point of the area (unzoomed) in widget coordinates and back.
@@ -84,6 +88,7 @@ private:
     // The picture scaled once to the size it is drawn at in device pixels, so
     // a pan, a box drag or a repaint only copies it.
     mutable QPixmap m_scaled;
+    mutable AnnotationPieces m_pieces;
     Scene m_scene;
     double m_zoom = 1.0;
     QPointF m_pan;

@@ -212,7 +212,7 @@ SavedGalleryDialog::SavedGalleryDialog(const QStringList &pictures, const QStrin
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("galleryCard"));
     auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 12, 8, 0);
+    column->setContentsMargins(0, 12, 8, 12);
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
@@ -259,6 +259,11 @@ SavedGalleryDialog::SavedGalleryDialog(const QStringList &pictures, const QStrin
                      });
     }
     m_scroll->setWidget(grid);
+    // The card's rounded surface is painted by the dialog; a filled viewport
+    // or grid (QScrollArea fills the widget it is given) would square its
+    // bottom corners.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    grid->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     placeCard();
 }
