@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,41 +81,6 @@ QToolButton *smallButton(const QString &name, const QString &tip, QWidget *paren
 }
 
 } // namespace
-
-BusySpinner::BusySpinner(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("busySpinner"));
-    setFixedSize(36, 36);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(16);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 8) % 360;
-        update();
-    });
-}
-
-void BusySpinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::white, 4);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-}
-
-void BusySpinner::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void BusySpinner::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
 
 DetectionActionButton::DetectionActionButton(const QString &icon, const QString &label, QWidget *parent)
     : QAbstractButton(parent)

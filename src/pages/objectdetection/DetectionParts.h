@@ -9,25 +9,7 @@
 class AppDialog;
 class QLabel;
 class QPushButton;
-class QTimer;
 class QToolButton;
-
-// A white arc turning while a recognition runs.
-class BusySpinner : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit BusySpinner(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer *m_timer = nullptr;
-    int m_angle = 0;
-};
 
 // One of the placeholder's two large buttons: a raised card 140 wide with a
 // blue icon above its label.

@@ -3,6 +3,7 @@
 #include "pages/objectdetection/AnnotationPainter.h"
 #include "pages/objectdetection/DetectionParts.h"
 #include "theme/AppColors.h"
+#include "widgets/BusyRing.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -46,7 +47,10 @@ PictureArea::PictureArea(QWidget *parent)
     auto *column = new QVBoxLayout(m_busy);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(16);
-    auto *spinner = new BusySpinner(m_busy);
+    auto *spinner = new BusyRing(36, m_busy);
+    spinner->setObjectName(QStringLiteral("busySpinner"));
+    spinner->setColor(Qt::white);
+    spinner->setStroke(4);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("DeepSeek AI 正在识别..."), m_busy);
     text->setObjectName(QStringLiteral("busyText"));
