@@ -5,12 +5,15 @@
 // The first card comes from a sample while the whole list is still read; the
 // next round starts once it has been read.
 // The whole-row read the page used before is timed alongside for reference.
+// The page itself holds only each word's key and a chunk or two of cards.
 
 #include "BenchSupport.h"
+#include "data/WordListKeys.h"
 #include "data/WordRepository.h"
 #include "pages/StudyPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
+#include "providers/study/StudyDeck.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -101,6 +104,25 @@ double listMegabytes(WordColumns columns, qsizetype *count)
     return after - before;
 }
 
+// The memory the study page's deck holds for every word: the keys of the
+// list, one chunk of cards shown and the next one read ahead.
+double deckMegabytes(qsizetype *count)
+{
+    malloc_trim(0);
+    const double before = residentMb();
+    StudyDeck deck;
+    deck.load(wait(WordListKeys::keys(WordListKeys::List::all)));
+    for (int chunk = 0; chunk < 2; ++chunk) {
+        const std::optional<StudyDeck::ChunkRequest> request = deck.chunkRequest();
+        if (request)
+            deck.supplyChunk(*request, wait(WordListKeys::cards(request->ids)));
+    }
+    malloc_trim(0);
+    const double after = residentMb();
+    *count = deck.keys().size();
+    return after - before;
+}
+
 void BM_AllWords(benchmark::State &state)
 {
     ensureStore();
@@ -140,6 +162,9 @@ int main(int argc, char **argv)
         const double whole = listMegabytes(WordColumns::All, &count);
         std::printf("list of all %lld words held: %.0f MB as cards (goal <= 100 MB), %.0f MB as whole rows\n",
                     static_cast<long long>(count), card, whole);
+        const double deck = deckMegabytes(&count);
+        std::printf("the study page's deck of %lld words (keys, a chunk of cards shown, one read ahead): %.1f MB\n",
+                    static_cast<long long>(count), deck);
     }
     ProviderRegistry::uninstall();
     s_store.reset();

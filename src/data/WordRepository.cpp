@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "data/WordListKeys.h"
 #include "models/Schema.h"
 
 #include <QDebug>
@@ -65,9 +66,30 @@ const QString selectCardWords = QStringLiteral("SELECT ") % W::id % u',' % W::wo
                      " AND t.path GLOB '$.definitions[[][0-9]*]') AS ")
     % posListColumn % QStringLiteral(" FROM ") % W::table;
 
-const QString &selectFor(WordColumns columns)
+// Only what a list keeps of every word while it reads cards by the chunk.
+const QString selectKeyWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u','
+    % W::isMastered % QStringLiteral(" FROM ") % W::table;
+
+// How much of each row a list read takes: the two kinds of WordColumns, or
+// only the keys (WordListKeys).
+enum class ListRead { All, Card, Key };
+
+ListRead readOf(WordColumns columns)
 {
-    return columns == WordColumns::Card ? selectCardWords : selectWords;
+    return columns == WordColumns::Card ? ListRead::Card : ListRead::All;
+}
+
+const QString &selectFor(ListRead read)
+{
+    switch (read) {
+    case ListRead::Card:
+        return selectCardWords;
+    case ListRead::Key:
+        return selectKeyWords;
+    case ListRead::All:
+        break;
+    }
+    return selectWords;
 }
 const QString byWord = QStringLiteral(" ORDER BY ") % W::word;
 const QString selectWordById = selectWords % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?");
@@ -198,30 +220,63 @@ bool readPlainCardRow(const RowReader &row, Word &word)
     return true;
 }
 
-Word readListWord(const RowReader &row, WordColumns columns)
+Word readListWord(const RowReader &row, ListRead read)
 {
     const Row map = row.toRow();
     Word word = Word::fromMap(map);
-    if (columns == WordColumns::Card)
+    if (read == ListRead::Card)
         takePartsOfSpeech(word, map.value(posListColumn).toString());
+    if (read == ListRead::Key)
+        word.hasDetail = false;
     return word;
+}
+
+// Fills a fresh `word` with a key row (selectKeyWords) when its columns hold
+// the kinds the table declares; false otherwise, and Word::fromMap reads it.
+bool readPlainKeyRow(const RowReader &row, Word &word)
+{
+    using Kind = RowReader::Kind;
+    if (row.kind(0) != Kind::Integer || row.kind(1) != Kind::Text || row.kind(2) != Kind::Text)
+        return false;
+    const Kind mastered = row.kind(3);
+    if (mastered != Kind::Integer && mastered != Kind::Null)
+        return false;
+    word.id = row.integer(0);
+    word.word = row.text(1);
+    word.definition = row.text(2);
+    word.isMastered = mastered == Kind::Integer && row.integer(3) == 1;
+    word.hasDetail = false;
+    return true;
+}
+
+bool readPlainRow(const RowReader &row, ListRead read, Word &word)
+{
+    switch (read) {
+    case ListRead::Card:
+        return readPlainCardRow(row, word);
+    case ListRead::Key:
+        return readPlainKeyRow(row, word);
+    case ListRead::All:
+        break;
+    }
+    return false;
 }
 
 // Reads the rows `where` picks, ordered by word, one by one, so they are
 // never all held as maps at once. Counting first (unless the caller knows
 // at most how many come) spares the list the moves of its growth: a word
 // has many fields.
-QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantList &params, WordColumns columns,
+QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantList &params, ListRead read,
                       std::optional<qsizetype> atMost = std::nullopt)
 {
     QList<Word> words;
     words.reserve(atMost ? *atMost
                          : db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
-    db.forEachRowReader(selectFor(columns) % where % byWord, params, [&words, columns](const RowReader &row) {
+    db.forEachRowReader(selectFor(read) % where % byWord, params, [&words, read](const RowReader &row) {
         // Built in place: moving a word costs as much as filling it.
         Word &word = words.emplaceBack();
-        if (columns != WordColumns::Card || !readPlainCardRow(row, word))
-            word = readListWord(row, columns);
+        if (!readPlainRow(row, read, word))
+            word = readListWord(row, read);
     });
     return words;
 }
@@ -302,67 +357,72 @@ QString WordRepository::dayKey(const QDate &date)
 
 // ----- word lists -----
 
+namespace {
+
+// Words of `bookId` not yet studied, without those of lower books with `dedup`.
+QList<Word> wordsByBook(SqlConnection &db, const QString &bookId, bool dedup, ListRead read)
+{
+    QList<Word> words = readWords(db,
+                                  QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
+                                      % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ")
+                                      % W::isMastered % QStringLiteral(" = 0"),
+                                  {bookId}, read);
+    const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
+    if (lower.isEmpty())
+        return words;
+
+    QStringList placeholders;
+    QVariantList params;
+    for (const QString &key : lower) {
+        placeholders << QStringLiteral("?");
+        params << key;
+    }
+    const Rows known = db.query(QStringLiteral("SELECT DISTINCT LOWER(") % W::word % QStringLiteral(") AS w FROM ")
+                                    % W::table % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" IN (")
+                                    % placeholders.join(u',') % u')',
+                                params);
+    // SQLite's LOWER folds ASCII letters only, so fold its values again:
+    // "Éclair" and "éclair" then meet whichever book holds which.
+    QSet<QString> seen;
+    seen.reserve(known.size());
+    for (const Row &row : known)
+        seen.insert(row.value(QStringLiteral("w")).toString().toLower());
+
+    words.removeIf([&seen](const Word &word) { return seen.contains(word.word.toLower()); });
+    return words;
+}
+
+const QString masteredWhere = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1");
+const QString rememberedWhere = QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
+    % W::isMastered % QStringLiteral(" = 0");
+const QString wordBookWhere = QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1");
+
+} // namespace
+
 QFuture<QList<Word>> WordRepository::getWordsByBook(const QString &bookId, bool dedup, WordColumns columns)
 {
-    return inDatabase([bookId, dedup, columns](SqlConnection &db) {
-        QList<Word> words = readWords(db,
-                                      QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ")
-                                          % W::isInWordbook % QStringLiteral(" = 0 AND ") % W::isRemembered
-                                          % QStringLiteral(" = 0 AND ") % W::isMastered % QStringLiteral(" = 0"),
-                                      {bookId}, columns);
-        const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
-        if (lower.isEmpty())
-            return words;
-
-        QStringList placeholders;
-        QVariantList params;
-        for (const QString &key : lower) {
-            placeholders << QStringLiteral("?");
-            params << key;
-        }
-        const Rows known = db.query(QStringLiteral("SELECT DISTINCT LOWER(") % W::word % QStringLiteral(") AS w FROM ")
-                                        % W::table % QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" IN (")
-                                        % placeholders.join(u',') % u')',
-                                    params);
-        // SQLite's LOWER folds ASCII letters only, so fold its values again:
-        // "Éclair" and "éclair" then meet whichever book holds which.
-        QSet<QString> seen;
-        seen.reserve(known.size());
-        for (const Row &row : known)
-            seen.insert(row.value(QStringLiteral("w")).toString().toLower());
-
-        words.removeIf([&seen](const Word &word) { return seen.contains(word.word.toLower()); });
-        return words;
-    });
+    return inDatabase(
+        [bookId, dedup, columns](SqlConnection &db) { return wordsByBook(db, bookId, dedup, readOf(columns)); });
 }
 
 QFuture<QList<Word>> WordRepository::getMasteredWords(WordColumns columns)
 {
-    return inDatabase([columns](SqlConnection &db) {
-        return readWords(db, QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1"), {}, columns);
-    });
+    return inDatabase([columns](SqlConnection &db) { return readWords(db, masteredWhere, {}, readOf(columns)); });
 }
 
 QFuture<QList<Word>> WordRepository::getRememberedWords(WordColumns columns)
 {
-    return inDatabase([columns](SqlConnection &db) {
-        return readWords(db,
-                         QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ") % W::isMastered
-                             % QStringLiteral(" = 0"),
-                         {}, columns);
-    });
+    return inDatabase([columns](SqlConnection &db) { return readWords(db, rememberedWhere, {}, readOf(columns)); });
 }
 
 QFuture<QList<Word>> WordRepository::getWordBookWords(WordColumns columns)
 {
-    return inDatabase([columns](SqlConnection &db) {
-        return readWords(db, QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1"), {}, columns);
-    });
+    return inDatabase([columns](SqlConnection &db) { return readWords(db, wordBookWhere, {}, readOf(columns)); });
 }
 
 QFuture<QList<Word>> WordRepository::getAllWords(WordColumns columns)
 {
-    return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, columns); });
+    return inDatabase([columns](SqlConnection &db) { return readWords(db, QString(), {}, readOf(columns)); });
 }
 
 namespace {
@@ -377,7 +437,7 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
         % QStringLiteral(" FROM ") % W::table % where % QStringLiteral(" ORDER BY ") % order
         % QStringLiteral(" LIMIT ?)");
     const int wanted = std::clamp(limit, 0, sample.total);
-    sample.words = readWords(db, picked, {wanted}, WordColumns::Card, wanted);
+    sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
     return sample;
 }
 
@@ -1112,5 +1172,65 @@ QFuture<void> WordRepository::mergeCheckins(const QList<CheckinEntry> &entries)
                 db.execute(replaceCheckin, {entry.date, entry.streak});
             recountTodayStreak(db, today);
         });
+    });
+}
+
+// ----- keys and cards of long lists -----
+
+namespace {
+
+template <typename F> auto inMainDatabase(F &&job)
+{
+    return AppDatabase::instance()
+        .database()
+        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
+        .unwrap();
+}
+
+} // namespace
+
+QFuture<QList<Word>> WordListKeys::keys(List list, const QString &bookId, bool dedup)
+{
+    return inMainDatabase([list, bookId, dedup](SqlConnection &db) {
+        switch (list) {
+        case List::book:
+            return wordsByBook(db, bookId, dedup, ListRead::Key);
+        case List::wordBook:
+            return readWords(db, wordBookWhere, {}, ListRead::Key);
+        case List::remembered:
+            return readWords(db, rememberedWhere, {}, ListRead::Key);
+        case List::mastered:
+            return readWords(db, masteredWhere, {}, ListRead::Key);
+        case List::all:
+            break;
+        }
+        return readWords(db, QString(), {}, ListRead::Key);
+    });
+}
+
+QFuture<QList<Word>> WordListKeys::cards(const QList<qint64> &ids)
+{
+    // One JSON array binds any number of ids to one prepared statement.
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    const QString idArray = u'[' % numbers.join(u',') % u']';
+    return inMainDatabase([ids, idArray](SqlConnection &db) {
+        const QList<Word> read = readWords(
+            db, QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT value FROM json_each(?))"), {idArray},
+            ListRead::Card, ids.size());
+        QHash<qint64, qsizetype> positions;
+        positions.reserve(read.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            positions.insert(read.at(i).id.value_or(-1), i);
+        QList<Word> words;
+        words.reserve(read.size());
+        for (const qint64 id : ids) {
+            const auto found = positions.constFind(id);
+            if (found != positions.constEnd())
+                words.append(read.at(*found));
+        }
+        return words;
     });
 }

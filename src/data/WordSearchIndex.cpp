@@ -201,7 +201,7 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
             next = std::exchange(state->queued, nullptr);
             if (!next) {
                 state->running = false;
-                WordSearchReads::rebuildEnded();
+                WordSearchReads::rebuildEnded(*db);
             }
         }
         if (next)
@@ -228,7 +228,7 @@ QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &stat
             return state->queued->future();
         }
         state->running = true;
-        WordSearchReads::rebuildRequested();
+        WordSearchReads::rebuildRequested(*db);
         promise->start();
         state->tail = promise->future();
     }

@@ -2,16 +2,24 @@
 
 #include <QDebug>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
-std::atomic<int> s_rebuilds{0};
+// Rebuilds running per database, by handle: a rebuild holds its handle until
+// it ends, so an address is never reused while it is counted.
+std::mutex rebuildsMutex;
+
+std::unordered_map<const Database *, int> &rebuilds()
+{
+    static std::unordered_map<const Database *, int> counts;
+    return counts;
+}
 
 // The query-only connection's thread. It opens the file for a run of tasks
 // and closes it once the queue is empty, so no handle stays open on a file
@@ -97,19 +105,30 @@ private:
 
 namespace WordSearchReads {
 
-void rebuildRequested()
+void rebuildRequested(const Database &db)
 {
-    ++s_rebuilds;
+    std::lock_guard lock(rebuildsMutex);
+    ++rebuilds()[&db];
 }
 
-void rebuildEnded()
+void rebuildEnded(const Database &db)
 {
-    --s_rebuilds;
+    std::lock_guard lock(rebuildsMutex);
+    auto &counts = rebuilds();
+    const auto found = counts.find(&db);
+    if (found == counts.end())
+        return;
+    // Dropped at zero: a later database may take the same address.
+    if (--found->second <= 0)
+        counts.erase(found);
 }
 
-bool rebuildRunning()
+bool rebuildRunning(const Database &db)
 {
-    return s_rebuilds.load() > 0;
+    std::lock_guard lock(rebuildsMutex);
+    const auto &counts = rebuilds();
+    const auto found = counts.find(&db);
+    return found != counts.end() && found->second > 0;
 }
 
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task)

@@ -21,23 +21,25 @@
 
 namespace WordSearchReads {
 
-// Counts a rebuild (or the start-up check) of the search indexes from its
-// request to its end; every call of the first is matched by one of the second.
-void rebuildRequested();
-void rebuildEnded();
-bool rebuildRunning();
+// Counts a rebuild (or the start-up check) of the search indexes of `db`
+// from its request to its end; every call of the first is matched by one of
+// the second, while `db` is alive. Each database counts its own, so a
+// rebuild of one file never sends another file's searches away.
+void rebuildRequested(const Database &db);
+void rebuildEnded(const Database &db);
+bool rebuildRunning(const Database &db);
 
 // Runs `task` on the query-only connection to the file at `path`, one task
 // at a time in the order given.
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
 
 // Runs the search `job(SqlConnection &)` on the worker of `db`, or on the
-// query-only connection while a rebuild runs. A failure comes out of the
+// query-only connection while a rebuild of `db` runs. A failure comes out of the
 // future as SqlError.
 template <typename F> auto run(const DatabasePtr &db, F &&job)
 {
     using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
-    if (!rebuildRunning())
+    if (!rebuildRunning(*db))
         return db->run(std::forward<F>(job));
     auto promise = std::make_shared<QPromise<R>>();
     auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));

@@ -1,6 +1,7 @@
 #include "pages/StudyPage.h"
 
 #include "core/LogicalKeys.h"
+#include "data/WordListKeys.h"
 #include "data/WordRepository.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
@@ -401,9 +402,20 @@ void StudyPage::loadWords()
                          showLoaded();
                      });
     }
-    // The card needs no detail; the sheet reads it when it opens.
-    const QFuture<QList<Word>> loaded = everyWord ? words.getAllWords(WordColumns::Card)
-                                                  : words.getWordsByBook(*book, m_dedupEnabled, WordColumns::Card);
+    // Only each word's key is held; the cards are read a chunk at a time, and
+    // the sheet reads a word's detail when it opens.
+    using List = WordListKeys::List;
+    QFuture<QList<Word>> loaded;
+    if (everyWord)
+        loaded = WordListKeys::keys(List::all);
+    else if (*book == WordProvider::wordBookKey)
+        loaded = WordListKeys::keys(List::wordBook);
+    else if (*book == WordProvider::reviewKey)
+        loaded = WordListKeys::keys(List::remembered);
+    else if (*book == WordProvider::masteredKey)
+        loaded = WordListKeys::keys(List::mastered);
+    else
+        loaded = WordListKeys::keys(List::book, *book, m_dedupEnabled);
     whenFinished(loaded, this, [this, serial](QFuture<QList<Word>> done) {
         if (serial != m_loadSerial)
             return;
@@ -423,12 +435,52 @@ void StudyPage::loadWords()
         } else {
             m_deck.load(done.takeResult());
         }
+        fetchChunk();
         if (completesSample) {
             // The learner may be typing a search already: it stays.
             refresh();
             return;
         }
+        if (m_deck.awaitsFirstChunk()) {
+            // The spinner stays until the first chunk's cards come.
+            m_chunkLoadSerial = serial;
+            return;
+        }
         showLoaded();
+    });
+}
+
+void StudyPage::fetchChunk()
+{
+    const std::optional<StudyDeck::ChunkRequest> request = m_deck.chunkRequest();
+    if (!request)
+        return;
+    if (m_chunkInFlight && m_chunkInFlight->generation == request->generation
+        && m_chunkInFlight->start == request->start)
+        return;
+    m_chunkInFlight = request;
+    whenFinished(WordListKeys::cards(request->ids), this, [this, request = *request](QFuture<QList<Word>> done) {
+        if (m_chunkInFlight && m_chunkInFlight->generation == request.generation
+            && m_chunkInFlight->start == request.start)
+            m_chunkInFlight.reset();
+        QList<Word> cards;
+        if (const auto failure = futureFailure(done)) {
+            // The chunk's words are passed over rather than waited for forever.
+            qWarning().noquote() << "Reading the study cards failed:" << failureText(failure);
+        } else {
+            cards = done.takeResult();
+        }
+        if (!m_deck.supplyChunk(request, std::move(cards))) {
+            fetchChunk();
+            return;
+        }
+        if (m_loading) {
+            if (m_chunkLoadSerial == m_loadSerial && !m_deck.awaitsFirstChunk())
+                showLoaded();
+        } else {
+            refresh();
+        }
+        fetchChunk();
     });
 }
 
@@ -460,7 +512,8 @@ void StudyPage::refresh()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_clearButton->setVisible(!m_deck.query().isEmpty());
-    if (m_loading) {
+    // Without a card to keep showing, a list that waits for its cards spins.
+    if (m_loading || (m_deck.isEmpty() && m_deck.awaitsFirstChunk())) {
         m_body->setCurrentIndex(LoadingPage);
         return;
     }
@@ -611,6 +664,7 @@ void StudyPage::nextWord()
 {
     m_deck.next();
     refreshCard();
+    fetchChunk();
 }
 
 void StudyPage::prevWord()
@@ -751,6 +805,7 @@ void StudyPage::onSearchChanged(const QString &text)
         return;
     if (m_deck.query().isEmpty()) {
         m_searchDebounce->stop();
+        fetchChunk();
         refresh();
         return;
     }

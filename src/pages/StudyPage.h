@@ -54,6 +54,8 @@ private:
     QWidget *buildCardArea();
 
     void loadWords();
+    // Reads the cards the deck asks for, one request at a time.
+    void fetchChunk();
     void showLoaded();
     void reloadFromStart();
     void pickUpBookChange();
@@ -88,6 +90,9 @@ private:
     int m_loadSerial = 0;
     // The load whose sample the deck shows.
     int m_sampleSerial = 0;
+    // The load whose first chunk of cards is being read.
+    int m_chunkLoadSerial = 0;
+    std::optional<StudyDeck::ChunkRequest> m_chunkInFlight;
     std::optional<QString> m_loadedBook;
     bool m_usAccent = true;
     bool m_dedupEnabled = false;

@@ -12,11 +12,14 @@
 #include "widgets/WordListParts.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -160,6 +163,9 @@ void VideoPage::_onProviderUpdate()
     }
     if (error == m_lastShownError)
         return;
+    // A tab behind another keeps its error for when it is shown.
+    if (!isVisible())
+        return;
     m_lastShownError = error;
     SnackBarHost *host = SnackBarHost::of(this);
     if (!host) {
@@ -170,6 +176,7 @@ void VideoPage::_onProviderUpdate()
         host->dismissCurrent();
     SnackBarRequest request;
     request.text = QStringLiteral("加载失败：") + error;
+    m_snackText = request.text;
     request.actionLabel = QStringLiteral("重试");
     request.onAction = [page = QPointer<VideoPage>(this)] {
         if (page)
@@ -198,6 +205,28 @@ bool VideoPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_feedArea && event->type() == QEvent::Resize)
         placeFeedOverlays();
     return QWidget::eventFilter(watched, event);
+}
+
+void VideoPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_listening)
+        _onProviderUpdate();
+}
+
+void VideoPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window hides the tab too; the snack waits for it there.
+    if (event->spontaneous())
+        return;
+    const QString text = std::exchange(m_snackText, QString());
+    SnackBarHost *host = SnackBarHost::of(this);
+    if (text.isEmpty() || !host || !host->isShowing() || host->currentText() != text)
+        return;
+    host->dismissCurrent();
+    // Shown again when the learner comes back while the error stands.
+    m_lastShownError.clear();
 }
 
 void VideoPage::changeEvent(QEvent *event)

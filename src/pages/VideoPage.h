@@ -16,8 +16,11 @@ class VideoProvider;
 // The video tab: a full-size vertical feed of the catalogue's videos with
 // the category pills over its top, or a spinner while the first load runs,
 // or an empty state (with "重试" when the load failed). A failed load also
-// shows a snack with "重试", once per error text. No app bar of its own: the
-// home screen titles it.
+// shows a snack with "重试", once per error text, only while the tab is
+// shown: the home screen loads the tab behind the others, and a snack over
+// them would speak of a tab the learner is not looking at. Leaving the tab
+// takes its snack away; coming back shows it again while the error stands.
+// No app bar of its own: the home screen titles it.
 class VideoPage : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void afterFirstFrame();
@@ -53,5 +58,7 @@ private:
     QPushButton *m_retry = nullptr;
     // The error text last shown in a snack; empty when none stands.
     QString m_lastShownError;
+    // The text of the snack this page put on screen, while it may be there.
+    QString m_snackText;
     bool m_listening = false;
 };

@@ -1,8 +1,11 @@
+#include "data/WordListKeys.h"
 #include "data/WordRepository.h"
 
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,58 @@ TEST_F(WordIdsTest, TextsOfTheAskedRowsOnlyInIdOrder)
     EXPECT_EQ(words.at(0).definition, QStringLiteral("义1"));
     EXPECT_FALSE(words.at(0).hasDetail);
     EXPECT_EQ(words.at(1).word, QStringLiteral("w3"));
+}
+
+TEST_F(WordIdsTest, CardsOfTheAskedRowsComeInTheAskedOrderAsAListReadsThem)
+{
+    const QList<qint64> ids = addWords(5);
+    execute(QStringLiteral("UPDATE word SET us_phonetic = '/x/', is_remembered = 1, detail_json = ? WHERE id = ?"),
+            {QStringLiteral("{\"definitions\":[{\"pos\":\"n\",\"tranCn\":\"x\"}]}"), ids.at(3)});
+    const QList<Word> cards = await(WordListKeys::cards({ids.at(3), 999999, ids.at(0), ids.at(4)}));
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards.at(0).id, ids.at(3));
+    EXPECT_EQ(cards.at(1).id, ids.at(0));
+    EXPECT_EQ(cards.at(2).id, ids.at(4));
+
+    // Each card is the one the whole list holds for its row.
+    const QList<Word> list = await(repo().getAllWords(WordColumns::Card));
+    for (const Word &card : cards) {
+        const auto same = std::find_if(list.begin(), list.end(), [&card](const Word &w) { return w.id == card.id; });
+        ASSERT_NE(same, list.end());
+        EXPECT_EQ(card.toMap(), same->toMap());
+        EXPECT_EQ(card.partOfSpeech, same->partOfSpeech);
+        EXPECT_FALSE(card.hasDetail);
+    }
+    EXPECT_TRUE(await(WordListKeys::cards({})).isEmpty());
+}
+
+TEST_F(WordIdsTest, KeysHoldTheIdTextDefinitionAndMasteredFlagOnly)
+{
+    const QList<qint64> ids = addWords(3);
+    execute(QStringLiteral("UPDATE word SET is_mastered = 1, us_phonetic = '/x/' WHERE id = ?"), {ids.at(1)});
+    const QList<Word> keys = await(WordListKeys::keys(WordListKeys::List::all));
+    ASSERT_EQ(keys.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(keys.at(i).id, ids.at(i));
+        EXPECT_EQ(keys.at(i).word, QStringLiteral("w%1").arg(i));
+        EXPECT_EQ(keys.at(i).definition, QStringLiteral("义%1").arg(i));
+        EXPECT_EQ(keys.at(i).isMastered, i == 1);
+        EXPECT_FALSE(keys.at(i).usPhonetic);
+        EXPECT_FALSE(keys.at(i).hasDetail);
+    }
+    // A book's list leaves out the same words as its cards do.
+    const auto idsOf = [](const QList<Word> &words) {
+        QList<qint64> out;
+        for (const Word &word : words)
+            out << word.id.value_or(-1);
+        return out;
+    };
+    using List = WordListKeys::List;
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::book, QStringLiteral("b")))),
+              idsOf(await(repo().getWordsByBook(QStringLiteral("b"), false, WordColumns::Card))));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::mastered))), idsOf(await(repo().getMasteredWords())));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::remembered))), idsOf(await(repo().getRememberedWords())));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::wordBook))), idsOf(await(repo().getWordBookWords())));
 }
 
 } // namespace

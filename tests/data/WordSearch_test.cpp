@@ -389,7 +389,7 @@ TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
             gate->acquire();
         });
     });
-    WordSearchReads::rebuildRequested();
+    WordSearchReads::rebuildRequested(*db);
     const QFuture<qint64> reading = WordSearchReads::run(db, names);
     const bool answered = waitUntil([&] { return reading.isFinished(); });
     const bool writeOpen = !writing.isFinished();
@@ -399,7 +399,7 @@ TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
     QFuture<void> refused = WordSearchReads::run(
         db, [](SqlConnection &c) { c.execute(QStringLiteral("DELETE FROM word")); });
     const bool refusedAnswered = waitUntil([&] { return refused.isFinished(); });
-    WordSearchReads::rebuildEnded();
+    WordSearchReads::rebuildEnded(*db);
     ASSERT_TRUE(answered);
     EXPECT_TRUE(writeOpen);
     EXPECT_EQ(reading.result(), 0);
@@ -408,6 +408,33 @@ TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
     ASSERT_TRUE(refusedAnswered);
     EXPECT_THROW(refused.waitForFinished(), SqlError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 9);
+}
+
+// Each file counts its own rebuilds: a rebuild of one store sends only its
+// own searches to the query-only connection.
+TEST_F(WordSearchTest, ARebuildOfOneDatabaseLeavesTheSearchesOfAnotherOnItsWorker)
+{
+    const DatabasePtr other = Database::forPath(QDir(env.root()).filePath(QStringLiteral("other.db")));
+    await(other->execute(QStringLiteral("CREATE TABLE note (text TEXT)")));
+    const auto write = [](SqlConnection &c) { c.execute(QStringLiteral("INSERT INTO note VALUES ('x')")); };
+
+    WordSearchReads::rebuildRequested(*other);
+    EXPECT_TRUE(WordSearchReads::rebuildRunning(*other));
+    EXPECT_FALSE(WordSearchReads::rebuildRunning(*db));
+    // The other file's work goes to the query-only connection, which writes nothing.
+    QFuture<void> refused = WordSearchReads::run(other, write);
+    const bool refusedAnswered = waitUntil([&] { return refused.isFinished(); });
+    // This file's runs on its worker as ever.
+    await(db->execute(QStringLiteral("CREATE TABLE note (text TEXT)")));
+    EXPECT_NO_THROW(await(WordSearchReads::run(db, write)));
+    WordSearchReads::rebuildEnded(*other);
+
+    ASSERT_TRUE(refusedAnswered);
+    EXPECT_THROW(refused.waitForFinished(), SqlError);
+    EXPECT_FALSE(WordSearchReads::rebuildRunning(*other));
+    EXPECT_NO_THROW(await(WordSearchReads::run(other, write)));
+    EXPECT_EQ(await(other->scalar(QStringLiteral("SELECT COUNT(*) FROM note"))).toLongLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM note")).toLongLong(), 1);
 }
 
 TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)

@@ -136,14 +136,42 @@ TEST_F(StudyPageTest, ABookLargerThanOneChunkStepsThroughChunksAndWraps)
     EXPECT_EQ(position(), QStringLiteral("500 / 1200"));
     EXPECT_EQ(currentWord(), QStringLiteral("w0499"));
 
+    // The next chunk's cards are read behind the first; a step past the end
+    // waits for them.
     click(QStringLiteral("nextButton"));
-    EXPECT_EQ(position(), QStringLiteral("501 / 1200"));
+    ASSERT_TRUE(waitUntil([&] { return position() == QStringLiteral("501 / 1200"); }));
     EXPECT_EQ(currentWord(), QStringLiteral("w0500"));
 
+    // Keys pressed faster than a chunk is read all count.
     for (int i = 501; i <= 1200; ++i)
         press(cardArea(), Qt::Key_Right);
-    EXPECT_EQ(position(), QStringLiteral("1 / 1200"));
+    ASSERT_TRUE(waitUntil([&] { return position() == QStringLiteral("1 / 1200"); }));
     EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+}
+
+// The page holds only each word's key; a chunk's cards are read from the
+// store when the learner comes near it, so they show the row as it is then.
+TEST_F(StudyPageTest, CardsAreReadAChunkAtATimeAsTheLearnerStepsOn)
+{
+    addNumberedWords(1600);
+    start();
+    execute(QStringLiteral("UPDATE word SET definition = ? WHERE word IN ('w0001', 'w1000')"),
+            {QStringLiteral("n. 改过的")});
+    execute(QStringLiteral("DELETE FROM word WHERE word = 'w1001'"));
+
+    // The first chunk was read before the change; the third is read after it.
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("w0001"));
+    EXPECT_EQ(text(QStringLiteral("definitionLabel")), QStringLiteral("n. 词1"));
+    for (int i = 2; i <= 1000; ++i) {
+        press(cardArea(), Qt::Key_Right);
+        ASSERT_TRUE(waitUntil([&] { return position() == QStringLiteral("%1 / 1600").arg(i + 1); })) << i;
+    }
+    EXPECT_EQ(currentWord(), QStringLiteral("w1000"));
+    EXPECT_EQ(text(QStringLiteral("definitionLabel")), QStringLiteral("n. 改过的"));
+    // A row deleted before its chunk was read is passed over.
+    press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(currentWord(), QStringLiteral("w1002"));
 }
 
 // Every word of a large store: the page shows a sample first and the whole
@@ -164,6 +192,8 @@ TEST_F(StudyPageTest, ALargeStoreShowsASampleThatTheWholeListCompletes)
     for (int i = 0; i < 1600; ++i) {
         seen.insert(currentWord());
         press(cardArea(), Qt::Key_Right);
+        const QString next = QStringLiteral("%1 / 1600").arg((i + 1) % 1600 + 1);
+        ASSERT_TRUE(waitUntil([&] { return position() == next; })) << i;
     }
     EXPECT_EQ(seen.size(), 1600);
     EXPECT_EQ(position(), QStringLiteral("1 / 1600"));

@@ -198,6 +198,43 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
     EXPECT_EQ(shown.count(), 1);
 }
 
+// The home screen builds the tab behind the others: its failure snack
+// shows only while the tab is the one on screen.
+TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsShown)
+{
+    backend.on("GET", catalogPath, FakeReply::empty(500));
+    auto *tabs = new QStackedWidget;
+    auto *otherTab = new QWidget(tabs);
+    tabs->addWidget(otherTab);
+    page = new VideoPage(tabs);
+    tabs->addWidget(page);
+    open(tabs, false);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 1 && !provider().isLoading(); }, 20000));
+    QTest::qWait(50);
+    EXPECT_FALSE(provider().errorText().isEmpty());
+    EXPECT_FALSE(snacks->isShowing());
+
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
+    tabs->setCurrentWidget(page);
+    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
+
+    // Leaving the tab takes the snack along; coming back brings it again.
+    tabs->setCurrentWidget(otherTab);
+    EXPECT_FALSE(snacks->isShowing());
+    tabs->setCurrentWidget(page);
+    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+    EXPECT_EQ(shown.count(), 2);
+
+    // Once the learner has closed it, it stays closed for that error.
+    snacks->dismissCurrent();
+    tabs->setCurrentWidget(otherTab);
+    tabs->setCurrentWidget(page);
+    QTest::qWait(50);
+    EXPECT_FALSE(snacks->isShowing());
+    EXPECT_EQ(shown.count(), 2);
+}
+
 TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
 {
     backend.on("GET", catalogPath, FakeReply::json(catalog()));

@@ -5,117 +5,276 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
+
+namespace {
+
+QList<qint64> idsOf(const QList<StudyDeck::Key> &keys, qsizetype start, qsizetype count)
+{
+    QList<qint64> ids;
+    const qsizetype end = std::min(keys.size(), start + count);
+    ids.reserve(std::max<qsizetype>(0, end - start));
+    for (qsizetype i = start; i < end; ++i)
+        ids.append(keys.at(i).id);
+    return ids;
+}
+
+QList<qint64> idsOf(const QList<Word> &words)
+{
+    QList<qint64> ids;
+    ids.reserve(words.size());
+    for (const Word &word : words)
+        ids.append(word.id.value_or(-1));
+    return ids;
+}
+
+template <typename T> void reorder(QList<T> &items, const std::vector<qsizetype> &positions)
+{
+    QList<T> ordered;
+    ordered.reserve(items.size());
+    for (const qsizetype position : positions)
+        ordered.append(std::move(items[position]));
+    items = std::move(ordered);
+}
+
+} // namespace
 
 void StudyDeck::toggleSortMode()
 {
     m_sortMode = m_sortMode == SortMode::shuffled ? SortMode::alphabetical : SortMode::shuffled;
 }
 
-void StudyDeck::load(QList<Word> loaded)
+QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words)
 {
-    loaded.removeIf([](const Word &word) { return word.isMastered; });
+    QList<Key> keys;
+    keys.reserve(words.size());
+    for (const Word &word : words) {
+        // A word without id cannot be read again as a card.
+        if (!word.isMastered && word.id)
+            keys.append(Key{*word.id, word.word, word.definition});
+    }
+    return keys;
+}
+
+void StudyDeck::load(const QList<Word> &loaded)
+{
+    QList<Key> keys = keysOf(loaded);
     if (m_sampleTotal) {
-        completeSample(std::move(loaded));
+        completeSample(std::move(keys));
         return;
     }
-    m_all = std::move(loaded);
-    order();
-    m_words = m_all.mid(0, chunkSize);
-    if (m_index >= m_words.size())
-        m_index = 0;
-    // An empty list keeps the last word; the page shows its empty state instead.
-    if (!m_words.isEmpty())
-        m_current = m_words.at(m_index);
+    m_all = std::move(keys);
+    order(m_all);
+    ++m_generation;
+    m_next.reset();
+    m_listed = 0;
+    m_pendingSteps = 0;
     m_query.clear();
+    if (m_all.isEmpty()) {
+        // The page shows its empty state; the last word stays current.
+        m_words.clear();
+        m_index = 0;
+        m_firstPending = FirstChunk::none;
+        return;
+    }
+    awaitFirstChunk(FirstChunk::load);
 }
 
 void StudyDeck::showSample(QList<Word> sample, int total)
 {
     m_sampleTotal.reset();
-    load(std::move(sample));
+    sample.removeIf([](const Word &word) { return word.isMastered || !word.id; });
+    QList<Key> keys = keysOf(sample);
+    std::vector<qsizetype> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    if (m_sortMode == SortMode::shuffled) {
+        std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
+    } else {
+        QStringList lowered;
+        lowered.reserve(keys.size());
+        for (const Key &key : std::as_const(keys))
+            lowered << key.word.toLower();
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
+    }
+    reorder(keys, positions);
+    reorder(sample, positions);
+    m_all = std::move(keys);
+    ++m_generation;
+    m_next.reset();
+    m_firstPending = FirstChunk::none;
+    m_pendingSteps = 0;
+    m_words = sample.mid(0, chunkSize);
+    m_listed = m_words.size();
+    if (m_index >= m_words.size())
+        m_index = 0;
+    if (!m_words.isEmpty())
+        m_current = m_words.at(m_index);
+    m_query.clear();
     m_sampleTotal = std::max(total, static_cast<int>(m_all.size()));
 }
 
-void StudyDeck::completeSample(QList<Word> loaded)
+void StudyDeck::completeSample(QList<Key> loaded)
 {
     m_sampleTotal.reset();
-    const QList<Word> shownBefore = m_words;
     if (m_sortMode == SortMode::shuffled) {
         QSet<qint64> sampled;
-        for (const Word &word : std::as_const(m_all)) {
-            if (word.id)
-                sampled.insert(*word.id);
-        }
-        loaded.removeIf([&sampled](const Word &word) { return word.id && sampled.contains(*word.id); });
+        for (const Key &key : std::as_const(m_all))
+            sampled.insert(key.id);
+        loaded.removeIf([&sampled](const Key &key) { return sampled.contains(key.id); });
         order(loaded);
         m_all.append(std::move(loaded));
     } else {
         m_all = std::move(loaded);
-        order();
+        order(m_all);
     }
-    if (!m_query.isEmpty())
+    ++m_generation;
+    m_next.reset();
+    m_pendingSteps = 0;
+    if (!m_query.isEmpty()) {
+        // The results stay; clearing the search reads the first chunk again.
+        m_listed = 0;
         return;
-    const QList<Word> firstChunk = m_all.mid(0, chunkSize);
-    const auto sameIds = [](const QList<Word> &a, const QList<Word> &b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const Word &x, const Word &y) { return x.id == y.id; });
-    };
-    m_words = firstChunk;
-    if (sameIds(shownBefore, firstChunk))
+    }
+    const QList<qint64> firstChunk = idsOf(m_all, 0, chunkSize);
+    if (idsOf(m_words) == firstChunk) {
+        m_listed = firstChunk.size();
         return;
-    // The sample was not the list's first chunk: keep the card if it is in it.
-    m_index = 0;
-    if (m_current && m_current->id) {
-        const qint64 currentId = *m_current->id;
-        for (int i = 0; i < m_words.size(); ++i) {
-            if (m_words.at(i).id == currentId) {
-                m_index = i;
-                break;
+    }
+    // The sample was not the list's first chunk: it shows until that comes.
+    awaitFirstChunk(FirstChunk::completedSample);
+}
+
+void StudyDeck::awaitFirstChunk(FirstChunk why)
+{
+    m_firstPending = why;
+    m_next.reset();
+    m_listed = 0;
+}
+
+std::optional<StudyDeck::ChunkRequest> StudyDeck::chunkRequest() const
+{
+    if (m_firstPending != FirstChunk::none)
+        return ChunkRequest{m_generation, 0, idsOf(m_all, 0, chunkSize)};
+    if (!m_query.isEmpty() || m_next || m_listed >= m_all.size())
+        return std::nullopt;
+    return ChunkRequest{m_generation, m_listed, idsOf(m_all, m_listed, chunkSize)};
+}
+
+bool StudyDeck::supplyChunk(const ChunkRequest &request, QList<Word> cards)
+{
+    if (request.generation != m_generation)
+        return false;
+    if (m_firstPending != FirstChunk::none) {
+        if (request.start != 0)
+            return false;
+        takeFirstChunk(m_firstPending, request.ids.size(), std::move(cards));
+        return true;
+    }
+    if (m_next || request.start != m_listed)
+        return false;
+    m_next = std::move(cards);
+    m_nextCount = request.ids.size();
+    // Steps taken while it was read are made now.
+    const int steps = std::exchange(m_pendingSteps, 0);
+    for (int i = 0; i < steps && m_pendingSteps == 0; ++i)
+        next();
+    return true;
+}
+
+void StudyDeck::takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> cards)
+{
+    m_firstPending = FirstChunk::none;
+    m_listed = idCount;
+    m_pendingSteps = 0;
+    const qint64 currentId = m_current && m_current->id ? *m_current->id : -1;
+    m_words = std::move(cards);
+    switch (why) {
+    case FirstChunk::load:
+        if (m_index >= m_words.size())
+            m_index = 0;
+        // An empty list keeps the last word; the page shows its empty state instead.
+        if (!m_words.isEmpty())
+            m_current = m_words.at(m_index);
+        m_query.clear();
+        return;
+    case FirstChunk::clearedSearch:
+        m_index = 0;
+        break;
+    case FirstChunk::completedSample:
+        // The card stays if the first chunk holds it.
+        m_index = 0;
+        if (currentId >= 0) {
+            for (int i = 0; i < m_words.size(); ++i) {
+                if (m_words.at(i).id == currentId) {
+                    m_index = i;
+                    break;
+                }
             }
         }
+        break;
+    case FirstChunk::none:
+        break;
     }
     pickCurrent();
 }
 
-void StudyDeck::order()
+void StudyDeck::order(QList<Key> &keys) const
 {
-    order(m_all);
-}
-
-void StudyDeck::order(QList<Word> &words) const
-{
-    // A word has many fields: order the positions, then move each word once.
-    std::vector<qsizetype> positions(words.size());
+    // Keys are moved once, after their positions are ordered.
+    std::vector<qsizetype> positions(keys.size());
     std::iota(positions.begin(), positions.end(), 0);
     if (m_sortMode == SortMode::shuffled) {
         std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
     } else {
         // Plain code-unit comparison of the lower-cased text, no locale collation.
-        QStringList keys;
-        keys.reserve(words.size());
-        for (const Word &word : std::as_const(words))
-            keys << word.word.toLower();
+        QStringList lowered;
+        lowered.reserve(keys.size());
+        for (const Key &key : std::as_const(keys))
+            lowered << key.word.toLower();
         std::stable_sort(positions.begin(), positions.end(),
-                         [&keys](qsizetype a, qsizetype b) { return keys.at(a) < keys.at(b); });
+                         [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
     }
-    QList<Word> ordered;
-    ordered.reserve(words.size());
-    for (const qsizetype position : positions)
-        ordered.append(std::move(words[position]));
-    words = std::move(ordered);
+    reorder(keys, positions);
+}
+
+bool StudyDeck::appendNextChunk()
+{
+    while (m_index >= m_words.size()) {
+        if (m_listed >= m_all.size()) {
+            m_index = 0;
+            return true;
+        }
+        if (!m_next)
+            return false;
+        m_words.append(std::move(*m_next));
+        m_listed += m_nextCount;
+        m_next.reset();
+    }
+    return true;
 }
 
 void StudyDeck::next()
 {
     if (m_words.isEmpty())
         return;
+    if (m_pendingSteps > 0) {
+        ++m_pendingSteps;
+        return;
+    }
     ++m_index;
     if (m_index >= m_words.size()) {
-        if (m_query.isEmpty() && m_all.size() > m_words.size())
-            m_words.append(m_all.mid(m_words.size(), chunkSize));
-        else
+        if (m_query.isEmpty() && m_firstPending == FirstChunk::none && m_listed < m_all.size()) {
+            if (!appendNextChunk()) {
+                // The next chunk is still being read: the step waits for it.
+                m_index = static_cast<int>(m_words.size()) - 1;
+                m_pendingSteps = 1;
+                return;
+            }
+        } else {
             m_index = 0;
+        }
     }
     pickCurrent();
 }
@@ -124,6 +283,10 @@ void StudyDeck::previous()
 {
     if (m_words.isEmpty())
         return;
+    if (m_pendingSteps > 0) {
+        --m_pendingSteps;
+        return;
+    }
     const int size = static_cast<int>(m_words.size());
     m_index = (m_index + size - 1) % size;
     pickCurrent();
@@ -132,6 +295,7 @@ void StudyDeck::previous()
 void StudyDeck::resetPosition()
 {
     m_index = 0;
+    m_pendingSteps = 0;
 }
 
 bool StudyDeck::setQuery(const QString &text)
@@ -140,10 +304,27 @@ bool StudyDeck::setQuery(const QString &text)
     if (trimmed == m_query)
         return false;
     m_query = trimmed;
+    m_pendingSteps = 0;
     if (m_query.isEmpty()) {
         if (m_sortMode == SortMode::shuffled)
-            order();
-        showFirstChunk();
+            order(m_all);
+        ++m_generation;
+        if (m_all.isEmpty()) {
+            m_firstPending = FirstChunk::none;
+            m_next.reset();
+            m_listed = 0;
+            m_index = 0;
+            m_words.clear();
+            pickCurrent();
+        } else {
+            awaitFirstChunk(FirstChunk::clearedSearch);
+        }
+    } else if (m_firstPending == FirstChunk::clearedSearch || m_firstPending == FirstChunk::completedSample) {
+        // A new search overtakes the list that was to come back.
+        m_firstPending = FirstChunk::none;
+        ++m_generation;
+        m_next.reset();
+        m_listed = 0;
     }
     return true;
 }
@@ -152,6 +333,7 @@ void StudyDeck::showResults(const QList<Word> &results)
 {
     m_words = results;
     m_index = 0;
+    m_pendingSteps = 0;
     pickCurrent();
 }
 
@@ -159,18 +341,16 @@ QList<Word> StudyDeck::localMatches(const QString &query) const
 {
     const QString needle = query.toLower();
     QList<Word> matches;
-    for (const Word &word : m_all) {
-        if (word.word.toLower().contains(needle) || word.definition.toLower().contains(needle))
-            matches.append(word);
+    for (const Key &key : m_all) {
+        if (key.word.toLower().contains(needle) || key.definition.toLower().contains(needle)) {
+            Word &word = matches.emplaceBack();
+            word.id = key.id;
+            word.word = key.word;
+            word.definition = key.definition;
+            word.hasDetail = false;
+        }
     }
     return matches;
-}
-
-void StudyDeck::showFirstChunk()
-{
-    m_index = 0;
-    m_words = m_all.mid(0, chunkSize);
-    pickCurrent();
 }
 
 void StudyDeck::pickCurrent()

@@ -9,32 +9,57 @@
 
 // The words the study page steps through: every loaded word of the book minus
 // the mastered ones, in shuffled or alphabetical order, handed out in chunks of
-// 500, or the results of a search while one is shown. It keeps the words as
-// they were loaded; marking a word elsewhere does not change them here.
+// 500, or the results of a search while one is shown.
+//
+// Of the whole list it keeps only each word's key (id, text, definition); the
+// cards of a chunk are read from the store when the chunk is needed, so a
+// store of fifty thousand words costs a few MB instead of one card each. The
+// owner asks chunkRequest() after each change and hands the cards it reads to
+// supplyChunk(): the first chunk of a fresh order, then always the chunk after
+// the shown ones, so stepping on rarely has to wait. Steps taken while a
+// needed chunk is still being read are kept and made when it comes.
+// Cards are read when their chunk is, so they show the store as it was then.
 class StudyDeck
 {
 public:
     static constexpr int chunkSize = 500;
     enum class SortMode { shuffled, alphabetical };
 
+    // What the deck keeps of every word of the list.
+    struct Key
+    {
+        qint64 id = 0;
+        QString word;
+        QString definition;
+    };
+
+    // Cards the deck asks for; answers to an older request are dropped.
+    struct ChunkRequest
+    {
+        int generation = 0;
+        qsizetype start = 0;
+        QList<qint64> ids;
+    };
+
     SortMode sortMode() const { return m_sortMode; }
     void setSortMode(SortMode mode) { m_sortMode = mode; }
     void toggleSortMode();
 
-    // Takes a fresh load: drops the mastered words, orders the rest, shows the
-    // first chunk and clears the search. The position stays unless it is past
-    // the first chunk's end.
+    // Takes a fresh load (the keys WordListKeys::keys reads; words without id
+    // are left out): drops the mastered words, orders the rest and asks for
+    // the first chunk, which then shows and clears the search. The position
+    // stays unless it is past the first chunk's end.
     // After showSample, the load completes the sample instead: the search,
     // the shown words and the card stay. In shuffled order the sampled words
     // stay in front in the order they were shown and the rest is shuffled
     // behind them; in alphabetical order the list is the one a plain load
     // gives, and the card moves only if the sample was not its first chunk.
-    void load(QList<Word> loaded);
+    void load(const QList<Word> &loaded);
 
     // Lists at least this long show a sample while the whole list loads;
     // shorter ones come about as fast as their sample.
     static constexpr int sampleThreshold = 3 * chunkSize;
-    // Shows the sampled words (at most a chunk: drawn at random, or the
+    // Shows the sampled cards (at most a chunk: drawn at random, or the
     // first in alphabetical order) as a load does, with `total` as the count
     // until the whole list comes through load().
     void showSample(QList<Word> sample, int total);
@@ -42,9 +67,19 @@ public:
     // Takes the sample as the whole list (its load failed or was dropped).
     void endSample() { m_sampleTotal.reset(); }
 
+    // The cards the deck wants read now, if any.
+    std::optional<ChunkRequest> chunkRequest() const;
+    // Takes the cards read for `request` (in its order; ids without a row
+    // left out). Returns false when they were dropped as out of date.
+    bool supplyChunk(const ChunkRequest &request, QList<Word> cards);
+    // A fresh order waits for its first chunk; the deck shows what it showed
+    // before until it comes.
+    bool awaitsFirstChunk() const { return m_firstPending != FirstChunk::none; }
+
     // Moves the card; nothing happens while no word is shown. Stepping past the
-    // last shown word loads the next chunk, or starts over (always so while a
-    // search is shown). Stepping back from the first goes to the last shown word.
+    // last shown word shows the next chunk (waiting for it when it is still
+    // being read), or starts over (always so while a search is shown).
+    // Stepping back from the first goes to the last shown word.
     void next();
     void previous();
     void resetPosition();
@@ -56,11 +91,12 @@ public:
     QString query() const { return m_query; }
     // Shows the results of a search for the current query.
     void showResults(const QList<Word> &results);
-    // The loaded words whose text or definition contains `query`, ignoring case,
-    // in list order; what a search shows when the store could not answer.
+    // The listed words whose text or definition contains `query`, ignoring
+    // case, in list order, as words holding only their key; what a search
+    // shows when the store could not answer.
     QList<Word> localMatches(const QString &query) const;
 
-    const QList<Word> &allWords() const { return m_all; }
+    const QList<Key> &keys() const { return m_all; }
     const QList<Word> &shownWords() const { return m_words; }
     bool isEmpty() const { return m_words.isEmpty(); }
     int index() const { return m_index; }
@@ -71,15 +107,31 @@ public:
     std::optional<Word> currentWord() const { return m_current; }
 
 private:
-    void order();
-    void order(QList<Word> &words) const;
-    void completeSample(QList<Word> loaded);
-    void showFirstChunk();
+    // Why the first chunk of the current order is awaited.
+    enum class FirstChunk { none, load, clearedSearch, completedSample };
+
+    static QList<Key> keysOf(const QList<Word> &words);
+    void order(QList<Key> &keys) const;
+    void completeSample(QList<Key> loaded);
+    void awaitFirstChunk(FirstChunk why);
+    void takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> cards);
+    bool appendNextChunk();
     void pickCurrent();
 
     SortMode m_sortMode = SortMode::shuffled;
-    QList<Word> m_all;
+    QList<Key> m_all;
     QList<Word> m_words;
+    // How many keys from the front of m_all the shown chunks cover (cards of
+    // deleted rows are missing from m_words).
+    qsizetype m_listed = 0;
+    // The cards of the chunk after the shown ones, once read.
+    std::optional<QList<Word>> m_next;
+    // How many keys m_next covers.
+    qsizetype m_nextCount = 0;
+    int m_generation = 0;
+    FirstChunk m_firstPending = FirstChunk::none;
+    // Steps forward taken while the next chunk was still being read.
+    int m_pendingSteps = 0;
     int m_index = 0;
     std::optional<Word> m_current;
     QString m_query;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -15,21 +16,77 @@ Word makeWord(const QString &text, const QString &definition = {}, bool mastered
     return word;
 }
 
+// Words without an id get one after the highest, as the store gives them.
+QList<Word> withIds(QList<Word> words)
+{
+    qint64 next = 1;
+    for (const Word &word : std::as_const(words))
+        next = std::max(next, word.id.value_or(0) + 1);
+    for (Word &word : words) {
+        if (!word.id)
+            word.id = next++;
+    }
+    return words;
+}
+
 // "w0000" … in alphabetical order already, so the order of the deck is known.
 QList<Word> numbered(int count)
 {
     QList<Word> words;
     for (int i = 0; i < count; ++i)
         words.append(makeWord(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'))));
-    return words;
+    return withIds(words);
 }
 
-StudyDeck alphabeticalDeck(const QList<Word> &words)
+// Answers every chunk the deck asks for from `store` at once, as the page
+// does from the database; ids missing from it are rows deleted meanwhile.
+void serve(StudyDeck &deck, const QList<Word> &store)
+{
+    QHash<qint64, Word> byId;
+    for (const Word &word : store)
+        byId.insert(word.id.value_or(-1), word);
+    while (const std::optional<StudyDeck::ChunkRequest> request = deck.chunkRequest()) {
+        QList<Word> cards;
+        for (const qint64 id : request->ids) {
+            if (byId.contains(id))
+                cards.append(byId.value(id));
+        }
+        if (!deck.supplyChunk(*request, cards))
+            break;
+    }
+}
+
+// A deck and the store it reads its cards from.
+struct Served
 {
     StudyDeck deck;
-    deck.setSortMode(StudyDeck::SortMode::alphabetical);
-    deck.load(words);
-    return deck;
+    QList<Word> store;
+
+    void load(const QList<Word> &words)
+    {
+        store = withIds(words);
+        deck.load(store);
+        serve(deck, store);
+    }
+    void next()
+    {
+        deck.next();
+        serve(deck, store);
+    }
+    bool setQuery(const QString &text)
+    {
+        const bool changed = deck.setQuery(text);
+        serve(deck, store);
+        return changed;
+    }
+};
+
+Served alphabeticalDeck(const QList<Word> &words)
+{
+    Served served;
+    served.deck.setSortMode(StudyDeck::SortMode::alphabetical);
+    served.load(words);
+    return served;
 }
 
 QString currentText(const StudyDeck &deck)
@@ -37,11 +94,28 @@ QString currentText(const StudyDeck &deck)
     return deck.currentWord() ? deck.currentWord()->word : QString();
 }
 
+QList<qint64> ids(const QList<Word> &words)
+{
+    QList<qint64> out;
+    for (const Word &word : words)
+        out.append(word.id.value_or(-1));
+    return out;
+}
+
+QList<qint64> ids(const QList<StudyDeck::Key> &keys)
+{
+    QList<qint64> out;
+    for (const StudyDeck::Key &key : keys)
+        out.append(key.id);
+    return out;
+}
+
 } // namespace
 
 TEST(StudyDeckTest, ABookLargerThanOneChunkLoadsChunkByChunkAndWraps)
 {
-    StudyDeck deck = alphabeticalDeck(numbered(1200));
+    Served served = alphabeticalDeck(numbered(1200));
+    StudyDeck &deck = served.deck;
     EXPECT_EQ(deck.position(), 1);
     EXPECT_EQ(deck.total(), 1200);
     EXPECT_EQ(deck.shownWords().size(), 500);
@@ -50,28 +124,29 @@ TEST(StudyDeckTest, ABookLargerThanOneChunkLoadsChunkByChunkAndWraps)
     EXPECT_EQ(deck.position(), 500);
     EXPECT_EQ(currentText(deck), QStringLiteral("w0499"));
 
-    deck.next();
+    served.next();
     EXPECT_EQ(deck.position(), 501);
     EXPECT_EQ(currentText(deck), QStringLiteral("w0500"));
     EXPECT_EQ(deck.shownWords().size(), 1000);
 
     while (deck.position() < 1200)
-        deck.next();
+        served.next();
     EXPECT_EQ(deck.shownWords().size(), 1200);
     EXPECT_EQ(currentText(deck), QStringLiteral("w1199"));
-    deck.next();
+    served.next();
     EXPECT_EQ(deck.position(), 1);
     EXPECT_EQ(currentText(deck), QStringLiteral("w0000"));
 }
 
 TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
 {
-    StudyDeck deck = alphabeticalDeck({makeWord(QStringLiteral("banana")), makeWord(QStringLiteral("Zebra")),
-                                       makeWord(QStringLiteral("apple")), makeWord(QStringLiteral("cherry"), {}, true),
-                                       makeWord(QStringLiteral("Apricot"))});
+    Served served = alphabeticalDeck({makeWord(QStringLiteral("banana")), makeWord(QStringLiteral("Zebra")),
+                                      makeWord(QStringLiteral("apple")), makeWord(QStringLiteral("cherry"), {}, true),
+                                      makeWord(QStringLiteral("Apricot"))});
+    const StudyDeck &deck = served.deck;
     QStringList order;
-    for (const Word &word : deck.allWords())
-        order.append(word.word);
+    for (const StudyDeck::Key &key : deck.keys())
+        order.append(key.word);
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("banana"),
                            QStringLiteral("Zebra")}));
@@ -80,20 +155,22 @@ TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
 
 TEST(StudyDeckTest, ShuffledLoadKeepsEveryWord)
 {
-    StudyDeck deck;
-    deck.load(numbered(50));
+    Served served;
+    served.load(numbered(50));
     QSet<QString> seen;
-    for (const Word &word : deck.allWords())
-        seen.insert(word.word);
+    for (const StudyDeck::Key &key : served.deck.keys())
+        seen.insert(key.word);
     EXPECT_EQ(seen.size(), 50);
+    EXPECT_EQ(served.deck.shownWords().size(), 50);
 }
 
 TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
 {
-    StudyDeck deck = alphabeticalDeck(numbered(1200));
-    deck.next();
-    EXPECT_TRUE(deck.setQuery(QStringLiteral(" ab ")));
-    EXPECT_FALSE(deck.setQuery(QStringLiteral("ab ")));
+    Served served = alphabeticalDeck(numbered(1200));
+    StudyDeck &deck = served.deck;
+    served.next();
+    EXPECT_TRUE(served.setQuery(QStringLiteral(" ab ")));
+    EXPECT_FALSE(served.setQuery(QStringLiteral("ab ")));
     EXPECT_EQ(deck.query(), QStringLiteral("ab"));
     // Until the results arrive the card keeps the previous list.
     EXPECT_EQ(currentText(deck), QStringLiteral("w0001"));
@@ -105,7 +182,7 @@ TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
     deck.next();
     EXPECT_EQ(currentText(deck), QStringLiteral("abc"));
 
-    EXPECT_TRUE(deck.setQuery(QString()));
+    EXPECT_TRUE(served.setQuery(QString()));
     EXPECT_EQ(deck.position(), 1);
     EXPECT_EQ(deck.shownWords().size(), 500);
     EXPECT_EQ(currentText(deck), QStringLiteral("w0000"));
@@ -113,8 +190,9 @@ TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
 
 TEST(StudyDeckTest, EmptyResultsLeaveNoCurrentWordAndStepsDoNothing)
 {
-    StudyDeck deck = alphabeticalDeck(numbered(3));
-    deck.setQuery(QStringLiteral("zzz"));
+    Served served = alphabeticalDeck(numbered(3));
+    StudyDeck &deck = served.deck;
+    served.setQuery(QStringLiteral("zzz"));
     deck.showResults({});
     EXPECT_TRUE(deck.isEmpty());
     EXPECT_FALSE(deck.currentWord());
@@ -125,58 +203,43 @@ TEST(StudyDeckTest, EmptyResultsLeaveNoCurrentWordAndStepsDoNothing)
 
 TEST(StudyDeckTest, LocalMatchesLookAtTextAndDefinitionIgnoringCase)
 {
-    StudyDeck deck = alphabeticalDeck({makeWord(QStringLiteral("Apple"), QStringLiteral("n. 苹果")),
-                                       makeWord(QStringLiteral("pear"), QStringLiteral("n. 梨")),
-                                       makeWord(QStringLiteral("grape"), QStringLiteral("n. APPLE-like? no"))});
+    Served served = alphabeticalDeck({makeWord(QStringLiteral("Apple"), QStringLiteral("n. 苹果")),
+                                      makeWord(QStringLiteral("pear"), QStringLiteral("n. 梨")),
+                                      makeWord(QStringLiteral("grape"), QStringLiteral("n. APPLE-like? no"))});
+    const StudyDeck &deck = served.deck;
     QStringList texts;
-    for (const Word &word : deck.localMatches(QStringLiteral("aPP")))
+    for (const Word &word : deck.localMatches(QStringLiteral("aPP"))) {
         texts.append(word.word);
+        // The key is enough to read the whole word again.
+        EXPECT_TRUE(word.id);
+        EXPECT_FALSE(word.hasDetail);
+    }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Apple"), QStringLiteral("grape")}));
     EXPECT_EQ(deck.localMatches(QStringLiteral("梨")).size(), 1);
 }
 
 TEST(StudyDeckTest, ReloadKeepsThePositionInsideTheFirstChunkAndClearsTheSearch)
 {
-    StudyDeck deck = alphabeticalDeck(numbered(10));
-    deck.next();
-    deck.next();
-    deck.setQuery(QStringLiteral("w"));
-    deck.load(numbered(10));
+    Served served = alphabeticalDeck(numbered(10));
+    StudyDeck &deck = served.deck;
+    served.next();
+    served.next();
+    served.setQuery(QStringLiteral("w"));
+    served.load(numbered(10));
     EXPECT_EQ(deck.position(), 3);
     EXPECT_TRUE(deck.query().isEmpty());
 
-    deck.load(numbered(2));
+    served.load(numbered(2));
     EXPECT_EQ(deck.position(), 1);
 
-    deck.load({});
+    served.load({});
     EXPECT_TRUE(deck.isEmpty());
     EXPECT_EQ(currentText(deck), QStringLiteral("w0000"));
 }
 
-namespace {
-
-// Numbered words with ids, as the store gives them.
-QList<Word> stored(int count)
-{
-    QList<Word> words = numbered(count);
-    for (int i = 0; i < count; ++i)
-        words[i].id = i + 1;
-    return words;
-}
-
-QList<qint64> ids(const QList<Word> &words)
-{
-    QList<qint64> out;
-    for (const Word &word : words)
-        out.append(word.id.value_or(-1));
-    return out;
-}
-
-} // namespace
-
 TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
 {
-    const QList<Word> all = stored(2000);
+    const QList<Word> all = numbered(2000);
     StudyDeck deck;
     deck.showSample(all.mid(700, 500), 2000);
     EXPECT_TRUE(deck.showsSample());
@@ -189,30 +252,33 @@ TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
     deck.showResults({all.at(7)});
 
     deck.load(all);
+    serve(deck, all);
     EXPECT_FALSE(deck.showsSample());
     EXPECT_EQ(deck.total(), 2000);
-    EXPECT_EQ(ids(deck.allWords().mid(0, 500)), shownOrder);
-    const QList<qint64> allIds = ids(deck.allWords());
+    EXPECT_EQ(ids(deck.keys().mid(0, 500)), shownOrder);
+    const QList<qint64> allIds = ids(deck.keys());
     EXPECT_EQ(QSet<qint64>(allIds.begin(), allIds.end()).size(), 2000);
     // The search the learner typed meanwhile stays, with its results.
     EXPECT_EQ(deck.query(), QStringLiteral("w07"));
     EXPECT_EQ(currentText(deck), QStringLiteral("w0007"));
 
     deck.setQuery(QString());
+    serve(deck, all);
     EXPECT_EQ(deck.shownWords().size(), 500);
     ASSERT_TRUE(card);
-    EXPECT_TRUE(ids(deck.allWords()).contains(*card->id));
+    EXPECT_TRUE(ids(deck.keys()).contains(*card->id));
 }
 
 TEST(StudyDeckTest, ShuffledSampleKeepsTheCardAndPositionWhenTheLoadComes)
 {
-    const QList<Word> all = stored(1600);
+    const QList<Word> all = numbered(1600);
     StudyDeck deck;
     deck.showSample(all.mid(0, 500), 1600);
     for (int i = 0; i < 41; ++i)
         deck.next();
     const QString card = currentText(deck);
     deck.load(all);
+    serve(deck, all);
     EXPECT_EQ(deck.position(), 42);
     EXPECT_EQ(currentText(deck), card);
     // Past the sample the deck goes on into the rest instead of starting over.
@@ -225,7 +291,7 @@ TEST(StudyDeckTest, ShuffledSampleKeepsTheCardAndPositionWhenTheLoadComes)
 
 TEST(StudyDeckTest, AlphabeticalSampleEndsAsAPlainLoadWouldAndKeepsTheCardWhereItCan)
 {
-    QList<Word> all = stored(1600);
+    QList<Word> all = numbered(1600);
     all[1000].word = QStringLiteral("A-first"); // sorts before "w0000" without case
     StudyDeck deck;
     deck.setSortMode(StudyDeck::SortMode::alphabetical);
@@ -235,10 +301,15 @@ TEST(StudyDeckTest, AlphabeticalSampleEndsAsAPlainLoadWouldAndKeepsTheCardWhereI
     deck.next();
     EXPECT_EQ(currentText(deck), QStringLiteral("w0002"));
     deck.load(all);
+    // The sample shows until the list's first chunk comes.
+    EXPECT_TRUE(deck.awaitsFirstChunk());
+    EXPECT_EQ(currentText(deck), QStringLiteral("w0002"));
+    EXPECT_EQ(deck.position(), 3);
+    serve(deck, all);
 
-    StudyDeck plain = alphabeticalDeck(all);
-    EXPECT_EQ(ids(deck.allWords()), ids(plain.allWords()));
-    EXPECT_EQ(ids(deck.shownWords()), ids(plain.shownWords()));
+    Served plain = alphabeticalDeck(all);
+    EXPECT_EQ(ids(deck.keys()), ids(plain.deck.keys()));
+    EXPECT_EQ(ids(deck.shownWords()), ids(plain.deck.shownWords()));
     EXPECT_EQ(currentText(deck), QStringLiteral("w0002"));
     EXPECT_EQ(deck.position(), 4);
 
@@ -247,13 +318,14 @@ TEST(StudyDeckTest, AlphabeticalSampleEndsAsAPlainLoadWouldAndKeepsTheCardWhereI
     other.setSortMode(StudyDeck::SortMode::alphabetical);
     other.showSample(all.mid(1100, 500), 1600);
     other.load(all);
+    serve(other, all);
     EXPECT_EQ(other.position(), 1);
     EXPECT_EQ(currentText(other), QStringLiteral("A-first"));
 }
 
 TEST(StudyDeckTest, MasteredWordsOfTheLoadStayOutAndAnEndedSampleIsTheList)
 {
-    QList<Word> all = stored(1500);
+    QList<Word> all = numbered(1500);
     all[1499].isMastered = true;
     StudyDeck deck;
     deck.showSample(all.mid(0, 500), 1499);
@@ -267,4 +339,90 @@ TEST(StudyDeckTest, MasteredWordsOfTheLoadStayOutAndAnEndedSampleIsTheList)
     // A later load is a plain one again.
     failed.load(all.mid(0, 10));
     EXPECT_EQ(failed.total(), 10);
+}
+
+// ----- cards read by the chunk -----
+
+TEST(StudyDeckTest, ALoadHoldsKeysAndAsksForTheFirstChunkThenOneChunkAhead)
+{
+    const QList<Word> all = numbered(1600);
+    StudyDeck deck;
+    deck.setSortMode(StudyDeck::SortMode::alphabetical);
+    deck.load(all);
+    EXPECT_EQ(deck.total(), 1600);
+    EXPECT_TRUE(deck.isEmpty());
+    std::optional<StudyDeck::ChunkRequest> request = deck.chunkRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->start, 0);
+    EXPECT_EQ(request->ids, ids(all.mid(0, 500)));
+
+    serve(deck, all);
+    EXPECT_EQ(currentText(deck), QStringLiteral("w0000"));
+    // The second chunk is held ahead; the third is asked for only once the
+    // second is shown.
+    EXPECT_FALSE(deck.chunkRequest());
+    while (deck.position() < 500)
+        deck.next();
+    EXPECT_FALSE(deck.chunkRequest());
+    deck.next();
+    EXPECT_EQ(currentText(deck), QStringLiteral("w0500"));
+    request = deck.chunkRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->start, 1000);
+    EXPECT_EQ(request->ids, ids(all.mid(1000, 500)));
+}
+
+TEST(StudyDeckTest, StepsTakenWhileTheNextChunkIsReadAreMadeWhenItComes)
+{
+    const QList<Word> all = numbered(1200);
+    StudyDeck deck;
+    deck.setSortMode(StudyDeck::SortMode::alphabetical);
+    deck.load(all);
+    const StudyDeck::ChunkRequest first = *deck.chunkRequest();
+    ASSERT_TRUE(deck.supplyChunk(first, all.mid(0, 500)));
+    const StudyDeck::ChunkRequest second = *deck.chunkRequest();
+    while (deck.position() < 500)
+        deck.next();
+
+    // Four steps on and one back while the second chunk is still read.
+    for (int i = 0; i < 4; ++i)
+        deck.next();
+    deck.previous();
+    EXPECT_EQ(deck.position(), 500);
+    EXPECT_EQ(currentText(deck), QStringLiteral("w0499"));
+
+    ASSERT_TRUE(deck.supplyChunk(second, all.mid(500, 500)));
+    EXPECT_EQ(deck.position(), 503);
+    EXPECT_EQ(currentText(deck), QStringLiteral("w0502"));
+}
+
+TEST(StudyDeckTest, AnAnswerForAnOlderOrderIsDroppedAndDeletedRowsAreLeftOut)
+{
+    QList<Word> all = numbered(700);
+    StudyDeck deck;
+    deck.load(all);
+    const StudyDeck::ChunkRequest stale = *deck.chunkRequest();
+    deck.load(all);
+    EXPECT_FALSE(deck.supplyChunk(stale, all.mid(0, 500)));
+    EXPECT_TRUE(deck.awaitsFirstChunk());
+
+    // Two rows of the first chunk are gone when its cards are read.
+    const StudyDeck::ChunkRequest fresh = *deck.chunkRequest();
+    QList<Word> cards;
+    for (const Word &word : all) {
+        if (fresh.ids.contains(*word.id) && word.id != fresh.ids.at(3) && word.id != fresh.ids.at(7))
+            cards.append(word);
+    }
+    ASSERT_TRUE(deck.supplyChunk(fresh, cards));
+    serve(deck, all);
+    EXPECT_EQ(deck.shownWords().size(), 498);
+    EXPECT_EQ(deck.total(), 700);
+    QSet<qint64> seen;
+    for (int i = 0; i < 698; ++i) {
+        seen.insert(*deck.currentWord()->id);
+        deck.next();
+        serve(deck, all);
+    }
+    EXPECT_EQ(seen.size(), 698);
+    EXPECT_EQ(deck.position(), 1);
 }

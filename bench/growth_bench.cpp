@@ -1,0 +1,191 @@
+// How the store's costs grow with its size: the import, the index rebuild,
+// searchAll p99 and spelling suggestions p99 on fresh stores of the first 1,
+// 4 and 14 shipped books, and on the 14-book store doubled (every word row
+// copied with the suffix "q", with its definitions). Printed as one table.
+// Goals on the doubled store: rebuild <= 3 s, suggestions p99 <= 20 ms.
+// KORVANE_BENCH_ROUNDS sets the rounds of each query mix (5 by default).
+
+#include "BenchSupport.h"
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "data/AppDatabase.h"
+#include "data/BookImporter.h"
+#include "data/LemmaService.h"
+#include "data/WordRepository.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Prefixes, words, inflections, Chinese and phrases, as the search page sends them.
+const QStringList searchMix = {
+    QStringLiteral("a"),       QStringLiteral("ab"),       QStringLiteral("app"),     QStringLiteral("con"),
+    QStringLiteral("st"),      QStringLiteral("un"),       QStringLiteral("apple"),   QStringLiteral("computer"),
+    QStringLiteral("book"),    QStringLiteral("running"),  QStringLiteral("studies"), QStringLiteral("went"),
+    QStringLiteral("苹果"),    QStringLiteral("学习"),     QStringLiteral("跑"),      QStringLiteral("国家"),
+    QStringLiteral("recieve"), QStringLiteral("take off"), QStringLiteral("give up"), QStringLiteral("as well as"),
+};
+
+const QStringList misspellings = {
+    QStringLiteral("aple"),       QStringLiteral("recieve"),    QStringLiteral("goverment"),
+    QStringLiteral("beautifull"), QStringLiteral("definately"), QStringLiteral("occurence"),
+    QStringLiteral("seperate"),   QStringLiteral("untill"),     QStringLiteral("accomodate"),
+    QStringLiteral("wierd"),      QStringLiteral("tommorow"),   QStringLiteral("neccessary"),
+    QStringLiteral("enviroment"), QStringLiteral("begining"),   QStringLiteral("calender"),
+    QStringLiteral("freind"),     QStringLiteral("xylophon"),   QStringLiteral("zebr"),
+};
+
+struct Figures
+{
+    QString store;
+    int words = 0;
+    double importSeconds = -1;
+    double rebuildSeconds = 0;
+    Percentiles search;
+    Percentiles suggest;
+};
+
+int rounds()
+{
+    bool ok = false;
+    const int given = qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS", &ok);
+    return ok && given > 0 ? given : 5;
+}
+
+template <typename T> T block(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+// A fresh app-support folder with a new main database at the current schema.
+class FreshStore
+{
+public:
+    FreshStore()
+    {
+        useProfileFolder(QDir(m_dir.path()));
+        AppDatabase::resetForTests();
+        database = wait(AppDatabase::instance().database());
+    }
+    ~FreshStore()
+    {
+        wait(database->close());
+        database.reset();
+        AppDatabase::resetForTests();
+        Preferences::close();
+        AppPaths::clearOverrides();
+    }
+
+    DatabasePtr database;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Copies every word row with the suffix "q" and its definitions, so each
+// first letter holds twice the words; the copies' ids follow the originals'.
+void doubleStore(const DatabasePtr &db)
+{
+    wait(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            const qint64 offset = c.scalar(QStringLiteral("SELECT MAX(id) FROM word")).toLongLong();
+            const QString columns = QStringLiteral(
+                "us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, source, created_at, "
+                "last_reviewed_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, "
+                "data_version, detail_json, original_book_id");
+            c.execute(
+                QStringLiteral("INSERT INTO word (id, word, %1) SELECT id + ?, word || 'q', %1 FROM word").arg(columns),
+                {offset});
+            c.execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn, tran_other, sort_order) "
+                                     "SELECT word_id + ?, pos, tran_cn, tran_other, sort_order FROM word_definition"),
+                      {offset});
+        });
+    }));
+}
+
+Figures measure(const QString &name, double importSeconds)
+{
+    Figures row;
+    row.store = name;
+    row.importSeconds = importSeconds;
+    row.words = wait(WordRepository::instance().getWordCount());
+    double best = -1;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        wait(WordRepository::instance().rebuildFtsAfterImport());
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    row.rebuildSeconds = best;
+    wait(LemmaService::instance().load());
+
+    std::vector<double> search;
+    std::vector<double> suggest;
+    for (int round = 0; round < rounds(); ++round) {
+        for (const QString &query : searchMix) {
+            QElapsedTimer timer;
+            timer.start();
+            block(WordRepository::instance().searchAll(query, 50));
+            search.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        for (const QString &input : misspellings) {
+            QElapsedTimer timer;
+            timer.start();
+            block(WordRepository::instance().getSpellingSuggestions(input));
+            suggest.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    row.search = percentiles(search);
+    row.suggest = percentiles(suggest);
+    std::fprintf(stderr, "%s: %d words measured\n", qPrintable(name), row.words);
+    return row;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList books = BookImporter::allBookIds();
+    std::vector<Figures> rows;
+    for (const int count : {1, 4, 14}) {
+        FreshStore store;
+        BookImporter importer(store.database);
+        QElapsedTimer timer;
+        timer.start();
+        const ImportOutcome outcome = wait(importer.importBookIds(books.mid(0, count)));
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!outcome.allSucceeded()) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
+            return 1;
+        }
+        rows.push_back(
+            measure(QStringLiteral("%1 book%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")), seconds));
+        if (count == 14) {
+            doubleStore(store.database);
+            rows.push_back(measure(QStringLiteral("14 books doubled"), -1));
+        }
+    }
+
+    std::printf("\n%-18s %8s %10s %11s %15s %18s\n", "store", "words", "import s", "rebuild s", "search p99 ms",
+                "suggestions p99 ms");
+    for (const Figures &row : rows) {
+        const QString import = row.importSeconds < 0 ? QStringLiteral("-") : QString::number(row.importSeconds, 'f', 1);
+        std::printf("%-18s %8d %10s %11.2f %15.2f %18.2f\n", qPrintable(row.store), row.words, qPrintable(import),
+                    row.rebuildSeconds, row.search.p99, row.suggest.p99);
+    }
+    const Figures &doubled = rows.back();
+    std::printf("doubled store: rebuild %.2f s (goal <= 3 s), suggestions p99 %.2f ms (goal <= 20 ms)\n",
+                doubled.rebuildSeconds, doubled.suggest.p99);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/Word.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+// A long word list read in two steps, so a screen that steps through every
+// word of the store holds a few MB instead of a card per word: first each
+// word's key, then the cards of the words it is about to show. Both run as
+// jobs on the main database's worker, after every job queued before them.
+// Defined with the other word lists in WordRepository.cpp.
+namespace WordListKeys {
+
+// The lists of WordRepository: every word, a book's words not yet studied
+// (without those of lower books with `dedup`), the word book, the
+// remembered words not mastered, the mastered words.
+enum class List { all, book, wordBook, remembered, mastered };
+
+// The words of `list` as its WordRepository read gives them (the same rows
+// in the same order), each holding only id, word, definition and the
+// mastered flag, `hasDetail` false. `bookId` and `dedup` are for List::book.
+QFuture<QList<Word>> keys(List list, const QString &bookId = {}, bool dedup = false);
+
+// The rows with these ids as WordColumns::Card reads them, in the order of
+// `ids`; ids without a row are left out.
+QFuture<QList<Word>> cards(const QList<qint64> &ids);
+
+} // namespace WordListKeys
