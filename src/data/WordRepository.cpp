@@ -65,6 +65,10 @@ const QString selectCardWords = QStringLiteral("SELECT ") % W::id % u',' % W::wo
                      " AND t.path GLOB '$.definitions[[][0-9]*]') AS ")
     % posListColumn % QStringLiteral(" FROM ") % W::table;
 
+// id, word and definition only: no progress columns and no detail.
+const QString selectTextWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition
+    % QStringLiteral(" FROM ") % W::table;
+
 const QString &selectFor(WordColumns columns)
 {
     return columns == WordColumns::Card ? selectCardWords : selectWords;
@@ -217,6 +221,16 @@ QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantLis
     QList<Word> words;
     words.reserve(atMost ? *atMost
                          : db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
+    if (columns == WordColumns::Text) {
+        db.forEachRowReader(selectTextWords % where % byWord, params, [&words](const RowReader &row) {
+            Word &word = words.emplaceBack();
+            word.id = row.integer(0);
+            word.word = row.text(1);
+            word.definition = row.text(2);
+            word.hasDetail = false;
+        });
+        return words;
+    }
     db.forEachRowReader(selectFor(columns) % where % byWord, params, [&words, columns](const RowReader &row) {
         // Built in place: moving a word costs as much as filling it.
         Word &word = words.emplaceBack();
@@ -397,6 +411,68 @@ QFuture<WordSample> WordRepository::sampleAllWords(int limit)
 {
     return inDatabase(
         [limit](SqlConnection &db) { return sampleWords(db, QString(), QStringLiteral("RANDOM()"), limit); });
+}
+
+// ----- several lists read as texts at once -----
+
+QFuture<QList<QList<Word>>> WordRepository::getWordTextsOfLists(const QList<WordListSpec> &lists)
+{
+    return inDatabase([lists](SqlConnection &db) {
+        using Kind = WordListSpec::Kind;
+        QList<QList<Word>> found(lists.size());
+        if (lists.isEmpty())
+            return found;
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u',' % W::bookId
+                                % u',' % W::isInWordbook % u',' % W::isRemembered % u',' % W::isMastered
+                                % QStringLiteral(" FROM ") % W::table % byWord,
+                            {}, [&](const RowReader &row) {
+                                // As the lists' own statements compare: only the stored integer matches.
+                                const auto is = [&row](int column, qint64 value) {
+                                    return row.kind(column) == RowReader::Kind::Integer && row.integer(column) == value;
+                                };
+                                const bool inWordBook = is(4, 1);
+                                const bool remembered = is(5, 1);
+                                const bool mastered = is(6, 1);
+                                const bool untouched = is(4, 0) && is(5, 0) && is(6, 0);
+                                QString bookId;
+                                bool bookRead = false;
+                                for (qsizetype i = 0; i < lists.size(); ++i) {
+                                    const WordListSpec &list = lists.at(i);
+                                    bool wanted = false;
+                                    switch (list.kind) {
+                                    case Kind::Book:
+                                        if (untouched) {
+                                            if (!bookRead) {
+                                                bookId = row.text(3);
+                                                bookRead = true;
+                                            }
+                                            wanted = bookId == list.bookId;
+                                        }
+                                        break;
+                                    case Kind::WordBook:
+                                        wanted = inWordBook;
+                                        break;
+                                    case Kind::Remembered:
+                                        wanted = remembered && is(6, 0);
+                                        break;
+                                    case Kind::Mastered:
+                                        wanted = mastered;
+                                        break;
+                                    case Kind::All:
+                                        wanted = true;
+                                        break;
+                                    }
+                                    if (!wanted)
+                                        continue;
+                                    Word &word = found[i].emplaceBack();
+                                    word.id = row.integer(0);
+                                    word.word = row.text(1);
+                                    word.definition = row.text(2);
+                                    word.hasDetail = false;
+                                }
+                            });
+        return found;
+    });
 }
 
 // ----- light reads for random draws -----
