@@ -157,15 +157,28 @@ void SleepLibrary::_loadWords()
                                  << "could not be read:" << failureText(failure);
             return;
         }
-        const QList<QList<Word>> lists = done.result();
+        QList<QList<Word>> lists = done.takeResult();
+        // Each word is moved once, into its shuffled place: a word is large.
+        QList<Word *> unique;
         qsizetype total = 0;
         for (const QList<Word> &words : lists)
             total += words.size();
-        read->kept.reserve(total);
+        unique.reserve(total);
         read->seen.reserve(total);
-        for (const QList<Word> &words : lists)
-            keepNew(*read, words);
-        finishWords(*read);
+        for (QList<Word> &words : lists) {
+            for (Word &word : words) {
+                if (!word.id || read->seen.contains(*word.id))
+                    continue;
+                read->seen.insert(*word.id);
+                unique.append(&word);
+            }
+        }
+        shuffle(unique);
+        read->kept.reserve(unique.size());
+        for (Word *word : std::as_const(unique))
+            read->kept.append(std::move(*word));
+        m_words = std::move(read->kept);
+        emit changed();
     });
 }
 
