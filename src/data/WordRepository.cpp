@@ -70,13 +70,25 @@ const QString selectCardWords = QStringLiteral("SELECT ") % W::id % u',' % W::wo
 const QString selectKeyWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u','
     % W::isMastered % QStringLiteral(" FROM ") % W::table;
 
-// How much of each row a list read takes: the two kinds of WordColumns, or
+// id, word and definition only: no progress columns and no detail.
+const QString selectTextWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition
+    % QStringLiteral(" FROM ") % W::table;
+
+// How much of each row a list read takes: the three kinds of WordColumns, or
 // only the keys (WordListKeys).
-enum class ListRead { All, Card, Key };
+enum class ListRead { All, Card, Text, Key };
 
 ListRead readOf(WordColumns columns)
 {
-    return columns == WordColumns::Card ? ListRead::Card : ListRead::All;
+    switch (columns) {
+    case WordColumns::Card:
+        return ListRead::Card;
+    case WordColumns::Text:
+        return ListRead::Text;
+    case WordColumns::All:
+        break;
+    }
+    return ListRead::All;
 }
 
 const QString &selectFor(ListRead read)
@@ -86,6 +98,8 @@ const QString &selectFor(ListRead read)
         return selectCardWords;
     case ListRead::Key:
         return selectKeyWords;
+    case ListRead::Text:
+        return selectTextWords;
     case ListRead::All:
         break;
     }
@@ -272,6 +286,16 @@ QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantLis
     QList<Word> words;
     words.reserve(atMost ? *atMost
                          : db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong());
+    if (read == ListRead::Text) {
+        db.forEachRowReader(selectTextWords % where % byWord, params, [&words](const RowReader &row) {
+            Word &word = words.emplaceBack();
+            word.id = row.integer(0);
+            word.word = row.text(1);
+            word.definition = row.text(2);
+            word.hasDetail = false;
+        });
+        return words;
+    }
     db.forEachRowReader(selectFor(read) % where % byWord, params, [&words, read](const RowReader &row) {
         // Built in place: moving a word costs as much as filling it.
         Word &word = words.emplaceBack();
@@ -457,6 +481,91 @@ QFuture<WordSample> WordRepository::sampleAllWords(int limit)
 {
     return inDatabase(
         [limit](SqlConnection &db) { return sampleWords(db, QString(), QStringLiteral("RANDOM()"), limit); });
+}
+
+// ----- several lists read as texts at once -----
+
+QFuture<QList<QList<Word>>> WordRepository::getWordTextsOfLists(const QList<WordListSpec> &lists)
+{
+    return inDatabase([lists](SqlConnection &db) {
+        using Kind = WordListSpec::Kind;
+        QList<QList<Word>> found(lists.size());
+        if (lists.isEmpty())
+            return found;
+        // The rows first as three values each and the places of each list;
+        // then every list is built at its final size, as a word is large.
+        struct Text
+        {
+            qint64 id;
+            QString word;
+            QString definition;
+        };
+        QList<Text> rows;
+        QList<QList<qsizetype>> places(lists.size());
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u',' % W::bookId
+                                % u',' % W::isInWordbook % u',' % W::isRemembered % u',' % W::isMastered
+                                % QStringLiteral(" FROM ") % W::table % byWord,
+                            {}, [&](const RowReader &row) {
+                                // As the lists' own statements compare: only the stored integer matches.
+                                const auto is = [&row](int column, qint64 value) {
+                                    return row.kind(column) == RowReader::Kind::Integer && row.integer(column) == value;
+                                };
+                                const bool inWordBook = is(4, 1);
+                                const bool remembered = is(5, 1);
+                                const bool mastered = is(6, 1);
+                                const bool untouched = is(4, 0) && is(5, 0) && is(6, 0);
+                                QString bookId;
+                                bool bookRead = false;
+                                bool kept = false;
+                                for (qsizetype i = 0; i < lists.size(); ++i) {
+                                    const WordListSpec &list = lists.at(i);
+                                    bool wanted = false;
+                                    switch (list.kind) {
+                                    case Kind::Book:
+                                        if (untouched) {
+                                            if (!bookRead) {
+                                                bookId = row.text(3);
+                                                bookRead = true;
+                                            }
+                                            wanted = bookId == list.bookId;
+                                        }
+                                        break;
+                                    case Kind::WordBook:
+                                        wanted = inWordBook;
+                                        break;
+                                    case Kind::Remembered:
+                                        wanted = remembered && is(6, 0);
+                                        break;
+                                    case Kind::Mastered:
+                                        wanted = mastered;
+                                        break;
+                                    case Kind::All:
+                                        wanted = true;
+                                        break;
+                                    }
+                                    if (!wanted)
+                                        continue;
+                                    if (!kept) {
+                                        rows.append({row.integer(0), row.text(1), row.text(2)});
+                                        kept = true;
+                                    }
+                                    places[i].append(rows.size() - 1);
+                                }
+                            });
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            QList<Word> &words = found[i];
+            words.reserve(places.at(i).size());
+            for (const qsizetype place : places.at(i)) {
+                const Text &text = rows.at(place);
+                Word &word = words.emplaceBack();
+                word.id = text.id;
+                word.word = text.word;
+                word.definition = text.definition;
+                word.hasDetail = false;
+            }
+        }
+        return found;
+    });
 }
 
 // ----- light reads for random draws -----

@@ -70,7 +70,7 @@ public:
     // Words of `bookId` that are neither in the word book, remembered nor
     // mastered. With `dedup`, a book on the level ladder also leaves out every
     // word (compared without case) that a lower book holds.
-    // Every list reads whole rows unless asked for WordColumns::Card.
+    // Every list reads whole rows unless asked for WordColumns::Card or Text.
     QFuture<QList<Word>> getWordsByBook(const QString &bookId, bool dedup = false,
                                         WordColumns columns = WordColumns::All);
     QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
@@ -84,6 +84,21 @@ public:
     QFuture<WordSample> sampleUnmasteredWords(int limit, bool alphabetical);
     // The same over every word, mastered ones too, drawn at random.
     QFuture<WordSample> sampleAllWords(int limit);
+
+    // ----- several lists read as texts at once -----
+    // One list of getWordTextsOfLists: the words getWordsByBook(bookId)
+    // (without dedup), getWordBookWords, getRememberedWords, getMasteredWords
+    // or getAllWords would give.
+    struct WordListSpec
+    {
+        enum class Kind { Book, WordBook, Remembered, Mastered, All };
+        Kind kind = Kind::All;
+        QString bookId;
+    };
+    // The words of each list as WordColumns::Text reads them, in the lists'
+    // order, each ordered by word, all from one pass over the table (a list
+    // read on its own scans the whole table too).
+    QFuture<QList<QList<Word>>> getWordTextsOfLists(const QList<WordListSpec> &lists);
 
     // ----- light reads for random draws -----
     // Every word id in id order, nothing else, so a draw over the whole store

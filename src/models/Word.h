@@ -48,7 +48,9 @@ struct WordChanges
 // How much of a row a word list reads. `Card` leaves out the detail text,
 // the bulk of every row, and keeps only its parts of speech: enough for the
 // study card, the quiz and any list; a detail view reads the word by id.
-enum class WordColumns { All, Card };
+// `Text` reads only id, word and definition (no progress, `hasDetail` false):
+// for long lists that are only shown or read aloud, never written back.
+enum class WordColumns { All, Card, Text };
 
 // One row of the word table in memory: the entry, the learner's progress on
 // it and its parsed detail. Never changed in place: copyWith makes a changed
@@ -88,7 +90,7 @@ struct Word
     std::optional<QString> ukPhonetic;
     // Never null; shared by every copy of the word.
     std::shared_ptr<const WordDetail> detail = WordDetail::emptyShared();
-    // False for a row read with WordColumns::Card: `detail` was not read, so
+    // False for a row read with WordColumns::Card or Text: `detail` was not read, so
     // it is empty here and toMap leaves the stored detail alone.
     bool hasDetail = true;
 

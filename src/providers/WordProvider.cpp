@@ -85,6 +85,26 @@ QFuture<QList<Word>> WordProvider::getWordBookWords(WordColumns columns)
     return repository().getWordBookWords(columns);
 }
 
+QFuture<QList<QList<Word>>> WordProvider::getWordTextsOf(const QStringList &bookKeys)
+{
+    using Spec = WordRepository::WordListSpec;
+    QList<Spec> lists;
+    lists.reserve(bookKeys.size());
+    for (const QString &key : bookKeys) {
+        if (key.isEmpty())
+            lists.append({Spec::Kind::All, {}});
+        else if (key == wordBookKey)
+            lists.append({Spec::Kind::WordBook, {}});
+        else if (key == reviewKey)
+            lists.append({Spec::Kind::Remembered, {}});
+        else if (key == masteredKey)
+            lists.append({Spec::Kind::Mastered, {}});
+        else
+            lists.append({Spec::Kind::Book, key});
+    }
+    return repository().getWordTextsOfLists(lists);
+}
+
 QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)
 {
     return repository().getWordById(id);

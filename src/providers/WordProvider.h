@@ -53,7 +53,8 @@ public:
     // mastered) and "__mastered__" are the pseudo-books; any other key is a
     // book whose words not yet studied come back ("all" is such a key and has
     // none; callers that offer "all" call getAllWords). Lists read whole rows
-    // unless asked for WordColumns::Card (no detail: for long lists).
+    // unless asked for WordColumns::Card (no detail: for long lists) or
+    // WordColumns::Text (id, word and definition: for lists read aloud).
     QFuture<QList<Word>> getWordsByBook(const QString &bookKey, bool dedup = false,
                                         WordColumns columns = WordColumns::All);
     QFuture<QList<Word>> getAllWords(WordColumns columns = WordColumns::All);
@@ -65,6 +66,9 @@ public:
     QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
     // A fresh query; wordBookWords() stays as it is.
     QFuture<QList<Word>> getWordBookWords(WordColumns columns = WordColumns::All);
+    // The lists getWordsByBook(key) gives for each key (without dedup), read
+    // as WordColumns::Text in one database job.
+    QFuture<QList<QList<Word>>> getWordTextsOf(const QStringList &bookKeys);
     // The whole row of one word (its detail included), or none.
     QFuture<std::optional<Word>> getWordById(qint64 id);
     // The three pseudo-books, then the imported books in stored order.

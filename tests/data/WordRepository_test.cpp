@@ -195,6 +195,62 @@ TEST_F(WordRepositoryTest, CardColumnsKeepEverythingButTheDetail)
               texts(await(repo.getWordsByBook(QStringLiteral("CET4_3"), true))));
 }
 
+// Lists read as texts hold the same rows in the same order, with only id,
+// word and definition filled in.
+TEST_F(WordRepositoryTest, TextColumnsGiveTheSameRowsWithIdWordAndDefinition)
+{
+    addWord(QStringLiteral("b-remembered"), QStringLiteral("CET4_3"), {{QStringLiteral("is_remembered"), 1}});
+    addWord(QStringLiteral("a-both"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("is_remembered"), 1}, {QStringLiteral("is_mastered"), 1}});
+    addWord(QStringLiteral("c-wordbook"), QStringLiteral("CET6_3"),
+            {{QStringLiteral("is_in_wordbook"), 1},
+             {QStringLiteral("detail_json"), QStringLiteral(R"({"definitions":[{"pos":"n","tranCn":"书"}]})")}});
+    addWord(QStringLiteral("e-plain"), QStringLiteral("CET4_3"));
+    addWord(QStringLiteral("d-plain"), QStringLiteral("CET4_3"));
+
+    const auto same = [](const QList<Word> &light, const QList<Word> &whole) {
+        ASSERT_EQ(texts(light), texts(whole));
+        for (qsizetype i = 0; i < light.size(); ++i) {
+            SCOPED_TRACE(whole[i].word.toStdString());
+            EXPECT_EQ(light[i].id, whole[i].id);
+            EXPECT_EQ(light[i].definition, whole[i].definition);
+            EXPECT_FALSE(light[i].hasDetail);
+            EXPECT_FALSE(light[i].isInWordBook);
+        }
+    };
+    same(await(repo.getWordBookWords(WordColumns::Text)), await(repo.getWordBookWords()));
+    same(await(repo.getMasteredWords(WordColumns::Text)), await(repo.getMasteredWords()));
+    same(await(repo.getRememberedWords(WordColumns::Text)), await(repo.getRememberedWords()));
+    same(await(repo.getWordsByBook(QStringLiteral("CET4_3"), false, WordColumns::Text)),
+         await(repo.getWordsByBook(QStringLiteral("CET4_3"))));
+    same(await(repo.getAllWords(WordColumns::Text)), await(repo.getAllWords()));
+    EXPECT_EQ(texts(await(repo.getWordsByBook(QStringLiteral("CET4_3"), false, WordColumns::Text))),
+              QStringList({QStringLiteral("d-plain"), QStringLiteral("e-plain")}));
+
+    // Several lists from one pass give what each list gives on its own; only
+    // a stored 1 or 0 counts, as in the lists' own statements.
+    addWord(QStringLiteral("f-two"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("is_remembered"), 2}, {QStringLiteral("is_in_wordbook"), 2}});
+    using Spec = WordRepository::WordListSpec;
+    const QList<QList<Word>> lists = await(repo.getWordTextsOfLists({{Spec::Kind::Book, QStringLiteral("CET4_3")},
+                                                                     {Spec::Kind::WordBook, {}},
+                                                                     {Spec::Kind::Remembered, {}},
+                                                                     {Spec::Kind::Mastered, {}},
+                                                                     {Spec::Kind::All, {}},
+                                                                     {Spec::Kind::Book, QStringLiteral("CET6_3")},
+                                                                     {Spec::Kind::Book, QStringLiteral("CET4_3")}}));
+    ASSERT_EQ(lists.size(), 7);
+    same(lists[0], await(repo.getWordsByBook(QStringLiteral("CET4_3"))));
+    same(lists[1], await(repo.getWordBookWords()));
+    same(lists[2], await(repo.getRememberedWords()));
+    same(lists[3], await(repo.getMasteredWords()));
+    same(lists[4], await(repo.getAllWords()));
+    same(lists[5], await(repo.getWordsByBook(QStringLiteral("CET6_3"))));
+    same(lists[6], lists[0]);
+    EXPECT_TRUE(lists[5].isEmpty());
+    EXPECT_TRUE(await(repo.getWordTextsOfLists({})).isEmpty());
+}
+
 // Writing back a word read without its detail must not wipe the stored one.
 TEST_F(WordRepositoryTest, UpdatingACardWordKeepsTheStoredDetail)
 {

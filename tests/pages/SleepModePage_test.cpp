@@ -5,13 +5,20 @@
 #include "providers/sleepmode/SleepPlayback.h"
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
+#include "support/ParamName.h"
 #include "widgets/ToggleSwitch.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -226,6 +233,161 @@ TEST_F(SleepModePageTest, ClosingThePageMidWordSilencesItAndSpeaksNothingMore)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(m_player->played.size(), 1);
+}
+
+TEST_F(SleepModePageTest, EveryKeyHasOneChipLabelledByTheTableOrItsKey)
+{
+    struct ChipCase
+    {
+        const char *key;
+        const char *label;
+    };
+    // The keys as the word holder offers them after a full import, with the
+    // three sources the page puts in front.
+    const ChipCase cases[] = {
+        {"__new_words__", "生词本"},
+        {"__mastered__", "熟记本"},
+        {"__review__", "复习本"},
+        {"wordbook", "生词本"},
+        {"primary_school", "小学英语"},
+        {"middle_school", "初中英语"},
+        {"high_school", "高中英语"},
+        {"CET4_3", "四级词库"},
+        {"CET6_3", "六级词库"},
+        {"KaoYan_2", "考研词库"},
+        {"TOEFL_2", "TOEFL词库"},
+        {"IELTS_2", "IELTS词库"},
+        {"SAT_2", "SAT词库"},
+        {"GRE_2", "GRE词库"},
+        {"GMAT_2", "GMAT词库"},
+        {"builtin", "内置词库"},
+        {"common_supplement", "common_supplement"},
+        {"proper_nouns", "proper_nouns"},
+        {"all_slang", "all_slang"},
+    };
+    books = {QStringLiteral("wordbook"), QStringLiteral("__review__"), QStringLiteral("__mastered__")};
+    for (const ChipCase &c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        if (!key.startsWith(QStringLiteral("__")) && key != QStringLiteral("wordbook"))
+            books.append(key);
+    }
+    books.append(QStringLiteral("CET4_3")); // listed twice by the store: one chip
+    start();
+
+    QStringList keys;
+    for (const ChipCase &c : cases)
+        keys.append(QString::fromUtf8(c.key));
+    EXPECT_EQ(page->library().books(), keys);
+    const QList<SleepChip *> chips = window->findChildren<SleepChip *>(
+        QRegularExpression(QStringLiteral("^bookChip:")));
+    EXPECT_EQ(chips.size(), qsizetype(std::size(cases)));
+    for (const ChipCase &c : cases) {
+        SleepChip *shown = chip(QStringLiteral("bookChip:") + QString::fromUtf8(c.key));
+        ASSERT_NE(shown, nullptr) << c.key;
+        EXPECT_EQ(shown->text(), QString::fromUtf8(c.label)) << c.key;
+        EXPECT_GE(shown->width(), shown->sizeHint().width()) << c.key;
+    }
+}
+
+struct PreviewCase
+{
+    const char *name;
+    const char *word;
+    const char *definition;
+    int width;
+    bool wordWhole;
+    bool definitionCut;
+};
+
+class SleepPreviewRowTest : public PageWindowTest, public ::testing::WithParamInterface<PreviewCase>
+{
+};
+
+TEST_P(SleepPreviewRowTest, GivesTheWordItsRoomAndCutsOnlyTheDefinition)
+{
+    const PreviewCase &c = GetParam();
+    SleepPreviewRow row(1, QString::fromUtf8(c.word), QString::fromUtf8(c.definition), false);
+    row.resize(c.width, SleepPreviewRow::rowHeight);
+    const QString word = QString::fromUtf8(c.word);
+    if (c.wordWhole) {
+        EXPECT_EQ(row.shownText(), word);
+    } else {
+        EXPECT_TRUE(row.shownText().endsWith(QChar(0x2026))) << row.shownText().toStdString();
+        EXPECT_TRUE(row.shownDefinition().isEmpty());
+    }
+    const QString definition = QString::fromUtf8(c.definition);
+    if (c.definitionCut) {
+        EXPECT_TRUE(row.shownDefinition().endsWith(QChar(0x2026))) << row.shownDefinition().toStdString();
+    } else if (c.wordWhole) {
+        EXPECT_EQ(row.shownDefinition(), definition);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SleepModePage, SleepPreviewRowTest,
+    ::testing::Values(
+        PreviewCase{"ShortWordShortDefinition", "go", "去", 400, true, false},
+        PreviewCase{"ShortWordLongDefinition", "apple",
+                    "苹果；苹果树；苹果公司的产品，也指纽约市的别称，用作各种比喻和俗语", 320, true, true},
+        PreviewCase{"LongWordNarrowRow", "internationalization", "国际化；使国际化的过程", 300, true, true},
+        PreviewCase{"PhraseWithoutDefinition", "break a leg", "", 300, true, false},
+        PreviewCase{"WordWiderThanTheRow", "pneumonoultramicroscopicsilicovolcanoconiosis", "肺尘病", 160, false,
+                    false}),
+    ParamName{});
+
+TEST_F(SleepModePageTest, PreviewRowsShowEveryWordWhole)
+{
+    const char *texts[] = {"abandon",        "responsibility", "internationalization", "a",
+                           "well-being",     "x-ray",          "overwhelming",         "approximately",
+                           "characteristic", "photosynthesis"};
+    QList<Word> &list = lists[QStringLiteral("__new_words__")];
+    qint64 id = 0;
+    for (const char *text : texts)
+        list.append(
+            word(++id, QString::fromUtf8(text),
+                 QStringLiteral("[adj.] 一个足够长的释义，总要在行尾被省略号截断才能放进这一行里面去").repeated(3)));
+    start();
+    const QList<SleepPreviewRow *> rows = window->findChildren<SleepPreviewRow *>();
+    ASSERT_EQ(rows.size(), qsizetype(std::size(texts)));
+    for (SleepPreviewRow *row : rows) {
+        const QString shown = row->shownText();
+        EXPECT_FALSE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(row->accessibleName().endsWith(QLatin1Char(' ') + shown)) << shown.toStdString();
+        EXPECT_TRUE(row->shownDefinition().endsWith(QChar(0x2026))) << row->shownDefinition().toStdString();
+    }
+}
+
+TEST_F(SleepModePageTest, ThePlayingViewHidesTheSetupAndCoversItsPixels)
+{
+    lists[QStringLiteral("__new_words__")] = {word(1, QStringLiteral("apple"), QStringLiteral("苹果"))};
+    start();
+    QWidget *setup = find(QStringLiteral("sleepSetupView"));
+    QWidget *playing = find(QStringLiteral("sleepPlayingView"));
+    ASSERT_TRUE(setup->isVisible());
+    click(QStringLiteral("startButton"));
+    ASSERT_TRUE(page->isPlaying());
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_TRUE(playing->isVisible());
+    // A widget that counts as filling its area must paint it; one that fills
+    // nothing lets the screen keep whatever the setup view left there.
+    for (QWidget *child : playing->findChildren<QWidget *>()) {
+        EXPECT_FALSE(child->autoFillBackground() && child->testAttribute(Qt::WA_NoSystemBackground))
+            << child->metaObject()->className() << " " << child->objectName().toStdString();
+    }
+
+    // What reaches the screen: every pixel of the playing view's margin is
+    // the night gradient, nothing of the light setup view.
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+    if (screen.isNull())
+        GTEST_SKIP() << "this platform gives no screen image";
+    const QPoint origin = playing->mapTo(window.get(), QPoint(0, 0));
+    const qreal ratio = screen.devicePixelRatio();
+    for (int y = 8; y < playing->height() - 8; y += 23) {
+        const QColor seen = screen.pixelColor(QPoint(int((origin.x() + 6) * ratio), int((origin.y() + y) * ratio)));
+        EXPECT_LT(seen.lightnessF(), 0.3) << "y " << y << ": " << seen.name().toStdString();
+    }
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kChipHeight = 34;
@@ -13,6 +17,11 @@ constexpr int kChipIcon = 16;
 constexpr int kModeHeight = 76;
 constexpr int kControlCircle = 64;
 constexpr int kControlIcon = 32;
+constexpr int kRowPad = 12;
+constexpr int kOrdinalWidth = 30;
+constexpr int kRowGap = 16;
+// Below this the definition is left out rather than shown as a lone ellipsis.
+constexpr int kLeastDefinition = 24;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -216,4 +225,85 @@ void SleepControlButton::paintEvent(QPaintEvent *)
     painter.setFont(f);
     painter.setPen(withAlpha(QColor(Qt::white), 0.8));
     painter.drawText(QRect(0, kControlCircle + 8, width(), 22), Qt::AlignCenter, text());
+}
+
+SleepPreviewRow::SleepPreviewRow(int ordinal, const QString &text, const QString &definition, bool divider,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_ordinal(QString::number(ordinal) + QLatin1Char('.'))
+    , m_text(text)
+    , m_definition(QString(definition).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+    , m_divider(divider)
+{
+    setObjectName(QStringLiteral("previewRow"));
+    setFixedHeight(rowHeight);
+    setAccessibleName(m_ordinal + QLatin1Char(' ') + text);
+}
+
+QFont SleepPreviewRow::plainFont() const
+{
+    QFont f = font();
+    f.setPixelSize(14);
+    return f;
+}
+
+QFont SleepPreviewRow::boldFont() const
+{
+    QFont f = plainFont();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+SleepPreviewRow::Layout SleepPreviewRow::layoutAt(int width) const
+{
+    Layout layout;
+    layout.ordinal = QRect(kRowPad, 0, kOrdinalWidth, rowHeight);
+    const int textLeft = layout.ordinal.right() + 4;
+    const int available = std::max(0, width - textLeft - kRowPad);
+    // Whole pixels rounded up, so the word's own width never cuts its last letter.
+    const int needed = int(std::ceil(QFontMetricsF(boldFont()).horizontalAdvance(m_text))) + 1;
+    const int textWidth = std::min(needed, available);
+    layout.text = QRect(textLeft, 0, textWidth, rowHeight);
+    layout.shownText = needed <= available ? m_text
+                                           : QFontMetrics(boldFont()).elidedText(m_text, Qt::ElideRight, textWidth);
+    const int left = layout.text.right() + 1 + kRowGap;
+    const int room = width - kRowPad - left;
+    if (!m_definition.isEmpty() && room >= kLeastDefinition) {
+        layout.definition = QRect(left, 0, room, rowHeight);
+        layout.shownDefinition = QFontMetrics(plainFont()).elidedText(m_definition, Qt::ElideRight, room);
+    }
+    return layout;
+}
+
+QString SleepPreviewRow::shownText() const
+{
+    return layoutAt(width()).shownText;
+}
+
+QString SleepPreviewRow::shownDefinition() const
+{
+    return layoutAt(width()).shownDefinition;
+}
+
+void SleepPreviewRow::paintEvent(QPaintEvent *)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const Layout layout = layoutAt(width());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(plainFont());
+    painter.setPen(scheme.onSurfaceVariant);
+    painter.drawText(layout.ordinal, Qt::AlignVCenter | Qt::AlignLeft, m_ordinal);
+    painter.setFont(boldFont());
+    painter.setPen(scheme.onSurface);
+    painter.drawText(layout.text, Qt::AlignVCenter | Qt::AlignLeft, layout.shownText);
+    if (!layout.shownDefinition.isEmpty()) {
+        painter.setFont(plainFont());
+        painter.setPen(scheme.onSurfaceVariant);
+        painter.drawText(layout.definition, Qt::AlignVCenter | Qt::AlignRight, layout.shownDefinition);
+    }
+    if (m_divider) {
+        painter.setPen(QPen(scheme.outlineVariant, 1));
+        painter.drawLine(QPointF(kRowPad, height() - 0.5), QPointF(width() - kRowPad, height() - 0.5));
+    }
 }

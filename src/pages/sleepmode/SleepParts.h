@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
+#include <QWidget>
 
 // A chip of the bedtime setup view. `Tint`: a multi-select chip tinted in its
 // colour with a check mark while selected. `Fill`: filled with its colour and a
@@ -74,4 +75,42 @@ protected:
 private:
     QString m_iconName;
     QColor m_color;
+};
+
+// One numbered row of the setup view's preview: the word (or phrase) in full
+// and, in the room left at the right end, the definition cut with an ellipsis.
+// Only a word wider than the whole row is cut itself.
+class SleepPreviewRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 40;
+
+    SleepPreviewRow(int ordinal, const QString &text, const QString &definition, bool divider,
+                    QWidget *parent = nullptr);
+
+    // The texts as painted at the row's present width.
+    QString shownText() const;
+    QString shownDefinition() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Layout
+    {
+        QRect ordinal;
+        QRect text;
+        QString shownText;
+        QRect definition;
+        QString shownDefinition;
+    };
+    Layout layoutAt(int width) const;
+    QFont plainFont() const;
+    QFont boldFont() const;
+
+    QString m_ordinal;
+    QString m_text;
+    QString m_definition;
+    bool m_divider;
 };

@@ -75,9 +75,11 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);
+    // setWidget turns the fill on; the gradient below has to show through.
+    // (A translucent attribute instead would mark the content opaque without
+    // painting it, so the setup view shown before stayed on screen.)
+    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(28);

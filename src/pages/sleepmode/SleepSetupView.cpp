@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -23,72 +22,7 @@ namespace {
 
 constexpr int kPreviewRows = 10;
 constexpr int kPreviewMaxHeight = 200;
-constexpr int kPreviewRowHeight = 40;
 const QColor kEpisodeTint = QColor::fromRgb(0x9C27B0);
-
-// One numbered preview row: the word (or phrase) and, at the right end, the
-// definition cut with an ellipsis.
-class PreviewRow : public QWidget
-{
-public:
-    PreviewRow(int ordinal, const QString &text, const QString &definition, bool divider, QWidget *parent)
-        : QWidget(parent)
-        , m_ordinal(QString::number(ordinal) + QLatin1Char('.'))
-        , m_text(text)
-        , m_definition(definition)
-        , m_divider(divider)
-    {
-        setObjectName(QStringLiteral("previewRow"));
-        setFixedHeight(kPreviewRowHeight);
-        setAccessibleName(m_ordinal + QLatin1Char(' ') + text);
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const ColorScheme &scheme = AppTheme::schemeFor(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QFont f = font();
-        f.setPixelSize(14);
-        painter.setFont(f);
-        const QFontMetrics plain(f);
-        painter.setPen(scheme.onSurfaceVariant);
-        const QRect ordinal(12, 0, 30, height());
-        painter.drawText(ordinal, Qt::AlignVCenter | Qt::AlignLeft, m_ordinal);
-        QFont bold = f;
-        bold.setWeight(QFont::DemiBold);
-        const QFontMetrics boldMetrics(bold);
-        const int textLeft = ordinal.right() + 4;
-        const int available = width() - textLeft - 12;
-        const int textWidth = std::min(boldMetrics.horizontalAdvance(m_text),
-                                       m_definition.isEmpty() ? available : available / 2);
-        painter.setFont(bold);
-        painter.setPen(scheme.onSurface);
-        painter.drawText(QRect(textLeft, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         boldMetrics.elidedText(m_text, Qt::ElideRight, textWidth));
-        if (!m_definition.isEmpty()) {
-            const int left = textLeft + textWidth + 16;
-            const int room = width() - 12 - left;
-            painter.setFont(f);
-            painter.setPen(scheme.onSurfaceVariant);
-            const QString line = QString(m_definition).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            painter.drawText(QRect(left, 0, room, height()), Qt::AlignVCenter | Qt::AlignRight,
-                             plain.elidedText(line, Qt::ElideRight, room));
-        }
-        if (m_divider) {
-            painter.setPen(QPen(scheme.outlineVariant, 1));
-            painter.drawLine(QPointF(12, height() - 0.5), QPointF(width() - 12, height() - 0.5));
-        }
-    }
-
-private:
-    QString m_ordinal;
-    QString m_text;
-    QString m_definition;
-    bool m_divider;
-};
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -376,14 +310,15 @@ void SleepSetupView::refreshPreview(const SleepSetupState &state)
         const bool divider = i + 1 < shown;
         if (words) {
             const Word &word = m_library.words().at(i);
-            rows->addWidget(new PreviewRow(i + 1, word.word, SleepText::_extractDefinition(word.definition), divider,
-                                           m_previewRows));
+            rows->addWidget(new SleepPreviewRow(i + 1, word.word, SleepText::_extractDefinition(word.definition),
+                                                divider, m_previewRows));
         } else {
-            rows->addWidget(new PreviewRow(i + 1, m_library.slangs().at(i).phrase, QString(), divider, m_previewRows));
+            rows->addWidget(
+                new SleepPreviewRow(i + 1, m_library.slangs().at(i).phrase, QString(), divider, m_previewRows));
         }
     }
     m_previewBox->setWidget(m_previewRows);
-    m_previewBox->setFixedHeight(std::min(kPreviewMaxHeight, shown * kPreviewRowHeight));
+    m_previewBox->setFixedHeight(std::min(kPreviewMaxHeight, shown * SleepPreviewRow::rowHeight));
     m_previewBox->setVisible(shown > 0);
     m_previewEmpty->setText(words ? QStringLiteral("暂无单词数据") : QStringLiteral("暂无俚语数据"));
     m_previewEmpty->setVisible(shown == 0);

@@ -72,12 +72,20 @@ SleepLibrary::WordSource SleepLibrary::WordSource::fromProvider(WordProvider &pr
     source.availableBooks = [&provider] { return provider.getAvailableBooks(); };
     source.wordsOf = [&provider](const QString &key) {
         if (key == QLatin1String("__new_words__"))
-            return provider.getWordBookWords(WordColumns::Card);
+            return provider.getWordBookWords(WordColumns::Text);
         if (key == QLatin1String("__mastered__"))
-            return provider.getMasteredWords(WordColumns::Card);
+            return provider.getMasteredWords(WordColumns::Text);
         if (key == QLatin1String("__review__"))
-            return provider.getReviewWords(WordColumns::Card);
-        return provider.getWordsByBook(key, false, WordColumns::Card);
+            return provider.getReviewWords(WordColumns::Text);
+        return provider.getWordsByBook(key, false, WordColumns::Text);
+    };
+    source.listsOf = [&provider](const QStringList &keys) {
+        QStringList providerKeys;
+        providerKeys.reserve(keys.size());
+        // The learner's own word book is the holder's "wordbook" list.
+        for (const QString &key : keys)
+            providerKeys.append(key == QLatin1String("__new_words__") ? WordProvider::wordBookKey : key);
+        return provider.getWordTextsOf(providerKeys);
     };
     return source;
 }
@@ -137,7 +145,58 @@ void SleepLibrary::_loadWords()
     auto read = std::make_shared<WordsRead>();
     read->gen = ++m_wordsGen;
     read->keys = m_selectedBooks;
-    readWords(read, 0);
+    if (!m_wordSource.listsOf) {
+        readWords(read, 0);
+        return;
+    }
+    whenFinished(m_wordSource.listsOf(read->keys), this, [this, read](QFuture<QList<QList<Word>>> done) {
+        if (read->gen != m_wordsGen)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "sleep mode: the words of" << read->keys.join(QStringLiteral(", "))
+                                 << "could not be read:" << failureText(failure);
+            return;
+        }
+        QList<QList<Word>> lists = done.takeResult();
+        // Each word is moved once, into its shuffled place: a word is large.
+        QList<Word *> unique;
+        qsizetype total = 0;
+        for (const QList<Word> &words : lists)
+            total += words.size();
+        unique.reserve(total);
+        read->seen.reserve(total);
+        for (QList<Word> &words : lists) {
+            for (Word &word : words) {
+                if (!word.id || read->seen.contains(*word.id))
+                    continue;
+                read->seen.insert(*word.id);
+                unique.append(&word);
+            }
+        }
+        shuffle(unique);
+        read->kept.reserve(unique.size());
+        for (Word *word : std::as_const(unique))
+            read->kept.append(std::move(*word));
+        m_words = std::move(read->kept);
+        emit changed();
+    });
+}
+
+void SleepLibrary::keepNew(WordsRead &read, const QList<Word> &words)
+{
+    for (const Word &word : words) {
+        if (!word.id || read.seen.contains(*word.id))
+            continue;
+        read.seen.insert(*word.id);
+        read.kept.append(word);
+    }
+}
+
+void SleepLibrary::finishWords(WordsRead &read)
+{
+    shuffle(read.kept);
+    m_words = std::move(read.kept);
+    emit changed();
 }
 
 void SleepLibrary::readWords(const std::shared_ptr<WordsRead> &read, qsizetype index)
@@ -145,9 +204,7 @@ void SleepLibrary::readWords(const std::shared_ptr<WordsRead> &read, qsizetype i
     if (read->gen != m_wordsGen)
         return;
     if (index == read->keys.size()) {
-        shuffle(read->kept);
-        m_words = std::move(read->kept);
-        emit changed();
+        finishWords(*read);
         return;
     }
     const QString key = read->keys.at(index);
@@ -160,12 +217,7 @@ void SleepLibrary::readWords(const std::shared_ptr<WordsRead> &read, qsizetype i
         }
         const QList<Word> words = done.result();
         read->kept.reserve(read->kept.size() + words.size());
-        for (const Word &word : words) {
-            if (!word.id || read->seen.contains(*word.id))
-                continue;
-            read->seen.insert(*word.id);
-            read->kept.append(word);
-        }
+        keepNew(*read, words);
         readWords(read, index + 1);
     });
 }

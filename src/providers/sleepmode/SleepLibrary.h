@@ -35,6 +35,9 @@ public:
     {
         std::function<QFuture<QStringList>()> availableBooks;
         std::function<QFuture<QList<Word>>(const QString &key)> wordsOf;
+        // When set, the lists of several keys at once, in the keys' order
+        // (one read instead of one per key); wordsOf is then not used.
+        std::function<QFuture<QList<QList<Word>>>(const QStringList &keys)> listsOf;
 
         // The word lists of `provider`, by source key.
         static WordSource fromProvider(WordProvider &provider);
@@ -94,6 +97,9 @@ private:
     void loadEpisodesThen(Done then);
     struct WordsRead;
     void readWords(const std::shared_ptr<WordsRead> &read, qsizetype index);
+    // Adds the words of one key to `read`, each id once.
+    static void keepNew(WordsRead &read, const QList<Word> &words);
+    void finishWords(WordsRead &read);
     struct RowsRead;
     void readRows(const std::shared_ptr<RowsRead> &read, qsizetype index, const Done &done);
     template <typename T> void shuffle(QList<T> &list);

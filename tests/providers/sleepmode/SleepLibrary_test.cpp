@@ -60,6 +60,31 @@ struct FakeWords
         };
         return s;
     }
+    // The same lists handed over several keys at a time; a batch waits while
+    // any of its keys is held and fails when any fails.
+    SleepLibrary::WordSource batchedSource()
+    {
+        SleepLibrary::WordSource s = source();
+        s.wordsOf = nullptr;
+        s.listsOf = [this](const QStringList &keys) -> QFuture<QList<QList<Word>>> {
+            batches.append(keys);
+            QList<QList<Word>> found;
+            bool wait = false;
+            for (const QString &key : keys) {
+                if (failing.contains(key))
+                    return failedFuture<QList<QList<Word>>>(QStringLiteral("disk gone"));
+                wait = wait || held.contains(key);
+                found.append(lists.value(key));
+            }
+            if (!wait)
+                return QtFuture::makeReadyFuture(found);
+            auto promise = std::make_shared<QPromise<QList<QList<Word>>>>();
+            promise->start();
+            heldBatches.append({promise, found});
+            return promise->future();
+        };
+        return s;
+    }
     void release()
     {
         for (auto &[promise, key] : waiting) {
@@ -67,7 +92,14 @@ struct FakeWords
             promise->finish();
         }
         waiting.clear();
+        for (auto &[promise, found] : heldBatches) {
+            promise->addResult(found);
+            promise->finish();
+        }
+        heldBatches.clear();
     }
+    QList<QStringList> batches;
+    QList<QPair<std::shared_ptr<QPromise<QList<QList<Word>>>>, QList<QList<Word>>>> heldBatches;
 };
 
 class SleepLibraryTest : public EnvTest
@@ -196,6 +228,47 @@ TEST_F(SleepLibraryTest, AFailedWordLoadKeepsThePreviousList)
     library->_toggleBook(QStringLiteral("CET4_3"));
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
+}
+
+TEST_F(SleepLibraryTest, ABatchedSourceIsAskedOnceForTheSelectionInOrderAndKeepsEachIdOnce)
+{
+    library = std::make_unique<SleepLibrary>(fakeWords.batchedSource(), slang, scheduler, random);
+    library->_loadBooks();
+    settle();
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
+    library->_toggleBook(QStringLiteral("CET4_3"));
+    library->_toggleBook(QStringLiteral("wordbook"));
+    settle();
+    EXPECT_EQ(fakeWords.batches.last(), QStringList({"__new_words__", "CET4_3", "wordbook"}));
+    EXPECT_TRUE(fakeWords.asked.isEmpty());
+    EXPECT_EQ(library->words().size(), 4);
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2, 3, 4}));
+}
+
+TEST_F(SleepLibraryTest, ABatchedLoadThatFailsOrComesLateLeavesTheLatestList)
+{
+    library = std::make_unique<SleepLibrary>(fakeWords.batchedSource(), slang, scheduler, random);
+    library->_loadBooks();
+    settle();
+    fakeWords.failing.insert(QStringLiteral("CET4_3"));
+    library->_toggleBook(QStringLiteral("CET4_3"));
+    settle();
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
+    fakeWords.failing.clear();
+
+    fakeWords.held.insert(QStringLiteral("wordbook"));
+    library->_toggleBook(QStringLiteral("wordbook")); // slow
+    settle();
+    fakeWords.held.clear();
+    library->_toggleBook(QStringLiteral("__new_words__")); // fast: CET4_3, wordbook
+    settle();
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2, 3, 4}));
+    library->_toggleBook(QStringLiteral("CET4_3")); // fast: wordbook
+    settle();
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({2, 3}));
+    fakeWords.release();
+    settle();
+    EXPECT_EQ(ids(library->words()), QSet<qint64>({2, 3}));
 }
 
 TEST_F(SleepLibraryTest, ShowsLoadTheFirstShowItsFirstSeasonAndEpisode)
