@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -478,8 +479,37 @@ void WallpaperModePage::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_state.isTransparent)
         painter.fillRect(rect(), WallpaperLook::_stageColor(m_state.cardColor));
-    if (m_picture.isNull())
-        return;
+    if (!m_picture.isNull())
+        paintPicture(painter);
+    paintCardShadow(painter);
+}
+
+void WallpaperModePage::paintCardShadow(QPainter &painter) const
+{
+    // A soft shadow below the card, drawn only outside it: the card is see-through,
+    // so a shadow under it would darken its face (and a shadow effect on the card
+    // itself would blur a shadow under every letter).
+    const QRectF card = m_card->geometry();
+    const double radius = m_state.borderRadius;
+    QPainterPath outside;
+    outside.addRect(rect());
+    QPainterPath face;
+    face.addRoundedRect(card, radius, radius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(outside.subtracted(face));
+    painter.setPen(Qt::NoPen);
+    constexpr int kLayers = 10;
+    for (int i = kLayers; i >= 1; --i) {
+        const QRectF layer = card.adjusted(-i, -i + 4, i, i + 4);
+        painter.setBrush(QColor(0, 0, 0, 7));
+        painter.drawRoundedRect(layer, radius + i, radius + i);
+    }
+    painter.restore();
+}
+
+void WallpaperModePage::paintPicture(QPainter &painter)
+{
     // Scaled once per window size, not on every paint.
     if (m_cover.isNull() || m_coverFor != size()) {
         m_coverFor = size();

@@ -20,6 +20,7 @@ class WallpaperCard;
 class WallpaperContent;
 class WallpaperSettingsPane;
 class WindowController;
+class QPainter;
 
 // The wallpaper mode: the app's window becomes a small frameless card that
 // shows one word or slang at a time. On entry it reads the window's size,
@@ -85,6 +86,8 @@ private:
     void apply(const std::function<void()> &change);
     void redraw();
     void placeCard();
+    void paintPicture(QPainter &painter);
+    void paintCardShadow(QPainter &painter) const;
     void showContent();
     QList<QColor> colorOptions() const;
 

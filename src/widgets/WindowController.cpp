@@ -176,6 +176,11 @@ QFuture<void> QtWindowController::setSize(const QSize &size)
 {
     if (!usable())
         return failed(kNoWindow);
+    // A smaller size than the current minimum would be refused silently; the
+    // minimum gives way (the wallpaper card sets its own right after).
+    if (const QSize minimum = m_window->minimumSize();
+        minimum.width() > size.width() || minimum.height() > size.height())
+        m_window->setMinimumSize(minimum.boundedTo(size));
     m_window->resize(size);
     return QtFuture::makeReadyFuture();
 }

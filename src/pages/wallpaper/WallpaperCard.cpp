@@ -1,6 +1,5 @@
 #include "pages/wallpaper/WallpaperCard.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,11 +75,6 @@ WallpaperCard::WallpaperCard(QWidget *parent)
     setObjectName(QStringLiteral("wallpaperCard"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 6);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    setGraphicsEffect(shadow);
     for (const WallpaperLook::Handle handle : WallpaperLook::allHandles) {
         auto *widget = new WallpaperResizeHandle(handle, this);
         connect(widget, &WallpaperResizeHandle::resizeBy, this, &WallpaperCard::resizeBy);
