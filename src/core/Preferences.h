@@ -101,6 +101,11 @@ inline const PrefKey<QString> burgerState{QStringLiteral("burger_state"), {}};
 inline const PrefKey<QStringList> feedbacks{QStringLiteral("feedbacks"), {}};
 // Slang library: the local data folder has been imported once
 inline const PrefKey<bool> slangDirImportV1{QStringLiteral("slang_dir_import_v1"), false};
+// Wallpaper mode: the background picture (a path), its darkening (0 to 0.8)
+// and the window's transparency switch
+inline const PrefKey<QString> wallpaperBgPath{QStringLiteral("wallpaper_bg_path"), {}};
+inline const PrefKey<double> wallpaperBgDim{QStringLiteral("wallpaper_bg_dim"), 0.3};
+inline const PrefKey<bool> wallpaperTransparent{QStringLiteral("wallpaper_transparent"), true};
 // The two secrets were once kept here in the clear under their SecretKeys
 // names; SecretStore::load moves them out.
 } // namespace PrefKeys

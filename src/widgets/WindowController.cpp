@@ -1,6 +1,7 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,10 +10,13 @@
 namespace {
 std::unique_ptr<WindowController> s_instance;
 
-QFuture<void> failed(const char *why)
+template <typename T = void> QFuture<T> failed(const char *why)
 {
-    return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error(why)));
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(std::runtime_error(why)));
 }
+
+constexpr const char *kNoWindow = "no window to control";
+constexpr const char *kUnsupported = "not supported by this window controller";
 } // namespace
 
 WindowController &WindowController::instance()
@@ -27,6 +31,59 @@ void WindowController::setInstance(std::unique_ptr<WindowController> controller)
     s_instance = std::move(controller);
 }
 
+QFuture<QSize> WindowController::size()
+{
+    return failed<QSize>(kUnsupported);
+}
+QFuture<QPoint> WindowController::position()
+{
+    return failed<QPoint>(kUnsupported);
+}
+QFuture<QString> WindowController::title()
+{
+    return failed<QString>(kUnsupported);
+}
+QFuture<QSize> WindowController::minimumSize()
+{
+    return failed<QSize>(kUnsupported);
+}
+QFuture<bool> WindowController::isFrameless()
+{
+    return failed<bool>(kUnsupported);
+}
+QFuture<void> WindowController::setFrameless(bool)
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::setTitle(const QString &)
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::setSize(const QSize &)
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::setMinimumSize(const QSize &)
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::center()
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::setPosition(const QPoint &)
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::startSystemMove()
+{
+    return failed(kUnsupported);
+}
+QFuture<void> WindowController::setTranslucent(bool)
+{
+    return failed(kUnsupported);
+}
+
 QFuture<void> QtWindowController::init()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -35,22 +92,145 @@ QFuture<void> QtWindowController::init()
     return QtFuture::makeReadyFuture();
 }
 
-QFuture<void> QtWindowController::setAlwaysOnTop(bool onTop)
+void QtWindowController::applyFlags(Qt::WindowFlags flags)
 {
-    if (!m_ready || !m_window)
-        return failed("no window to control");
-    if (m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return QtFuture::makeReadyFuture();
-    Qt::WindowFlags flags = m_window->windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     if (QWindow *native = m_window->windowHandle(); native && m_window->isVisible()) {
         // Tell the shown window directly: QWidget::setWindowFlags would re-create
         // it, which hides it and brings it back inactive, so the keyboard focus
         // (and the pin button's focus mark) would be gone.
         m_window->overrideWindowFlags(flags);
         native->setFlags(flags);
-        return QtFuture::makeReadyFuture();
+        return;
     }
     m_window->setWindowFlags(flags);
+}
+
+QFuture<void> QtWindowController::setAlwaysOnTop(bool onTop)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    if (m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return QtFuture::makeReadyFuture();
+    Qt::WindowFlags flags = m_window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    applyFlags(flags);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<QSize> QtWindowController::size()
+{
+    if (!usable())
+        return failed<QSize>(kNoWindow);
+    return QtFuture::makeReadyFuture(m_window->size());
+}
+
+QFuture<QPoint> QtWindowController::position()
+{
+    if (!usable())
+        return failed<QPoint>(kNoWindow);
+    return QtFuture::makeReadyFuture(m_window->pos());
+}
+
+QFuture<QString> QtWindowController::title()
+{
+    if (!usable())
+        return failed<QString>(kNoWindow);
+    return QtFuture::makeReadyFuture(m_window->windowTitle());
+}
+
+QFuture<QSize> QtWindowController::minimumSize()
+{
+    if (!usable())
+        return failed<QSize>(kNoWindow);
+    return QtFuture::makeReadyFuture(m_window->minimumSize());
+}
+
+QFuture<bool> QtWindowController::isFrameless()
+{
+    if (!usable())
+        return failed<bool>(kNoWindow);
+    return QtFuture::makeReadyFuture(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+QFuture<void> QtWindowController::setFrameless(bool frameless)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    Qt::WindowFlags flags = m_window->windowFlags();
+    if (flags.testFlag(Qt::FramelessWindowHint) == frameless)
+        return QtFuture::makeReadyFuture();
+    flags.setFlag(Qt::FramelessWindowHint, frameless);
+    applyFlags(flags);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::setTitle(const QString &title)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    m_window->setWindowTitle(title);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::setSize(const QSize &size)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    // A smaller size than the current minimum would be refused silently; the
+    // minimum gives way (the wallpaper card sets its own right after).
+    if (const QSize minimum = m_window->minimumSize();
+        minimum.width() > size.width() || minimum.height() > size.height())
+        m_window->setMinimumSize(minimum.boundedTo(size));
+    m_window->resize(size);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::setMinimumSize(const QSize &size)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    m_window->setMinimumSize(size);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::center()
+{
+    if (!usable())
+        return failed(kNoWindow);
+    QScreen *screen = m_window->screen();
+    if (!screen)
+        return failed("the window is on no screen");
+    QRect frame = m_window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    m_window->move(frame.topLeft());
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::setPosition(const QPoint &position)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    m_window->move(position);
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::startSystemMove()
+{
+    if (!usable())
+        return failed(kNoWindow);
+    QWindow *native = m_window->windowHandle();
+    if (!native || !native->startSystemMove())
+        return failed("the window system cannot move the window");
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> QtWindowController::setTranslucent(bool translucent)
+{
+    if (!usable())
+        return failed(kNoWindow);
+    if (m_window->testAttribute(Qt::WA_TranslucentBackground) == translucent)
+        return QtFuture::makeReadyFuture();
+    m_window->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    m_window->update();
     return QtFuture::makeReadyFuture();
 }

@@ -1,0 +1,430 @@
+#include "pages/wallpaper/WallpaperContent.h"
+
+#include "providers/ProviderRegistry.h"
+#include "providers/ReviewProvider.h"
+#include "providers/SlangSource.h"
+#include "services/TtsService.h"
+#include "utils/FutureWatch.h"
+#include "utils/StepScheduler.h"
+#include "widgets/LessonKit.h"
+#include "widgets/LoadingPane.h"
+#include "widgets/MaterialIcons.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kAccent = 0xFF6366F1;
+constexpr QRgb kMeaningBlue = 0xFF1E88E5;
+// The holder's rows settle a moment after the show is selected.
+constexpr int kSlangSettleMs = 100;
+// The Chinese meaning follows the phrase after this pause.
+constexpr int kMeaningDelayMs = 1200;
+
+QString hex(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+// Cuts `text` to at most `lines` lines of `width` in `font`, with an ellipsis.
+QString clampLines(const QFont &font, const QString &text, int lines, int width)
+{
+    const QFontMetrics metrics(font);
+    QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList kept;
+    while (!rest.isEmpty() && kept.size() < lines) {
+        int fit = 1;
+        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
+            ++fit;
+        if (kept.size() == lines - 1 && fit < rest.size()) {
+            kept.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        kept.append(rest.left(fit));
+        rest = rest.mid(fit);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, QWidget *parent)
+    : QWidget(parent)
+    , m_sources(sources)
+    , m_mode(mode)
+{
+    setObjectName(QStringLiteral("wallpaperContent"));
+    auto *column = new QVBoxLayout(this);
+    // Clear of the rounded corners and of the resize handles on the rim.
+    column->setContentsMargins(20, 14, 20, 16);
+    column->setSpacing(8);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(2);
+    m_close = headerButton(QStringLiteral("close"), QStringLiteral("退出壁纸模式"));
+    m_close->setObjectName(QStringLiteral("wallpaperCloseButton"));
+    header->addWidget(m_close);
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("wallpaperCounter"));
+    header->addWidget(m_counter);
+    header->addStretch(1);
+    m_modeChip = new QPushButton(this);
+    m_modeChip->setObjectName(QStringLiteral("wallpaperModeChip"));
+    m_modeChip->setCursor(Qt::PointingHandCursor);
+    header->addWidget(m_modeChip);
+    m_mute = headerButton(QStringLiteral("volume_up"), QStringLiteral("静音"));
+    m_mute->setObjectName(QStringLiteral("wallpaperMuteButton"));
+    header->addWidget(m_mute);
+    m_speaker = headerButton(QStringLiteral("record_voice_over"), QStringLiteral("朗读"));
+    m_speaker->setObjectName(QStringLiteral("wallpaperSpeakButton"));
+    header->addWidget(m_speaker);
+    m_pinChip = new QPushButton(this);
+    m_pinChip->setObjectName(QStringLiteral("wallpaperPinChip"));
+    m_pinChip->setCursor(Qt::PointingHandCursor);
+    header->addWidget(m_pinChip);
+    m_settings = headerButton(QStringLiteral("settings"), QStringLiteral("设置"));
+    m_settings->setObjectName(QStringLiteral("wallpaperSettingsButton"));
+    header->addWidget(m_settings);
+    column->addLayout(header);
+    connect(m_close, &QToolButton::clicked, this, &WallpaperContent::closeRequested);
+    connect(m_settings, &QToolButton::clicked, this, &WallpaperContent::settingsRequested);
+    connect(m_modeChip, &QPushButton::clicked, this, &WallpaperContent::modeToggleRequested);
+    connect(m_pinChip, &QPushButton::clicked, this, &WallpaperContent::pinToggleRequested);
+    connect(m_mute, &QToolButton::clicked, this, &WallpaperContent::_toggleMute);
+    connect(m_speaker, &QToolButton::clicked, this, &WallpaperContent::_speakContent);
+
+    m_body = new QStackedWidget(this);
+    m_loading = createLoadingPane(m_body);
+    m_body->addWidget(m_loading);
+    m_empty = new QLabel(m_body);
+    m_empty->setObjectName(QStringLiteral("wallpaperEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(m_empty);
+
+    m_face = new QWidget(m_body);
+    auto *face = new QVBoxLayout(m_face);
+    face->setContentsMargins(6, 6, 6, 0);
+    face->setSpacing(12);
+    auto *speakBlock = new TintBox(m_face);
+    speakBlock->setObjectName(QStringLiteral("wallpaperSpeakBlock"));
+    speakBlock->setFill(QColor(0, 0, 0, 0));
+    speakBlock->setClickable(true);
+    auto *block = new QVBoxLayout(speakBlock);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(4);
+    m_title = new QLabel(speakBlock);
+    m_title->setObjectName(QStringLiteral("wallpaperTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    block->addWidget(m_title);
+    m_subtitle = new QLabel(speakBlock);
+    m_subtitle->setObjectName(QStringLiteral("wallpaperPhonetic"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    block->addWidget(m_subtitle);
+    face->addWidget(speakBlock);
+    connect(speakBlock, &TintBox::clicked, this, &WallpaperContent::_speakContent);
+
+    m_box = new TintBox(m_face);
+    static_cast<TintBox *>(m_box)->setFill(QColor(0x42, 0xA5, 0xF5, 36));
+    static_cast<TintBox *>(m_box)->setRadius(10);
+    auto *box = new QVBoxLayout(m_box);
+    box->setContentsMargins(12, 10, 12, 10);
+    m_boxText = new QLabel(m_box);
+    m_boxText->setObjectName(QStringLiteral("wallpaperMeaning"));
+    m_boxText->setTextFormat(Qt::PlainText);
+    m_boxText->setWordWrap(true);
+    box->addWidget(m_boxText);
+    face->addWidget(m_box);
+
+    m_noteRow = new QWidget(m_face);
+    auto *noteRow = new QHBoxLayout(m_noteRow);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(10);
+    auto *rule = new QWidget(m_noteRow);
+    rule->setObjectName(QStringLiteral("wallpaperNoteRule"));
+    rule->setFixedWidth(3);
+    noteRow->addWidget(rule);
+    m_note = new QLabel(m_noteRow);
+    m_note->setObjectName(QStringLiteral("wallpaperNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    QFont italic = m_note->font();
+    italic.setItalic(true);
+    italic.setPixelSize(13);
+    m_note->setFont(italic);
+    noteRow->addWidget(m_note, 1);
+    face->addWidget(m_noteRow);
+    face->addStretch(1);
+    m_body->addWidget(m_face);
+    column->addWidget(m_body, 1);
+
+    auto *nav = new QHBoxLayout;
+    nav->setSpacing(18);
+    nav->addStretch(1);
+    const QList<std::pair<QString, QString>> navigation{{QStringLiteral("chevron_left"), QStringLiteral("上一个")},
+                                                        {QStringLiteral("check"), QStringLiteral("认识")},
+                                                        {QStringLiteral("close"), QStringLiteral("不认识")},
+                                                        {QStringLiteral("chevron_right"), QStringLiteral("下一个")}};
+    for (const auto &[icon, tip] : navigation) {
+        QToolButton *button = headerButton(icon, tip);
+        button->setIconSize(QSize(26, 26));
+        nav->addWidget(button);
+        m_navButtons.append(button);
+    }
+    nav->addStretch(1);
+    column->addLayout(nav);
+    m_navButtons.at(0)->setObjectName(QStringLiteral("wallpaperPrevButton"));
+    m_navButtons.at(1)->setObjectName(QStringLiteral("wallpaperKnownButton"));
+    m_navButtons.at(2)->setObjectName(QStringLiteral("wallpaperUnknownButton"));
+    m_navButtons.at(3)->setObjectName(QStringLiteral("wallpaperNextButton"));
+    connect(m_navButtons.at(0), &QToolButton::clicked, this, &WallpaperContent::_prevItem);
+    connect(m_navButtons.at(1), &QToolButton::clicked, this, &WallpaperContent::_markKnown);
+    connect(m_navButtons.at(2), &QToolButton::clicked, this, &WallpaperContent::_markUnknown);
+    connect(m_navButtons.at(3), &QToolButton::clicked, this, &WallpaperContent::_nextItem);
+
+    _loadContent();
+}
+
+QToolButton *WallpaperContent::headerButton(const QString &name, const QString &tip)
+{
+    auto *button = new QToolButton(this);
+    button->setProperty("iconName", name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+void WallpaperContent::setInputs(const QColor &textColor, WallpaperMode mode, bool pinned)
+{
+    m_textColor = textColor;
+    m_pinned = pinned;
+    if (mode != m_mode) {
+        m_mode = mode;
+        m_words.clear();
+        m_slangs.clear();
+        m_currentWord.reset();
+        m_currentSlang.reset();
+        m_index = 0;
+        m_answeredCount = 0;
+        m_isMuted = false;
+        _loadContent();
+        return;
+    }
+    redraw();
+}
+
+void WallpaperContent::_loadContent()
+{
+    const quint64 load = ++m_load;
+    m_isLoading = true;
+    redraw();
+    if (m_mode == WallpaperMode::words) {
+        whenFinished(m_sources.allWords(), this, [this, load](QFuture<QList<Word>> done) {
+            if (load != m_load)
+                return;
+            if (const auto failure = futureFailure(done)) {
+                qWarning().noquote() << "wallpaper: the words could not be read:" << failureText(failure);
+            } else {
+                m_words = done.result();
+                std::shuffle(m_words.begin(), m_words.end(), *m_sources.random);
+                if (!m_words.isEmpty())
+                    m_currentWord = m_words.at(m_index % m_words.size());
+            }
+            finishLoad();
+        });
+        return;
+    }
+    SlangSource *slang = m_sources.slang;
+    const auto takeRows = [this, load, slang] {
+        m_sources.scheduler->after(kSlangSettleMs, this, [this, load, slang] {
+            if (load != m_load)
+                return;
+            m_slangs = slang->currentSlangs();
+            std::shuffle(m_slangs.begin(), m_slangs.end(), *m_sources.random);
+            if (!m_slangs.isEmpty())
+                m_currentSlang = m_slangs.at(m_index % m_slangs.size());
+            finishLoad();
+        });
+    };
+    whenFinished(slang->initialize(), this, [this, load, slang, takeRows](QFuture<void> done) {
+        if (load != m_load)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "wallpaper: the slang library could not be loaded:" << failureText(failure);
+            finishLoad();
+            return;
+        }
+        const QStringList shows = slang->showNames();
+        if (shows.isEmpty()) {
+            finishLoad();
+            return;
+        }
+        whenFinished(slang->selectShow(shows.first()), this, [this, load, takeRows](QFuture<void> selected) {
+            if (load != m_load)
+                return;
+            if (const auto failure = futureFailure(selected)) {
+                qWarning().noquote() << "wallpaper: the first show could not be selected:" << failureText(failure);
+                finishLoad();
+                return;
+            }
+            takeRows();
+        });
+    });
+}
+
+void WallpaperContent::finishLoad()
+{
+    m_isLoading = false;
+    redraw();
+}
+
+void WallpaperContent::step(int by)
+{
+    if (m_mode == WallpaperMode::words) {
+        if (m_words.isEmpty())
+            return;
+        const int count = int(m_words.size());
+        m_index = (m_index + by + count) % count;
+        m_currentWord = m_words.at(m_index);
+    } else {
+        if (m_slangs.isEmpty())
+            return;
+        const int count = int(m_slangs.size());
+        m_index = (m_index + by + count) % count;
+        m_currentSlang = m_slangs.at(m_index);
+    }
+    redraw();
+}
+
+void WallpaperContent::_nextItem()
+{
+    step(1);
+}
+
+void WallpaperContent::_prevItem()
+{
+    step(-1);
+}
+
+void WallpaperContent::_markKnown()
+{
+    ++m_answeredCount;
+    redraw();
+    _nextItem();
+}
+
+void WallpaperContent::_markUnknown()
+{
+    if (m_mode == WallpaperMode::words && m_currentWord)
+        detachLogged(ProviderRegistry::instance().reviewProvider().addWordToReview(*m_currentWord), this,
+                     "wallpaper: adding the word to review failed:");
+    ++m_answeredCount;
+    redraw();
+    _nextItem();
+}
+
+void WallpaperContent::_toggleMute()
+{
+    m_isMuted = !m_isMuted;
+    redraw();
+}
+
+void WallpaperContent::_speakContent()
+{
+    if (m_isMuted)
+        return;
+    TtsService &tts = TtsService::instance();
+    if (m_mode == WallpaperMode::words) {
+        if (m_currentWord)
+            detachLogged(tts.speakEnglish(m_currentWord->word), this, "wallpaper: speech failed:");
+        return;
+    }
+    if (!m_currentSlang)
+        return;
+    detachLogged(tts.speakEnglish(m_currentSlang->phrase), this, "wallpaper: speech failed:");
+    m_sources.scheduler->after(kMeaningDelayMs, this, [this] {
+        if (m_currentSlang)
+            detachLogged(TtsService::instance().speakChinese(m_currentSlang->meaning), this,
+                         "wallpaper: speech failed:");
+    });
+}
+
+void WallpaperContent::redraw()
+{
+    const QColor ink = m_textColor;
+    const QColor accent = QColor::fromRgba(kAccent);
+    const bool words = m_mode == WallpaperMode::words;
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QString icon = button == m_mute ? (m_isMuted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"))
+                                              : button->property("iconName").toString();
+        button->setIcon(MaterialIcons::icon(icon, ink));
+    }
+    m_counter->setText(QStringLiteral("%1/%2").arg(m_answeredCount).arg(targetCount));
+    m_counter->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(hex(ink)));
+    m_modeChip->setText(words ? QStringLiteral("单词") : QStringLiteral("俚语"));
+    const QColor modeInk = words ? ink : accent;
+    m_modeChip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
+                                             "border-radius: 10px; padding: 2px 8px; font-size: 12px; }")
+                                  .arg(hex(modeInk)));
+    m_pinChip->setText(m_pinned ? QStringLiteral("置顶") : QString());
+    m_pinChip->setIcon(MaterialIcons::icon(m_pinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin_outlined"),
+                                           m_pinned ? accent : ink));
+    m_pinChip->setIconSize(QSize(18, 18));
+    m_pinChip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
+                                            "padding: 2px 4px; font-size: 12px; }")
+                                 .arg(hex(m_pinned ? accent : ink)));
+
+    if (m_isLoading) {
+        m_body->setCurrentWidget(m_loading);
+    } else if ((words && !m_currentWord) || (!words && !m_currentSlang)) {
+        m_empty->setText(words ? QStringLiteral("暂无单词") : QStringLiteral("暂无美剧俚语数据"));
+        m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(ink)));
+        m_body->setCurrentWidget(m_empty);
+    } else {
+        m_body->setCurrentWidget(m_face);
+    }
+    const bool shown = m_body->currentWidget() == m_face;
+    for (QToolButton *button : m_navButtons)
+        button->setVisible(shown);
+    if (!shown)
+        return;
+
+    QColor faded = ink;
+    faded.setAlphaF(0.7f);
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: 700;").arg(hex(ink)));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(hex(faded)));
+    m_boxText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(QColor::fromRgba(kMeaningBlue))));
+    m_note->setStyleSheet(QStringLiteral("color: %1;").arg(hex(faded)));
+    findChild<QWidget *>(QStringLiteral("wallpaperNoteRule"))
+        ->setStyleSheet(QStringLiteral("background: %1;").arg(hex(QColor(ink.red(), ink.green(), ink.blue(), 70))));
+    const int noteWidth = std::max(160, m_face->width() - 40);
+    if (words) {
+        const Word &word = *m_currentWord;
+        m_title->setText(word.word);
+        m_subtitle->setText(WallpaperLook::phoneticLine(word));
+        m_subtitle->setVisible(true);
+        m_boxText->setText(word.definition);
+        const QString example = word.example.value_or(QString());
+        m_note->setText(clampLines(m_note->font(), example, 2, noteWidth));
+        m_noteRow->setVisible(!example.isEmpty());
+    } else {
+        const Slang &slang = *m_currentSlang;
+        m_title->setText(slang.phrase);
+        m_subtitle->setVisible(false);
+        m_boxText->setText(slang.meaning);
+        m_note->setText(clampLines(m_note->font(), slang.context, 3, noteWidth));
+        m_noteRow->setVisible(true);
+    }
+}

@@ -1,0 +1,439 @@
+#include "pages/WallpaperModePage.h"
+
+#include "PageWindow.h"
+#include "core/Preferences.h"
+#include "data/WordRepository.h"
+#include "pages/wallpaper/WallpaperCard.h"
+#include "pages/wallpaper/WallpaperContent.h"
+#include "pages/wallpaper/WallpaperSettingsPane.h"
+#include "support/FakeSlangSource.h"
+#include "support/ManualScheduler.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "utils/FutureWatch.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Answers every window request at once with scripted values and writes each
+// call into `log`; `failing` names a call that fails.
+class RecordingWindowController : public WindowController
+{
+public:
+    QStringList log;
+    QString failing;
+    QSize windowSize{900, 700};
+    QPoint windowPosition{40, 30};
+
+    QFuture<void> init() override { return done(QStringLiteral("init")); }
+    void attach(QWidget *) override { }
+    QFuture<void> setAlwaysOnTop(bool onTop) override { return done(QStringLiteral("onTop %1").arg(onTop)); }
+    QFuture<QSize> size() override { return value(QStringLiteral("size?"), windowSize); }
+    QFuture<QPoint> position() override { return value(QStringLiteral("position?"), windowPosition); }
+    QFuture<QString> title() override { return value(QStringLiteral("title?"), QStringLiteral("岚序单词")); }
+    QFuture<QSize> minimumSize() override { return value(QStringLiteral("minimum?"), QSize(400, 500)); }
+    QFuture<bool> isFrameless() override { return value(QStringLiteral("frameless?"), false); }
+    QFuture<void> setFrameless(bool frameless) override { return done(QStringLiteral("frameless %1").arg(frameless)); }
+    QFuture<void> setTitle(const QString &title) override { return done(QStringLiteral("title '%1'").arg(title)); }
+    QFuture<void> setSize(const QSize &s) override
+    {
+        return done(QStringLiteral("size %1x%2").arg(s.width()).arg(s.height()));
+    }
+    QFuture<void> setMinimumSize(const QSize &s) override
+    {
+        return done(QStringLiteral("minimum %1x%2").arg(s.width()).arg(s.height()));
+    }
+    QFuture<void> center() override { return done(QStringLiteral("center")); }
+    QFuture<void> setPosition(const QPoint &p) override
+    {
+        return done(QStringLiteral("position %1,%2").arg(p.x()).arg(p.y()));
+    }
+    QFuture<void> startSystemMove() override { return done(QStringLiteral("move")); }
+    QFuture<void> setTranslucent(bool on) override { return done(QStringLiteral("translucent %1").arg(on)); }
+
+private:
+    bool fails(const QString &call)
+    {
+        log.append(call);
+        return !failing.isEmpty() && call.startsWith(failing);
+    }
+    QFuture<void> done(const QString &call)
+    {
+        if (fails(call))
+            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(std::runtime_error("refused")));
+        return QtFuture::makeReadyFuture();
+    }
+    template <typename T> QFuture<T> value(const QString &call, const T &result)
+    {
+        if (fails(call))
+            return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(std::runtime_error("refused")));
+        return QtFuture::makeReadyFuture(result);
+    }
+};
+
+// The slang library, with a start that can be made to fail.
+class ScriptedSlang : public FakeSlangSource
+{
+public:
+    bool failInitialize = false;
+    QFuture<void> initialize() override
+    {
+        if (failInitialize)
+            return failedFuture(QStringLiteral("the library cannot be read"));
+        return FakeSlangSource::initialize();
+    }
+};
+
+Word word(qint64 id, const QString &text)
+{
+    Word w;
+    w.id = id;
+    w.word = text;
+    w.definition = QStringLiteral("释义 ") + text;
+    return w;
+}
+
+class WallpaperModePageTest : public PageWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        PageWindowTest::SetUp();
+        const QString show = QStringLiteral("Friends");
+        slang.library[show][1][1] = {FakeSlangSource::row(show, 1, 1, QStringLiteral("break a leg"))};
+        for (int i = 1; i <= 3; ++i)
+            words.append(word(i, QStringLiteral("w%1").arg(i)));
+    }
+    void start()
+    {
+        WallpaperModePage::Options options;
+        options.window = &controller;
+        options.slang = &slang;
+        options.scheduler = &scheduler;
+        options.seed = 5;
+        options.supportDir = QDir(env.root()).filePath(QStringLiteral("support"));
+        options.allWords = [this]() -> QFuture<QList<Word>> {
+            if (holdWords) {
+                held = std::make_shared<QPromise<QList<Word>>>();
+                held->start();
+                return held->future();
+            }
+            return QtFuture::makeReadyFuture(words);
+        };
+        page = new WallpaperModePage(options);
+        open(page);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            scheduler.fire(100);
+        }
+    }
+    QStringList setupCalls() const
+    {
+        QStringList calls = controller.log;
+        calls.removeIf([](const QString &call) { return call.startsWith(QStringLiteral("translucent")); });
+        return calls;
+    }
+    WallpaperContent *content() const { return page->content(); }
+
+    RecordingWindowController controller;
+    ScriptedSlang slang;
+    ManualScheduler scheduler;
+    QList<Word> words;
+    bool holdWords = false;
+    std::shared_ptr<QPromise<QList<Word>>> held;
+    QPointer<WallpaperModePage> page;
+};
+
+TEST_F(WallpaperModePageTest, EntrySetsTheWindowUpInOrder)
+{
+    start();
+    EXPECT_EQ(setupCalls(),
+              QStringList({"init", "size?", "position?", "title?", "minimum?", "frameless?", "frameless 1", "title ''",
+                           "size 390x460", "minimum 320x360", "center"}));
+    EXPECT_TRUE(controller.log.contains(QStringLiteral("translucent 1")));
+    EXPECT_EQ(page->state().cardWidth, 350);
+    EXPECT_EQ(page->state().cardOpacity, 0.4);
+    EXPECT_EQ(page->state().contentMode, WallpaperMode::words);
+}
+
+TEST_F(WallpaperModePageTest, AFailingEntryStepSkipsTheRest)
+{
+    controller.failing = QStringLiteral("frameless 1");
+    start();
+    EXPECT_EQ(setupCalls(),
+              QStringList({"init", "size?", "position?", "title?", "minimum?", "frameless?", "frameless 1"}));
+}
+
+TEST_F(WallpaperModePageTest, LeavingPutsTheWholeWindowBack)
+{
+    start();
+    controller.log.clear();
+    click(QStringLiteral("wallpaperCloseButton"));
+    ASSERT_TRUE(waitUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    }));
+    EXPECT_EQ(controller.log,
+              QStringList({"translucent 0", "onTop 0", "size 900x700", "position 40,30", "frameless 0",
+                           QStringLiteral("title '岚序单词'"), "minimum 400x500"}));
+}
+
+TEST_F(WallpaperModePageTest, GoingAwayWithoutTheCloseControlRestoresToo)
+{
+    start();
+    controller.log.clear();
+    navigator->back();
+    ASSERT_TRUE(waitUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull() && controller.log.size() == 7;
+    }));
+    EXPECT_EQ(controller.log.first(), QStringLiteral("translucent 0"));
+    EXPECT_TRUE(controller.log.contains(QStringLiteral("size 900x700")));
+}
+
+TEST_F(WallpaperModePageTest, ClosingBeforeTheSizeWasReadRestoresNeitherSizeNorPosition)
+{
+    controller.failing = QStringLiteral("size?");
+    start();
+    controller.log.clear();
+    click(QStringLiteral("wallpaperCloseButton"));
+    ASSERT_TRUE(waitUntil([this] { return !controller.log.isEmpty() && controller.log.last() == "onTop 0"; }));
+    settle();
+    EXPECT_EQ(controller.log, QStringList({"translucent 0", "onTop 0"}));
+}
+
+TEST_F(WallpaperModePageTest, ResizeStepsClampAndSendTheWindowSize)
+{
+    start();
+    controller.log.clear();
+    page->_resize(1000, 1000);
+    EXPECT_EQ(page->state().cardSize(), QSizeF(600, 700));
+    page->_resize(-2000, -2000);
+    EXPECT_EQ(page->state().cardSize(), QSizeF(280, 320));
+    EXPECT_EQ(controller.log, QStringList({"size 640x740", "size 320x360"}));
+}
+
+TEST_F(WallpaperModePageTest, PinTogglesAlwaysOnTop)
+{
+    start();
+    controller.log.clear();
+    click(QStringLiteral("wallpaperPinChip"));
+    EXPECT_TRUE(page->state().isPinned);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("wallpaperPinChip"))->text(), QStringLiteral("置顶"));
+    click(QStringLiteral("wallpaperPinChip"));
+    EXPECT_EQ(controller.log, QStringList({"onTop 1", "onTop 0"}));
+}
+
+TEST_F(WallpaperModePageTest, NextAndPreviousWrapAndTheCounterPassesFifty)
+{
+    start();
+    ASSERT_FALSE(content()->isLoading());
+    const QString first = content()->currentWord()->word;
+    content()->_prevItem();
+    EXPECT_EQ(content()->index(), 2);
+    content()->_nextItem();
+    EXPECT_EQ(content()->currentWord()->word, first);
+    for (int i = 0; i < 51; ++i)
+        content()->_markKnown();
+    EXPECT_EQ(text(QStringLiteral("wallpaperCounter")), QStringLiteral("51/50"));
+}
+
+TEST_F(WallpaperModePageTest, UnknownAddsTheWordToReviewAndKnownStoresNothing)
+{
+    execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES ('tea', '茶', 'b', 0)"));
+    const qint64 teaId = scalar(QStringLiteral("SELECT id FROM word WHERE word = 'tea'")).toLongLong();
+    Word tea = word(teaId, QStringLiteral("tea"));
+    words = {tea};
+    start();
+    content()->_markKnown();
+    QTest::qWait(50);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(), 0);
+    content()->_markUnknown();
+    // The card moves on at once; the record follows on the database worker.
+    EXPECT_EQ(content()->answeredCount(), 2);
+    ASSERT_TRUE(waitUntil([this, teaId] { return flag(teaId, QStringLiteral("is_remembered")); }));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item WHERE word_id = ?"), {teaId}).toInt(), 1);
+    const qint64 due = scalar(QStringLiteral("SELECT next_review_date FROM review_item")).toLongLong();
+    EXPECT_LE(due, QDateTime::currentSecsSinceEpoch());
+    EXPECT_GT(due, QDateTime::currentSecsSinceEpoch() - 60);
+    EXPECT_EQ(content()->answeredCount(), 2);
+}
+
+TEST_F(WallpaperModePageTest, MuteAndTheModeChipReload)
+{
+    start();
+    click(QStringLiteral("wallpaperMuteButton"));
+    EXPECT_TRUE(content()->isMuted());
+    content()->_markKnown();
+    click(QStringLiteral("wallpaperModeChip"));
+    EXPECT_EQ(page->state().contentMode, WallpaperMode::slang);
+    EXPECT_FALSE(content()->isMuted());
+    EXPECT_EQ(content()->answeredCount(), 0);
+    settle();
+    ASSERT_TRUE(content()->currentSlang().has_value());
+    EXPECT_EQ(content()->currentSlang()->phrase, QStringLiteral("break a leg"));
+    EXPECT_EQ(text(QStringLiteral("wallpaperModeChip")), QStringLiteral("俚语"));
+}
+
+TEST_F(WallpaperModePageTest, TheCloseControlStaysWhileLoadingAndWhenEmpty)
+{
+    holdWords = true;
+    start();
+    EXPECT_TRUE(content()->isLoading());
+    EXPECT_TRUE(find(QStringLiteral("wallpaperCloseButton"))->isVisible());
+    EXPECT_TRUE(find(QStringLiteral("wallpaperSettingsButton"))->isVisible());
+    held->addResult(QList<Word>());
+    held->finish();
+    settle();
+    EXPECT_FALSE(content()->isLoading());
+    EXPECT_EQ(text(QStringLiteral("wallpaperEmpty")), QStringLiteral("暂无单词"));
+    EXPECT_TRUE(find(QStringLiteral("wallpaperCloseButton"))->isVisible());
+}
+
+TEST_F(WallpaperModePageTest, PaneStoresDimTransparencyAndPicture)
+{
+    start();
+    FakeDialogProvider dialogs;
+    const QString picture = QDir(env.root()).filePath(QStringLiteral("photo.JPG"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture, "JPG");
+    click(QStringLiteral("wallpaperSettingsButton"));
+    ASSERT_NE(page->settingsPane(), nullptr);
+    EXPECT_EQ(text(QStringLiteral("pickBackgroundButton")), QStringLiteral("导入图片"));
+    EXPECT_FALSE(find(QStringLiteral("clearBackgroundButton"))->isVisible());
+
+    dialogs.answerOpenFile(picture);
+    click(QStringLiteral("pickBackgroundButton"));
+    ASSERT_TRUE(waitUntil([this] { return page->state().bgImagePath.has_value(); }));
+    ASSERT_EQ(dialogs.openFileRequests.size(), 1);
+    EXPECT_EQ(dialogs.openFileRequests.first().filters.first().label, QStringLiteral("图片"));
+    const QString copy = QDir(QDir(env.root()).filePath(QStringLiteral("support")))
+                             .filePath(QStringLiteral("wallpaper_bg.jpg"));
+    EXPECT_EQ(page->state().bgImagePath, copy);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::wallpaperBgPath), copy);
+    EXPECT_EQ(text(QStringLiteral("pickBackgroundButton")), QStringLiteral("换一张"));
+    EXPECT_EQ(text(QStringLiteral("dimLabel")), QStringLiteral("压暗 30%"));
+
+    find<QSlider>(QStringLiteral("dimSlider"))->setValue(5);
+    EXPECT_DOUBLE_EQ(page->state().bgDim, 0.5);
+    EXPECT_DOUBLE_EQ(Preferences::instance().get(PrefKeys::wallpaperBgDim), 0.5);
+    EXPECT_EQ(text(QStringLiteral("dimLabel")), QStringLiteral("压暗 50%"));
+
+    click(QStringLiteral("transparencyButton"));
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::wallpaperTransparent));
+    EXPECT_EQ(text(QStringLiteral("transparencyButton")), QStringLiteral("关"));
+
+    click(QStringLiteral("clearBackgroundButton"));
+    EXPECT_FALSE(page->state().bgImagePath.has_value());
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::wallpaperBgPath));
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+TEST_F(WallpaperModePageTest, ThemeSwitchResetsTheColours)
+{
+    start();
+    page->_updateColor(QColor::fromRgba(0xFFBBDEFB));
+    EXPECT_EQ(page->state().textColor, QColor(Qt::black));
+    page->_toggleThemeMode();
+    EXPECT_EQ(page->state().cardColor.rgba(), 0xFF1C1B1Fu);
+    EXPECT_EQ(page->state().textColor, QColor(Qt::white));
+    page->_toggleThemeMode();
+    EXPECT_EQ(page->state().cardColor.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(page->state().textColor, QColor(Qt::black));
+}
+
+TEST_F(WallpaperModePageTest, DraggingAHandleResizesWithinTheLimits)
+{
+    start();
+    auto *card = static_cast<WallpaperCard *>(page->card());
+    const auto drag = [card](const QString &name, QPoint by) {
+        auto *handle = card->findChild<WallpaperResizeHandle *>(name);
+        ASSERT_NE(handle, nullptr) << name.toStdString();
+        const QPoint from = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + by), handle->mapToGlobal(QPointF(from + by)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+    };
+    drag(QStringLiteral("resizeHandle_left"), QPoint(-30, 50));
+    EXPECT_EQ(page->state().cardSize(), QSizeF(380, 420));
+    drag(QStringLiteral("resizeHandle_top"), QPoint(0, -20));
+    EXPECT_EQ(page->state().cardSize(), QSizeF(380, 440));
+    drag(QStringLiteral("resizeHandle_bottomRight"), QPoint(2000, 2000));
+    EXPECT_EQ(page->state().cardSize(), QSizeF(600, 700));
+    EXPECT_TRUE(controller.log.contains(QStringLiteral("size 640x740")));
+    drag(QStringLiteral("resizeHandle_topLeft"), QPoint(2000, 2000));
+    EXPECT_EQ(page->state().cardSize(), QSizeF(280, 320));
+    EXPECT_EQ(card->findChild<WallpaperResizeHandle *>(QStringLiteral("resizeHandle_right"))->cursor().shape(),
+              Qt::SizeHorCursor);
+}
+
+TEST_F(WallpaperModePageTest, StoredSettingsWithAMissingFileAndAWrongType)
+{
+    Preferences::instance().set(PrefKeys::wallpaperBgPath, QDir(env.root()).filePath(QStringLiteral("gone.png")));
+    Preferences::instance().set(PrefKeys::wallpaperTransparent, false);
+    {
+        QSettings raw(Preferences::instance().path(), QSettings::IniFormat);
+        raw.setValue(PrefKeys::wallpaperBgDim.name, QStringLiteral("dark"));
+    }
+    Preferences::open(Preferences::instance().path());
+    start();
+    EXPECT_FALSE(page->state().bgImagePath.has_value());
+    EXPECT_DOUBLE_EQ(page->state().bgDim, 0.3);
+    EXPECT_FALSE(page->state().isTransparent);
+    // The effect follows the stored switch once it has been read.
+    EXPECT_EQ(controller.log.filter(QStringLiteral("translucent")).last(), QStringLiteral("translucent 0"));
+    EXPECT_TRUE(Preferences::instance().contains(PrefKeys::wallpaperBgPath));
+}
+
+TEST_F(WallpaperModePageTest, AFailedSlangLoadEndsInTheEmptyTextWithTheCloseControl)
+{
+    slang.failInitialize = true;
+    start();
+    click(QStringLiteral("wallpaperModeChip"));
+    settle();
+    EXPECT_FALSE(content()->isLoading());
+    EXPECT_EQ(text(QStringLiteral("wallpaperEmpty")), QStringLiteral("暂无美剧俚语数据"));
+    EXPECT_TRUE(find(QStringLiteral("wallpaperCloseButton"))->isVisible());
+}
+
+TEST_F(WallpaperModePageTest, SpeakingASlangSaysTheMeaningAfterThePause)
+{
+    start();
+    click(QStringLiteral("wallpaperModeChip"));
+    settle();
+    ASSERT_TRUE(content()->currentSlang().has_value());
+    content()->_speakContent();
+    content()->_toggleMute();
+    ASSERT_TRUE(waitUntil([this] { return m_player->played.size() == 1; }));
+    m_player->finishPlayback();
+    // Muting during the pause does not stop the meaning.
+    ASSERT_TRUE(scheduler.fire(1200));
+    ASSERT_TRUE(waitUntil([this] { return m_player->played.size() == 2; }));
+    EXPECT_TRUE(m_player->played.last().toString(QUrl::FullyDecoded).contains(content()->currentSlang()->meaning));
+    // Muted, nothing more is said.
+    m_player->finishPlayback();
+    content()->_speakContent();
+    EXPECT_FALSE(scheduler.fire(1200));
+    settle();
+    EXPECT_EQ(m_player->played.size(), 2);
+}
+
+} // namespace
