@@ -270,6 +270,7 @@ bool readPlainRow(const RowReader &row, ListRead read, Word &word)
         return readPlainCardRow(row, word);
     case ListRead::Key:
         return readPlainKeyRow(row, word);
+    case ListRead::Text:
     case ListRead::All:
         break;
     }

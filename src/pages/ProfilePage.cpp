@@ -7,6 +7,7 @@
 #include "pages/LoginPage.h"
 #include "pages/ShortcutSettingsPage.h"
 #include "pages/UpdateCheckPage.h"
+#include "pages/WallpaperModePage.h"
 #include "pages/profile/NicknameDialog.h"
 #include "pages/profile/ProfileBurgerCard.h"
 #include "pages/profile/ProfileHeader.h"
@@ -263,6 +264,10 @@ ProfileRow *ProfilePage::row(const QString &objectName) const
 
 QWidget *ProfilePage::buildMenu(QWidget *parent)
 {
+    ProfileRow *wallpaper = makeRow("wallpaperRow", "wallpaper", QStringLiteral("壁纸模式"),
+                                    QStringLiteral("精美悬浮单词卡片"));
+    connect(wallpaper, &ProfileRow::clicked, this, [this] { WallpaperModePage::open(this); });
+
     m_themeRow = makeRow("themeRow", "palette", QStringLiteral("主题模式"), QString());
     m_themeRow->setClickable(false);
     auto *toggleTheme = new QToolButton;
@@ -297,7 +302,7 @@ QWidget *ProfilePage::buildMenu(QWidget *parent)
                                     QStringLiteral("自定义学习页的上一个 / 下一个等按键"));
     connect(shortcuts, &ProfileRow::clicked, this, [this] { open(new ShortcutSettingsPage); });
 
-    return rowsCard({m_themeRow, m_fontRow, m_darkLogoRow, achievements, features, shortcuts}, parent);
+    return rowsCard({wallpaper, m_themeRow, m_fontRow, m_darkLogoRow, achievements, features, shortcuts}, parent);
 }
 
 QWidget *ProfilePage::buildInfo(QWidget *parent)

@@ -103,7 +103,8 @@ TEST_P(ProfileMenuTest, RowOpensItsPage)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProfileMenuTest,
-    ::testing::Values(MenuCase{"feature_settings", "featureSettingsRow", "特殊功能管理", "自定义显示/隐藏特殊功能",
+    ::testing::Values(MenuCase{"wallpaper", "wallpaperRow", "壁纸模式", "精美悬浮单词卡片", "wallpaperModePage"},
+                      MenuCase{"feature_settings", "featureSettingsRow", "特殊功能管理", "自定义显示/隐藏特殊功能",
                                "featureSettingsPage"},
                       MenuCase{"shortcuts", "shortcutSettingsRow", "键盘快捷键", "自定义学习页的上一个 / 下一个等按键",
                                "shortcutSettingsPage"},
