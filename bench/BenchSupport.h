@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
+#include <QList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -140,4 +141,13 @@ inline Percentiles percentiles(std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
     return {at(0.50), at(0.99), ms.back()};
+}
+
+// The middle value of `values` (the upper one of an even count); -1 when empty.
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }

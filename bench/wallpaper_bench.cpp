@@ -29,12 +29,6 @@ void ensureStore()
     ProviderRegistry::install({});
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
-}
-
 void BM_WallpaperLoadAndShuffle(benchmark::State &state)
 {
     ensureStore();
