@@ -86,18 +86,7 @@ void StudyDeck::showSample(QList<Word> sample, int total)
     m_sampleTotal.reset();
     sample.removeIf([](const Word &word) { return word.isMastered || !word.id; });
     QList<Key> keys = keysOf(sample);
-    std::vector<qsizetype> positions(keys.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    if (m_sortMode == SortMode::shuffled) {
-        std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
-    } else {
-        QStringList lowered;
-        lowered.reserve(keys.size());
-        for (const Key &key : std::as_const(keys))
-            lowered << key.word.toLower();
-        std::stable_sort(positions.begin(), positions.end(),
-                         [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
-    }
+    const std::vector<qsizetype> positions = orderedPositions(keys);
     reorder(keys, positions);
     reorder(sample, positions);
     m_all = std::move(keys);
@@ -223,6 +212,11 @@ void StudyDeck::takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> ca
 void StudyDeck::order(QList<Key> &keys) const
 {
     // Keys are moved once, after their positions are ordered.
+    reorder(keys, orderedPositions(keys));
+}
+
+std::vector<qsizetype> StudyDeck::orderedPositions(const QList<Key> &keys) const
+{
     std::vector<qsizetype> positions(keys.size());
     std::iota(positions.begin(), positions.end(), 0);
     if (m_sortMode == SortMode::shuffled) {
@@ -236,7 +230,7 @@ void StudyDeck::order(QList<Key> &keys) const
         std::stable_sort(positions.begin(), positions.end(),
                          [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
     }
-    reorder(keys, positions);
+    return positions;
 }
 
 bool StudyDeck::appendNextChunk()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The words the study page steps through: every loaded word of the book minus
 // the mastered ones, in shuffled or alphabetical order, handed out in chunks of
@@ -112,6 +113,8 @@ private:
 
     static QList<Key> keysOf(const QList<Word> &words);
     void order(QList<Key> &keys) const;
+    // The places of `keys` in the deck's order: shuffled, or by lower-cased text.
+    std::vector<qsizetype> orderedPositions(const QList<Key> &keys) const;
     void completeSample(QList<Key> loaded);
     void awaitFirstChunk(FirstChunk why);
     void takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> cards);
