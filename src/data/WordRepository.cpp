@@ -20,6 +20,17 @@ namespace D = Schema::DailyStats;
 
 namespace {
 
+// `ids` as one JSON array ("[3,5,8]"): any number of ids binds to one
+// prepared statement as a single value (read back with json_each).
+QString jsonIdArray(const QList<qint64> &ids)
+{
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (const qint64 id : ids)
+        numbers << QString::number(id);
+    return u'[' % numbers.join(u',') % u']';
+}
+
 // The shipped books that form a ladder of difficulty, easiest first. With the
 // study de-duplication on, a book leaves out the words of every lower book.
 const QList<std::pair<QString, int>> bookLevels = {
@@ -598,13 +609,7 @@ QFuture<QList<qint64>> WordRepository::getAllWordIds()
 
 QFuture<QList<Word>> WordRepository::getWordTexts(const QList<qint64> &ids)
 {
-    // The ids go in as one JSON array, so any number of them binds to one
-    // prepared statement.
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const qint64 id : ids)
-        numbers << QString::number(id);
-    const QString idArray = u'[' % numbers.join(u',') % u']';
+    const QString idArray = jsonIdArray(ids);
     return inDatabase([idArray](SqlConnection &db) {
         QList<Word> words;
         db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition
@@ -1320,12 +1325,7 @@ QFuture<QList<Word>> WordListKeys::keys(List list, const QString &bookId, bool d
 
 QFuture<QList<Word>> WordListKeys::cards(const QList<qint64> &ids)
 {
-    // One JSON array binds any number of ids to one prepared statement.
-    QStringList numbers;
-    numbers.reserve(ids.size());
-    for (const qint64 id : ids)
-        numbers << QString::number(id);
-    const QString idArray = u'[' % numbers.join(u',') % u']';
+    const QString idArray = jsonIdArray(ids);
     return inMainDatabase([ids, idArray](SqlConnection &db) {
         const QList<Word> read = readWords(
             db, QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT value FROM json_each(?))"), {idArray},

@@ -1,6 +1,8 @@
 #include "widgets/Labels.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
 
 QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent, bool wordWrap)
 {
@@ -20,4 +22,23 @@ QLabel *createPlainTextLabel(const QString &text, QWidget *parent)
     label->setText(text);
     label->setWordWrap(true);
     return label;
+}
+
+QString clampToLines(const QFont &font, const QString &text, int lines, int width)
+{
+    const QFontMetrics metrics(font);
+    QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList kept;
+    while (!rest.isEmpty() && kept.size() < lines) {
+        int fit = 1;
+        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
+            ++fit;
+        if (kept.size() == lines - 1 && fit < rest.size()) {
+            kept.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        kept.append(rest.left(fit));
+        rest = rest.mid(fit);
+    }
+    return kept.join(QLatin1Char('\n'));
 }

@@ -14,3 +14,8 @@ QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weigh
 // A word-wrapped label that shows `text` as it is, never as markup: for texts
 // from data files or typed by the learner.
 QLabel *createPlainTextLabel(const QString &text, QWidget *parent);
+
+// `text` broken into at most `lines` lines of `width` pixels in `font`, the
+// last one cut with an ellipsis when text is left over. Line breaks in the
+// text count as spaces.
+QString clampToLines(const QFont &font, const QString &text, int lines, int width);

@@ -39,26 +39,6 @@ QLabel *lightLabel(const QString &text, int pixelSize, QFont::Weight weight, dou
     return label;
 }
 
-// Cuts `text` to at most `lines` lines of `label`'s width, with an ellipsis.
-QString clampLines(const QLabel *label, const QString &text, int lines, int width)
-{
-    const QFontMetrics metrics(label->font());
-    QString rest = text;
-    QStringList kept;
-    while (!rest.isEmpty() && kept.size() < lines) {
-        int fit = 1;
-        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
-            ++fit;
-        if (kept.size() == lines - 1 && fit < rest.size()) {
-            kept.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            return kept.join(QLatin1Char('\n'));
-        }
-        kept.append(rest.left(fit));
-        rest = rest.mid(fit);
-    }
-    return kept.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
@@ -202,11 +182,11 @@ void SleepPlayingView::refresh()
         m_english->setText(item->english);
         m_definition->setText(item->chinese);
         m_definition->setVisible(!item->isSlang && !item->chinese.isEmpty());
-        m_context->setText(clampLines(m_context, item->context, 4, width));
+        m_context->setText(clampToLines(m_context->font(), item->context, 4, width));
         m_context->setVisible(item->isSlang && !item->context.isEmpty());
         m_meaning->setText(item->chinese);
         m_meaningBox->setVisible(item->isSlang);
-        m_culture->setText(clampLines(m_culture, item->cultureNote, 3, width));
+        m_culture->setText(clampToLines(m_culture->font(), item->cultureNote, 3, width));
         m_culture->setVisible(item->isSlang && !item->cultureNote.isEmpty());
     }
     if (m_playback.isPaused())

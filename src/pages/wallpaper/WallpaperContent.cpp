@@ -6,6 +6,7 @@
 #include "services/TtsService.h"
 #include "utils/FutureWatch.h"
 #include "utils/StepScheduler.h"
+#include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
@@ -33,26 +34,6 @@ constexpr int kMeaningDelayMs = 1200;
 QString hex(const QColor &color)
 {
     return color.name(QColor::HexArgb);
-}
-
-// Cuts `text` to at most `lines` lines of `width` in `font`, with an ellipsis.
-QString clampLines(const QFont &font, const QString &text, int lines, int width)
-{
-    const QFontMetrics metrics(font);
-    QString rest = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QStringList kept;
-    while (!rest.isEmpty() && kept.size() < lines) {
-        int fit = 1;
-        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
-            ++fit;
-        if (kept.size() == lines - 1 && fit < rest.size()) {
-            kept.append(metrics.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        kept.append(rest.left(fit));
-        rest = rest.mid(fit);
-    }
-    return kept.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -417,14 +398,14 @@ void WallpaperContent::redraw()
         m_subtitle->setVisible(true);
         m_boxText->setText(word.definition);
         const QString example = word.example.value_or(QString());
-        m_note->setText(clampLines(m_note->font(), example, 2, noteWidth));
+        m_note->setText(clampToLines(m_note->font(), example, 2, noteWidth));
         m_noteRow->setVisible(!example.isEmpty());
     } else {
         const Slang &slang = *m_currentSlang;
         m_title->setText(slang.phrase);
         m_subtitle->setVisible(false);
         m_boxText->setText(slang.meaning);
-        m_note->setText(clampLines(m_note->font(), slang.context, 3, noteWidth));
+        m_note->setText(clampToLines(m_note->font(), slang.context, 3, noteWidth));
         m_noteRow->setVisible(true);
     }
 }
