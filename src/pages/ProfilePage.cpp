@@ -283,7 +283,7 @@ QWidget *ProfilePage::buildMenu(QWidget *parent)
     m_fontRow = makeRow("fontRow", "font_download", QStringLiteral("字体选择"), QString());
     connect(m_fontRow, &ProfileRow::clicked, this, &ProfilePage::showFontPicker);
 
-    m_darkLogoRow = makeRow("darkLogoRow", "contrast", QStringLiteral("反色Logo"),
+    m_darkLogoRow = makeRow("darkLogoRow", "dark_mode", QStringLiteral("反色Logo"),
                             QStringLiteral("使用深色背景版Logo"));
     m_darkLogoRow->setClickable(false);
     auto *darkLogo = new ToggleSwitch;

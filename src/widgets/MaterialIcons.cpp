@@ -138,6 +138,8 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("stop"), 0xe047},
         {QStringLiteral("style"), 0xe41d},
         {QStringLiteral("sync"), 0xe627},
+        {QStringLiteral("sync_problem"), 0xe629},
+        {QStringLiteral("system_update"), 0xe62a},
         {QStringLiteral("text_fields"), 0xe262},
         {QStringLiteral("thumb_up"), 0xe8dc},
         {QStringLiteral("timer"), 0xe425},
