@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "pages/RegisterPage.h"
 #include "pages/login/AuthParts.h"
-#include "providers/AppProvider.h"
 #include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
@@ -11,7 +10,6 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
-#include "widgets/AppLogo.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -42,12 +40,6 @@ QString devCodeText(const QString &code)
 {
     return QStringLiteral("验证码：") + code + QStringLiteral("（开发模式）");
 }
-
-QLabel *roleLabel(QLabel *label, const char *role)
-{
-    label->setProperty("colorRole", QByteArray(role));
-    return label;
-}
 } // namespace
 
 LoginPage::LoginPage(QWidget *parent)
@@ -74,16 +66,7 @@ LoginPage::LoginPage(const Options &options, QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
 
-    auto *logo = new AppLogo(72, true, content);
-    logo->setObjectName(QStringLiteral("appLogo"));
-    if (ProviderRegistry::isInstalled())
-        logo->setUseDarkLogo(ProviderRegistry::instance().appProvider().useDarkLogo());
-    body->addSpacing(8);
-    body->addWidget(logo, 0, Qt::AlignHCenter);
-    body->addSpacing(12);
-    auto *name = roleLabel(createSizedLabel(QStringLiteral("岚序单词"), 24, QFont::Bold, content), "onSurface");
-    name->setAlignment(Qt::AlignCenter);
-    body->addWidget(name);
+    addAuthHeading(body, content, QStringLiteral("岚序单词"));
     body->addSpacing(28);
     body->addWidget(buildTabs());
     body->addSpacing(20);
@@ -219,7 +202,7 @@ QWidget *LoginPage::buildSocial()
     for (const QString &name : {QStringLiteral("dividerLeft"), QString(), QStringLiteral("dividerRight")}) {
         if (name.isEmpty()) {
             divider->addWidget(
-                roleLabel(createSizedLabel(QStringLiteral("第三方登录"), 13, QFont::Normal, block), "variant"));
+                authRoleLabel(createSizedLabel(QStringLiteral("第三方登录"), 13, QFont::Normal, block), "variant"));
             continue;
         }
         auto *line = new QFrame(block);

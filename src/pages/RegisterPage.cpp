@@ -1,13 +1,11 @@
 #include "pages/RegisterPage.h"
 
 #include "pages/login/AuthParts.h"
-#include "providers/AppProvider.h"
 #include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
-#include "widgets/AppLogo.h"
 #include "widgets/Labels.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
@@ -25,12 +23,6 @@
 
 namespace {
 constexpr int devCodeSnackMs = 10000;
-
-QLabel *roleLabel(QLabel *label, const char *role)
-{
-    label->setProperty("colorRole", QByteArray(role));
-    return label;
-}
 } // namespace
 
 RegisterPage::RegisterPage(QWidget *parent)
@@ -51,18 +43,9 @@ RegisterPage::RegisterPage(QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
 
-    auto *logo = new AppLogo(72, true, content);
-    logo->setObjectName(QStringLiteral("appLogo"));
-    if (ProviderRegistry::isInstalled())
-        logo->setUseDarkLogo(ProviderRegistry::instance().appProvider().useDarkLogo());
-    body->addSpacing(8);
-    body->addWidget(logo, 0, Qt::AlignHCenter);
-    body->addSpacing(12);
-    auto *title = roleLabel(createSizedLabel(QStringLiteral("创建账号"), 24, QFont::Bold, content), "onSurface");
-    title->setAlignment(Qt::AlignCenter);
-    body->addWidget(title);
+    addAuthHeading(body, content, QStringLiteral("创建账号"));
     body->addSpacing(6);
-    auto *subtitle = roleLabel(
+    auto *subtitle = authRoleLabel(
         createSizedLabel(QStringLiteral("注册后可同步学习数据、参与在线对战"), 14, QFont::Normal, content, true),
         "grey");
     subtitle->setAlignment(Qt::AlignCenter);

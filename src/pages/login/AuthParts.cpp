@@ -1,7 +1,10 @@
 #include "pages/login/AuthParts.h"
 
+#include "providers/AppProvider.h"
+#include "providers/ProviderRegistry.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/AppLogo.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -12,6 +15,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QVBoxLayout>
+
+QLabel *authRoleLabel(QLabel *label, const char *role)
+{
+    label->setProperty("colorRole", QByteArray(role));
+    return label;
+}
+
+QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title)
+{
+    auto *logo = new AppLogo(72, true, content);
+    logo->setObjectName(QStringLiteral("appLogo"));
+    if (ProviderRegistry::isInstalled())
+        logo->setUseDarkLogo(ProviderRegistry::instance().appProvider().useDarkLogo());
+    body->addSpacing(8);
+    body->addWidget(logo, 0, Qt::AlignHCenter);
+    body->addSpacing(12);
+    QLabel *heading = authRoleLabel(createSizedLabel(title, 24, QFont::Bold, content), "onSurface");
+    heading->setAlignment(Qt::AlignCenter);
+    body->addWidget(heading);
+    return heading;
+}
 
 BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
     : QPushButton(text, parent)

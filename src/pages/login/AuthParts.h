@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class BusyRing;
+class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 // Parts the login and register pages share.
 namespace AuthColors {
@@ -18,6 +20,14 @@ inline constexpr QRgb logBackground = 0xFF1E1E1E;
 inline constexpr QRgb logText = 0xFF00FF88;
 inline constexpr QRgb grey = 0xFF9E9E9E;
 } // namespace AuthColors
+
+// Marks `label` to take its text colour from a scheme role ("onSurface",
+// "variant" …) and returns it.
+QLabel *authRoleLabel(QLabel *label, const char *role);
+
+// The top of the sign-in and register pages: the logo (the dark one when the
+// learner chose it) over a centred 24 px bold title. Returns the title.
+QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title);
 
 // A full-width filled button that shows a spinner instead of its label while
 // busy, and is disabled then.
