@@ -266,15 +266,9 @@ QWidget *FaceCustomizerSheet::buildSection(FaceSection section, const QString &t
     column->setSpacing(8);
 
     auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    auto *bar = new TintBox(box);
-    bar->setFill(kOrange);
-    bar->setRadius(2);
-    bar->setFixedSize(4, 16);
-    heading->addWidget(bar);
-    QLabel *name = createSizedLabel(title, 15, QFont::Bold, box);
+    QLabel *name = addAccentHeading(heading, title, kOrange, box);
     name->setObjectName(QStringLiteral("sectionTitle"));
-    heading->addWidget(name, 1);
+    heading->setStretchFactor(name, 1);
     column->addLayout(heading);
 
     auto *strip = new QWidget;

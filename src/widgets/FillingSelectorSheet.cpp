@@ -281,15 +281,8 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     column->setSpacing(10);
 
     auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    auto *bar = new TintBox(box);
-    bar->setFill(kOrange);
-    bar->setRadius(2);
-    bar->setFixedSize(4, 16);
-    heading->addWidget(bar);
-    QLabel *title = createSizedLabel(group.title, 15, QFont::Bold, box);
+    QLabel *title = addAccentHeading(heading, group.title, kOrange, box);
     title->setObjectName(QStringLiteral("groupTitle"));
-    heading->addWidget(title);
     QLabel *count = greyLabel(groupCountText(index), 12, box);
     count->setObjectName(QStringLiteral("groupCount"));
     count->setWordWrap(false);

@@ -1,9 +1,11 @@
 #include "widgets/LessonKit.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -235,4 +237,17 @@ void SchemeLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColor();
+}
+
+QLabel *addAccentHeading(QHBoxLayout *heading, const QString &title, const QColor &accent, QWidget *parent)
+{
+    heading->setSpacing(8);
+    auto *bar = new TintBox(parent);
+    bar->setFill(accent);
+    bar->setRadius(2);
+    bar->setFixedSize(4, 16);
+    heading->addWidget(bar);
+    QLabel *label = createSizedLabel(title, 15, QFont::Bold, parent);
+    heading->addWidget(label);
+    return label;
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QWidget>
 
+class QHBoxLayout;
+
 #include <functional>
 
 struct ColorScheme;
@@ -101,3 +103,7 @@ private:
 
     SchemeColor m_color;
 };
+
+// A section heading of the burger sheets: a short rounded bar in `accent`
+// followed by a bold 15 px title, added to `heading`. Returns the title.
+QLabel *addAccentHeading(QHBoxLayout *heading, const QString &title, const QColor &accent, QWidget *parent);
