@@ -3,7 +3,9 @@
 // 4 and 14 shipped books, and on the 14-book store doubled (every word row
 // copied with the suffix "q", with its definitions). Printed as one table.
 // Goals on the doubled store: rebuild <= 3 s, suggestions p99 <= 20 ms.
-// KORVANE_BENCH_ROUNDS sets the rounds of each query mix (5 by default).
+// KORVANE_BENCH_ROUNDS sets the rounds of each query mix (5 by default);
+// KORVANE_BENCH_ONLY_DOUBLED=1 imports the 14 books and measures only the
+// doubled store.
 
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
@@ -158,7 +160,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList books = BookImporter::allBookIds();
     std::vector<Figures> rows;
-    for (const int count : {1, 4, 14}) {
+    const bool onlyDoubled = qEnvironmentVariable("KORVANE_BENCH_ONLY_DOUBLED") == QLatin1String("1");
+    const std::vector<int> counts = onlyDoubled ? std::vector<int>{14} : std::vector<int>{1, 4, 14};
+    for (const int count : counts) {
         FreshStore store;
         BookImporter importer(store.database);
         QElapsedTimer timer;
@@ -169,8 +173,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));
             return 1;
         }
-        rows.push_back(
-            measure(QStringLiteral("%1 book%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")), seconds));
+        if (!onlyDoubled) {
+            rows.push_back(measure(
+                QStringLiteral("%1 book%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")), seconds));
+        }
         if (count == 14) {
             doubleStore(store.database);
             rows.push_back(measure(QStringLiteral("14 books doubled"), -1));
