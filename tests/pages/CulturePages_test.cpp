@@ -423,7 +423,11 @@ TEST_F(CultureQuizTest, TheBackButtonOfTheResultLeavesTheQuiz)
         answer(page->game().current().answerIndex);
     }
     ASSERT_TRUE(waitUntil([&] { return page->game().finished(); }));
-    clickCentre(find<QPushButton>(QStringLiteral("backButton")));
+    auto *back = find<QPushButton>(QStringLiteral("backButton"));
+    // Drawn by the theme as the quiet partner of the filled retry button.
+    EXPECT_EQ(back->property("variant").toString(), QStringLiteral("outlined"));
+    EXPECT_FALSE(back->icon().isNull());
+    clickCentre(back);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return page.isNull();
