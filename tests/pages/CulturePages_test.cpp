@@ -243,6 +243,20 @@ TEST_F(CultureQuizTest, ARightAnswerMarksTheTileShowsTheExplanationAndScores)
         EXPECT_FALSE(tile->isEnabled());
 }
 
+TEST_F(CultureQuizTest, SpaceOnAFocusedTileAnswersLikeAClick)
+{
+    start();
+    const int right = page->game().current().answerIndex;
+    QuizOptionTile *tile = page->optionTiles()[right];
+    EXPECT_EQ(tile->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(tile, Qt::Key_A);
+    EXPECT_FALSE(page->game().answered());
+    QTest::keyClick(tile, Qt::Key_Space);
+    EXPECT_TRUE(page->game().answered());
+    EXPECT_EQ(page->game().answers(), QList<int>{right});
+    EXPECT_EQ(tile->mark(), QuizOptionTile::Mark::right);
+}
+
 TEST_F(CultureQuizTest, ASecondTapDuringThePauseChangesNothing)
 {
     start();
