@@ -243,6 +243,20 @@ TEST_F(CultureQuizTest, ARightAnswerMarksTheTileShowsTheExplanationAndScores)
         EXPECT_FALSE(tile->isEnabled());
 }
 
+TEST_F(CultureQuizTest, SpaceOnAFocusedTileAnswersLikeAClick)
+{
+    start();
+    const int right = page->game().current().answerIndex;
+    QuizOptionTile *tile = page->optionTiles()[right];
+    EXPECT_EQ(tile->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(tile, Qt::Key_A);
+    EXPECT_FALSE(page->game().answered());
+    QTest::keyClick(tile, Qt::Key_Space);
+    EXPECT_TRUE(page->game().answered());
+    EXPECT_EQ(page->game().answers(), QList<int>{right});
+    EXPECT_EQ(tile->mark(), QuizOptionTile::Mark::right);
+}
+
 TEST_F(CultureQuizTest, ASecondTapDuringThePauseChangesNothing)
 {
     start();
@@ -423,7 +437,11 @@ TEST_F(CultureQuizTest, TheBackButtonOfTheResultLeavesTheQuiz)
         answer(page->game().current().answerIndex);
     }
     ASSERT_TRUE(waitUntil([&] { return page->game().finished(); }));
-    clickCentre(find<QPushButton>(QStringLiteral("backButton")));
+    auto *back = find<QPushButton>(QStringLiteral("backButton"));
+    // Drawn by the theme as the quiet partner of the filled retry button.
+    EXPECT_EQ(back->property("variant").toString(), QStringLiteral("outlined"));
+    EXPECT_FALSE(back->icon().isNull());
+    clickCentre(back);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return page.isNull();

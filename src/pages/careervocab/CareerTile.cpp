@@ -52,6 +52,11 @@ void CareerTile::paintEvent(QPaintEvent *)
                                 : (underMouse() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow));
     painter.setPen(QPen(m_selected ? accent : AppColors::withOpacity(scheme.outlineVariant, 0.8), border));
     painter.drawPath(path);
+    if (hasFocus()) {
+        // Inside the border, so the selected accent and the keyboard mark show together.
+        painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
+        painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 11, 11);
+    }
 
     const QColor ink = m_selected ? accent : scheme.onSurfaceVariant;
     MaterialIcons::paint(painter, QRectF(width() / 2.0 - 14, 12, 28, 28), m_icon, ink);

@@ -8,6 +8,7 @@
 #include "widgets/LessonKit.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,7 @@ QuizOptionTile::QuizOptionTile(const QString &letter, const QString &text, QWidg
     : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(56);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 12);
@@ -182,4 +184,33 @@ void QuizOptionTile::paintEvent(QPaintEvent *)
     painter.fillPath(path, fill);
     painter.setPen(QPen(border, m_mark == Mark::none ? 1.0 : 2.0));
     painter.drawPath(path);
+    if (hasFocus()) {
+        painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
+        painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 11, 11);
+    }
+}
+
+void QuizOptionTile::keyPressEvent(QKeyEvent *event)
+{
+    // Space or Enter answers like a click, so the quiz can be played from the keyboard.
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (isEnabled())
+            emit chosen();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QuizOptionTile::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void QuizOptionTile::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -7,6 +7,7 @@
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -104,7 +105,10 @@ QuizResultView::QuizResultView(QWidget *parent)
     buttons->setSpacing(12);
     auto *back = new QPushButton(QStringLiteral("返回"), this);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(MaterialIcons::icon(QStringLiteral("home"), AppTheme::schemeFor(this).onSurface));
+    // The quiet partner of the filled retry button: outlined in the theme's colours.
+    back->setProperty("variant", QStringLiteral("outlined"));
+    m_back = back;
+    restyleBack();
     back->setMinimumHeight(46);
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QPushButton::clicked, this, &QuizResultView::backRequested);
@@ -115,7 +119,8 @@ QuizResultView::QuizResultView(QWidget *parent)
     retry->setMinimumHeight(46);
     retry->setCursor(Qt::PointingHandCursor);
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                        " font-weight: 600; } QPushButton:hover { background: %2; }")
+                                        " font-weight: 600; } QPushButton:hover { background: %2; }"
+                                        " QPushButton:focus { border: 2px solid white; }")
                              .arg(kQuiz.name(), kQuiz.darker(110).name()));
     connect(retry, &QPushButton::clicked, this, &QuizResultView::retryRequested);
     buttons->addWidget(retry, 2);
@@ -134,6 +139,18 @@ QPair<QColor, QColor> QuizResultView::gradientFor(CultureQuizGame::Tier tier)
         break;
     }
     return {QColor(0xFFEF4444), QColor(0xFFF97316)};
+}
+
+void QuizResultView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyleBack();
+}
+
+void QuizResultView::restyleBack()
+{
+    m_back->setIcon(MaterialIcons::icon(QStringLiteral("home"), AppTheme::schemeFor(this).primary));
 }
 
 QString QuizResultView::bannerIcon() const

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QWidget>
 
+class QEvent;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -32,7 +33,13 @@ signals:
     void backRequested();
     void retryRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void restyleBack();
+
+    QPushButton *m_back = nullptr;
     TintBox *m_banner = nullptr;
     IconGlyph *m_bannerIcon = nullptr;
     QLabel *m_score = nullptr;

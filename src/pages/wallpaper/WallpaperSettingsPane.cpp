@@ -68,6 +68,11 @@ protected:
         painter.setPen(pen);
         painter.setBrush(m_color);
         painter.drawRoundedRect(box, 6, 6);
+        if (hasFocus()) {
+            painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 1.5, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), 3, 3);
+        }
     }
 
 private:
