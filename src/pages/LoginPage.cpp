@@ -287,12 +287,17 @@ void LoginPage::applyColors()
     const QString accent = QColor::fromRgba(AuthColors::accent).name();
     for (QAbstractButton *tab : m_tabGroup->buttons()) {
         const bool selected = tab->isChecked();
-        tab->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                                     "border-radius: 11px; font-weight: 600; font-size: 15px; }")
-                                          .arg(scheme.surface.name(), accent)
-                                    : QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
-                                                     "border-radius: 11px; font-size: 15px; }")
-                                          .arg(scheme.onSurfaceVariant.name()));
+        const QString ring = AppTheme::focusRing(scheme).name();
+        tab->setStyleSheet(
+            selected
+                ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent; "
+                                 "border-radius: 11px; font-weight: 600; font-size: 15px; }"
+                                 " QPushButton:focus { border-color: %3; }")
+                      .arg(scheme.surface.name(), accent, ring)
+                : QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent; "
+                                 "border-radius: 11px; font-size: 15px; }"
+                                 " QPushButton:focus { border-color: %2; }")
+                      .arg(scheme.onSurfaceVariant.name(), ring));
         if (selected) {
             auto *shadow = new QGraphicsDropShadowEffect(tab);
             shadow->setBlurRadius(10);

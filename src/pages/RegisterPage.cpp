@@ -155,9 +155,11 @@ void RegisterPage::applyColors()
     for (QLineEdit *field : {m_phone, m_code, m_username, m_password, m_confirm})
         styleAuthField(field);
     findChild<QPushButton *>(QStringLiteral("setPasswordText"))
-        ->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                       "font-size: 14px; padding: 4px 2px; text-align: left; }")
-                            .arg(QColor::fromRgba(AuthColors::grey).name()));
+        ->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
+                           " background: transparent; font-size: 14px; padding: 2px 0px; text-align: left; }"
+                           " QPushButton:focus { border-color: %2; }")
+                .arg(QColor::fromRgba(AuthColors::grey).name(), AppTheme::focusRing(scheme).name()));
 }
 
 void RegisterPage::followAuth()

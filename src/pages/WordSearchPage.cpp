@@ -497,9 +497,11 @@ void WordSearchPage::rebuildSuggestions()
         row->setObjectName(QStringLiteral("suggestionRow"));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 6px; color: %1; border: none; }"
-                                          " QPushButton:hover { background: %2; border-radius: 6px; }")
-                               .arg(scheme.onSurface.name(), scheme.surfaceContainerHigh.name()));
+        row->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; color: %1;"
+                           " border: 2px solid transparent; border-radius: 6px; }"
+                           " QPushButton:hover { background: %2; } QPushButton:focus { border-color: %3; }")
+                .arg(scheme.onSurface.name(), scheme.surfaceContainerHigh.name(), AppTheme::focusRing(scheme).name()));
         connect(row, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
         m_suggestionRows->addWidget(row);
     }
@@ -578,9 +580,11 @@ void WordSearchPage::rebuildNoResult()
             QFont font = chip->font();
             font.setBold(true);
             chip->setFont(font);
-            chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                               " border-radius: 14px; padding: 5px 12px; }")
-                                    .arg(tint.background.name(), tint.text.name()));
+            chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent;"
+                                               " border-radius: 14px; padding: 3px 10px; }"
+                                               " QPushButton:focus { border-color: %3; }")
+                                    .arg(tint.background.name(), tint.text.name(),
+                                         AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
             connect(chip, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
             chipRow->addWidget(chip);
         }
@@ -612,7 +616,9 @@ void WordSearchPage::applyStyle()
             QStringLiteral("color: %1;").arg(cssRgba(AppColors::withOpacity(scheme.onSurfaceVariant, 0.7))));
     m_backToList->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), scheme.primary));
     m_backToList->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 8px; }").arg(scheme.primary.name()));
+        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 8px; padding: 4px 6px; }"
+                       " QPushButton:focus { border-color: %2; }")
+            .arg(scheme.primary.name(), AppTheme::focusRing(scheme).name()));
     if (!m_suggestions.isEmpty())
         rebuildSuggestions();
 }

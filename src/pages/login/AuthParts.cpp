@@ -85,10 +85,12 @@ void BusyButton::refresh()
     QColor face = m_color;
     if (m_busy)
         face.setAlphaF(0.6);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; "
-                                 "padding: 0 16px; } QPushButton:hover { background: %2; } "
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                                 " border-radius: 12px; padding: 0 14px; } QPushButton:hover { background: %2; } "
+                                 "QPushButton:focus { border-color: %3; } "
                                  "QPushButton:disabled { background: %1; color: white; }")
-                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name()));
+                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name(),
+                           AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
 }
 
 CodeButton::CodeButton(QWidget *parent)
@@ -114,9 +116,10 @@ void CodeButton::setCountdown(int seconds)
     setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
     setEnabled(!counting);
     const QColor face = counting ? QColor::fromRgba(AuthColors::grey) : QColor::fromRgba(AuthColors::codeOrange);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; "
-                                 "padding: 0 14px; } QPushButton:disabled { background: %1; color: white; }")
-                      .arg(face.name()));
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                                 " border-radius: 12px; padding: 0 12px; } QPushButton:focus { border-color: %2; }"
+                                 " QPushButton:disabled { background: %1; color: white; }")
+                      .arg(face.name(), AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
 }
 
 QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,
@@ -157,10 +160,12 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
     link->setObjectName(objectName);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                       "font-weight: 600; padding: 4px 6px; } "
-                                       "QPushButton:hover { text-decoration: underline; }")
-                            .arg(QColor::fromRgba(AuthColors::accent).name()));
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
+                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
+                       "QPushButton:hover { text-decoration: underline; } "
+                       "QPushButton:focus { border-color: %2; }")
+            .arg(QColor::fromRgba(AuthColors::accent).name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
     return link;
 }
 
