@@ -191,8 +191,8 @@ protected:
             return std::make_shared<OneBookImporter>(std::move(database), std::move(progress));
         };
         s.delay = [](int) { return QtFuture::makeReadyFuture(); };
-        // The slang library and the daily-use reminders are not part of this
-        // hour; the tracker would also outlive the preference store of a run.
+        // The start-up's slang import and the daily-use reminders are not part
+        // of this hour; the tracker would also outlive the preference store of a run.
         s.slangCount = [] { return QtFuture::makeReadyFuture(1); };
         s.startUsageTracker = [](QObject *) {};
         return s;
