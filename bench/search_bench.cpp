@@ -21,9 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,16 @@ template <typename T> T block(QFuture<T> future)
 }
 
 Percentiles s_searchFirst;
+// The same first runs in processor time of the whole process (the search
+// runs on the database thread): what the machine's load does not change.
+Percentiles s_searchFirstCpu;
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 // The slowest first runs, with their queries.
 std::vector<std::pair<double, QString>> s_slowestFirst;
 Percentiles s_searchRepeated;
@@ -162,6 +173,7 @@ void BM_SearchAll(benchmark::State &state)
     static QSet<QString> seen;
     const int limit = int(state.range(0));
     std::vector<double> first;
+    std::vector<double> firstCpu;
     std::vector<double> repeated;
     qsizetype next = 0;
     qsizetype found = 0;
@@ -169,11 +181,14 @@ void BM_SearchAll(benchmark::State &state)
         const QString &query = searchMix.at(next++ % searchMix.size());
         const bool isFirst = !seen.contains(query);
         seen.insert(query);
+        const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         const QList<Word> words = block(WordRepository::instance().searchAll(query, limit));
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         (isFirst ? first : repeated).push_back(elapsed);
+        if (isFirst)
+            firstCpu.push_back(processCpuMs() - cpuBefore);
         if (isFirst)
             s_slowestFirst.emplace_back(elapsed, query);
         found += words.size();
@@ -184,6 +199,7 @@ void BM_SearchAll(benchmark::State &state)
     state.counters["words_per_query"] = double(found) / double(first.size() + repeated.size());
     if (limit == 50) {
         s_searchFirst = percentiles(first);
+        s_searchFirstCpu = percentiles(firstCpu);
         s_searchRepeated = p;
     }
 }
@@ -508,6 +524,8 @@ int main(int argc, char **argv)
     std::printf("\nsearchAll (limit 50), first run of each query: p50 %.2f ms, p99 %.2f ms, max %.2f ms "
                 "(goal: p99 <= 5 ms)\n",
                 s_searchFirst.p50, s_searchFirst.p99, s_searchFirst.max);
+    std::printf("  the same in processor time: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", s_searchFirstCpu.p50,
+                s_searchFirstCpu.p99, s_searchFirstCpu.max);
     std::sort(s_slowestFirst.begin(), s_slowestFirst.end(), std::greater<>());
     std::printf("  slowest first runs:");
     for (std::size_t i = 0; i < std::min<std::size_t>(4, s_slowestFirst.size()); ++i)

@@ -12,6 +12,7 @@
 #include "data/WordRepository.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
 #include "theme/AppTheme.h"
 #include "widgets/Navigator.h"
 
@@ -59,18 +60,39 @@ bool resultsShown(const WordSearchPage &page)
     return area && area->isVisible() && area->currentIndex() != 0;
 }
 
+// Where each submit's time goes: until the word search has answered (the
+// provider's last change), until the list stands, and the paint.
+struct Phases
+{
+    std::vector<double> answered;
+    std::vector<double> listed;
+    std::vector<double> painted;
+};
+Phases s_phases;
+
 double submitOnce(WordSearchPage &page, QWidget &window, const QString &query)
 {
     auto *field = page.findChild<QLineEdit *>(QStringLiteral("searchField"));
     field->setText(query);
     QElapsedTimer timer;
     timer.start();
+    qint64 answeredAt = -1;
+    const WordProvider &words = ProviderRegistry::instance().wordProvider();
+    // The last change before the list stands publishes the answer.
+    const QMetaObject::Connection answered = QObject::connect(&words, &WordProvider::changed, &page,
+                                                              [&] { answeredAt = timer.nsecsElapsed(); });
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(field, &press);
     while (!resultsShown(page))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const qint64 listedAt = timer.nsecsElapsed();
+    QObject::disconnect(answered);
     window.repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    const qint64 paintedAt = timer.nsecsElapsed();
+    s_phases.answered.push_back(double(std::max<qint64>(answeredAt, 0)) / 1e6);
+    s_phases.listed.push_back(double(listedAt - std::max<qint64>(answeredAt, 0)) / 1e6);
+    s_phases.painted.push_back(double(paintedAt - listedAt) / 1e6);
+    return double(paintedAt) / 1e6;
 }
 
 } // namespace
@@ -116,12 +138,21 @@ int main(int argc, char **argv)
         std::printf("%-10s %4zu submits  p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", name, ms.size(), p.p50, p.p99,
                     p.max);
     };
+    s_phases = {};
     run("english", englishQueries);
     run("chinese", chineseQueries);
     run("misspelt", misspelt);
     const Percentiles p = percentiles(all);
     std::printf("all        %4zu submits  p50 %7.2f ms  p99 %7.2f ms  (goal p99 <= %.0f ms: %s)\n", all.size(), p.p50,
                 p.p99, goalMs, p.p99 <= goalMs ? "met" : "MISSED");
+    const auto phase = [](const char *name, const std::vector<double> &ms) {
+        const Percentiles p = percentiles(ms);
+        std::printf("  %-34s p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", name, p.p50, p.p99, p.max);
+    };
+    std::printf("where the time goes (all submits):\n");
+    phase("Enter to the search's answer", s_phases.answered);
+    phase("answer to the list standing", s_phases.listed);
+    phase("painting the window", s_phases.painted);
     ProviderRegistry::uninstall();
     return 0;
 }

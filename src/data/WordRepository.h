@@ -279,6 +279,9 @@ public:
     void resetSearchStateForTests();
 
 private:
+    // The index upkeep works out the kept answers with the search's own steps.
+    friend class WordSearchIndex;
+
     WordRepository() = default;
 
     // Awaits the main database and runs `job` on its worker.
@@ -292,6 +295,11 @@ private:
     // candidate index (only when it is in step with table word).
     static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
+    // The full-text step's ranked hits (no LIKE fallback); with `useKept`
+    // a prefix's kept answer when it applies. Throws SqlError.
+    static QList<Word> _rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept);
+    // Prepares the search's statements on `db` ahead of the first search.
+    static void _warmSearchStatements(SqlConnection &db);
     // Stored words whose text is a base form of the query, at most five
     // rows, split by where the base came from (see LemmaService::Bases).
     struct LemmaHits

@@ -83,6 +83,10 @@ const QString ftsRankOfSql = withNames("SELECT fts.rowid AS id, fts.rank AS rank
                                        "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT value FROM json_each(?2))");
 const QString definitionsOfSql = withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
                                            "WHERE {id} IN (SELECT value FROM json_each(?1))");
+// The kept answer of a prefix, while the index is still the one it was worked
+// out on (see WordSearchIndex::keepPrefixAnswers).
+const QString keptIdsSql = withNames(
+    "SELECT ids FROM {top} WHERE prefix = ?1 AND stamp = (SELECT block FROM {ftsData} WHERE id = 1)");
 
 // The gloss is the definition without its part-of-speech mark ("n. 苹果"
 // gives "苹果"). Ranks: 0 the word is the query; 1 it begins with it; 2 it
@@ -170,6 +174,21 @@ const QString sameInitialWordsInRangeSql =
               "UNION ALL SELECT {text} FROM {word} WHERE {text} >= ?3 AND {text} < ?4) "
               "WHERE LOWER(SUBSTR({text}, 1, 1)) = ?5 AND LENGTH({text}) BETWEEN ?6 AND ?7")
     + closestFirst(8) + QStringLiteral("LIMIT 300");
+// The same words in the same order, read group by group as that order ranks
+// them, each from a range of the word index: the words that share the input's
+// first three letters, then its first two, then the rest of the initial's
+// (those with the input's third letter first). Most inputs are done after
+// the first two groups, which hold a few hundred words however large the
+// store grows; the initial's scan, when it comes to it, sorts only the words
+// the first two groups left out. ?1 and ?2 bound the group's range, ?3 and ?4
+// a range it leaves out; ?7 ranks words by their third letter (NULL ranks
+// them all alike). Case is folded as in the statement above (ASCII only).
+const QString closestInRangeSql = withNames(
+    "SELECT DISTINCT {text} FROM {word} WHERE {text} >= ?1 COLLATE NOCASE AND {text} < ?2 COLLATE NOCASE "
+    "AND NOT ({text} >= ?3 COLLATE NOCASE AND {text} < ?4 COLLATE NOCASE) AND LENGTH({text}) BETWEEN ?5 AND ?6 "
+    "ORDER BY LOWER(SUBSTR({text}, 3, 1)) = ?7 DESC, ABS(LENGTH({text}) - ?8), LENGTH({text}) < ?8, {text} "
+    "LIMIT ?9");
+constexpr int maxSameInitialWords = 300;
 // The fallback for initials with few words stays unordered: ordering it
 // would rank every word of the store on each call.
 const QString anyWordsSql = withNames(
@@ -438,28 +457,78 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     return hits;
 }
 
+// The kept answer of a query that is one term of ASCII letters and digits
+// (the index folds their case, and the ranking compares without it): its
+// first `limit` hits. None when the prefix is not kept for the index as it
+// is, when fewer ids are kept than asked for (a list shorter than
+// keptAnswerIds holds every hit), or when a kept word is gone: its place
+// would have gone to another.
+std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, int limit)
+{
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), isAsciiAlnum))
+        return std::nullopt;
+    QVariant kept;
+    try {
+        kept = db.scalar(keptIdsSql, {asciiLower(t)});
+    } catch (const SqlError &) {
+        // A file whose answers were never kept.
+        return std::nullopt;
+    }
+    if (!kept.isValid())
+        return std::nullopt;
+    QList<qint64> ids;
+    const QString text = kept.toString();
+    for (const QStringView id : QStringView(text).split(u',', Qt::SkipEmptyParts))
+        ids << id.toLongLong();
+    if (ids.size() < limit && ids.size() >= WordSearchSql::keptAnswerIds)
+        return std::nullopt;
+    if (ids.size() > limit)
+        ids.resize(limit);
+    QHash<qint64, Word> byId;
+    for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(ids)})))
+        byId.insert(*hit.id, hit);
+    QList<Word> hits;
+    hits.reserve(ids.size());
+    for (const qint64 id : std::as_const(ids)) {
+        const auto hit = byId.constFind(id);
+        if (hit == byId.constEnd())
+            return std::nullopt;
+        hits << *hit;
+    }
+    return hits;
+}
+
 } // namespace
 
 QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     if (_hasCjk(query))
         return _likeSearch(db, query, limit, useGrams);
-    const QString t = query.trimmed();
-    const QString literal = likeLiteral(t);
-    Rows rows;
+    QList<Word> hits;
     try {
-        if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
-            return *leading;
-        rows = db.query(ftsSearchSql,
-                        {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
+        hits = _rankedFtsHits(db, query, limit, true);
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
-        rows.clear();
+        hits.clear();
     }
-    if (rows.isEmpty())
+    if (hits.isEmpty())
         return _likeSearch(db, query, limit, useGrams);
-    return readHits(rows);
+    return hits;
+}
+
+QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept)
+{
+    const QString t = query.trimmed();
+    if (useKept) {
+        if (std::optional<QList<Word>> kept = keptPrefixHits(db, t, limit))
+            return *kept;
+    }
+    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
+        return *leading;
+    const QString literal = likeLiteral(t);
+    return readHits(db.query(
+        ftsSearchSql, {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit}));
 }
 
 QString WordRepository::_buildFtsQuery(const QString &query)
@@ -476,12 +545,14 @@ QString WordRepository::_buildFtsQuery(const QString &query)
     return terms.join(QStringLiteral(" AND "));
 }
 
-QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
+namespace {
+
+// The parameters ?1 to ?10 of the LIKE statements for the trimmed query `q`.
+QVariantList likeParams(const QString &q, int limit)
 {
-    const QString q = capSearchInput(query).trimmed();
     const QString like = likeLiteral(q);
     const QString glob = globLiteral(q);
-    const QVariantList params{
+    return {
         q,
         QString(like + u'%'),
         QString(u'%' + like + u'%'),
@@ -493,6 +564,14 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
         separators,
         QString(like + u'%'),
     };
+}
+
+} // namespace
+
+QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
+{
+    const QString q = capSearchInput(query).trimmed();
+    const QVariantList params = likeParams(q, limit);
     const QString pieces = useGrams ? WordSearchIndex::candidateMatch(q) : QString();
     if (!pieces.isEmpty()) {
         try {
@@ -502,6 +581,40 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
         }
     }
     return readHits(db.query(likeSearchSql, params));
+}
+
+void WordRepository::_warmSearchStatements(SqlConnection &db)
+{
+    // A text no word holds: every statement runs over an empty range or an
+    // empty match, which prepares it and reads only the indexes' first pages.
+    const QString none = QStringLiteral("qqzqqzq");
+    const QString match = _buildFtsQuery(none);
+    const QString pattern = none + u'%';
+    const QString noIds = QStringLiteral("[]");
+    const auto quietly = [](const auto &step) {
+        try {
+            step();
+        } catch (const SqlError &error) {
+            // Only speed is lost; the search reports its own failures.
+            qWarning().noquote() << "Search statement not prepared ahead:" << error.message();
+        }
+    };
+    quietly([&] { db.query(keptIdsSql, {none}); });
+    quietly([&] { db.query(leadingBoundarySql, {none, none, none, pattern, 0}); });
+    quietly([&] { db.query(leadingWordsSql, {none, none, none, pattern, 0, 0, 0}); });
+    quietly([&] { db.query(ftsRankOfSql, {match, noIds}); });
+    quietly([&] { db.query(definitionsOfSql, {noIds}); });
+    quietly([&] { db.query(ftsSearchSql, {match, none, pattern, pattern, 1}); });
+    quietly([&] { db.query(wordsByIdSql, {noIds}); });
+    // The scan without candidates would read every word: it stays cold.
+    quietly([&] {
+        db.query(likeSearchByGramsSql, likeParams(none, 1) + QVariantList{WordSearchIndex::candidateMatch(none)});
+    });
+    for (qsizetype bases = 1; bases <= 2; ++bases) {
+        QVariantList params(bases, none);
+        params << 1;
+        quietly([&] { db.query(lemmaSearchSql(bases), params); });
+    }
 }
 
 WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
@@ -558,6 +671,42 @@ bool WordRepository::_hasCjk(const QString &text)
 
 // ----- spelling suggestions and homophones -----
 
+namespace {
+
+// The rows of sameInitialWordsInRangeSql read group by group (see
+// closestInRangeSql); none when the input's first three characters are not
+// plain ASCII, whose folded ranges the word index holds as they are.
+std::optional<Rows> closestSameInitialWords(SqlConnection &db, const QString &input, qsizetype shortest,
+                                            qsizetype longest)
+{
+    if (input.size() < 3)
+        return std::nullopt;
+    const QString lead = asciiLower(input.left(3));
+    // '@' is the one character whose successor is folded ('A' to 'a'), which
+    // would move a range's upper end.
+    if (std::any_of(lead.cbegin(), lead.cend(), [](QChar ch) { return ch.unicode() >= 0x80 || ch == u'@'; }))
+        return std::nullopt;
+    const auto upTo = [](const QString &prefix) { return *prefixEnd(prefix); };
+    const QString first = lead.left(1);
+    const QString two = lead.left(2);
+    Rows rows;
+    const auto readGroup = [&](const QString &from, const QString &exceptFrom, const QString &exceptTo,
+                               const QVariant &third) {
+        const qsizetype wanted = maxSameInitialWords - rows.size();
+        if (wanted <= 0)
+            return;
+        rows += db.query(closestInRangeSql,
+                         {from, upTo(from), exceptFrom, exceptTo, shortest, longest, third, input.size(), wanted});
+    };
+    // An empty range to leave out: nothing is both at least and below `lead`.
+    readGroup(lead, lead, lead, QVariant());
+    readGroup(two, lead, upTo(lead), QVariant());
+    readGroup(first, two, upTo(two), QString(lead.at(2)));
+    return rows;
+}
+
+} // namespace
+
 QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed)
 {
     // Within the length suggestions take, the cap changes nothing; it only
@@ -572,7 +721,9 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed
         const qsizetype longest = input.size() + suggestionLengthWindow;
         Rows rows;
         const std::optional<QString> next = prefixEnd(initial);
-        if (next) {
+        if (std::optional<Rows> closest = closestSameInitialWords(db, input, shortest, longest)) {
+            rows = std::move(*closest);
+        } else if (next) {
             // LOWER folds only ASCII letters: the upper-case range is the
             // letter's, or an empty one.
             const bool letter = initial.size() == 1 && initial.at(0) >= u'a' && initial.at(0) <= u'z';

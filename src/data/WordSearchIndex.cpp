@@ -16,8 +16,10 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <utility>
+#include <vector>
 
 using WordSearchSql::asciiLower;
 using WordSearchSql::isAsciiAlnum;
@@ -60,6 +62,60 @@ const QString wordTextsSql = withNames(
 const QString gramsExtentSql = withNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
+
+// Kept answers of the prefixes that match most words. A one-letter query
+// matches most of the index (the part-of-speech marks of the definitions
+// begin with a, v and n), and ranking every match takes longer than a
+// keystroke may; so after each rebuild the full-text step's first ids for
+// every prefix with that many matches are worked out once and kept, with
+// the index's averages record (row and token counts) they belong to. An
+// index changed since has another record, and the search ranks afresh.
+const QString createTopSql = withNames("CREATE TABLE IF NOT EXISTS {top} (prefix TEXT PRIMARY KEY, "
+                                       "stamp BLOB NOT NULL, ids TEXT NOT NULL) WITHOUT ROWID");
+const QString clearTopSql = withNames("DELETE FROM {top}");
+const QString insertTopSql = withNames("INSERT INTO {top} (prefix, stamp, ids) VALUES (?, ?, ?)");
+const QString ftsStampSql = withNames("SELECT block FROM {ftsData} WHERE id = 1");
+// The row of the empty prefix marks a complete set for its stamp.
+const QString keptStampSql = withNames("SELECT stamp FROM {top} WHERE prefix = ''");
+const QString createTermsSql = withNames(
+    "CREATE VIRTUAL TABLE IF NOT EXISTS temp.{fts}_terms USING fts5vocab(main, {fts}, row)");
+const QString termsSql = withNames("SELECT term, doc FROM temp.{fts}_terms");
+// Ranking fewer matches than this takes about a millisecond.
+constexpr qint64 defaultHotPrefixMatches = 1000;
+std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
+
+// The prefixes of ASCII letters and digits that the index's terms give at
+// least `least` matches (a word counted once per term it has). The terms
+// come in order, so each prefix's terms follow one another.
+QStringList hotPrefixes(SqlConnection &db, qint64 least)
+{
+    QStringList hot;
+    QString current;
+    std::vector<qint64> counts;
+    const auto flushTo = [&](qsizetype kept) {
+        for (auto i = qsizetype(counts.size()) - 1; i >= kept; --i) {
+            if (counts[std::size_t(i)] >= least)
+                hot << current.left(i + 1);
+        }
+        counts.resize(std::size_t(kept));
+    };
+    db.forEachRowReader(termsSql, {}, [&](const RowReader &row) {
+        const QString term = row.text(0);
+        qsizetype run = 0;
+        while (run < term.size() && isAsciiAlnum(term.at(run)) && !term.at(run).isUpper())
+            ++run;
+        qsizetype common = 0;
+        while (common < run && common < qsizetype(counts.size()) && current.at(common) == term.at(common))
+            ++common;
+        flushTo(common);
+        current = term.left(run);
+        counts.resize(std::size_t(run), 0);
+        for (qint64 &count : counts)
+            count += row.integer(1);
+    });
+    flushTo(0);
+    return hot;
+}
 
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
@@ -187,10 +243,14 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
           // check (a missing index, say) leaves it to the next call.
           if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
               const std::optional<qint64> cover = _rebuildFtsIndex(connection);
-              QMutexLocker lock(&state->mutex);
-              state->gramsCover = cover;
+              {
+                  QMutexLocker lock(&state->mutex);
+                  state->gramsCover = cover;
+              }
+              keepPrefixAnswers(connection, true);
           } else {
               checkGrams(connection, state);
+              keepPrefixAnswers(connection, false);
           }
           // A fill leaves its transient memory with the allocator otherwise.
           MemoryRelease::trim();
@@ -332,6 +392,42 @@ void WordSearchIndex::checkGrams(SqlConnection &db, const std::shared_ptr<State>
     state->gramsCover = cover;
 }
 
+void WordSearchIndex::setHotPrefixMatchesForTests(qint64 matches)
+{
+    hotPrefixMatches.store(matches > 0 ? matches : defaultHotPrefixMatches);
+}
+
+void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
+{
+    try {
+        db.execute(createTopSql);
+        const QByteArray stamp = db.scalar(ftsStampSql).toByteArray();
+        if (stamp.isEmpty()) {
+            db.execute(clearTopSql);
+            return;
+        }
+        // A rebuild may keep the counts while words change: it always works
+        // the answers out afresh.
+        if (!afterRebuild && db.scalar(keptStampSql).toByteArray() == stamp)
+            return;
+        db.execute(createTermsSql);
+        const QStringList prefixes = hotPrefixes(db, hotPrefixMatches.load());
+        db.transaction([&] {
+            db.execute(clearTopSql);
+            for (const QString &prefix : prefixes) {
+                QStringList ids;
+                for (const Word &hit : WordRepository::_rankedFtsHits(db, prefix, WordSearchSql::keptAnswerIds, false))
+                    ids << QString::number(*hit.id);
+                db.execute(insertTopSql, {prefix, stamp, ids.join(u',')});
+            }
+            const QString none = QStringLiteral("");
+            db.execute(insertTopSql, {none, stamp, none});
+        });
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search prefix answers not kept:" << error.message();
+    }
+}
+
 bool WordSearchIndex::candidatesInStep(SqlConnection &db) const
 {
     std::optional<qint64> cover;
@@ -356,7 +452,14 @@ QString WordSearchIndex::candidateMatch(const QString &query)
 
 QFuture<void> WordRepository::ensureFtsIndex()
 {
-    return m_searchIndex.ensureFilled();
+    // Once the index is known, the first search of the session finds its
+    // statements ready.
+    return m_searchIndex.ensureFilled()
+        .then([] { return inDatabase([](SqlConnection &db) { _warmSearchStatements(db); }); })
+        .unwrap()
+        .onFailed([](const SqlError &error) {
+            qWarning().noquote() << "Search statements not prepared ahead:" << error.message();
+        });
 }
 
 QFuture<void> WordRepository::rebuildFtsAfterImport()

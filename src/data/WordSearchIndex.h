@@ -37,6 +37,10 @@ public:
 
     // Forgets what is known about the indexes, once a running rebuild ends.
     void resetForTests();
+    // How many matches make a prefix's answer worth keeping (see
+    // keepPrefixAnswers); tests lower it to exercise the kept answers on a
+    // small store. A value of 0 or less restores the default.
+    static void setHotPrefixMatchesForTests(qint64 matches);
 
 private:
     struct State;
@@ -52,6 +56,11 @@ private:
     // Learns whether the candidate index covers every word, building it when
     // it does not; failures leave it unused.
     static void checkGrams(SqlConnection &db, const std::shared_ptr<State> &state);
+    // Works out and keeps the full-text answer of each prefix that matches
+    // many words: after a rebuild always, otherwise unless those kept
+    // already belong to the index as it is. Failures only leave the search
+    // without them. Called by the rebuild and the start-up check.
+    static void keepPrefixAnswers(SqlConnection &db, bool afterRebuild);
 
     std::shared_ptr<State> m_state;
 };

@@ -14,6 +14,14 @@
 
 namespace WordSearchSql {
 
+// The full-text step's answers kept for the prefixes that match most words
+// (see WordSearchIndex::keepPrefixAnswers): per prefix, the ids it ranks
+// first, and the index state they belong to.
+inline const QString keptAnswersTable = QStringLiteral("word_fts_top");
+// How many ids are kept per prefix: the search page asks for 50 words and
+// reads twice as many before merging duplicates.
+constexpr int keptAnswerIds = 100;
+
 // Fills the {name} placeholders of a statement with the schema's names, so
 // the statements read as SQL and still take their names from Schema.
 inline QString withNames(const char *sql)
@@ -30,6 +38,8 @@ inline QString withNames(const char *sql)
         {QStringLiteral("{ftsDefinition}"), Schema::WordFts::definition},
         {QStringLiteral("{ftsTranslations}"), Schema::WordFts::translations},
         {QStringLiteral("{grams}"), Schema::WordFtsGrams::table},
+        {QStringLiteral("{top}"), keptAnswersTable},
+        {QStringLiteral("{ftsData}"), Schema::WordFts::table + QStringLiteral("_data")},
         {QStringLiteral("{wordDefinition}"), Schema::WordDefinition::table},
         {QStringLiteral("{wordId}"), Schema::WordDetail::wordId},
         {QStringLiteral("{tranCn}"), Schema::WordDefinition::tranCn},

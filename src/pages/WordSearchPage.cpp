@@ -540,6 +540,10 @@ void WordSearchPage::rebuildList()
             column->addWidget(new SlangCard(m_slangResults.at(i), content));
     }
     column->addStretch(1);
+    // The list shown before goes once this one is on screen: deleting its
+    // tiles here would hold up the first paint of the new ones.
+    if (QWidget *shown = m_listScroll->takeWidget())
+        shown->deleteLater();
     m_listScroll->setWidget(content);
 }
 

@@ -2,16 +2,20 @@
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
 #include "data/WordRepository.h"
+#include "data/WordSearchIndex.h"
 #include "data/WordSearchReads.h"
 #include "support/TestDatabase.h"
+#include "utils/EditDistance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSemaphore>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -534,6 +538,116 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
     }
 }
 
+// ----- kept answers of the prefixes that match many words -----
+
+// Words of a and b whose definitions repeat a few of them, so the index's
+// relevance orders words of equal length. With the bar lowered to a few
+// matches, the rebuild keeps the answer of every prefix of the index's terms.
+class WordSearchKeptTest : public WordSearchTest
+{
+protected:
+    void SetUp() override
+    {
+        WordSearchTest::SetUp();
+        WordSearchIndex::setHotPrefixMatchesForTests(4);
+        const char *words[] = {"a",     "ab",    "abc", "able",   "about",  "above", "abroad", "absent", "abuse",
+                               "act",   "actor", "add", "adjust", "adverb", "A bit", "a lot",  "an",     "ant",
+                               "apple", "Apple", "art", "bad",    "bag",    "band",  "bank",   "bar",    "base",
+                               "bat",   "be",    "bed", "bee",    "ban",    "Adj",   "2nd",    "24"};
+        const char *definitions[] = {"adj. a bad act 词", "vt. 词 ab ad", "n. 词"};
+        int i = 0;
+        for (const char *word : words) {
+            addWord(word, definitions[i % 3], i % 2 ? "CET4_3" : "GRE_2");
+            ++i;
+        }
+        rebuild();
+    }
+
+    void TearDown() override
+    {
+        WordSearchIndex::setHotPrefixMatchesForTests(0);
+        WordSearchTest::TearDown();
+    }
+
+    QStringList keptPrefixes()
+    {
+        QStringList prefixes;
+        for (const Row &row :
+             query(QStringLiteral("SELECT prefix FROM word_fts_top WHERE prefix <> '' ORDER BY prefix")))
+            prefixes << row.value(QStringLiteral("prefix")).toString();
+        return prefixes;
+    }
+
+    static QList<qint64> ids(const QList<Word> &words)
+    {
+        QList<qint64> out;
+        for (const Word &word : words)
+            out << word.id.value_or(-1);
+        return out;
+    }
+};
+
+TEST_F(WordSearchKeptTest, KeptAnswersGiveWhatTheSearchRanksAfresh)
+{
+    const QStringList kept = keptPrefixes();
+    for (const char *prefix : {"a", "ab", "ad", "adj", "b", "ba", "n", "vt"})
+        EXPECT_TRUE(kept.contains(QString::fromUtf8(prefix)))
+            << prefix << " not kept: " << kept.join(u',').toStdString();
+    const char *queries[] = {"a", "A", " ab ", "AB", "ad", "adj", "b", "ba", "n", "vt", "2", "24", "abc", "a b", "ap"};
+    const int limits[] = {1, 3, 8, 50};
+    QHash<QString, QList<qint64>> withKept;
+    for (const char *text : queries) {
+        for (const int limit : limits)
+            withKept.insert(QString::fromUtf8(text) + u'/' + QString::number(limit),
+                            ids(search(QString::fromUtf8(text), limit)));
+    }
+    execute(QStringLiteral("DELETE FROM word_fts_top"));
+    for (const char *text : queries) {
+        for (const int limit : limits) {
+            EXPECT_EQ(withKept.value(QString::fromUtf8(text) + u'/' + QString::number(limit)),
+                      ids(search(QString::fromUtf8(text), limit)))
+                << "query \"" << text << "\", limit " << limit;
+        }
+    }
+}
+
+TEST_F(WordSearchKeptTest, KeptAnswerIsReadOnlyForTheIndexItWasWorkedOutOn)
+{
+    const QList<qint64> ranked = ids(search(QStringLiteral("b"), 3));
+    ASSERT_EQ(ranked.size(), 3);
+    // A kept answer, when it applies, is what the search gives.
+    execute(QStringLiteral("UPDATE word_fts_top SET ids = ? WHERE prefix = 'b'"),
+            {QStringLiteral("%1,%2,%3").arg(ranked[2]).arg(ranked[1]).arg(ranked[0])});
+    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), (QList<qint64>{ranked[2], ranked[1], ranked[0]}));
+    // Worked out on another index: ranked afresh.
+    execute(QStringLiteral("UPDATE word_fts_top SET stamp = x'00'"));
+    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
+}
+
+TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
+{
+    const QList<Word> before = search(QStringLiteral("ba"), 2);
+    ASSERT_EQ(before.size(), 2);
+    execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {*before.first().id});
+    const QList<Word> after = search(QStringLiteral("ba"), 2);
+    EXPECT_FALSE(ids(after).contains(*before.first().id));
+    execute(QStringLiteral("DELETE FROM word_fts_top"));
+    EXPECT_EQ(ids(after), ids(search(QStringLiteral("ba"), 2)));
+}
+
+TEST_F(WordSearchKeptTest, EnsureKeepsTheAnswersOfAnIndexWithoutThem)
+{
+    execute(QStringLiteral("DROP TABLE word_fts_top"));
+    repo().resetSearchStateForTests();
+    await(repo().ensureFtsIndex());
+    EXPECT_TRUE(keptPrefixes().contains(QStringLiteral("a")));
+    // Kept for this index: the next start writes nothing.
+    repo().resetSearchStateForTests();
+    const qint64 before = await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
+    await(repo().ensureFtsIndex());
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong(), before);
+}
+
 // ----- what the search reads of a long or pasted text -----
 
 QString repeated(const char *piece, int times)
@@ -716,6 +830,77 @@ TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
     // only its first.
     EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple", "able"}));
     EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), list({"apple", "able"}));
+}
+
+// The words read for the comparison, as one statement over the whole table
+// orders them: the run of the input's first three letters a word starts with,
+// how many of those positions agree, the nearest length (longer first), the
+// text. The search reads them range by range; both must give the same
+// suggestions, whose order among equals is the order of this list.
+QStringList plainSuggestions(SqlConnection &c, const QString &input)
+{
+    const qsizetype n = input.size();
+    const QString same = QStringLiteral("(LOWER(SUBSTR(word, %1, 1)) = LOWER(SUBSTR(?3, %1, 1)))");
+    const QString closest = QStringLiteral("ORDER BY %1 * (1 + %2 * (1 + %3)) DESC, %1 + %2 + %3 DESC, "
+                                           "ABS(LENGTH(word) - ?4), LENGTH(word) < ?4, word ")
+                                .arg(same.arg(1), same.arg(2), same.arg(3));
+    Rows rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LOWER(SUBSTR(word, 1, 1)) = ?5 "
+                                       "AND LENGTH(word) BETWEEN ?1 AND ?2 ")
+                            + closest + QStringLiteral("LIMIT 300"),
+                        {std::max<qsizetype>(0, n - 2), n + 2, input, n, input.left(1).toLower()});
+    if (rows.size() < 10)
+        rows = c.query(QStringLiteral("SELECT DISTINCT word FROM word WHERE LENGTH(word) BETWEEN ? AND ? LIMIT 500"),
+                       {std::max<qsizetype>(0, n - 2), n + 2});
+    QStringList words;
+    for (const Row &row : rows)
+        words << row.value(QStringLiteral("word")).toString();
+    return findSpellingCandidates(input, words);
+}
+
+// Over 300 words of the initial a within two letters of most inputs, so the
+// read is cut inside one of its groups; most are one or two edits from the
+// inputs, so which ones are read, and in what order, decides the suggestions.
+TEST_F(WordSearchTest, SuggestionsReadRangeByRangeGiveWhatOneStatementGives)
+{
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            const QString letters = QStringLiteral("abcdefg");
+            const QStringList endings = {
+                QString(),           QStringLiteral("e"),  QStringLiteral("le"), QStringLiteral("ble"),
+                QStringLiteral("s"), QStringLiteral("es"), QStringLiteral("ed")};
+            int i = 0;
+            for (const QChar second : letters) {
+                for (const QChar third : letters) {
+                    for (const QString &ending : endings) {
+                        // Some in capitals, some twice (another book): one entry per text.
+                        QString word = QStringLiteral("a") + second + third + ending;
+                        if (i % 11 == 0)
+                            word = word.toUpper();
+                        for (const char *book : {"GRE_2", i % 5 == 0 ? "CET4_3" : nullptr}) {
+                            if (!book)
+                                continue;
+                            c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) "
+                                                     "VALUES (?, '词', ?, 0)"),
+                                      {word, QString::fromUtf8(book)});
+                        }
+                        ++i;
+                    }
+                }
+            }
+            for (const char *word :
+                 {"a-bc", "a@be", "a@bf", "1st", "1sts", "2nd", "éclair", "éclat", "Éclair", "bace", "back", "ba"})
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) "
+                                         "VALUES (?, '词', 'GRE_2', 0)"),
+                          {QString::fromUtf8(word)});
+        });
+    }));
+    const char *inputs[] = {"abce", "Abce", "ABCE", "agge",   "afbl",    "aabbl", "acdes", "agfed",    "abc", "aaa",
+                            "a-bd", "a@bd", "1stt", "eclair", "éclaire", "bacd",  "zzzz",  "abcdefgh", "a bc"};
+    for (const char *input : inputs) {
+        const QString text = QString::fromUtf8(input);
+        const QStringList plain = await(db->run([text](SqlConnection &c) { return plainSuggestions(c, text); }));
+        EXPECT_EQ(await(repo().getSpellingSuggestions(text)), plain) << input;
+    }
 }
 
 // ----- homophones -----

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +53,44 @@ QColor labelColor(const QString &label)
     return kLabelGrey;
 }
 
+// Colours set as palettes and shapes painted here rather than through style
+// sheets: a result list builds thirty tiles at once, and a widget with a
+// sheet of its own costs a parse and a polish of it and of every child.
+
+// The letter on a rounded square of its colour.
+class BadgeLabel : public QLabel
+{
+public:
+    BadgeLabel(const QColor &fill, QWidget *parent)
+        : QLabel(parent)
+        , m_fill(fill)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_fill;
+};
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 namespace WordSearchHtml {
@@ -87,7 +126,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
 
-    auto *badge = new QLabel(this);
+    auto *badge = new BadgeLabel(AppColors::withOpacity(kBadgeBlue, 0.12), this);
     badge->setObjectName(QStringLiteral("letterBadge"));
     badge->setFixedSize(badgeSize, badgeSize);
     badge->setAlignment(Qt::AlignCenter);
@@ -96,9 +135,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     badgeFont.setBold(true);
     badgeFont.setPixelSize(17);
     badge->setFont(badgeFont);
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-            .arg(cssRgba(AppColors::withOpacity(kBadgeBlue, 0.12)), AppColors::tag(this, kBadgeBlue).text.name()));
+    setTextColor(badge, AppColors::tag(this, kBadgeBlue).text);
     row->addWidget(badge);
 
     auto *texts = new QVBoxLayout;
@@ -114,7 +151,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
+    setTextColor(title, scheme.onSurface);
     titleRow->addWidget(title, 0);
     const QString label = WordSearchText::matchField(word, query);
     if (!label.isEmpty()) {
@@ -134,7 +171,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
         sub->setWordWrap(false);
         // One line: a long snippet is cut at the tile's edge instead of widening it.
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+        setTextColor(sub, scheme.onSurfaceVariant);
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
@@ -142,10 +179,21 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     auto *chevron = new QLabel(this);
     chevron->setPixmap(MaterialIcons::icon(QStringLiteral("chevron_right"), scheme.onSurfaceVariant).pixmap(22, 22));
     row->addWidget(chevron);
-    // Set once: a style sheet background would become the palette's window
-    // colour, from which the theme of the tile is read.
-    setStyleSheet(QStringLiteral("#resultTile { border-radius: 10px; } #resultTile:hover { background: %1; }")
-                      .arg(scheme.surfaceContainerHigh.name()));
+    m_hoverColor = scheme.surfaceContainerHigh;
+}
+
+void WordResultTile::paintEvent(QPaintEvent *event)
+{
+    // The hover background is painted, not set in the palette: the palette's
+    // window colour tells the tile's theme.
+    if (underMouse()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_hoverColor);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    QFrame::paintEvent(event);
 }
 
 void WordResultTile::mouseReleaseEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "models/Word.h"
 
+#include <QColor>
 #include <QFrame>
 
 class QLabel;
@@ -23,9 +24,11 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Word m_word;
+    QColor m_hoverColor;
 };
 
 namespace WordSearchHtml {
