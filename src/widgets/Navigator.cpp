@@ -1,7 +1,9 @@
 #include "widgets/Navigator.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStackedLayout>
 
 Navigator::Navigator(QWidget *root, QWidget *parent)
@@ -10,6 +12,15 @@ Navigator::Navigator(QWidget *root, QWidget *parent)
     setObjectName(QStringLiteral("navigator"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
+    // A focused button takes Left (with or without Alt) to move the focus, so
+    // Alt+Left is a shortcut rather than a key press that bubbles up. It is on
+    // only while there is a page to leave, so the root keeps the key.
+    auto *backShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    backShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    backShortcut->setEnabled(false);
+    connect(backShortcut, &QShortcut::activated, this, [this] { back(); });
+    connect(this, &Navigator::currentChanged, backShortcut,
+            [this, backShortcut] { backShortcut->setEnabled(canGoBack()); });
     if (root)
         setRoot(root);
 }
@@ -34,6 +45,9 @@ void Navigator::push(QWidget *page, PushOptions options)
         setRoot(page);
         return;
     }
+    QWidget *below = m_pages.last();
+    QWidget *focused = QApplication::focusWidget();
+    m_returnFocus.insert(page, focused && below && below->isAncestorOf(focused) ? focused : nullptr);
     m_pages.append(page);
     m_leavable.insert(page, options.leavable);
     m_stack->addWidget(page);
@@ -49,12 +63,15 @@ bool Navigator::pop()
         return false;
     QPointer<QWidget> page = m_pages.takeLast();
     m_leavable.remove(page.data());
+    const QPointer<QWidget> returnFocus = m_returnFocus.take(page.data());
     QWidget *below = m_pages.last();
     m_stack->setCurrentWidget(below);
     if (page) {
         m_stack->removeWidget(page);
         page->hide();
     }
+    if (returnFocus && returnFocus->isVisible() && below->isAncestorOf(returnFocus))
+        returnFocus->setFocus(Qt::OtherFocusReason);
     emit popped(page);
     if (page)
         page->deleteLater();
@@ -125,7 +142,9 @@ Navigator *Navigator::of(const QWidget *widget)
 
 void Navigator::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) || event->key() == Qt::Key_Back) {
+    const bool backKey = (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)
+        || (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || event->key() == Qt::Key_Back;
+    if (backKey) {
         if (back()) {
             event->accept();
             return;

@@ -8,6 +8,9 @@ class QStackedLayout;
 
 // A stack of full pages: push shows a page over the current one, pop goes back.
 // The navigator owns its pages and deletes a page once it has been popped.
+// Escape, Alt+Left, the Back key and the mouse's back button are the user's
+// back action when the focused control leaves them alone; going back puts the
+// keyboard focus where it was before the page was pushed.
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -55,4 +58,6 @@ private:
     QStackedLayout *m_stack = nullptr;
     QList<QPointer<QWidget>> m_pages;
     QHash<const QWidget *, bool> m_leavable;
+    // Per pushed page, the control that had the focus on the page below.
+    QHash<const QWidget *, QPointer<QWidget>> m_returnFocus;
 };

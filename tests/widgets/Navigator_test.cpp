@@ -1,7 +1,9 @@
 #include "widgets/AppBar.h"
 #include "widgets/Navigator.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +109,54 @@ TEST_F(NavigatorTest, AltLeftGoesBackAndPopToRootUnwinds)
     navigator.popToRoot();
     EXPECT_EQ(popped.count(), 2);
     EXPECT_EQ(navigator.currentPage(), navigator.rootPage());
+}
+
+TEST_F(NavigatorTest, EscapeGoesBackUnlessThePageCannotBeLeft)
+{
+    QWidget *detail = pageWithBar(QStringLiteral("detail"));
+    navigator.push(detail);
+    QTest::keyClick(detail, Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
+    // On the root page Escape has nothing to leave.
+    QTest::keyClick(navigator.currentPage(), Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
+
+    QWidget *forced = pageWithBar(QStringLiteral("forced update"));
+    navigator.push(forced, Navigator::PushOptions{false});
+    QTest::keyClick(forced, Qt::Key_Escape);
+    EXPECT_EQ(navigator.currentPage(), forced);
+    // With a modifier it is some other shortcut's key.
+    navigator.pop();
+    navigator.push(pageWithBar(QStringLiteral("detail")));
+    QTest::keyClick(navigator.currentPage(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(navigator.depth(), 2);
+}
+
+TEST_F(NavigatorTest, GoingBackPutsTheFocusWhereItWas)
+{
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    auto *opener = new QPushButton(QStringLiteral("open"), navigator.currentPage());
+    opener->show();
+    opener->setFocus();
+    ASSERT_TRUE(opener->hasFocus());
+    QWidget *detail = pageWithBar(QStringLiteral("detail"));
+    navigator.push(detail);
+    EXPECT_FALSE(opener->hasFocus());
+    auto *field = new QPushButton(QStringLiteral("inner"), detail);
+    field->show();
+    field->setFocus();
+    // A second level returns to the first level's control, then to the opener.
+    navigator.push(pageWithBar(QStringLiteral("more")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(field->hasFocus());
+    // A focused button would take Left for itself; Alt+Left still goes back.
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator.depth(), 1);
+    EXPECT_TRUE(opener->hasFocus());
+    // On the root page the button keeps the key.
+    QTest::keyClick(opener, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator.depth(), 1);
 }
 
 TEST_F(NavigatorTest, FoundFromInsideAPage)
