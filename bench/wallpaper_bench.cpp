@@ -1,5 +1,7 @@
 // The wallpaper card's words mode on a store holding every shipped book:
-// every word read on the database worker, then shuffled. Goal: under 300 ms.
+// every word's id, word and definition read on the database worker, then
+// shuffled, then the first card's whole word read by id. Goal: under 300 ms.
+// The old way, every word read as a whole row, is timed alongside.
 
 #include "BenchSupport.h"
 #include "providers/ProviderRegistry.h"
@@ -19,6 +21,8 @@ namespace {
 
 std::unique_ptr<ImportedStore> s_store;
 QList<double> s_ms;
+QList<double> s_cardMs;
+QList<double> s_wholeRowsMs;
 qsizetype s_words = 0;
 
 void ensureStore()
@@ -34,17 +38,38 @@ void BM_WallpaperLoadAndShuffle(benchmark::State &state)
     ensureStore();
     QRandomGenerator random(2);
     for (auto _ : state) {
+        WordProvider &provider = ProviderRegistry::instance().wordProvider();
+        QElapsedTimer timer;
+        timer.start();
+        QList<WordText> words = wait(provider.getAllWordTexts());
+        std::shuffle(words.begin(), words.end(), random);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!words.isEmpty())
+            wait(provider.getWordById(words.first().id));
+        const double cardMs = timer.nsecsElapsed() / 1e6 - ms;
+        state.SetIterationTime(ms / 1000.0);
+        s_ms.append(ms);
+        s_cardMs.append(cardMs);
+        s_words = words.size();
+    }
+}
+BENCHMARK(BM_WallpaperLoadAndShuffle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_WallpaperWholeRows(benchmark::State &state)
+{
+    ensureStore();
+    QRandomGenerator random(2);
+    for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QList<Word> words = wait(ProviderRegistry::instance().wordProvider().getAllWords());
         std::shuffle(words.begin(), words.end(), random);
         const double ms = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000.0);
-        s_ms.append(ms);
-        s_words = words.size();
+        s_wholeRowsMs.append(ms);
     }
 }
-BENCHMARK(BM_WallpaperLoadAndShuffle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_WallpaperWholeRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -57,8 +82,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!s_ms.isEmpty())
-        std::printf("wallpaper load and shuffle (%lld words): median %.0f ms, worst %.0f ms (goal < 300 ms)\n",
-                    static_cast<long long>(s_words), median(s_ms), *std::max_element(s_ms.begin(), s_ms.end()));
+        std::printf("wallpaper load and shuffle (%lld words): median %.0f ms, worst %.0f ms (goal < 300 ms); "
+                    "first card's whole word by id: median %.1f ms\n",
+                    static_cast<long long>(s_words), median(s_ms), *std::max_element(s_ms.begin(), s_ms.end()),
+                    median(s_cardMs));
+    if (!s_wholeRowsMs.isEmpty())
+        std::printf("for comparison, every word as a whole row and shuffled: median %.0f ms\n", median(s_wholeRowsMs));
     ProviderRegistry::uninstall();
     s_store.reset();
     return 0;

@@ -497,23 +497,13 @@ QFuture<WordSample> WordRepository::sampleAllWords(int limit)
 
 // ----- several lists read as texts at once -----
 
-QFuture<QList<QList<Word>>> WordRepository::getWordTextsOfLists(const QList<WordListSpec> &lists)
+QFuture<QList<QList<WordText>>> WordRepository::getWordTextsOfLists(const QList<WordListSpec> &lists)
 {
     return inDatabase([lists](SqlConnection &db) {
         using Kind = WordListSpec::Kind;
-        QList<QList<Word>> found(lists.size());
+        QList<QList<WordText>> found(lists.size());
         if (lists.isEmpty())
             return found;
-        // The rows first as three values each and the places of each list;
-        // then every list is built at its final size, as a word is large.
-        struct Text
-        {
-            qint64 id;
-            QString word;
-            QString definition;
-        };
-        QList<Text> rows;
-        QList<QList<qsizetype>> places(lists.size());
         db.forEachRowReader(QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u',' % W::bookId
                                 % u',' % W::isInWordbook % u',' % W::isRemembered % u',' % W::isMastered
                                 % QStringLiteral(" FROM ") % W::table % byWord,
@@ -528,7 +518,7 @@ QFuture<QList<QList<Word>>> WordRepository::getWordTextsOfLists(const QList<Word
                                 const bool untouched = is(4, 0) && is(5, 0) && is(6, 0);
                                 QString bookId;
                                 bool bookRead = false;
-                                bool kept = false;
+                                std::optional<WordText> text;
                                 for (qsizetype i = 0; i < lists.size(); ++i) {
                                     const WordListSpec &list = lists.at(i);
                                     bool wanted = false;
@@ -557,25 +547,12 @@ QFuture<QList<QList<Word>>> WordRepository::getWordTextsOfLists(const QList<Word
                                     }
                                     if (!wanted)
                                         continue;
-                                    if (!kept) {
-                                        rows.append({row.integer(0), row.text(1), row.text(2)});
-                                        kept = true;
-                                    }
-                                    places[i].append(rows.size() - 1);
+                                    // Read once; a row in several lists shares its texts.
+                                    if (!text)
+                                        text = WordText{row.integer(0), row.text(1), row.text(2)};
+                                    found[i].append(*text);
                                 }
                             });
-        for (qsizetype i = 0; i < lists.size(); ++i) {
-            QList<Word> &words = found[i];
-            words.reserve(places.at(i).size());
-            for (const qsizetype place : places.at(i)) {
-                const Text &text = rows.at(place);
-                Word &word = words.emplaceBack();
-                word.id = text.id;
-                word.word = text.word;
-                word.definition = text.definition;
-                word.hasDetail = false;
-            }
-        }
         return found;
     });
 }

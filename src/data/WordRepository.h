@@ -95,10 +95,11 @@ public:
         Kind kind = Kind::All;
         QString bookId;
     };
-    // The words of each list as WordColumns::Text reads them, in the lists'
-    // order, each ordered by word, all from one pass over the table (a list
-    // read on its own scans the whole table too).
-    QFuture<QList<QList<Word>>> getWordTextsOfLists(const QList<WordListSpec> &lists);
+    // The id, word and definition of each list's words, in the lists' order,
+    // each ordered by word, all from one pass over the table (a list read on
+    // its own scans the whole table too). Light values, not Words: a long list
+    // built as Words costs most of its time in building and moving them.
+    QFuture<QList<QList<WordText>>> getWordTextsOfLists(const QList<WordListSpec> &lists);
 
     // ----- light reads for random draws -----
     // Every word id in id order, nothing else, so a draw over the whole store

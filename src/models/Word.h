@@ -118,6 +118,16 @@ struct Word
     static QString detailToJson(const WordDetail &detail);
 };
 
+// The three texts of a word that a long list shows or reads aloud, as
+// WordColumns::Text reads them: a few dozen bytes where a Word holds every
+// field. A page that needs more of the word reads it by id.
+struct WordText
+{
+    qint64 id = 0;
+    QString word;
+    QString definition;
+};
+
 // Some words of a list and how many the whole list holds.
 struct WordSample
 {

@@ -105,7 +105,7 @@ void SleepModePage::_startSleepMode()
     QList<SleepItem> items;
     if (m_state.mode == SleepModeType::words) {
         items.reserve(m_library->words().size());
-        for (const Word &word : m_library->words())
+        for (const WordText &word : m_library->words())
             items.append(SleepItem::fromWord(word));
     } else {
         items.reserve(m_library->slangs().size());

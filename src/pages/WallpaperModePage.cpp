@@ -123,7 +123,9 @@ WallpaperModePage::WallpaperModePage(const Options &options, QWidget *parent)
     if (!m_options.scheduler)
         m_options.scheduler = &StepScheduler::standard();
     if (!m_options.allWords)
-        m_options.allWords = [] { return ProviderRegistry::instance().wordProvider().getAllWords(); };
+        m_options.allWords = [] { return ProviderRegistry::instance().wordProvider().getAllWordTexts(); };
+    if (!m_options.wordById)
+        m_options.wordById = [](qint64 id) { return ProviderRegistry::instance().wordProvider().getWordById(id); };
     if (m_options.supportDir.isEmpty())
         m_options.supportDir = AppPaths::appSupportDir();
 
@@ -351,6 +353,7 @@ void WallpaperModePage::showContent()
 {
     WallpaperContent::Sources sources;
     sources.allWords = m_options.allWords;
+    sources.wordById = m_options.wordById;
     sources.slang = m_options.slang;
     sources.scheduler = m_options.scheduler;
     sources.random = &m_random;

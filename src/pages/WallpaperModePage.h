@@ -37,7 +37,9 @@ public:
     {
         WindowController *window = nullptr;
         SlangSource *slang = nullptr;
-        std::function<QFuture<QList<Word>>()> allWords;
+        // Every word as id, word and definition; the shown card's whole word by id.
+        std::function<QFuture<QList<WordText>>()> allWords;
+        std::function<QFuture<std::optional<Word>>(qint64 id)> wordById;
         StepScheduler *scheduler = nullptr;
         std::optional<quint32> seed;
         QString supportDir;

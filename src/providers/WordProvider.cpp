@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QPromise>
 
+#include <utility>
+
 namespace {
 
 using VoidPromise = std::shared_ptr<QPromise<void>>;
@@ -85,7 +87,7 @@ QFuture<QList<Word>> WordProvider::getWordBookWords(WordColumns columns)
     return repository().getWordBookWords(columns);
 }
 
-QFuture<QList<QList<Word>>> WordProvider::getWordTextsOf(const QStringList &bookKeys)
+QFuture<QList<QList<WordText>>> WordProvider::getWordTextsOf(const QStringList &bookKeys)
 {
     using Spec = WordRepository::WordListSpec;
     QList<Spec> lists;
@@ -103,6 +105,14 @@ QFuture<QList<QList<Word>>> WordProvider::getWordTextsOf(const QStringList &book
             lists.append({Spec::Kind::Book, key});
     }
     return repository().getWordTextsOfLists(lists);
+}
+
+QFuture<QList<WordText>> WordProvider::getAllWordTexts()
+{
+    // The whole store is the list of the empty key.
+    return getWordTextsOf({QString()}).then([](QList<QList<WordText>> lists) {
+        return lists.isEmpty() ? QList<WordText>() : std::move(lists.first());
+    });
 }
 
 QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)

@@ -66,9 +66,12 @@ public:
     QFuture<QList<Word>> getMasteredWords(WordColumns columns = WordColumns::All);
     // A fresh query; wordBookWords() stays as it is.
     QFuture<QList<Word>> getWordBookWords(WordColumns columns = WordColumns::All);
-    // The lists getWordsByBook(key) gives for each key (without dedup), read
-    // as WordColumns::Text in one database job.
-    QFuture<QList<QList<Word>>> getWordTextsOf(const QStringList &bookKeys);
+    // The lists getWordsByBook(key) gives for each key (without dedup), as
+    // id, word and definition only, read in one database job.
+    QFuture<QList<QList<WordText>>> getWordTextsOf(const QStringList &bookKeys);
+    // Every word as id, word and definition: the light form of getAllWords for
+    // a page that shows one word at a time and reads the rest by id.
+    QFuture<QList<WordText>> getAllWordTexts();
     // The whole row of one word (its detail included), or none.
     QFuture<std::optional<Word>> getWordById(qint64 id);
     // The three pseudo-books, then the imported books in stored order.

@@ -18,6 +18,14 @@ QStringList texts(const QList<Word> &words)
     return out;
 }
 
+QStringList texts(const QList<WordText> &words)
+{
+    QStringList out;
+    for (const WordText &word : words)
+        out << word.word;
+    return out;
+}
+
 // The message a failed future carries; empty when it succeeded.
 template <typename T> QString failureOf(QFuture<T> future)
 {
@@ -231,24 +239,63 @@ TEST_F(WordRepositoryTest, TextColumnsGiveTheSameRowsWithIdWordAndDefinition)
     // a stored 1 or 0 counts, as in the lists' own statements.
     addWord(QStringLiteral("f-two"), QStringLiteral("CET4_3"),
             {{QStringLiteral("is_remembered"), 2}, {QStringLiteral("is_in_wordbook"), 2}});
+    const auto sameTexts = [](const QList<WordText> &light, const QList<Word> &whole) {
+        ASSERT_EQ(texts(light), texts(whole));
+        for (qsizetype i = 0; i < light.size(); ++i) {
+            SCOPED_TRACE(whole[i].word.toStdString());
+            EXPECT_EQ(light[i].id, whole[i].id);
+            EXPECT_EQ(light[i].definition, whole[i].definition);
+        }
+    };
     using Spec = WordRepository::WordListSpec;
-    const QList<QList<Word>> lists = await(repo.getWordTextsOfLists({{Spec::Kind::Book, QStringLiteral("CET4_3")},
-                                                                     {Spec::Kind::WordBook, {}},
-                                                                     {Spec::Kind::Remembered, {}},
-                                                                     {Spec::Kind::Mastered, {}},
-                                                                     {Spec::Kind::All, {}},
-                                                                     {Spec::Kind::Book, QStringLiteral("CET6_3")},
-                                                                     {Spec::Kind::Book, QStringLiteral("CET4_3")}}));
+    const QList<QList<WordText>> lists = await(
+        repo.getWordTextsOfLists({{Spec::Kind::Book, QStringLiteral("CET4_3")},
+                                  {Spec::Kind::WordBook, {}},
+                                  {Spec::Kind::Remembered, {}},
+                                  {Spec::Kind::Mastered, {}},
+                                  {Spec::Kind::All, {}},
+                                  {Spec::Kind::Book, QStringLiteral("CET6_3")},
+                                  {Spec::Kind::Book, QStringLiteral("CET4_3")}}));
     ASSERT_EQ(lists.size(), 7);
-    same(lists[0], await(repo.getWordsByBook(QStringLiteral("CET4_3"))));
-    same(lists[1], await(repo.getWordBookWords()));
-    same(lists[2], await(repo.getRememberedWords()));
-    same(lists[3], await(repo.getMasteredWords()));
-    same(lists[4], await(repo.getAllWords()));
-    same(lists[5], await(repo.getWordsByBook(QStringLiteral("CET6_3"))));
-    same(lists[6], lists[0]);
+    sameTexts(lists[0], await(repo.getWordsByBook(QStringLiteral("CET4_3"))));
+    sameTexts(lists[1], await(repo.getWordBookWords()));
+    sameTexts(lists[2], await(repo.getRememberedWords()));
+    sameTexts(lists[3], await(repo.getMasteredWords()));
+    sameTexts(lists[4], await(repo.getAllWords()));
+    sameTexts(lists[5], await(repo.getWordsByBook(QStringLiteral("CET6_3"))));
+    sameTexts(lists[6], await(repo.getWordsByBook(QStringLiteral("CET4_3"))));
     EXPECT_TRUE(lists[5].isEmpty());
     EXPECT_TRUE(await(repo.getWordTextsOfLists({})).isEmpty());
+}
+
+// The light list of every word carries each row's own id, word and
+// definition, with progress or without, an empty definition included.
+TEST_F(WordRepositoryTest, TheLightListOfEveryWordHoldsIdWordAndDefinition)
+{
+    const qint64 mastered = insertWord(QStringLiteral("cherry"), QStringLiteral("n. 樱桃"), QStringLiteral("CET6_3"),
+                                       {{QStringLiteral("is_mastered"), 1}, {QStringLiteral("is_remembered"), 1}});
+    const qint64 plain = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"),
+                                    {{QStringLiteral("us_phonetic"), QStringLiteral("ˈæpl")}});
+    const qint64 bare = insertWord(QStringLiteral("banana"), QStringLiteral(""), QStringLiteral("CET4_3"));
+    // The same text in a second book is a row of its own.
+    const qint64 again = insertWord(QStringLiteral("apple"), QStringLiteral("苹果（初中）"),
+                                    QStringLiteral("middle_school"), {{QStringLiteral("is_in_wordbook"), 1}});
+    using Spec = WordRepository::WordListSpec;
+    const QList<QList<WordText>> lists = await(repo.getWordTextsOfLists({{Spec::Kind::All, {}}}));
+    ASSERT_EQ(lists.size(), 1);
+    const QList<WordText> &all = lists.first();
+    ASSERT_EQ(all.size(), 4);
+    // Ordered by word; rows of one text keep their stored order.
+    EXPECT_EQ(texts(all), QStringList({"apple", "apple", "banana", "cherry"}));
+    const QList<std::pair<qint64, QString>> expected{{plain, QStringLiteral("n. 苹果")},
+                                                     {again, QStringLiteral("苹果（初中）")},
+                                                     {bare, QString()},
+                                                     {mastered, QStringLiteral("n. 樱桃")}};
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].id, expected[i].first);
+        EXPECT_EQ(all[i].definition, expected[i].second);
+    }
 }
 
 // Writing back a word read without its detail must not wipe the stored one.

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -123,13 +125,31 @@ protected:
         options.scheduler = &scheduler;
         options.seed = 5;
         options.supportDir = QDir(env.root()).filePath(QStringLiteral("support"));
-        options.allWords = [this]() -> QFuture<QList<Word>> {
+        options.allWords = [this]() -> QFuture<QList<WordText>> {
             if (holdWords) {
-                held = std::make_shared<QPromise<QList<Word>>>();
+                held = std::make_shared<QPromise<QList<WordText>>>();
                 held->start();
                 return held->future();
             }
-            return QtFuture::makeReadyFuture(words);
+            QList<WordText> light;
+            for (const Word &w : std::as_const(words))
+                light.append({*w.id, w.word, w.definition});
+            return QtFuture::makeReadyFuture(light);
+        };
+        options.wordById = [this](qint64 id) -> QFuture<std::optional<Word>> {
+            askedById.append(id);
+            std::optional<Word> found;
+            for (const Word &w : std::as_const(words)) {
+                if (w.id == id)
+                    found = w;
+            }
+            if (holdById) {
+                auto promise = std::make_shared<QPromise<std::optional<Word>>>();
+                promise->start();
+                heldById.append({promise, found});
+                return promise->future();
+            }
+            return QtFuture::makeReadyFuture(found);
         };
         page = new WallpaperModePage(options);
         open(page);
@@ -155,7 +175,10 @@ protected:
     ManualScheduler scheduler;
     QList<Word> words;
     bool holdWords = false;
-    std::shared_ptr<QPromise<QList<Word>>> held;
+    std::shared_ptr<QPromise<QList<WordText>>> held;
+    bool holdById = false;
+    QList<qint64> askedById;
+    QList<std::pair<std::shared_ptr<QPromise<std::optional<Word>>>, std::optional<Word>>> heldById;
     QPointer<WallpaperModePage> page;
 };
 
@@ -274,6 +297,73 @@ TEST_F(WallpaperModePageTest, UnknownAddsTheWordToReviewAndKnownStoresNothing)
     EXPECT_EQ(content()->answeredCount(), 2);
 }
 
+TEST_F(WallpaperModePageTest, TheShownCardReadsItsWholeWordById)
+{
+    words[0].usPhonetic = QStringLiteral("/wʌn/");
+    words[0].example = QStringLiteral("One of them stayed.");
+    words[1].ukPhonetic = QStringLiteral("/tuː/");
+    words[2].phonetic = QStringLiteral("/θriː/");
+    words[2].example = QStringLiteral("Three is a crowd.");
+    holdById = true;
+    start();
+    ASSERT_FALSE(content()->isLoading());
+    ASSERT_EQ(heldById.size(), 1);
+    const qint64 shown = *content()->currentWord()->id;
+    EXPECT_EQ(askedById, QList<qint64>({shown}));
+    // The light texts show at once; the phonetic and the example wait for the row.
+    EXPECT_FALSE(content()->currentWordIsWhole());
+    EXPECT_EQ(text(QStringLiteral("wallpaperTitle")), content()->currentWord()->word);
+    EXPECT_EQ(text(QStringLiteral("wallpaperMeaning")), QStringLiteral("释义 ") + content()->currentWord()->word);
+    EXPECT_FALSE(find(QStringLiteral("wallpaperNote"))->isVisible());
+
+    // Moving on before the row arrives: the older answer is dropped.
+    content()->_nextItem();
+    ASSERT_EQ(heldById.size(), 2);
+    const qint64 next = *content()->currentWord()->id;
+    for (auto &[promise, found] : heldById) {
+        promise->addResult(found);
+        promise->finish();
+    }
+    settle();
+    ASSERT_TRUE(content()->currentWordIsWhole());
+    EXPECT_EQ(*content()->currentWord()->id, next);
+
+    const struct
+    {
+        QString phonetic;
+        QString example;
+    } expected[] = {{QStringLiteral("/wʌn/"), QStringLiteral("One of them stayed.")},
+                    {QStringLiteral("/tuː/"), QString()},
+                    {QStringLiteral("/θriː/"), QStringLiteral("Three is a crowd.")}};
+    const auto &want = expected[next - 1];
+    EXPECT_EQ(text(QStringLiteral("wallpaperTitle")), QStringLiteral("w%1").arg(next));
+    EXPECT_EQ(text(QStringLiteral("wallpaperPhonetic")), want.phonetic);
+    EXPECT_EQ(find(QStringLiteral("wallpaperNote"))->isVisible(), !want.example.isEmpty());
+    if (!want.example.isEmpty()) {
+        EXPECT_EQ(text(QStringLiteral("wallpaperNote")), want.example);
+    }
+}
+
+TEST_F(WallpaperModePageTest, UnknownBeforeTheWholeWordArrivedStillAddsItToReview)
+{
+    execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES ('tea', '茶', 'b', 0)"));
+    const qint64 teaId = scalar(QStringLiteral("SELECT id FROM word WHERE word = 'tea'")).toLongLong();
+    words = {word(teaId, QStringLiteral("tea"))};
+    holdById = true;
+    start();
+    ASSERT_FALSE(content()->currentWordIsWhole());
+    content()->_markUnknown();
+    // Asked for the card's row, for the word sent to review, and for the row
+    // again as the list of one wraps round.
+    ASSERT_EQ(askedById.count(teaId), 3);
+    for (auto &[promise, found] : heldById) {
+        promise->addResult(found);
+        promise->finish();
+    }
+    ASSERT_TRUE(waitUntil([this, teaId] { return flag(teaId, QStringLiteral("is_remembered")); }));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item WHERE word_id = ?"), {teaId}).toInt(), 1);
+}
+
 TEST_F(WallpaperModePageTest, MuteAndTheModeChipReload)
 {
     start();
@@ -297,7 +387,7 @@ TEST_F(WallpaperModePageTest, TheCloseControlStaysWhileLoadingAndWhenEmpty)
     EXPECT_TRUE(content()->isLoading());
     EXPECT_TRUE(find(QStringLiteral("wallpaperCloseButton"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("wallpaperSettingsButton"))->isVisible());
-    held->addResult(QList<Word>());
+    held->addResult(QList<WordText>());
     held->finish();
     settle();
     EXPECT_FALSE(content()->isLoading());

@@ -309,7 +309,7 @@ void SleepSetupView::refreshPreview(const SleepSetupState &state)
     for (int i = 0; i < shown; ++i) {
         const bool divider = i + 1 < shown;
         if (words) {
-            const Word &word = m_library.words().at(i);
+            const WordText &word = m_library.words().at(i);
             rows->addWidget(new SleepPreviewRow(i + 1, word.word, SleepText::_extractDefinition(word.definition),
                                                 divider, m_previewRows));
         } else {

@@ -196,6 +196,8 @@ void WallpaperContent::setInputs(const QColor &textColor, WallpaperMode mode, bo
         m_words.clear();
         m_slangs.clear();
         m_currentWord.reset();
+        m_currentWordWhole = false;
+        ++m_wordRead;
         m_currentSlang.reset();
         m_index = 0;
         m_answeredCount = 0;
@@ -212,16 +214,16 @@ void WallpaperContent::_loadContent()
     m_isLoading = true;
     redraw();
     if (m_mode == WallpaperMode::words) {
-        whenFinished(m_sources.allWords(), this, [this, load](QFuture<QList<Word>> done) {
+        whenFinished(m_sources.allWords(), this, [this, load](QFuture<QList<WordText>> done) {
             if (load != m_load)
                 return;
             if (const auto failure = futureFailure(done)) {
                 qWarning().noquote() << "wallpaper: the words could not be read:" << failureText(failure);
             } else {
-                m_words = done.result();
+                m_words = done.takeResult();
                 std::shuffle(m_words.begin(), m_words.end(), *m_sources.random);
                 if (!m_words.isEmpty())
-                    m_currentWord = m_words.at(m_index % m_words.size());
+                    showWord(int(m_index % m_words.size()));
             }
             finishLoad();
         });
@@ -277,8 +279,7 @@ void WallpaperContent::step(int by)
         if (m_words.isEmpty())
             return;
         const int count = int(m_words.size());
-        m_index = (m_index + by + count) % count;
-        m_currentWord = m_words.at(m_index);
+        showWord((m_index + by + count) % count);
     } else {
         if (m_slangs.isEmpty())
             return;
@@ -287,6 +288,37 @@ void WallpaperContent::step(int by)
         m_currentSlang = m_slangs.at(m_index);
     }
     redraw();
+}
+
+void WallpaperContent::showWord(int index)
+{
+    m_index = index;
+    const WordText &text = m_words.at(index);
+    Word word;
+    word.id = text.id;
+    word.word = text.word;
+    word.definition = text.definition;
+    word.hasDetail = false;
+    m_currentWord = std::move(word);
+    m_currentWordWhole = false;
+    const quint64 read = ++m_wordRead;
+    whenFinished(m_sources.wordById(text.id), this, [this, read](QFuture<std::optional<Word>> done) {
+        if (read != m_wordRead)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            // The card keeps the word and definition it has.
+            qWarning().noquote() << "wallpaper: the shown word could not be read:" << failureText(failure);
+            return;
+        }
+        std::optional<Word> whole = done.takeResult();
+        if (!whole) {
+            qWarning().noquote() << "wallpaper: the shown word is no longer stored";
+            return;
+        }
+        m_currentWord = std::move(*whole);
+        m_currentWordWhole = true;
+        redraw();
+    });
 }
 
 void WallpaperContent::_nextItem()
@@ -308,9 +340,25 @@ void WallpaperContent::_markKnown()
 
 void WallpaperContent::_markUnknown()
 {
-    if (m_mode == WallpaperMode::words && m_currentWord)
-        detachLogged(ProviderRegistry::instance().reviewProvider().addWordToReview(*m_currentWord), this,
-                     "wallpaper: adding the word to review failed:");
+    if (m_mode == WallpaperMode::words && m_currentWord) {
+        ReviewProvider &review = ProviderRegistry::instance().reviewProvider();
+        if (m_currentWordWhole) {
+            detachLogged(review.addWordToReview(*m_currentWord), &review,
+                         "wallpaper: adding the word to review failed:");
+        } else if (m_currentWord->id) {
+            // Pressed before the whole word arrived: review takes the stored row,
+            // also when the card has moved on or closed meanwhile.
+            whenFinished(m_sources.wordById(*m_currentWord->id), &review, [&review](QFuture<std::optional<Word>> done) {
+                if (const auto failure = futureFailure(done)) {
+                    qWarning().noquote() << "wallpaper: the word for review could not be read:" << failureText(failure);
+                    return;
+                }
+                if (const std::optional<Word> word = done.result())
+                    detachLogged(review.addWordToReview(*word), &review,
+                                 "wallpaper: adding the word to review failed:");
+            });
+        }
+    }
     ++m_answeredCount;
     redraw();
     _nextItem();
@@ -394,7 +442,9 @@ void WallpaperContent::redraw()
     if (words) {
         const Word &word = *m_currentWord;
         m_title->setText(word.word);
-        m_subtitle->setText(WallpaperLook::phoneticLine(word));
+        // Until the whole word is read the line keeps its height, so the
+        // definition does not jump when the phonetic arrives.
+        m_subtitle->setText(m_currentWordWhole ? WallpaperLook::phoneticLine(word) : QStringLiteral(" "));
         m_subtitle->setVisible(true);
         m_boxText->setText(word.definition);
         const QString example = word.example.value_or(QString());

@@ -30,7 +30,9 @@ class WallpaperContent : public QWidget
 public:
     struct Sources
     {
-        std::function<QFuture<QList<Word>>()> allWords;
+        // The whole store as light texts; the shown word is read whole by id.
+        std::function<QFuture<QList<WordText>>()> allWords;
+        std::function<QFuture<std::optional<Word>>(qint64 id)> wordById;
         SlangSource *slang = nullptr;
         StepScheduler *scheduler = nullptr;
         QRandomGenerator *random = nullptr;
@@ -46,7 +48,10 @@ public:
     bool isMuted() const { return m_isMuted; }
     int index() const { return m_index; }
     int answeredCount() const { return m_answeredCount; }
+    // The shown word: its id, word and definition at once, the whole row
+    // (phonetics, example) once it has been read.
     const std::optional<Word> &currentWord() const { return m_currentWord; }
+    bool currentWordIsWhole() const { return m_currentWordWhole; }
     const std::optional<Slang> &currentSlang() const { return m_currentSlang; }
 
     void _nextItem();
@@ -66,6 +71,8 @@ private:
     void _loadContent();
     void finishLoad();
     void step(int by);
+    // Shows the word at `index` from its light texts and reads the whole row.
+    void showWord(int index);
     void redraw();
     QToolButton *headerButton(const QString &name, const QString &tip);
 
@@ -73,10 +80,13 @@ private:
     WallpaperMode m_mode;
     QColor m_textColor{Qt::black};
     bool m_pinned = false;
-    QList<Word> m_words;
+    QList<WordText> m_words;
     QList<Slang> m_slangs;
     int m_index = 0;
     std::optional<Word> m_currentWord;
+    bool m_currentWordWhole = false;
+    // Bumped for every word shown; an older by-id answer is dropped.
+    quint64 m_wordRead = 0;
     std::optional<Slang> m_currentSlang;
     bool m_isLoading = true;
     bool m_isMuted = false;

@@ -53,7 +53,7 @@ struct SleepLibrary::WordsRead
 {
     quint64 gen = 0;
     QStringList keys;
-    QList<Word> kept;
+    QList<WordText> kept;
     QSet<qint64> seen;
 };
 
@@ -149,7 +149,7 @@ void SleepLibrary::_loadWords()
         readWords(read, 0);
         return;
     }
-    whenFinished(m_wordSource.listsOf(read->keys), this, [this, read](QFuture<QList<QList<Word>>> done) {
+    whenFinished(m_wordSource.listsOf(read->keys), this, [this, read](QFuture<QList<QList<WordText>>> done) {
         if (read->gen != m_wordsGen)
             return;
         if (const auto failure = futureFailure(done)) {
@@ -157,28 +157,21 @@ void SleepLibrary::_loadWords()
                                  << "could not be read:" << failureText(failure);
             return;
         }
-        QList<QList<Word>> lists = done.takeResult();
-        // Each word is moved once, into its shuffled place: a word is large.
-        QList<Word *> unique;
+        const QList<QList<WordText>> lists = done.takeResult();
         qsizetype total = 0;
-        for (const QList<Word> &words : lists)
+        for (const QList<WordText> &words : lists)
             total += words.size();
-        unique.reserve(total);
+        read->kept.reserve(total);
         read->seen.reserve(total);
-        for (QList<Word> &words : lists) {
-            for (Word &word : words) {
-                if (!word.id || read->seen.contains(*word.id))
-                    continue;
-                read->seen.insert(*word.id);
-                unique.append(&word);
+        for (const QList<WordText> &words : lists) {
+            for (const WordText &word : words) {
+                if (!read->seen.contains(word.id)) {
+                    read->seen.insert(word.id);
+                    read->kept.append(word);
+                }
             }
         }
-        shuffle(unique);
-        read->kept.reserve(unique.size());
-        for (Word *word : std::as_const(unique))
-            read->kept.append(std::move(*word));
-        m_words = std::move(read->kept);
-        emit changed();
+        finishWords(*read);
     });
 }
 
@@ -188,7 +181,7 @@ void SleepLibrary::keepNew(WordsRead &read, const QList<Word> &words)
         if (!word.id || read.seen.contains(*word.id))
             continue;
         read.seen.insert(*word.id);
-        read.kept.append(word);
+        read.kept.append({*word.id, word.word, word.definition});
     }
 }
 

@@ -35,9 +35,10 @@ public:
     {
         std::function<QFuture<QStringList>()> availableBooks;
         std::function<QFuture<QList<Word>>(const QString &key)> wordsOf;
-        // When set, the lists of several keys at once, in the keys' order
-        // (one read instead of one per key); wordsOf is then not used.
-        std::function<QFuture<QList<QList<Word>>>(const QStringList &keys)> listsOf;
+        // When set, the lists of several keys at once, in the keys' order, as
+        // id, word and definition (one light read instead of one per key);
+        // wordsOf is then not used.
+        std::function<QFuture<QList<QList<WordText>>>(const QStringList &keys)> listsOf;
 
         // The word lists of `provider`, by source key.
         static WordSource fromProvider(WordProvider &provider);
@@ -50,7 +51,8 @@ public:
 
     const QStringList &books() const { return m_books; }
     const QStringList &selectedBooks() const { return m_selectedBooks; }
-    const QList<Word> &words() const { return m_words; }
+    // Only what the setup's preview and the reading use of each word.
+    const QList<WordText> &words() const { return m_words; }
     const QStringList &shows() const { return m_shows; }
     const std::optional<QString> &selectedShow() const { return m_selectedShow; }
     const QList<int> &seasons() const { return m_seasons; }
@@ -111,7 +113,7 @@ private:
 
     QStringList m_books;
     QStringList m_selectedBooks;
-    QList<Word> m_words;
+    QList<WordText> m_words;
     QStringList m_shows;
     std::optional<QString> m_selectedShow;
     QList<int> m_seasons;

@@ -21,7 +21,7 @@ constexpr int kTick = 1000;
 
 } // namespace
 
-SleepItem SleepItem::fromWord(const Word &word)
+SleepItem SleepItem::fromWord(const WordText &word)
 {
     SleepItem item;
     item.english = word.word;

@@ -23,7 +23,7 @@ struct SleepItem
     QString context;
     QString cultureNote;
 
-    static SleepItem fromWord(const Word &word);
+    static SleepItem fromWord(const WordText &word);
     static SleepItem fromSlang(const Slang &slang);
 };
 

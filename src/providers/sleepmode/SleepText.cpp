@@ -14,6 +14,9 @@ QString _extractDefinition(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    // Most definitions carry no tag; starting a run builds an item per word.
+    if (!text.startsWith(QLatin1Char('[')))
+        return text;
     static const QRegularExpression leadingTag(QStringLiteral("^\\[.*?\\]\\s*"));
     const QRegularExpressionMatch match = leadingTag.match(text);
     if (!match.hasMatch())

@@ -23,11 +23,22 @@ Word word(qint64 id, const QString &text)
     return w;
 }
 
-QSet<qint64> ids(const QList<Word> &words)
+QSet<qint64> ids(const QList<WordText> &words)
 {
     QSet<qint64> found;
-    for (const Word &w : words)
-        found.insert(w.id.value_or(-1));
+    for (const WordText &w : words)
+        found.insert(w.id);
+    return found;
+}
+
+// A list as the one light read gives it: rows without id are not stored ones.
+QList<WordText> texts(const QList<Word> &words)
+{
+    QList<WordText> found;
+    for (const Word &w : words) {
+        if (w.id)
+            found.append({*w.id, w.word, w.definition});
+    }
     return found;
 }
 
@@ -66,19 +77,19 @@ struct FakeWords
     {
         SleepLibrary::WordSource s = source();
         s.wordsOf = nullptr;
-        s.listsOf = [this](const QStringList &keys) -> QFuture<QList<QList<Word>>> {
+        s.listsOf = [this](const QStringList &keys) -> QFuture<QList<QList<WordText>>> {
             batches.append(keys);
-            QList<QList<Word>> found;
+            QList<QList<WordText>> found;
             bool wait = false;
             for (const QString &key : keys) {
                 if (failing.contains(key))
-                    return failedFuture<QList<QList<Word>>>(QStringLiteral("disk gone"));
+                    return failedFuture<QList<QList<WordText>>>(QStringLiteral("disk gone"));
                 wait = wait || held.contains(key);
-                found.append(lists.value(key));
+                found.append(texts(lists.value(key)));
             }
             if (!wait)
                 return QtFuture::makeReadyFuture(found);
-            auto promise = std::make_shared<QPromise<QList<QList<Word>>>>();
+            auto promise = std::make_shared<QPromise<QList<QList<WordText>>>>();
             promise->start();
             heldBatches.append({promise, found});
             return promise->future();
@@ -99,7 +110,7 @@ struct FakeWords
         heldBatches.clear();
     }
     QList<QStringList> batches;
-    QList<QPair<std::shared_ptr<QPromise<QList<QList<Word>>>>, QList<QList<Word>>>> heldBatches;
+    QList<QPair<std::shared_ptr<QPromise<QList<QList<WordText>>>>, QList<QList<WordText>>>> heldBatches;
 };
 
 class SleepLibraryTest : public EnvTest

@@ -23,10 +23,7 @@ constexpr int kTick = 1000;
 
 SleepItem wordItem(const QString &word, const QString &definition)
 {
-    Word w;
-    w.word = word;
-    w.definition = definition;
-    return SleepItem::fromWord(w);
+    return SleepItem::fromWord({1, word, definition});
 }
 
 SleepItem slangItem(const QString &phrase, const QString &meaning)
