@@ -5,13 +5,60 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace {
 
 Brightness s_current = Brightness::Light;
+
+// Fusion outlines a check box with a darker shade of the window colour, which
+// vanishes on a dark surface. This draws the box from the scheme's roles
+// instead: outline, filled with the primary colour and a tick when checked.
+class CheckBoxStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QPalette &palette = option->palette;
+        const bool enabled = option->state.testFlag(State_Enabled);
+        const bool on = option->state.testFlag(State_On) || option->state.testFlag(State_NoChange);
+        const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor edge = on ? palette.color(QPalette::Highlight) : palette.color(QPalette::Dark);
+        if (option->state.testFlag(State_HasFocus) && option->state.testFlag(State_KeyboardFocusChange))
+            edge = palette.color(QPalette::Highlight);
+        if (!enabled)
+            edge = palette.color(QPalette::Disabled, QPalette::Text);
+        painter->setPen(QPen(edge, 2));
+        painter->setBrush(on ? edge : palette.color(QPalette::Base));
+        painter->drawRoundedRect(box, 2, 2);
+        if (on) {
+            QPainterPath tick;
+            tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+            tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+            tick.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.30);
+            painter->setPen(
+                QPen(palette.color(QPalette::HighlightedText), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(tick);
+        }
+        painter->restore();
+    }
+};
 
 // The platform's font, remembered before any theme replaced it.
 QFont platformFont()
@@ -271,7 +318,7 @@ void AppTheme::apply(QApplication &app, Brightness brightness, const QString &fo
     static bool fusionSet = false;
     if (!fusionSet) {
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            app.setStyle(fusion);
+            app.setStyle(new CheckBoxStyle(fusion));
         fusionSet = true;
     }
     app.setPalette(theme.palette);

@@ -4,14 +4,17 @@
 #include "widgets/Card.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -205,6 +208,36 @@ TEST_P(AppThemeTest, BottomSheetIsSurfaceTintedWithSquareBottomCorners)
     EXPECT_NE(shown.pixelColor(1, 301), tinted);
     EXPECT_EQ(shown.pixelColor(1, 598), tinted);
     sheet->dismiss();
+}
+
+// A check box must be seen on either surface: its edge is the scheme's outline,
+// and once ticked it is filled with the primary colour.
+TEST_P(AppThemeTest, CheckBoxShowsItsEdgeAndItsTick)
+{
+    auto *box = new QCheckBox;
+    const auto page = pageWith(box, QSize(60, 40));
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    ASSERT_FALSE(indicator.isEmpty());
+    const QPoint edge(indicator.left() + 1, indicator.center().y());
+
+    // Within a few steps: the edge is drawn antialiased.
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+            && std::abs(a.blue() - b.blue()) <= 6;
+    };
+    const QImage off = box->grab().toImage();
+    EXPECT_TRUE(near(off.pixelColor(edge), scheme().outline)) << off.pixelColor(edge).name().toStdString();
+
+    box->setChecked(true);
+    const QImage on = box->grab().toImage();
+    EXPECT_TRUE(near(on.pixelColor(edge), scheme().primary)) << on.pixelColor(edge).name().toStdString();
+    // The tick crosses the middle of the box in the colour on the primary.
+    bool tick = false;
+    for (int x = indicator.left() + 3; x < indicator.right() - 2; ++x)
+        tick = tick || near(on.pixelColor(x, indicator.center().y() + 1), scheme().onPrimary);
+    EXPECT_TRUE(tick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, AppThemeTest, ::testing::Values(Brightness::Light, Brightness::Dark),
