@@ -6,6 +6,7 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/WordRepository.h"
+#include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,29 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Every shipped book and the state holders over it, made on first use and kept
+// for the process; release() drops both before the application goes.
+class StoreWithHolders
+{
+public:
+    void ensure()
+    {
+        if (m_store)
+            return;
+        m_store = std::make_unique<ImportedStore>();
+        ProviderRegistry::install({});
+    }
+
+    void release()
+    {
+        ProviderRegistry::uninstall();
+        m_store.reset();
+    }
+
+private:
+    std::unique_ptr<ImportedStore> m_store;
 };
 
 // One store with every shipped book for the whole process, made on first use;

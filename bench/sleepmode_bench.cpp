@@ -20,21 +20,13 @@
 
 namespace {
 
-std::unique_ptr<ImportedStore> s_store;
+StoreWithHolders s_store;
 QList<double> s_sleepMs;
 qsizetype s_sleepWords = 0;
 
-void ensureStore()
-{
-    if (s_store)
-        return;
-    s_store = std::make_unique<ImportedStore>();
-    ProviderRegistry::install({});
-}
-
 void BM_SleepModeAllSources(benchmark::State &state)
 {
-    ensureStore();
+    s_store.ensure();
     QRandomGenerator random(1);
     SleepLibrary library(SleepLibrary::WordSource::fromProvider(ProviderRegistry::instance().wordProvider()),
                          SlangSource::providerSource(), StepScheduler::standard(), random);
@@ -76,7 +68,6 @@ int main(int argc, char **argv)
     if (!s_sleepMs.isEmpty())
         std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
                     static_cast<long long>(s_sleepWords), median(s_sleepMs));
-    ProviderRegistry::uninstall();
-    s_store.reset();
+    s_store.release();
     return 0;
 }

@@ -19,23 +19,15 @@
 
 namespace {
 
-std::unique_ptr<ImportedStore> s_store;
+StoreWithHolders s_store;
 QList<double> s_ms;
 QList<double> s_cardMs;
 QList<double> s_wholeRowsMs;
 qsizetype s_words = 0;
 
-void ensureStore()
-{
-    if (s_store)
-        return;
-    s_store = std::make_unique<ImportedStore>();
-    ProviderRegistry::install({});
-}
-
 void BM_WallpaperLoadAndShuffle(benchmark::State &state)
 {
-    ensureStore();
+    s_store.ensure();
     QRandomGenerator random(2);
     for (auto _ : state) {
         WordProvider &provider = ProviderRegistry::instance().wordProvider();
@@ -57,7 +49,7 @@ BENCHMARK(BM_WallpaperLoadAndShuffle)->UseManualTime()->Unit(benchmark::kMillise
 
 void BM_WallpaperWholeRows(benchmark::State &state)
 {
-    ensureStore();
+    s_store.ensure();
     QRandomGenerator random(2);
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -88,7 +80,6 @@ int main(int argc, char **argv)
                     median(s_cardMs));
     if (!s_wholeRowsMs.isEmpty())
         std::printf("for comparison, every word as a whole row and shuffled: median %.0f ms\n", median(s_wholeRowsMs));
-    ProviderRegistry::uninstall();
-    s_store.reset();
+    s_store.release();
     return 0;
 }
