@@ -13,6 +13,7 @@
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
+#include "widgets/SideScrollArrows.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -102,7 +103,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     chipScroll->setWidgetResizable(true);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SideScrollArrows::attach(chipScroll);
     chipScroll->setFixedHeight(chipRow->sizeHint().height() + 4);
     chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     controls->addWidget(chipScroll);

@@ -15,6 +15,7 @@
 #include "widgets/LazyColumn.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/SideScrollArrows.h"
 #include "widgets/SlangCard.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SideScrollArrows::attach(scroll);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setFixedHeight(row->sizeHint().height() + 6);
     return scroll;

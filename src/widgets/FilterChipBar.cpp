@@ -2,11 +2,11 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/SideScrollArrows.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -90,9 +90,9 @@ FilterChipBar::FilterChipBar(QWidget *parent)
     setObjectName(QStringLiteral("filterChipBar"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    // A bar shows only when the chips do not fit; the wheel scrolls the row sideways too.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Arrows at the ends show when the chips do not fit; the wheel scrolls the row sideways too.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_arrows = SideScrollArrows::attach(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_row = new QWidget(this);
     m_row->setObjectName(QStringLiteral("filterChipRow"));
@@ -162,18 +162,7 @@ QStringList FilterChipBar::labels() const
 
 QSize FilterChipBar::sizeHint() const
 {
-    const bool overflows = m_row && m_row->sizeHint().width() > viewport()->width() && viewport()->width() > 0;
-    const int bar = overflows ? horizontalScrollBar()->sizeHint().height() : 0;
-    return QSize(QScrollArea::sizeHint().width(), kHeight + 2 * kBarPadding + bar);
-}
-
-void FilterChipBar::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    // Room for the bar comes and goes with the width.
-    const int wanted = sizeHint().height();
-    if (wanted != height())
-        setFixedHeight(wanted);
+    return QSize(QScrollArea::sizeHint().width(), kHeight + 2 * kBarPadding);
 }
 
 void FilterChipBar::wheelEvent(QWheelEvent *event)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class SideScrollArrows;
 
 // One filter chip: neutral, or filled with the accent colour and white text
 // while it is the selected one.
@@ -34,7 +35,8 @@ private:
     bool m_selected = false;
 };
 
-// A row of exclusive filter chips that scrolls sideways when it does not fit.
+// A row of exclusive filter chips that scrolls sideways when it does not fit,
+// with arrows at its ends instead of a scroll bar.
 // Tapping a chip selects it and emits selected(key).
 class FilterChipBar : public QScrollArea
 {
@@ -58,6 +60,7 @@ public:
     FilterChip *chip(const QString &key) const;
     QList<FilterChip *> chips() const { return m_chips; }
     QStringList labels() const;
+    SideScrollArrows *arrows() const { return m_arrows; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -66,7 +69,6 @@ signals:
     void selected(const QString &key);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -74,4 +76,5 @@ private:
     QHBoxLayout *m_layout = nullptr;
     QList<FilterChip *> m_chips;
     QString m_selected;
+    SideScrollArrows *m_arrows = nullptr;
 };

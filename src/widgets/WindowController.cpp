@@ -1,7 +1,9 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QWidget>
 #include <QWindow>
 
@@ -231,6 +233,31 @@ QFuture<void> QtWindowController::setTranslucent(bool translucent)
     if (m_window->testAttribute(Qt::WA_TranslucentBackground) == translucent)
         return QtFuture::makeReadyFuture();
     m_window->setAttribute(Qt::WA_TranslucentBackground, translucent);
-    m_window->update();
+    QWindow *native = m_window->windowHandle();
+    if (!native || !native->handle()) {
+        // The native window is made later, with the alpha channel asked for now.
+        m_window->update();
+        return QtFuture::makeReadyFuture();
+    }
+    // The window system gives a window its pixel format (with or without an
+    // alpha channel) when the native window is made; a shown window keeps the
+    // one it was made with. So the native window is made again, in place,
+    // and the keyboard focus goes back where it was.
+    QSurfaceFormat format = native->format();
+    format.setAlphaBufferSize(translucent ? 8 : 0);
+    native->setFormat(format);
+    const bool shown = m_window->isVisible();
+    const bool active = m_window->isActiveWindow();
+    const QPointer<QWidget> focus = m_window->focusWidget();
+    if (shown)
+        m_window->hide();
+    native->destroy();
+    if (shown) {
+        m_window->show();
+        if (active)
+            m_window->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     return QtFuture::makeReadyFuture();
 }

@@ -2,9 +2,13 @@
 #include "theme/AppTheme.h"
 #include "widgets/Badge.h"
 #include "widgets/FilterChipBar.h"
+#include "widgets/SideScrollArrows.h"
 #include "widgets/TagChip.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -111,4 +115,64 @@ TEST(FilterChipBar, ShowsWhatItLiesOnBesideItsChips)
     card.show();
     const QImage shown = card.grab().toImage();
     EXPECT_EQ(shown.pixelColor(390, shown.height() / 2), TintedCard::tint);
+}
+
+// A row too long for its width shows arrows at its ends, never a scroll bar;
+// each arrow shows only while there is more that way.
+TEST(FilterChipBar, ScrollsAnOverlongRowWithArrowsInsteadOfABar)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *bar = new FilterChipBar(&window);
+    QList<FilterChipBar::Entry> entries;
+    for (int i = 0; i < 12; ++i)
+        entries.append({QString::number(i), QStringLiteral("代替 \"choice %1\"").arg(i)});
+    bar->setEntries(entries);
+    column->addWidget(bar);
+    window.resize(360, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QScrollBar *scroll = bar->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_FALSE(scroll->isVisible());
+    QAbstractButton *back = bar->arrows()->backArrow();
+    QAbstractButton *forward = bar->arrows()->forwardArrow();
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_TRUE(forward->isVisible());
+    EXPECT_LE(forward->geometry().right(), bar->width());
+
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->value() > 0 && back->isVisible(); }));
+    for (int i = 0; i < 20 && scroll->value() < scroll->maximum(); ++i) {
+        bar->arrows()->step(1);
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_FALSE(forward->isVisible());
+
+    // Going back through the chips by keyboard brings each one into view.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bar->chips().last()->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 1; i < bar->chips().size(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_TRUE(bar->chips().first()->hasFocus());
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_FALSE(back->isVisible());
+}
+
+TEST(FilterChipBar, ARowThatFitsHasNoArrows)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *bar = new FilterChipBar(&window);
+    bar->setEntries({{QStringLiteral("a"), QStringLiteral("全部")}, {QStringLiteral("b"), QStringLiteral("议论文")}});
+    column->addWidget(bar);
+    window.resize(500, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(bar->arrows()->backArrow()->isVisible());
+    EXPECT_FALSE(bar->arrows()->forwardArrow()->isVisible());
+    EXPECT_EQ(bar->height(), bar->sizeHint().height());
 }

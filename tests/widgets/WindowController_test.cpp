@@ -60,3 +60,57 @@ TEST(QtWindowController, WithoutAWindowPinningFails)
     QFuture<void> done = controller.setAlwaysOnTop(true);
     EXPECT_THROW(done.waitForFinished(), std::runtime_error);
 }
+
+// A window's pixel format is fixed when its native window is made, so turning
+// the see-through background on or off makes a shown window again, where it
+// was, with the focus where it was.
+TEST(QtWindowController, TranslucencyRemakesTheShownWindowWithAnAlphaChannel)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new QPushButton(QStringLiteral("see through"), &window);
+    layout->addWidget(button);
+    window.resize(220, 140);
+    window.move(60, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::MouseFocusReason);
+    const QPoint position = window.pos();
+
+    QtWindowController controller;
+    ASSERT_TRUE(controller.init().isFinished());
+    controller.attach(&window);
+    for (bool translucent : {true, false}) {
+        const WId before = window.winId();
+        QFuture<void> done = controller.setTranslucent(translucent);
+        ASSERT_TRUE(done.isFinished());
+        EXPECT_NO_THROW(done.waitForFinished());
+        EXPECT_EQ(window.testAttribute(Qt::WA_TranslucentBackground), translucent);
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_EQ(window.windowHandle()->requestedFormat().alphaBufferSize(), translucent ? 8 : 0);
+        EXPECT_NE(window.winId(), before);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.pos(), position);
+        EXPECT_EQ(window.size(), QSize(220, 140));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(button->hasFocus());
+    }
+    // Asking for what the window already has changes nothing.
+    const WId kept = window.winId();
+    controller.setTranslucent(false).waitForFinished();
+    EXPECT_EQ(window.winId(), kept);
+}
+
+TEST(QtWindowController, AWindowNotShownYetIsMadeTranslucentWhenShown)
+{
+    QWidget window;
+    QtWindowController controller;
+    ASSERT_TRUE(controller.init().isFinished());
+    controller.attach(&window);
+    controller.setTranslucent(true).waitForFinished();
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->requestedFormat().alphaBufferSize(), 8);
+}

@@ -10,6 +10,7 @@
 #include "widgets/FillingViews.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/SideScrollArrows.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,7 +151,7 @@ ProfileBurgerCard::ProfileBurgerCard(BurgerService &service, QWidget *parent)
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setWidgetResizable(true);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SideScrollArrows::attach(m_strip);
     m_strip->setFixedHeight(kStripSide + 34);
     auto *stripContent = new QWidget;
     m_stripRow = new QHBoxLayout(stripContent);
