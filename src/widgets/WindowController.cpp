@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QSurfaceFormat>
 #include <QWidget>
 #include <QWindow>
 
@@ -232,26 +231,33 @@ QFuture<void> QtWindowController::setTranslucent(bool translucent)
         return failed(kNoWindow);
     if (m_window->testAttribute(Qt::WA_TranslucentBackground) == translucent)
         return QtFuture::makeReadyFuture();
+    if (translucent)
+        m_noSystemBackgroundBefore = m_window->testAttribute(Qt::WA_NoSystemBackground);
     m_window->setAttribute(Qt::WA_TranslucentBackground, translucent);
-    QWindow *native = m_window->windowHandle();
-    if (!native || !native->handle()) {
-        // The native window is made later, with the alpha channel asked for now.
-        m_window->update();
+    // A see-through background also stops the window filling its background;
+    // an opaque one fills it again as it did before.
+    if (!translucent)
+        m_window->setAttribute(Qt::WA_NoSystemBackground, m_noSystemBackgroundBefore);
+    if (!m_window->testAttribute(Qt::WA_WState_Created)) {
+        // The native window is made later, with the pixel format asked for now.
         return QtFuture::makeReadyFuture();
     }
-    // The window system gives a window its pixel format (with or without an
-    // alpha channel) when the native window is made; a shown window keeps the
-    // one it was made with. So the native window is made again, in place,
-    // and the keyboard focus goes back where it was.
-    QSurfaceFormat format = native->format();
-    format.setAlphaBufferSize(translucent ? 8 : 0);
-    native->setFormat(format);
+    // The window system fixes a window's pixel format (with or without an alpha
+    // channel) when its native window is made, and the window's backing store
+    // is made to match. So both are made again: for a moment the window is a
+    // child of a throwaway widget, which releases them, then a window again,
+    // where it was and as it was, with the keyboard focus where it was.
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    const QRect geometry = m_window->geometry();
     const bool shown = m_window->isVisible();
     const bool active = m_window->isActiveWindow();
     const QPointer<QWidget> focus = m_window->focusWidget();
-    if (shown)
-        m_window->hide();
-    native->destroy();
+    {
+        QWidget holder;
+        m_window->setParent(&holder);
+        m_window->setParent(nullptr, flags);
+    }
+    m_window->setGeometry(geometry);
     if (shown) {
         m_window->show();
         if (active)

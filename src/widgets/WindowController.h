@@ -82,4 +82,6 @@ private:
 
     QPointer<QWidget> m_window;
     bool m_ready = false;
+    // Whether the window left its background unfilled before it turned see-through.
+    bool m_noSystemBackgroundBefore = false;
 };

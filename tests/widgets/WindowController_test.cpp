@@ -88,7 +88,10 @@ TEST(QtWindowController, TranslucencyRemakesTheShownWindowWithAnAlphaChannel)
         EXPECT_NO_THROW(done.waitForFinished());
         EXPECT_EQ(window.testAttribute(Qt::WA_TranslucentBackground), translucent);
         ASSERT_NE(window.windowHandle(), nullptr);
-        EXPECT_EQ(window.windowHandle()->requestedFormat().alphaBufferSize(), translucent ? 8 : 0);
+        const int alpha = window.windowHandle()->requestedFormat().alphaBufferSize();
+        EXPECT_EQ(alpha >= 8, translucent) << alpha;
+        // Opaque again, the window fills its background again.
+        EXPECT_EQ(window.testAttribute(Qt::WA_NoSystemBackground), translucent);
         EXPECT_NE(window.winId(), before);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.pos(), position);
@@ -112,5 +115,5 @@ TEST(QtWindowController, AWindowNotShownYetIsMadeTranslucentWhenShown)
     EXPECT_FALSE(window.isVisible());
     window.show();
     ASSERT_NE(window.windowHandle(), nullptr);
-    EXPECT_EQ(window.windowHandle()->requestedFormat().alphaBufferSize(), 8);
+    EXPECT_GE(window.windowHandle()->requestedFormat().alphaBufferSize(), 8);
 }
