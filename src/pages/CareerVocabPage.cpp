@@ -14,6 +14,7 @@
 #include "widgets/LessonKit.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/SideScrollArrows.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -103,7 +104,7 @@ CareerVocabPage::CareerVocabPage(QWidget *parent)
     stripScroll->setWidgetResizable(true);
     stripScroll->setFrameShape(QFrame::NoFrame);
     stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SideScrollArrows::attach(stripScroll);
     stripScroll->setFixedHeight(118);
     stripScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     browseColumn->addWidget(stripScroll);

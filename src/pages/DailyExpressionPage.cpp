@@ -8,6 +8,7 @@
 #include "widgets/Card.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/SideScrollArrows.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -34,6 +35,7 @@ DailyExpressionPage::DailyExpressionPage(QWidget *parent)
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SideScrollArrows::attach(chipScroll);
     chipScroll->setFixedHeight(kChipRowHeight);
     auto *chipStrip = new QWidget;
     auto *chipRow = new QHBoxLayout(chipStrip);
