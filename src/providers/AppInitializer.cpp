@@ -257,6 +257,9 @@ void AppInitializer::homeCreated(QObject *home)
 
 void AppInitializer::homeFirstFrame(QObject *home)
 {
+    // One line per start: the moment a learner first sees the home screen
+    // (the start-time bench waits for it).
+    qInfo().noquote() << "home: first frame shown";
     whenFinished(m_seams.loadStudyStats(), this, [this, home = QPointer<QObject>(home)](QFuture<int> loaded) {
         if (const auto failure = futureFailure(loaded)) {
             qWarning().noquote() << "home: loading the study statistics failed:" << failureText(failure);
