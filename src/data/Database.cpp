@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "core/MemoryRelease.h"
 #include "models/RowValues.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -223,6 +225,12 @@ void SqlConnection::close()
     m_savepointDepth = 0;
 }
 
+void SqlConnection::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 bool SqlConnection::inTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
@@ -417,6 +425,10 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
 
 // --- Database --------------------------------------------------------------
 
+namespace {
+std::atomic<std::chrono::milliseconds> s_idleRelease{Database::defaultIdleRelease};
+} // namespace
+
 struct Database::Worker
 {
     explicit Worker(const QString &path)
@@ -426,17 +438,27 @@ struct Database::Worker
 
     void loop()
     {
+        bool released = true;
         for (;;) {
             std::function<void(SqlConnection &)> job;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                const auto ready = [this] { return stopping || !jobs.empty(); };
+                if (!released && !wake.wait_for(lock, s_idleRelease.load(), ready)) {
+                    lock.unlock();
+                    connection.releaseMemory();
+                    MemoryRelease::trim();
+                    released = true;
+                    continue;
+                }
+                wake.wait(lock, ready);
                 if (jobs.empty())
                     break;
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
             job(connection);
+            released = false;
         }
         connection.close();
     }
@@ -474,6 +496,11 @@ Database::~Database()
     const auto it = s_registry.constFind(m_path);
     if (it != s_registry.constEnd() && it->expired())
         s_registry.erase(it);
+}
+
+void Database::setIdleReleaseForTests(std::chrono::milliseconds delay)
+{
+    s_idleRelease.store(delay);
 }
 
 DatabasePtr Database::forPath(const QString &path)

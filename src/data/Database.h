@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -116,6 +117,9 @@ public:
     // Finalises the cached statements and closes the file; the next call reopens it.
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Frees the page cache's unused pages (later reads take them from the file
+    // again); the prepared statements stay.
+    void releaseMemory();
     bool inTransaction() const;
 
     // The raw handle (opened on demand), for what the methods above do not cover.
@@ -169,6 +173,12 @@ public:
     QFuture<QVariant> scalar(const QString &sql, const QVariantList &params = {});
     // Closes the file after the jobs already queued; a later job reopens it.
     QFuture<void> close();
+
+    // Once its queue has stayed empty this long after a job, a worker frees
+    // its page cache and hands the allocator's free pages back to the system:
+    // an idle app holds only what it uses.
+    static constexpr std::chrono::milliseconds defaultIdleRelease{2000};
+    static void setIdleReleaseForTests(std::chrono::milliseconds delay);
 
 private:
     struct Worker;

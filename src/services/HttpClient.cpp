@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Decodes any JSON text, scalars included (QJsonDocument alone takes only
@@ -53,6 +55,15 @@ QFuture<HttpResponse> failedFuture(const HttpError &error)
 }
 
 const QByteArray jsonContentType = QByteArrayLiteral("application/json");
+
+// Names under ".invalid" are reserved never to resolve (RFC 6761).
+bool isReservedInvalidHost(QString host)
+{
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0
+        || host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -244,6 +255,8 @@ void HttpClient::cancel()
         replies.append(entry.first);
     for (QNetworkReply *reply : replies)
         abortAs(reply, HttpError::Kind::cancelled);
+    for (const std::unique_ptr<Pending> &refused : std::exchange(m_refused, {}))
+        failCall(*refused, HttpError(HttpError::Kind::cancelled, refused->target));
 }
 
 QUrl HttpClient::resolve(const QString &path, const QList<std::pair<QString, QString>> &query) const
@@ -309,6 +322,14 @@ QFuture<HttpResponse> HttpClient::start(const QByteArray &method, const QString 
     pending->promise.start();
     QFuture<HttpResponse> future = pending->promise.future();
 
+    // No lookup, connection or TLS backend (megabytes once loaded) for a
+    // name that cannot resolve; the message is the one a failed lookup gives.
+    if (isReservedInvalidHost(url.host())) {
+        return refuseLater(std::move(pending),
+                           HttpError(HttpError::Kind::connectionError,
+                                     target + QStringLiteral(": Host ") + url.host() + QStringLiteral(" not found")));
+    }
+
     const QNetworkRequest request = makeRequest(url, contentType, options);
     QNetworkReply *reply = nullptr;
     if (method == "GET" && body.isEmpty())
@@ -326,6 +347,32 @@ QFuture<HttpResponse> HttpClient::start(const QByteArray &method, const QString 
     m_pending.emplace(reply, std::move(pending));
     watch(reply, raw);
     return future;
+}
+
+QFuture<HttpResponse> HttpClient::refuseLater(std::unique_ptr<Pending> pending, const HttpError &error)
+{
+    QFuture<HttpResponse> future = pending->promise.future();
+    Pending *raw = pending.get();
+    m_refused.push_back(std::move(pending));
+    QTimer::singleShot(0, this, [this, raw, error] {
+        const auto it = std::find_if(m_refused.begin(), m_refused.end(),
+                                     [raw](const std::unique_ptr<Pending> &refused) { return refused.get() == raw; });
+        // cancel() has ended it already.
+        if (it == m_refused.end())
+            return;
+        const std::unique_ptr<Pending> refused = std::move(*it);
+        m_refused.erase(it);
+        failCall(*refused, error);
+    });
+    return future;
+}
+
+void HttpClient::failCall(Pending &pending, const HttpError &error)
+{
+    if (pending.file)
+        pending.file->cancelWriting();
+    pending.promise.setException(error);
+    pending.promise.finish();
 }
 
 void HttpClient::watch(QNetworkReply *reply, Pending *pending)

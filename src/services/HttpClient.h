@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -131,6 +132,11 @@ using HttpProgress = std::function<void(qint64 received, qint64 total)>;
 // - receive: longest pause from the end of the request to the reply, and
 //   between its parts.
 //
+// A host under the reserved ".invalid" domain (the backend's placeholder until
+// one is configured) never resolves: its calls fail as a failed name lookup
+// does (kind `connectionError`, on a later turn of the event loop) without a
+// lookup or connection being tried.
+//
 // Redirects are followed unless they go from https to http; a call carrying an
 // "Authorization" header follows them only within the same host and port.
 // TLS errors always fail the call (kind `badCertificate`); they are never ignored.
@@ -187,7 +193,7 @@ public:
 
     // Aborts every pending call; each fails with kind `cancelled`.
     void cancel();
-    int pendingCount() const { return int(m_pending.size()); }
+    int pendingCount() const { return int(m_pending.size() + m_refused.size()); }
 
     // The full address a call to `path` goes to.
     QUrl resolve(const QString &path, const QList<std::pair<QString, QString>> &query = {}) const;
@@ -200,6 +206,8 @@ private:
                                 std::unique_ptr<Pending> pending);
     QNetworkRequest makeRequest(const QUrl &url, const QByteArray &contentType,
                                 const HttpRequestOptions &options) const;
+    QFuture<HttpResponse> refuseLater(std::unique_ptr<Pending> pending, const HttpError &error);
+    static void failCall(Pending &pending, const HttpError &error);
     void watch(QNetworkReply *reply, Pending *pending);
     void abortAs(QNetworkReply *reply, HttpError::Kind kind);
     void onReadyRead(QNetworkReply *reply);
@@ -212,4 +220,7 @@ private:
     std::chrono::milliseconds m_receiveTimeout = defaultTimeout;
     HttpHeaders m_headers;
     std::map<QNetworkReply *, std::unique_ptr<Pending>> m_pending;
+    // Calls refused without a request, failed on the next turn of the event
+    // loop as a request that fails is.
+    std::vector<std::unique_ptr<Pending>> m_refused;
 };

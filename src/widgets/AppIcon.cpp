@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 
 QList<int> AppIcon::sizes()
 {
@@ -18,7 +20,16 @@ QIcon AppIcon::icon()
             qWarning().noquote() << "app icon: missing" << path;
             continue;
         }
-        icon.addFile(path, QSize(size, size));
+        // Read as PNG, without asking the image plugins: a reader that may
+        // guess the format loads every plugin to ask it, and they stay loaded.
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            qWarning().noquote() << "app icon: cannot read" << path << reader.errorString();
+            continue;
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

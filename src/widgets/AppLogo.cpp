@@ -67,12 +67,22 @@ void AppLogo::setUseDarkLogo(bool dark)
 void AppLogo::reload()
 {
     m_picturePath = AppPaths::asset(m_useDarkLogo ? kDarkLogo : kLogo);
+    m_picture = QImage();
+    m_pictureRead = false;
+    update();
+}
+
+const QImage &AppLogo::picture() const
+{
+    if (m_pictureRead)
+        return m_picture;
+    m_pictureRead = true;
     QImageReader reader(m_picturePath);
     m_picture = reader.read();
     if (m_picture.isNull())
         qWarning().noquote() << "logo: showing the fallback;" << m_picturePath
                              << "could not be read:" << reader.errorString();
-    update();
+    return m_picture;
 }
 
 QMargins AppLogo::shadowMargins() const
@@ -166,14 +176,14 @@ void AppLogo::paintEvent(QPaintEvent *)
     clip.addRoundedRect(rect, radius, radius);
     painter.setClipPath(clip);
 
-    if (!m_picture.isNull()) {
+    if (const QImage &picture = this->picture(); !picture.isNull()) {
         // Cover the square: scale to fill it and crop the overflow evenly.
-        const QSizeF source = m_picture.size();
+        const QSizeF source = picture.size();
         const qreal scale = qMax(rect.width() / source.width(), rect.height() / source.height());
         const QSizeF shown(rect.width() / scale, rect.height() / scale);
         const QRectF sourceRect((source.width() - shown.width()) / 2.0, (source.height() - shown.height()) / 2.0,
                                 shown.width(), shown.height());
-        painter.drawImage(rect, m_picture, sourceRect);
+        painter.drawImage(rect, picture, sourceRect);
         return;
     }
 

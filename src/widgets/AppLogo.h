@@ -22,7 +22,7 @@ public:
 
     // The shipped picture for the current choice (whether or not it exists).
     QString picturePath() const { return m_picturePath; }
-    bool isShowingFallback() const { return m_picture.isNull(); }
+    bool isShowingFallback() const { return picture().isNull(); }
     // Where the logo square sits; the rest of the widget is room for the shadow.
     QRectF logoRect() const;
 
@@ -34,6 +34,9 @@ protected:
 
 private:
     void reload();
+    // The picture, read when it is first needed: a logo on a page not yet
+    // shown holds no decoded picture.
+    const QImage &picture() const;
     QMargins shadowMargins() const;
     const QImage &shadowImage();
 
@@ -41,6 +44,7 @@ private:
     bool m_showShadow = false;
     bool m_useDarkLogo = false;
     QString m_picturePath;
-    QImage m_picture;
+    mutable bool m_pictureRead = false;
+    mutable QImage m_picture;
     QImage m_shadow;
 };

@@ -308,3 +308,32 @@ TEST_F(DatabaseLayerTest, CloseThenUseReopens)
 }
 
 } // namespace
+
+TEST_F(DatabaseLayerTest, AnIdleWorkerFreesItsPageCache)
+{
+    Database::setIdleReleaseForTests(std::chrono::milliseconds(50));
+    await(db->run([](SqlConnection &connection) {
+        connection.transaction([&connection] {
+            for (int i = 0; i < 2000; ++i)
+                connection.execute(QStringLiteral("INSERT INTO t (name, n) VALUES (?, ?)"),
+                                   {QString(QString(500, QLatin1Char(char('a' + i % 26))) + QString::number(i)), i});
+        });
+    }));
+    const auto cacheUsed = [](sqlite3 *raw) {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(raw, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0);
+        return current;
+    };
+    // A read through the whole table fills the cache.
+    const auto [handle, filled] = await(db->run([&cacheUsed](SqlConnection &connection) {
+        connection.query(QStringLiteral("SELECT SUM(LENGTH(name)) FROM t"));
+        return std::pair(connection.raw(), cacheUsed(connection.raw()));
+    }));
+    EXPECT_GT(filled, 500 * 1024);
+    sqlite3 *raw = handle;
+    EXPECT_TRUE(waitUntil([&] { return cacheUsed(raw) < 100 * 1024; }, 5000));
+    // The statements stay prepared and the next job reads as before.
+    EXPECT_EQ(count(), 2000);
+    Database::setIdleReleaseForTests(Database::defaultIdleRelease);
+}

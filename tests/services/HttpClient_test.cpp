@@ -288,6 +288,33 @@ TEST_F(HttpClientTest, RefusedPortGivesConnectionError)
     EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("连接不上服务器，请检查网络"));
 }
 
+TEST_F(HttpClientTest, ReservedInvalidHostFailsAsAFailedLookup)
+{
+    HttpClient unconfigured(QUrl(QStringLiteral("https://api.example.invalid/api")));
+    QFuture<HttpResponse> future = unconfigured.get("/update/check");
+    // Like a lookup that fails, it ends on a later turn of the event loop.
+    EXPECT_FALSE(future.isFinished());
+    EXPECT_EQ(unconfigured.pendingCount(), 1);
+    const std::optional<HttpError> error = awaitError(future);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::connectionError);
+    EXPECT_FALSE(error->hasResponse());
+    EXPECT_EQ(error->message(),
+              QStringLiteral("GET https://api.example.invalid/api/update/check: Host api.example.invalid not found"));
+    EXPECT_EQ(friendlyError(*error, "fallback"), QStringLiteral("连接不上服务器，请检查网络"));
+    EXPECT_EQ(unconfigured.pendingCount(), 0);
+
+    // Cancelled before it failed, it ends as cancelled; a download leaves no file.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("audio.mp3"));
+    QFuture<HttpResponse> download = unconfigured.download("/audio", path);
+    unconfigured.cancel();
+    const std::optional<HttpError> cancelled = awaitError(download);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), Kind::cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(HttpClientTest, SelfSignedCertificateGivesBadCertificate)
 {
     FakeBackend tlsBackend(FakeBackend::Tls::selfSigned);

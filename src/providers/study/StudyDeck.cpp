@@ -47,13 +47,36 @@ void StudyDeck::toggleSortMode()
 
 QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words)
 {
-    QList<Key> keys;
-    keys.reserve(words.size());
+    // A word without id cannot be read again as a card.
+    const auto kept = [](const Word &word) { return !word.isMastered && word.id; };
+    qsizetype count = 0;
+    qsizetype length = 0;
     for (const Word &word : words) {
-        // A word without id cannot be read again as a card.
-        if (!word.isMastered && word.id)
-            keys.append(Key{*word.id, word.word, word.definition});
+        if (kept(word)) {
+            ++count;
+            length += word.word.size() + word.definition.size();
+        }
     }
+    QString texts;
+    texts.reserve(length);
+    for (const Word &word : words) {
+        if (kept(word))
+            texts.append(word.word).append(word.definition);
+    }
+    // The views are made once the block is complete and no longer moves.
+    QList<Key> keys;
+    keys.reserve(count);
+    const QStringView block(texts);
+    qsizetype at = 0;
+    for (const Word &word : words) {
+        if (!kept(word))
+            continue;
+        const QStringView text = block.mid(at, word.word.size());
+        at += word.word.size();
+        keys.append(Key{*word.id, text, block.mid(at, word.definition.size())});
+        at += word.definition.size();
+    }
+    m_texts.append(std::move(texts));
     return keys;
 }
 
@@ -65,6 +88,8 @@ void StudyDeck::load(const QList<Word> &loaded)
         return;
     }
     m_all = std::move(keys);
+    // Only the new block is looked into now.
+    m_texts = {m_texts.takeLast()};
     order(m_all);
     ++m_generation;
     m_next.reset();
@@ -90,6 +115,7 @@ void StudyDeck::showSample(QList<Word> sample, int total)
     reorder(keys, positions);
     reorder(sample, positions);
     m_all = std::move(keys);
+    m_texts = {m_texts.takeLast()};
     ++m_generation;
     m_next.reset();
     m_firstPending = FirstChunk::none;
@@ -113,9 +139,12 @@ void StudyDeck::completeSample(QList<Key> loaded)
             sampled.insert(key.id);
         loaded.removeIf([&sampled](const Key &key) { return sampled.contains(key.id); });
         order(loaded);
+        // Reserved to the size: growing by appending would leave a third of the list unused.
+        m_all.reserve(m_all.size() + loaded.size());
         m_all.append(std::move(loaded));
     } else {
         m_all = std::move(loaded);
+        m_texts = {m_texts.takeLast()};
         order(m_all);
     }
     ++m_generation;
@@ -226,7 +255,7 @@ std::vector<qsizetype> StudyDeck::orderedPositions(const QList<Key> &keys) const
         QStringList lowered;
         lowered.reserve(keys.size());
         for (const Key &key : std::as_const(keys))
-            lowered << key.word.toLower();
+            lowered << key.word.toString().toLower();
         std::stable_sort(positions.begin(), positions.end(),
                          [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
     }
@@ -336,11 +365,11 @@ QList<Word> StudyDeck::localMatches(const QString &query) const
     const QString needle = query.toLower();
     QList<Word> matches;
     for (const Key &key : m_all) {
-        if (key.word.toLower().contains(needle) || key.definition.toLower().contains(needle)) {
+        if (key.word.toString().toLower().contains(needle) || key.definition.toString().toLower().contains(needle)) {
             Word &word = matches.emplaceBack();
             word.id = key.id;
-            word.word = key.word;
-            word.definition = key.definition;
+            word.word = key.word.toString();
+            word.definition = key.definition.toString();
             word.hasDetail = false;
         }
     }

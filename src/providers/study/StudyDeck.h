@@ -15,6 +15,8 @@
 // Of the whole list it keeps only each word's key (id, text, definition); the
 // cards of a chunk are read from the store when the chunk is needed, so a
 // store of fifty thousand words costs a few MB instead of one card each. The
+// keys' texts lie end to end in one block per load rather than two strings
+// per word, which would cost as much again in string headers. The
 // owner asks chunkRequest() after each change and hands the cards it reads to
 // supplyChunk(): the first chunk of a fresh order, then always the chunk after
 // the shown ones, so stepping on rarely has to wait. Steps taken while a
@@ -26,12 +28,13 @@ public:
     static constexpr int chunkSize = 500;
     enum class SortMode { shuffled, alphabetical };
 
-    // What the deck keeps of every word of the list.
+    // What the deck keeps of every word of the list. The texts are views
+    // into the deck's own text blocks, valid while the deck keeps the key.
     struct Key
     {
         qint64 id = 0;
-        QString word;
-        QString definition;
+        QStringView word;
+        QStringView definition;
     };
 
     // Cards the deck asks for; answers to an older request are dropped.
@@ -111,7 +114,9 @@ private:
     // Why the first chunk of the current order is awaited.
     enum class FirstChunk { none, load, clearedSearch, completedSample };
 
-    static QList<Key> keysOf(const QList<Word> &words);
+    // The keys of `words` (mastered words and words without id left out);
+    // their texts go into a new block of m_texts.
+    QList<Key> keysOf(const QList<Word> &words);
     void order(QList<Key> &keys) const;
     // The places of `keys` in the deck's order: shuffled, or by lower-cased text.
     std::vector<qsizetype> orderedPositions(const QList<Key> &keys) const;
@@ -123,6 +128,9 @@ private:
 
     SortMode m_sortMode = SortMode::shuffled;
     QList<Key> m_all;
+    // The text blocks the keys of m_all look into: the last load's, and the
+    // sample's while a load completes it.
+    QList<QString> m_texts;
     QList<Word> m_words;
     // How many keys from the front of m_all the shown chunks cover (cards of
     // deleted rows are missing from m_words).

@@ -146,7 +146,7 @@ TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
     const StudyDeck &deck = served.deck;
     QStringList order;
     for (const StudyDeck::Key &key : deck.keys())
-        order.append(key.word);
+        order.append(key.word.toString());
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("banana"),
                            QStringLiteral("Zebra")}));
@@ -159,7 +159,7 @@ TEST(StudyDeckTest, ShuffledLoadKeepsEveryWord)
     served.load(numbered(50));
     QSet<QString> seen;
     for (const StudyDeck::Key &key : served.deck.keys())
-        seen.insert(key.word);
+        seen.insert(key.word.toString());
     EXPECT_EQ(seen.size(), 50);
     EXPECT_EQ(served.deck.shownWords().size(), 50);
 }
@@ -216,6 +216,35 @@ TEST(StudyDeckTest, LocalMatchesLookAtTextAndDefinitionIgnoringCase)
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Apple"), QStringLiteral("grape")}));
     EXPECT_EQ(deck.localMatches(QStringLiteral("梨")).size(), 1);
+}
+
+TEST(StudyDeckTest, KeysKeepTheirTextsAfterTheWordsTheyCameFromAreGone)
+{
+    StudyDeck deck;
+    {
+        QList<Word> all;
+        for (int i = 0; i < 1600; ++i)
+            all.append(
+                makeWord(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("n. 释义%1").arg(i)));
+        all = withIds(all);
+        // A shuffled sample completed by the load: the keys come from both reads.
+        deck.showSample(all.mid(0, 500), 1600);
+        deck.load(all);
+    }
+    QHash<QString, QString> definitions;
+    for (const StudyDeck::Key &key : deck.keys())
+        definitions.insert(key.word.toString(), key.definition.toString());
+    EXPECT_EQ(definitions.size(), 1600);
+    EXPECT_EQ(definitions.value(QStringLiteral("w0007")), QStringLiteral("n. 释义7"));
+    EXPECT_EQ(definitions.value(QStringLiteral("w1234")), QStringLiteral("n. 释义1234"));
+    const QList<Word> found = deck.localMatches(QStringLiteral("释义1599"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).word, QStringLiteral("w1599"));
+
+    // A fresh load replaces every key and text.
+    deck.load(withIds({makeWord(QStringLiteral("pear"), QStringLiteral("n. 梨"))}));
+    ASSERT_EQ(deck.keys().size(), 1);
+    EXPECT_EQ(deck.keys().at(0).definition.toString(), QStringLiteral("n. 梨"));
 }
 
 TEST(StudyDeckTest, ReloadKeepsThePositionInsideTheFirstChunkAndClearsTheSearch)
