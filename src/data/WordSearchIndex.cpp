@@ -149,16 +149,39 @@ template <typename OnPiece> void forEachGram(const QString &text, bool singles, 
     }
 }
 
-// The indexed text of one word: its pieces, blank-separated, ASCII folded.
+// The indexed text of one word: each of its pieces once, blank-separated,
+// ASCII folded. The index keeps only which words hold a piece (not how often
+// or where), so repeats would only give the tokenizer more to read. A piece
+// (at most three UTF-16 units) packs into one number, its units from the top
+// and its length in the lowest 16 bits, so the pieces are sorted and thinned
+// without a string each.
 QString indexGrams(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() * 4);
-    forEachGram(text, true, [&out](QStringView piece) {
-        out += piece;
-        out += u' ';
+    std::vector<quint64> keys;
+    keys.reserve(std::size_t(text.size()) * 2);
+    forEachGram(text, true, [&keys](QStringView piece) {
+        quint64 key = 0;
+        int shift = 48;
+        for (const QChar ch : piece) {
+            char16_t unit = ch.unicode();
+            if (unit >= u'A' && unit <= u'Z')
+                unit += u'a' - u'A';
+            key |= quint64(unit) << shift;
+            shift -= 16;
+        }
+        keys.push_back(key | quint64(piece.size()));
     });
-    return asciiLower(out);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QString out;
+    out.reserve(qsizetype(keys.size()) * 4);
+    for (const quint64 key : keys) {
+        const auto length = int(key & 0xffff);
+        for (int i = 0; i < length; ++i)
+            out += QChar(char16_t(key >> (48 - 16 * i)));
+        out += u' ';
+    }
+    return out;
 }
 
 // Fills the candidate index from table word (inside the caller's

@@ -507,6 +507,64 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
 }
 
+struct CandidateCase
+{
+    const char *name;
+    const char *query;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const CandidateCase &c)
+{
+    return out << '"' << c.query << '"';
+}
+
+class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<CandidateCase>
+{
+};
+
+// The candidate index gives the words whose text, definition or translations
+// hold every piece of the query, whatever the case, however often a piece
+// repeats in a text and whichever of the three holds it.
+TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
+{
+    addWord("banana", "n. 香蕉；香蕉树");
+    addWord("BANANA split", "n. 香蕉船");
+    addWord("bandana", "n. 大手帕；印花大手帕");
+    const qint64 pear = addWord("pear", "n. 梨");
+    const qint64 cabana = addWord("cabana", "n. 小屋");
+    addWord("ananas", "n. 凤梨；菠萝 (pineapple)");
+    addWord("Nana", "n. 奶奶 nana NANA");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '鸭梨')"), {pear});
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '海滨小屋')"),
+            {cabana});
+    rebuild();
+    const QString match = WordSearchIndex::candidateMatch(QString::fromUtf8(GetParam().query));
+    ASSERT_FALSE(match.isEmpty());
+    QStringList words;
+    for (const Row &row : query(QStringLiteral("SELECT w.word FROM word_fts_grams g JOIN word w ON w.id = g.rowid "
+                                               "WHERE word_fts_grams MATCH ? ORDER BY w.id"),
+                                {match}))
+        words << row.value(QStringLiteral("word")).toString();
+    EXPECT_EQ(words, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchCandidateTest,
+    ::testing::Values(CandidateCase{"AsciiPiece", "ana",
+                                    list({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
+                      CandidateCase{"AsciiPiecesOfAnyCase", "ANAN", list({"banana", "BANANA split", "ananas", "Nana"})},
+                      CandidateCase{"AsciiPiecesOfAPhrase", "split", list({"BANANA split"})},
+                      CandidateCase{"AsciiPiecesOnlyInDefinition", "APPLE", list({"ananas"})},
+                      CandidateCase{"CjkPair", "香蕉", list({"banana", "BANANA split"})},
+                      CandidateCase{"CjkSingle", "蕉", list({"banana", "BANANA split"})},
+                      CandidateCase{"CjkSingleInTranslations", "梨", list({"pear", "ananas"})},
+                      CandidateCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
+                      CandidateCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
+                      CandidateCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
+                      CandidateCase{"CjkPairsNotSideBySide", "花手", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Many words begin with "ba"; the list is cut inside a group of equal
 // length, where the index's relevance decides. The search must give what the
 // full-text statement over every match gives.
