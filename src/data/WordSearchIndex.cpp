@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,11 @@ const QString wordTextsSql = withNames(
     "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition, "
     "GROUP_CONCAT(d.{tranCn}, ' ') AS translations "
     "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+// The candidate index's own tables in the database in memory of GramsAside,
+// which holds nothing else.
+const QString gramsTablesSql = withNames(
+    "SELECT name FROM main.sqlite_schema WHERE type = 'table' AND name GLOB '{grams}_*' ORDER BY name");
+const QString attachStoreSql = QStringLiteral("ATTACH DATABASE ? AS store");
 const QString gramsExtentSql = withNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
@@ -184,12 +190,10 @@ QString indexGrams(const QString &text)
     return out;
 }
 
-// Fills the candidate index from table word (inside the caller's
-// transaction); gives the largest word id it covers (0 for no words).
-qint64 fillGrams(SqlConnection &db)
+// Fills the candidate index that `db` has just created from table word;
+// gives the largest word id it covers (0 for no words).
+qint64 writeGrams(SqlConnection &db)
 {
-    db.execute(dropGramsSql);
-    db.execute(createGramsSql);
     qint64 last = 0;
     // Word by word as they are read: the texts of every word would take tens
     // of megabytes, kept by the allocator long after the fill.
@@ -202,6 +206,73 @@ qint64 fillGrams(SqlConnection &db)
     db.execute(optimizeGramsSql);
     return last;
 }
+
+// Recreates and fills the candidate index (inside the caller's transaction).
+qint64 fillGrams(SqlConnection &db)
+{
+    db.execute(dropGramsSql);
+    db.execute(createGramsSql);
+    return writeGrams(db);
+}
+
+// The candidate index filled beside the worker's fill of the full-text index:
+// both spend their time in the tokenizer, so on two cores the rebuild takes
+// about as long as the longer of them. It is built on a connection of its own
+// into a database in memory, reading table word through the store attached
+// (write-ahead logging lets it read while the worker writes; the worker's
+// job holds every other writer back, so both read the same words). The
+// worker then copies the index's own tables into the store inside its
+// transaction, so the store's index is the same as one filled in place.
+class GramsAside
+{
+public:
+    explicit GramsAside(const QString &storePath)
+        : m_built(std::async(std::launch::async, [this, storePath] {
+            m_side.execute(attachStoreSql, {storePath});
+            // One transaction, as the worker's, so the index is flushed once
+            // and its segments come out the same. A deferred one: it only
+            // reads the store, which the worker holds for writing.
+            m_side.execute(QStringLiteral("BEGIN"));
+            m_side.execute(createGramsSql);
+            const qint64 last = writeGrams(m_side);
+            m_side.execute(QStringLiteral("COMMIT"));
+            return last;
+        }))
+    {
+    }
+    GramsAside(const GramsAside &) = delete;
+    GramsAside &operator=(const GramsAside &) = delete;
+
+    // Waits for the fill: the largest word id it covers. Throws its failure.
+    qint64 wait() { return m_built.get(); }
+
+    // After wait(): copies the filled index into the candidate index that
+    // `db` has just created.
+    void copyInto(SqlConnection &db)
+    {
+        for (const Row &table : m_side.query(gramsTablesSql)) {
+            const QString name = table.value(QStringLiteral("name")).toString();
+            db.execute(QStringLiteral("DELETE FROM main.%1").arg(name));
+            QString insert;
+            QVariantList values;
+            m_side.forEachRowReader(QStringLiteral("SELECT * FROM main.%1").arg(name), {}, [&](const RowReader &row) {
+                if (insert.isEmpty()) {
+                    QStringList marks(row.columnCount(), QStringLiteral("?"));
+                    insert = QStringLiteral("INSERT INTO main.%1 VALUES (%2)").arg(name, marks.join(u','));
+                }
+                values.clear();
+                for (int i = 0; i < row.columnCount(); ++i)
+                    values << row.value(i);
+                db.execute(insert, values);
+            });
+        }
+    }
+
+private:
+    SqlConnection m_side{QStringLiteral(":memory:")};
+    // Declared last: its end waits for the fill before the connection closes.
+    std::future<qint64> m_built;
+};
 
 void settle(QPromise<void> &promise, QFuture<void> done)
 {
@@ -364,6 +435,7 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
     // One transaction: searches never see a half-filled index, and a failed
     // fill leaves the previous index as it was.
     db.transaction([&db, &cover] {
+        GramsAside aside(db.path());
         try {
             db.transaction([&db] {
                 db.execute(dropFtsSql);
@@ -374,9 +446,21 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
         }
         db.execute(fillFtsSql);
         db.execute(optimizeFtsSql);
+        std::optional<qint64> built;
+        try {
+            built = aside.wait();
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Search candidate index not built aside, filled here:" << error.message();
+        }
         // Without the candidate index the LIKE search only gets slower.
         try {
-            db.transaction([&db, &cover] { cover = fillGrams(db); });
+            db.transaction([&db, &cover, &aside, built] {
+                db.execute(dropGramsSql);
+                db.execute(createGramsSql);
+                if (built)
+                    aside.copyInto(db);
+                cover = built ? *built : writeGrams(db);
+            });
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search candidate index not built:" << error.message();
         }

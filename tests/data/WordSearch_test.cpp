@@ -1074,6 +1074,32 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     EXPECT_EQ(texts(search(QStringLiteral("鸭梨"))), list({"pear"}));
 }
 
+// The rebuild fills the candidate index beside the full-text index and
+// copies it in; the start-up check fills it in place. Both give the same
+// index, to the byte.
+TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
+{
+    const auto gramsTables = [this] {
+        QList<Rows> tables;
+        for (const char *table : {"data", "idx", "docsize", "config"})
+            tables << query(QStringLiteral("SELECT * FROM word_fts_grams_%1 ORDER BY 1, 2").arg(QLatin1String(table)));
+        return tables;
+    };
+    addFruit();
+    rebuild();
+    const qint64 pear = addWord("pear", "n. 鸭梨；梨子");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '雪梨 pear')"),
+            {pear});
+    repo().resetSearchStateForTests();
+    await(repo().ensureFtsIndex());
+    const QList<Rows> inPlace = gramsTables();
+    ASSERT_EQ(inPlace.at(2).size(), wordIds().size());
+
+    rebuild();
+    EXPECT_EQ(gramsTables(), inPlace);
+    EXPECT_EQ(texts(search(QStringLiteral("雪梨"))), list({"pear"}));
+}
+
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
 {
     addFruit();
