@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <future>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,8 @@ const QString termsSql = withNames("SELECT term, doc FROM temp.{fts}_terms");
 // Ranking fewer matches than this takes about a millisecond.
 constexpr qint64 defaultHotPrefixMatches = 1000;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
+// Connections that rank kept answers beside the worker's (see rankPrefixes).
+constexpr int maxRankHelpers = 3;
 
 // The prefixes of ASCII letters and digits that the index's terms give at
 // least `least` matches (a word counted once per term it has). The terms
@@ -121,6 +125,39 @@ QStringList hotPrefixes(SqlConnection &db, qint64 least)
     });
     flushTo(0);
     return hot;
+}
+
+// The kept answer of each prefix: the ids the full-text step ranks first,
+// comma-separated. Each ranks all of a prefix's matches; the few prefixes
+// that no word begins with ("vt", "adj": they come from the definitions)
+// take a tenth of a second each on a large store. So a few connections of
+// their own take prefixes from the list alongside `db`: the worker's job
+// holds every writer back, so they read the index as `db` does (unless `db`
+// is inside a transaction, whose writes only it sees; then it ranks alone).
+std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes,
+                                  const std::function<QString(SqlConnection &, const QString &)> &answerOf)
+{
+    std::vector<QString> answers(std::size_t(prefixes.size()));
+    std::atomic<qsizetype> next{0};
+    const auto rank = [&prefixes, &answerOf, &answers, &next](SqlConnection &connection) {
+        for (qsizetype i = next++; i < prefixes.size(); i = next++)
+            answers[std::size_t(i)] = answerOf(connection, prefixes.at(i));
+    };
+    const int cores = int(std::thread::hardware_concurrency());
+    const qsizetype helpers = db.inTransaction()
+        ? 0
+        : std::min({qsizetype(maxRankHelpers), qsizetype(cores) - 1, prefixes.size() - 1});
+    std::vector<std::future<void>> helping;
+    for (qsizetype k = 0; k < helpers; ++k) {
+        helping.push_back(std::async(std::launch::async, [&rank, path = db.path()] {
+            SqlConnection connection(path);
+            rank(connection);
+        }));
+    }
+    rank(db);
+    for (std::future<void> &helper : helping)
+        helper.get();
+    return answers;
 }
 
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
@@ -519,14 +556,18 @@ void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
             return;
         db.execute(createTermsSql);
         const QStringList prefixes = hotPrefixes(db, hotPrefixMatches.load());
+        const std::vector<QString> answers = rankPrefixes(
+            db, prefixes, [](SqlConnection &connection, const QString &prefix) {
+                QStringList ids;
+                for (const Word &hit :
+                     WordRepository::_rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
+                    ids << QString::number(*hit.id);
+                return ids.join(u',');
+            });
         db.transaction([&] {
             db.execute(clearTopSql);
-            for (const QString &prefix : prefixes) {
-                QStringList ids;
-                for (const Word &hit : WordRepository::_rankedFtsHits(db, prefix, WordSearchSql::keptAnswerIds, false))
-                    ids << QString::number(*hit.id);
-                db.execute(insertTopSql, {prefix, stamp, ids.join(u',')});
-            }
+            for (qsizetype i = 0; i < prefixes.size(); ++i)
+                db.execute(insertTopSql, {prefixes.at(i), stamp, answers.at(std::size_t(i))});
             const QString none = QStringLiteral("");
             db.execute(insertTopSql, {none, stamp, none});
         });
