@@ -41,6 +41,15 @@ const QString fillFtsSql = withNames(
     "INSERT INTO {fts}(rowid, {ftsWord}, {ftsDefinition}, {ftsTranslations}) "
     "SELECT w.{id}, COALESCE(w.{text}, ''), COALESCE(w.{definition}, ''), COALESCE(GROUP_CONCAT(d.{tranCn}, ' '), '') "
     "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+// How much of a fill an index gathers in memory before it writes it out as a
+// segment: enough for a whole fill of twice the fourteen books (word_fts
+// takes about 30 MB of it there), which is then written once, as a single
+// segment. With the default of 1 MB a fill writes dozens of segments and
+// merges them again as it goes and at its 'optimize', which makes a quarter
+// of its time; the merged index holds the same entries. Only fills write to
+// these indexes, so the setting kept in their config table affects nothing else.
+constexpr int fillHashBytes = 64 * 1024 * 1024;
+const QString ftsHashSizeSql = withNames("INSERT INTO {fts}({fts}, rank) VALUES ('hashsize', ?)");
 // Merges the index into one segment, which keeps prefix queries fast.
 const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
 const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
@@ -56,6 +65,7 @@ const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
 const QString dropGramsSql = withNames("DROP TABLE IF EXISTS {grams}");
 const QString createGramsSql = withNames("CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
                                          "tokenize='unicode61 remove_diacritics 0')");
+const QString gramsHashSizeSql = withNames("INSERT INTO {grams}({grams}, rank) VALUES ('hashsize', ?)");
 const QString insertGramsSql = withNames("INSERT INTO {grams}(rowid, pieces) VALUES (?, ?)");
 const QString optimizeGramsSql = withNames("INSERT INTO {grams}({grams}) VALUES ('optimize')");
 const QString wordTextsSql = withNames(
@@ -227,6 +237,13 @@ QString indexGrams(const QString &text)
     return out;
 }
 
+// Creates the candidate index, ready for a fill.
+void createGrams(SqlConnection &db)
+{
+    db.execute(createGramsSql);
+    db.execute(gramsHashSizeSql, {fillHashBytes});
+}
+
 // Fills the candidate index that `db` has just created from table word;
 // gives the largest word id it covers (0 for no words).
 qint64 writeGrams(SqlConnection &db)
@@ -248,7 +265,7 @@ qint64 writeGrams(SqlConnection &db)
 qint64 fillGrams(SqlConnection &db)
 {
     db.execute(dropGramsSql);
-    db.execute(createGramsSql);
+    createGrams(db);
     return writeGrams(db);
 }
 
@@ -270,7 +287,7 @@ public:
             // and its segments come out the same. A deferred one: it only
             // reads the store, which the worker holds for writing.
             m_side.execute(QStringLiteral("BEGIN"));
-            m_side.execute(createGramsSql);
+            createGrams(m_side);
             const qint64 last = writeGrams(m_side);
             m_side.execute(QStringLiteral("COMMIT"));
             return last;
@@ -283,8 +300,10 @@ public:
     // Waits for the fill: the largest word id it covers. Throws its failure.
     qint64 wait() { return m_built.get(); }
 
-    // After wait(): copies the filled index into the candidate index that
-    // `db` has just created.
+    // After wait(): copies the filled index, settings included, into the
+    // candidate index that `db` has just created. Nothing may use that one
+    // before: the index module would keep the empty index's layout it read
+    // and never see the copied one.
     void copyInto(SqlConnection &db)
     {
         for (const Row &table : m_side.query(gramsTablesSql)) {
@@ -477,6 +496,7 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
             db.transaction([&db] {
                 db.execute(dropFtsSql);
                 db.execute(createFtsSql);
+                db.execute(ftsHashSizeSql, {fillHashBytes});
             });
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search index not recreated:" << error.message();
@@ -493,10 +513,14 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
         try {
             db.transaction([&db, &cover, &aside, built] {
                 db.execute(dropGramsSql);
-                db.execute(createGramsSql);
-                if (built)
+                if (built) {
+                    db.execute(createGramsSql);
                     aside.copyInto(db);
-                cover = built ? *built : writeGrams(db);
+                    cover = *built;
+                } else {
+                    createGrams(db);
+                    cover = writeGrams(db);
+                }
             });
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search candidate index not built:" << error.message();
