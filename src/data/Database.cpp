@@ -314,6 +314,16 @@ QString RowReader::text(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)) : QString();
 }
 
+QVariant RowReader::value(int column) const
+{
+    return columnValue(m_statement, column);
+}
+
+int RowReader::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
 Row RowReader::toRow() const
 {
     // Named at the first row: a cached statement is prepared again at its

@@ -64,6 +64,9 @@ public:
     qint64 integer(int column) const;
     // The column as text (a NULL gives a null string).
     QString text(int column) const;
+    // The column as SqlConnection::query gives it, and how many there are.
+    QVariant value(int column) const;
+    int columnCount() const;
     // The whole row keyed by column name, as SqlConnection::query gives it.
     Row toRow() const;
 

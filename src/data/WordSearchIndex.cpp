@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <future>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,15 @@ const QString fillFtsSql = withNames(
     "INSERT INTO {fts}(rowid, {ftsWord}, {ftsDefinition}, {ftsTranslations}) "
     "SELECT w.{id}, COALESCE(w.{text}, ''), COALESCE(w.{definition}, ''), COALESCE(GROUP_CONCAT(d.{tranCn}, ' '), '') "
     "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+// How much of a fill an index gathers in memory before it writes it out as a
+// segment: enough for a whole fill of twice the fourteen books (word_fts
+// takes about 30 MB of it there), which is then written once, as a single
+// segment. With the default of 1 MB a fill writes dozens of segments and
+// merges them again as it goes and at its 'optimize', which makes a quarter
+// of its time; the merged index holds the same entries. Only fills write to
+// these indexes, so the setting kept in their config table affects nothing else.
+constexpr int fillHashBytes = 64 * 1024 * 1024;
+const QString ftsHashSizeSql = withNames("INSERT INTO {fts}({fts}, rank) VALUES ('hashsize', ?)");
 // Merges the index into one segment, which keeps prefix queries fast.
 const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
 const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
@@ -53,12 +65,18 @@ const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
 const QString dropGramsSql = withNames("DROP TABLE IF EXISTS {grams}");
 const QString createGramsSql = withNames("CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
                                          "tokenize='unicode61 remove_diacritics 0')");
+const QString gramsHashSizeSql = withNames("INSERT INTO {grams}({grams}, rank) VALUES ('hashsize', ?)");
 const QString insertGramsSql = withNames("INSERT INTO {grams}(rowid, pieces) VALUES (?, ?)");
 const QString optimizeGramsSql = withNames("INSERT INTO {grams}({grams}) VALUES ('optimize')");
 const QString wordTextsSql = withNames(
     "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition, "
     "GROUP_CONCAT(d.{tranCn}, ' ') AS translations "
     "FROM {word} w LEFT JOIN {wordDefinition} d ON d.{wordId} = w.{id} GROUP BY w.{id}");
+// The candidate index's own tables in the database in memory of GramsAside,
+// which holds nothing else.
+const QString gramsTablesSql = withNames(
+    "SELECT name FROM main.sqlite_schema WHERE type = 'table' AND name GLOB '{grams}_*' ORDER BY name");
+const QString attachStoreSql = QStringLiteral("ATTACH DATABASE ? AS store");
 const QString gramsExtentSql = withNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
@@ -83,6 +101,8 @@ const QString termsSql = withNames("SELECT term, doc FROM temp.{fts}_terms");
 // Ranking fewer matches than this takes about a millisecond.
 constexpr qint64 defaultHotPrefixMatches = 1000;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
+// Connections that rank kept answers beside the worker's (see rankPrefixes).
+constexpr int maxRankHelpers = 3;
 
 // The prefixes of ASCII letters and digits that the index's terms give at
 // least `least` matches (a word counted once per term it has). The terms
@@ -117,6 +137,39 @@ QStringList hotPrefixes(SqlConnection &db, qint64 least)
     return hot;
 }
 
+// The kept answer of each prefix: the ids the full-text step ranks first,
+// comma-separated. Each ranks all of a prefix's matches; the few prefixes
+// that no word begins with ("vt", "adj": they come from the definitions)
+// take a tenth of a second each on a large store. So a few connections of
+// their own take prefixes from the list alongside `db`: the worker's job
+// holds every writer back, so they read the index as `db` does (unless `db`
+// is inside a transaction, whose writes only it sees; then it ranks alone).
+std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes,
+                                  const std::function<QString(SqlConnection &, const QString &)> &answerOf)
+{
+    std::vector<QString> answers(std::size_t(prefixes.size()));
+    std::atomic<qsizetype> next{0};
+    const auto rank = [&prefixes, &answerOf, &answers, &next](SqlConnection &connection) {
+        for (qsizetype i = next++; i < prefixes.size(); i = next++)
+            answers[std::size_t(i)] = answerOf(connection, prefixes.at(i));
+    };
+    const int cores = int(std::thread::hardware_concurrency());
+    const qsizetype helpers = db.inTransaction()
+        ? 0
+        : std::min({qsizetype(maxRankHelpers), qsizetype(cores) - 1, prefixes.size() - 1});
+    std::vector<std::future<void>> helping;
+    for (qsizetype k = 0; k < helpers; ++k) {
+        helping.push_back(std::async(std::launch::async, [&rank, path = db.path()] {
+            SqlConnection connection(path);
+            rank(connection);
+        }));
+    }
+    rank(db);
+    for (std::future<void> &helper : helping)
+        helper.get();
+    return answers;
+}
+
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
 // every character. (A query of one CJK character looks that character up by
@@ -149,24 +202,52 @@ template <typename OnPiece> void forEachGram(const QString &text, bool singles, 
     }
 }
 
-// The indexed text of one word: its pieces, blank-separated, ASCII folded.
+// The indexed text of one word: each of its pieces once, blank-separated,
+// ASCII folded. The index keeps only which words hold a piece (not how often
+// or where), so repeats would only give the tokenizer more to read. A piece
+// (at most three UTF-16 units) packs into one number, its units from the top
+// and its length in the lowest 16 bits, so the pieces are sorted and thinned
+// without a string each.
 QString indexGrams(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() * 4);
-    forEachGram(text, true, [&out](QStringView piece) {
-        out += piece;
-        out += u' ';
+    std::vector<quint64> keys;
+    keys.reserve(std::size_t(text.size()) * 2);
+    forEachGram(text, true, [&keys](QStringView piece) {
+        quint64 key = 0;
+        int shift = 48;
+        for (const QChar ch : piece) {
+            char16_t unit = ch.unicode();
+            if (unit >= u'A' && unit <= u'Z')
+                unit += u'a' - u'A';
+            key |= quint64(unit) << shift;
+            shift -= 16;
+        }
+        keys.push_back(key | quint64(piece.size()));
     });
-    return asciiLower(out);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QString out;
+    out.reserve(qsizetype(keys.size()) * 4);
+    for (const quint64 key : keys) {
+        const auto length = int(key & 0xffff);
+        for (int i = 0; i < length; ++i)
+            out += QChar(char16_t(key >> (48 - 16 * i)));
+        out += u' ';
+    }
+    return out;
 }
 
-// Fills the candidate index from table word (inside the caller's
-// transaction); gives the largest word id it covers (0 for no words).
-qint64 fillGrams(SqlConnection &db)
+// Creates the candidate index, ready for a fill.
+void createGrams(SqlConnection &db)
 {
-    db.execute(dropGramsSql);
     db.execute(createGramsSql);
+    db.execute(gramsHashSizeSql, {fillHashBytes});
+}
+
+// Fills the candidate index that `db` has just created from table word;
+// gives the largest word id it covers (0 for no words).
+qint64 writeGrams(SqlConnection &db)
+{
     qint64 last = 0;
     // Word by word as they are read: the texts of every word would take tens
     // of megabytes, kept by the allocator long after the fill.
@@ -179,6 +260,75 @@ qint64 fillGrams(SqlConnection &db)
     db.execute(optimizeGramsSql);
     return last;
 }
+
+// Recreates and fills the candidate index (inside the caller's transaction).
+qint64 fillGrams(SqlConnection &db)
+{
+    db.execute(dropGramsSql);
+    createGrams(db);
+    return writeGrams(db);
+}
+
+// The candidate index filled beside the worker's fill of the full-text index:
+// both spend their time in the tokenizer, so on two cores the rebuild takes
+// about as long as the longer of them. It is built on a connection of its own
+// into a database in memory, reading table word through the store attached
+// (write-ahead logging lets it read while the worker writes; the worker's
+// job holds every other writer back, so both read the same words). The
+// worker then copies the index's own tables into the store inside its
+// transaction, so the store's index is the same as one filled in place.
+class GramsAside
+{
+public:
+    explicit GramsAside(const QString &storePath)
+        : m_built(std::async(std::launch::async, [this, storePath] {
+            m_side.execute(attachStoreSql, {storePath});
+            // One transaction, as the worker's, so the index is flushed once
+            // and its segments come out the same. A deferred one: it only
+            // reads the store, which the worker holds for writing.
+            m_side.execute(QStringLiteral("BEGIN"));
+            createGrams(m_side);
+            const qint64 last = writeGrams(m_side);
+            m_side.execute(QStringLiteral("COMMIT"));
+            return last;
+        }))
+    {
+    }
+    GramsAside(const GramsAside &) = delete;
+    GramsAside &operator=(const GramsAside &) = delete;
+
+    // Waits for the fill: the largest word id it covers. Throws its failure.
+    qint64 wait() { return m_built.get(); }
+
+    // After wait(): copies the filled index, settings included, into the
+    // candidate index that `db` has just created. Nothing may use that one
+    // before: the index module would keep the empty index's layout it read
+    // and never see the copied one.
+    void copyInto(SqlConnection &db)
+    {
+        for (const Row &table : m_side.query(gramsTablesSql)) {
+            const QString name = table.value(QStringLiteral("name")).toString();
+            db.execute(QStringLiteral("DELETE FROM main.%1").arg(name));
+            QString insert;
+            QVariantList values;
+            m_side.forEachRowReader(QStringLiteral("SELECT * FROM main.%1").arg(name), {}, [&](const RowReader &row) {
+                if (insert.isEmpty()) {
+                    QStringList marks(row.columnCount(), QStringLiteral("?"));
+                    insert = QStringLiteral("INSERT INTO main.%1 VALUES (%2)").arg(name, marks.join(u','));
+                }
+                values.clear();
+                for (int i = 0; i < row.columnCount(); ++i)
+                    values << row.value(i);
+                db.execute(insert, values);
+            });
+        }
+    }
+
+private:
+    SqlConnection m_side{QStringLiteral(":memory:")};
+    // Declared last: its end waits for the fill before the connection closes.
+    std::future<qint64> m_built;
+};
 
 void settle(QPromise<void> &promise, QFuture<void> done)
 {
@@ -341,19 +491,37 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
     // One transaction: searches never see a half-filled index, and a failed
     // fill leaves the previous index as it was.
     db.transaction([&db, &cover] {
+        GramsAside aside(db.path());
         try {
             db.transaction([&db] {
                 db.execute(dropFtsSql);
                 db.execute(createFtsSql);
+                db.execute(ftsHashSizeSql, {fillHashBytes});
             });
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search index not recreated:" << error.message();
         }
         db.execute(fillFtsSql);
         db.execute(optimizeFtsSql);
+        std::optional<qint64> built;
+        try {
+            built = aside.wait();
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Search candidate index not built aside, filled here:" << error.message();
+        }
         // Without the candidate index the LIKE search only gets slower.
         try {
-            db.transaction([&db, &cover] { cover = fillGrams(db); });
+            db.transaction([&db, &cover, &aside, built] {
+                db.execute(dropGramsSql);
+                if (built) {
+                    db.execute(createGramsSql);
+                    aside.copyInto(db);
+                    cover = *built;
+                } else {
+                    createGrams(db);
+                    cover = writeGrams(db);
+                }
+            });
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search candidate index not built:" << error.message();
         }
@@ -412,14 +580,18 @@ void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
             return;
         db.execute(createTermsSql);
         const QStringList prefixes = hotPrefixes(db, hotPrefixMatches.load());
+        const std::vector<QString> answers = rankPrefixes(
+            db, prefixes, [](SqlConnection &connection, const QString &prefix) {
+                QStringList ids;
+                for (const Word &hit :
+                     WordRepository::_rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
+                    ids << QString::number(*hit.id);
+                return ids.join(u',');
+            });
         db.transaction([&] {
             db.execute(clearTopSql);
-            for (const QString &prefix : prefixes) {
-                QStringList ids;
-                for (const Word &hit : WordRepository::_rankedFtsHits(db, prefix, WordSearchSql::keptAnswerIds, false))
-                    ids << QString::number(*hit.id);
-                db.execute(insertTopSql, {prefix, stamp, ids.join(u',')});
-            }
+            for (qsizetype i = 0; i < prefixes.size(); ++i)
+                db.execute(insertTopSql, {prefixes.at(i), stamp, answers.at(std::size_t(i))});
             const QString none = QStringLiteral("");
             db.execute(insertTopSql, {none, stamp, none});
         });

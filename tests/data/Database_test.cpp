@@ -77,6 +77,24 @@ TEST_F(DatabaseLayerTest, RowsMapColumnNamesToValues)
     EXPECT_FALSE(rows[1].value(QStringLiteral("n")).isValid());
 }
 
+TEST_F(DatabaseLayerTest, RowReaderGivesEachColumnByPositionAsQueryDoes)
+{
+    const QByteArray blob("a\0b\xff", 4);
+    await(db->execute(QStringLiteral("INSERT INTO t(name, n) VALUES (?, ?)"), {QStringLiteral("苹果"), 7}));
+    QList<QVariantList> rows;
+    await(db->run([&rows, &blob](SqlConnection &c) {
+        c.forEachRowReader(QStringLiteral("SELECT name, n, ?, NULL, 2.5 FROM t"), {blob},
+                           [&rows](const RowReader &row) {
+                               QVariantList values;
+                               for (int i = 0; i < row.columnCount(); ++i)
+                                   values << row.value(i);
+                               rows << values;
+                           });
+    }));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("苹果"), qint64(7), blob, QVariant(), 2.5}));
+}
+
 TEST_F(DatabaseLayerTest, ScalarIsInvalidWithoutARow)
 {
     EXPECT_FALSE(await(db->scalar(QStringLiteral("SELECT n FROM t WHERE id = ?"), {99})).isValid());

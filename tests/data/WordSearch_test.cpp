@@ -507,6 +507,64 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
 }
 
+struct CandidateCase
+{
+    const char *name;
+    const char *query;
+    QStringList expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const CandidateCase &c)
+{
+    return out << '"' << c.query << '"';
+}
+
+class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<CandidateCase>
+{
+};
+
+// The candidate index gives the words whose text, definition or translations
+// hold every piece of the query, whatever the case, however often a piece
+// repeats in a text and whichever of the three holds it.
+TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
+{
+    addWord("banana", "n. 香蕉；香蕉树");
+    addWord("BANANA split", "n. 香蕉船");
+    addWord("bandana", "n. 大手帕；印花大手帕");
+    const qint64 pear = addWord("pear", "n. 梨");
+    const qint64 cabana = addWord("cabana", "n. 小屋");
+    addWord("ananas", "n. 凤梨；菠萝 (pineapple)");
+    addWord("Nana", "n. 奶奶 nana NANA");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '鸭梨')"), {pear});
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '海滨小屋')"),
+            {cabana});
+    rebuild();
+    const QString match = WordSearchIndex::candidateMatch(QString::fromUtf8(GetParam().query));
+    ASSERT_FALSE(match.isEmpty());
+    QStringList words;
+    for (const Row &row : query(QStringLiteral("SELECT w.word FROM word_fts_grams g JOIN word w ON w.id = g.rowid "
+                                               "WHERE word_fts_grams MATCH ? ORDER BY w.id"),
+                                {match}))
+        words << row.value(QStringLiteral("word")).toString();
+    EXPECT_EQ(words, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchCandidateTest,
+    ::testing::Values(CandidateCase{"AsciiPiece", "ana",
+                                    list({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
+                      CandidateCase{"AsciiPiecesOfAnyCase", "ANAN", list({"banana", "BANANA split", "ananas", "Nana"})},
+                      CandidateCase{"AsciiPiecesOfAPhrase", "split", list({"BANANA split"})},
+                      CandidateCase{"AsciiPiecesOnlyInDefinition", "APPLE", list({"ananas"})},
+                      CandidateCase{"CjkPair", "香蕉", list({"banana", "BANANA split"})},
+                      CandidateCase{"CjkSingle", "蕉", list({"banana", "BANANA split"})},
+                      CandidateCase{"CjkSingleInTranslations", "梨", list({"pear", "ananas"})},
+                      CandidateCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
+                      CandidateCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
+                      CandidateCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
+                      CandidateCase{"CjkPairsNotSideBySide", "花手", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Many words begin with "ba"; the list is cut inside a group of equal
 // length, where the index's relevance decides. The search must give what the
 // full-text statement over every match gives.
@@ -1014,6 +1072,32 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     await(repo().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
     EXPECT_EQ(texts(search(QStringLiteral("鸭梨"))), list({"pear"}));
+}
+
+// The rebuild fills the candidate index beside the full-text index and
+// copies it in; the start-up check fills it in place. Both give the same
+// index, to the byte.
+TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
+{
+    const auto gramsTables = [this] {
+        QList<Rows> tables;
+        for (const char *table : {"data", "idx", "docsize", "config"})
+            tables << query(QStringLiteral("SELECT * FROM word_fts_grams_%1 ORDER BY 1, 2").arg(QLatin1String(table)));
+        return tables;
+    };
+    addFruit();
+    rebuild();
+    const qint64 pear = addWord("pear", "n. 鸭梨；梨子");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '雪梨 pear')"),
+            {pear});
+    repo().resetSearchStateForTests();
+    await(repo().ensureFtsIndex());
+    const QList<Rows> inPlace = gramsTables();
+    ASSERT_EQ(inPlace.at(2).size(), wordIds().size());
+
+    rebuild();
+    EXPECT_EQ(gramsTables(), inPlace);
+    EXPECT_EQ(texts(search(QStringLiteral("雪梨"))), list({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
