@@ -51,6 +51,12 @@ const QString separatorClass = QStringLiteral("[；;，,、/ ]");
 // words. The result is what a single statement selecting w.* would give.
 // Every ORDER BY ends with the id, so words that tie on every other key keep
 // their stored order.
+//
+// A parameter standing bare as the pattern of a LIKE or GLOB in a WHERE
+// clause makes SQLite prepare the statement again at each new value (it may
+// plan the pattern's fixed start as an index range), which costs more than
+// running it. Those patterns go through CAST(? AS TEXT): the same text, a
+// plan made once. The ranges the index can use are given as their own terms.
 
 // Exact word, then words beginning with the query, then words containing it,
 // then the rest; single words before phrases, shorter words first, then the
@@ -70,7 +76,7 @@ const QString ftsSearchSql = withNames(
 const char *leadingWordsTemplate =
     "SELECT {id} AS id, {text} AS word, CASE WHEN {text} = ?1 COLLATE NOCASE THEN 0 ELSE 1 END AS cat, "
     "CASE WHEN {text} LIKE '% %' THEN 1 ELSE 0 END AS phrase, LENGTH({text}) AS len FROM {word} "
-    "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE ?4 ESCAPE '\\' ";
+    "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE CAST(?4 AS TEXT) ESCAPE '\\' ";
 // The key of the limit-th of them (none when there are fewer).
 const QString leadingBoundarySql = withNames(leadingWordsTemplate)
     + QStringLiteral("ORDER BY cat, phrase, len LIMIT 1 OFFSET ?5");
@@ -99,8 +105,9 @@ const char *likeSearchTemplate =
     "CASE WHEN INSTR({definition}, '. ') BETWEEN 1 AND 9 "
     "THEN SUBSTR({definition}, INSTR({definition}, '. ') + 2) ELSE {definition} END AS gloss "
     "FROM {word} {candidates}) c "
-    "WHERE c.word LIKE ?2 ESCAPE '\\' OR c.word LIKE ?3 ESCAPE '\\' OR c.definition LIKE ?3 ESCAPE '\\' "
-    "OR EXISTS (SELECT 1 FROM {wordDefinition} d WHERE d.{wordId} = c.id AND d.{tranCn} LIKE ?3 ESCAPE '\\') "
+    "WHERE c.word LIKE CAST(?2 AS TEXT) ESCAPE '\\' OR c.word LIKE CAST(?3 AS TEXT) ESCAPE '\\' "
+    "OR c.definition LIKE CAST(?3 AS TEXT) ESCAPE '\\' OR EXISTS (SELECT 1 FROM {wordDefinition} d "
+    "WHERE d.{wordId} = c.id AND d.{tranCn} LIKE CAST(?3 AS TEXT) ESCAPE '\\') "
     "ORDER BY CASE WHEN c.word = ?1 COLLATE NOCASE THEN 0 "
     "WHEN c.word LIKE ?2 ESCAPE '\\' THEN 1 "
     "WHEN c.word LIKE ?3 ESCAPE '\\' THEN 2 "
