@@ -299,7 +299,7 @@ private:
     // The full-text step's ranked hits (no LIKE fallback); with `useKept`
     // a prefix's kept answer when it applies. Throws SqlError.
     static QList<Word> _rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept);
-    // Prepares the search's statements on `db` ahead of the first search.
+    // Prepares the search's statements and reads its indexes' pages on `db` before the first search.
     static void _warmSearchStatements(SqlConnection &db);
     // Stored words whose text is a base form of the query, at most five
     // rows, split by where the base came from (see LemmaService::Bases).

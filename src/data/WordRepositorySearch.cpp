@@ -139,6 +139,20 @@ QString lemmaSearchSql(qsizetype candidates)
         .arg(marks.join(u','));
 }
 
+// Every page of the indexes a search walks, read once by the start-up
+// check: the full-text index, its row sizes, the word index and the kept
+// answers (the last ones read stay in the page cache). Nothing of it is
+// kept but the pages. On a fresh connection each page a search reads needs
+// new memory for the cache, which costs more than reading it (on some
+// virtual machines ten times more); after this read the cache is full, and a
+// search's pages reuse its memory.
+const QStringList warmPagesSql = {
+    withNames("SELECT SUM(LENGTH(block)) FROM {ftsData}"),
+    withNames("SELECT SUM(LENGTH(sz)) FROM {fts}_docsize"),
+    withNames("SELECT SUM(LENGTH({text})) FROM {word} WHERE {text} >= '' COLLATE NOCASE"),
+    withNames("SELECT SUM(LENGTH(ids)) FROM {top}"),
+};
+
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
 const QString wordsByIdSql = withNames("SELECT * FROM {word} WHERE {id} IN (SELECT value FROM json_each(?1))");
 
@@ -622,6 +636,8 @@ void WordRepository::_warmSearchStatements(SqlConnection &db)
         params << 1;
         quietly([&] { db.query(lemmaSearchSql(bases), params); });
     }
+    for (const QString &sql : warmPagesSql)
+        quietly([&] { db.query(sql); });
 }
 
 WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
