@@ -309,6 +309,29 @@ QList<Word> readFullWords(SqlConnection &db, const QList<Word> &hits)
     return words;
 }
 
+// Reads the definitions left out of `hits` (their ids in `unread`) where
+// one of `others` has the same text: merging them keeps the richer one.
+void readDefinitionsShared(SqlConnection &db, QList<Word> &hits, const QSet<qint64> &unread, const QList<Word> &others)
+{
+    QSet<QString> texts;
+    for (const Word &other : others)
+        texts.insert(other.word.toLower());
+    QList<qint64> ids;
+    for (const Word &hit : std::as_const(hits)) {
+        if (hit.id && unread.contains(*hit.id) && texts.contains(hit.word.toLower()))
+            ids << *hit.id;
+    }
+    if (ids.isEmpty())
+        return;
+    QHash<qint64, QString> definitionOf;
+    for (const Word &read : readHits(db.query(definitionsOfSql, {idsJson(ids)})))
+        definitionOf.insert(*read.id, read.definition);
+    for (Word &hit : hits) {
+        if (hit.id && definitionOf.contains(*hit.id))
+            hit.definition = definitionOf.value(*hit.id);
+    }
+}
+
 QList<Word> firstOf(QList<Word> words, int limit)
 {
     if (words.size() > limit)
@@ -375,10 +398,12 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
     return inSearchDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
         const bool useGrams = index.candidatesInStep(db);
-        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
+        QSet<qint64> unread;
+        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams, &unread)), limit);
         if (!cjk) {
             const LemmaHits lemma = _searchByLemma(db, trimmed);
             if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
+                readDefinitionsShared(db, hits, unread, lemma.fromTable + lemma.fromRules);
                 // A base the lemma table lists is the word's own base ("went"
                 // gives go); one a suffix rule made is a guess that often
                 // hits another word ("mother" gives moth), so the word as
@@ -411,7 +436,8 @@ namespace {
 // relevance and id. Only the words whose keys reach the limit-th word's key
 // need their relevance. A word the index does not match after all (which
 // the reasoning above rules out) sends the caller to the full statement.
-std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, const QString &match, int limit)
+std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, const QString &match, int limit,
+                                           QSet<qint64> *unread)
 {
     // Each piece needs a character the index keeps as part of a token.
     for (const QString &piece : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
@@ -436,6 +462,7 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     struct Candidate
     {
         qint64 id;
+        QString text;
         qint64 cat;
         qint64 phrase;
         qint64 len;
@@ -446,9 +473,9 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     candidates.reserve(leading.size());
     for (const Row &row : leading) {
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        candidates.append({id, row.value(QStringLiteral("cat")).toLongLong(),
-                           row.value(QStringLiteral("phrase")).toLongLong(),
-                           row.value(QStringLiteral("len")).toLongLong(), 0.0});
+        candidates.append(
+            {id, row.value(QStringLiteral("word")).toString(), row.value(QStringLiteral("cat")).toLongLong(),
+             row.value(QStringLiteral("phrase")).toLongLong(), row.value(QStringLiteral("len")).toLongLong(), 0.0});
         ids << id;
     }
     QHash<qint64, double> rankOf;
@@ -466,15 +493,40 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     if (candidates.size() > limit)
         candidates.resize(limit);
 
-    QList<qint64> kept;
-    for (const Candidate &candidate : std::as_const(candidates))
-        kept << candidate.id;
+    // Merging duplicates keeps the richest definition of a text, so only the
+    // words that share their text with another need theirs now; with
+    // `unread`, the others' come with the whole rows read at the end.
+    QHash<QString, int> sameText;
+    if (unread) {
+        for (const Candidate &candidate : std::as_const(candidates))
+            ++sameText[candidate.text.toLower()];
+    }
+    const auto unique = [&](const Candidate &candidate) {
+        return unread && sameText.value(candidate.text.toLower()) == 1;
+    };
+    QList<qint64> toRead;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (!unique(candidate))
+            toRead << candidate.id;
+    }
     QHash<qint64, Word> byId;
-    for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(kept)})))
-        byId.insert(*hit.id, hit);
+    if (!toRead.isEmpty()) {
+        for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(toRead)})))
+            byId.insert(*hit.id, hit);
+    }
     QList<Word> hits;
-    for (const qint64 id : std::as_const(kept))
-        hits << byId.value(id);
+    hits.reserve(candidates.size());
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (unique(candidate)) {
+            Word hit;
+            hit.id = candidate.id;
+            hit.word = candidate.text;
+            hits << hit;
+            unread->insert(candidate.id);
+        } else {
+            hits << byId.value(candidate.id);
+        }
+    }
     return hits;
 }
 
@@ -521,13 +573,14 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
 
 } // namespace
 
-QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
+QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
+                                       QSet<qint64> *unread)
 {
     if (_hasCjk(query))
         return _likeSearch(db, query, limit, useGrams);
     QList<Word> hits;
     try {
-        hits = _rankedFtsHits(db, query, limit, true);
+        hits = _rankedFtsHits(db, query, limit, true, unread);
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
@@ -538,14 +591,15 @@ QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, 
     return hits;
 }
 
-QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept)
+QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+                                           QSet<qint64> *unread)
 {
     const QString t = query.trimmed();
     if (useKept) {
         if (std::optional<QList<Word>> kept = keptPrefixHits(db, t, limit))
             return *kept;
     }
-    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
+    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit, unread))
         return *leading;
     const QString literal = likeLiteral(t);
     return readHits(db.query(
