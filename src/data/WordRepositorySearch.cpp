@@ -143,8 +143,8 @@ QString lemmaSearchSql(qsizetype candidates)
 // check: the full-text index, its row sizes, the word index and the kept
 // answers (the last ones read stay in the page cache). Nothing of it is
 // kept but the pages. On a fresh connection each page a search reads needs
-// new memory for the cache, which costs more than reading it (on some
-// virtual machines ten times more); after this read the cache is full, and a
+// new memory for the cache, whose first touch (on a virtual machine) costs
+// more than reading the page; after this read the cache is full, and a
 // search's pages reuse its memory.
 const QStringList warmPagesSql = {
     withNames("SELECT SUM(LENGTH(block)) FROM {ftsData}"),
