@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -294,12 +295,17 @@ private:
     // ranked hits holding only id, word and definition.
     // With `useGrams` the LIKE search first narrows the words through the
     // candidate index (only when it is in step with table word).
-    static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
+    // With `unread`, hits whose text no other hit has may come without their
+    // definition (the whole rows read at the end hold it); their ids are
+    // added to `unread`.
+    static QList<Word> _ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
+                                  QSet<qint64> *unread = nullptr);
     static QList<Word> _likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
     // The full-text step's ranked hits (no LIKE fallback); with `useKept`
     // a prefix's kept answer when it applies. Throws SqlError.
-    static QList<Word> _rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept);
-    // Prepares the search's statements on `db` ahead of the first search.
+    static QList<Word> _rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+                                      QSet<qint64> *unread = nullptr);
+    // Prepares the search's statements and reads its indexes' pages on `db` before the first search.
     static void _warmSearchStatements(SqlConnection &db);
     // Stored words whose text is a base form of the query, at most five
     // rows, split by where the base came from (see LemmaService::Bases).

@@ -51,6 +51,12 @@ const QString separatorClass = QStringLiteral("[；;，,、/ ]");
 // words. The result is what a single statement selecting w.* would give.
 // Every ORDER BY ends with the id, so words that tie on every other key keep
 // their stored order.
+//
+// A parameter standing bare as the pattern of a LIKE or GLOB in a WHERE
+// clause makes SQLite prepare the statement again at each new value (it may
+// plan the pattern's fixed start as an index range), which costs more than
+// running it. Those patterns go through CAST(? AS TEXT): the same text, a
+// plan made once. The ranges the index can use are given as their own terms.
 
 // Exact word, then words beginning with the query, then words containing it,
 // then the rest; single words before phrases, shorter words first, then the
@@ -70,7 +76,7 @@ const QString ftsSearchSql = withNames(
 const char *leadingWordsTemplate =
     "SELECT {id} AS id, {text} AS word, CASE WHEN {text} = ?1 COLLATE NOCASE THEN 0 ELSE 1 END AS cat, "
     "CASE WHEN {text} LIKE '% %' THEN 1 ELSE 0 END AS phrase, LENGTH({text}) AS len FROM {word} "
-    "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE ?4 ESCAPE '\\' ";
+    "WHERE {text} >= ?2 COLLATE NOCASE AND {text} < ?3 COLLATE NOCASE AND {text} LIKE CAST(?4 AS TEXT) ESCAPE '\\' ";
 // The key of the limit-th of them (none when there are fewer).
 const QString leadingBoundarySql = withNames(leadingWordsTemplate)
     + QStringLiteral("ORDER BY cat, phrase, len LIMIT 1 OFFSET ?5");
@@ -99,8 +105,9 @@ const char *likeSearchTemplate =
     "CASE WHEN INSTR({definition}, '. ') BETWEEN 1 AND 9 "
     "THEN SUBSTR({definition}, INSTR({definition}, '. ') + 2) ELSE {definition} END AS gloss "
     "FROM {word} {candidates}) c "
-    "WHERE c.word LIKE ?2 ESCAPE '\\' OR c.word LIKE ?3 ESCAPE '\\' OR c.definition LIKE ?3 ESCAPE '\\' "
-    "OR EXISTS (SELECT 1 FROM {wordDefinition} d WHERE d.{wordId} = c.id AND d.{tranCn} LIKE ?3 ESCAPE '\\') "
+    "WHERE c.word LIKE CAST(?2 AS TEXT) ESCAPE '\\' OR c.word LIKE CAST(?3 AS TEXT) ESCAPE '\\' "
+    "OR c.definition LIKE CAST(?3 AS TEXT) ESCAPE '\\' OR EXISTS (SELECT 1 FROM {wordDefinition} d "
+    "WHERE d.{wordId} = c.id AND d.{tranCn} LIKE CAST(?3 AS TEXT) ESCAPE '\\') "
     "ORDER BY CASE WHEN c.word = ?1 COLLATE NOCASE THEN 0 "
     "WHEN c.word LIKE ?2 ESCAPE '\\' THEN 1 "
     "WHEN c.word LIKE ?3 ESCAPE '\\' THEN 2 "
@@ -131,6 +138,20 @@ QString lemmaSearchSql(qsizetype candidates)
                      "WHERE {text} COLLATE NOCASE IN (%1) ORDER BY {id} LIMIT ?")
         .arg(marks.join(u','));
 }
+
+// Every page of the indexes a search walks, read once by the start-up
+// check: the full-text index, its row sizes, the word index and the kept
+// answers (the last ones read stay in the page cache). Nothing of it is
+// kept but the pages. On a fresh connection each page a search reads needs
+// new memory for the cache, whose first touch (on a virtual machine) costs
+// more than reading the page; after this read the cache is full, and a
+// search's pages reuse its memory.
+const QStringList warmPagesSql = {
+    withNames("SELECT SUM(LENGTH(block)) FROM {ftsData}"),
+    withNames("SELECT SUM(LENGTH(sz)) FROM {fts}_docsize"),
+    withNames("SELECT SUM(LENGTH({text})) FROM {word} WHERE {text} >= '' COLLATE NOCASE"),
+    withNames("SELECT SUM(LENGTH(ids)) FROM {top}"),
+};
 
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
 const QString wordsByIdSql = withNames("SELECT * FROM {word} WHERE {id} IN (SELECT value FROM json_each(?1))");
@@ -288,6 +309,29 @@ QList<Word> readFullWords(SqlConnection &db, const QList<Word> &hits)
     return words;
 }
 
+// Reads the definitions left out of `hits` (their ids in `unread`) where
+// one of `others` has the same text: merging them keeps the richer one.
+void readDefinitionsShared(SqlConnection &db, QList<Word> &hits, const QSet<qint64> &unread, const QList<Word> &others)
+{
+    QSet<QString> texts;
+    for (const Word &other : others)
+        texts.insert(other.word.toLower());
+    QList<qint64> ids;
+    for (const Word &hit : std::as_const(hits)) {
+        if (hit.id && unread.contains(*hit.id) && texts.contains(hit.word.toLower()))
+            ids << *hit.id;
+    }
+    if (ids.isEmpty())
+        return;
+    QHash<qint64, QString> definitionOf;
+    for (const Word &read : readHits(db.query(definitionsOfSql, {idsJson(ids)})))
+        definitionOf.insert(*read.id, read.definition);
+    for (Word &hit : hits) {
+        if (hit.id && definitionOf.contains(*hit.id))
+            hit.definition = definitionOf.value(*hit.id);
+    }
+}
+
 QList<Word> firstOf(QList<Word> words, int limit)
 {
     if (words.size() > limit)
@@ -354,10 +398,12 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
     return inSearchDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
         const bool useGrams = index.candidatesInStep(db);
-        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams)), limit);
+        QSet<qint64> unread;
+        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams, &unread)), limit);
         if (!cjk) {
             const LemmaHits lemma = _searchByLemma(db, trimmed);
             if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
+                readDefinitionsShared(db, hits, unread, lemma.fromTable + lemma.fromRules);
                 // A base the lemma table lists is the word's own base ("went"
                 // gives go); one a suffix rule made is a guess that often
                 // hits another word ("mother" gives moth), so the word as
@@ -390,7 +436,8 @@ namespace {
 // relevance and id. Only the words whose keys reach the limit-th word's key
 // need their relevance. A word the index does not match after all (which
 // the reasoning above rules out) sends the caller to the full statement.
-std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, const QString &match, int limit)
+std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, const QString &match, int limit,
+                                           QSet<qint64> *unread)
 {
     // Each piece needs a character the index keeps as part of a token.
     for (const QString &piece : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
@@ -415,6 +462,7 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     struct Candidate
     {
         qint64 id;
+        QString text;
         qint64 cat;
         qint64 phrase;
         qint64 len;
@@ -425,9 +473,9 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     candidates.reserve(leading.size());
     for (const Row &row : leading) {
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        candidates.append({id, row.value(QStringLiteral("cat")).toLongLong(),
-                           row.value(QStringLiteral("phrase")).toLongLong(),
-                           row.value(QStringLiteral("len")).toLongLong(), 0.0});
+        candidates.append(
+            {id, row.value(QStringLiteral("word")).toString(), row.value(QStringLiteral("cat")).toLongLong(),
+             row.value(QStringLiteral("phrase")).toLongLong(), row.value(QStringLiteral("len")).toLongLong(), 0.0});
         ids << id;
     }
     QHash<qint64, double> rankOf;
@@ -445,15 +493,40 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     if (candidates.size() > limit)
         candidates.resize(limit);
 
-    QList<qint64> kept;
-    for (const Candidate &candidate : std::as_const(candidates))
-        kept << candidate.id;
+    // Merging duplicates keeps the richest definition of a text, so only the
+    // words that share their text with another need theirs now; with
+    // `unread`, the others' come with the whole rows read at the end.
+    QHash<QString, int> sameText;
+    if (unread) {
+        for (const Candidate &candidate : std::as_const(candidates))
+            ++sameText[candidate.text.toLower()];
+    }
+    const auto unique = [&](const Candidate &candidate) {
+        return unread && sameText.value(candidate.text.toLower()) == 1;
+    };
+    QList<qint64> toRead;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (!unique(candidate))
+            toRead << candidate.id;
+    }
     QHash<qint64, Word> byId;
-    for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(kept)})))
-        byId.insert(*hit.id, hit);
+    if (!toRead.isEmpty()) {
+        for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(toRead)})))
+            byId.insert(*hit.id, hit);
+    }
     QList<Word> hits;
-    for (const qint64 id : std::as_const(kept))
-        hits << byId.value(id);
+    hits.reserve(candidates.size());
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        if (unique(candidate)) {
+            Word hit;
+            hit.id = candidate.id;
+            hit.word = candidate.text;
+            hits << hit;
+            unread->insert(candidate.id);
+        } else {
+            hits << byId.value(candidate.id);
+        }
+    }
     return hits;
 }
 
@@ -500,13 +573,14 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
 
 } // namespace
 
-QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
+QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
+                                       QSet<qint64> *unread)
 {
     if (_hasCjk(query))
         return _likeSearch(db, query, limit, useGrams);
     QList<Word> hits;
     try {
-        hits = _rankedFtsHits(db, query, limit, true);
+        hits = _rankedFtsHits(db, query, limit, true, unread);
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
@@ -517,14 +591,15 @@ QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, 
     return hits;
 }
 
-QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept)
+QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+                                           QSet<qint64> *unread)
 {
     const QString t = query.trimmed();
     if (useKept) {
         if (std::optional<QList<Word>> kept = keptPrefixHits(db, t, limit))
             return *kept;
     }
-    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit))
+    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit, unread))
         return *leading;
     const QString literal = likeLiteral(t);
     return readHits(db.query(
@@ -615,6 +690,8 @@ void WordRepository::_warmSearchStatements(SqlConnection &db)
         params << 1;
         quietly([&] { db.query(lemmaSearchSql(bases), params); });
     }
+    for (const QString &sql : warmPagesSql)
+        quietly([&] { db.query(sql); });
 }
 
 WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)

@@ -625,7 +625,7 @@ QString WordSearchIndex::candidateMatch(const QString &query)
 QFuture<void> WordRepository::ensureFtsIndex()
 {
     // Once the index is known, the first search of the session finds its
-    // statements ready.
+    // statements ready and the page cache filled with the indexes' pages.
     return m_searchIndex.ensureFilled()
         .then([] { return inDatabase([](SqlConnection &db) { _warmSearchStatements(db); }); })
         .unwrap()

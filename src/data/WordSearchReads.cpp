@@ -136,4 +136,33 @@ void enqueue(const QString &path, std::function<void(SqlConnection &)> task)
     Reader::instance().enqueue(path, std::move(task));
 }
 
+ReadScope::ReadScope(SqlConnection &connection)
+    : m_connection(connection)
+{
+    if (connection.inTransaction())
+        return;
+    try {
+        connection.execute(QStringLiteral("BEGIN"));
+        m_began = true;
+    } catch (const SqlError &) {
+        // The statements then each read on their own, as without the scope.
+    }
+}
+
+ReadScope::~ReadScope()
+{
+    if (!m_began || !m_connection.inTransaction())
+        return;
+    try {
+        m_connection.execute(QStringLiteral("COMMIT"));
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search read not ended:" << error.message();
+        try {
+            m_connection.execute(QStringLiteral("ROLLBACK"));
+        } catch (const SqlError &) {
+            // Nothing was written; the next statement finds the file as it is.
+        }
+    }
+}
+
 } // namespace WordSearchReads

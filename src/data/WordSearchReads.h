@@ -33,14 +33,35 @@ bool rebuildRunning(const Database &db);
 // at a time in the order given.
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
 
+// A read transaction held for the scope of a search on the worker: its
+// statements share one view of the file and one read lock, instead of taking
+// and dropping the lock (three system calls) for each statement. Does
+// nothing inside a transaction already open.
+class ReadScope
+{
+public:
+    explicit ReadScope(SqlConnection &connection);
+    ~ReadScope();
+    ReadScope(const ReadScope &) = delete;
+    ReadScope &operator=(const ReadScope &) = delete;
+
+private:
+    SqlConnection &m_connection;
+    bool m_began = false;
+};
+
 // Runs the search `job(SqlConnection &)` on the worker of `db`, or on the
-// query-only connection while a rebuild of `db` runs. A failure comes out of the
-// future as SqlError.
+// query-only connection while a rebuild of `db` runs; one read transaction
+// each. A failure comes out of the future as SqlError.
 template <typename F> auto run(const DatabasePtr &db, F &&job)
 {
     using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
-    if (!rebuildRunning(*db))
-        return db->run(std::forward<F>(job));
+    if (!rebuildRunning(*db)) {
+        return db->run([job = std::forward<F>(job)](SqlConnection &connection) mutable {
+            const ReadScope scope(connection);
+            return job(connection);
+        });
+    }
     auto promise = std::make_shared<QPromise<R>>();
     auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     QFuture<R> future = promise->future();

@@ -191,6 +191,21 @@ TEST_F(WordSearchTest, KeepsTheLimit)
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
+// More words begin with "apple" than the search reads for two hits, so it
+// ranks them from the word index: the repeated text still keeps its richest
+// entry, and every hit comes back whole.
+TEST_F(WordSearchTest, PrefixOfManyWordsKeepsTheRichestEntryAndWholeWords)
+{
+    addFruit();
+    rebuild();
+    const QList<Word> found = search(QStringLiteral("apple"), 2);
+    ASSERT_EQ(texts(found), list({"Apple", "applesauce"}));
+    EXPECT_EQ(*found.at(0).id, m_richApple);
+    EXPECT_EQ(found.at(0).definition, QStringLiteral("n. 苹果；苹果树"));
+    EXPECT_EQ(found.at(1).definition, QStringLiteral("n. 苹果酱"));
+    EXPECT_EQ(found.at(1).bookId, QStringLiteral("CET4_3"));
+}
+
 TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
 {
     addWord("runner", "n. 跑步者");
