@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -490,8 +491,16 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
     std::optional<qint64> cover;
     // One transaction: searches never see a half-filled index, and a failed
     // fill leaves the previous index as it was.
-    db.transaction([&db, &cover] {
-        GramsAside aside(db.path());
+    // The candidate index is filled aside only where a second connection
+    // sees the same words: a database file, with no writes of a caller's
+    // transaction still pending.
+    const QString path = db.path();
+    const bool fillAside = !db.inTransaction() && !path.isEmpty() && path != QLatin1String(":memory:")
+        && !path.startsWith(QLatin1String("file:"));
+    db.transaction([&db, &cover, &path, fillAside] {
+        std::optional<GramsAside> aside;
+        if (fillAside)
+            aside.emplace(path);
         try {
             db.transaction([&db] {
                 db.execute(dropFtsSql);
@@ -505,7 +514,8 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
         db.execute(optimizeFtsSql);
         std::optional<qint64> built;
         try {
-            built = aside.wait();
+            if (aside)
+                built = aside->wait();
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search candidate index not built aside, filled here:" << error.message();
         }
@@ -515,7 +525,7 @@ std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
                 db.execute(dropGramsSql);
                 if (built) {
                     db.execute(createGramsSql);
-                    aside.copyInto(db);
+                    aside->copyInto(db);
                     cover = *built;
                 } else {
                     createGrams(db);
