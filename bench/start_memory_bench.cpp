@@ -9,13 +9,13 @@
 // otherwise the profile the first start filled. KORVANE_BENCH_SKIP_FIRST=1
 // skips the first start (it takes a minute or more).
 
+#include "AppProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -93,25 +93,13 @@ struct StartResult
 // has gone quiet.
 template <typename Done> std::optional<StartResult> measureStart(const QString &profile, Done done)
 {
-    const QString app = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../korvane_words"));
-    if (!QFileInfo(app).isExecutable()) {
-        std::fprintf(stderr, "no executable at %s\n", qPrintable(app));
-        return std::nullopt;
-    }
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(app, {QStringLiteral("--profile"), profile});
-    if (!process.waitForStarted()) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(app));
+    if (!AppProcess::start(process, profile))
         return std::nullopt;
-    }
     const qint64 pid = process.processId();
     std::optional<StartResult> result;
     double windowCpu = cpuMs(pid);
@@ -139,24 +127,8 @@ template <typename Done> std::optional<StartResult> measureStart(const QString &
     }
     if (!result)
         std::fprintf(stderr, "the start did not settle within %d s\n", timeoutMs / 1000);
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    AppProcess::stop(process);
     return result;
-}
-
-bool copyStore(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    bool copied = true;
-    for (const char *name : {"korvane_words.db", "preferences.ini"}) {
-        const QString target = QDir(to).filePath(QString::fromLatin1(name));
-        QFile::remove(target);
-        copied = QFile::copy(QDir(from).filePath(QString::fromLatin1(name)), target) && copied;
-    }
-    return copied;
 }
 
 } // namespace
@@ -183,7 +155,7 @@ int main(int argc, char **argv)
 
     const QString given = qEnvironmentVariable("KORVANE_BENCH_STORE");
     const QString source = given.isEmpty() ? first : given;
-    if (!copyStore(source, second)) {
+    if (!AppProcess::copyStore(source, second)) {
         std::fprintf(stderr, "no full store at %s\n", qPrintable(source));
         return 1;
     }

@@ -10,13 +10,12 @@
 // its time is the first start's import as the learner waits for it.
 // KORVANE_BENCH_SKIP_FIRST=1 skips the first start.
 
+#include "AppProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,20 +32,12 @@ const QByteArray firstFrameLine = "home: first frame shown";
 // home screen's first frame; nothing when it exits or times out first.
 std::optional<double> timeToHome(const QString &profile)
 {
-    const QString app = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../korvane_words"));
-    if (!QFileInfo(app).isExecutable()) {
-        std::fprintf(stderr, "no executable at %s\n", qPrintable(app));
-        return std::nullopt;
-    }
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    process.start(app, {QStringLiteral("--profile"), profile});
+    if (!AppProcess::start(process, profile))
+        return std::nullopt;
     std::optional<double> result;
     QByteArray seen;
     while (!result && timer.elapsed() < timeoutMs) {
@@ -61,24 +52,8 @@ std::optional<double> timeToHome(const QString &profile)
     }
     if (!result)
         std::fprintf(stderr, "the home screen did not show (exit code %d)\n", process.exitCode());
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    AppProcess::stop(process);
     return result;
-}
-
-bool copyStore(const QString &from, const QString &to)
-{
-    QDir(to).removeRecursively();
-    QDir().mkpath(to);
-    bool copied = true;
-    for (const char *name : {"korvane_words.db", "preferences.ini"}) {
-        const QString source = QDir(from).filePath(QString::fromLatin1(name));
-        copied = QFile::copy(source, QDir(to).filePath(QString::fromLatin1(name))) && copied;
-    }
-    return copied;
 }
 
 } // namespace
@@ -107,7 +82,7 @@ int main(int argc, char **argv)
     QList<double> millis;
     for (int i = 0; i < rounds; ++i) {
         const QString profile = QDir(dir.path()).filePath(QStringLiteral("later"));
-        if (!copyStore(store, profile)) {
+        if (!AppProcess::copyStore(store, profile)) {
             std::fprintf(stderr, "no full store at %s\n", qPrintable(store));
             return 1;
         }
