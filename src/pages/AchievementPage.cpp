@@ -1,5 +1,6 @@
 #include "pages/AchievementPage.h"
 
+#include "core/Preferences.h"
 #include "pages/achievements/AchievementParts.h"
 #include "providers/achievements/AchievementGroups.h"
 #include "services/AchievementService.h"
@@ -57,6 +58,12 @@ AchievementPage::AchievementPage(QWidget *parent)
     column->addWidget(m_body, 1);
 
     load();
+    if (Preferences::isOpen()) {
+        connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &name) {
+            if (name == PrefKeys::achievementsUnlocked.name)
+                load();
+        });
+    }
 }
 
 AchievementPage::~AchievementPage() = default;
@@ -78,12 +85,17 @@ QString AchievementPage::errorText() const
 
 void AchievementPage::load()
 {
-    whenFinished(m_service->init(), this, [this](QFuture<void> started) {
+    const int serial = ++m_loadSerial;
+    whenFinished(m_service->init(), this, [this, serial](QFuture<void> started) {
+        if (serial != m_loadSerial)
+            return;
         if (const auto failure = futureFailure(started)) {
             showError(describeError(failure));
             return;
         }
-        whenFinished(m_service->getAllWithStatus(), this, [this](QFuture<QList<AchievementStatus>> done) {
+        whenFinished(m_service->getAllWithStatus(), this, [this, serial](QFuture<QList<AchievementStatus>> done) {
+            if (serial != m_loadSerial)
+                return;
             if (const auto failure = futureFailure(done)) {
                 showError(describeError(failure));
                 return;
@@ -101,8 +113,17 @@ void AchievementPage::showError(const QString &text)
     emit loaded();
 }
 
+void AchievementPage::clearItems()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 void AchievementPage::showItems(const QList<AchievementStatus> &items)
 {
+    clearItems();
     QWidget *content = m_list->parentWidget();
     m_list->addWidget(new AchievementHeader(AchievementGroups::unlockedCount(items),
                                             int(AchievementDefinition::all().size()), content));

@@ -67,6 +67,20 @@ TEST_F(AchievementPageTest, SomeUnlockedShowTheirCheckAndCountInTheHeader)
     EXPECT_FALSE(card(QStringLiteral("fifty_words"))->showsCheck());
 }
 
+TEST_F(AchievementPageTest, AnUnlockStoredWhileOpenShowsWithoutLeaving)
+{
+    unlock({QStringLiteral("first_word")});
+    start();
+    EXPECT_EQ(header()->countText(), QStringLiteral("1 / 23 已解锁"));
+    // A check that was still running when the page opened stores its unlock.
+    unlock({QStringLiteral("first_word"), QStringLiteral("first_test")});
+    ASSERT_TRUE(waitUntil([&] { return header()->countText() == QStringLiteral("2 / 23 已解锁"); }));
+    EXPECT_TRUE(card(QStringLiteral("first_test"))->showsCheck());
+    EXPECT_EQ(cards().size(), 23);
+    EXPECT_EQ(window->findChildren<AchievementHeader *>().size(), 1);
+    EXPECT_TRUE(page->errorText().isEmpty());
+}
+
 TEST_F(AchievementPageTest, EverythingUnlockedFillsTheHeaderAndShowsNoProgress)
 {
     QStringList ids;

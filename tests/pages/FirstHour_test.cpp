@@ -389,8 +389,13 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     ASSERT_TRUE(waitUntil([&] { return top() == home(); }));
     EXPECT_EQ(words().currentBook(), kBook);
     const QString firstPosition = QStringLiteral("1 / %1").arg(bookWords);
-    ASSERT_TRUE(waitUntil([&] { return label(study, QStringLiteral("positionLabel")) == firstPosition; }))
-        << label(study, QStringLiteral("positionLabel")).toStdString();
+    // The chosen book's list replaces the list of every word, which here has
+    // the same length: the card shows again once the new one is loaded.
+    auto *studyBody = child<QStackedWidget>(study, QStringLiteral("studyBody"));
+    ASSERT_TRUE(waitUntil([&] {
+        return studyBody->currentWidget() == child(study, QStringLiteral("cardArea"))
+            && label(study, QStringLiteral("positionLabel")) == firstPosition;
+    })) << label(study, QStringLiteral("positionLabel")).toStdString();
 
     // ---- Twenty words with the keyboard: C remembers, R adds to the review
     // plan, M masters (and moves on), B puts in the word book, → moves on.
@@ -401,7 +406,9 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     QStringList wordBook;
     for (int i = 0; i < 20; ++i) {
         const QString word = wordShown();
-        ASSERT_FALSE(studied.contains(word)) << word.toStdString();
+        ASSERT_FALSE(studied.contains(word))
+            << i << " " << word.toStdString() << " after " << studied.join(u',').toStdString() << " at "
+            << label(study, QStringLiteral("positionLabel")).toStdString();
         studied << word;
         const int learned = words().learnedCount();
         if (i < 12) {
@@ -570,12 +577,19 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     AchievementPage *achievementPage = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (achievementPage = qobject_cast<AchievementPage *>(top())) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !achievementPage->isLoading(); }));
+    // A check still running when the page opened shows its unlock once stored.
+    const auto shownCount = [&] {
+        return child<AchievementHeader>(achievementPage, QStringLiteral("achievementHeader"))->countText();
+    };
+    const auto storedCount = [] {
+        return QStringLiteral("%1 / 23 已解锁").arg(Preferences::instance().get(PrefKeys::achievementsUnlocked).size());
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownCount() == storedCount(); })) << shownCount().toStdString();
     const LearnerState beforeSync = readState();
     EXPECT_TRUE(beforeSync.achievements.contains(QStringLiteral("first_word")))
         << beforeSync.achievements.join(u',').toStdString();
     const QString unlockedText = QStringLiteral("%1 / 23 已解锁").arg(beforeSync.achievements.size());
-    EXPECT_EQ(child<AchievementHeader>(achievementPage, QStringLiteral("achievementHeader"))->countText(),
-              unlockedText);
+    EXPECT_EQ(shownCount(), unlockedText);
     leave(achievementPage);
     leave(stats);
 
@@ -639,7 +653,9 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
 
     stats = openStats();
     ASSERT_NE(stats, nullptr);
-    EXPECT_EQ(statsTiles(stats), tilesBefore);
+    // The tiles follow the word provider, which reads the word book after the start.
+    EXPECT_TRUE(waitUntil([&] { return statsTiles(stats) == tilesBefore; }))
+        << statsTiles(stats).join(u'|').toStdString();
     EXPECT_EQ(label(stats, QStringLiteral("todayLearned")), todayLearned);
     QTest::mouseClick(child(stats, QStringLiteral("achievementBanner")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return (achievementPage = qobject_cast<AchievementPage *>(top())) != nullptr; }));
