@@ -169,6 +169,14 @@ void initDatabaseFactory()
                            .arg(QString::fromLatin1(sqlite3_libversion())),
                        SQLITE_ERROR);
     }
+    static std::once_flag configured;
+    std::call_once(configured, [] {
+        // Nothing here reads SQLite's memory statistics; keeping them takes one
+        // process-wide lock around every allocation SQLite makes, which
+        // connections working on several threads at once (an index rebuild)
+        // then wait on. Refused, harmlessly, when SQLite is already in use.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
     const int rc = sqlite3_initialize();
     if (rc != SQLITE_OK)
         throw SqlError(QStringLiteral("SQLite could not be initialised: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),

@@ -15,12 +15,15 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,10 +178,10 @@ std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
 // every character. (A query of one CJK character looks that character up by
 // itself; longer queries need only their pairs.)
-template <typename OnPiece> void forEachGram(const QString &text, bool singles, OnPiece &&onPiece)
+template <typename OnPiece> void forEachGram(QStringView text, bool singles, OnPiece &&onPiece)
 {
     const qsizetype size = text.size();
-    const QChar *chars = text.constData();
+    const QChar *chars = text.data();
     qsizetype i = 0;
     while (i < size) {
         qsizetype end = i;
@@ -203,16 +206,61 @@ template <typename OnPiece> void forEachGram(const QString &text, bool singles, 
     }
 }
 
-// The indexed text of one word: each of its pieces once, blank-separated,
-// ASCII folded. The index keeps only which words hold a piece (not how often
-// or where), so repeats would only give the tokenizer more to read. A piece
-// (at most three UTF-16 units) packs into one number, its units from the top
-// and its length in the lowest 16 bits, so the pieces are sorted and thinned
-// without a string each.
-QString indexGrams(const QString &text)
+// Appends the UTF-16 units of the UTF-8 `text` that matter to the pieces:
+// every character of the basic plane as itself, anything else (a character
+// beyond it, a broken sequence) as one U+FFFD, which like any other
+// character outside the pieces only ends a run.
+void appendUtf16(std::vector<QChar> &out, const unsigned char *text, int bytes)
 {
-    std::vector<quint64> keys;
-    keys.reserve(std::size_t(text.size()) * 2);
+    constexpr QChar other(0xFFFD);
+    const auto continues = [text, bytes](int at) { return at < bytes && (text[at] & 0xC0) == 0x80; };
+    int i = 0;
+    while (i < bytes) {
+        const unsigned char lead = text[i];
+        if (lead < 0x80) {
+            out.emplace_back(char16_t(lead));
+            ++i;
+        } else if (lead >= 0xC2 && lead < 0xE0 && continues(i + 1)) {
+            out.emplace_back(char16_t(((lead & 0x1F) << 6) | (text[i + 1] & 0x3F)));
+            i += 2;
+        } else if ((lead & 0xF0) == 0xE0 && continues(i + 1) && continues(i + 2)
+                   && (lead > 0xE0 || text[i + 1] >= 0xA0)) {
+            out.emplace_back(char16_t(((lead & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            out.push_back(other);
+            ++i;
+            while (continues(i))
+                ++i;
+        }
+    }
+}
+
+// Appends the UTF-8 bytes of one unit of the basic plane.
+void appendUtf8(std::string &out, char16_t unit)
+{
+    if (unit < 0x80) {
+        out += char(unit);
+    } else if (unit < 0x800) {
+        out += char(0xC0 | (unit >> 6));
+        out += char(0x80 | (unit & 0x3F));
+    } else {
+        out += char(0xE0 | (unit >> 12));
+        out += char(0x80 | ((unit >> 6) & 0x3F));
+        out += char(0x80 | (unit & 0x3F));
+    }
+}
+
+// The indexed text of one word, in UTF-8 in `out`: each of its pieces once,
+// blank-separated, ASCII folded. The index keeps only which words hold a
+// piece (not how often or where), so repeats would only give the tokenizer
+// more to read. A piece (at most three UTF-16 units) packs into one number,
+// its units from the top and its length in the lowest 16 bits, so the pieces
+// are sorted and thinned without a string each. `keys` is the caller's, so a
+// fill of many words reuses its memory.
+void indexGrams(QStringView text, std::vector<quint64> &keys, std::string &out)
+{
+    keys.clear();
     forEachGram(text, true, [&keys](QStringView piece) {
         quint64 key = 0;
         int shift = 48;
@@ -227,16 +275,58 @@ QString indexGrams(const QString &text)
     });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    QString out;
-    out.reserve(qsizetype(keys.size()) * 4);
+    out.clear();
     for (const quint64 key : keys) {
         const auto length = int(key & 0xffff);
         for (int i = 0; i < length; ++i)
-            out += QChar(char16_t(key >> (48 - 16 * i)));
-        out += u' ';
+            appendUtf8(out, char16_t(key >> (48 - 16 * i)));
+        out += ' ';
     }
-    return out;
 }
+
+// A statement of the fill's own, prepared on the raw handle: the fill binds
+// and reads its columns in place instead of through a QVariant each.
+class FillStatement
+{
+public:
+    FillStatement(SqlConnection &db, const QString &sql)
+        : m_db(db.raw())
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+    ~FillStatement() { sqlite3_finalize(m_stmt); }
+    FillStatement(const FillStatement &) = delete;
+    FillStatement &operator=(const FillStatement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    // The next row; false at the end. Throws a failure.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(rc);
+        return false;
+    }
+    // Runs a statement that returns no rows, then makes it ready for the next.
+    void run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            fail(rc);
+    }
+
+private:
+    [[noreturn]] void fail(int rc) const { throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc); }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
 
 // Creates the candidate index, ready for a fill.
 void createGrams(SqlConnection &db)
@@ -251,13 +341,30 @@ qint64 writeGrams(SqlConnection &db)
 {
     qint64 last = 0;
     // Word by word as they are read: the texts of every word would take tens
-    // of megabytes, kept by the allocator long after the fill.
-    db.forEachRowReader(wordTextsSql, {}, [&db, &last](const RowReader &row) {
-        const qint64 id = row.integer(0);
-        const QString text = row.text(1) + u'\n' + row.text(2) + u'\n' + row.text(3);
-        db.execute(insertGramsSql, {id, indexGrams(text)});
+    // of megabytes, kept by the allocator long after the fill. One set of
+    // buffers serves every word, so the fill asks the allocator for next to
+    // nothing of its own while SQLite, on this thread and the worker's,
+    // allocates as it goes.
+    FillStatement words(db, wordTextsSql);
+    FillStatement insert(db, insertGramsSql);
+    std::vector<QChar> text;
+    std::vector<quint64> keys;
+    std::string pieces;
+    while (words.next()) {
+        sqlite3_stmt *row = words.get();
+        const qint64 id = sqlite3_column_int64(row, 0);
+        text.clear();
+        for (int column = 1; column <= 3; ++column) {
+            if (column > 1)
+                text.emplace_back(u'\n');
+            appendUtf16(text, sqlite3_column_text(row, column), sqlite3_column_bytes(row, column));
+        }
+        indexGrams(QStringView(text.data(), qsizetype(text.size())), keys, pieces);
+        sqlite3_bind_int64(insert.get(), 1, id);
+        sqlite3_bind_text(insert.get(), 2, pieces.data(), int(pieces.size()), SQLITE_STATIC);
+        insert.run();
         last = std::max(last, id);
-    });
+    }
     db.execute(optimizeGramsSql);
     return last;
 }
@@ -310,18 +417,16 @@ public:
         for (const Row &table : m_side.query(gramsTablesSql)) {
             const QString name = table.value(QStringLiteral("name")).toString();
             db.execute(QStringLiteral("DELETE FROM main.%1").arg(name));
-            QString insert;
-            QVariantList values;
-            m_side.forEachRowReader(QStringLiteral("SELECT * FROM main.%1").arg(name), {}, [&](const RowReader &row) {
-                if (insert.isEmpty()) {
-                    QStringList marks(row.columnCount(), QStringLiteral("?"));
-                    insert = QStringLiteral("INSERT INTO main.%1 VALUES (%2)").arg(name, marks.join(u','));
-                }
-                values.clear();
-                for (int i = 0; i < row.columnCount(); ++i)
-                    values << row.value(i);
-                db.execute(insert, values);
-            });
+            FillStatement rows(m_side, QStringLiteral("SELECT * FROM main.%1").arg(name));
+            const int columns = sqlite3_column_count(rows.get());
+            QStringList marks(columns, QStringLiteral("?"));
+            FillStatement insert(db, QStringLiteral("INSERT INTO main.%1 VALUES (%2)").arg(name, marks.join(u',')));
+            // Each value goes over as SQLite holds it, bytes and type alike.
+            while (rows.next()) {
+                for (int i = 0; i < columns; ++i)
+                    sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(rows.get(), i));
+                insert.run();
+            }
         }
     }
 

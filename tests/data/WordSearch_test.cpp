@@ -550,6 +550,9 @@ TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
     const qint64 cabana = addWord("cabana", "n. 小屋");
     addWord("ananas", "n. 凤梨；菠萝 (pineapple)");
     addWord("Nana", "n. 奶奶 nana NANA");
+    // Letters of two UTF-8 bytes and characters beyond the basic plane (four
+    // bytes) end a run like any other character outside the pieces.
+    addWord("fizz😀buzz", "n. 天真𠀀的 naïveté");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '鸭梨')"), {pear});
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '海滨小屋')"),
             {cabana});
@@ -577,7 +580,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CandidateCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
                       CandidateCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
                       CandidateCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
-                      CandidateCase{"CjkPairsNotSideBySide", "花手", {}}),
+                      CandidateCase{"CjkPairsNotSideBySide", "花手", {}},
+                      CandidateCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", list({"fizz😀buzz"})},
+                      CandidateCase{"AsciiRunsApartAcrossACharacterBeyondTheBasicPlane", "zzb", {}},
+                      CandidateCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
+                      CandidateCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", list({"fizz😀buzz"})},
+                      CandidateCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Many words begin with "ba"; the list is cut inside a group of equal
