@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
+#include "core/LocalZone.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
@@ -504,6 +505,8 @@ int verify()
 
 int main(int argc, char **argv)
 {
+    // As the app starts: every word row read makes local dates.
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     bool samples = false;
     bool verifyOnly = false;

@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "core/LocalZone.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
@@ -61,6 +62,9 @@ int main(int argc, char *argv[])
     // Before any thread starts: the import's workers would otherwise keep an
     // arena each at its peak.
     MemoryRelease::limitArenas();
+    // Before any time is worked out: local dates then skip a look at the
+    // zone file each.
+    LocalZone::pinSystemZone();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
     AppIcon::install();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QException>
 #include <QFuture>
 #include <QHash>
@@ -64,6 +65,9 @@ public:
     qint64 integer(int column) const;
     // The column as text (a NULL gives a null string).
     QString text(int column) const;
+    // The column's UTF-8 text as SQLite holds it, valid until the next row:
+    // for a text that is decoded further without a QString in between.
+    QByteArrayView utf8(int column) const;
     // The column as SqlConnection::query gives it, and how many there are.
     QVariant value(int column) const;
     int columnCount() const;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "data/WordListKeys.h"
+#include "data/WordRows.h"
 #include "models/Schema.h"
 
 #include <QDebug>
@@ -306,6 +307,11 @@ QList<Word> readWords(SqlConnection &db, const QString &where, const QVariantLis
             word.definition = row.text(2);
             word.hasDetail = false;
         });
+        return words;
+    }
+    if (read == ListRead::All) {
+        db.forEachRowReader(WordRows::selectWhole() % where % byWord, params,
+                            [&words](const RowReader &row) { words << WordRows::readWhole(row); });
         return words;
     }
     db.forEachRowReader(selectFor(read) % where % byWord, params, [&words, read](const RowReader &row) {

@@ -4,6 +4,7 @@
 #include "data/WordRepository.h"
 
 #include "data/LemmaService.h"
+#include "data/WordRows.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
 #include "models/Schema.h"
@@ -154,7 +155,7 @@ const QStringList warmPagesSql = {
 };
 
 const QString wordByIdSql = withNames("SELECT * FROM {word} WHERE {id} = ?");
-const QString wordsByIdSql = withNames("SELECT * FROM {word} WHERE {id} IN (SELECT value FROM json_each(?1))");
+const QString wordsByIdSql = WordRows::selectWhole() + withNames(" WHERE {id} IN (SELECT value FROM json_each(?1))");
 
 // Spelling suggestions compare only words within two letters of the input's
 // length; LENGTH counts characters, which for the books' words equals the
@@ -274,18 +275,17 @@ std::optional<QString> prefixEnd(const QString &text)
     return QString::fromStdU32String(points);
 }
 
-// A ranked hit: only what ranking and merging need.
-QList<Word> readHits(const Rows &rows)
+// The ranked hits of a statement whose first columns are id, word and
+// definition: only what ranking and merging need.
+QList<Word> readHits(SqlConnection &db, const QString &sql, const QVariantList &params)
 {
     QList<Word> hits;
-    hits.reserve(rows.size());
-    for (const Row &row : rows) {
-        Word hit;
-        hit.id = row.value(QStringLiteral("id")).toLongLong();
-        hit.word = row.value(QStringLiteral("word")).toString();
-        hit.definition = row.value(QStringLiteral("definition")).toString();
-        hits << hit;
-    }
+    db.forEachRowReader(sql, params, [&hits](const RowReader &row) {
+        Word &hit = hits.emplaceBack();
+        hit.id = row.integer(0);
+        hit.word = row.text(1);
+        hit.definition = row.text(2);
+    });
     return hits;
 }
 
@@ -296,15 +296,21 @@ QList<Word> readFullWords(SqlConnection &db, const QList<Word> &hits)
     ids.reserve(hits.size());
     for (const Word &hit : hits)
         ids << *hit.id;
-    QHash<qint64, Row> rowOf;
-    for (Row &row : db.query(wordsByIdSql, {idsJson(ids)}))
-        rowOf.insert(row.value(QStringLiteral("id")).toLongLong(), std::move(row));
+    QList<Word> read;
+    read.reserve(ids.size());
+    QHash<qint64, qsizetype> placeOf;
+    placeOf.reserve(ids.size());
+    db.forEachRowReader(wordsByIdSql, {idsJson(ids)}, [&](const RowReader &row) {
+        Word word = WordRows::readWhole(row);
+        placeOf.insert(word.id.value_or(-1), read.size());
+        read << std::move(word);
+    });
     QList<Word> words;
     words.reserve(hits.size());
     for (const qint64 id : std::as_const(ids)) {
-        const auto row = rowOf.constFind(id);
-        if (row != rowOf.constEnd())
-            words << Word::fromMap(*row);
+        const auto place = placeOf.constFind(id);
+        if (place != placeOf.constEnd())
+            words << std::move(read[*place]);
     }
     return words;
 }
@@ -324,7 +330,7 @@ void readDefinitionsShared(SqlConnection &db, QList<Word> &hits, const QSet<qint
     if (ids.isEmpty())
         return;
     QHash<qint64, QString> definitionOf;
-    for (const Word &read : readHits(db.query(definitionsOfSql, {idsJson(ids)})))
+    for (const Word &read : readHits(db, definitionsOfSql, {idsJson(ids)}))
         definitionOf.insert(*read.id, read.definition);
     for (Word &hit : hits) {
         if (hit.id && definitionOf.contains(*hit.id))
@@ -511,7 +517,7 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     }
     QHash<qint64, Word> byId;
     if (!toRead.isEmpty()) {
-        for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(toRead)})))
+        for (const Word &hit : readHits(db, definitionsOfSql, {idsJson(toRead)}))
             byId.insert(*hit.id, hit);
     }
     QList<Word> hits;
@@ -558,7 +564,7 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
     if (ids.size() > limit)
         ids.resize(limit);
     QHash<qint64, Word> byId;
-    for (const Word &hit : readHits(db.query(definitionsOfSql, {idsJson(ids)})))
+    for (const Word &hit : readHits(db, definitionsOfSql, {idsJson(ids)}))
         byId.insert(*hit.id, hit);
     QList<Word> hits;
     hits.reserve(ids.size());
@@ -602,8 +608,8 @@ QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &que
     if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit, unread))
         return *leading;
     const QString literal = likeLiteral(t);
-    return readHits(db.query(
-        ftsSearchSql, {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit}));
+    return readHits(db, ftsSearchSql,
+                    {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
 }
 
 QString WordRepository::_buildFtsQuery(const QString &query)
@@ -650,12 +656,12 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
     const QString pieces = useGrams ? WordSearchIndex::candidateMatch(q) : QString();
     if (!pieces.isEmpty()) {
         try {
-            return readHits(db.query(likeSearchByGramsSql, params + QVariantList{pieces}));
+            return readHits(db, likeSearchByGramsSql, params + QVariantList{pieces});
         } catch (const SqlError &error) {
             qWarning().noquote() << "Search candidate index failed, scanning the words:" << error.message();
         }
     }
-    return readHits(db.query(likeSearchSql, params));
+    return readHits(db, likeSearchSql, params);
 }
 
 void WordRepository::_warmSearchStatements(SqlConnection &db)
@@ -707,7 +713,7 @@ WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, cons
         for (const QString &candidate : candidates)
             params << candidate;
         params << rows;
-        return readHits(db.query(lemmaSearchSql(candidates.size()), params));
+        return readHits(db, lemmaSearchSql(candidates.size()), params);
     };
     LemmaHits hits;
     hits.fromTable = lookUp(bases.fromTable, maxLemmaHits);

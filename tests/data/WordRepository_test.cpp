@@ -203,6 +203,59 @@ TEST_F(WordRepositoryTest, CardColumnsKeepEverythingButTheDetail)
               texts(await(repo.getWordsByBook(QStringLiteral("CET4_3"), true))));
 }
 
+// Whole rows are read column by column; each word must be the one the row's
+// map gives, whether the row takes the direct way or, holding a kind the
+// table does not declare, the map's.
+TEST_F(WordRepositoryTest, WholeRowsReadByColumnAreTheWordsOfTheirMaps)
+{
+    const QString detail = QStringLiteral(
+        R"({"definitions":[{"pos":"n","tranCn":"苹果"}],"sentences":[{"en":"An apple.","cn":"一个苹果。"}],)"
+        R"("mnemonic":"ap + ple"})");
+    addWord(QStringLiteral("apple"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), detail},
+             {QStringLiteral("us_phonetic"), QStringLiteral("ˈæpl")},
+             {QStringLiteral("uk_phonetic"), QStringLiteral("ˈæpəl")},
+             {QStringLiteral("is_in_wordbook"), 1},
+             {QStringLiteral("is_mastered"), 2},
+             {QStringLiteral("last_reviewed_at"), 1'700'000'000},
+             {QStringLiteral("review_count"), 3},
+             {QStringLiteral("memory_level"), 2},
+             {QStringLiteral("data_version"), 4},
+             {QStringLiteral("source"), QStringLiteral("custom")},
+             {QStringLiteral("original_book_id"), QStringLiteral("CET6_3")}});
+    addWord(QStringLiteral("broken"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), QStringLiteral("{not json")}});
+    addWord(QStringLiteral("bare"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("source"), QVariant()},
+             {QStringLiteral("uk_phonetic"), QStringLiteral("beə")},
+             {QStringLiteral("review_count"), QVariant()},
+             {QStringLiteral("data_version"), QVariant()}});
+    addWord(QStringLiteral("empty"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), QStringLiteral("")},
+             {QStringLiteral("us_phonetic"), QStringLiteral("")},
+             {QStringLiteral("uk_phonetic"), QStringLiteral("ˈemp")}});
+    // Kinds the table does not declare: the map's way.
+    addWord(QStringLiteral("texted"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("created_at"), QStringLiteral("2024-01-02T03:04:05")},
+             {QStringLiteral("detail_json"), detail}});
+    addWord(QStringLiteral("numbered"), QStringLiteral("CET4_3"), {{QStringLiteral("book_id"), 7}});
+
+    const QList<Word> words = await(repo.getAllWords());
+    ASSERT_EQ(words.size(), 6);
+    for (const Word &word : words) {
+        SCOPED_TRACE(word.word.toStdString());
+        const Word expected = Word::fromMap(wordRow(*word.id));
+        EXPECT_EQ(word.toMap(), expected.toMap());
+        EXPECT_EQ(word.phonetic, expected.phonetic);
+        EXPECT_EQ(word.createdAt, expected.createdAt);
+        EXPECT_EQ(word.lastReviewedAt, expected.lastReviewedAt);
+        EXPECT_EQ(word.detail->toJson(), expected.detail->toJson());
+        EXPECT_EQ(word.detail->isEmpty(), expected.detail->isEmpty());
+        EXPECT_TRUE(word.hasDetail);
+    }
+    EXPECT_EQ(words.first().detail->definitions.value(0).tranCn, QStringLiteral("苹果"));
+}
+
 // Lists read as texts hold the same rows in the same order, with only id,
 // word and definition filled in.
 TEST_F(WordRepositoryTest, TextColumnsGiveTheSameRowsWithIdWordAndDefinition)
