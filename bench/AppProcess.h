@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,16 +48,24 @@ inline void stop(QProcess &process)
     }
 }
 
-// Copies a full store's database and preferences into the folder `to`,
-// replacing what is there.
+// Copies a profile folder into the folder `to`, replacing what is there:
+// every file a real profile holds (the word store, the slang store,
+// preferences, kept audio ...), so a start on the copy is the later start a
+// user makes, with nothing imported again. False when the folder has no word
+// store or a file could not be copied.
 inline bool copyStore(const QString &from, const QString &to)
 {
-    QDir().mkpath(to);
+    const QDir source(from);
+    if (!QFileInfo(source.filePath(QStringLiteral("korvane_words.db"))).isFile())
+        return false;
+    QDir(to).removeRecursively();
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     bool copied = true;
-    for (const char *name : {"korvane_words.db", "preferences.ini"}) {
-        const QString target = QDir(to).filePath(QString::fromLatin1(name));
-        QFile::remove(target);
-        copied = QFile::copy(QDir(from).filePath(QString::fromLatin1(name)), target) && copied;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        copied = QFile::copy(file, target) && copied;
     }
     return copied;
 }

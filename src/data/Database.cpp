@@ -239,6 +239,18 @@ void SqlConnection::releaseMemory()
         sqlite3_db_release_memory(m_db);
 }
 
+void SqlConnection::reloadSchema()
+{
+    if (!m_db || inTransaction())
+        return;
+    // A prepared statement holds the tables it reads, so they go first.
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    // "RESET" turns schema writing off, as it is, and drops the schema read.
+    sqlite3_exec(m_db, "PRAGMA writable_schema=RESET", nullptr, nullptr, nullptr);
+}
+
 bool SqlConnection::inTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;

@@ -127,6 +127,10 @@ public:
     // Frees the page cache's unused pages (later reads take them from the file
     // again); the prepared statements stay.
     void releaseMemory();
+    // Finalises the cached statements and has SQLite read the schema again
+    // at the next statement: the objects it keeps for the tables (a full-text
+    // table's write buffers among them) are let go. Outside a transaction only.
+    void reloadSchema();
     bool inTransaction() const;
 
     // The raw handle (opened on demand), for what the methods above do not cover.

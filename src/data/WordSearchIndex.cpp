@@ -504,6 +504,11 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
                   state->gramsCover = cover;
               }
               keepPrefixAnswers(connection, true);
+              // The fill leaves the index's write buffer (2 MB of hash slots on
+              // the shipped store) with the table's object on this connection
+              // until the schema is read again. Its statements are prepared
+              // anew after a fill in any case, as the fill changed the schema.
+              connection.reloadSchema();
           } else {
               checkGrams(connection, state);
               keepPrefixAnswers(connection, false);

@@ -184,10 +184,10 @@ void SpeechEngineThread::setPitch(double pitch)
     postSetting(pitch, &SpeechEngine::setPitch);
 }
 
-// Settings made before the engine is up are applied when it comes up.
+// Settings made before the engine is up are applied when it comes up; they
+// do not start it: the first text does.
 void SpeechEngineThread::postSetting(double value, void (SpeechEngine::*set)(double))
 {
-    ensureStarted();
     if (m_state == State::Up)
         post([value, set](SpeechEngine &engine) { (engine.*set)(value); });
 }
@@ -225,7 +225,9 @@ void SpeechEngineThread::speak(const QString &languageTag, const QString &text, 
 
 void SpeechEngineThread::stop()
 {
-    ensureStarted();
+    // An engine never asked for anything has nothing to stop.
+    if (m_state == State::Idle)
+        return;
     if (m_state == State::Up) {
         post([](SpeechEngine &engine) { engine.stop(); });
         return;

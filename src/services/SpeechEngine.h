@@ -80,7 +80,9 @@ public:
         std::chrono::milliseconds answer{3000};
     };
 
-    // `factory` runs on the engine thread, which starts at the first call.
+    // `factory` runs on the engine thread, which starts at the first text:
+    // the platform engine costs memory and may block, so settings and stops
+    // before then are only kept.
     SpeechEngineThread(Factory factory, const Deadlines &deadlines, QObject *parent = nullptr);
     ~SpeechEngineThread() override;
 
@@ -103,7 +105,7 @@ signals:
     void failed(const QString &message);
 
 private:
-    // Idle until the first call; Late once the start-up deadline has passed
+    // Idle until the first text; Late once the start-up deadline has passed
     // without an engine (it may still come up); Unavailable when making the
     // engine failed.
     enum class State { Idle, Starting, Late, Up, Unavailable };

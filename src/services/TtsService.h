@@ -60,7 +60,7 @@ public:
     };
 
     // `makeEngine` runs on the speech thread, which starts when the service
-    // first needs the engine (init() at start-up).
+    // first falls back to system speech; init() only records the settings.
     TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::Factory makeEngine, const Options &options,
                QObject *parent = nullptr);
     ~TtsService() override;

@@ -333,11 +333,39 @@ TEST_F(TtsServiceTest, InitAppliesSpeechSettingsOnce)
     EXPECT_TRUE(tts->isInitialised());
     // The engine runs what it is given in order, so once it has seen a later
     // stop() it has seen every setting.
+    player->failOnPlay = QStringLiteral("offline");
+    QFuture<void> call = tts->speakEnglish(QStringLiteral("apple"));
+    ASSERT_TRUE(spokenCount(1));
     tts->stop();
     ASSERT_TRUE(waitUntil([&] { return speech->stops() == 1; }));
+    EXPECT_NO_THROW(await(call));
     const QList<QPair<QString, double>> expected{
         {QStringLiteral("rate"), 0.45}, {QStringLiteral("volume"), 0.9}, {QStringLiteral("pitch"), 1.0}};
-    EXPECT_EQ(speech->settings(), expected);
+    EXPECT_EQ(speech->settings(), expected) << "set once, before the first text";
+}
+
+TEST_F(TtsServiceTest, SystemSpeechStartsWithItsFirstText)
+{
+    make();
+    tts->init();
+    tts->stop();
+    // Word audio that plays needs no engine either.
+    QFuture<void> played = tts->speakEnglish(QStringLiteral("pear"));
+    player->finishPlayback();
+    await(played);
+    EventLoopTicker ticker;
+    ASSERT_TRUE(ticker.keepsTurning());
+    EXPECT_EQ(SpeechEngineThread::runningThreads(), 0) << "no engine thread until system speech is needed";
+    EXPECT_EQ(speech->liveEngines(), 0);
+    EXPECT_EQ(speech->stops(), 0);
+
+    player->failOnPlay = QStringLiteral("offline");
+    QFuture<void> call = tts->speakEnglish(QStringLiteral("apple"));
+    ASSERT_TRUE(spokenCount(1));
+    EXPECT_EQ(speech->liveEngines(), 1);
+    EXPECT_EQ(speech->settings().size(), 3) << "the settings made before reach the engine ahead of the text";
+    speech->finishSpeaking();
+    EXPECT_NO_THROW(await(call));
 }
 
 TEST_F(TtsServiceTest, BeforeInitCompletionIsNotHeardAndTheCallEndsAtItsLimit)
@@ -455,8 +483,8 @@ TEST_P(TtsPlaybackTest, StopReleasesTheWaitingCall)
     QFuture<void> call = speakCase();
     tts->stop();
     EXPECT_TRUE(call.isFinished());
-    EXPECT_TRUE(waitUntil([&] { return speech->stops() == 1; }));
     EXPECT_EQ(player->stops, 2);
+    EXPECT_EQ(speech->liveEngines(), 0) << "an engine that never spoke is not started to be stopped";
     EXPECT_TRUE(speech->spoken().isEmpty());
 }
 
@@ -853,12 +881,11 @@ TEST_P(TtsSpeechTeardownTest, ReturnsWithoutWaitingForAStuckEngine)
     make();
     tts->init();
     EventLoopTicker ticker;
-    if (step == Step::Speaking) {
-        player->failOnPlay = QStringLiteral("offline");
-        tts->speakEnglish(QStringLiteral("apple"));
-    }
+    // The first text starts the engine.
+    player->failOnPlay = QStringLiteral("offline");
+    tts->speakEnglish(QStringLiteral("apple"));
     if (step == Step::Destruction) {
-        ASSERT_TRUE(waitUntil([&] { return speech->settings().size() == 3; })) << "the engine is up";
+        ASSERT_TRUE(spokenCount(1)) << "the engine is up";
     } else {
         ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(step); }));
     }

@@ -45,7 +45,52 @@ void StudyDeck::toggleSortMode()
     m_sortMode = m_sortMode == SortMode::shuffled ? SortMode::alphabetical : SortMode::shuffled;
 }
 
-QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words)
+namespace {
+// A word length of this marks a key whose lengths lie in the block.
+constexpr quint16 longTexts = 0xFFFF;
+} // namespace
+
+StudyDeck::Key StudyDeck::appendKey(qint64 id, QStringView word, QStringView definition, QString &block)
+{
+    Key key{id, static_cast<quint32>(block.size())};
+    if (word.size() >= longTexts || definition.size() > longTexts) {
+        key.wordLength = longTexts;
+        for (const qsizetype length : {word.size(), definition.size()}) {
+            block.append(QChar(static_cast<char16_t>(quint32(length) >> 16)));
+            block.append(QChar(static_cast<char16_t>(quint32(length) & 0xFFFF)));
+        }
+    } else {
+        key.wordLength = static_cast<quint16>(word.size());
+        key.definitionLength = static_cast<quint16>(definition.size());
+    }
+    block.append(word).append(definition);
+    return key;
+}
+
+StudyDeck::Span StudyDeck::spanOf(const Key &key) const
+{
+    if (key.wordLength != longTexts)
+        return Span{key.at, key.wordLength, key.definitionLength};
+    const QChar *lengths = m_text.constData() + key.at;
+    const auto number = [lengths](int i) {
+        return (qsizetype(lengths[2 * i].unicode()) << 16) | lengths[2 * i + 1].unicode();
+    };
+    return Span{key.at + 4, number(0), number(1)};
+}
+
+QStringView StudyDeck::wordOf(const Key &key) const
+{
+    const Span span = spanOf(key);
+    return QStringView(m_text).sliced(span.wordAt, span.wordLength);
+}
+
+QStringView StudyDeck::definitionOf(const Key &key) const
+{
+    const Span span = spanOf(key);
+    return QStringView(m_text).sliced(span.wordAt + span.wordLength, span.definitionLength);
+}
+
+QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words, QString &block)
 {
     // A word without id cannot be read again as a card.
     const auto kept = [](const Word &word) { return !word.isMastered && word.id; };
@@ -57,39 +102,28 @@ QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words)
             length += word.word.size() + word.definition.size();
         }
     }
-    QString texts;
-    texts.reserve(length);
-    for (const Word &word : words) {
-        if (kept(word))
-            texts.append(word.word).append(word.definition);
-    }
-    // The views are made once the block is complete and no longer moves.
+    block.reserve(length);
     QList<Key> keys;
     keys.reserve(count);
-    const QStringView block(texts);
-    qsizetype at = 0;
     for (const Word &word : words) {
-        if (!kept(word))
-            continue;
-        const QStringView text = block.mid(at, word.word.size());
-        at += word.word.size();
-        keys.append(Key{*word.id, text, block.mid(at, word.definition.size())});
-        at += word.definition.size();
+        if (kept(word))
+            keys.append(appendKey(*word.id, word.word, word.definition, block));
     }
-    m_texts.append(std::move(texts));
+    // Long texts' lengths took a little more than reserved.
+    block.squeeze();
     return keys;
 }
 
 void StudyDeck::load(const QList<Word> &loaded)
 {
-    QList<Key> keys = keysOf(loaded);
+    QString block;
+    QList<Key> keys = keysOf(loaded, block);
     if (m_sampleTotal) {
-        completeSample(std::move(keys));
+        completeSample(std::move(keys), std::move(block));
         return;
     }
     m_all = std::move(keys);
-    // Only the new block is looked into now.
-    m_texts = {m_texts.takeLast()};
+    m_text = std::move(block);
     order(m_all);
     ++m_generation;
     m_next.reset();
@@ -110,12 +144,13 @@ void StudyDeck::showSample(QList<Word> sample, int total)
 {
     m_sampleTotal.reset();
     sample.removeIf([](const Word &word) { return word.isMastered || !word.id; });
-    QList<Key> keys = keysOf(sample);
+    QString block;
+    QList<Key> keys = keysOf(sample, block);
+    m_text = std::move(block);
     const std::vector<qsizetype> positions = orderedPositions(keys);
     reorder(keys, positions);
     reorder(sample, positions);
     m_all = std::move(keys);
-    m_texts = {m_texts.takeLast()};
     ++m_generation;
     m_next.reset();
     m_firstPending = FirstChunk::none;
@@ -130,7 +165,7 @@ void StudyDeck::showSample(QList<Word> sample, int total)
     m_sampleTotal = std::max(total, static_cast<int>(m_all.size()));
 }
 
-void StudyDeck::completeSample(QList<Key> loaded)
+void StudyDeck::completeSample(QList<Key> loaded, QString block)
 {
     m_sampleTotal.reset();
     if (m_sortMode == SortMode::shuffled) {
@@ -138,13 +173,21 @@ void StudyDeck::completeSample(QList<Key> loaded)
         for (const Key &key : std::as_const(m_all))
             sampled.insert(key.id);
         loaded.removeIf([&sampled](const Key &key) { return sampled.contains(key.id); });
+        // A shuffle, which reads no texts.
         order(loaded);
+        // The sampled words stay in front; their texts move into the load's
+        // block (a chunk's worth), so one block serves the whole list.
+        QList<Key> all;
         // Reserved to the size: growing by appending would leave a third of the list unused.
-        m_all.reserve(m_all.size() + loaded.size());
-        m_all.append(std::move(loaded));
+        all.reserve(m_all.size() + loaded.size());
+        for (const Key &key : std::as_const(m_all))
+            all.append(appendKey(key.id, wordOf(key), definitionOf(key), block));
+        all.append(std::move(loaded));
+        m_all = std::move(all);
+        m_text = std::move(block);
     } else {
         m_all = std::move(loaded);
-        m_texts = {m_texts.takeLast()};
+        m_text = std::move(block);
         order(m_all);
     }
     ++m_generation;
@@ -255,7 +298,7 @@ std::vector<qsizetype> StudyDeck::orderedPositions(const QList<Key> &keys) const
         QStringList lowered;
         lowered.reserve(keys.size());
         for (const Key &key : std::as_const(keys))
-            lowered << key.word.toString().toLower();
+            lowered << wordOf(key).toString().toLower();
         std::stable_sort(positions.begin(), positions.end(),
                          [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
     }
@@ -365,11 +408,13 @@ QList<Word> StudyDeck::localMatches(const QString &query) const
     const QString needle = query.toLower();
     QList<Word> matches;
     for (const Key &key : m_all) {
-        if (key.word.toString().toLower().contains(needle) || key.definition.toString().toLower().contains(needle)) {
+        const QStringView text = wordOf(key);
+        const QStringView definition = definitionOf(key);
+        if (text.toString().toLower().contains(needle) || definition.toString().toLower().contains(needle)) {
             Word &word = matches.emplaceBack();
             word.id = key.id;
-            word.word = key.word.toString();
-            word.definition = key.definition.toString();
+            word.word = text.toString();
+            word.definition = definition.toString();
             word.hasDetail = false;
         }
     }

@@ -15,8 +15,9 @@
 // Of the whole list it keeps only each word's key (id, text, definition); the
 // cards of a chunk are read from the store when the chunk is needed, so a
 // store of fifty thousand words costs a few MB instead of one card each. The
-// keys' texts lie end to end in one block per load rather than two strings
-// per word, which would cost as much again in string headers. The
+// keys' texts lie end to end in one block, and a key holds its place and
+// lengths there (16 bytes) rather than two strings or views per word, which
+// would cost as much again in headers. The
 // owner asks chunkRequest() after each change and hands the cards it reads to
 // supplyChunk(): the first chunk of a fresh order, then always the chunk after
 // the shown ones, so stepping on rarely has to wait. Steps taken while a
@@ -28,13 +29,16 @@ public:
     static constexpr int chunkSize = 500;
     enum class SortMode { shuffled, alphabetical };
 
-    // What the deck keeps of every word of the list. The texts are views
-    // into the deck's own text blocks, valid while the deck keeps the key.
+    // What the deck keeps of every word of the list: its id and where its
+    // texts lie in the deck's text block (wordOf() and definitionOf() read
+    // them). Texts of 65,535 code units or more keep their lengths in the
+    // block, in front of the texts, marked by a word length of 0xFFFF.
     struct Key
     {
         qint64 id = 0;
-        QStringView word;
-        QStringView definition;
+        quint32 at = 0;
+        quint16 wordLength = 0;
+        quint16 definitionLength = 0;
     };
 
     // Cards the deck asks for; answers to an older request are dropped.
@@ -101,6 +105,9 @@ public:
     QList<Word> localMatches(const QString &query) const;
 
     const QList<Key> &keys() const { return m_all; }
+    // The texts of one of keys(), valid until the deck next changes its list.
+    QStringView wordOf(const Key &key) const;
+    QStringView definitionOf(const Key &key) const;
     const QList<Word> &shownWords() const { return m_words; }
     bool isEmpty() const { return m_words.isEmpty(); }
     int index() const { return m_index; }
@@ -114,13 +121,22 @@ private:
     // Why the first chunk of the current order is awaited.
     enum class FirstChunk { none, load, clearedSearch, completedSample };
 
-    // The keys of `words` (mastered words and words without id left out);
-    // their texts go into a new block of m_texts.
-    QList<Key> keysOf(const QList<Word> &words);
+    // The keys of `words` (mastered words and words without id left out),
+    // with their texts in `block`, which starts empty.
+    static QList<Key> keysOf(const QList<Word> &words, QString &block);
+    // Appends a key's texts to `block` and says where they lie.
+    static Key appendKey(qint64 id, QStringView word, QStringView definition, QString &block);
+    struct Span
+    {
+        qsizetype wordAt = 0;
+        qsizetype wordLength = 0;
+        qsizetype definitionLength = 0;
+    };
+    Span spanOf(const Key &key) const;
     void order(QList<Key> &keys) const;
     // The places of `keys` in the deck's order: shuffled, or by lower-cased text.
     std::vector<qsizetype> orderedPositions(const QList<Key> &keys) const;
-    void completeSample(QList<Key> loaded);
+    void completeSample(QList<Key> loaded, QString block);
     void awaitFirstChunk(FirstChunk why);
     void takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> cards);
     bool appendNextChunk();
@@ -128,9 +144,8 @@ private:
 
     SortMode m_sortMode = SortMode::shuffled;
     QList<Key> m_all;
-    // The text blocks the keys of m_all look into: the last load's, and the
-    // sample's while a load completes it.
-    QList<QString> m_texts;
+    // The texts the keys of m_all point into.
+    QString m_text;
     QList<Word> m_words;
     // How many keys from the front of m_all the shown chunks cover (cards of
     // deleted rows are missing from m_words).

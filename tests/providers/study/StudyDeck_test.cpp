@@ -146,7 +146,7 @@ TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
     const StudyDeck &deck = served.deck;
     QStringList order;
     for (const StudyDeck::Key &key : deck.keys())
-        order.append(key.word.toString());
+        order.append(deck.wordOf(key).toString());
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("apple"), QStringLiteral("Apricot"), QStringLiteral("banana"),
                            QStringLiteral("Zebra")}));
@@ -159,7 +159,7 @@ TEST(StudyDeckTest, ShuffledLoadKeepsEveryWord)
     served.load(numbered(50));
     QSet<QString> seen;
     for (const StudyDeck::Key &key : served.deck.keys())
-        seen.insert(key.word.toString());
+        seen.insert(served.deck.wordOf(key).toString());
     EXPECT_EQ(seen.size(), 50);
     EXPECT_EQ(served.deck.shownWords().size(), 50);
 }
@@ -233,7 +233,7 @@ TEST(StudyDeckTest, KeysKeepTheirTextsAfterTheWordsTheyCameFromAreGone)
     }
     QHash<QString, QString> definitions;
     for (const StudyDeck::Key &key : deck.keys())
-        definitions.insert(key.word.toString(), key.definition.toString());
+        definitions.insert(deck.wordOf(key).toString(), deck.definitionOf(key).toString());
     EXPECT_EQ(definitions.size(), 1600);
     EXPECT_EQ(definitions.value(QStringLiteral("w0007")), QStringLiteral("n. 释义7"));
     EXPECT_EQ(definitions.value(QStringLiteral("w1234")), QStringLiteral("n. 释义1234"));
@@ -244,7 +244,33 @@ TEST(StudyDeckTest, KeysKeepTheirTextsAfterTheWordsTheyCameFromAreGone)
     // A fresh load replaces every key and text.
     deck.load(withIds({makeWord(QStringLiteral("pear"), QStringLiteral("n. 梨"))}));
     ASSERT_EQ(deck.keys().size(), 1);
-    EXPECT_EQ(deck.keys().at(0).definition.toString(), QStringLiteral("n. 梨"));
+    EXPECT_EQ(deck.definitionOf(deck.keys().at(0)).toString(), QStringLiteral("n. 梨"));
+}
+
+TEST(StudyDeckTest, KeysKeepTextsOfAnyLength)
+{
+    // Around the length where a key stops holding its lengths itself.
+    const QList<std::pair<qsizetype, qsizetype>> lengths{{3, 0},       {0xFFFE, 0xFFFF},   {0xFFFF, 2},
+                                                         {4, 0x10000}, {0x12345, 0x23456}, {5, 7}};
+    QList<Word> words;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        words << makeWord(QString(lengths[i].first, QChar(char16_t(u'a' + i))) + QString::number(i),
+                          QString(lengths[i].second, QChar(u'释')) + QString::number(i));
+    }
+    words = withIds(words);
+    Served served = alphabeticalDeck(words);
+    const StudyDeck &deck = served.deck;
+    ASSERT_EQ(deck.keys().size(), lengths.size());
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StudyDeck::Key &key = deck.keys().at(i);
+        EXPECT_EQ(key.id, *words.at(i).id);
+        EXPECT_EQ(deck.wordOf(key), words.at(i).word);
+        EXPECT_EQ(deck.definitionOf(key), words.at(i).definition);
+    }
+    const QList<Word> found = deck.localMatches(QStringLiteral("释4"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).definition, words.at(4).definition);
 }
 
 TEST(StudyDeckTest, ReloadKeepsThePositionInsideTheFirstChunkAndClearsTheSearch)
