@@ -68,10 +68,7 @@ const QString posListColumn = QStringLiteral("pos_list");
 // Every column but the detail text, and the detail's parts of speech in their
 // order, split by a unit separator, read in one pass over the detail; an
 // unreadable detail gives none (as it gives an empty detail when read whole).
-const QString selectCardWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::usPhonetic % u','
-    % W::ukPhonetic % u',' % W::definition % u',' % W::bookId % u',' % W::source % u',' % W::createdAt % u','
-    % W::lastReviewedAt % u',' % W::reviewCount % u',' % W::memoryLevel % u',' % W::isInWordbook % u','
-    % W::isRemembered % u',' % W::isMastered % u',' % W::dataVersion % u',' % W::originalBookId
+const QString selectCardWords = QStringLiteral("SELECT ") % WordRows::leadingColumns()
     % QStringLiteral(", (SELECT group_concat(t.value, char(31)) FROM json_tree(CASE WHEN json_valid(") % W::detailJson
     % QStringLiteral(") THEN ") % W::detailJson
     % QStringLiteral(" ELSE '{}' END, '$.definitions') AS t WHERE t.key = 'pos' AND t.type = 'text'"
@@ -160,26 +157,8 @@ bool isInteger(const QVariant &value)
     return value.typeId() == QMetaType::LongLong;
 }
 
-// Column positions of selectCardWords.
-enum CardColumn {
-    cId,
-    cWord,
-    cUsPhonetic,
-    cUkPhonetic,
-    cDefinition,
-    cBookId,
-    cSource,
-    cCreatedAt,
-    cLastReviewedAt,
-    cReviewCount,
-    cMemoryLevel,
-    cIsInWordbook,
-    cIsRemembered,
-    cIsMastered,
-    cDataVersion,
-    cOriginalBookId,
-    cPosList,
-};
+// Position of selectCardWords' own column.
+constexpr int cPosList = WordRows::leadingColumnCount;
 
 void takePartsOfSpeech(Word &word, const QString &posList)
 {
@@ -194,54 +173,8 @@ void takePartsOfSpeech(Word &word, const QString &posList)
 // through Word::fromMap.
 bool readPlainCardRow(const RowReader &row, Word &word)
 {
-    using Kind = RowReader::Kind;
-    const auto textOrNull = [&row](int column) {
-        const Kind kind = row.kind(column);
-        return kind == Kind::Text || kind == Kind::Null;
-    };
-    const auto integerOrNull = [&row](int column) {
-        const Kind kind = row.kind(column);
-        return kind == Kind::Integer || kind == Kind::Null;
-    };
-    for (const int column : {cWord, cUsPhonetic, cUkPhonetic, cDefinition, cBookId, cSource, cOriginalBookId}) {
-        if (!textOrNull(column))
-            return false;
-    }
-    for (const int column : {cLastReviewedAt, cReviewCount, cMemoryLevel, cDataVersion}) {
-        if (!integerOrNull(column))
-            return false;
-    }
-    if (row.kind(cId) != Kind::Integer || row.kind(cCreatedAt) != Kind::Integer)
+    if (!WordRows::readLeading(row, word))
         return false;
-
-    const auto optionalText = [&row](int column) -> std::optional<QString> {
-        if (row.kind(column) == Kind::Null)
-            return std::nullopt;
-        return row.text(column);
-    };
-    const auto intOr = [&row](int column, int fallback) {
-        return row.kind(column) == Kind::Null ? fallback : static_cast<int>(row.integer(column));
-    };
-    const auto flag = [&row](int column) { return row.kind(column) == Kind::Integer && row.integer(column) == 1; };
-
-    word.id = row.integer(cId);
-    word.word = row.text(cWord);
-    word.usPhonetic = optionalText(cUsPhonetic);
-    word.ukPhonetic = optionalText(cUkPhonetic);
-    word.phonetic = word.usPhonetic.value_or(word.ukPhonetic.value_or(QString()));
-    word.definition = row.text(cDefinition);
-    word.bookId = optionalText(cBookId);
-    word.source = optionalText(cSource).value_or(QStringLiteral("builtin"));
-    word.createdAt = QDateTime::fromMSecsSinceEpoch(row.integer(cCreatedAt));
-    if (row.kind(cLastReviewedAt) == Kind::Integer)
-        word.lastReviewedAt = QDateTime::fromSecsSinceEpoch(row.integer(cLastReviewedAt));
-    word.reviewCount = intOr(cReviewCount, 0);
-    word.memoryLevel = intOr(cMemoryLevel, 0);
-    word.isInWordBook = flag(cIsInWordbook);
-    word.isRemembered = flag(cIsRemembered);
-    word.isMastered = flag(cIsMastered);
-    word.dataVersion = intOr(cDataVersion, 1);
-    word.originalBookId = optionalText(cOriginalBookId);
     takePartsOfSpeech(word, row.text(cPosList));
     return true;
 }

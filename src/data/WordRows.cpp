@@ -14,8 +14,8 @@ namespace W = Schema::Word;
 
 namespace {
 
-// Column positions of selectWhole.
-enum WholeColumn {
+// Column positions of the leading columns, then selectWhole's own.
+enum Column {
     cId,
     cWord,
     cUsPhonetic,
@@ -34,6 +34,7 @@ enum WholeColumn {
     cOriginalBookId,
     cDetailJson,
 };
+static_assert(cDetailJson == WordRows::leadingColumnCount);
 
 using Kind = RowReader::Kind;
 
@@ -49,12 +50,11 @@ bool integerOrNull(const RowReader &row, int column)
     return kind == Kind::Integer || kind == Kind::Null;
 }
 
-// Whether every column holds the kind Word::fromMap reads without a
+// Whether every leading column holds the kind Word::fromMap reads without a
 // conversion or an error.
-bool plain(const RowReader &row)
+bool plainLeading(const RowReader &row)
 {
-    for (const int column :
-         {cWord, cUsPhonetic, cUkPhonetic, cDefinition, cBookId, cSource, cOriginalBookId, cDetailJson}) {
+    for (const int column : {cWord, cUsPhonetic, cUkPhonetic, cDefinition, cBookId, cSource, cOriginalBookId}) {
         if (!textOrNull(row, column))
             return false;
     }
@@ -87,21 +87,19 @@ bool flag(const RowReader &row, int column)
 
 namespace WordRows {
 
-const QString &selectWhole()
+const QString &leadingColumns()
 {
-    static const QString sql = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::usPhonetic % u','
-        % W::ukPhonetic % u',' % W::definition % u',' % W::bookId % u',' % W::source % u',' % W::createdAt % u','
-        % W::lastReviewedAt % u',' % W::reviewCount % u',' % W::memoryLevel % u',' % W::isInWordbook % u','
-        % W::isRemembered % u',' % W::isMastered % u',' % W::dataVersion % u',' % W::originalBookId % u','
-        % W::detailJson % QStringLiteral(" FROM ") % W::table;
-    return sql;
+    static const QString columns = W::id % u',' % W::word % u',' % W::usPhonetic % u',' % W::ukPhonetic % u','
+        % W::definition % u',' % W::bookId % u',' % W::source % u',' % W::createdAt % u',' % W::lastReviewedAt % u','
+        % W::reviewCount % u',' % W::memoryLevel % u',' % W::isInWordbook % u',' % W::isRemembered % u','
+        % W::isMastered % u',' % W::dataVersion % u',' % W::originalBookId;
+    return columns;
 }
 
-Word readWhole(const RowReader &row)
+bool readLeading(const RowReader &row, Word &word)
 {
-    if (!plain(row))
-        return Word::fromMap(row.toRow());
-    Word word;
+    if (!plainLeading(row))
+        return false;
     word.id = row.integer(cId);
     word.word = row.text(cWord);
     word.usPhonetic = optionalText(row, cUsPhonetic);
@@ -120,6 +118,21 @@ Word readWhole(const RowReader &row)
     word.isMastered = flag(row, cIsMastered);
     word.dataVersion = intOr(row, cDataVersion, 1);
     word.originalBookId = optionalText(row, cOriginalBookId);
+    return true;
+}
+
+const QString &selectWhole()
+{
+    static const QString sql = QStringLiteral("SELECT ") % leadingColumns() % u',' % W::detailJson
+        % QStringLiteral(" FROM ") % W::table;
+    return sql;
+}
+
+Word readWhole(const RowReader &row)
+{
+    Word word;
+    if (!textOrNull(row, cDetailJson) || !readLeading(row, word))
+        return Word::fromMap(row.toRow());
     // Parsed from SQLite's own bytes: no QString, and no copy of the text.
     const QByteArrayView detail = row.utf8(cDetailJson);
     if (!detail.isEmpty()) {
