@@ -27,6 +27,21 @@ public:
     // blocking the UI thread.
     QFuture<DatabasePtr> database();
 
+    // The future `start(db)` gives (a job queued on the database, usually),
+    // called at once when the database is open and once it is otherwise.
+    // The open case hands back the job's own future: chaining it through
+    // QFuture::unwrap() attaches continuations from this thread while the
+    // worker may be finishing the job, and Qt 6.4 can then run a continuation
+    // on a promise it has already given away (a rare crash).
+    template <typename F> auto whenOpen(F &&start)
+    {
+        QFuture<DatabasePtr> opened = database();
+        if (opened.isFinished() && opened.resultCount() > 0)
+            return start(opened.result());
+        return opened.then([start = std::forward<F>(start)](DatabasePtr db) mutable { return start(std::move(db)); })
+            .unwrap();
+    }
+
     // Drops the cached handle so the next request opens the file at the
     // current app-support folder again (each test uses its own folder).
     static void resetForTests();

@@ -190,10 +190,7 @@ QFuture<bool> BookImporter::needsImport(const DatabasePtr &database)
 
 QFuture<bool> BookImporter::needsImport()
 {
-    return AppDatabase::instance()
-        .database()
-        .then([](const DatabasePtr &database) { return needsImport(database); })
-        .unwrap();
+    return AppDatabase::instance().whenOpen([](const DatabasePtr &database) { return needsImport(database); });
 }
 
 QFuture<ImportOutcome> BookImporter::importQuickStart()

@@ -12,10 +12,8 @@ namespace {
 
 template <typename Job> auto inDatabase(Job &&job)
 {
-    return AppDatabase::instance()
-        .database()
-        .then([job = std::forward<Job>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
-        .unwrap();
+    return AppDatabase::instance().whenOpen(
+        [job = std::forward<Job>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
 }
 
 const QStringList &allColumns()

@@ -1212,10 +1212,8 @@ namespace {
 
 template <typename F> auto inMainDatabase(F &&job)
 {
-    return AppDatabase::instance()
-        .database()
-        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
-        .unwrap();
+    return AppDatabase::instance().whenOpen(
+        [job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
 }
 
 } // namespace

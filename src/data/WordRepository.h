@@ -322,8 +322,6 @@ private:
 
 template <typename F> auto WordRepository::inDatabase(F &&job)
 {
-    return AppDatabase::instance()
-        .database()
-        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); })
-        .unwrap();
+    return AppDatabase::instance().whenOpen(
+        [job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
 }

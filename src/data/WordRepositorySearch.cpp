@@ -357,10 +357,8 @@ QString inMarks(qsizetype count)
 // WordSearchReads for where it runs.
 template <typename F> auto inSearchDatabase(F &&job)
 {
-    return AppDatabase::instance()
-        .database()
-        .then([job = std::forward<F>(job)](DatabasePtr db) mutable { return WordSearchReads::run(db, std::move(job)); })
-        .unwrap();
+    return AppDatabase::instance().whenOpen(
+        [job = std::forward<F>(job)](DatabasePtr db) mutable { return WordSearchReads::run(db, std::move(job)); });
 }
 
 } // namespace

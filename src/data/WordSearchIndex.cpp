@@ -566,9 +566,7 @@ QFuture<void> WordSearchIndex::ensureFilled()
             return QtFuture::makeReadyFuture();
     }
     return AppDatabase::instance()
-        .database()
-        .then([state](DatabasePtr db) { return requestRebuild(state, db, true); })
-        .unwrap()
+        .whenOpen([state](DatabasePtr db) { return requestRebuild(state, db, true); })
         .then([state] {
             QMutexLocker lock(&state->mutex);
             state->ready = true;
@@ -587,9 +585,7 @@ QFuture<void> WordSearchIndex::rebuildAfterImport()
         state->ready = false;
     }
     return AppDatabase::instance()
-        .database()
-        .then([state](DatabasePtr db) { return requestRebuild(state, db, false); })
-        .unwrap()
+        .whenOpen([state](DatabasePtr db) { return requestRebuild(state, db, false); })
         .then([state] {
             QMutexLocker lock(&state->mutex);
             state->ready = true;
