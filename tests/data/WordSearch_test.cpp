@@ -227,19 +227,20 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
     EXPECT_EQ(texts(search(QStringLiteral("went"))), list({"go", "went"}));
 }
 
-struct LiteralCase
+// A query and the words it gives, named for the test's name.
+struct QueryCase
 {
     const char *name;
     const char *query;
     QStringList expected;
 };
 
-std::ostream &operator<<(std::ostream &out, const LiteralCase &c)
+std::ostream &operator<<(std::ostream &out, const QueryCase &c)
 {
     return out << '"' << c.query << '"';
 }
 
-class WordSearchLiteralTest : public WordSearchTest, public ::testing::WithParamInterface<LiteralCase>
+class WordSearchLiteralTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
 {
 };
 
@@ -259,24 +260,26 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
     EXPECT_EQ(texts(found), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchLiteralTest,
-    ::testing::Values(
-        LiteralCase{"QuoteBefore", "\"apple", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-        LiteralCase{"QuoteAfter", "apple\"", list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-        LiteralCase{"LoneQuote", "\"", {}}, LiteralCase{"OnlyQuotes", "\"\"\"\"", {}},
-        // A column filter would fail on an unknown column; as text it is the phrase.
-        LiteralCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
-        // As operators these would find the apple and banana entries.
-        LiteralCase{"OrOperator", "apple OR banana", {}}, LiteralCase{"NearOperator", "NEAR(apple banana)", {}},
-        LiteralCase{"ColumnFilter", "word:banana", {}},
-        // Not a negation.
-        LiteralCase{"Negation", "-banana", list({"banana", "apple banana split"})},
-        // LIKE wildcards in the query match only themselves.
-        LiteralCase{"Percent", "%", {}}, LiteralCase{"Underscore", "app_e", {}},
-        LiteralCase{"PercentInside", "a%e", {}}, LiteralCase{"ChinesePercent", "苹%", {}},
-        LiteralCase{"ChineseUnderscore", "苹_", {}}, LiteralCase{"Asterisk", "*", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchLiteralTest,
+                         ::testing::Values(QueryCase{"QuoteBefore", "\"apple",
+                                                     list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                                           QueryCase{"QuoteAfter", "apple\"",
+                                                     list({"Apple", "applesauce", "apple pie", "apple banana split"})},
+                                           QueryCase{"LoneQuote", "\"", {}}, QueryCase{"OnlyQuotes", "\"\"\"\"", {}},
+                                           // A column filter would fail on an unknown column; as text it is the phrase.
+                                           QueryCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
+                                           // As operators these would find the apple and banana entries.
+                                           QueryCase{"OrOperator", "apple OR banana", {}},
+                                           QueryCase{"NearOperator", "NEAR(apple banana)", {}},
+                                           QueryCase{"ColumnFilter", "word:banana", {}},
+                                           // Not a negation.
+                                           QueryCase{"Negation", "-banana", list({"banana", "apple banana split"})},
+                                           // LIKE wildcards in the query match only themselves.
+                                           QueryCase{"Percent", "%", {}}, QueryCase{"Underscore", "app_e", {}},
+                                           QueryCase{"PercentInside", "a%e", {}},
+                                           QueryCase{"ChinesePercent", "苹%", {}},
+                                           QueryCase{"ChineseUnderscore", "苹_", {}}, QueryCase{"Asterisk", "*", {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ----- the word as typed against its base forms -----
 
@@ -522,19 +525,7 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
 }
 
-struct CandidateCase
-{
-    const char *name;
-    const char *query;
-    QStringList expected;
-};
-
-std::ostream &operator<<(std::ostream &out, const CandidateCase &c)
-{
-    return out << '"' << c.query << '"';
-}
-
-class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<CandidateCase>
+class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
 {
 };
 
@@ -569,23 +560,23 @@ TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchCandidateTest,
-    ::testing::Values(CandidateCase{"AsciiPiece", "ana",
-                                    list({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
-                      CandidateCase{"AsciiPiecesOfAnyCase", "ANAN", list({"banana", "BANANA split", "ananas", "Nana"})},
-                      CandidateCase{"AsciiPiecesOfAPhrase", "split", list({"BANANA split"})},
-                      CandidateCase{"AsciiPiecesOnlyInDefinition", "APPLE", list({"ananas"})},
-                      CandidateCase{"CjkPair", "香蕉", list({"banana", "BANANA split"})},
-                      CandidateCase{"CjkSingle", "蕉", list({"banana", "BANANA split"})},
-                      CandidateCase{"CjkSingleInTranslations", "梨", list({"pear", "ananas"})},
-                      CandidateCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
-                      CandidateCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
-                      CandidateCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
-                      CandidateCase{"CjkPairsNotSideBySide", "花手", {}},
-                      CandidateCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", list({"fizz😀buzz"})},
-                      CandidateCase{"AsciiRunsApartAcrossACharacterBeyondTheBasicPlane", "zzb", {}},
-                      CandidateCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
-                      CandidateCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", list({"fizz😀buzz"})},
-                      CandidateCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
+    ::testing::Values(QueryCase{"AsciiPiece", "ana",
+                                list({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
+                      QueryCase{"AsciiPiecesOfAnyCase", "ANAN", list({"banana", "BANANA split", "ananas", "Nana"})},
+                      QueryCase{"AsciiPiecesOfAPhrase", "split", list({"BANANA split"})},
+                      QueryCase{"AsciiPiecesOnlyInDefinition", "APPLE", list({"ananas"})},
+                      QueryCase{"CjkPair", "香蕉", list({"banana", "BANANA split"})},
+                      QueryCase{"CjkSingle", "蕉", list({"banana", "BANANA split"})},
+                      QueryCase{"CjkSingleInTranslations", "梨", list({"pear", "ananas"})},
+                      QueryCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
+                      QueryCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
+                      QueryCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
+                      QueryCase{"CjkPairsNotSideBySide", "花手", {}},
+                      QueryCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", list({"fizz😀buzz"})},
+                      QueryCase{"AsciiRunsApartAcrossACharacterBeyondTheBasicPlane", "zzb", {}},
+                      QueryCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
+                      QueryCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", list({"fizz😀buzz"})},
+                      QueryCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Many words begin with "ba"; the list is cut inside a group of equal
