@@ -42,6 +42,12 @@ public:
             .unwrap();
     }
 
+    // Runs `job` on the worker of the open database (see whenOpen).
+    template <typename F> auto run(F &&job)
+    {
+        return whenOpen([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
+    }
+
     // Drops the cached handle so the next request opens the file at the
     // current app-support folder again (each test uses its own folder).
     static void resetForTests();

@@ -10,12 +10,6 @@ namespace L = Schema::LongSentence;
 
 namespace {
 
-template <typename Job> auto inDatabase(Job &&job)
-{
-    return AppDatabase::instance().whenOpen(
-        [job = std::forward<Job>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
-}
-
 const QStringList &allColumns()
 {
     static const QStringList columns{L::id,           L::sentence,   L::translation, L::source,         L::context,
@@ -37,7 +31,7 @@ QVariant flagValue(bool on)
 
 QFuture<QList<LongSentence>> LongSentenceRepository::getAll()
 {
-    return inDatabase([](SqlConnection &db) {
+    return AppDatabase::instance().run([](SqlConnection &db) {
         QList<LongSentence> sentences;
         db.forEachRow(selectAll() % QStringLiteral(" ORDER BY ") % L::createdAt % QStringLiteral(" DESC"), {},
                       [&sentences](const Row &row) {
@@ -69,7 +63,7 @@ QFuture<qint64> LongSentenceRepository::insert(const LongSentence &sentence)
     }
     const QString sql = QStringLiteral("INSERT INTO ") % L::table % u'(' % columns.join(u',')
         % QStringLiteral(") VALUES (") % marks.join(u',') % u')';
-    return inDatabase([sql, params](SqlConnection &db) {
+    return AppDatabase::instance().run([sql, params](SqlConnection &db) {
         db.execute(sql, params);
         return db.lastInsertId();
     });
@@ -91,13 +85,13 @@ QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
     params << *sentence.id;
     const QString sql = QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % sets.join(QStringLiteral(", "))
         % QStringLiteral(" WHERE ") % L::id % QStringLiteral(" = ?");
-    return inDatabase([sql, params](SqlConnection &db) { db.execute(sql, params); });
+    return AppDatabase::instance().run([sql, params](SqlConnection &db) { db.execute(sql, params); });
 }
 
 QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
 {
     const qint64 now = Clock::current().nowMs();
-    return inDatabase([id, isRemembered, isMastered, now](SqlConnection &db) {
+    return AppDatabase::instance().run([id, isRemembered, isMastered, now](SqlConnection &db) {
         // The change time goes to now, or just past a later one a merge left.
         db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
                        % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
@@ -109,7 +103,7 @@ QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, 
 
 QFuture<void> LongSentenceRepository::remove(qint64 id)
 {
-    return inDatabase([id](SqlConnection &db) {
+    return AppDatabase::instance().run([id](SqlConnection &db) {
         db.execute(QStringLiteral("DELETE FROM ") % L::table % QStringLiteral(" WHERE ") % L::id
                        % QStringLiteral(" = ?"),
                    {id});
@@ -118,7 +112,7 @@ QFuture<void> LongSentenceRepository::remove(qint64 id)
 
 QFuture<std::optional<QVariantMap>> LongSentenceRepository::getById(qint64 id)
 {
-    return inDatabase([id](SqlConnection &db) -> std::optional<QVariantMap> {
+    return AppDatabase::instance().run([id](SqlConnection &db) -> std::optional<QVariantMap> {
         const Rows rows = db.query(selectAll() % QStringLiteral(" WHERE ") % L::id % QStringLiteral(" = ? LIMIT 1"),
                                    {id});
         if (rows.isEmpty())
@@ -129,7 +123,7 @@ QFuture<std::optional<QVariantMap>> LongSentenceRepository::getById(qint64 id)
 
 QFuture<int> LongSentenceRepository::getCount()
 {
-    return inDatabase([](SqlConnection &connection) {
+    return AppDatabase::instance().run([](SqlConnection &connection) {
         const QVariant present = connection.scalar(
             QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {L::table});
         if (present.toLongLong() == 0)
@@ -141,7 +135,7 @@ QFuture<int> LongSentenceRepository::getCount()
 
 QFuture<QList<QVariantMap>> LongSentenceRepository::getAllWithTimestamps()
 {
-    return inDatabase([](SqlConnection &db) {
+    return AppDatabase::instance().run([](SqlConnection &db) {
         return db.query(
             QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::isRemembered % QStringLiteral(", ")
             % L::isMastered % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::reviewCount
@@ -167,7 +161,7 @@ std::optional<QDateTime> readInstant(const QVariant &value)
 
 QFuture<MergeTally> LongSentenceRepository::mergeStates(const QList<LongSentenceEntry> &entries)
 {
-    return inDatabase([entries](SqlConnection &db) {
+    return AppDatabase::instance().run([entries](SqlConnection &db) {
         const QString select = QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::sentence
             % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::modifiedAt % QStringLiteral(" FROM ")
             % L::table;
@@ -220,7 +214,7 @@ QFuture<void> LongSentenceRepository::updateStateOnly(qint64 id, bool isMastered
                                                       const QString &lastReviewedAt, int reviewCount)
 {
     const QVariant reviewed = lastReviewedAt.isNull() ? QVariant() : QVariant(lastReviewedAt);
-    return inDatabase([id, isMastered, isRemembered, reviewed, reviewCount](SqlConnection &db) {
+    return AppDatabase::instance().run([id, isMastered, isRemembered, reviewed, reviewCount](SqlConnection &db) {
         db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
                        % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::lastReviewedAt
                        % QStringLiteral(" = ?, ") % L::reviewCount % QStringLiteral(" = ? WHERE ") % L::id

@@ -1208,19 +1208,9 @@ QFuture<void> WordRepository::mergeCheckins(const QList<CheckinEntry> &entries)
 
 // ----- keys and cards of long lists -----
 
-namespace {
-
-template <typename F> auto inMainDatabase(F &&job)
-{
-    return AppDatabase::instance().whenOpen(
-        [job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
-}
-
-} // namespace
-
 QFuture<QList<Word>> WordListKeys::keys(List list, const QString &bookId, bool dedup)
 {
-    return inMainDatabase([list, bookId, dedup](SqlConnection &db) {
+    return AppDatabase::instance().run([list, bookId, dedup](SqlConnection &db) {
         switch (list) {
         case List::book:
             return wordsByBook(db, bookId, dedup, ListRead::Key);
@@ -1240,7 +1230,7 @@ QFuture<QList<Word>> WordListKeys::keys(List list, const QString &bookId, bool d
 QFuture<QList<Word>> WordListKeys::cards(const QList<qint64> &ids)
 {
     const QString idArray = jsonIdArray(ids);
-    return inMainDatabase([ids, idArray](SqlConnection &db) {
+    return AppDatabase::instance().run([ids, idArray](SqlConnection &db) {
         const QList<Word> read = readWords(
             db, QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT value FROM json_each(?))"), {idArray},
             ListRead::Card, ids.size());

@@ -322,6 +322,5 @@ private:
 
 template <typename F> auto WordRepository::inDatabase(F &&job)
 {
-    return AppDatabase::instance().whenOpen(
-        [job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
+    return AppDatabase::instance().run(std::forward<F>(job));
 }
