@@ -130,7 +130,7 @@ protected:
     QString m_local;
 };
 
-TEST(BookImportCatalogueTest, KeysNamesAndTotals)
+TEST(BookCatalogueTest, KeysNamesAndTotals)
 {
     EXPECT_EQ(
         BookImporter::allBookIds(),
