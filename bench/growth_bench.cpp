@@ -64,7 +64,7 @@ int rounds()
 
 template <typename T> T block(QFuture<T> future)
 {
-    future.waitForFinished();
+    waitServingEvents(future);
     return future.result();
 }
 

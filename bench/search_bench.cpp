@@ -135,11 +135,11 @@ int storeWords()
     return words;
 }
 
-// The timed calls need no event loop once the database is open: block on the
-// future so the figures carry no polling delay.
+// The timed calls wait in an event loop that ends with the future (its finish
+// comes through this thread's events), so the figures carry no polling delay.
 template <typename T> T block(QFuture<T> future)
 {
-    future.waitForFinished();
+    waitServingEvents(future);
     return future.result();
 }
 
@@ -551,10 +551,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("SEARCH_BENCH_KEEP")) {
         const QString kept = qEnvironmentVariable("SEARCH_BENCH_KEEP");
         QFile::remove(kept);
-        wait(AppDatabase::instance().database())
-            .get()
-            ->run([kept](SqlConnection &c) { c.execute(QStringLiteral("VACUUM INTO ?"), {kept}); })
-            .waitForFinished();
+        waitServingEvents(wait(AppDatabase::instance().database()).get()->run([kept](SqlConnection &c) {
+            c.execute(QStringLiteral("VACUUM INTO ?"), {kept});
+        }));
     }
     return 0;
 }

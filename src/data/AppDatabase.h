@@ -29,10 +29,8 @@ public:
 
     // The future `start(db)` gives (a job queued on the database, usually),
     // called at once when the database is open and once it is otherwise.
-    // The open case hands back the job's own future: chaining it through
-    // QFuture::unwrap() attaches continuations from this thread while the
-    // worker may be finishing the job, and Qt 6.4 can then run a continuation
-    // on a promise it has already given away (a rare crash).
+    // The open case, the usual one, hands back the job's own future rather
+    // than one chained through QFuture::unwrap().
     template <typename F> auto whenOpen(F &&start)
     {
         QFuture<DatabasePtr> opened = database();

@@ -7,6 +7,7 @@
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
 #include "models/Schema.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,7 +344,9 @@ void BookImporter::prefetch(const RunPtr &run, int index)
         const BookInfo &book = *run->books.at(run->loads.size());
         const QString local = run->localDataDir.isEmpty() ? QString()
                                                           : QDir(run->localDataDir).filePath(book.shippedPath);
-        run->loads.append(QtConcurrent::run(loadBook, book.id, local, AppPaths::asset(book.shippedPath)));
+        run->loads.append(runFinishedHere(nullptr, [id = book.id, local, shipped = AppPaths::asset(book.shippedPath)] {
+            return loadBook(id, local, shipped);
+        }));
     }
 }
 

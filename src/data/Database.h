@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/PromiseFinisher.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QException>
@@ -176,7 +178,9 @@ public:
     // Runs `job(SqlConnection &)` on the worker; the future carries its result.
     // An exception thrown by the job comes out of the future as SqlError.
     // A job must not wait for another job of the same database (it would wait
-    // for itself); do the work through its SqlConnection instead.
+    // for itself); do the work through its SqlConnection instead. A job asked
+    // for on the application's thread is finished there (see PromiseFinisher):
+    // wait for it with an event loop, never with waitForFinished().
     template <typename F> auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
 
     QFuture<Rows> query(const QString &sql, const QVariantList &params = {});
@@ -208,16 +212,9 @@ template <typename F> auto Database::run(F &&job) -> QFuture<std::invoke_result_
     auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     QFuture<R> future = promise->future();
     promise->start();
-    enqueue([promise, task](SqlConnection &connection) {
-        try {
-            if constexpr (std::is_void_v<R>)
-                (*task)(connection);
-            else
-                promise->addResult((*task)(connection));
-        } catch (...) {
-            promise->setException(toSqlError(std::current_exception()));
-        }
-        promise->finish();
+    enqueue([promise, task, finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
+        fulfil(
+            promise, finisher, [&] { return (*task)(connection); }, &Database::toSqlError);
     });
     return future;
 }

@@ -480,7 +480,7 @@ void WordSearchIndex::resetForTests()
         tail = m_state->tail;
     }
     try {
-        tail.waitForFinished();
+        waitServingEvents(tail);
     } catch (...) {
         // Its caller has been told; only the end of the run matters here.
     }

@@ -33,6 +33,9 @@ bool rebuildRunning(const Database &db);
 // at a time in the order given.
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
 
+// The failure of a search job as SqlError.
+SqlError searchFailure(std::exception_ptr failure);
+
 // A read transaction held for the scope of a search on the worker: its
 // statements share one view of the file and one read lock, instead of taking
 // and dropping the lock (three system calls) for each statement. Does
@@ -66,20 +69,9 @@ template <typename F> auto run(const DatabasePtr &db, F &&job)
     auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     QFuture<R> future = promise->future();
     promise->start();
-    enqueue(db->path(), [promise, task](SqlConnection &connection) {
-        try {
-            if constexpr (std::is_void_v<R>)
-                (*task)(connection);
-            else
-                promise->addResult((*task)(connection));
-        } catch (const SqlError &error) {
-            promise->setException(error);
-        } catch (const std::exception &error) {
-            promise->setException(SqlError(QString::fromUtf8(error.what())));
-        } catch (...) {
-            promise->setException(SqlError(QStringLiteral("unknown failure in a search")));
-        }
-        promise->finish();
+    enqueue(db->path(), [promise, task, finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
+        fulfil(
+            promise, finisher, [&] { return (*task)(connection); }, &searchFailure);
     });
     return future;
 }

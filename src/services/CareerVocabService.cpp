@@ -2,13 +2,13 @@
 
 #include "core/AppPaths.h"
 #include "models/StudyPlan.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -78,5 +78,5 @@ QFuture<QList<CareerVocab>> CareerVocabService::loadAllCareers()
             {id, localRoot.isEmpty() ? QString() : QDir(localRoot).filePath(QStringLiteral("assets/careers/") + file),
              AppPaths::asset(QStringLiteral("assets/careers/") + file)});
     }
-    return QtConcurrent::run(loadInOrder, sources);
+    return runFinishedHere(nullptr, [sources] { return loadInOrder(sources); });
 }

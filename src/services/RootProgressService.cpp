@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "models/StudyPlan.h"
 #include "utils/OrderedJsonWriter.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,7 +16,6 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -129,7 +129,7 @@ QFuture<void> RootProgressService::init()
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
     const QString stamp = Clock::current().now().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    return QtConcurrent::run(&fileQueue(), loadFile, path, stamp)
+    return runFinishedHere(&fileQueue(), [path, stamp] { return loadFile(path, stamp); })
         .then(QCoreApplication::instance(), [](const LoadResult &result) {
             if (result.present)
                 progressMap() = result.map;
@@ -152,7 +152,7 @@ QFuture<void> RootProgressService::updateProgress(const QString &root, MasteryLe
     const QString path = progressFilePath();
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
-    return QtConcurrent::run(&fileQueue(), writeFile, path, encode(progressMap()).toUtf8());
+    return runFinishedHere(&fileQueue(), [path, bytes = encode(progressMap()).toUtf8()] { writeFile(path, bytes); });
 }
 
 void RootProgressService::resetForTests()

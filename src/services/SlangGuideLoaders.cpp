@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "services/SlangImportService.h"
 #include "utils/OrderedJsonWriter.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QDebug>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 #include <utility>
@@ -135,7 +135,7 @@ QList<ShowQuote> quotesOf(const QJsonValue &quotes)
 // the future as SlangDataError with their text.
 template <typename F> auto runLoader(F &&loader)
 {
-    return QtConcurrent::run([loader = std::forward<F>(loader)]() mutable {
+    return runFinishedHere(nullptr, [loader = std::forward<F>(loader)]() mutable {
         try {
             return loader();
         } catch (const SlangDataError &) {

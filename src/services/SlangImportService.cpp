@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "services/SlangDatabaseService.h"
 #include "utils/OrderedJsonWriter.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,7 +14,6 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <utility>
@@ -320,7 +320,7 @@ const QString SlangImportService::metadataAsset = QStringLiteral("assets/shows/s
 QFuture<int> SlangImportService::importFromAssets()
 {
     SlangDatabaseService *db = &SlangDatabaseService::instance();
-    return QtConcurrent::run(&importQueue(), [db] {
+    return runFinishedHere(&importQueue(), [db] {
         int total = importHandbook(db, AppPaths::asset(handbookAsset));
         for (const QString &path : _listSeasonFiles()) {
             if (g_quitting)
@@ -335,7 +335,7 @@ QFuture<int> SlangImportService::importFromAssets()
 QFuture<int> SlangImportService::importFromDirectory(const QString &root)
 {
     SlangDatabaseService *db = &SlangDatabaseService::instance();
-    return QtConcurrent::run(&importQueue(), [db, root] {
+    return runFinishedHere(&importQueue(), [db, root] {
         if (root.isEmpty() || !QFileInfo(root).isDir())
             return 0;
         return walkLocalTree(db, root);

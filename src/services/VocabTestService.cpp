@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <memory>
@@ -137,7 +137,7 @@ QFuture<VocabBank> VocabTestService::loadBank()
         if (cache.bank && cache.path == path)
             return QtFuture::makeReadyFuture(*cache.bank);
     }
-    return QtConcurrent::run(readBank, path);
+    return runFinishedHere(nullptr, [path] { return readBank(path); });
 }
 
 QFuture<std::optional<VocabTestResult>> VocabTestService::loadLastResult()

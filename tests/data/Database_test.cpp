@@ -277,6 +277,52 @@ TEST_F(DatabaseLayerTest, JobsFromManyThreadsAreSerialised)
     EXPECT_EQ(count(), 200);
 }
 
+// Continuations attached on this thread right after the request, while the
+// worker may be finishing it, run once each: Qt 6.4 runs a continuation twice
+// when it is attached at the moment another thread finishes the future.
+TEST_F(DatabaseLayerTest, ChainedContinuationsRunOnceEachWhileTheWorkerFinishes)
+{
+    constexpr int chains = 3000;
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    QList<QFuture<int>> futures;
+    for (int i = 0; i < chains; ++i) {
+        futures.append(db->run([i](SqlConnection &) { return i; })
+                           .then([&first](int value) {
+                               first.fetch_add(1);
+                               return value * 2;
+                           })
+                           .then([&second](int value) {
+                               second.fetch_add(1);
+                               return value + 1;
+                           }));
+    }
+    for (int i = 0; i < chains; ++i)
+        EXPECT_EQ(await(futures.at(i)), i * 2 + 1);
+    EXPECT_EQ(first.load(), chains);
+    EXPECT_EQ(second.load(), chains);
+}
+
+// A request made on the application's thread is finished there, through its
+// event loop, with its result there before; one made on another thread is
+// finished by the worker, so that thread may block on it.
+TEST_F(DatabaseLayerTest, ARequestIsFinishedOnTheThreadThatMadeIt)
+{
+    QFuture<int> here = db->run([](SqlConnection &) { return 7; });
+    EXPECT_EQ(here.result(), 7); // waits for the result, not the finish
+    EXPECT_FALSE(here.isFinished());
+    EXPECT_EQ(await(here), 7);
+
+    std::atomic<bool> finishedUnserved{false};
+    std::thread other([&] {
+        QFuture<int> there = db->run([](SqlConnection &) { return 8; });
+        there.waitForFinished();
+        finishedUnserved = there.isFinished() && there.result() == 8;
+    });
+    other.join(); // no events served here meanwhile
+    EXPECT_TRUE(finishedUnserved.load());
+}
+
 TEST_F(DatabaseLayerTest, OneHandlePerPath)
 {
     EXPECT_EQ(Database::forPath(path).get(), db.get());
