@@ -375,8 +375,9 @@ protected:
     // Waits for `page` to finish loading, then checks it shows something.
     void expectShown(QWidget *page)
     {
-        EXPECT_TRUE(waitUntil([page] { return !isLoading(page); }, 8000)) << "still loading";
-        EXPECT_TRUE(showsSomething(page)) << "shows nothing";
+        EXPECT_TRUE(waitUntil([page] { return !isLoading(page); }, 8000)) << "still loading: " << describe(page);
+        // A view built when the load ends is laid out by a later event.
+        EXPECT_TRUE(waitUntil([page] { return showsSomething(page); }, 3000)) << "shows nothing: " << describe(page);
     }
 
     void selectTab(Tab tab)
