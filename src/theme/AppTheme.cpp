@@ -7,11 +7,14 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,18 @@ public:
         painter->restore();
     }
 };
+
+// The widgets whose font was set on them, with that font.
+QList<std::pair<QPointer<QWidget>, QFont>> widgetsWithOwnFont()
+{
+    QList<std::pair<QPointer<QWidget>, QFont>> fonts;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->testAttribute(Qt::WA_SetFont))
+            fonts.append({widget, widget->font()});
+    }
+    return fonts;
+}
 
 // The platform's font, remembered before any theme replaced it.
 QFont platformFont()
@@ -323,5 +338,16 @@ void AppTheme::apply(QApplication &app, Brightness brightness, const QString &fo
     }
     app.setPalette(theme.palette);
     app.setFont(theme.font);
+    // A new application style sheet re-polishes every widget, and the polish
+    // puts back the font a widget had when it was first polished: a font set
+    // in code after that (a card's headword sized when its word arrives) would
+    // fall back to the body font. Pages are told of the change before their
+    // children are re-polished, so they cannot set it again in time; the fonts
+    // widgets hold now are put back once the sheet is in place.
+    const QList<std::pair<QPointer<QWidget>, QFont>> ownFonts = widgetsWithOwnFont();
     app.setStyleSheet(theme.styleSheet);
+    for (const auto &[widget, font] : ownFonts) {
+        if (widget)
+            widget->setFont(font);
+    }
 }

@@ -579,6 +579,17 @@ protected:
         }
     }
 
+    // The study card's headword, once a word is on it, is drawn large and bold.
+    void expectLargeHeadword()
+    {
+        selectTab(study);
+        auto *word = home->findChild<QLabel *>(QStringLiteral("wordLabel"));
+        ASSERT_NE(word, nullptr);
+        ASSERT_TRUE(waitUntil([word] { return !word->text().isEmpty(); }));
+        EXPECT_GE(word->font().pixelSize(), 38);
+        EXPECT_TRUE(word->font().bold());
+    }
+
     void walkAll(const QString &theme)
     {
         for (const Route &route : routes()) {
@@ -646,13 +657,17 @@ TEST_F(AppWalkTest, TheRoutesCoverEveryCardAndEveryRow)
 TEST_F(AppWalkTest, EveryPageOpensAndLeavesByMouseInTheLightTheme)
 {
     ASSERT_FALSE(root->isDarkThemeApplied());
+    expectLargeHeadword();
     walkAll(QStringLiteral("light"));
 }
 
 TEST_F(AppWalkTest, EveryPageOpensAndLeavesByMouseInTheDarkTheme)
 {
+    // The theme switches under a card already showing its word.
+    expectLargeHeadword();
     ProviderRegistry::instance().appProvider().toggleTheme();
     ASSERT_TRUE(root->isDarkThemeApplied());
+    expectLargeHeadword();
     walkAll(QStringLiteral("dark"));
 }
 

@@ -10,6 +10,7 @@
 #include "services/StudyShortcuts.h"
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
@@ -487,6 +488,33 @@ TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)
     EXPECT_EQ(position(), QStringLiteral("1 / 2"));
     EXPECT_EQ(find(QStringLiteral("loopQuizButton"))->toolTip(), QStringLiteral("循环背词（默认生词本）"));
     EXPECT_EQ(find(QStringLiteral("shortcutsButton"))->toolTip(), QStringLiteral("键盘快捷键"));
+}
+
+// The card sizes its texts when a word arrives; switching the theme in the
+// running app (palette, font and style sheet of the application) keeps them.
+TEST_F(StudyPageTest, TheCardKeepsItsFontsWhenTheThemeSwitches)
+{
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+    addNumberedWords(2);
+    start();
+    const QStringList names{QStringLiteral("wordLabel"), QStringLiteral("phoneticLabel"),
+                            QStringLiteral("definitionLabel")};
+    QList<QFont> light;
+    for (const QString &name : names)
+        light.append(find<QLabel>(name)->font());
+    EXPECT_GE(light.first().pixelSize(), 38);
+    EXPECT_TRUE(light.first().bold());
+
+    for (const Brightness brightness : {Brightness::Dark, Brightness::Light}) {
+        SCOPED_TRACE(brightness == Brightness::Dark ? "dark" : "light again");
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QFont font = find<QLabel>(names[i])->font();
+            EXPECT_EQ(font.pixelSize(), light[i].pixelSize()) << names[i].toStdString();
+            EXPECT_EQ(font.weight(), light[i].weight()) << names[i].toStdString();
+        }
+    }
 }
 
 } // namespace

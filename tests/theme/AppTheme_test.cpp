@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 
 // Names the theme in test listings (found by argument-dependent lookup).
 static void PrintTo(Brightness brightness, std::ostream *out)
@@ -242,3 +245,113 @@ TEST_P(AppThemeTest, CheckBoxShowsItsEdgeAndItsTick)
 
 INSTANTIATE_TEST_SUITE_P(Themes, AppThemeTest, ::testing::Values(Brightness::Light, Brightness::Dark),
                          [](const auto &info) { return info.param == Brightness::Dark ? "Dark" : "Light"; });
+
+namespace {
+
+// How a label comes by the font it was given in code.
+enum class FontSet {
+    beforeShown, // while the page is built, before the label is first polished
+    afterShown, // once the page is up (a card's word arrives)
+    onPaletteChange, // again by its page whenever the palette changes
+    underOwnStyleSheet, // after shown, inside a box with a style sheet of its own
+};
+
+struct FontCase
+{
+    const char *name;
+    FontSet set;
+};
+
+void PrintTo(const FontCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QFont headwordFont(const QWidget *page)
+{
+    QFont font = page->font();
+    font.setPixelSize(44);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    return font;
+}
+
+// A page that sizes its headword itself, as the study card does.
+class HeadwordPage : public QWidget
+{
+public:
+    explicit HeadwordPage(FontSet set)
+        : m_set(set)
+    {
+        auto *column = new QVBoxLayout(this);
+        QWidget *parent = this;
+        if (set == FontSet::underOwnStyleSheet) {
+            auto *box = new QFrame(this);
+            box->setObjectName(QStringLiteral("headwordBox"));
+            box->setStyleSheet(QStringLiteral("#headwordBox { border-radius: 12px; }"));
+            column->addWidget(box);
+            parent = box;
+            column = new QVBoxLayout(box);
+        }
+        label = new QLabel(QStringLiteral("saddle"), parent);
+        column->addWidget(label);
+        if (set == FontSet::beforeShown)
+            label->setFont(headwordFont(this));
+    }
+
+    QLabel *label = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (m_set == FontSet::onPaletteChange && event->type() == QEvent::PaletteChange)
+            label->setFont(headwordFont(this));
+    }
+
+private:
+    FontSet m_set;
+};
+
+class AppThemeFontTest : public ::testing::TestWithParam<FontCase>
+{
+protected:
+    void TearDown() override { AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system")); }
+};
+
+const FontCase fontCases[] = {
+    {"BeforeShown", FontSet::beforeShown},
+    {"AfterShown", FontSet::afterShown},
+    {"OnPaletteChange", FontSet::onPaletteChange},
+    {"UnderOwnStyleSheet", FontSet::underOwnStyleSheet},
+};
+
+} // namespace
+
+// Switching the theme in the running app re-polishes every widget under the
+// new style sheet; a font given in code survives it, however it was given.
+TEST_P(AppThemeFontTest, AFontSetInCodeSurvivesATheme)
+{
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+    HeadwordPage page(GetParam().set);
+    page.resize(300, 120);
+    page.show();
+    QCoreApplication::processEvents();
+    if (GetParam().set != FontSet::beforeShown)
+        page.label->setFont(headwordFont(&page));
+    ASSERT_EQ(page.label->font().pixelSize(), 44);
+
+    for (const Brightness brightness : {Brightness::Dark, Brightness::Light, Brightness::Dark}) {
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        QCoreApplication::processEvents();
+        const QFont font = page.label->font();
+        EXPECT_EQ(font.pixelSize(), 44);
+        EXPECT_TRUE(font.bold());
+        EXPECT_EQ(font.letterSpacing(), 1.5);
+        // What the label lays out with, not only what it stores.
+        EXPECT_GT(page.label->sizeHint().height(), 44);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, AppThemeFontTest, ::testing::ValuesIn(fontCases),
+                         [](const auto &info) { return std::string(info.param.name); });
