@@ -130,7 +130,7 @@ protected:
     QString m_local;
 };
 
-TEST(BookCatalogueTest, KeysNamesAndTotals)
+TEST(BookImportCatalogueTest, KeysNamesAndTotals)
 {
     EXPECT_EQ(
         BookImporter::allBookIds(),

@@ -1,0 +1,46 @@
+# Run by ctest before the tests (a test include file): registers one ctest test
+# per test suite of a test executable, named after the suite and run as
+# `<executable> --gtest_filter=<suite>.*`. A process per suite rather than per
+# test case: starting a test process (libraries, fonts, the application object)
+# costs more than most of the cases it would run.
+#
+# Expects KORVANE_TEST_EXECUTABLE and KORVANE_CMAKE_COMMAND. The suite list is
+# kept beside the executable and read again only when the executable is newer.
+
+set(suites_file "${KORVANE_TEST_EXECUTABLE}.suites")
+if(NOT EXISTS "${suites_file}" OR "${KORVANE_TEST_EXECUTABLE}" IS_NEWER_THAN "${suites_file}")
+    set(ENV{QT_QPA_PLATFORM} offscreen)
+    execute_process(
+        COMMAND "${KORVANE_TEST_EXECUTABLE}" --gtest_list_tests
+        OUTPUT_VARIABLE listed
+        ERROR_VARIABLE listing_errors
+        RESULT_VARIABLE listing_result
+        TIMEOUT 60)
+    if(NOT listing_result EQUAL 0)
+        # One test that fails and says why, instead of silently running none.
+        get_filename_component(executable_name "${KORVANE_TEST_EXECUTABLE}" NAME)
+        add_test("${executable_name}_NOT_LISTED" "${KORVANE_CMAKE_COMMAND}" -E echo
+                 "listing the tests of ${KORVANE_TEST_EXECUTABLE} failed (${listing_result}): ${listing_errors}")
+        set_tests_properties("${executable_name}_NOT_LISTED" PROPERTIES WILL_FAIL ON)
+        return()
+    endif()
+    # Suite lines start in the first column and end with a dot (a typed
+    # suite adds a comment); test case lines are indented.
+    string(REPLACE ";" "\\;" listed "${listed}")
+    string(REPLACE "\n" ";" lines "${listed}")
+    set(suites "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
+            list(APPEND suites "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(JOIN suites "\n" suites_text)
+    file(WRITE "${suites_file}" "${suites_text}\n")
+endif()
+
+file(STRINGS "${suites_file}" suites)
+foreach(suite IN LISTS suites)
+    add_test("${suite}" "${KORVANE_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+    # A suite that hangs fails after ten minutes instead of holding CI.
+    set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endforeach()
