@@ -559,7 +559,7 @@ void Database::enqueue(std::function<void(SqlConnection &)> task)
     m_worker->wake.notify_one();
 }
 
-SqlError Database::toSqlError(std::exception_ptr error)
+SqlError Database::toSqlError(std::exception_ptr error, const char *unknown)
 {
     try {
         std::rethrow_exception(error);
@@ -568,7 +568,7 @@ SqlError Database::toSqlError(std::exception_ptr error)
     } catch (const std::exception &e) {
         return SqlError(QString::fromUtf8(e.what()));
     } catch (...) {
-        return SqlError(QStringLiteral("unknown failure in a database job"));
+        return SqlError(QString::fromUtf8(unknown));
     }
 }
 

@@ -183,6 +183,10 @@ public:
     // wait for it with an event loop, never with waitForFinished().
     template <typename F> auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
 
+    // A job's failure as SqlError: itself, the text of another exception, or
+    // `unknown` for anything else.
+    static SqlError toSqlError(std::exception_ptr error, const char *unknown = "unknown failure in a database job");
+
     QFuture<Rows> query(const QString &sql, const QVariantList &params = {});
     QFuture<qint64> execute(const QString &sql, const QVariantList &params = {});
     QFuture<QVariant> scalar(const QString &sql, const QVariantList &params = {});
@@ -199,7 +203,6 @@ private:
     struct Worker;
     explicit Database(const QString &path);
     void enqueue(std::function<void(SqlConnection &)> task);
-    static SqlError toSqlError(std::exception_ptr error);
 
     QString m_path;
     std::shared_ptr<Worker> m_worker;
@@ -214,7 +217,8 @@ template <typename F> auto Database::run(F &&job) -> QFuture<std::invoke_result_
     promise->start();
     enqueue([promise, task, finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
         fulfil(
-            promise, finisher, [&] { return (*task)(connection); }, &Database::toSqlError);
+            promise, finisher, [&] { return (*task)(connection); },
+            [](std::exception_ptr failure) { return toSqlError(failure); });
     });
     return future;
 }

@@ -131,19 +131,6 @@ bool rebuildRunning(const Database &db)
     return found != counts.end() && found->second > 0;
 }
 
-SqlError searchFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SqlError &error) {
-        return error;
-    } catch (const std::exception &error) {
-        return SqlError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        return SqlError(QStringLiteral("unknown failure in a search"));
-    }
-}
-
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task)
 {
     Reader::instance().enqueue(path, std::move(task));

@@ -33,9 +33,6 @@ bool rebuildRunning(const Database &db);
 // at a time in the order given.
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
 
-// The failure of a search job as SqlError.
-SqlError searchFailure(std::exception_ptr failure);
-
 // A read transaction held for the scope of a search on the worker: its
 // statements share one view of the file and one read lock, instead of taking
 // and dropping the lock (three system calls) for each statement. Does
@@ -71,7 +68,8 @@ template <typename F> auto run(const DatabasePtr &db, F &&job)
     promise->start();
     enqueue(db->path(), [promise, task, finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
         fulfil(
-            promise, finisher, [&] { return (*task)(connection); }, &searchFailure);
+            promise, finisher, [&] { return (*task)(connection); },
+            [](std::exception_ptr failure) { return Database::toSqlError(failure, "unknown failure in a search"); });
     });
     return future;
 }
