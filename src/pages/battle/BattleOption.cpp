@@ -11,8 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-const QColor BattleOption::green = QColor::fromRgba(0xFF22C55E);
-const QColor BattleOption::red = QColor::fromRgba(0xFFEF4444);
+const QColor BattleOption::green = AccentColors::green;
+const QColor BattleOption::red = AccentColors::red;
 
 namespace {
 constexpr qreal kRadius = 12;

@@ -1,6 +1,7 @@
 #include "pages/battle/BattleResultBanner.h"
 
 #include "services/BattleService.h"
+#include "theme/AppColors.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QHBoxLayout>
@@ -85,18 +86,18 @@ void BattleResultBanner::setResult(const BattleResult &result)
 {
     QString headline;
     if (result.isDraw) {
-        m_from = QColor::fromRgba(0xFFF59E0B);
-        m_to = QColor::fromRgba(0xFFF97316);
+        m_from = AccentColors::amber;
+        m_to = AccentColors::orange;
         m_iconName = QStringLiteral("handshake");
         headline = QStringLiteral("平局！");
     } else if (result.playerWon) {
-        m_from = QColor::fromRgba(0xFF22C55E);
-        m_to = QColor::fromRgba(0xFF14B8A6);
+        m_from = AccentColors::green;
+        m_to = AccentColors::teal;
         m_iconName = QStringLiteral("emoji_events");
         headline = QStringLiteral("你赢了！");
     } else {
-        m_from = QColor::fromRgba(0xFFF97316);
-        m_to = QColor::fromRgba(0xFFEF4444);
+        m_from = AccentColors::orange;
+        m_to = AccentColors::red;
         m_iconName = QStringLiteral("sentiment_dissatisfied");
         headline = QStringLiteral("虽败犹荣");
     }

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBlue(0xFF3B82F6);
 constexpr qreal kRadius = 12;
 } // namespace
 
@@ -65,10 +64,10 @@ void OptionButton::paintEvent(QPaintEvent *)
     if (m_selected) {
         // Raised: a soft shadow under the filled box.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::withOpacity(kBlue, 0.28));
+        painter.setBrush(AppColors::withOpacity(AccentColors::blue, 0.28));
         painter.drawRoundedRect(box.translated(0, 2), kRadius, kRadius);
-        painter.setBrush(kBlue);
-        painter.setPen(QPen(kBlue, 1.5));
+        painter.setBrush(AccentColors::blue);
+        painter.setPen(QPen(AccentColors::blue, 1.5));
     } else {
         const QColor base = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
         painter.setBrush(m_hovered ? AppColors::composite(scheme.onSurface, 0.05, base) : base);

@@ -1,5 +1,6 @@
 #include "pages/wallpaper/WallpaperSettingsPane.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/wordcard/FlowLayout.h"
@@ -18,8 +19,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr QRgb kAccent = 0xFF6366F1;
 
 QString hex(const QColor &color)
 {
@@ -135,7 +134,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     m_pick->setObjectName(QStringLiteral("pickBackgroundButton"));
     m_pick->setCursor(Qt::PointingHandCursor);
     m_pick->setIcon(MaterialIcons::icon(QStringLiteral("image"), Qt::white));
-    m_pick->setStyleSheet(chipStyle(QColor::fromRgba(kAccent), Qt::white, QColor::fromRgba(kAccent)));
+    m_pick->setStyleSheet(chipStyle(AccentColors::indigo, Qt::white, AccentColors::indigo));
     pictureRow->addWidget(m_pick);
     m_clear = new QPushButton(QStringLiteral("移除"), m_content);
     m_clear->setObjectName(QStringLiteral("clearBackgroundButton"));
@@ -235,7 +234,7 @@ QSlider *WallpaperSettingsPane::addSlider(const QString &name, int steps, QLabel
 void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QColor> &colors)
 {
     m_ink = state.textColor;
-    const QColor accent = QColor::fromRgba(kAccent);
+    const QColor accent = AccentColors::indigo;
     for (QLabel *label : std::as_const(m_labels))
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(hex(m_ink)));
     for (QLabel *label : std::as_const(m_valueLabels))
