@@ -7,6 +7,7 @@
 #include "providers/LongSentenceProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr double kSheetFraction = 0.75;
 constexpr int kSidePadding = 16;
-enum BodyPage { ListPage = 0, EmptyPage = 1 };
 
 QStringList categoriesOf(const QList<LongText> &texts)
 {
@@ -74,7 +74,7 @@ LongTextsPage::LongTextsPage(const QList<LongText> &texts, QWidget *parent)
     m_cardColumn->addStretch(1);
     scroll->setWidget(new MaxWidthContent(m_cards, QMargins(kSidePadding, 0, kSidePadding, 0)));
     m_body->addWidget(scroll);
-    auto *empty = new EmptyListState(QStringLiteral("article"), QColor(0xFF9CA3AF), QStringLiteral("暂无内容"),
+    auto *empty = new EmptyListState(QStringLiteral("article"), AccentColors::lightGrey, QStringLiteral("暂无内容"),
                                      QString(), m_body);
     empty->setObjectName(QStringLiteral("emptyState"));
     m_body->addWidget(empty);

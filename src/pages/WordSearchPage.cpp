@@ -30,10 +30,6 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
-const QColor kAmber(0xFFF59E0B);
-
-enum BodyPage { StartView = 0, ResultsView = 1 };
 enum ResultsPage { SearchingPage = 0, ListPage = 1, DetailPage = 2, NoResultPage = 3 };
 
 QString cssRgba(const QColor &color)
@@ -484,7 +480,7 @@ void WordSearchPage::rebuildSuggestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 4);
     headerRow->setSpacing(6);
-    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), kBlue, 16));
+    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
     headerRow->addWidget(textLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
     QLabel *count = textLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
                               scheme.onSurfaceVariant);
@@ -576,7 +572,7 @@ void WordSearchPage::rebuildNoResult()
         auto *chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 4, 0, 0);
         chipRow->setSpacing(8);
-        const TagColors tint = AppColors::tag(this, kAmber);
+        const TagColors tint = AppColors::tag(this, AccentColors::amber);
         for (const QString &text : suggestions) {
             auto *chip = new QPushButton(MaterialIcons::icon(QStringLiteral("lightbulb"), tint.text), text, chips);
             chip->setObjectName(QStringLiteral("spellingChip"));
@@ -609,7 +605,7 @@ void WordSearchPage::applyStyle()
     m_suggestionBox->setStyleSheet(
         QStringLiteral("#suggestionBox { border: 1px solid %1; border-radius: 10px; background: %2; }"
                        " #suggestionRows { background: transparent; }")
-            .arg(cssRgba(AppColors::withOpacity(kBlue, 0.5)), scheme.surfaceContainerLow.name()));
+            .arg(cssRgba(AppColors::withOpacity(AccentColors::blue, 0.5)), scheme.surfaceContainerLow.name()));
     m_placeholderIcon->setPixmap(
         MaterialIcons::icon(QStringLiteral("search"), AppColors::withOpacity(scheme.onSurfaceVariant, 0.5))
             .pixmap(72, 72));
