@@ -41,7 +41,7 @@ QString cssRgba(const QColor &color)
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-WordProvider &words()
+WordProvider &searchWords()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -127,7 +127,7 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_debounce->setInterval(typeAheadDelayMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
 
-    connect(&words(), &WordProvider::changed, this, [this] {
+    connect(&searchWords(), &WordProvider::changed, this, [this] {
         m_listDirty = true;
         refresh();
     });
@@ -338,7 +338,7 @@ void WordSearchPage::fetchSuggestions(const QString &text)
         return;
     m_loading = true;
     refresh();
-    whenFinished(words().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
+    whenFinished(searchWords().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
         m_loading = false;
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
@@ -373,7 +373,7 @@ void WordSearchPage::onSearch(const QString &query)
     m_selected.reset();
     m_listDirty = true;
     refresh();
-    whenFinished(words().searchWord(q), this, [this, q, ticket](QFuture<void>) {
+    whenFinished(searchWords().searchWord(q), this, [this, q, ticket](QFuture<void>) {
         // A newer submit owns the area now.
         if (ticket != m_searchTicket)
             return;
@@ -387,7 +387,7 @@ void WordSearchPage::onSearch(const QString &query)
 void WordSearchPage::searchSlang(const QString &query)
 {
     const quint64 ticket = m_searchTicket;
-    if (query.size() < slangMinLength && !words().searchResults().isEmpty()) {
+    if (query.size() < slangMinLength && !searchWords().searchResults().isEmpty()) {
         m_slangLoading = false;
         m_listDirty = true;
         refresh();
@@ -454,7 +454,7 @@ void WordSearchPage::refresh()
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!words().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+    if (!searchWords().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
         if (m_selected) {
             m_results->setCurrentIndex(DetailPage);
             return;
@@ -509,7 +509,7 @@ void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const QList<Word> &results = words().searchResults();
+    const QList<Word> &results = searchWords().searchResults();
     const QString query = m_field->text().trimmed();
 
     auto *content = new QWidget;
@@ -558,7 +558,7 @@ void WordSearchPage::rebuildNoResult()
     QLabel *title = textLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    const QStringList suggestions = words().spellingSuggestions();
+    const QStringList suggestions = searchWords().spellingSuggestions();
     if (suggestions.isEmpty()) {
         QLabel *hint = textLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
         hint->setObjectName(QStringLiteral("noResultHint"));

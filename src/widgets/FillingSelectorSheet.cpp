@@ -32,7 +32,7 @@ const QColor kTick(0xFF43A047);
 constexpr qreal kTileRadius = 14;
 constexpr int kGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
-constexpr int kMaxContentWidth = 520;
+constexpr int kSheetMaxWidth = 520;
 
 QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
@@ -203,7 +203,7 @@ FillingSelectorSheet::FillingSelectorSheet(const QList<FillingType> &owned, QWid
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fillingSelectorSheet"));
-    setMaximumWidth(kMaxContentWidth);
+    setMaximumWidth(kSheetMaxWidth);
     for (FillingType type : owned)
         m_owned[std::size_t(type)] = true;
 

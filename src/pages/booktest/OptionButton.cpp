@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 12;
+constexpr qreal kOptionRadius = 12;
 } // namespace
 
 OptionButton::OptionButton(QWidget *parent)
@@ -65,7 +65,7 @@ void OptionButton::paintEvent(QPaintEvent *)
         // Raised: a soft shadow under the filled box.
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppColors::withOpacity(AccentColors::blue, 0.28));
-        painter.drawRoundedRect(box.translated(0, 2), kRadius, kRadius);
+        painter.drawRoundedRect(box.translated(0, 2), kOptionRadius, kOptionRadius);
         painter.setBrush(AccentColors::blue);
         painter.setPen(QPen(AccentColors::blue, 1.5));
     } else {
@@ -73,11 +73,11 @@ void OptionButton::paintEvent(QPaintEvent *)
         painter.setBrush(m_hovered ? AppColors::composite(scheme.onSurface, 0.05, base) : base);
         painter.setPen(QPen(scheme.outlineVariant, 1));
     }
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kOptionRadius, kOptionRadius);
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius, kRadius);
+        painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), kOptionRadius, kOptionRadius);
     }
 }
 

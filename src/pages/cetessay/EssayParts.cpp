@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qreal kRadius = 14;
+constexpr qreal kPartRadius = 14;
 
 void paintCard(QWidget *widget)
 {
@@ -30,7 +30,7 @@ void paintCard(QWidget *widget)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(scheme.outlineVariant, 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPartRadius, kPartRadius);
 }
 
 QToolButton *iconButton(const QString &name, const QString &tip, QWidget *parent)

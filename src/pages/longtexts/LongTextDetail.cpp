@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qreal kRadius = 12;
+constexpr qreal kDetailRadius = 12;
 
 // A row of an exercise: neutral, or in the verdict's colours once chosen.
 class OptionRow : public QAbstractButton
@@ -196,7 +196,7 @@ void ExerciseCard::paintEvent(QPaintEvent *)
     const QColor border = m_chosen ? (isRight() ? AccentColors::green : AccentColors::red) : scheme.outline;
     painter.setPen(QPen(m_chosen ? border : scheme.outlineVariant, m_chosen ? 1.5 : 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kDetailRadius, kDetailRadius);
 }
 
 void ExerciseCard::changeEvent(QEvent *event)

@@ -18,7 +18,7 @@ constexpr int kNumberHeight = 18;
 constexpr int kLabelGap = 8;
 constexpr int kLabelHeight = 18;
 constexpr qreal kBarWidth = 32;
-constexpr qreal kRadius = 16;
+constexpr qreal kChartRadius = 16;
 
 int chartHeight()
 {
@@ -72,7 +72,7 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChartRadius, kChartRadius);
 
     QFont titleFont = font();
     titleFont.setPixelSize(16);
