@@ -9,7 +9,7 @@
 #include <qt6keychain/keychain.h>
 
 namespace {
-std::unique_ptr<SecretStore> s_instance;
+std::unique_ptr<SecretStore> s_store;
 
 const QStringList &allSecretNames()
 {
@@ -20,14 +20,14 @@ const QStringList &allSecretNames()
 
 SecretStore &SecretStore::instance()
 {
-    if (!s_instance)
-        s_instance = std::make_unique<KeychainSecretStore>();
-    return *s_instance;
+    if (!s_store)
+        s_store = std::make_unique<KeychainSecretStore>();
+    return *s_store;
 }
 
 void SecretStore::setInstance(std::unique_ptr<SecretStore> store)
 {
-    s_instance = std::move(store);
+    s_store = std::move(store);
 }
 
 QFuture<void> SecretStore::load(Preferences &prefs)

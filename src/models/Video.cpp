@@ -11,12 +11,12 @@
 
 namespace {
 
-[[noreturn]] void wrongType(const QString &key, const char *expected)
+[[noreturn]] void wrongFieldType(const QString &key, const char *expected)
 {
     throw JsonRecordError("\"" + key.toStdString() + "\" is not " + expected);
 }
 
-bool isAbsent(const QJsonValue &value)
+bool isMissing(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
@@ -24,37 +24,37 @@ bool isAbsent(const QJsonValue &value)
 QString text(const QJsonObject &json, const QString &key, const QString &fallback = {})
 {
     const QJsonValue value = json.value(key);
-    if (isAbsent(value))
+    if (isMissing(value))
         return fallback;
     if (!value.isString())
-        wrongType(key, "a string");
+        wrongFieldType(key, "a string");
     return value.toString();
 }
 
 double number(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (isAbsent(value))
+    if (isMissing(value))
         return 0;
     if (!value.isDouble())
-        wrongType(key, "a number");
+        wrongFieldType(key, "a number");
     return value.toDouble();
 }
 
 QJsonArray array(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (isAbsent(value))
+    if (isMissing(value))
         return {};
     if (!value.isArray())
-        wrongType(key, "a list");
+        wrongFieldType(key, "a list");
     return value.toArray();
 }
 
 QJsonObject element(const QJsonValue &value, const QString &key)
 {
     if (!value.isObject())
-        wrongType(key, "a list of objects");
+        wrongFieldType(key, "a list of objects");
     return value.toObject();
 }
 

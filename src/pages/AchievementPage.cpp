@@ -16,12 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-enum BodyPage { loadingPage, errorPage, listPage };
-
-} // namespace
-
 AchievementPage::AchievementPage(QWidget *parent)
     : QWidget(parent)
     , m_service(std::make_unique<AchievementService>())

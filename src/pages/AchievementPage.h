@@ -32,6 +32,9 @@ signals:
     void loaded();
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { loadingPage, errorPage, listPage };
+
     void load();
     void showItems(const QList<AchievementStatus> &items);
     void showError(const QString &text);

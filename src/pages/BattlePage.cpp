@@ -35,9 +35,6 @@
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(0xFF22C55E);
-const QColor kOrange = QColor::fromRgba(0xFFF97316);
-const QColor kRed = QColor::fromRgba(0xFFEF4444);
 constexpr int kBarSteps = 1000;
 
 QLabel *textLabel(const QString &name, const QString &text, int pixelSize, bool bold = false,
@@ -189,7 +186,7 @@ BattleModeCard *BattlePage::_modeCard(BattleMode mode)
     auto *card = new BattleModeCard(simple ? QStringLiteral("star_outline") : QStringLiteral("local_fire_department"),
                                     BattleService::modeLabel(mode),
                                     simple ? QStringLiteral("基础词汇") : QStringLiteral("进阶+高阶词汇"), detail,
-                                    simple ? kGreen : kOrange);
+                                    simple ? AccentColors::green : AccentColors::orange);
     card->setObjectName(simple ? QStringLiteral("simpleModeCard") : QStringLiteral("hardModeCard"));
     connect(card, &BattleModeCard::clicked, this, [this, mode] { chooseMode(mode); });
     return card;
@@ -219,7 +216,7 @@ QWidget *BattlePage::_matchingView()
 
 QWidget *BattlePage::_readyView()
 {
-    auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), kGreen, 80);
+    auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), AccentColors::green, 80);
     m_opponentLabel = textLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
     m_readyMode = textLabel(QStringLiteral("readyMode"), QString(), 15);
     auto *starting = textLabel(QStringLiteral("readyText"), QStringLiteral("准备开始..."), 15);
@@ -503,7 +500,7 @@ void BattlePage::refreshQuiz()
     m_countdown->setSeconds(m_secondsLeft);
     const double share = limit < 1 ? 1.0 : double(m_secondsLeft) / limit;
     m_countdownBar->setValue(qRound(std::clamp(share, 0.0, 1.0) * kBarSteps));
-    const QColor barTone = BattleCountdown::toneFor(m_secondsLeft, kGreen);
+    const QColor barTone = BattleCountdown::toneFor(m_secondsLeft, AccentColors::green);
     m_countdownBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; border-radius: 3px; }"
                                                  "QProgressBar { border-radius: 3px; }")
                                       .arg(barTone.name()));
@@ -547,7 +544,7 @@ void BattlePage::refreshQuiz()
         else
             text = QStringLiteral("答错了  正确答案：") + question.correctAnswer;
         m_feedbackText->setText(text);
-        const QColor tone = right ? kGreen : (m_selected ? kRed : kOrange);
+        const QColor tone = right ? AccentColors::green : (m_selected ? AccentColors::red : AccentColors::orange);
         m_feedback->setProperty("tone", right ? QStringLiteral("right") : QStringLiteral("wrong"));
         m_feedbackIcon->setPixmap(MaterialIcons::pixmap(
             right ? QStringLiteral("check_circle") : (m_selected ? QStringLiteral("cancel") : QStringLiteral("timer")),
@@ -614,8 +611,8 @@ void BattlePage::restyle()
             "QPushButton[variant=\"tonal\"]:focus { border-color: %3; }")
             .arg(brand.name(), AppColors::lerp(brand, Qt::black, 0.12).name(), AppTheme::focusRing(scheme).name(),
                  scheme.onSurface.name(), scheme.outline.name(),
-                 AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), kRed.name(),
-                 AppColors::composite(kRed, 0.08, scheme.surface).name(),
+                 AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), AccentColors::red.name(),
+                 AppColors::composite(AccentColors::red, 0.08, scheme.surface).name(),
                  AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.16, tonalBase).name())
             .arg(scheme.isDark() ? AppColors::lerp(brand, Qt::white, 0.45).name() : brand.name(),
                  AppColors::composite(brand, scheme.isDark() ? 0.34 : 0.24, tonalBase).name())

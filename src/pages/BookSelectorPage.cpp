@@ -27,13 +27,9 @@
 
 namespace {
 
-const QColor kAccent(0xFF6366F1);
-const QColor kGrey(0xFF6B7280);
 constexpr int kColumns = 4;
 constexpr int kGridSpacing = 10;
 constexpr int kMaxShelfWidth = 720;
-
-enum BodyPage { BusyPage = 0, ErrorPage = 1, ShelfPage = 2 };
 
 QFont scaled(QFont font, qreal scale, QFont::Weight weight = QFont::Normal)
 {
@@ -339,26 +335,27 @@ void BookSelectorPage::refreshSelection()
 void BookSelectorPage::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    m_busyText->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    m_busyText->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::grey.name()));
     m_errorIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), scheme.error, 56));
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator"))) {
         spinner->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                               " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                   .arg(AppColors::withOpacity(kAccent, 0.2).name(QColor::HexArgb), kAccent.name()));
+                                   .arg(AppColors::withOpacity(AccentColors::indigo, 0.2).name(QColor::HexArgb),
+                                        AccentColors::indigo.name()));
     }
     m_startButton->setStyleSheet(
         QStringLiteral("#startButton { background: %1; color: white; border: none; border-radius: 12px; }"
                        " #startButton:disabled { background: %2; color: %3; }"
                        " #startButton:focus { border: 2px solid %4; }")
-            .arg(kAccent.name(), AppColors::composite(kAccent, 0.35, scheme.surface).name(),
+            .arg(AccentColors::indigo.name(), AppColors::composite(AccentColors::indigo, 0.35, scheme.surface).name(),
                  AppColors::withOpacity(QColor(Qt::white), 0.85).name(QColor::HexArgb),
                  AppTheme::focusRing(scheme).name()));
     if (auto *bottom = findChild<QFrame *>(QStringLiteral("startBar")))
         bottom->setStyleSheet(QStringLiteral("#startBar { background: %1; border-top: 1px solid %2; }")
                                   .arg(scheme.surface.name(), scheme.outlineVariant.name()));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("groupIcon")))
-        icon->setPixmap(MaterialIcons::pixmap(icon->property("iconName").toString(), kAccent, 22));
+        icon->setPixmap(MaterialIcons::pixmap(icon->property("iconName").toString(), AccentColors::indigo, 22));
     for (QLabel *count : findChildren<QLabel *>(QStringLiteral("groupCount")))
         count->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (m_selected)

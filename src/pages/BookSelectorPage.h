@@ -37,6 +37,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { BusyPage = 0, ErrorPage = 1, ShelfPage = 2 };
+
     enum class State { loading, failed, showing, importing };
 
     QWidget *buildBusy();

@@ -28,7 +28,6 @@
 
 namespace {
 
-enum BodyPage { LoadingBody = 0, EmptyBody = 1, ContentBody = 2 };
 enum ModePage { BrowseMode = 0, ResultsMode = 1, NoHitsMode = 2 };
 
 QWidget *centredNote(const QString &iconName, const QString &text, const QString &objectName, QWidget *parent)

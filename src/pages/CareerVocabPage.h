@@ -34,6 +34,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingBody = 0, EmptyBody = 1, ContentBody = 2 };
+
     void load();
     void showCareers(QList<CareerVocab> careers);
     void onSearchChanged(const QString &text);

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kSidePadding = 16;
+constexpr int kEssaySidePadding = 16;
 const QString kAll = QStringLiteral("全部");
 
 struct TabSpec
@@ -47,7 +47,7 @@ QScrollArea *scrollingColumn(const QString &name, QVBoxLayout **column, QWidget 
     *column = new QVBoxLayout(content);
     (*column)->setContentsMargins(0, 6, 0, 20);
     (*column)->setSpacing(10);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(kSidePadding, 0, kSidePadding, 0)));
+    scroll->setWidget(new MaxWidthContent(content, QMargins(kEssaySidePadding, 0, kEssaySidePadding, 0)));
     return scroll;
 }
 
@@ -112,7 +112,7 @@ QWidget *CetEssayPage::buildArticlesTab()
     for (const QString &category : CetEssayData::essayCategories())
         entries.append({category, category});
     m_articleChips->setEntries(entries);
-    column->addWidget(new MaxWidthContent(m_articleChips, QMargins(kSidePadding, 0, kSidePadding, 0)));
+    column->addWidget(new MaxWidthContent(m_articleChips, QMargins(kEssaySidePadding, 0, kEssaySidePadding, 0)));
     column->addWidget(scrollingColumn(QStringLiteral("essayScroll"), &m_essayColumn, tab), 1);
     for (const EssayArticle &essay : CetEssayData::essays()) {
         auto *card = new EssayCard(essay);
@@ -170,7 +170,7 @@ QWidget *CetEssayPage::buildVocabularyTab()
     for (const QString &group : CetEssayData::vocabularyGroups())
         entries.append({group, CetEssayData::replacesLabel(group)});
     m_vocabChips->setEntries(entries);
-    column->addWidget(new MaxWidthContent(m_vocabChips, QMargins(kSidePadding, 0, kSidePadding, 0)));
+    column->addWidget(new MaxWidthContent(m_vocabChips, QMargins(kEssaySidePadding, 0, kEssaySidePadding, 0)));
     QVBoxLayout *cards = nullptr;
     QScrollArea *scroll = scrollingColumn(QStringLiteral("vocabScroll"), &cards, tab);
     for (const HighScoreWord &word : CetEssayData::highScoreWords()) {

@@ -3,6 +3,7 @@
 #include "pages/CultureIntroPage.h"
 #include "pages/CultureQuizPage.h"
 #include "pages/culture/ModeCard.h"
+#include "theme/AppColors.h"
 #include "widgets/AppBar.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
@@ -31,7 +32,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
 
     m_quizCard = new ModeCard(
         {QStringLiteral("quiz"), QStringLiteral("文化考察"), QStringLiteral("随机5题 · 限时作答 · 得分挑战"),
-         QStringLiteral("从25道题库中随机抽取，\n每题20秒限时，答对越快分越高"), QColor::fromRgba(0xFF8B5CF6)},
+         QStringLiteral("从25道题库中随机抽取，\n每题20秒限时，答对越快分越高"), AccentColors::violet},
         content);
     m_quizCard->setObjectName(QStringLiteral("quizModeCard"));
     connect(m_quizCard, &TintBox::clicked, this, [this] {
@@ -42,7 +43,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
 
     m_introCard = new ModeCard(
         {QStringLiteral("menu_book"), QStringLiteral("文化纵览"), QStringLiteral("按年代划分 · 关键词学习 · 深度了解"),
-         QStringLiteral("从古希腊到数字时代，\n6个历史时期 · 20+文化主题 · 英文关键词"), QColor::fromRgba(0xFFF59E0B)},
+         QStringLiteral("从古希腊到数字时代，\n6个历史时期 · 20+文化主题 · 英文关键词"), AccentColors::amber},
         content);
     m_introCard->setObjectName(QStringLiteral("introModeCard"));
     connect(m_introCard, &TintBox::clicked, this, [this] {

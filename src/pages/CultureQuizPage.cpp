@@ -26,10 +26,6 @@
 
 namespace {
 
-enum BodyPage { QuizBody = 0, ResultBody = 1, EmptyBody = 2 };
-
-const QColor kQuiz(0xFF8B5CF6);
-const QColor kBlue(0xFF3B82F6);
 constexpr int kQuestionAnimMs = 300;
 
 QScrollArea *scrolling(QWidget *content, QWidget *parent)
@@ -87,7 +83,7 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     m_badge->setObjectName(QStringLiteral("questionBadge"));
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px;"
                                           " padding: 5px 14px; }")
-                               .arg(kQuiz.name()));
+                               .arg(AccentColors::violet.name()));
     top->addWidget(m_badge, 0, Qt::AlignVCenter);
     top->addStretch(1);
     m_countdown = new QuizCountdown(quiz);
@@ -97,14 +93,14 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     auto *card = new TintBox(quiz);
     card->setObjectName(QStringLiteral("questionCard"));
     card->setFill(SchemeColors::cardFill());
-    card->setBorder(AppColors::withOpacity(kQuiz, 0.3));
+    card->setBorder(AppColors::withOpacity(AccentColors::violet, 0.3));
     card->setRadius(20);
     m_card = card;
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(20, 22, 20, 20);
     cardColumn->setSpacing(14);
-    cardColumn->addWidget(new IconGlyph(QStringLiteral("public"), SchemeColors::fixed(kQuiz), 40, card), 0,
-                          Qt::AlignHCenter);
+    cardColumn->addWidget(new IconGlyph(QStringLiteral("public"), SchemeColors::fixed(AccentColors::violet), 40, card),
+                          0, Qt::AlignHCenter);
     m_question = new SchemeLabel(QString(), 20, QFont::Bold, card);
     m_question->setObjectName(QStringLiteral("questionText"));
     m_question->setAlignment(Qt::AlignCenter);
@@ -116,18 +112,20 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
 
     auto *explanation = new TintBox(card);
     explanation->setObjectName(QStringLiteral("explanationBox"));
-    explanation->setFill([](const ColorScheme &scheme) { return AppColors::tag(scheme, kBlue).background; });
-    explanation->setBorder(AppColors::withOpacity(kBlue, 0.35));
+    explanation->setFill(
+        [](const ColorScheme &scheme) { return AppColors::tag(scheme, AccentColors::blue).background; });
+    explanation->setBorder(AppColors::withOpacity(AccentColors::blue, 0.35));
     explanation->setRadius(12);
     auto *explanationRow = new QHBoxLayout(explanation);
     explanationRow->setContentsMargins(12, 10, 12, 10);
     explanationRow->setSpacing(10);
     explanationRow->addWidget(
-        new IconGlyph(QStringLiteral("lightbulb"), SchemeColors::fixed(QColor(0xFFF59E0B)), 22, explanation), 0,
+        new IconGlyph(QStringLiteral("lightbulb"), SchemeColors::fixed(AccentColors::amber), 22, explanation), 0,
         Qt::AlignTop);
     auto *explanationText = new SchemeLabel(QString(), 14, QFont::Normal, explanation);
     explanationText->setObjectName(QStringLiteral("explanationText"));
-    explanationText->setColor([](const ColorScheme &scheme) { return AppColors::tag(scheme, kBlue).text; });
+    explanationText->setColor(
+        [](const ColorScheme &scheme) { return AppColors::tag(scheme, AccentColors::blue).text; });
     m_explanationText = explanationText;
     explanationRow->addWidget(explanationText, 1);
     m_explanation = explanation;

@@ -47,6 +47,9 @@ public:
     QList<QuizOptionTile *> optionTiles() const { return m_tiles; }
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { QuizBody = 0, ResultBody = 1, EmptyBody = 2 };
+
     void showQuestion();
     void submit(int index);
     void markAnswer();

@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIndigo(0xFF6366F1);
-const QColor kViolet(0xFF8B5CF6);
 constexpr int kChipRowHeight = 56;
 } // namespace
 
@@ -89,7 +87,7 @@ QWidget *DailyExpressionPage::buildContent(int position)
 
     auto *header = new TintBox(content);
     header->setObjectName(QStringLiteral("phraseHeader"));
-    header->setGradient(kIndigo, kViolet);
+    header->setGradient(AccentColors::indigo, AccentColors::violet);
     header->setRadius(16);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(20, 18, 20, 18);
@@ -132,13 +130,13 @@ QWidget *DailyExpressionPage::buildGroup(const ExpressionGroup &group, QWidget *
     stripRow->setContentsMargins(14, 10, 14, 10);
     stripRow->setSpacing(10);
     auto *bar = new TintBox(strip);
-    bar->setFill(kIndigo);
+    bar->setFill(AccentColors::indigo);
     bar->setRadius(2);
     bar->setFixedSize(4, 18);
     stripRow->addWidget(bar, 0, Qt::AlignVCenter);
     auto *label = new SchemeLabel(group.label, 15, QFont::Bold, strip);
     label->setObjectName(QStringLiteral("groupLabel"));
-    label->setColor(kIndigo);
+    label->setColor(AccentColors::indigo);
     stripRow->addWidget(label, 1);
     column->addWidget(strip);
 

@@ -5,6 +5,7 @@
 #include "pages/featuresettings/FeatureSettingRow.h"
 #include "pages/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
@@ -23,12 +24,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-enum BodyPage { LoadingPage = 0, ContentPage = 1 };
-const QColor kKeyColor(0xFF06B6D4);
-
-} // namespace
 
 FeatureSettingsPage::FeatureSettingsPage(QWidget *parent)
     : QWidget(parent)
@@ -93,7 +88,7 @@ QWidget *FeatureSettingsPage::buildKeyCard()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto *icon = new QLabel(card);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("key"), kKeyColor, 18));
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("key"), AccentColors::cyan, 18));
     heading->addWidget(icon);
     heading->addWidget(createSizedLabel(QStringLiteral("DeepSeek API Key"), 15, QFont::DemiBold, card));
     heading->addStretch(1);

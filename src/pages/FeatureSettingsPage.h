@@ -24,6 +24,9 @@ public:
     bool isLoaded() const { return m_loaded; }
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, ContentPage = 1 };
+
     void load();
     QWidget *buildList();
     QWidget *buildKeyCard();

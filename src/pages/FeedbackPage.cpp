@@ -33,7 +33,6 @@
 
 namespace {
 const QColor kAmber(0xFFFFA000);
-const QColor kGreen(0xFF4CAF50);
 const QString submitText = QStringLiteral("提交反馈");
 
 // Every themed label names the scheme role it is drawn in.
@@ -288,9 +287,9 @@ void FeedbackPage::applyColors()
     findChild<QToolButton *>(QStringLiteral("copyEmailButton"))
         ->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), scheme.onSurfaceVariant));
     auto *badge = findChild<QLabel *>(QStringLiteral("successBadge"));
-    badge->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), kGreen, 56));
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 48px;").arg(AppColors::tag(scheme, kGreen).background.name()));
+    badge->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), AccentColors::materialGreen, 56));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 48px;")
+                             .arg(AppColors::tag(scheme, AccentColors::materialGreen).background.name()));
     updateCounter();
 }
 

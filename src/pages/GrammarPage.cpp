@@ -20,8 +20,9 @@
 
 namespace {
 
-constexpr std::array<QRgb, 8> kAccents{0xFF6366F1, 0xFFEC4899, 0xFF14B8A6, 0xFFF59E0B,
-                                       0xFF8B5CF6, 0xFF3B82F6, 0xFFEF4444, 0xFF22C55E};
+constexpr std::array<QColor, 8> kAccents{AccentColors::indigo, AccentColors::pink,   AccentColors::teal,
+                                         AccentColors::amber,  AccentColors::violet, AccentColors::blue,
+                                         AccentColors::red,    AccentColors::green};
 
 QScrollArea *makeScroll(QWidget *parent)
 {
@@ -93,7 +94,7 @@ QString GrammarPage::topicIcon(const QString &id)
 
 QColor GrammarPage::topicAccent(int position)
 {
-    return QColor::fromRgba(kAccents[std::size_t(position) % kAccents.size()]);
+    return kAccents[std::size_t(position) % kAccents.size()];
 }
 
 QWidget *GrammarPage::buildTopicList()

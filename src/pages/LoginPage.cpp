@@ -7,6 +7,7 @@
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
 #include "services/QqConnectService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
@@ -144,7 +145,7 @@ QWidget *LoginPage::buildPhoneForm()
     column->addLayout(codeRow);
 
     column->addSpacing(6);
-    m_phoneLogin = new BusyButton(loginText, QColor::fromRgba(AuthColors::accent), form);
+    m_phoneLogin = new BusyButton(loginText, AccentColors::indigo, form);
     m_phoneLogin->setObjectName(QStringLiteral("phoneLoginButton"));
     connect(m_phoneLogin, &QPushButton::clicked, this, &LoginPage::loginWithPhone);
     column->addWidget(m_phoneLogin);
@@ -177,7 +178,7 @@ QWidget *LoginPage::buildAccountPanel()
     column->addWidget(m_password);
 
     column->addSpacing(6);
-    m_accountLogin = new BusyButton(loginText, QColor::fromRgba(AuthColors::accent), panel);
+    m_accountLogin = new BusyButton(loginText, AccentColors::indigo, panel);
     m_accountLogin->setObjectName(QStringLiteral("accountLoginButton"));
     connect(m_accountLogin, &QPushButton::clicked, this, &LoginPage::loginWithAccount);
     column->addWidget(m_accountLogin);
@@ -284,7 +285,7 @@ void LoginPage::applyColors()
     auto *bar = findChild<QFrame *>(QStringLiteral("loginTabs"));
     bar->setStyleSheet(QStringLiteral("QFrame#loginTabs { background: %1; border-radius: 14px; }")
                            .arg(scheme.surfaceContainerHighest.name()));
-    const QString accent = QColor::fromRgba(AuthColors::accent).name();
+    const QString accent = AccentColors::indigo.name();
     for (QAbstractButton *tab : m_tabGroup->buttons()) {
         const bool selected = tab->isChecked();
         const QString ring = AppTheme::focusRing(scheme).name();

@@ -5,6 +5,7 @@
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-enum BodyPage { LoadingPage = 0, ErrorPage = 1, EmptyPage = 2, ListPage = 3 };
 enum ListPageIndex { CardsPage = 0, FilteredEmptyPage = 1 };
 
 constexpr int kSidePadding = 16;
@@ -65,8 +65,8 @@ LongSentencePage::LongSentencePage(QWidget *parent)
     m_error->setContentsMargins(24, 32, 24, 24);
     m_body->addWidget(m_error);
 
-    m_empty = new EmptyListState(QStringLiteral("text_fields"), QColor(0xFF9CA3AF), QStringLiteral("长句记忆库为空"),
-                                 QStringLiteral("在长文中选择句子加入"), m_body);
+    m_empty = new EmptyListState(QStringLiteral("text_fields"), AccentColors::lightGrey,
+                                 QStringLiteral("长句记忆库为空"), QStringLiteral("在长文中选择句子加入"), m_body);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     m_body->addWidget(m_empty);
 

@@ -31,6 +31,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, ErrorPage = 1, EmptyPage = 2, ListPage = 3 };
+
     void refresh();
     void rebuildCards();
     void restyle();

@@ -7,6 +7,7 @@
 #include "providers/LongSentenceProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
@@ -22,8 +23,7 @@
 namespace {
 
 constexpr double kSheetFraction = 0.75;
-constexpr int kSidePadding = 16;
-enum BodyPage { ListPage = 0, EmptyPage = 1 };
+constexpr int kTextsSidePadding = 16;
 
 QStringList categoriesOf(const QList<LongText> &texts)
 {
@@ -58,7 +58,7 @@ LongTextsPage::LongTextsPage(const QList<LongText> &texts, QWidget *parent)
     for (const QString &category : categoriesOf(m_texts))
         entries.append({category, category});
     m_chips->setEntries(entries);
-    column->addWidget(new MaxWidthContent(m_chips, QMargins(kSidePadding, 6, kSidePadding, 0)));
+    column->addWidget(new MaxWidthContent(m_chips, QMargins(kTextsSidePadding, 6, kTextsSidePadding, 0)));
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("longTextsBody"));
@@ -72,9 +72,9 @@ LongTextsPage::LongTextsPage(const QList<LongText> &texts, QWidget *parent)
     m_cardColumn->setContentsMargins(0, 6, 0, 20);
     m_cardColumn->setSpacing(12);
     m_cardColumn->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(m_cards, QMargins(kSidePadding, 0, kSidePadding, 0)));
+    scroll->setWidget(new MaxWidthContent(m_cards, QMargins(kTextsSidePadding, 0, kTextsSidePadding, 0)));
     m_body->addWidget(scroll);
-    auto *empty = new EmptyListState(QStringLiteral("article"), QColor(0xFF9CA3AF), QStringLiteral("暂无内容"),
+    auto *empty = new EmptyListState(QStringLiteral("article"), AccentColors::lightGrey, QStringLiteral("暂无内容"),
                                      QString(), m_body);
     empty->setObjectName(QStringLiteral("emptyState"));
     m_body->addWidget(empty);

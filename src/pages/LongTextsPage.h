@@ -28,6 +28,9 @@ public:
     BottomSheet *showDetail(const LongText &text);
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { ListPage = 0, EmptyPage = 1 };
+
     void showCategory(const QString &category);
     void addSentence(const LongText &text);
 

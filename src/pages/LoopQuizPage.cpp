@@ -38,10 +38,7 @@
 
 namespace {
 
-const QColor kAccent = QColor::fromRgba(0xFF6366F1);
 constexpr int kMaxColumnWidth = 640;
-
-enum BodyPage { LoadingPage = 0, EmptyPage = 1, QuizPage = 2 };
 
 QLabel *label(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false)
 {
@@ -246,7 +243,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     auto *answer = new QVBoxLayout(m_answerPanel);
     answer->setContentsMargins(20, 18, 20, 18);
     answer->setSpacing(10);
-    m_posChip = new TagChip(QString(), kAccent, m_answerPanel);
+    m_posChip = new TagChip(QString(), AccentColors::indigo, m_answerPanel);
     m_posChip->setObjectName(QStringLiteral("partOfSpeechChip"));
     answer->addWidget(m_posChip, 0, Qt::AlignHCenter);
     m_definitionLabel = label(m_answerPanel, QStringLiteral("definitionLabel"), 17);
@@ -502,15 +499,15 @@ void LoopQuizPage::refreshColors()
     m_emptyIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inbox"), scheme.onSurfaceVariant, 64));
     m_emptyButton->setIcon(MaterialIcons::icon(QStringLiteral("tune"), scheme.primary));
     m_revealButton->setIcon(MaterialIcons::icon(QStringLiteral("visibility"), scheme.onSecondaryContainer));
-    m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), kAccent));
+    m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), AccentColors::indigo));
     const QString muted = QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name());
     for (QLabel *text : {m_emptyHint, m_phoneticLabel, m_remainingLabel, m_attemptsLabel, m_revealHint, m_noteLabel})
         text->setStyleSheet(muted);
-    QColor track = kAccent;
+    QColor track = AccentColors::indigo;
     track.setAlpha(40);
     m_progressBar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                     .arg(track.name(QColor::HexArgb), kAccent.name()));
+                                     .arg(track.name(QColor::HexArgb), AccentColors::indigo.name()));
     m_answerPanel->setStyleSheet(QStringLiteral("#answerPanel { background: %1; border-radius: 14px; }")
                                      .arg(AppColors::blockSurface(scheme).name()));
 }

@@ -40,6 +40,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, EmptyPage = 1, QuizPage = 2 };
+
     QWidget *buildEmptyState();
     QWidget *buildQuizArea();
     QWidget *buildCard(QWidget *parent);

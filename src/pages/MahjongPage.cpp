@@ -1,15 +1,12 @@
 #include "pages/MahjongPage.h"
 
+#include "theme/AppColors.h"
 #include "widgets/AppBar.h"
 #include "widgets/SnackBar.h"
 #include "widgets/WordListParts.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-const QColor kMahjongGreen(0xFF16A34A);
-} // namespace
 
 MahjongPage::MahjongPage(QWidget *parent)
     : QWidget(parent)
@@ -24,8 +21,8 @@ MahjongPage::MahjongPage(QWidget *parent)
     refresh->setObjectName(QStringLiteral("mahjongRefresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { SnackBarHost::showFor(this, unavailableTitle(), 2000); });
     column->addWidget(bar);
-    auto *notice = new EmptyListState(QStringLiteral("casino"), kMahjongGreen, unavailableTitle(), unavailableHint(),
-                                      this);
+    auto *notice = new EmptyListState(QStringLiteral("casino"), AccentColors::deepGreen, unavailableTitle(),
+                                      unavailableHint(), this);
     notice->setObjectName(QStringLiteral("mahjongUnavailable"));
     column->addWidget(notice, 1);
 }

@@ -3,6 +3,7 @@
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-const QColor kGreen(0xFF22C55E);
 constexpr double kSheetFraction = 0.7;
-
-enum BodyPage { LoadingPage = 0, EmptyPage = 1, ListPage = 2 };
 
 WordProvider &words()
 {
@@ -45,7 +43,7 @@ MasteredWordsPage::MasteredWordsPage(QWidget *parent)
     m_body->setObjectName(QStringLiteral("masteredBody"));
     m_body->addWidget(createLoadingPane(m_body));
 
-    m_empty = new EmptyListState(QStringLiteral("star"), kGreen, QStringLiteral("还没有熟练的单词"),
+    m_empty = new EmptyListState(QStringLiteral("star"), AccentColors::green, QStringLiteral("还没有熟练的单词"),
                                  QStringLiteral("在背单词页面标记\"熟练\"后这里就会出现"), m_body);
     m_body->addWidget(m_empty);
 
@@ -53,7 +51,7 @@ MasteredWordsPage::MasteredWordsPage(QWidget *parent)
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 12, 0, 0);
     listColumn->setSpacing(8);
-    m_header = new WordListHeader(QStringLiteral("star"), kGreen, QStringLiteral("点击查看详情"));
+    m_header = new WordListHeader(QStringLiteral("star"), AccentColors::green, QStringLiteral("点击查看详情"));
     listColumn->addWidget(
         new MaxWidthContent(m_header, QMargins(WordListView::sidePadding, 0, WordListView::sidePadding, 0)));
     m_list = new WordListView(WordAvatarStyle::green, {WordRowButton::speak, WordRowButton::unmaster}, listPage);

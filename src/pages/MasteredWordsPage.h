@@ -23,6 +23,9 @@ public:
     bool isLoading() const { return m_loading; }
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, EmptyPage = 1, ListPage = 2 };
+
     void loadWords();
     void refresh();
     void onButton(const Word &word, WordRowButton button);

@@ -38,11 +38,6 @@
 
 namespace {
 
-// Flutter's green, red and orange, the colours of the page's snacks.
-constexpr QRgb snackGreen = 0xFF4CAF50;
-constexpr QRgb snackRed = 0xFFF44336;
-constexpr QRgb snackOrange = 0xFFFF9800;
-constexpr QRgb grey = 0xFF9E9E9E;
 // Longest side of the copy the picture area draws: 4× zoom of a large area.
 constexpr int displaySide = 2048;
 constexpr qreal saveRatio = 3.0;
@@ -303,7 +298,7 @@ void ObjectDetectionPage::buildResultView(QWidget *page)
     header->addWidget(count);
     auto *hint = new SchemeLabel(QStringLiteral("点击📍放置词条"), 11, QFont::Normal, panel);
     hint->setObjectName(QStringLiteral("placeHint"));
-    hint->setColor(QColor::fromRgba(grey));
+    hint->setColor(AccentColors::materialGrey);
     hint->setWordWrap(false);
     m_placeHint = hint;
     header->addWidget(hint);
@@ -538,11 +533,12 @@ void ObjectDetectionPage::saveAnnotatedImage()
     auto job = [image, entries = m_entries, folder, clock] { return saveRendered(image, entries, folder, clock); };
     whenFinished(QtConcurrent::run(job), this, [this](const QFuture<std::optional<SavedRecognitions::Saved>> &done) {
         if (const auto failure = futureFailure(done)) {
-            showSnack(QStringLiteral("保存失败: ") + describeError(failure), snackRed, SnackBarHost::defaultDurationMs);
+            showSnack(QStringLiteral("保存失败: ") + describeError(failure), AccentColors::materialRed,
+                      SnackBarHost::defaultDurationMs);
             return;
         }
         if (done.result())
-            showSnack(QStringLiteral("已保存图片和识别数据"), snackGreen, 2000);
+            showSnack(QStringLiteral("已保存图片和识别数据"), AccentColors::materialGreen, 2000);
     });
 }
 
@@ -553,7 +549,8 @@ void ObjectDetectionPage::openSavedGallery()
                  [this, folder](const QFuture<QStringList> &done) {
                      const QStringList pictures = futureFailure(done) ? QStringList() : done.result();
                      if (pictures.isEmpty()) {
-                         showSnack(QStringLiteral("暂无保存的识物图片"), snackOrange, SnackBarHost::defaultDurationMs);
+                         showSnack(QStringLiteral("暂无保存的识物图片"), AccentColors::materialOrange,
+                                   SnackBarHost::defaultDurationMs);
                          return;
                      }
                      auto *gallery = new SavedGalleryDialog(pictures, folder, window());
@@ -561,12 +558,12 @@ void ObjectDetectionPage::openSavedGallery()
                  });
 }
 
-void ObjectDetectionPage::showSnack(const QString &text, QRgb color, int durationMs)
+void ObjectDetectionPage::showSnack(const QString &text, const QColor &color, int durationMs)
 {
     SnackBarRequest request;
     request.text = text;
     request.durationMs = durationMs;
-    request.background = QColor::fromRgba(color);
+    request.background = color;
     SnackBarHost::showFor(this, std::move(request));
 }
 

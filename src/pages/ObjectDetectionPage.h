@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/objectdetection/DetectionEntry.h"
+#include "theme/AppColors.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -68,7 +69,7 @@ private:
     void cancelPlacing();
     void addAt(const QPointF &areaPoint);
     void moveAnnotation(int index, double dx, double dy);
-    void showSnack(const QString &text, QRgb color, int durationMs);
+    void showSnack(const QString &text, const QColor &color, int durationMs);
 
     // Redraws everything from the state; refreshScene only the picture area.
     void refresh();

@@ -3,6 +3,7 @@
 #include "models/Phonics.h"
 #include "pages/phonics/PhonicsList.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "widgets/AppBar.h"
 #include "widgets/UnderlineTabBar.h"
 
@@ -18,7 +19,7 @@ PhonicsPage::PhonicsPage(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(new AppBar(title(), this));
 
-    m_tabs = new UnderlineTabBar(QColor(0xFF6366F1), this);
+    m_tabs = new UnderlineTabBar(AccentColors::indigo, this);
     m_tabs->setObjectName(QStringLiteral("phonicsTabs"));
     m_tabs->addTab(QStringLiteral("字母发音"));
     m_tabs->addTab(QStringLiteral("字母组合"));

@@ -21,6 +21,7 @@
 #include "providers/profile/ProfileTexts.h"
 #include "services/BurgerService.h"
 #include "services/UpdateService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppLogo.h"
@@ -53,8 +54,6 @@
 
 namespace {
 
-const QColor kAccent(0xFF6366F1);
-const QColor kGreen(0xFF4CAF50);
 const QColor kRed(0xFFE53935);
 const QColor kBlue(0xFF2196F3);
 constexpr int kSnackMs = 2000;
@@ -109,7 +108,7 @@ public:
         row->addWidget(label, 1);
         if (current) {
             auto *check = new QLabel(this);
-            check->setPixmap(MaterialIcons::pixmap(QStringLiteral("check"), kAccent, 22));
+            check->setPixmap(MaterialIcons::pixmap(QStringLiteral("check"), AccentColors::indigo, 22));
             check->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(check);
         }
@@ -124,11 +123,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre(32, height() / 2.0);
         if (m_current) {
-            painter.setPen(QPen(kAccent, 2));
+            painter.setPen(QPen(AccentColors::indigo, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, 10, 10);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(kAccent);
+            painter.setBrush(AccentColors::indigo);
             painter.drawEllipse(centre, 5.5, 5.5);
         } else {
             painter.setPen(QPen(palette().color(QPalette::PlaceholderText), 2));
@@ -276,7 +275,7 @@ QWidget *ProfilePage::buildMenu(QWidget *parent)
     toggleTheme->setAutoRaise(true);
     toggleTheme->setCursor(Qt::PointingHandCursor);
     toggleTheme->setIconSize(QSize(22, 22));
-    toggleTheme->setIcon(MaterialIcons::icon(QStringLiteral("palette"), kAccent));
+    toggleTheme->setIcon(MaterialIcons::icon(QStringLiteral("palette"), AccentColors::indigo));
     connect(toggleTheme, &QToolButton::clicked, this, [] { ProviderRegistry::instance().appProvider().toggleTheme(); });
     m_themeRow->setTrailing(toggleTheme);
 
@@ -341,7 +340,7 @@ void ProfilePage::refreshSyncRow()
     const ProfileTexts::SyncRow state = ProfileTexts::syncRow(sync.status(), sync.lastSyncTime());
     const QColor color = state.tone == ProfileTexts::SyncTone::failed ? kRed
         : state.tone == ProfileTexts::SyncTone::busy                  ? kBlue
-                                                                      : kGreen;
+                                                                      : AccentColors::materialGreen;
     m_syncRow->setIcon(state.icon, SchemeColors::fixed(color));
     m_syncRow->setSubtitle(state.text);
     const bool busy = sync.isSyncing();
@@ -372,7 +371,7 @@ void ProfilePage::runManualSync()
         SnackBarRequest request;
         request.text = failed ? QStringLiteral("同步失败") : QStringLiteral("同步完成");
         request.durationMs = kSnackMs;
-        request.background = failed ? kRed : kGreen;
+        request.background = failed ? kRed : AccentColors::materialGreen;
         SnackBarHost::showFor(this, request);
     });
 }

@@ -3,6 +3,7 @@
 #include "pages/login/AuthParts.h"
 #include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
@@ -109,7 +110,7 @@ RegisterPage::RegisterPage(QWidget *parent)
     body->addLayout(fields);
 
     body->addSpacing(24);
-    m_registerButton = new BusyButton(QStringLiteral("注册"), QColor::fromRgba(AuthColors::accent), content);
+    m_registerButton = new BusyButton(QStringLiteral("注册"), AccentColors::indigo, content);
     m_registerButton->setObjectName(QStringLiteral("registerButton"));
     connect(m_registerButton, &QPushButton::clicked, this, &RegisterPage::registerAccount);
     body->addWidget(m_registerButton);
@@ -147,7 +148,7 @@ void RegisterPage::applyColors()
         const QByteArray role = label->property("colorRole").toByteArray();
         if (role.isEmpty())
             continue;
-        const QColor color = role == "grey" ? QColor::fromRgba(AuthColors::grey)
+        const QColor color = role == "grey" ? AccentColors::materialGrey
             : role == "variant"             ? scheme.onSurfaceVariant
                                             : scheme.onSurface;
         label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
@@ -159,7 +160,7 @@ void RegisterPage::applyColors()
             QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
                            " background: transparent; font-size: 14px; padding: 2px 0px; text-align: left; }"
                            " QPushButton:focus { border-color: %2; }")
-                .arg(QColor::fromRgba(AuthColors::grey).name(), AppTheme::focusRing(scheme).name()));
+                .arg(AccentColors::materialGrey.name(), AppTheme::focusRing(scheme).name()));
 }
 
 void RegisterPage::followAuth()

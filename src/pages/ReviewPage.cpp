@@ -29,12 +29,6 @@
 
 namespace {
 
-const QColor kAccent(0xFF6366F1);
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-
-enum BodyPage { LoadingPage = 0, ReviewingPage = 1, FinishedPage = 2 };
-
 struct RatingSpec
 {
     const char *label;
@@ -203,7 +197,7 @@ QWidget *ReviewPage::buildWordPanel(QWidget *parent)
     m_phoneticLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_phoneticLabel);
 
-    m_posChip = new TagChip(QString(), kBlue, panel);
+    m_posChip = new TagChip(QString(), AccentColors::blue, panel);
     m_posChip->setObjectName(QStringLiteral("partOfSpeechChip"));
     column->addWidget(m_posChip, 0, Qt::AlignHCenter);
 
@@ -371,23 +365,25 @@ void ReviewPage::applyStyle()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_progressBar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                     .arg(scheme.surfaceContainerHighest.name(), kAccent.name()));
+                                     .arg(scheme.surfaceContainerHighest.name(), AccentColors::indigo.name()));
     m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator"))) {
         spinner->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                               " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                   .arg(AppColors::withOpacity(kAccent, 0.2).name(QColor::HexArgb), kAccent.name()));
+                                   .arg(AppColors::withOpacity(AccentColors::indigo, 0.2).name(QColor::HexArgb),
+                                        AccentColors::indigo.name()));
     }
     m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox")))
         box->setStyleSheet(
             QStringLiteral("#definitionBox { background: %1; border-radius: 12px; }")
-                .arg(AppColors::composite(kAccent, scheme.isDark() ? 0.16 : 0.07, scheme.surfaceContainer).name()));
+                .arg(AppColors::composite(AccentColors::indigo, scheme.isDark() ? 0.16 : 0.07, scheme.surfaceContainer)
+                         .name()));
     m_skipButton->setIcon(MaterialIcons::icon(QStringLiteral("skip_next"), scheme.onSurfaceVariant));
     m_skipButton->setStyleSheet(
         QStringLiteral("#skipButton { color: %1; padding: 6px 12px; }").arg(scheme.onSurfaceVariant.name()));
-    m_finishedIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), kGreen, 96));
+    m_finishedIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), AccentColors::green, 96));
     for (QLabel *label :
          {findChild<QLabel *>(QStringLiteral("finishedText")), findChild<QLabel *>(QStringLiteral("finishedHint"))}) {
         if (label)

@@ -34,6 +34,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, ReviewingPage = 1, FinishedPage = 2 };
+
     QWidget *buildLoading();
     QWidget *buildReview();
     QWidget *buildFinished();

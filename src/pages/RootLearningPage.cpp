@@ -22,12 +22,6 @@
 
 namespace {
 
-const QColor kGreen(0xFF22C55E);
-const QColor kIndigo(0xFF6366F1);
-const QColor kBlue(0xFF3B82F6);
-const QColor kRed(0xFFEF4444);
-const QColor kYellow(0xFFEAB308);
-
 QString boxStyle(const QColor &background, const QColor &border, int radius = 12)
 {
     return QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
@@ -109,8 +103,8 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     m_play->setFixedSize(56, 56);
     m_play->setIconSize(QSize(28, 28));
     m_play->setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), Qt::white));
-    m_play->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }").arg(kGreen.name()));
+    m_play->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
+                              .arg(AccentColors::green.name()));
     m_play->setCursor(Qt::PointingHandCursor);
     connect(m_play, &QToolButton::clicked, this, &RootLearningPage::startQuiz);
     treeGrid->addWidget(m_play, 0, 0, Qt::AlignRight | Qt::AlignBottom);
@@ -123,7 +117,7 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
         auto *headLayout = new QVBoxLayout(treeHead);
         headLayout->setContentsMargins(0, 0, 0, 0);
         headLayout->setSpacing(12);
-        const TagColors tag = AppColors::tag(scheme, kGreen);
+        const TagColors tag = AppColors::tag(scheme, AccentColors::green);
         auto *header = new QFrame(treeHead);
         header->setObjectName(QStringLiteral("rootHeader"));
         header->setStyleSheet(QStringLiteral("#rootHeader { %1 }").arg(boxStyle(tag.background, tag.background, 16)));
@@ -144,12 +138,13 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
 
         auto *story = new QFrame(treeHead);
         story->setObjectName(QStringLiteral("storyBox"));
-        story->setStyleSheet(QStringLiteral("#storyBox { %1 }")
-                                 .arg(boxStyle(AppColors::blockSurface(scheme), AppColors::blockBorder(kIndigo))));
+        story->setStyleSheet(
+            QStringLiteral("#storyBox { %1 }")
+                .arg(boxStyle(AppColors::blockSurface(scheme), AppColors::blockBorder(AccentColors::indigo))));
         auto *storyColumn = new QVBoxLayout(story);
         storyColumn->setContentsMargins(16, 12, 16, 12);
         auto *heading = RootParts::plainLabel(QStringLiteral("📖 词源小故事"), story, 12, true);
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+        heading->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::indigo.name()));
         storyColumn->addWidget(heading);
         auto *storyText = RootParts::plainLabel(EtymologyStories::storyFor(m_root.root()), story, 11);
         storyText->setObjectName(QStringLiteral("storyText"));
@@ -240,7 +235,7 @@ void RootLearningPage::showTab()
     for (int i = 0; i < m_navButtons.size(); ++i) {
         const bool selected = i == m_practice.tab;
         m_navButtons[i]->setChecked(selected);
-        const QColor color = selected ? kGreen : scheme.onSurfaceVariant;
+        const QColor color = selected ? AccentColors::green : scheme.onSurfaceVariant;
         m_navButtons[i]->setIcon(MaterialIcons::icon(m_navButtons[i]->property("iconName").toString(), color));
         m_navButtons[i]->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; font-weight: %2; }")
@@ -285,7 +280,8 @@ void RootLearningPage::buildTree()
                                             card, 14, true);
         badge->setFixedSize(36, 36);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(kGreen.name()));
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(AccentColors::green.name()));
         top->addWidget(badge);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -320,13 +316,13 @@ void RootLearningPage::buildTree()
                 boxColumn->addWidget(RootParts::plainLabel(body, box, 11));
                 if (!extra.isEmpty()) {
                     auto *more = RootParts::plainLabel(extra, box, 11);
-                    more->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+                    more->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::blue.name()));
                     boxColumn->addWidget(more);
                 }
                 cardColumn->addWidget(box);
             };
             addBox(QStringLiteral("构词逻辑"), scheme.onSurfaceVariant, word.morphology(), {});
-            addBox(QStringLiteral("例句"), kBlue, word.example(), QStringLiteral("→ ") + word.trans());
+            addBox(QStringLiteral("例句"), AccentColors::blue, word.example(), QStringLiteral("→ ") + word.trans());
         }
         connect(card, &ClickableFrame::clicked, this, [this, i] {
             // Rebuilding deletes the card that sent the click; do it afterwards.
@@ -363,9 +359,9 @@ void RootLearningPage::buildCards()
     auto *card = new ClickableFrame(host);
     card->setObjectName(QStringLiteral("flashCard"));
     card->setMinimumHeight(240);
-    const TagColors green = AppColors::tag(scheme, kGreen);
+    const TagColors green = AppColors::tag(scheme, AccentColors::green);
     card->setStyleSheet(QStringLiteral("#flashCard { %1 }")
-                            .arg(back ? boxStyle(green.background, AppColors::blockBorder(kGreen), 20)
+                            .arg(back ? boxStyle(green.background, AppColors::blockBorder(AccentColors::green), 20)
                                       : boxStyle(scheme.surfaceContainerLow, scheme.outlineVariant, 20)));
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(20, 24, 20, 24);
@@ -400,9 +396,9 @@ void RootLearningPage::buildCards()
             const char16_t *name;
             QColor color;
             MasteryLevel level;
-        } ratings[] = {{u"认识", u"knowButton", kGreen, MasteryLevel::mastered},
-                       {u"模糊", u"vagueButton", kYellow, MasteryLevel::learning},
-                       {u"不认识", u"unknownButton", kRed, MasteryLevel::newRoot}};
+        } ratings[] = {{u"认识", u"knowButton", AccentColors::green, MasteryLevel::mastered},
+                       {u"模糊", u"vagueButton", AccentColors::yellow, MasteryLevel::learning},
+                       {u"不认识", u"unknownButton", AccentColors::red, MasteryLevel::newRoot}};
         for (const auto &rating : ratings) {
             auto *button = actionButton(QString::fromUtf16(rating.label), QString::fromUtf16(rating.name), rating.color,
                                         host);
@@ -482,7 +478,8 @@ void RootLearningPage::buildQuiz()
         });
         row->addWidget(edit);
     } else {
-        auto *revealed = RootParts::chip(word->root().value_or(QString()), m_practice.correct ? kGreen : kRed, card);
+        auto *revealed = RootParts::chip(word->root().value_or(QString()),
+                                         m_practice.correct ? AccentColors::green : AccentColors::red, card);
         revealed->setObjectName(QStringLiteral("quizRevealed"));
         revealed->setMinimumWidth(80);
         row->addWidget(revealed);
@@ -500,7 +497,8 @@ void RootLearningPage::buildQuiz()
     m_quiz->addWidget(card);
 
     if (!m_practice.answered) {
-        auto *submit = actionButton(QStringLiteral("确认答案"), QStringLiteral("quizSubmitButton"), kIndigo, host);
+        auto *submit = actionButton(QStringLiteral("确认答案"), QStringLiteral("quizSubmitButton"),
+                                    AccentColors::indigo, host);
         connect(submit, &QPushButton::clicked, this, [this] {
             m_practice.submit();
             QTimer::singleShot(0, this, &RootLearningPage::showTab);
@@ -510,10 +508,11 @@ void RootLearningPage::buildQuiz()
         auto *result = centred(RootParts::plainLabel(
             m_practice.correct ? QStringLiteral("🎉 正确！") : QStringLiteral("❌ 错误"), host, 15, true));
         result->setObjectName(QStringLiteral("quizResult"));
-        result->setStyleSheet(QStringLiteral("color: %1;").arg((m_practice.correct ? kGreen : kRed).name()));
+        result->setStyleSheet(
+            QStringLiteral("color: %1;").arg((m_practice.correct ? AccentColors::green : AccentColors::red).name()));
         m_quiz->addWidget(result);
         auto *nextButton = actionButton(m_practice.isLast() ? QStringLiteral("完成测试") : QStringLiteral("下一题"),
-                                        QStringLiteral("quizNextButton"), kIndigo, host);
+                                        QStringLiteral("quizNextButton"), AccentColors::indigo, host);
         connect(nextButton, &QPushButton::clicked, this, &RootLearningPage::next);
         m_quiz->addWidget(nextButton);
     }
@@ -525,8 +524,8 @@ void RootLearningPage::buildQuiz()
     for (int i = 0; i < m_practice.practiceWords.size(); ++i) {
         auto *dot = new QLabel(host);
         dot->setFixedSize(8, 8);
-        const QColor color = i < m_practice.position ? kGreen
-            : i == m_practice.position               ? kBlue
+        const QColor color = i < m_practice.position ? AccentColors::green
+            : i == m_practice.position               ? AccentColors::blue
                                                      : scheme.outlineVariant;
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
         dots->addWidget(dot);

@@ -6,6 +6,7 @@
 #include "pages/roots/RootListModel.h"
 #include "pages/roots/RootMarks.h"
 #include "services/RootProgressService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
@@ -30,10 +31,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-enum BodyPage { BusyPage = 0, ListPage = 1 };
-
-const QColor kSelectedGreen(0xFF4CAF50);
 
 struct ChipSpec
 {
@@ -182,8 +179,8 @@ void RootsBrowsePage::styleChips()
         m_chips[i]->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 16px; border: 1px solid %1;"
                            " background: %2; color: %3; font-weight: %4; }")
-                .arg(selected ? kSelectedGreen.name() : scheme.outlineVariant.name(),
-                     selected ? kSelectedGreen.name() : scheme.surfaceContainerLow.name(),
+                .arg(selected ? AccentColors::materialGreen.name() : scheme.outlineVariant.name(),
+                     selected ? AccentColors::materialGreen.name() : scheme.surfaceContainerLow.name(),
                      selected ? QStringLiteral("white") : scheme.onSurface.name(),
                      selected ? QStringLiteral("600") : QStringLiteral("400")));
     }

@@ -34,6 +34,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { BusyPage = 0, ListPage = 1 };
+
     void loadRoots();
     void setFilter(RootFilterType filter);
     void rebuild();

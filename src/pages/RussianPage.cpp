@@ -4,6 +4,7 @@
 #include "pages/russian/RussianParts.h"
 #include "providers/russian/RussianLessons.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/MaxWidthContent.h"
@@ -18,9 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kIndigo(0xFF6366F1);
-const QColor kGrey(0xFF9CA3AF);
 
 QScrollArea *tabScroll(QWidget *content, const QString &name, QWidget *parent)
 {
@@ -55,7 +53,7 @@ RussianPage::RussianPage(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(new AppBar(title(), this));
 
-    m_tabs = new UnderlineTabBar(kIndigo, this);
+    m_tabs = new UnderlineTabBar(AccentColors::indigo, this);
     m_tabs->setObjectName(QStringLiteral("russianTabs"));
     m_tabs->addTab(QStringLiteral("字母表"));
     m_tabs->addTab(QStringLiteral("常用语"));
@@ -81,11 +79,11 @@ QWidget *RussianPage::buildAlphabetTab()
     auto *content = new QWidget;
     m_alphabetColumn = padded(content);
     m_alphabetColumn->addWidget(buildGroup(QStringLiteral("vowel"), QStringLiteral("元音 (10)"), QStringLiteral("mic"),
-                                           QColor(0xFFEF4444), content));
+                                           AccentColors::red, content));
     m_alphabetColumn->addWidget(buildGroup(QStringLiteral("consonant"), QStringLiteral("辅音 (21)"),
-                                           QStringLiteral("speaker"), QColor(0xFF3B82F6), content));
+                                           QStringLiteral("speaker"), AccentColors::blue, content));
     m_alphabetColumn->addWidget(buildGroup(QStringLiteral("sign"), QStringLiteral("硬/软音符号 (2)"),
-                                           QStringLiteral("keyboard_control"), QColor(0xFF6B7280), content));
+                                           QStringLiteral("keyboard_control"), AccentColors::grey, content));
     m_alphabetColumn->addWidget(buildTipBox(content));
     m_alphabetColumn->addStretch(1);
     return content;
@@ -111,7 +109,7 @@ QWidget *RussianPage::buildGroup(const QString &type, const QString &label, cons
     header->addStretch(1);
     auto *total = new SchemeLabel(QStringLiteral("33 个字母"), 12, QFont::Normal, group);
     total->setObjectName(QStringLiteral("groupTotal"));
-    total->setColor(kGrey);
+    total->setColor(AccentColors::lightGrey);
     total->setWordWrap(false);
     header->addWidget(total);
     column->addLayout(header);
@@ -150,7 +148,7 @@ QWidget *RussianPage::buildTipBox(QWidget *parent)
                                                 "• 重音对俄语发音至关重要"),
                                  13, QFont::Normal, box);
     text->setObjectName(QStringLiteral("tipText"));
-    text->setColor(kGrey);
+    text->setColor(AccentColors::lightGrey);
     column->addWidget(text);
     return box;
 }
@@ -176,11 +174,11 @@ QWidget *RussianPage::buildPhrasesTab()
         auto *translit = new SchemeLabel(QStringLiteral("「") + phrase.translit + QStringLiteral("」"), 14,
                                          QFont::Medium, card);
         translit->setObjectName(QStringLiteral("phraseTranslit"));
-        translit->setColor(kIndigo);
+        translit->setColor(AccentColors::indigo);
         texts->addWidget(translit);
         auto *meaning = new SchemeLabel(phrase.en + QLatin1Char('\n') + phrase.cn, 13, QFont::Normal, card);
         meaning->setObjectName(QStringLiteral("phraseMeaning"));
-        meaning->setColor(kGrey);
+        meaning->setColor(AccentColors::lightGrey);
         texts->addWidget(meaning);
         row->addLayout(texts, 1);
         TintBox *speaker = RussianParts::speakerButton(QStringLiteral("phraseSpeaker"), false, card);
@@ -207,7 +205,7 @@ QWidget *RussianPage::buildNumbersTab()
         row->setSpacing(12);
         auto *digits = new SchemeLabel(number.num, 18, QFont::Bold, card);
         digits->setObjectName(QStringLiteral("numberDigits"));
-        digits->setColor(kIndigo);
+        digits->setColor(AccentColors::indigo);
         digits->setFixedWidth(36);
         row->addWidget(digits);
         auto *ru = new SchemeLabel(number.ru, 20, QFont::Bold, card);
@@ -216,7 +214,7 @@ QWidget *RussianPage::buildNumbersTab()
         row->addWidget(ru, 1);
         auto *translit = new SchemeLabel(number.translit, 14, QFont::Normal, card);
         translit->setObjectName(QStringLiteral("numberTranslit"));
-        translit->setColor(kGrey);
+        translit->setColor(AccentColors::lightGrey);
         translit->setWordWrap(false);
         row->addWidget(translit);
         TintBox *speaker = RussianParts::speakerButton(QStringLiteral("numberSpeaker"), false, card);

@@ -6,6 +6,7 @@
 #include "providers/SlangProvider.h"
 #include "providers/slang/SlangGuideText.h"
 #include "services/SlangDatabaseService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
@@ -27,13 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-enum BodyPage { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
-
-const QColor searchAccent(0x63, 0x66, 0xF1);
-const QColor seasonAccent(0x63, 0x66, 0xF1);
-const QColor episodeAccent(0x8B, 0x5C, 0xF6);
-const QColor spinnerColor(0x66, 0x7E, 0xEA);
 
 struct TabEntry
 {
@@ -114,7 +108,7 @@ SlangPage::SlangPage(QWidget *parent)
     auto *loadingColumn = new QVBoxLayout(loading);
     auto *spinner = new BusyRing(40, loading);
     spinner->setObjectName(QStringLiteral("loadingSpinner"));
-    spinner->setColor(spinnerColor);
+    spinner->setColor(AccentColors::periwinkle);
     spinner->setStroke(3);
     loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
     m_body->addWidget(loading);
@@ -152,7 +146,7 @@ void SlangPage::updateSearchIcon()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_searchIcon->setIcon(
-        MaterialIcons::icon(QStringLiteral("search"), m_searching ? searchAccent : scheme.onSurfaceVariant));
+        MaterialIcons::icon(QStringLiteral("search"), m_searching ? AccentColors::indigo : scheme.onSurfaceVariant));
     m_clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
 }
 
@@ -286,7 +280,7 @@ QWidget *SlangPage::seasonEpRow(QWidget *parent)
     seasonRow->setContentsMargins(0, 0, 0, 0);
     seasonRow->setSpacing(8);
     for (int season : m_provider.seasonNumbers()) {
-        auto *chip = new SlangChip(SlangGuideText::seasonLabel(season), seasonAccent, 14, seasons);
+        auto *chip = new SlangChip(SlangGuideText::seasonLabel(season), AccentColors::indigo, 14, seasons);
         chip->setObjectName(QStringLiteral("seasonChip%1").arg(season));
         chip->setSelected(m_provider.selectedSeason() == season);
         connect(chip, &QAbstractButton::clicked, this, [this, season] { m_provider.selectSeason(season); });
@@ -302,7 +296,7 @@ QWidget *SlangPage::seasonEpRow(QWidget *parent)
         episodeRow->setContentsMargins(0, 0, 0, 0);
         episodeRow->setSpacing(8);
         for (int episode : m_provider.episodeNumbers()) {
-            auto *chip = new SlangChip(SlangGuideText::episodeLabel(episode), episodeAccent, 13, episodes);
+            auto *chip = new SlangChip(SlangGuideText::episodeLabel(episode), AccentColors::violet, 13, episodes);
             chip->setObjectName(QStringLiteral("episodeChip%1").arg(episode));
             chip->setSelected(m_provider.selectedEpisode() == episode);
             connect(chip, &QAbstractButton::clicked, this, [this, episode] { m_provider.selectEpisode(episode); });

@@ -33,6 +33,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
+
     void onSearch(const QString &text);
     void refresh();
     void showResults();

@@ -18,7 +18,6 @@
 namespace {
 constexpr int kGap = 12;
 constexpr int kMaxGridWidth = 560;
-enum BodyPage { LoadingPage = 0, GridPage = 1 };
 } // namespace
 
 SpecialPage::SpecialPage(QWidget *parent)

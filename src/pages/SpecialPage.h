@@ -28,6 +28,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, GridPage = 1 };
+
     void loadHidden();
     void buildGrid(const QStringList &hidden);
     void sizeCells();

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor splashBlue = QColor::fromRgba(0xFF3B82F6);
 constexpr int logoSize = 90;
 constexpr qreal logoRadius = 20;
 } // namespace
@@ -46,12 +45,12 @@ protected:
         const QRectF track(rect());
         QPainterPath trackPath;
         trackPath.addRoundedRect(track, 4, 4);
-        painter.fillPath(trackPath, AppColors::withOpacity(splashBlue, 0.18));
+        painter.fillPath(trackPath, AppColors::withOpacity(AccentColors::blue, 0.18));
         if (m_fraction <= 0)
             return;
         QPainterPath fill;
         fill.addRoundedRect(QRectF(0, 0, track.width() * m_fraction, track.height()), 4, 4);
-        painter.fillPath(fill, splashBlue);
+        painter.fillPath(fill, AccentColors::blue);
     }
 
 private:
@@ -66,7 +65,7 @@ QWidget *makeLogo(QWidget *parent)
     const QImage picture(AppPaths::asset(QStringLiteral("images/logo.jpg")));
     if (picture.isNull()) {
         auto *mark = new AppMark(logoSize, logoRadius, parent);
-        mark->setBackground(splashBlue);
+        mark->setBackground(AccentColors::blue);
         mark->setObjectName(QStringLiteral("splashLogoFallback"));
         return mark;
     }
@@ -102,7 +101,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
     nameFont.setBold(true);
     name->setFont(nameFont);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(splashBlue.name()));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::blue.name()));
 
     m_bar = new SplashBar(this);
     m_status = new QLabel(splashStatusText({}), this);
@@ -160,7 +159,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.fillRect(rect(), AppColors::withOpacity(splashBlue, 0.12));
+    painter.fillRect(rect(), AppColors::withOpacity(AccentColors::blue, 0.12));
     if (!m_initRequested) {
         m_initRequested = true;
         QTimer::singleShot(0, this, &SplashScreen::initRequested);

@@ -1,5 +1,6 @@
 #include "pages/StartupErrorScreen.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppMark.h"
 #include "widgets/MaterialIcons.h"
@@ -7,10 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QColor errorOrange = QColor::fromRgba(0xFFFF9800);
-} // namespace
 
 StartupErrorScreen::StartupErrorScreen(QWidget *parent)
     : QWidget(parent)
@@ -29,7 +26,7 @@ StartupErrorScreen::StartupErrorScreen(QWidget *parent)
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("errorIcon"));
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), errorOrange, 48));
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), AccentColors::materialOrange, 48));
 
     auto *title = new QLabel(QStringLiteral("启动失败"), this);
     title->setObjectName(QStringLiteral("errorTitle"));

@@ -10,6 +10,7 @@
 #include "providers/SyncProvider.h"
 #include "providers/WordProvider.h"
 #include "providers/stats/StatsFigures.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AchievementUnlockSheet.h"
 #include "widgets/AppBar.h"
@@ -33,14 +34,6 @@
 #include <memory>
 
 namespace {
-
-const QColor kIndigo(0xFF6366F1);
-const QColor kGreen(0xFF22C55E);
-const QColor kAmber(0xFFF59E0B);
-const QColor kCyan(0xFF06B6D4);
-const QColor kOrange(0xFFF97316);
-const QColor kPink(0xFFEC4899);
-const QColor kViolet(0xFF8B5CF6);
 
 struct Tip
 {
@@ -143,9 +136,9 @@ QWidget *StatsPage::buildTiles()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     m_learnedTile = new StatTile(QStringLiteral("learned"), QStringLiteral("school"), QStringLiteral("已学单词"),
-                                 kIndigo, row);
+                                 AccentColors::indigo, row);
     m_masteredTile = new StatTile(QStringLiteral("mastered"), QStringLiteral("verified"), QStringLiteral("已掌握"),
-                                  kGreen, row);
+                                  AccentColors::green, row);
     m_masteredTile->setInteractive(true);
     m_masteredTile->setToolTip(QStringLiteral("查看已掌握的单词"));
     connect(m_masteredTile, &QPushButton::clicked, this, [this] {
@@ -153,13 +146,13 @@ QWidget *StatsPage::buildTiles()
             navigator->push(new MasteredWordsPage);
     });
     m_accuracyTile = new StatTile(QStringLiteral("accuracy"), QStringLiteral("track_changes"), QStringLiteral("正确率"),
-                                  kAmber, row);
-    m_reviewsTile = new StatTile(QStringLiteral("reviews"), QStringLiteral("replay"), QStringLiteral("总复习"), kCyan,
-                                 row);
+                                  AccentColors::amber, row);
+    m_reviewsTile = new StatTile(QStringLiteral("reviews"), QStringLiteral("replay"), QStringLiteral("总复习"),
+                                 AccentColors::cyan, row);
     m_streakTile = new StatTile(QStringLiteral("streak"), QStringLiteral("local_fire_department"),
-                                QStringLiteral("连续签到"), kOrange, row);
+                                QStringLiteral("连续签到"), AccentColors::orange, row);
     m_collectionTile = new StatTile(QStringLiteral("collection"), QStringLiteral("bookmark"),
-                                    QStringLiteral("收藏单词"), kPink, row);
+                                    QStringLiteral("收藏单词"), AccentColors::pink, row);
     for (StatTile *tile :
          {m_learnedTile, m_masteredTile, m_accuracyTile, m_reviewsTile, m_streakTile, m_collectionTile})
         layout->addWidget(tile);
@@ -177,11 +170,11 @@ QWidget *StatsPage::buildTodayPanel()
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     m_todayLearned = new StatBox(QStringLiteral("todayLearned"), QStringLiteral("fiber_new"), QStringLiteral("新学"),
-                                 kIndigo, true, panel);
+                                 AccentColors::indigo, true, panel);
     m_todayMastered = new StatBox(QStringLiteral("todayMastered"), QStringLiteral("verified"), QStringLiteral("已掌握"),
-                                  kGreen, true, panel);
+                                  AccentColors::green, true, panel);
     m_todayReviewed = new StatBox(QStringLiteral("todayReviewed"), QStringLiteral("replay"), QStringLiteral("已复习"),
-                                  kCyan, true, panel);
+                                  AccentColors::cyan, true, panel);
     row->addWidget(m_todayLearned);
     row->addWidget(m_todayMastered);
     row->addWidget(m_todayReviewed);
@@ -197,17 +190,17 @@ QWidget *StatsPage::buildProgressPanel()
     m_progressCount = new QLabel;
     m_progressCount->setObjectName(QStringLiteral("progressCount"));
     column->addWidget(statsPanelHeader(QStringLiteral("学习进度"), m_progressCount, panel));
-    m_progressBar = new StatsProgressBar(0, 0, kIndigo, QString(), panel);
+    m_progressBar = new StatsProgressBar(0, 0, AccentColors::indigo, QString(), panel);
     m_progressBar->setObjectName(QStringLiteral("statsProgressBar"));
     column->addWidget(m_progressBar);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    m_miniToday = new StatBox(QStringLiteral("miniToday"), QStringLiteral("today"), QStringLiteral("今日"), kIndigo,
-                              false, panel);
-    m_miniTests = new StatBox(QStringLiteral("miniTests"), QStringLiteral("quiz"), QStringLiteral("测试"), kAmber,
-                              false, panel);
+    m_miniToday = new StatBox(QStringLiteral("miniToday"), QStringLiteral("today"), QStringLiteral("今日"),
+                              AccentColors::indigo, false, panel);
+    m_miniTests = new StatBox(QStringLiteral("miniTests"), QStringLiteral("quiz"), QStringLiteral("测试"),
+                              AccentColors::amber, false, panel);
     m_miniTotal = new StatBox(QStringLiteral("miniTotal"), QStringLiteral("library_books"), QStringLiteral("总量"),
-                              kViolet, false, panel);
+                              AccentColors::violet, false, panel);
     row->addWidget(m_miniToday);
     row->addWidget(m_miniTests);
     row->addWidget(m_miniTotal);

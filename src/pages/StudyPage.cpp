@@ -45,14 +45,7 @@
 
 namespace {
 
-const QColor kAccent(0xFF6366F1);
-const QColor kGrey(0xFF6B7280);
-const QColor kOrange(0xFFF97316);
 const QColor kPurple(0xFFA855F7);
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-
-enum BodyPage { LoadingPage = 0, EmptyPage = 1, CardPage = 2 };
 
 struct ActionSpec
 {
@@ -67,12 +60,12 @@ struct ActionSpec
 QList<ActionSpec> actionSpecs()
 {
     return {
-        {StudyAction::prev, "arrow_back", "上一个", kGrey, true, "prevButton"},
-        {StudyAction::addWordBook, "bookmark_add", "生词本", kOrange, false, "wordBookButton"},
+        {StudyAction::prev, "arrow_back", "上一个", AccentColors::grey, true, "prevButton"},
+        {StudyAction::addWordBook, "bookmark_add", "生词本", AccentColors::orange, false, "wordBookButton"},
         {StudyAction::addReview, "replay", "复习", kPurple, false, "reviewButton"},
-        {StudyAction::markRemembered, "check_circle", "记住", kBlue, false, "rememberButton"},
-        {StudyAction::markMastered, "star", "熟练", kGreen, false, "masteredButton"},
-        {StudyAction::next, "arrow_forward", "下一个", kAccent, true, "nextButton"},
+        {StudyAction::markRemembered, "check_circle", "记住", AccentColors::blue, false, "rememberButton"},
+        {StudyAction::markMastered, "star", "熟练", AccentColors::green, false, "masteredButton"},
+        {StudyAction::next, "arrow_forward", "下一个", AccentColors::indigo, true, "nextButton"},
     };
 }
 
@@ -274,9 +267,9 @@ QWidget *StudyPage::buildCardArea()
     auto *badges = new QHBoxLayout(m_badgeRow);
     badges->setContentsMargins(0, 0, 0, 0);
     badges->addStretch(1);
-    m_rememberedBadge = new TagChip(QStringLiteral("已记住"), kBlue, m_badgeRow);
+    m_rememberedBadge = new TagChip(QStringLiteral("已记住"), AccentColors::blue, m_badgeRow);
     m_rememberedBadge->setObjectName(QStringLiteral("rememberedBadge"));
-    m_masteredBadge = new TagChip(QStringLiteral("已熟练"), kGreen, m_badgeRow);
+    m_masteredBadge = new TagChip(QStringLiteral("已熟练"), AccentColors::green, m_badgeRow);
     m_masteredBadge->setObjectName(QStringLiteral("masteredBadge"));
     badges->addWidget(m_rememberedBadge);
     badges->addWidget(m_masteredBadge);
@@ -305,7 +298,7 @@ QWidget *StudyPage::buildCardArea()
     m_phoneticLabel->setObjectName(QStringLiteral("phoneticLabel"));
     m_phoneticLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     phoneticRow->addWidget(m_phoneticLabel);
-    m_accentChip = new TagChip(QStringLiteral("美"), kAccent, card);
+    m_accentChip = new TagChip(QStringLiteral("美"), AccentColors::indigo, card);
     m_accentChip->setObjectName(QStringLiteral("accentChip"));
     m_accentChip->setClickable(true);
     connect(m_accentChip, &TagChip::clicked, this, [this] {
@@ -313,7 +306,7 @@ QWidget *StudyPage::buildCardArea()
         refreshCard();
     });
     phoneticRow->addWidget(m_accentChip);
-    m_posChip = new TagChip(QString(), kOrange, card);
+    m_posChip = new TagChip(QString(), AccentColors::orange, card);
     m_posChip->setObjectName(QStringLiteral("partOfSpeechChip"));
     phoneticRow->addWidget(m_posChip);
     m_speakButton = iconButton(card, QStringLiteral("speakButton"));
@@ -585,9 +578,9 @@ void StudyPage::refreshCard()
 void StudyPage::refreshSwitches()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    m_loopButton->setIcon(MaterialIcons::icon(QStringLiteral("repeat"), kAccent));
-    m_dedupButton->setIcon(
-        MaterialIcons::icon(QStringLiteral("filter_list"), m_dedupEnabled ? kAccent : scheme.onSurfaceVariant));
+    m_loopButton->setIcon(MaterialIcons::icon(QStringLiteral("repeat"), AccentColors::indigo));
+    m_dedupButton->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"),
+                                               m_dedupEnabled ? AccentColors::indigo : scheme.onSurfaceVariant));
     m_dedupButton->setToolTip(m_dedupEnabled ? QStringLiteral("去重模式：仅学本级别独有词")
                                              : QStringLiteral("正常模式：学全部词（点按开启去重）"));
     const bool shuffled = m_deck.sortMode() == StudyDeck::SortMode::shuffled;

@@ -49,6 +49,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, EmptyPage = 1, CardPage = 2 };
+
     void buildAppBar();
     QWidget *buildEmptyState();
     QWidget *buildCardArea();

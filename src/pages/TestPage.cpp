@@ -30,10 +30,7 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
 const QColor kBlueHover(0xFF2563EB);
-
-enum BodyPage { NoBooksPage = 0, QuestionsPage = 1 };
 
 WordProvider &words()
 {
@@ -452,7 +449,7 @@ void TestPage::restyle()
 
             "QComboBox QAbstractItemView { background: %11; color: %9; selection-background-color: %12;"
             " selection-color: %9; border: none; outline: none; }")
-            .arg(kBlue.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
+            .arg(AccentColors::blue.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
                  AppColors::composite(scheme.onSurface, 0.38, scheme.surfaceContainerHighest).name(),
                  AppTheme::focusRing(scheme).name(), scheme.surfaceContainerHighest.name(),
                  scheme.onSurfaceVariant.name(),

@@ -36,6 +36,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { NoBooksPage = 0, QuestionsPage = 1 };
+
     void build();
     QWidget *buildSettings();
     QWidget *buildQuestionCard();

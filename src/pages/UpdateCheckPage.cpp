@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kGreen(0xFF4CAF50);
 
 QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
@@ -209,13 +208,13 @@ QWidget *UpdateCheckPage::buildNewVersion(const UpdateCheckResult &result)
 QWidget *UpdateCheckPage::buildUpToDate()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const TagColors green = AppColors::tag(scheme, kGreen);
+    const TagColors green = AppColors::tag(scheme, AccentColors::materialGreen);
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("upToDateView"));
     auto *column = new QVBoxLayout(view);
     column->setSpacing(14);
     column->addSpacing(80);
-    auto *badge = iconLabel(QStringLiteral("check_circle"), kGreen, 56, view);
+    auto *badge = iconLabel(QStringLiteral("check_circle"), AccentColors::materialGreen, 56, view);
     badge->setFixedSize(96, 96);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 48px;").arg(green.background.name()));
     column->addWidget(badge, 0, Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 #include "pages/video/VideoFeed.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/VideoProvider.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/LoadingPane.h"
@@ -22,8 +23,6 @@
 #include <utility>
 
 namespace {
-
-enum BodyPage { LoadingPage = 0, FeedPage = 1, EmptyPage = 2 };
 
 // On desktop there is no status bar to keep clear of.
 constexpr int kTopInset = 0;
@@ -87,7 +86,7 @@ VideoPage::VideoPage(const VideoPlayerCard::Options &cardOptions, QWidget *paren
     auto *emptyPageColumn = new QVBoxLayout(emptyPage);
     emptyPageColumn->setContentsMargins(0, 0, 0, 0);
     emptyPageColumn->addStretch(1);
-    m_empty = new EmptyListState(kVideoOffIcon, QColor(0xFF9CA3AF), QStringLiteral("暂无学习视频"),
+    m_empty = new EmptyListState(kVideoOffIcon, AccentColors::lightGrey, QStringLiteral("暂无学习视频"),
                                  QStringLiteral("精彩内容即将上线，敬请期待"), emptyPage);
     m_empty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     emptyPageColumn->addWidget(m_empty);

@@ -40,6 +40,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { LoadingPage = 0, FeedPage = 1, EmptyPage = 2 };
+
     void afterFirstFrame();
     void rebuild();
     void _onProviderUpdate();

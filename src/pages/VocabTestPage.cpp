@@ -29,7 +29,7 @@
 
 namespace {
 
-WordProvider &words()
+WordProvider &testWords()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -347,7 +347,7 @@ void VocabTestPage::applyBook()
             toast(VocabTestText::bookFailedToast(name));
             return;
         }
-        words().setCurrentBook(bookId);
+        testWords().setCurrentBook(bookId);
         toast(VocabTestText::bookAppliedToast(name));
     });
 }
@@ -366,7 +366,7 @@ void VocabTestPage::applyPlan()
         setImporting(false);
         if (futureFailure(done) || !done.result())
             toast(VocabTestText::planImportFailedToast(name));
-        words().setCurrentBook(plan.recommendBookId);
+        testWords().setCurrentBook(plan.recommendBookId);
         toast(VocabTestText::planSavedToast(plan, name));
     });
 }
@@ -380,7 +380,7 @@ void VocabTestPage::addUnknownWords()
                  [this](QFuture<UnknownWordsAdded> done) {
                      if (m_closed)
                          return;
-                     detachLogged(words().loadWordBook(), this, "vocabulary test: reloading the word book failed:");
+                     detachLogged(testWords().loadWordBook(), this, "vocabulary test: reloading the word book failed:");
                      setAdding(false);
                      if (const auto failure = futureFailure(done)) {
                          toast(VocabTestText::wordsAddFailedToast(0, describeError(failure)));

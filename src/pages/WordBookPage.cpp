@@ -4,6 +4,7 @@
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-const QColor kOrange(0xFFF97316);
 constexpr double kSheetFraction = 0.7;
-
-enum BodyPage { EmptyPage = 0, ListPage = 1 };
 
 WordProvider &words()
 {
@@ -76,15 +74,16 @@ WordBookPage::WordBookPage(QWidget *parent)
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("wordBookBody"));
-    m_empty = new EmptyListState(QStringLiteral("bookmark_border"), kOrange, QStringLiteral("生词本还是空的"),
-                                 QStringLiteral("学习时点击\"生词本\"按钮添加"), m_body);
+    m_empty = new EmptyListState(QStringLiteral("bookmark_border"), AccentColors::orange,
+                                 QStringLiteral("生词本还是空的"), QStringLiteral("学习时点击\"生词本\"按钮添加"),
+                                 m_body);
     m_body->addWidget(m_empty);
 
     auto *listPage = new QWidget(m_body);
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 12, 0, 0);
     listColumn->setSpacing(8);
-    m_header = new WordListHeader(QStringLiteral("bookmark"), kOrange, QStringLiteral("点击查看详情"));
+    m_header = new WordListHeader(QStringLiteral("bookmark"), AccentColors::orange, QStringLiteral("点击查看详情"));
     listColumn->addWidget(
         new MaxWidthContent(m_header, QMargins(WordListView::sidePadding, 0, WordListView::sidePadding, 0)));
     m_list = new WordListView(

@@ -28,6 +28,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { EmptyPage = 0, ListPage = 1 };
+
     void refresh();
     void onButton(const Word &word, WordRowButton button);
     void markRemembered(const Word &word);

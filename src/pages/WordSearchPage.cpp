@@ -30,10 +30,6 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
-const QColor kAmber(0xFFF59E0B);
-
-enum BodyPage { StartView = 0, ResultsView = 1 };
 enum ResultsPage { SearchingPage = 0, ListPage = 1, DetailPage = 2, NoResultPage = 3 };
 
 QString cssRgba(const QColor &color)
@@ -45,7 +41,7 @@ QString cssRgba(const QColor &color)
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-WordProvider &words()
+WordProvider &searchWords()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -131,7 +127,7 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_debounce->setInterval(typeAheadDelayMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
 
-    connect(&words(), &WordProvider::changed, this, [this] {
+    connect(&searchWords(), &WordProvider::changed, this, [this] {
         m_listDirty = true;
         refresh();
     });
@@ -342,7 +338,7 @@ void WordSearchPage::fetchSuggestions(const QString &text)
         return;
     m_loading = true;
     refresh();
-    whenFinished(words().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
+    whenFinished(searchWords().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
         m_loading = false;
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
@@ -377,7 +373,7 @@ void WordSearchPage::onSearch(const QString &query)
     m_selected.reset();
     m_listDirty = true;
     refresh();
-    whenFinished(words().searchWord(q), this, [this, q, ticket](QFuture<void>) {
+    whenFinished(searchWords().searchWord(q), this, [this, q, ticket](QFuture<void>) {
         // A newer submit owns the area now.
         if (ticket != m_searchTicket)
             return;
@@ -391,7 +387,7 @@ void WordSearchPage::onSearch(const QString &query)
 void WordSearchPage::searchSlang(const QString &query)
 {
     const quint64 ticket = m_searchTicket;
-    if (query.size() < slangMinLength && !words().searchResults().isEmpty()) {
+    if (query.size() < slangMinLength && !searchWords().searchResults().isEmpty()) {
         m_slangLoading = false;
         m_listDirty = true;
         refresh();
@@ -458,7 +454,7 @@ void WordSearchPage::refresh()
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!words().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+    if (!searchWords().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
         if (m_selected) {
             m_results->setCurrentIndex(DetailPage);
             return;
@@ -484,7 +480,7 @@ void WordSearchPage::rebuildSuggestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 4);
     headerRow->setSpacing(6);
-    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), kBlue, 16));
+    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
     headerRow->addWidget(textLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
     QLabel *count = textLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
                               scheme.onSurfaceVariant);
@@ -513,7 +509,7 @@ void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const QList<Word> &results = words().searchResults();
+    const QList<Word> &results = searchWords().searchResults();
     const QString query = m_field->text().trimmed();
 
     auto *content = new QWidget;
@@ -562,7 +558,7 @@ void WordSearchPage::rebuildNoResult()
     QLabel *title = textLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    const QStringList suggestions = words().spellingSuggestions();
+    const QStringList suggestions = searchWords().spellingSuggestions();
     if (suggestions.isEmpty()) {
         QLabel *hint = textLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
         hint->setObjectName(QStringLiteral("noResultHint"));
@@ -576,7 +572,7 @@ void WordSearchPage::rebuildNoResult()
         auto *chipRow = new QHBoxLayout(chips);
         chipRow->setContentsMargins(0, 4, 0, 0);
         chipRow->setSpacing(8);
-        const TagColors tint = AppColors::tag(this, kAmber);
+        const TagColors tint = AppColors::tag(this, AccentColors::amber);
         for (const QString &text : suggestions) {
             auto *chip = new QPushButton(MaterialIcons::icon(QStringLiteral("lightbulb"), tint.text), text, chips);
             chip->setObjectName(QStringLiteral("spellingChip"));
@@ -609,7 +605,7 @@ void WordSearchPage::applyStyle()
     m_suggestionBox->setStyleSheet(
         QStringLiteral("#suggestionBox { border: 1px solid %1; border-radius: 10px; background: %2; }"
                        " #suggestionRows { background: transparent; }")
-            .arg(cssRgba(AppColors::withOpacity(kBlue, 0.5)), scheme.surfaceContainerLow.name()));
+            .arg(cssRgba(AppColors::withOpacity(AccentColors::blue, 0.5)), scheme.surfaceContainerLow.name()));
     m_placeholderIcon->setPixmap(
         MaterialIcons::icon(QStringLiteral("search"), AppColors::withOpacity(scheme.onSurfaceVariant, 0.5))
             .pixmap(72, 72));

@@ -50,6 +50,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The pages of the body stack, by index.
+    enum BodyPage { StartView = 0, ResultsView = 1 };
+
     QWidget *buildField();
     QWidget *buildSuggestionBox();
     QWidget *buildPlaceholder();

@@ -15,7 +15,7 @@ namespace {
 
 using VoidPromise = std::shared_ptr<QPromise<void>>;
 
-VoidPromise startedPromise()
+VoidPromise newStartedPromise()
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -136,7 +136,7 @@ QFuture<int> WordProvider::getMasteredCount()
 
 QFuture<void> WordProvider::initStats()
 {
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     m_prefsReady = Preferences::isOpen();
     thenStep(m_achievements->init(), this, promise, [this, promise] {
         thenStep(repository().getLearnedCount(), this, promise, [this, promise](int learned) {
@@ -208,7 +208,7 @@ QFuture<void> WordProvider::markAsRemembered(const Word &word)
 {
     if (!word.id)
         return refuseWordWithoutId(word);
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     thenStep(repository().markRemembered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
         replaceInWordBook(change.word);
         if (!change.wasRemembered) {
@@ -225,7 +225,7 @@ QFuture<void> WordProvider::markAsMastered(const Word &word)
 {
     if (!word.id)
         return refuseWordWithoutId(word);
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     thenStep(repository().markMastered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
         replaceInWordBook(change.word);
         if (!change.wasRemembered)
@@ -241,7 +241,7 @@ QFuture<void> WordProvider::unmarkMastered(const Word &word)
 {
     if (!word.id)
         return refuseWordWithoutId(word);
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     thenStep(repository().unmarkMastered(*word.id), this, promise, [this, promise](const Word &) {
         emit changed();
         promise->finish();
@@ -263,7 +263,7 @@ QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
 {
     if (!word.id)
         return refuseWordWithoutId(word);
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     thenStep(repository().setInWordBook(*word.id, inWordBook), this, promise, [this, promise](const Word &) {
         thenStep(loadWordBook(), this, promise, [promise] {
             SyncService::instance().onDataChanged();
@@ -275,7 +275,7 @@ QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
 
 QFuture<void> WordProvider::loadWordBook()
 {
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     thenStep(repository().getWordBookWords(), this, promise, [this, promise](const QList<Word> &words) {
         m_wordBookWords = words;
         emit changed();
@@ -302,7 +302,7 @@ QFuture<void> WordProvider::searchWord(const QString &query)
         return QtFuture::makeReadyFuture();
     }
 
-    auto promise = startedPromise();
+    auto promise = newStartedPromise();
     const auto publish = [this, promise](const QList<Word> &results, const QStringList &suggestions) {
         m_searchResults = results;
         m_spellingSuggestions = suggestions;

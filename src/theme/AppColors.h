@@ -35,3 +35,41 @@ public:
     // `color` with its opacity replaced by `opacity`.
     static QColor withOpacity(const QColor &color, double opacity);
 };
+
+// Accent colours that several pages use as they are (status marks, chart
+// series, icon tints), written once so every page shows the same value. They
+// stay the same in light and dark themes; a page that wants a theme-aware
+// version passes one through AppColors::tag.
+namespace AccentColors {
+// The colour 0xAARRGGBB, usable in a constant expression.
+constexpr QColor fromArgb(QRgb argb)
+{
+    return QColor(qRed(argb), qGreen(argb), qBlue(argb), qAlpha(argb));
+}
+
+// The brand colour (AppTheme::seedColor).
+inline constexpr QColor indigo = fromArgb(0xFF6366F1);
+inline constexpr QColor violet = fromArgb(0xFF8B5CF6);
+inline constexpr QColor blue = fromArgb(0xFF3B82F6);
+inline constexpr QColor cyan = fromArgb(0xFF06B6D4);
+inline constexpr QColor teal = fromArgb(0xFF14B8A6);
+inline constexpr QColor green = fromArgb(0xFF22C55E);
+inline constexpr QColor deepGreen = fromArgb(0xFF16A34A);
+inline constexpr QColor yellow = fromArgb(0xFFEAB308);
+inline constexpr QColor amber = fromArgb(0xFFF59E0B);
+inline constexpr QColor orange = fromArgb(0xFFF97316);
+inline constexpr QColor red = fromArgb(0xFFEF4444);
+inline constexpr QColor pink = fromArgb(0xFFEC4899);
+inline constexpr QColor grey = fromArgb(0xFF6B7280);
+inline constexpr QColor lightGrey = fromArgb(0xFF9CA3AF);
+// The two ends of the violet-blue banner gradient.
+inline constexpr QColor periwinkle = fromArgb(0xFF667EEA);
+inline constexpr QColor plum = fromArgb(0xFF764BA2);
+
+// The older, softer set some screens keep for snack bars and selection marks.
+inline constexpr QColor materialGreen = fromArgb(0xFF4CAF50);
+inline constexpr QColor materialOrange = fromArgb(0xFFFF9800);
+inline constexpr QColor materialDeepOrange = fromArgb(0xFFE65100);
+inline constexpr QColor materialRed = fromArgb(0xFFF44336);
+inline constexpr QColor materialGrey = fromArgb(0xFF9E9E9E);
+} // namespace AccentColors

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QColor kGold(0xFFEAB308);
 const QColor kCardTop(0xFF1E1B4B);
 const QColor kCardBottom(0xFF312E81);
 constexpr qreal kScrimOpacity = 0.32;
@@ -197,10 +196,10 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     const qreal textWidth = card.width() - 2 * kPadding;
     qreal y = card.top() + kPadding;
     MaterialIcons::paint(painter, QRectF(card.center().x() - kTrophy / 2, y, kTrophy, kTrophy),
-                         QStringLiteral("emoji_events"), kGold);
+                         QStringLiteral("emoji_events"), AccentColors::yellow);
     y += kTrophy + 8;
 
-    painter.setPen(kGold);
+    painter.setPen(AccentColors::yellow);
     painter.setFont(font(kHeadingSize, true));
     const qreal headingHeight = QFontMetricsF(painter.font()).height();
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, headingHeight), Qt::AlignCenter, heading());

@@ -17,7 +17,6 @@ namespace {
 
 const QString kLogo = QStringLiteral("assets/images/logo.jpg");
 const QString kDarkLogo = QStringLiteral("assets/images/logo_dark.png");
-constexpr QRgb kGradientEnd = 0xFF8B5CF6;
 constexpr qreal kFallbackIconSize = 36;
 constexpr qreal kShadowBlur = 20;
 constexpr qreal kShadowOffset = 8;
@@ -189,7 +188,7 @@ void AppLogo::paintEvent(QPaintEvent *)
 
     QLinearGradient gradient(rect.topLeft(), rect.topRight());
     gradient.setColorAt(0, AppTheme::brand());
-    gradient.setColorAt(1, QColor::fromRgba(kGradientEnd));
+    gradient.setColorAt(1, AccentColors::violet);
     painter.fillRect(rect, gradient);
     // The fallback mark is white on the brand gradient in both themes.
     const QRectF icon(rect.center().x() - kFallbackIconSize / 2, rect.center().y() - kFallbackIconSize / 2,

@@ -21,9 +21,7 @@
 
 namespace {
 
-const QColor kOrange(0xFFFF9800);
 const QColor kFire(0xFFFF7043);
-const QColor kGrey(0xFF9E9E9E);
 constexpr qreal kSectionBun = 34;
 constexpr qreal kSectionLayer = 22;
 constexpr int kMaxContentWidth = 640;
@@ -34,7 +32,7 @@ constexpr int kTopOverflow = 12;
 SchemeLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
     auto *label = new SchemeLabel(text, pixelSize, QFont::Normal, parent);
-    label->setColor(kGrey);
+    label->setColor(AccentColors::materialGrey);
     return label;
 }
 
@@ -117,7 +115,9 @@ BurgerSectionSheet::BurgerSectionSheet(const BurgerState &burger, QWidget *paren
     if (hasLayers) {
         auto *box = new TintBox(this);
         box->setObjectName(QStringLiteral("calorieBox"));
-        box->setFill([](const ColorScheme &scheme) { return AppColors::composite(kOrange, 0.12, scheme.surface); });
+        box->setFill([](const ColorScheme &scheme) {
+            return AppColors::composite(AccentColors::materialOrange, 0.12, scheme.surface);
+        });
         box->setRadius(14);
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 10, 14, 10);

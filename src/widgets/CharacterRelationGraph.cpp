@@ -20,9 +20,6 @@
 
 namespace {
 
-const QColor pink(0xEC, 0x48, 0x99);
-const QColor purple(0x8B, 0x5C, 0xF6);
-
 // A rounded square with the avatar letter: the accent gradient, or grey.
 void paintAvatar(QPainter &painter, const QRectF &box, const QString &letter, bool accent, const ColorScheme &scheme)
 {
@@ -30,8 +27,8 @@ void paintAvatar(QPainter &painter, const QRectF &box, const QString &letter, bo
     path.addRoundedRect(box, box.width() / 4, box.width() / 4);
     if (accent) {
         QLinearGradient gradient(box.topLeft(), box.bottomRight());
-        gradient.setColorAt(0, pink);
-        gradient.setColorAt(1, purple);
+        gradient.setColorAt(0, AccentColors::pink);
+        gradient.setColorAt(1, AccentColors::violet);
         painter.fillPath(path, gradient);
     } else {
         painter.fillPath(path, scheme.surfaceContainerHighest);
@@ -107,7 +104,7 @@ protected:
             painter.setBrush(AppColors::withOpacity(scheme.shadow, 0.08));
             painter.drawRoundedRect(box.translated(0, 1.5), 12, 12);
             painter.setBrush(scheme.surfaceContainerLowest);
-            painter.setPen(QPen(AppColors::withOpacity(pink, 0.55), 1));
+            painter.setPen(QPen(AppColors::withOpacity(AccentColors::pink, 0.55), 1));
             painter.drawRoundedRect(box, 12, 12);
         }
         if (hasFocus()) {
@@ -124,7 +121,7 @@ protected:
         nameFont.setPixelSize(14);
         nameFont.setWeight(QFont::DemiBold);
         painter.setFont(nameFont);
-        painter.setPen(m_selected ? pink : scheme.onSurface);
+        painter.setPen(m_selected ? AccentColors::pink : scheme.onSurface);
         const QFontMetrics nameMetrics(nameFont);
         painter.drawText(QRectF(textLeft, box.center().y() - 19, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                          nameMetrics.elidedText(m_name, Qt::ElideRight, int(textWidth)));
@@ -136,7 +133,7 @@ protected:
         painter.drawText(QRectF(textLeft, box.center().y() + 1, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                          roleMetrics.elidedText(m_role, Qt::ElideRight, int(textWidth)));
         MaterialIcons::paint(painter, QRectF(box.right() - 26, box.center().y() - 10, 20, 20),
-                             QStringLiteral("chevron_right"), m_selected ? pink : scheme.outline);
+                             QStringLiteral("chevron_right"), m_selected ? AccentColors::pink : scheme.outline);
     }
     void changeEvent(QEvent *event) override
     {
@@ -204,7 +201,7 @@ QWidget *CharacterRelationGraph::graphTitle()
 {
     auto *band = new TintBox(this);
     band->setObjectName(QStringLiteral("graphTitle"));
-    band->setGradient(pink, purple);
+    band->setGradient(AccentColors::pink, AccentColors::violet);
     band->setRadius(14);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(14, 10, 14, 10);
@@ -232,7 +229,7 @@ QWidget *CharacterRelationGraph::charList()
     column->setSpacing(6);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(6, 0, 6, 0);
-    header->addWidget(new IconGlyph(QStringLiteral("people"), SchemeColors::fixed(pink), 18, box));
+    header->addWidget(new IconGlyph(QStringLiteral("people"), SchemeColors::fixed(AccentColors::pink), 18, box));
     header->addWidget(new SchemeLabel(QStringLiteral("角色列表"), 14, QFont::DemiBold, box), 1);
     column->addLayout(header);
     column->addWidget(new Divider(Qt::Horizontal, box));
@@ -291,7 +288,7 @@ QWidget *CharacterRelationGraph::profile(const CharacterRelation &character)
     name->setObjectName(QStringLiteral("profileName"));
     nameColumn->addWidget(name);
     if (!character.role.isEmpty()) {
-        auto *role = tagLabel(character.role, purple, page);
+        auto *role = tagLabel(character.role, AccentColors::violet, page);
         role->setObjectName(QStringLiteral("profileRole"));
         role->setWordWrap(true);
         nameColumn->addWidget(role, 0, Qt::AlignLeft);
@@ -303,7 +300,7 @@ QWidget *CharacterRelationGraph::profile(const CharacterRelation &character)
     description->setColor(SchemeColors::onSurfaceVariant());
     column->addWidget(description);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new IconGlyph(QStringLiteral("link"), SchemeColors::fixed(purple), 18, page));
+    heading->addWidget(new IconGlyph(QStringLiteral("link"), SchemeColors::fixed(AccentColors::violet), 18, page));
     auto *headingText = new SchemeLabel(SlangGuideText::relationHeading(int(character.connections.size())), 14,
                                         QFont::DemiBold, page);
     headingText->setObjectName(QStringLiteral("relationHeading"));
@@ -332,10 +329,11 @@ QWidget *CharacterRelationGraph::connectionRow(const CharacterConnection &connec
     auto *badge = new TintBox(row);
     badge->setFixedSize(32, 32);
     badge->setRadius(16);
-    badge->setFill(AppColors::withOpacity(purple, 0.18));
+    badge->setFill(AppColors::withOpacity(AccentColors::violet, 0.18));
     auto *badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(7, 7, 7, 7);
-    badgeLayout->addWidget(new IconGlyph(QStringLiteral("person"), SchemeColors::fixed(purple), 18, badge));
+    badgeLayout->addWidget(
+        new IconGlyph(QStringLiteral("person"), SchemeColors::fixed(AccentColors::violet), 18, badge));
     layout->addWidget(badge, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
@@ -343,7 +341,7 @@ QWidget *CharacterRelationGraph::connectionRow(const CharacterConnection &connec
     target->setObjectName(QStringLiteral("connectionTarget"));
     column->addWidget(target);
     if (!connection.relationship.isEmpty()) {
-        auto *relationship = tagLabel(connection.relationship, pink, row);
+        auto *relationship = tagLabel(connection.relationship, AccentColors::pink, row);
         relationship->setObjectName(QStringLiteral("connectionRelationship"));
         column->addWidget(relationship, 0, Qt::AlignLeft);
     }

@@ -25,8 +25,6 @@
 
 namespace {
 
-const QColor kOrange(0xFFFF9800);
-const QColor kSelectedLabel(0xFFE65100);
 constexpr int kCardPadding = 8;
 constexpr int kLabelGap = 6;
 constexpr int kLabelSize = 12;
@@ -152,8 +150,8 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QColor neutralFill = scheme.surfaceContainerHighest;
-    const QColor selectedFill = AppColors::composite(kOrange, 0.14, scheme.surface);
-    const QColor border = AppColors::lerp(scheme.outlineVariant, kOrange, m_highlight);
+    const QColor selectedFill = AppColors::composite(AccentColors::materialOrange, 0.14, scheme.surface);
+    const QColor border = AppColors::lerp(scheme.outlineVariant, AccentColors::materialOrange, m_highlight);
     const qreal borderWidth = 1 + m_highlight;
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     painter.setPen(QPen(border, borderWidth));
@@ -174,7 +172,7 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     painter.restore();
 
     painter.setFont(labelFont(this, m_selected));
-    painter.setPen(m_selected ? kSelectedLabel : scheme.onSurfaceVariant);
+    painter.setPen(m_selected ? AccentColors::materialDeepOrange : scheme.onSurfaceVariant);
     const QRectF labelBox(2, kCardPadding + selectedPreview + kLabelGap, width() - 4,
                           height() - kCardPadding - selectedPreview - kLabelGap);
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, m_label);
@@ -221,7 +219,9 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
 
     auto *previewBox = new TintBox(this);
     previewBox->setObjectName(QStringLiteral("largePreviewBox"));
-    previewBox->setFill([](const ColorScheme &scheme) { return AppColors::composite(kOrange, 0.10, scheme.surface); });
+    previewBox->setFill([](const ColorScheme &scheme) {
+        return AppColors::composite(AccentColors::materialOrange, 0.10, scheme.surface);
+    });
     previewBox->setRadius(20);
     auto *previewLayout = new QHBoxLayout(previewBox);
     previewLayout->setContentsMargins(14, 10, 14, 10);
@@ -266,7 +266,7 @@ QWidget *FaceCustomizerSheet::buildSection(FaceSection section, const QString &t
     column->setSpacing(8);
 
     auto *heading = new QHBoxLayout;
-    QLabel *name = addAccentHeading(heading, title, kOrange, box);
+    QLabel *name = addAccentHeading(heading, title, AccentColors::materialOrange, box);
     name->setObjectName(QStringLiteral("sectionTitle"));
     heading->setStretchFactor(name, 1);
     column->addLayout(heading);

@@ -1,5 +1,6 @@
 #include "widgets/FillingDropOverlay.h"
 
+#include "theme/AppColors.h"
 #include "widgets/FillingViews.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/OnceFuture.h"
@@ -20,12 +21,10 @@
 namespace {
 
 const QColor kBarrier = QColor::fromRgba(0x73000000);
-const QColor kPillText(0xFFE65100);
 const QColor kPillFill(0xFFFFF3E0);
 const QColor kNameZh(0xFF4A3B2E);
 const QColor kNameEn(0xFF9A8B79);
 const QColor kKcal(0xFFD98A3C);
-const QColor kGrey(0xFF9E9E9E);
 constexpr qreal kRadius = 24;
 constexpr qreal kPadLeft = 20;
 constexpr qreal kPadTop = 18;
@@ -251,7 +250,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.setBrush(kPillFill);
     painter.drawRoundedRect(pillBox, pillBox.height() / 2, pillBox.height() / 2);
     painter.setFont(pillFont);
-    painter.setPen(kPillText);
+    painter.setPen(AccentColors::materialDeepOrange);
     painter.drawText(pillBox, Qt::AlignCenter, pillText());
     y = pillBox.bottom() + 14;
 
@@ -300,7 +299,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     y += rowHeight + 10;
 
     painter.setFont(font(12, QFont::Normal));
-    painter.setPen(kGrey);
+    painter.setPen(AccentColors::materialGrey);
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, small.height()), Qt::AlignCenter, footerText());
 }
 

@@ -28,13 +28,11 @@ namespace {
 
 using F = FillingType;
 
-const QColor kOrange(0xFFFF9800);
-const QColor kGrey(0xFF9E9E9E);
 const QColor kTick(0xFF43A047);
 constexpr qreal kTileRadius = 14;
 constexpr int kGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
-constexpr int kMaxContentWidth = 520;
+constexpr int kSheetMaxWidth = 520;
 
 QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
@@ -47,7 +45,7 @@ QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 QLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
     auto *label = new SchemeLabel(text, pixelSize, QFont::Normal, parent);
-    label->setColor(kGrey);
+    label->setColor(AccentColors::materialGrey);
     return label;
 }
 
@@ -115,7 +113,8 @@ void FillingTile::paintEvent(QPaintEvent *)
     fill.setColorAt(0, AppColors::composite(tint, 0.06, scheme.surface));
     fill.setColorAt(1, AppColors::composite(tint, 0.20, scheme.surface));
     painter.setBrush(fill);
-    painter.setPen(QPen(m_owned ? AppColors::withOpacity(kGrey, 0.6) : AppColors::withOpacity(tint, 0.55), 1));
+    painter.setPen(QPen(
+        m_owned ? AppColors::withOpacity(AccentColors::materialGrey, 0.6) : AppColors::withOpacity(tint, 0.55), 1));
     painter.drawRoundedRect(box, kTileRadius, kTileRadius);
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
@@ -141,17 +140,17 @@ void FillingTile::paintEvent(QPaintEvent *)
     y += plateSide + 6;
 
     painter.setFont(zhFont);
-    painter.setPen(m_owned ? kGrey : scheme.onSurface);
+    painter.setPen(m_owned ? AccentColors::materialGrey : scheme.onSurface);
     painter.drawText(QRectF(textLeft, y, textWidth, zh.height()), Qt::AlignCenter,
                      zh.elidedText(meta.nameZh.toString(), Qt::ElideRight, textWidth));
     y += zh.height() + 2;
     painter.setFont(enFont);
-    painter.setPen(m_owned ? kGrey : scheme.onSurfaceVariant);
+    painter.setPen(m_owned ? AccentColors::materialGrey : scheme.onSurfaceVariant);
     painter.drawText(QRectF(textLeft, y, textWidth, en.height()), Qt::AlignCenter,
                      en.elidedText(meta.nameEn.toString(), Qt::ElideRight, textWidth));
     y += en.height() + 3;
     painter.setFont(kcalFont);
-    painter.setPen(m_owned ? kGrey : AppColors::lerp(tint, scheme.onSurface, 0.4));
+    painter.setPen(m_owned ? AccentColors::materialGrey : AppColors::lerp(tint, scheme.onSurface, 0.4));
     painter.drawText(QRectF(textLeft, y, textWidth, kcal.height()), Qt::AlignCenter,
                      QString::number(meta.kcal) + QStringLiteral(" kcal"));
 
@@ -204,7 +203,7 @@ FillingSelectorSheet::FillingSelectorSheet(const QList<FillingType> &owned, QWid
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fillingSelectorSheet"));
-    setMaximumWidth(kMaxContentWidth);
+    setMaximumWidth(kSheetMaxWidth);
     for (FillingType type : owned)
         m_owned[std::size_t(type)] = true;
 
@@ -281,7 +280,7 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     column->setSpacing(10);
 
     auto *heading = new QHBoxLayout;
-    QLabel *title = addAccentHeading(heading, group.title, kOrange, box);
+    QLabel *title = addAccentHeading(heading, group.title, AccentColors::materialOrange, box);
     title->setObjectName(QStringLiteral("groupTitle"));
     QLabel *count = greyLabel(groupCountText(index), 12, box);
     count->setObjectName(QStringLiteral("groupCount"));

@@ -1,13 +1,10 @@
 #include "widgets/RestReminder.h"
 
+#include "theme/AppColors.h"
 #include "widgets/Dialogs.h"
 
 #include <QDebug>
 #include <QWidget>
-
-namespace {
-const QColor kOrange(0xFFF97316);
-} // namespace
 
 void showRestReminder(QObject *context, int minutes)
 {
@@ -22,6 +19,6 @@ void showRestReminder(QObject *context, int minutes)
         + QStringLiteral("分钟了，注意休息哦！长时间用眼要适当放松~");
     request.buttonText = QStringLiteral("知道了");
     request.icon = QStringLiteral("timer");
-    request.iconColor = kOrange;
+    request.iconColor = AccentColors::orange;
     Dialogs::message(host, request);
 }

@@ -1,5 +1,6 @@
 #include "widgets/SlangCard.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "widgets/LessonKit.h"
@@ -12,9 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor accentFrom(0x66, 0x7E, 0xEA);
-const QColor accentTo(0x76, 0x4B, 0xA2);
 
 bool isDark(const ColorScheme &scheme)
 {
@@ -212,7 +210,7 @@ QWidget *SlangCard::cardLabel()
 {
     auto *band = new TintBox(this);
     band->setObjectName(QStringLiteral("slangHeader"));
-    band->setGradient(accentFrom, accentTo);
+    band->setGradient(AccentColors::periwinkle, AccentColors::plum);
     band->setRadius(Card::radius);
     band->setTopCornersOnly(true);
     auto *row = new QHBoxLayout(band);

@@ -21,12 +21,7 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-const QColor kGrey(0xFF9CA3AF);
-const QColor kRed(0xFFEF4444);
 const QColor kOrangeLight(0xFFFB923C);
-const QColor kOrange(0xFFF97316);
 const QColor kOrangeDeep(0xFFEA580C);
 
 constexpr int kSidePadding = WordListView::sidePadding;
@@ -70,13 +65,13 @@ QColor buttonColor(WordRowButton button, const Word &word, const ColorScheme &sc
     case WordRowButton::speak:
         return scheme.primary;
     case WordRowButton::remember:
-        return word.isRemembered ? kBlue : kGrey;
+        return word.isRemembered ? AccentColors::blue : AccentColors::lightGrey;
     case WordRowButton::master:
-        return word.isMastered ? kGreen : kGrey;
+        return word.isMastered ? AccentColors::green : AccentColors::lightGrey;
     case WordRowButton::remove:
-        return kRed;
+        return AccentColors::red;
     case WordRowButton::unmaster:
-        return kOrange;
+        return AccentColors::orange;
     }
     return scheme.onSurfaceVariant;
 }
@@ -190,7 +185,7 @@ private:
             // White reads best on the saturated gradient in both themes.
             textColor = Qt::white;
         } else {
-            const TagColors colors = AppColors::tag(scheme, kGreen);
+            const TagColors colors = AppColors::tag(scheme, AccentColors::green);
             painter->setBrush(colors.background);
             textColor = colors.text;
         }
@@ -224,7 +219,7 @@ private:
         painter->drawText(wordLine, Qt::AlignLeft | Qt::AlignVCenter, shownWord);
 
         if (tagWidth > 0) {
-            const TagColors colors = AppColors::tag(scheme, kBlue);
+            const TagColors colors = AppColors::tag(scheme, AccentColors::blue);
             const int tagHeight = tagMetrics.height() + 4;
             const QRect tag(wordLine.right() + 9, wordLine.center().y() - tagHeight / 2 + 1,
                             std::min(tagWidth, std::max(0, box.right() - wordLine.right() - 8)), tagHeight);

@@ -22,7 +22,7 @@
 
 namespace {
 
-QStringList texts(const QList<Word> &words)
+QStringList wordTexts(const QList<Word> &words)
 {
     QStringList out;
     for (const Word &word : words)
@@ -176,7 +176,7 @@ TEST_F(WordSearchTest, ExactWordFirstOnceWithItsRichestDefinitionThenPrefixesWor
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"));
     // pineapple has no token that begins with "apple", so the index skips it.
-    EXPECT_EQ(texts(found), list({"Apple", "applesauce", "apple pie"}));
+    EXPECT_EQ(wordTexts(found), list({"Apple", "applesauce", "apple pie"}));
     ASSERT_FALSE(found.isEmpty());
     EXPECT_EQ(*found.first().id, m_richApple);
     EXPECT_EQ(found.first().definition, QStringLiteral("n. 苹果；苹果树"));
@@ -187,7 +187,7 @@ TEST_F(WordSearchTest, KeepsTheLimit)
 {
     addFruit();
     rebuild();
-    EXPECT_EQ(texts(search(QStringLiteral("apple"), 2)), list({"Apple", "applesauce"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"), 2)), list({"Apple", "applesauce"}));
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(WordSearchTest, PrefixOfManyWordsKeepsTheRichestEntryAndWholeWords)
     addFruit();
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"), 2);
-    ASSERT_EQ(texts(found), list({"Apple", "applesauce"}));
+    ASSERT_EQ(wordTexts(found), list({"Apple", "applesauce"}));
     EXPECT_EQ(*found.at(0).id, m_richApple);
     EXPECT_EQ(found.at(0).definition, QStringLiteral("n. 苹果；苹果树"));
     EXPECT_EQ(found.at(1).definition, QStringLiteral("n. 苹果酱"));
@@ -214,9 +214,9 @@ TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
     rebuild();
     // This map knows "running" only through its rule for "ing", so the
     // stored word itself leads (see WordSearchOrderTest for the table).
-    EXPECT_EQ(texts(search(QStringLiteral("running"))), list({"running", "run"}));
-    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), list({"running"}));
-    EXPECT_EQ(texts(search(QStringLiteral("runs"))), list({"run"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("running"))), list({"running", "run"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("Running "), 1)), list({"running"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("runs"))), list({"run"}));
 }
 
 TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
@@ -224,7 +224,7 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
     addWord("go", "v. 去");
     addWord("went", "v. 去（go 的过去式）");
     rebuild();
-    EXPECT_EQ(texts(search(QStringLiteral("went"))), list({"go", "went"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("went"))), list({"go", "went"}));
 }
 
 // A query and the words it gives, named for the test's name.
@@ -257,7 +257,7 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
     }
-    EXPECT_EQ(texts(found), GetParam().expected);
+    EXPECT_EQ(wordTexts(found), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordSearchLiteralTest,
@@ -318,7 +318,7 @@ TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
           "running", "runner", "jumping",    "jump", "leaf", "leaves",    "leave", "apple", "applesauce", "mouse"})
         addWord(word, "n. 词");
     rebuild();
-    EXPECT_EQ(texts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
+    EXPECT_EQ(wordTexts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordSearchOrderTest,
@@ -346,14 +346,14 @@ TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     emptyIndex();
-    EXPECT_EQ(texts(search(QStringLiteral("apple"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, MissingIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
-    EXPECT_EQ(texts(search(QStringLiteral("APPLE"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("APPLE"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
@@ -361,7 +361,7 @@ TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
     addFruit();
     rebuild();
     addWord("pear", "n. 梨");
-    EXPECT_EQ(texts(search(QStringLiteral("pea"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pea"))), list({"pear"}));
 }
 
 TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRebuildEnds)
@@ -382,9 +382,9 @@ TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRe
     await(rebuilding);
     ASSERT_TRUE(answered);
     EXPECT_TRUE(rebuildOpen);
-    EXPECT_EQ(texts(searching.result()), texts(before));
+    EXPECT_EQ(wordTexts(searching.result()), wordTexts(before));
     EXPECT_EQ(suggesting.result(), suggestedBefore);
-    EXPECT_EQ(texts(search(QStringLiteral("apple"))), texts(before));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordTexts(before));
 }
 
 TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
@@ -393,7 +393,7 @@ TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
     rebuild();
     db->execute(QStringLiteral(
         "INSERT INTO word (word, definition, book_id, created_at) VALUES ('applet', 'n. 小程序', 'CET4_3', 1)"));
-    EXPECT_TRUE(texts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
+    EXPECT_TRUE(wordTexts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
 }
 
 TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
@@ -470,7 +470,7 @@ TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
     rebuild();
     // Exact gloss, a whole item of the definition, glosses that begin with
     // it (single words first), then any other definition holding it.
-    EXPECT_EQ(texts(search(QStringLiteral(" 苹果 "))),
+    EXPECT_EQ(wordTexts(search(QStringLiteral(" 苹果 "))),
               list({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
 }
 
@@ -479,7 +479,7 @@ TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
     const qint64 id = addWord("pomelo", "n. 柚子");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '文旦')"), {id});
     rebuild();
-    EXPECT_EQ(texts(search(QStringLiteral("文旦"))), list({"pomelo"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("文旦"))), list({"pomelo"}));
 }
 
 TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
@@ -489,8 +489,8 @@ TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
     // Until the next rebuild the candidate index lacks it; the LIKE search
     // then reads every word.
     addWord("pear", "n. 梨");
-    EXPECT_EQ(texts(search(QStringLiteral("梨"))), list({"pear", "pineapple"}));
-    EXPECT_EQ(texts(search(QStringLiteral("凤梨"))), list({"pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("梨"))), list({"pear", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("凤梨"))), list({"pineapple"}));
 }
 
 TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
@@ -515,11 +515,11 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
               list({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
 
-    const QStringList withIndex = texts(search(QStringLiteral("苹果")));
-    const QStringList misspelt = texts(search(QStringLiteral("ppl")));
+    const QStringList withIndex = wordTexts(search(QStringLiteral("苹果")));
+    const QStringList misspelt = wordTexts(search(QStringLiteral("ppl")));
     execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    EXPECT_EQ(texts(search(QStringLiteral("苹果"))), withIndex);
-    EXPECT_EQ(texts(search(QStringLiteral("ppl"))), misspelt);
+    EXPECT_EQ(wordTexts(search(QStringLiteral("苹果"))), withIndex);
+    EXPECT_EQ(wordTexts(search(QStringLiteral("ppl"))), misspelt);
     EXPECT_EQ(withIndex, list({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
     // All contain it: single words before phrases, then shorter first.
     EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
@@ -606,7 +606,7 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
                                      QStringLiteral("ba"), 2 * limit}))
             expected << row.value(QStringLiteral("word")).toString();
         expected = expected.mid(0, limit);
-        EXPECT_EQ(texts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
+        EXPECT_EQ(wordTexts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
     }
 }
 
@@ -789,7 +789,7 @@ TEST_P(WordSearchPastedTest, SearchesTheCappedText)
     addWord("pomelo", ("n. " + repeated("柚子", 50)).toUtf8().constData());
     rebuild();
     try {
-        EXPECT_EQ(texts(search(GetParam().query)), GetParam().expected);
+        EXPECT_EQ(wordTexts(search(GetParam().query)), GetParam().expected);
         EXPECT_TRUE(await(repo().getSpellingSuggestions(GetParam().query)).isEmpty());
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
@@ -990,7 +990,7 @@ TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
     const qint64 silent = addWord("hmm", "int. 嗯");
 
     // Ordered by text (binary), one entry per text case ignored.
-    EXPECT_EQ(texts(await(repo().findHomophones(right))), list({"Write", "rite"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(right))), list({"Write", "rite"}));
     EXPECT_TRUE(await(repo().findHomophones(silent)).isEmpty());
     EXPECT_TRUE(await(repo().findHomophones(99999)).isEmpty());
 }
@@ -1003,7 +1003,7 @@ TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
     addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
     addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
     addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
-    EXPECT_EQ(texts(await(repo().findHomophones(tomato))), list({"tomahto", "tomatoe"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(tomato))), list({"tomahto", "tomatoe"}));
 }
 
 TEST_F(WordSearchTest, HomophonesStopAtEight)
@@ -1011,7 +1011,7 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
     const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
     for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
         addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
-    EXPECT_EQ(texts(await(repo().findHomophones(first))), list({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(first))), list({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
 // ----- index upkeep -----
@@ -1031,7 +1031,7 @@ TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(texts(search(QStringLiteral("pear"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), list({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
@@ -1073,7 +1073,7 @@ TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
     const qint64 before = writesSoFar(db);
     await(repo().ensureFtsIndex());
     EXPECT_EQ(writesSoFar(db), before);
-    EXPECT_EQ(texts(search(QStringLiteral("pineapple"))), list({"pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), list({"pineapple"}));
 }
 
 TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
@@ -1085,7 +1085,7 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     const qint64 before = writesSoFar(db);
     await(repo().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(texts(search(QStringLiteral("鸭梨"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), list({"pear"}));
 }
 
 // The rebuild fills the candidate index beside the full-text index and
@@ -1111,7 +1111,7 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
 
     rebuild();
     EXPECT_EQ(gramsTables(), inPlace);
-    EXPECT_EQ(texts(search(QStringLiteral("雪梨"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("雪梨"))), list({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
@@ -1230,7 +1230,7 @@ protected:
     template <std::size_t N> static void expectLeading(const ShippedOrderCase (&cases)[N])
     {
         for (const ShippedOrderCase &c : cases) {
-            const QStringList found = texts(
+            const QStringList found = wordTexts(
                 await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();

@@ -34,7 +34,7 @@
 namespace {
 
 // Slang answers as the test scripts them: a list, a failure, or held until released.
-class ScriptedSlang : public SlangDatabaseService
+class ScriptedSlangService : public SlangDatabaseService
 {
 public:
     QFuture<QList<Slang>> searchSlangs(const QString &query) override
@@ -179,7 +179,7 @@ protected:
     }
     bool listed() const { return body() == Results && area() == List && !visible(QStringLiteral("slangSpinner")); }
 
-    ScriptedSlang slang;
+    ScriptedSlangService slang;
     std::unique_ptr<QWidget> window;
     QWidget *root = nullptr;
     Navigator *navigator = nullptr;

@@ -54,7 +54,7 @@ TEST_F(BurgerServiceTest, LoadNotifiesTwiceAndClearsLoading)
     EXPECT_EQ(service.state().wordsAtLastCheck, 300);
 }
 
-struct UnlockCase
+struct BurgerUnlockCase
 {
     const char *name;
     int learned;
@@ -65,13 +65,13 @@ struct UnlockCase
     int untilNext;
 };
 
-class BurgerUnlockTest : public BurgerServiceTest, public ::testing::WithParamInterface<UnlockCase>
+class BurgerUnlockTest : public BurgerServiceTest, public ::testing::WithParamInterface<BurgerUnlockCase>
 {
 };
 
 TEST_P(BurgerUnlockTest, Arithmetic)
 {
-    const UnlockCase &c = GetParam();
+    const BurgerUnlockCase &c = GetParam();
     store(BurgerState{.fillings = firstFillings(c.fillings)}.toJsonText());
     await(service.loadState(c.learned));
     for (int i = 0; i < c.manualAdditions; ++i)
@@ -83,12 +83,12 @@ TEST_P(BurgerUnlockTest, Arithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BurgerUnlockTest,
-                         ::testing::Values(UnlockCase{"NothingLearned", 0, 0, 0, false, 0, 300},
-                                           UnlockCase{"OneWordShort", 299, 0, 0, false, 0, 1},
-                                           UnlockCase{"FirstLayerEarned", 300, 0, 0, true, 1, 0},
-                                           UnlockCase{"TwoOwedWithOne", 950, 1, 0, true, 2, 0},
-                                           UnlockCase{"AllOwnedOneStillOwed", 10500, 34, 0, true, 1, 0},
-                                           UnlockCase{"TwoManualAtZero", 0, 0, 2, false, -2, 900}),
+                         ::testing::Values(BurgerUnlockCase{"NothingLearned", 0, 0, 0, false, 0, 300},
+                                           BurgerUnlockCase{"OneWordShort", 299, 0, 0, false, 0, 1},
+                                           BurgerUnlockCase{"FirstLayerEarned", 300, 0, 0, true, 1, 0},
+                                           BurgerUnlockCase{"TwoOwedWithOne", 950, 1, 0, true, 2, 0},
+                                           BurgerUnlockCase{"AllOwnedOneStillOwed", 10500, 34, 0, true, 1, 0},
+                                           BurgerUnlockCase{"TwoManualAtZero", 0, 0, 2, false, -2, 900}),
                          ParamName());
 
 TEST_F(BurgerServiceTest, EarnedLayerIsAddedOnceAtTheSameCount)

@@ -169,14 +169,14 @@ TEST(SalvageObjects, NoBracketGivesNothing)
 
 // --- Refusal test ------------------------------------------------------------
 
-struct RefusalCase
+struct VisionRefusalCase
 {
     const char *name;
     const char *answer;
     bool refused;
 };
 
-class RefusalTest : public ::testing::TestWithParam<RefusalCase>
+class RefusalTest : public ::testing::TestWithParam<VisionRefusalCase>
 {
 };
 
@@ -187,16 +187,17 @@ TEST_P(RefusalTest, MatchesOnTheRawAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RefusalTest,
-    ::testing::Values(RefusalCase{"RefusedFlag", R"({"objects": [], "refused": true, "reason": "包含不适宜内容"})",
-                                  true},
-                      RefusalCase{"RefusedFlagSpacedUpperCase", "{\"REFUSED\" \n:\t TRUE}", true},
-                      RefusalCase{"RefusedFalse", R"({"objects": [], "refused": false})", false},
-                      RefusalCase{"ViolationWordAnywhere", R"({"objects": [{"name_cn": "违规停车标志"}]})", true},
-                      RefusalCase{"CannotRecognise", "抱歉，我无法识别这张图片。", true},
-                      RefusalCase{"CannotHandle", "这个我不能处理", true},
-                      RefusalCase{"Sensitive", "图片含有敏感内容", true}, RefusalCase{"Minors", "涉及未成年人", true},
-                      RefusalCase{"PlainObjects", R"({"objects": [{"name_cn": "猫", "name_en": "Cat"}]})", false},
-                      RefusalCase{"Empty", "", false}),
+    ::testing::Values(VisionRefusalCase{"RefusedFlag",
+                                        R"({"objects": [], "refused": true, "reason": "包含不适宜内容"})", true},
+                      VisionRefusalCase{"RefusedFlagSpacedUpperCase", "{\"REFUSED\" \n:\t TRUE}", true},
+                      VisionRefusalCase{"RefusedFalse", R"({"objects": [], "refused": false})", false},
+                      VisionRefusalCase{"ViolationWordAnywhere", R"({"objects": [{"name_cn": "违规停车标志"}]})", true},
+                      VisionRefusalCase{"CannotRecognise", "抱歉，我无法识别这张图片。", true},
+                      VisionRefusalCase{"CannotHandle", "这个我不能处理", true},
+                      VisionRefusalCase{"Sensitive", "图片含有敏感内容", true},
+                      VisionRefusalCase{"Minors", "涉及未成年人", true},
+                      VisionRefusalCase{"PlainObjects", R"({"objects": [{"name_cn": "猫", "name_en": "Cat"}]})", false},
+                      VisionRefusalCase{"Empty", "", false}),
     ParamName());
 
 // --- Building the objects ----------------------------------------------------

@@ -93,3 +93,22 @@ TEST(AppColors, LerpAndCompositeEnds)
     EXPECT_EQ(AppColors::composite(kBrand, 1.0, Qt::white), kBrand);
     EXPECT_EQ(AppColors::composite(kBrand, 0.0, Qt::white), QColor(Qt::white));
 }
+
+// The constant-expression colours are the same QColor a page built from the
+// hex value with QColor::fromRgba, so they compare, name and paint alike.
+TEST(AccentColors, MatchTheColourBuiltFromTheHexValue)
+{
+    for (const QRgb argb : {0xFF3B82F6u, 0xFF22C55Eu, 0xFF000000u, 0xFFFFFFFFu, 0x80EF4444u, 0x00000000u}) {
+        SCOPED_TRACE(QString::number(argb, 16).toStdString());
+        const QColor built = AccentColors::fromArgb(argb);
+        EXPECT_EQ(built, QColor::fromRgba(argb));
+        EXPECT_EQ(built.rgba(), argb);
+        EXPECT_EQ(built.name(QColor::HexArgb), QColor::fromRgba(argb).name(QColor::HexArgb));
+    }
+    EXPECT_EQ(AccentColors::blue, QColor(0xFF3B82F6));
+}
+
+TEST(AccentColors, IndigoIsTheBrandColour)
+{
+    EXPECT_EQ(AccentColors::indigo, AppTheme::brand());
+}

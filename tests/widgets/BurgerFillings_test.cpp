@@ -13,7 +13,7 @@
 
 namespace {
 
-QImage render(const QSize &size, const std::function<void(QPainter &)> &draw)
+QImage renderArt(const QSize &size, const std::function<void(QPainter &)> &draw)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -25,7 +25,7 @@ QImage render(const QSize &size, const std::function<void(QPainter &)> &draw)
 
 QImage sideView(FillingType type, const QRectF &rect, const QSize &size = QSize(240, 80))
 {
-    return render(size, [&](QPainter &p) { BurgerArt::filling(p, rect, type); });
+    return renderArt(size, [&](QPainter &p) { BurgerArt::filling(p, rect, type); });
 }
 
 // Separate runs of painted pixels along one row.
@@ -58,7 +58,7 @@ std::pair<int, int> paintedRows(const QImage &image)
     return {first, last};
 }
 
-int distance(const QColor &a, QRgb b)
+int colourDistance(const QColor &a, QRgb b)
 {
     return qAbs(a.red() - qRed(b)) + qAbs(a.green() - qGreen(b)) + qAbs(a.blue() - qBlue(b));
 }
@@ -93,11 +93,11 @@ TEST(FillingArtTest, OnionAndRedOnionDifferInCountAndColoursOnly)
     EXPECT_EQ(runsAlong(red, 40), 4);
     // The flesh at the middle of the first piece.
     const QRectF s = BurgerArt::_inset(rect, 0.9);
-    EXPECT_LT(distance(onion.pixelColor(int(s.left() + s.width() / 6), 40), 0xFFF3E9FA), 10);
-    EXPECT_LT(distance(red.pixelColor(int(s.left() + s.width() / 8), 40), 0xFFFBE7E4), 10);
+    EXPECT_LT(colourDistance(onion.pixelColor(int(s.left() + s.width() / 6), 40), 0xFFF3E9FA), 10);
+    EXPECT_LT(colourDistance(red.pixelColor(int(s.left() + s.width() / 8), 40), 0xFFFBE7E4), 10);
     // The outer skin ring near the top of the piece.
-    EXPECT_LT(distance(onion.pixelColor(int(s.left() + s.width() / 6), 29), 0xFF8A55A6), 20);
-    EXPECT_LT(distance(red.pixelColor(int(s.left() + s.width() / 8), 29), 0xFFC9534A), 20);
+    EXPECT_LT(colourDistance(onion.pixelColor(int(s.left() + s.width() / 6), 29), 0xFF8A55A6), 20);
+    EXPECT_LT(colourDistance(red.pixelColor(int(s.left() + s.width() / 8), 29), 0xFFC9534A), 20);
 }
 
 class FillingPiecesTest : public ::testing::TestWithParam<int>
@@ -201,7 +201,7 @@ TEST_P(PlateViewTest, NothingLiesOutsideThePlate)
 {
     const auto type = static_cast<FillingType>(GetParam());
     const QRectF plate(10, 10, 60, 60);
-    const QImage image = render(QSize(80, 80), [&](QPainter &p) { BurgerArt::fillingTopView(p, plate, type); });
+    const QImage image = renderArt(QSize(80, 80), [&](QPainter &p) { BurgerArt::fillingTopView(p, plate, type); });
     const QPointF centre = plate.center();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -212,7 +212,9 @@ TEST_P(PlateViewTest, NothingLiesOutsideThePlate)
             }
         }
     // The plate shows the filling, not just the plate colour.
-    EXPECT_GT(distance(image.pixelColor(40, 40), 0xFFF7F2E8) + distance(image.pixelColor(40, 25), 0xFFF7F2E8), 30);
+    EXPECT_GT(colourDistance(image.pixelColor(40, 40), 0xFFF7F2E8)
+                  + colourDistance(image.pixelColor(40, 25), 0xFFF7F2E8),
+              30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spilling, PlateViewTest,
@@ -247,7 +249,7 @@ TEST(FillingViewsTest, RectangleMaths)
 TEST(FillingViewsTest, NonSquareTopViewDrawsOnlyItsCentredPlate)
 {
     const FillingTopViewPainter painter{FillingType::tomato};
-    const QImage image = render(QSize(100, 60), [&](QPainter &p) { painter.paint(p, QSizeF(100, 60)); });
+    const QImage image = renderArt(QSize(100, 60), [&](QPainter &p) { painter.paint(p, QSizeF(100, 60)); });
     for (int y = 0; y < 60; ++y) {
         EXPECT_EQ(qAlpha(image.pixel(18, y)), 0);
         EXPECT_EQ(qAlpha(image.pixel(81, y)), 0);

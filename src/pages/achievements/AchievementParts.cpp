@@ -16,8 +16,6 @@
 
 namespace {
 
-const QColor kHeaderFrom(0xFF667EEA);
-const QColor kHeaderTo(0xFF764BA2);
 constexpr int kBadgeSize = 48;
 constexpr qreal kCardRadius = 16;
 
@@ -158,8 +156,8 @@ void AchievementHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, kHeaderFrom);
-    gradient.setColorAt(1, kHeaderTo);
+    gradient.setColorAt(0, AccentColors::periwinkle);
+    gradient.setColorAt(1, AccentColors::plum);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(rect()), 20, 20);

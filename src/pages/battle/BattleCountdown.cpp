@@ -5,8 +5,8 @@
 
 #include <QPainter>
 
-const QColor BattleCountdown::red = QColor::fromRgba(0xFFEF4444);
-const QColor BattleCountdown::orange = QColor::fromRgba(0xFFF97316);
+const QColor BattleCountdown::red = AccentColors::red;
+const QColor BattleCountdown::orange = AccentColors::orange;
 
 BattleCountdown::BattleCountdown(QWidget *parent)
     : QWidget(parent)

@@ -11,11 +11,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-const QColor BattleOption::green = QColor::fromRgba(0xFF22C55E);
-const QColor BattleOption::red = QColor::fromRgba(0xFFEF4444);
+const QColor BattleOption::green = AccentColors::green;
+const QColor BattleOption::red = AccentColors::red;
 
 namespace {
-constexpr qreal kRadius = 12;
+constexpr qreal kBattleOptionRadius = 12;
 constexpr int kLetterSize = 30;
 constexpr int kMarkSize = 24;
 } // namespace
@@ -98,11 +98,11 @@ void BattleOption::paintEvent(QPaintEvent *)
     }
     painter.setBrush(fill);
     painter.setPen(border);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kBattleOptionRadius, kBattleOptionRadius);
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
-        painter.drawRoundedRect(box, kRadius, kRadius);
+        painter.drawRoundedRect(box, kBattleOptionRadius, kBattleOptionRadius);
     }
 
     const QColor letterTone = m_mark == Mark::correct ? green : (m_mark == Mark::wrong ? red : AppTheme::brand());

@@ -1,6 +1,7 @@
 #include "pages/battle/BattleResultBanner.h"
 
 #include "services/BattleService.h"
+#include "theme/AppColors.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QHBoxLayout>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr qreal kRadius = 20;
-constexpr int kIconSize = 56;
+constexpr qreal kBannerRadius = 20;
+constexpr int kBannerIconSize = 56;
 
 // Text on the gradient is white in both themes, as on every filled banner.
 QLabel *whiteLabel(const QString &name, int pixelSize, bool bold, qreal opacity = 1.0)
@@ -43,7 +44,7 @@ BattleResultBanner::BattleResultBanner(QWidget *parent)
     m_icon = new QLabel;
     m_icon->setObjectName(QStringLiteral("resultIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setFixedHeight(kIconSize);
+    m_icon->setFixedHeight(kBannerIconSize);
     column->addWidget(m_icon);
     m_headline = whiteLabel(QStringLiteral("resultHeadline"), 26, true);
     column->addWidget(m_headline);
@@ -85,22 +86,22 @@ void BattleResultBanner::setResult(const BattleResult &result)
 {
     QString headline;
     if (result.isDraw) {
-        m_from = QColor::fromRgba(0xFFF59E0B);
-        m_to = QColor::fromRgba(0xFFF97316);
+        m_from = AccentColors::amber;
+        m_to = AccentColors::orange;
         m_iconName = QStringLiteral("handshake");
         headline = QStringLiteral("平局！");
     } else if (result.playerWon) {
-        m_from = QColor::fromRgba(0xFF22C55E);
-        m_to = QColor::fromRgba(0xFF14B8A6);
+        m_from = AccentColors::green;
+        m_to = AccentColors::teal;
         m_iconName = QStringLiteral("emoji_events");
         headline = QStringLiteral("你赢了！");
     } else {
-        m_from = QColor::fromRgba(0xFFF97316);
-        m_to = QColor::fromRgba(0xFFEF4444);
+        m_from = AccentColors::orange;
+        m_to = AccentColors::red;
         m_iconName = QStringLiteral("sentiment_dissatisfied");
         headline = QStringLiteral("虽败犹荣");
     }
-    m_icon->setPixmap(MaterialIcons::pixmap(m_iconName, Qt::white, kIconSize));
+    m_icon->setPixmap(MaterialIcons::pixmap(m_iconName, Qt::white, kBannerIconSize));
     m_headline->setText(headline);
     m_mode->setText(result.modeLabel + QStringLiteral("模式"));
     m_playerScore->setText(QString::number(result.playerScore) + QStringLiteral("分"));
@@ -120,5 +121,5 @@ void BattleResultBanner::paintEvent(QPaintEvent *)
     gradient.setColorAt(1, m_to);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
-    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()), kBannerRadius, kBannerRadius);
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-const QColor kRed(0xFFEF4444);
-const QColor kAmber(0xFFF59E0B);
-const QColor kOrange(0xFFF97316);
 constexpr double kTint = 0.12;
 
 // A rounded block on a tint of its colour with a border of that colour.
@@ -102,7 +97,7 @@ BookTestResultView::BookTestResultView(const Word &word, bool correct, bool last
 
 QWidget *BookTestResultView::buildBanner(bool correct)
 {
-    const QColor color = correct ? kGreen : kRed;
+    const QColor color = correct ? AccentColors::green : AccentColors::red;
     const TagColors colors = AppColors::tag(this, color);
     auto *banner = new TintedBlock(colors.background, colors.background);
     banner->setObjectName(QStringLiteral("resultBanner"));
@@ -142,10 +137,11 @@ QWidget *BookTestResultView::buildAnswer(bool correct)
 QWidget *BookTestResultView::buildSynonyms()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    auto *block = new TintedBlock(AppColors::withOpacity(kBlue, kTint), AppColors::blockBorder(kBlue));
+    auto *block = new TintedBlock(AppColors::withOpacity(AccentColors::blue, kTint),
+                                  AppColors::blockBorder(AccentColors::blue));
     block->setObjectName(QStringLiteral("synonymsBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15, kBlue, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15, AccentColors::blue, true));
     const QList<SynonymGroup> &groups = m_word.detail->synonyms;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const SynonymGroup &group = groups.at(i);
@@ -159,7 +155,7 @@ QWidget *BookTestResultView::buildSynonyms()
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(chips, 6, 6);
         for (const QString &synonym : group.words) {
-            auto *chip = new TagChip(synonym, kBlue);
+            auto *chip = new TagChip(synonym, AccentColors::blue);
             chip->setObjectName(QStringLiteral("synonymChip"));
             flow->addWidget(chip);
         }
@@ -172,16 +168,17 @@ QWidget *BookTestResultView::buildSynonyms()
 QWidget *BookTestResultView::buildSentences()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    auto *block = new TintedBlock(AppColors::withOpacity(kGreen, kTint), AppColors::blockBorder(kGreen));
+    auto *block = new TintedBlock(AppColors::withOpacity(AccentColors::green, kTint),
+                                  AppColors::blockBorder(AccentColors::green));
     block->setObjectName(QStringLiteral("sentencesBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("双语例句"), 15, kGreen, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("双语例句"), 15, AccentColors::green, true));
     int number = 0;
     for (const BilingualSentence &sentence : m_word.detail->sentences) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        auto *mark = label(QStringLiteral("sentenceNumber"), QString::number(++number) + QLatin1Char('.'), 14, kGreen,
-                           true);
+        auto *mark = label(QStringLiteral("sentenceNumber"), QString::number(++number) + QLatin1Char('.'), 14,
+                           AccentColors::green, true);
         row->addWidget(mark, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -203,17 +200,18 @@ QWidget *BookTestResultView::buildSentences()
 
 QWidget *BookTestResultView::buildRelatedWords()
 {
-    auto *block = new TintedBlock(AppColors::withOpacity(kAmber, kTint), AppColors::blockBorder(kOrange));
+    auto *block = new TintedBlock(AppColors::withOpacity(AccentColors::amber, kTint),
+                                  AppColors::blockBorder(AccentColors::orange));
     block->setObjectName(QStringLiteral("relatedBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15, kOrange, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15, AccentColors::orange, true));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     for (const RelWordEntry &entry : m_word.detail->relWords) {
         QString html = QStringLiteral("<b>") + entry.word.toHtmlEscaped() + QStringLiteral("</b>");
         if (!entry.tran.isEmpty())
             html += QStringLiteral(" ") + entry.tran.toHtmlEscaped();
-        auto *chip = new RichChip(html, kOrange);
+        auto *chip = new RichChip(html, AccentColors::orange);
         chip->setObjectName(QStringLiteral("relatedChip"));
         flow->addWidget(chip);
     }

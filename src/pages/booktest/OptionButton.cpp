@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBlue(0xFF3B82F6);
-constexpr qreal kRadius = 12;
+constexpr qreal kOptionRadius = 12;
 } // namespace
 
 OptionButton::OptionButton(QWidget *parent)
@@ -65,20 +64,20 @@ void OptionButton::paintEvent(QPaintEvent *)
     if (m_selected) {
         // Raised: a soft shadow under the filled box.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::withOpacity(kBlue, 0.28));
-        painter.drawRoundedRect(box.translated(0, 2), kRadius, kRadius);
-        painter.setBrush(kBlue);
-        painter.setPen(QPen(kBlue, 1.5));
+        painter.setBrush(AppColors::withOpacity(AccentColors::blue, 0.28));
+        painter.drawRoundedRect(box.translated(0, 2), kOptionRadius, kOptionRadius);
+        painter.setBrush(AccentColors::blue);
+        painter.setPen(QPen(AccentColors::blue, 1.5));
     } else {
         const QColor base = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
         painter.setBrush(m_hovered ? AppColors::composite(scheme.onSurface, 0.05, base) : base);
         painter.setPen(QPen(scheme.outlineVariant, 1));
     }
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kOptionRadius, kOptionRadius);
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius, kRadius);
+        painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), kOptionRadius, kOptionRadius);
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kOuterX = 16; // page margin beside the cards
 constexpr int kOuterY = 5; // half the gap between cards
-constexpr int kPad = 14;
+constexpr int kWordPad = 14;
 constexpr int kLabelRow = 22;
 constexpr int kHeadRow = 34;
 constexpr int kMeaningRow = 24;
@@ -47,7 +47,7 @@ QRect cardRect(const QRect &itemRect)
 
 int exampleTextWidth(int cardWidth)
 {
-    return qMax(40, cardWidth - 2 * kPad - 2 * kExamplePad);
+    return qMax(40, cardWidth - 2 * kWordPad - 2 * kExamplePad);
 }
 
 int exampleTextHeight(const QFont &font, const QString &text, int width)
@@ -66,8 +66,8 @@ CareerWordDelegate::CareerWordDelegate(QAbstractItemView *view, QWidget *page)
 QRect CareerWordDelegate::speakerRect(const QRect &itemRect, bool labelled)
 {
     const QRect card = cardRect(itemRect);
-    const int top = card.top() + kPad + (labelled ? kLabelRow : 0);
-    return {card.right() - kPad - 32, top + (kHeadRow - 32) / 2, 32, 32};
+    const int top = card.top() + kWordPad + (labelled ? kLabelRow : 0);
+    return {card.right() - kWordPad - 32, top + (kHeadRow - 32) / 2, 32, 32};
 }
 
 QSize CareerWordDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -77,7 +77,7 @@ QSize CareerWordDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
         return {};
     // The view's own width: the example wraps to it.
     const int width = m_view ? m_view->viewport()->width() : option.rect.width();
-    int height = 2 * kOuterY + 2 * kPad + kHeadRow + kMeaningRow;
+    int height = 2 * kOuterY + 2 * kWordPad + kHeadRow + kMeaningRow;
     if (!item->label.isEmpty())
         height += kLabelRow;
     if (hasExample(item->word)) {
@@ -106,9 +106,9 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(QPen(AppColors::withOpacity(scheme.outlineVariant, 0.6), 1));
     painter->drawPath(cardPath);
 
-    const int left = card.left() + kPad;
-    const int right = card.right() - kPad;
-    int y = card.top() + kPad;
+    const int left = card.left() + kWordPad;
+    const int right = card.right() - kWordPad;
+    int y = card.top() + kWordPad;
     if (!item->label.isEmpty()) {
         const QFont labelFont = sized(base, 12, QFont::Medium);
         painter->setFont(labelFont);

@@ -21,11 +21,7 @@
 
 namespace {
 
-const QColor kAmber(0xFFF59E0B);
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-const QColor kRed(0xFFEF4444);
-constexpr qreal kRadius = 14;
+constexpr qreal kPartRadius = 14;
 
 void paintCard(QWidget *widget)
 {
@@ -34,7 +30,7 @@ void paintCard(QWidget *widget)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(scheme.outlineVariant, 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPartRadius, kPartRadius);
 }
 
 QToolButton *iconButton(const QString &name, const QString &tip, QWidget *parent)
@@ -129,7 +125,7 @@ EssayCard::EssayCard(const EssayArticle &essay, QWidget *parent)
     actions->addWidget(m_speak);
     body->addLayout(actions);
 
-    const TagColors blue = AppColors::tag(scheme, kBlue);
+    const TagColors blue = AppColors::tag(scheme, AccentColors::blue);
     auto *englishBlock = new QFrame(m_body);
     englishBlock->setObjectName(QStringLiteral("essayEnglishBlock"));
     englishBlock->setStyleSheet(
@@ -200,12 +196,12 @@ void EssayCard::restyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QColor accent = AppTheme::brand();
-    const QColor tint = m_bookmarked ? kAmber : accent;
+    const QColor tint = m_bookmarked ? AccentColors::amber : accent;
     m_badge->setStyleSheet(QStringLiteral("#essayBadge { background: %1; border-radius: 10px; }")
                                .arg(AppColors::tag(scheme, tint).background.name()));
     m_badge->setPixmap(
         MaterialIcons::pixmap(m_bookmarked ? QStringLiteral("bookmark") : QStringLiteral("article"), tint, 22));
-    m_titleMark->setPixmap(MaterialIcons::pixmap(QStringLiteral("bookmark"), kAmber, 16));
+    m_titleMark->setPixmap(MaterialIcons::pixmap(QStringLiteral("bookmark"), AccentColors::amber, 16));
     m_titleMark->setVisible(m_bookmarked);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_category->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
@@ -213,7 +209,7 @@ void EssayCard::restyle()
         m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), scheme.onSurfaceVariant, 22));
     m_bookmark->setIcon(
         MaterialIcons::icon(m_bookmarked ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"),
-                            m_bookmarked ? kAmber : scheme.onSurfaceVariant));
+                            m_bookmarked ? AccentColors::amber : scheme.onSurfaceVariant));
     m_bookmark->setToolTip(m_bookmarked ? QStringLiteral("取消收藏") : QStringLiteral("收藏"));
     m_speak->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), accent));
     m_copy->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), scheme.primary));
@@ -274,7 +270,7 @@ VocabCard::VocabCard(const HighScoreWord &word, QWidget *parent)
     text->setFont(bold);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::brand().name()));
     top->addWidget(text);
-    auto *meaning = new TagChip(word.meaning, kGreen, this);
+    auto *meaning = new TagChip(word.meaning, AccentColors::green, this);
     meaning->setObjectName(QStringLiteral("vocabMeaning"));
     top->addWidget(meaning);
     top->addStretch(1);
@@ -283,7 +279,7 @@ VocabCard::VocabCard(const HighScoreWord &word, QWidget *parent)
     connect(speak, &QToolButton::clicked, this, [this] { emit speakRequested(m_word.word); });
     top->addWidget(speak);
     column->addLayout(top);
-    auto *replaces = new TagChip(CetEssayData::replacesLabel(word.replaces), kRed, this);
+    auto *replaces = new TagChip(CetEssayData::replacesLabel(word.replaces), AccentColors::red, this);
     replaces->setObjectName(QStringLiteral("vocabReplaces"));
     column->addWidget(replaces, 0, Qt::AlignLeft);
     auto *exampleBlock = new QFrame(this);

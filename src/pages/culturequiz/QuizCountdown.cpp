@@ -28,7 +28,7 @@ QString QuizCountdown::text() const
 
 QColor QuizCountdown::color() const
 {
-    return m_left > CultureQuizGame::warningSeconds ? QColor(0xFF8B5CF6) : QColor(0xFFEF4444);
+    return m_left > CultureQuizGame::warningSeconds ? AccentColors::violet : AccentColors::red;
 }
 
 void QuizCountdown::paintEvent(QPaintEvent *)

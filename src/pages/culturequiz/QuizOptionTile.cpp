@@ -17,14 +17,11 @@
 
 namespace {
 
-const QColor kRight(0xFF22C55E);
-const QColor kWrong(0xFFEF4444);
-const QColor kQuiz(0xFF8B5CF6);
 constexpr qreal kPressedScale = 0.94;
 
 QColor markColor(QuizOptionTile::Mark mark)
 {
-    return mark == QuizOptionTile::Mark::right ? kRight : kWrong;
+    return mark == QuizOptionTile::Mark::right ? AccentColors::green : AccentColors::red;
 }
 
 } // namespace
@@ -49,7 +46,7 @@ QuizOptionTile::QuizOptionTile(const QString &letter, const QString &text, QWidg
     textFont.setPixelSize(15);
     m_text->setFont(textFont);
     row->addWidget(m_text, 1);
-    m_markIcon = new IconGlyph(QStringLiteral("check_circle"), SchemeColors::fixed(kRight), 24, this);
+    m_markIcon = new IconGlyph(QStringLiteral("check_circle"), SchemeColors::fixed(AccentColors::green), 24, this);
     m_markIcon->hide();
     row->addWidget(m_markIcon);
     for (QWidget *child : findChildren<QWidget *>())
@@ -116,7 +113,7 @@ void QuizOptionTile::setMark(Mark mark)
 void QuizOptionTile::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const QColor accent = m_mark == Mark::none ? kQuiz : markColor(m_mark);
+    const QColor accent = m_mark == Mark::none ? AccentColors::violet : markColor(m_mark);
     const TagColors tag = AppColors::tag(scheme, accent);
     m_letter->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 16px; }")
                                 .arg(m_mark == Mark::none ? tag.background.name() : accent.name(),

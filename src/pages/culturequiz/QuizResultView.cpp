@@ -15,9 +15,6 @@
 
 namespace {
 
-const QColor kQuiz(0xFF8B5CF6);
-const QColor kGreen(0xFF22C55E);
-
 // One reviewed question: the mark, the question, the learner's answer and,
 // when wrong, the right one.
 QWidget *reviewRow(const CultureQuestion &question, int answer, QWidget *parent)
@@ -29,7 +26,7 @@ QWidget *reviewRow(const CultureQuestion &question, int answer, QWidget *parent)
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(10);
     layout->addWidget(new IconGlyph(right ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
-                                    SchemeColors::fixed(right ? kGreen : QColor(0xFFEF4444)), 22, row),
+                                    SchemeColors::fixed(right ? AccentColors::green : AccentColors::red), 22, row),
                       0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -40,7 +37,7 @@ QWidget *reviewRow(const CultureQuestion &question, int answer, QWidget *parent)
     auto *yours = new SchemeLabel(QStringLiteral("你的答案: ") + chosen, 13, QFont::Normal, row);
     yours->setObjectName(QStringLiteral("yourAnswer"));
     if (right)
-        yours->setColor([](const ColorScheme &scheme) { return AppColors::tag(scheme, kGreen).text; });
+        yours->setColor([](const ColorScheme &scheme) { return AppColors::tag(scheme, AccentColors::green).text; });
     else
         yours->setColor([](const ColorScheme &scheme) { return scheme.error; });
     texts->addWidget(yours);
@@ -48,7 +45,7 @@ QWidget *reviewRow(const CultureQuestion &question, int answer, QWidget *parent)
         auto *correct = new SchemeLabel(QStringLiteral("正确答案: ") + question.options.value(question.answerIndex), 13,
                                         QFont::Normal, row);
         correct->setObjectName(QStringLiteral("rightAnswer"));
-        correct->setColor([](const ColorScheme &scheme) { return AppColors::tag(scheme, kGreen).text; });
+        correct->setColor([](const ColorScheme &scheme) { return AppColors::tag(scheme, AccentColors::green).text; });
         texts->addWidget(correct);
     }
     layout->addLayout(texts, 1);
@@ -121,7 +118,7 @@ QuizResultView::QuizResultView(QWidget *parent)
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                                         " font-weight: 600; } QPushButton:hover { background: %2; }"
                                         " QPushButton:focus { border: 2px solid white; }")
-                             .arg(kQuiz.name(), kQuiz.darker(110).name()));
+                             .arg(AccentColors::violet.name(), AccentColors::violet.darker(110).name()));
     connect(retry, &QPushButton::clicked, this, &QuizResultView::retryRequested);
     buttons->addWidget(retry, 2);
     column->addLayout(buttons);
@@ -132,13 +129,13 @@ QPair<QColor, QColor> QuizResultView::gradientFor(CultureQuizGame::Tier tier)
 {
     switch (tier) {
     case CultureQuizGame::Tier::high:
-        return {QColor(0xFF22C55E), QColor(0xFF14B8A6)};
+        return {AccentColors::green, AccentColors::teal};
     case CultureQuizGame::Tier::middle:
-        return {QColor(0xFFF97316), QColor(0xFFF59E0B)};
+        return {AccentColors::orange, AccentColors::amber};
     case CultureQuizGame::Tier::low:
         break;
     }
-    return {QColor(0xFFEF4444), QColor(0xFFF97316)};
+    return {AccentColors::red, AccentColors::orange};
 }
 
 void QuizResultView::changeEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #include "pages/dailyexpression/PhraseChip.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QPainter>
 
 namespace {
-const QColor kIndigo(0xFF6366F1);
 constexpr int kPadX = 16;
 constexpr int kPadY = 8;
 } // namespace
@@ -52,8 +52,8 @@ void PhraseChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(m_selected ? kIndigo : scheme.outlineVariant, 1));
-    painter.setBrush(m_selected ? kIndigo : scheme.surfaceContainerLow);
+    painter.setPen(QPen(m_selected ? AccentColors::indigo : scheme.outlineVariant, 1));
+    painter.setBrush(m_selected ? AccentColors::indigo : scheme.surfaceContainerLow);
     painter.drawRoundedRect(box, 10, 10);
     if (hasFocus()) {
         painter.setPen(QPen(m_selected ? QColor(Qt::white) : AppTheme::focusRing(scheme), 1.2, Qt::DashLine));

@@ -13,10 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRightBorder(0xFF4CAF50);
-const QColor kWrongBorder(0xFFF44336);
-const QColor kRightTint(0xFF22C55E);
-const QColor kWrongTint(0xFFEF4444);
 const QColor kRightText(0xFF388E3C);
 const QColor kWrongText(0xFFD32F2F);
 constexpr int kChipPadX = 14;
@@ -71,8 +67,8 @@ void GrammarOptionChip::paintEvent(QPaintEvent *)
     qreal width = 1;
     if (m_mark != Mark::None) {
         const bool right = m_mark == Mark::Right;
-        fill = AppColors::withOpacity(right ? kRightTint : kWrongTint, 0.12);
-        border = right ? kRightBorder : kWrongBorder;
+        fill = AppColors::withOpacity(right ? AccentColors::green : AccentColors::red, 0.12);
+        border = right ? AccentColors::materialGreen : AccentColors::materialRed;
         width = 1.5;
     }
     painter.setPen(QPen(border, width));
@@ -143,7 +139,8 @@ GrammarExerciseCard::GrammarExerciseCard(const GrammarExercise &exercise, QWidge
     auto *feedbackRow = new QHBoxLayout(m_feedback);
     feedbackRow->setContentsMargins(10, 8, 10, 8);
     feedbackRow->setSpacing(8);
-    m_feedbackIcon = new IconGlyph(QStringLiteral("check_circle"), SchemeColors::fixed(kRightBorder), 20, m_feedback);
+    m_feedbackIcon = new IconGlyph(QStringLiteral("check_circle"), SchemeColors::fixed(AccentColors::materialGreen), 20,
+                                   m_feedback);
     feedbackRow->addWidget(m_feedbackIcon, 0, Qt::AlignTop);
     m_feedbackText = new SchemeLabel(exercise.explanation, 13, QFont::Normal, m_feedback);
     m_feedbackText->setObjectName(QStringLiteral("exerciseExplanation"));
@@ -160,9 +157,9 @@ void GrammarExerciseCard::choose(int index)
     m_chosen = index;
     const bool right = isRight();
     m_chips[index]->setMark(right ? GrammarOptionChip::Mark::Right : GrammarOptionChip::Mark::Wrong);
-    m_feedback->setFill(AppColors::withOpacity(right ? kRightTint : kWrongTint, 0.12));
+    m_feedback->setFill(AppColors::withOpacity(right ? AccentColors::green : AccentColors::red, 0.12));
     m_feedbackIcon->setName(right ? QStringLiteral("check_circle") : QStringLiteral("cancel"));
-    m_feedbackIcon->setColor(SchemeColors::fixed(right ? kRightBorder : kWrongBorder));
+    m_feedbackIcon->setColor(SchemeColors::fixed(right ? AccentColors::materialGreen : AccentColors::materialRed));
     m_feedbackText->setColor(right ? kRightText : kWrongText);
     m_feedback->show();
     update();
@@ -177,7 +174,7 @@ void GrammarExerciseCard::paintEvent(QPaintEvent *)
     QColor border = scheme.outlineVariant;
     qreal width = 1;
     if (isAnswered()) {
-        border = isRight() ? kRightBorder : kWrongBorder;
+        border = isRight() ? AccentColors::materialGreen : AccentColors::materialRed;
         width = 1.5;
     }
     const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);

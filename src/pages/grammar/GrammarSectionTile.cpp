@@ -12,11 +12,6 @@
 
 namespace {
 
-const QColor kIndigo(0xFF6366F1);
-const QColor kBlue(0xFF3B82F6);
-const QColor kAmber(0xFFF59E0B);
-const QColor kRed(0xFFEF4444);
-
 // The small amber label on an example sentence.
 class NoteTag : public QWidget
 {
@@ -47,9 +42,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::withOpacity(kAmber, 0.12));
+        painter.setBrush(AppColors::withOpacity(AccentColors::amber, 0.12));
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
-        painter.setPen(AppColors::tag(scheme, kAmber).text);
+        painter.setPen(AppColors::tag(scheme, AccentColors::amber).text);
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
     void changeEvent(QEvent *event) override
@@ -89,7 +84,7 @@ GrammarSectionTile::GrammarSectionTile(const GrammarSection &section, int index,
     headerRow->setContentsMargins(14, 12, 12, 12);
     headerRow->setSpacing(12);
     auto *badge = new TintBox(m_header);
-    badge->setFill(AppColors::withOpacity(kIndigo, 0.12));
+    badge->setFill(AppColors::withOpacity(AccentColors::indigo, 0.12));
     badge->setRadius(8);
     badge->setFixedSize(30, 30);
     auto *badgeRow = new QHBoxLayout(badge);
@@ -98,7 +93,7 @@ GrammarSectionTile::GrammarSectionTile(const GrammarSection &section, int index,
     number->setObjectName(QStringLiteral("sectionNumber"));
     number->setAlignment(Qt::AlignCenter);
     number->setWordWrap(false);
-    number->setColor(kIndigo);
+    number->setColor(AccentColors::indigo);
     badgeRow->addWidget(number);
     headerRow->addWidget(badge, 0, Qt::AlignVCenter);
     auto *title = new SchemeLabel(section.title, 15, QFont::DemiBold, m_header);
@@ -137,7 +132,7 @@ QWidget *GrammarSectionTile::buildBody(const GrammarSection &section)
 
     auto *explanationBox = new TintBox(body);
     explanationBox->setObjectName(QStringLiteral("explanationBox"));
-    explanationBox->setFill(AppColors::withOpacity(kBlue, 0.12));
+    explanationBox->setFill(AppColors::withOpacity(AccentColors::blue, 0.12));
     explanationBox->setRadius(10);
     auto *explanationColumn = new QVBoxLayout(explanationBox);
     explanationColumn->setContentsMargins(14, 12, 14, 12);
@@ -152,7 +147,7 @@ QWidget *GrammarSectionTile::buildBody(const GrammarSection &section)
 
     auto *examplesHeading = new SchemeLabel(QStringLiteral("例句"), 15, QFont::Bold, body);
     examplesHeading->setObjectName(QStringLiteral("examplesHeading"));
-    examplesHeading->setColor(kIndigo);
+    examplesHeading->setColor(AccentColors::indigo);
     column->addSpacing(4);
     column->addWidget(examplesHeading);
     for (const GrammarExample &example : section.examples)
@@ -161,7 +156,7 @@ QWidget *GrammarSectionTile::buildBody(const GrammarSection &section)
     if (!section.exercises.isEmpty()) {
         auto *exercisesHeading = new SchemeLabel(QStringLiteral("练习"), 15, QFont::Bold, body);
         exercisesHeading->setObjectName(QStringLiteral("exercisesHeading"));
-        exercisesHeading->setColor(kRed);
+        exercisesHeading->setColor(AccentColors::red);
         column->addSpacing(4);
         column->addWidget(exercisesHeading);
         for (const GrammarExercise &exercise : section.exercises) {

@@ -115,7 +115,7 @@ void CodeButton::setCountdown(int seconds)
     const bool counting = seconds > 0;
     setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
     setEnabled(!counting);
-    const QColor face = counting ? QColor::fromRgba(AuthColors::grey) : QColor::fromRgba(AuthColors::codeOrange);
+    const QColor face = counting ? AccentColors::materialGrey : QColor::fromRgba(AuthColors::codeOrange);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
                                  " border-radius: 12px; padding: 0 12px; } QPushButton:focus { border-color: %2; }"
                                  " QPushButton:disabled { background: %1; color: white; }")
@@ -151,7 +151,7 @@ void styleAuthField(QLineEdit *field)
                                         "border-radius: 12px; padding: 0 10px; } "
                                         "QLineEdit:focus { border: 2px solid %4; }")
                              .arg(scheme.surfaceContainerHighest.name(), scheme.onSurface.name(),
-                                  scheme.outlineVariant.name(), QColor::fromRgba(AuthColors::accent).name()));
+                                  scheme.outlineVariant.name(), AccentColors::indigo.name()));
 }
 
 QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent)
@@ -160,12 +160,11 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
     link->setObjectName(objectName);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
-                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
-                       "QPushButton:hover { text-decoration: underline; } "
-                       "QPushButton:focus { border-color: %2; }")
-            .arg(QColor::fromRgba(AuthColors::accent).name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
+                                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
+                                       "QPushButton:hover { text-decoration: underline; } "
+                                       "QPushButton:focus { border-color: %2; }")
+                            .arg(AccentColors::indigo.name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
     return link;
 }
 

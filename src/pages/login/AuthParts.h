@@ -12,13 +12,11 @@ class QVBoxLayout;
 
 // Parts the login and register pages share.
 namespace AuthColors {
-inline constexpr QRgb accent = 0xFF6366F1;
 inline constexpr QRgb codeOrange = 0xFFF2994A;
 inline constexpr QRgb qqBlue = 0xFF12B7F5;
 inline constexpr QRgb weChatGreen = 0xFF07C160;
 inline constexpr QRgb logBackground = 0xFF1E1E1E;
 inline constexpr QRgb logText = 0xFF00FF88;
-inline constexpr QRgb grey = 0xFF9E9E9E;
 } // namespace AuthColors
 
 // Marks `label` to take its text colour from a scheme role ("onSurface",

@@ -15,9 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-const QColor kRed(0xFFEF4444);
 constexpr qreal kRadius = 14;
 
 QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
@@ -104,7 +101,7 @@ SentenceCard::SentenceCard(const LongSentence &sentence, QWidget *parent)
     column->addLayout(top);
 
     if (sentence.source) {
-        auto *tag = new TagChip(*sentence.source, kBlue, this);
+        auto *tag = new TagChip(*sentence.source, AccentColors::blue, this);
         tag->setObjectName(QStringLiteral("sourceTag"));
         tag->setIconName(QStringLiteral("article"));
         tag->setMaximumWidth(560);
@@ -118,21 +115,24 @@ SentenceCard::SentenceCard(const LongSentence &sentence, QWidget *parent)
         auto *remember = new TintedTextButton(QStringLiteral("记住"),
                                               sentence.isRemembered ? QStringLiteral("check_circle")
                                                                     : QStringLiteral("check_circle_outline"),
-                                              kBlue, this);
+                                              AccentColors::blue, this);
         remember->setObjectName(QStringLiteral("rememberButton"));
         connect(remember, &QPushButton::clicked, this, [this] { emit rememberRequested(m_sentence); });
         actions->addWidget(remember);
-        auto *master = new TintedTextButton(QStringLiteral("熟练"), QStringLiteral("star_border"), kGreen, this);
+        auto *master = new TintedTextButton(QStringLiteral("熟练"), QStringLiteral("star_border"), AccentColors::green,
+                                            this);
         master->setObjectName(QStringLiteral("masterButton"));
         connect(master, &QPushButton::clicked, this, [this] { emit masterRequested(m_sentence); });
         actions->addWidget(master);
     } else {
-        auto *unmaster = new TintedTextButton(QStringLiteral("已熟练"), QStringLiteral("star"), kGreen, this);
+        auto *unmaster = new TintedTextButton(QStringLiteral("已熟练"), QStringLiteral("star"), AccentColors::green,
+                                              this);
         unmaster->setObjectName(QStringLiteral("unmasterButton"));
         connect(unmaster, &QPushButton::clicked, this, [this] { emit unmasterRequested(m_sentence); });
         actions->addWidget(unmaster);
     }
-    auto *remove = new TintedTextButton(QStringLiteral("删除"), QStringLiteral("delete_outline"), kRed, this);
+    auto *remove = new TintedTextButton(QStringLiteral("删除"), QStringLiteral("delete_outline"), AccentColors::red,
+                                        this);
     remove->setObjectName(QStringLiteral("deleteButton"));
     connect(remove, &QPushButton::clicked, this, [this] { emit deleteRequested(m_sentence); });
     actions->addWidget(remove);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QColor kBlue(0xFF3B82F6);
-
 AddSentencePrompt::Handler &handler()
 {
     static AddSentencePrompt::Handler installed;
@@ -68,7 +66,7 @@ AddSentenceDialog::AddSentenceDialog(QWidget *parent)
 
     auto *info = new QFrame(content);
     info->setObjectName(QStringLiteral("addSentenceInfo"));
-    const TagColors blue = AppColors::tag(scheme, kBlue);
+    const TagColors blue = AppColors::tag(scheme, AccentColors::blue);
     info->setStyleSheet(QStringLiteral("#addSentenceInfo { background: %1; border-radius: 10px; }"
                                        " #addSentenceInfo QLabel { color: %2; }")
                             .arg(blue.background.name(), blue.text.name()));

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 16;
+constexpr qreal kTextCardRadius = 16;
 constexpr int kIconSize = 16;
 } // namespace
 
@@ -163,7 +163,7 @@ void LongTextCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(underMouse() ? scheme.surfaceContainer : scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kTextCardRadius, kTextCardRadius);
 }
 
 void LongTextCard::changeEvent(QEvent *event)

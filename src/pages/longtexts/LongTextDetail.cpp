@@ -16,11 +16,7 @@
 
 namespace {
 
-const QColor kAmber(0xFFF59E0B);
-const QColor kBlue(0xFF3B82F6);
-const QColor kGreen(0xFF22C55E);
-const QColor kRed(0xFFEF4444);
-constexpr qreal kRadius = 12;
+constexpr qreal kDetailRadius = 12;
 
 // A row of an exercise: neutral, or in the verdict's colours once chosen.
 class OptionRow : public QAbstractButton
@@ -197,10 +193,10 @@ void ExerciseCard::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = m_chosen ? (isRight() ? kGreen : kRed) : scheme.outline;
+    const QColor border = m_chosen ? (isRight() ? AccentColors::green : AccentColors::red) : scheme.outline;
     painter.setPen(QPen(m_chosen ? border : scheme.outlineVariant, m_chosen ? 1.5 : 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kDetailRadius, kDetailRadius);
 }
 
 void ExerciseCard::changeEvent(QEvent *event)
@@ -214,7 +210,7 @@ void ExerciseCard::restyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_question->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
-    const QColor verdict = isRight() ? kGreen : kRed;
+    const QColor verdict = isRight() ? AccentColors::green : AccentColors::red;
     for (int i = 0; i < m_options.size(); ++i)
         static_cast<OptionRow *>(m_options.at(i))->setVerdictColor(m_chosen && *m_chosen == i ? verdict : QColor());
     if (m_chosen) {
@@ -265,14 +261,14 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
     meta->addStretch(1);
     column->addLayout(meta);
 
-    column->addWidget(
-        tintedBlock(QStringLiteral("noteBlock"), QStringLiteral("translate"), text.note, kAmber, scheme, this));
+    column->addWidget(tintedBlock(QStringLiteral("noteBlock"), QStringLiteral("translate"), text.note,
+                                  AccentColors::amber, scheme, this));
 
     column->addSpacing(4);
     column->addWidget(heading(QStringLiteral("中文译文"), accent, this));
     column->addWidget(new Divider(Qt::Horizontal, this));
     if (!text.chinese.isEmpty()) {
-        const TagColors blue = AppColors::tag(scheme, kBlue);
+        const TagColors blue = AppColors::tag(scheme, AccentColors::blue);
         auto *block = new QFrame(this);
         block->setObjectName(QStringLiteral("translationBlock"));
         block->setStyleSheet(
@@ -290,8 +286,8 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
     column->addWidget(heading(QStringLiteral("原文"), scheme.onSurface, this));
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(tintedBlock(QStringLiteral("selectHint"), QStringLiteral("touch_app"),
-                                  QStringLiteral("长按选中句子或单词，然后点击下方按钮加入长难句记忆"), kAmber, scheme,
-                                  this));
+                                  QStringLiteral("长按选中句子或单词，然后点击下方按钮加入长难句记忆"),
+                                  AccentColors::amber, scheme, this));
     auto *english = new SelectableText(text.english, 175, this);
     english->setObjectName(QStringLiteral("englishText"));
     english->setTextColor(scheme.onSurface);
@@ -302,7 +298,7 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
 
     if (!text.exercises.isEmpty()) {
         column->addSpacing(4);
-        auto *exercisesHeading = heading(QStringLiteral("阅读理解"), kAmber, this);
+        auto *exercisesHeading = heading(QStringLiteral("阅读理解"), AccentColors::amber, this);
         exercisesHeading->setObjectName(QStringLiteral("exercisesHeading"));
         column->addWidget(exercisesHeading);
         column->addWidget(new Divider(Qt::Horizontal, this));

@@ -1,5 +1,6 @@
 #include "pages/loopquiz/LoopRatingButton.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 
@@ -42,9 +43,9 @@ QColor LoopRatingButton::color() const
 {
     switch (m_rating) {
     case LoopRating::known:
-        return QColor::fromRgba(0xFF16A34A);
+        return AccentColors::deepGreen;
     case LoopRating::fuzzy:
-        return QColor::fromRgba(0xFFF59E0B);
+        return AccentColors::amber;
     case LoopRating::forgot:
         return AppTheme::schemeFor(this).error;
     }

@@ -1,5 +1,6 @@
 #include "pages/loopquiz/LoopSourceSheet.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 
@@ -9,7 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent = QColor::fromRgba(0xFF6366F1);
 constexpr int kRowHeight = 52;
 constexpr int kMarkSize = 24;
 } // namespace
@@ -56,7 +56,7 @@ void LoopSourceRow::paintEvent(QPaintEvent *)
     const QRectF mark(box.right() - 16 - kMarkSize, box.center().y() - kMarkSize / 2.0, kMarkSize, kMarkSize);
     MaterialIcons::paint(painter, mark,
                          m_active ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
-                         m_active ? kAccent : scheme.onSurfaceVariant);
+                         m_active ? AccentColors::indigo : scheme.onSurfaceVariant);
 }
 
 LoopSourceSheet::LoopSourceSheet(LoopSource active, QWidget *parent)

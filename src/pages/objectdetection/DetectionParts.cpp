@@ -19,11 +19,7 @@
 
 namespace {
 
-constexpr QRgb linkBlue = 0xFF3B82F6;
-constexpr QRgb placingOrange = 0xFFFF9800;
 constexpr QRgb lightRed = 0xFFE57373;
-// Material grey, for secondary text the design calls grey.
-constexpr QRgb grey = 0xFF9E9E9E;
 
 QString rgba(const QColor &color)
 {
@@ -108,8 +104,7 @@ void DetectionActionButton::paintEvent(QPaintEvent *)
                               : (m_hovered ? scheme.surfaceContainerLow : scheme.surfaceContainerLowest));
     painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.drawRoundedRect(card, 14, 14);
-    MaterialIcons::paint(painter, QRectF(card.center().x() - 20, card.top() + 16, 40, 40), m_icon,
-                         QColor::fromRgba(linkBlue));
+    MaterialIcons::paint(painter, QRectF(card.center().x() - 20, card.top() + 16, 40, 40), m_icon, AccentColors::blue);
     QFont f = font();
     f.setPixelSize(15);
     f.setWeight(QFont::DemiBold);
@@ -145,7 +140,7 @@ DetectionResultRow::DetectionResultRow(const DetectionEntry &entry, int index, b
 {
     setObjectName(QStringLiteral("resultRow"));
     setRadius(10);
-    setFill(placing ? AppColors::withOpacity(QColor::fromRgba(placingOrange), 0.08) : QColor(Qt::transparent));
+    setFill(placing ? AppColors::withOpacity(AccentColors::materialOrange, 0.08) : QColor(Qt::transparent));
     setClickable(true);
     connect(this, &TintBox::clicked, this, &DetectionResultRow::searchRequested);
 
@@ -164,7 +159,7 @@ DetectionResultRow::DetectionResultRow(const DetectionEntry &entry, int index, b
     if (!entry.object.source.isEmpty()) {
         auto *source = new SchemeLabel(entry.object.source, 12, QFont::Normal, this);
         source->setObjectName(QStringLiteral("rowSource"));
-        source->setColor(QColor::fromRgba(grey));
+        source->setColor(AccentColors::materialGrey);
         source->setAttribute(Qt::WA_TransparentForMouseEvents);
         names->addWidget(source);
     }
@@ -173,7 +168,7 @@ DetectionResultRow::DetectionResultRow(const DetectionEntry &entry, int index, b
     if (entry.nameEn.isEmpty()) {
         auto *dash = new SchemeLabel(QStringLiteral("—"), 15, QFont::Normal, this);
         dash->setObjectName(QStringLiteral("rowEnglish"));
-        dash->setColor(QColor::fromRgba(grey));
+        dash->setColor(AccentColors::materialGrey);
         dash->setWordWrap(false);
         dash->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(dash);
@@ -185,7 +180,7 @@ DetectionResultRow::DetectionResultRow(const DetectionEntry &entry, int index, b
         english->setStyleSheet(QStringLiteral("QPushButton#rowEnglish { color: %1; font-size: 15px; font-style: "
                                               "italic; text-decoration: underline; background: transparent; "
                                               "border: 1px solid transparent; padding: 2px 4px; min-height: 0; }")
-                                   .arg(QColor::fromRgba(linkBlue).name()));
+                                   .arg(AccentColors::blue.name()));
         connect(english, &QPushButton::clicked, this, &DetectionResultRow::searchRequested);
         row->addWidget(english);
     }
@@ -224,8 +219,9 @@ void DetectionResultRow::refreshIcons()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_search->setIcon(MaterialIcons::icon(QStringLiteral("open_in_new"), scheme.onSurfaceVariant));
-    m_place->setIcon(m_placing ? MaterialIcons::icon(QStringLiteral("location_on"), QColor::fromRgba(placingOrange))
-                               : MaterialIcons::icon(QStringLiteral("location_on_outlined"), QColor::fromRgba(grey)));
+    m_place->setIcon(m_placing
+                         ? MaterialIcons::icon(QStringLiteral("location_on"), AccentColors::materialOrange)
+                         : MaterialIcons::icon(QStringLiteral("location_on_outlined"), AccentColors::materialGrey));
     m_edit->setIcon(MaterialIcons::icon(QStringLiteral("edit"), scheme.onSurfaceVariant));
     m_delete->setIcon(MaterialIcons::icon(QStringLiteral("delete_outline"), QColor::fromRgba(lightRed)));
 }

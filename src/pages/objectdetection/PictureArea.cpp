@@ -22,9 +22,6 @@
 
 namespace {
 
-// Flutter's orange, the colour of the placing banner.
-constexpr QRgb bannerOrange = 0xFFFF9800;
-
 } // namespace
 
 PictureArea::PictureArea(QWidget *parent)
@@ -174,7 +171,7 @@ void PictureArea::paintScene(QPainter &painter, const QSizeF &area) const
     const QSizeF box(metrics.horizontalAdvance(shown) + 24, metrics.height() + 12);
     const QRectF banner(QPointF((area.width() - box.width()) / 2, 8), box);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::withOpacity(QColor::fromRgba(bannerOrange), 0.85));
+    painter.setBrush(AppColors::withOpacity(AccentColors::materialOrange, 0.85));
     painter.drawRoundedRect(banner, 8, 8);
     painter.setPen(Qt::white);
     painter.drawText(banner, Qt::AlignCenter | Qt::TextSingleLine, shown);

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIndigo(0xFF6366F1);
 constexpr int kLettersWidth = 88;
 } // namespace
 
@@ -32,7 +31,7 @@ PhonicsCard::PhonicsCard(const PhonicsItem &item, QWidget *parent)
     left->setSpacing(4);
     auto *letters = new SchemeLabel(item.letters, 26, QFont::Bold, this);
     letters->setObjectName(QStringLiteral("phonicsLetters"));
-    letters->setColor(kIndigo);
+    letters->setColor(AccentColors::indigo);
     letters->setWordWrap(false);
     left->addWidget(letters);
     auto *ipa = new SchemeLabel(item.ipa, 15, QFont::Normal, this);
@@ -64,7 +63,7 @@ PhonicsCard::PhonicsCard(const PhonicsItem &item, QWidget *parent)
     auto *flow = new FlowLayout(chips, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString &word : item.examples) {
-        auto *chip = new TagChip(word, kIndigo, chips);
+        auto *chip = new TagChip(word, AccentColors::indigo, chips);
         chip->setObjectName(QStringLiteral("exampleChip"));
         chip->setClickable(true);
         connect(chip, &TagChip::clicked, this, [this, word] { emit speakRequested(word); });
@@ -76,13 +75,14 @@ PhonicsCard::PhonicsCard(const PhonicsItem &item, QWidget *parent)
     auto *speaker = new TintBox(this);
     speaker->setObjectName(QStringLiteral("speakerMark"));
     speaker->setAttribute(Qt::WA_TransparentForMouseEvents);
-    speaker->setFill(AppColors::withOpacity(kIndigo, 0.12));
+    speaker->setFill(AppColors::withOpacity(AccentColors::indigo, 0.12));
     speaker->setRadius(10);
     speaker->setFixedSize(40, 40);
     auto *speakerRow = new QHBoxLayout(speaker);
     speakerRow->setContentsMargins(0, 0, 0, 0);
-    speakerRow->addWidget(new IconGlyph(QStringLiteral("volume_up"), SchemeColors::fixed(kIndigo), 22, speaker), 0,
-                          Qt::AlignCenter);
+    speakerRow->addWidget(
+        new IconGlyph(QStringLiteral("volume_up"), SchemeColors::fixed(AccentColors::indigo), 22, speaker), 0,
+        Qt::AlignCenter);
     row->addWidget(speaker, 0, Qt::AlignVCenter);
 
     connect(this, &TintBox::clicked, this, [this] { emit speakRequested(m_item.speakText); });

@@ -13,7 +13,6 @@ namespace {
 
 const QColor kCyan(0xFF22D3EE);
 const QColor kBullet(0xFF818CF8);
-const QColor kSky(0xFF3B82F6);
 const QColor kTileFill(0xFF1E293B);
 const QColor kTileBorder(0xFF334155);
 
@@ -182,8 +181,8 @@ QWidget *PrepositionBlocks::tipBox(QWidget *parent)
 {
     auto *box = new TintBox(parent);
     box->setObjectName(QStringLiteral("prepTipBox"));
-    box->setFill(AppColors::withOpacity(kSky, 0.10));
-    box->setBorder(AppColors::withOpacity(kSky, 0.25));
+    box->setFill(AppColors::withOpacity(AccentColors::blue, 0.10));
+    box->setBorder(AppColors::withOpacity(AccentColors::blue, 0.25));
     box->setRadius(12);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(14, 12, 14, 12);

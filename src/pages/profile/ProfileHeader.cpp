@@ -3,6 +3,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/CheckinProvider.h"
 #include "providers/profile/ProfileTexts.h"
+#include "theme/AppColors.h"
 #include "widgets/AppLogo.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QColor kBlueTop(0xFF42A5F5);
 const QColor kBlueBottom(0xFF1E88E5);
-const QColor kGreyTop(0xFF9E9E9E);
 const QColor kGreyBottom(0xFF757575);
 const QColor kAmber(0xFFFFD54F);
 
@@ -140,7 +140,7 @@ void ProfileHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, m_signedIn ? kBlueTop : kGreyTop);
+    gradient.setColorAt(0, m_signedIn ? kBlueTop : AccentColors::materialGrey);
     gradient.setColorAt(1, m_signedIn ? kBlueBottom : kGreyBottom);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 20, 20);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QColor kBadgeGreen(0xFF4CAF50);
-const QColor kWordGreen(0xFF22C55E);
 constexpr int kOuter = 6; // gap between cards and at the list edges
 constexpr int kPad = 14; // inside a card
 constexpr int kHead = 46; // badge row
@@ -89,7 +87,7 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect badge(card.left() + kPad, card.top() + kPad + 3, 40, 40);
     QPainterPath badgePath;
     badgePath.addRoundedRect(badge, 10, 10);
-    painter->fillPath(badgePath, kBadgeGreen);
+    painter->fillPath(badgePath, AccentColors::materialGreen);
     painter->setPen(Qt::white);
     painter->setFont(sized(base, 16, QFont::Bold));
     const QString main = root->mainRoot();
@@ -129,7 +127,7 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString meaning = root->firstMeaning();
     if (!meaning.isEmpty() && x < textRight) {
         painter->setFont(smallFont);
-        painter->setPen(AppColors::tag(scheme, kBadgeGreen).text);
+        painter->setPen(AppColors::tag(scheme, AccentColors::materialGreen).text);
         painter->drawText(QRect(x, line1, textRight - x, 22), Qt::AlignLeft | Qt::AlignVCenter,
                           elided(smallFont, QStringLiteral("💡 ") + meaning, textRight - x));
     }
@@ -147,7 +145,7 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int wordRight = card.right() - kPad;
     const QFont wordFont = sized(base, 11, QFont::Bold);
     const QFont transFont = sized(base, 10);
-    const QColor transColor = AppColors::tag(scheme, kWordGreen).text;
+    const QColor transColor = AppColors::tag(scheme, AccentColors::green).text;
     const qsizetype shown = qMin<qsizetype>(root->words().size(), shownWords);
     for (qsizetype i = 0; i < shown; ++i) {
         const RootWord &word = root->words().at(i);

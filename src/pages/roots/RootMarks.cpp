@@ -1,5 +1,6 @@
 #include "pages/roots/RootMarks.h"
 
+#include "theme/AppColors.h"
 #include "theme/ColorScheme.h"
 #include "widgets/MaterialIcons.h"
 
@@ -19,11 +20,11 @@ void RootMarks::paint(QPainter &painter, const QRectF &rect, MasteryLevel level,
         break;
     case MasteryLevel::learning:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFFFF9800));
+        painter.setBrush(AccentColors::materialOrange);
         painter.drawEllipse(circle);
         break;
     case MasteryLevel::mastered:
-        MaterialIcons::paint(painter, rect, QStringLiteral("check_circle"), QColor(0xFF4CAF50));
+        MaterialIcons::paint(painter, rect, QStringLiteral("check_circle"), AccentColors::materialGreen);
         break;
     }
     painter.restore();

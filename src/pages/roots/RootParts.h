@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/AppColors.h"
+
 #include <QColor>
 #include <QString>
 
@@ -9,9 +11,9 @@ class RootWord;
 
 // The part colours and chips shared by the learning page's tabs.
 namespace RootParts {
-inline const QColor prefixColor{0xFF6366F1};
-inline const QColor rootColor{0xFF22C55E};
-inline const QColor suffixColor{0xFFF59E0B};
+inline constexpr QColor prefixColor = AccentColors::indigo;
+inline constexpr QColor rootColor = AccentColors::green;
+inline constexpr QColor suffixColor = AccentColors::amber;
 
 // A bold chip of `text` on `color` at 20 % opacity.
 QLabel *chip(const QString &text, const QColor &color, QWidget *parent);

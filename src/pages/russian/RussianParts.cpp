@@ -11,8 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIndigo(0xFF6366F1);
-const QColor kViolet(0xFF8B5CF6);
 const QColor kDim(255, 255, 255, 191);
 const QColor kFaint(255, 255, 255, 150);
 
@@ -88,8 +86,8 @@ void LetterTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal border = m_selected ? 2 : 1;
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    painter.setPen(QPen(m_selected ? kIndigo : scheme.outlineVariant, border));
-    painter.setBrush(m_selected ? kIndigo : RussianColors::tile(scheme));
+    painter.setPen(QPen(m_selected ? AccentColors::indigo : scheme.outlineVariant, border));
+    painter.setBrush(m_selected ? AccentColors::indigo : RussianColors::tile(scheme));
     painter.drawRoundedRect(box, 12, 12);
     if (hasFocus()) {
         painter.setPen(QPen(m_selected ? QColor(Qt::white) : AppTheme::focusRing(scheme), 1, Qt::DashLine));
@@ -144,12 +142,12 @@ TintBox *RussianParts::speakerButton(const QString &objectName, bool onGradient,
     button->setToolTip(QStringLiteral("听发音"));
     button->setFixedSize(40, 40);
     button->setRadius(20);
-    button->setFill(onGradient ? QColor(255, 255, 255, 56) : AppColors::withOpacity(kIndigo, 0.12));
+    button->setFill(onGradient ? QColor(255, 255, 255, 56) : AppColors::withOpacity(AccentColors::indigo, 0.12));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(
-        new IconGlyph(QStringLiteral("volume_up"), SchemeColors::fixed(onGradient ? Qt::white : kIndigo), 22, button),
-        0, Qt::AlignCenter);
+    row->addWidget(new IconGlyph(QStringLiteral("volume_up"),
+                                 SchemeColors::fixed(onGradient ? Qt::white : AccentColors::indigo), 22, button),
+                   0, Qt::AlignCenter);
     return button;
 }
 
@@ -167,7 +165,7 @@ QWidget *RussianParts::gradientHeader(const QString &emoji, const QString &title
 {
     auto *header = new TintBox(parent);
     header->setObjectName(QStringLiteral("russianHeader"));
-    header->setGradient(kIndigo, kViolet);
+    header->setGradient(AccentColors::indigo, AccentColors::violet);
     header->setRadius(16);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(20, 18, 20, 18);
@@ -190,7 +188,7 @@ TintBox *RussianParts::letterDetailCard(const RussianLetter &letter, QWidget *pa
 {
     auto *card = new TintBox(parent);
     card->setObjectName(QStringLiteral("letterDetailCard"));
-    card->setGradient(kIndigo, kViolet);
+    card->setGradient(AccentColors::indigo, AccentColors::violet);
     card->setRadius(18);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);

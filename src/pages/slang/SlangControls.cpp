@@ -9,8 +9,6 @@
 
 namespace {
 
-const QColor pickerArrow(0x66, 0x7E, 0xEA);
-
 } // namespace
 
 SlangChip::SlangChip(const QString &text, const QColor &accent, int pixelSize, QWidget *parent)
@@ -118,5 +116,5 @@ void ShowPicker::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     MaterialIcons::paint(painter, QRectF(width() - 28, (height() - 24) / 2.0, 24, 24),
-                         QStringLiteral("keyboard_arrow_down"), pickerArrow);
+                         QStringLiteral("keyboard_arrow_down"), AccentColors::periwinkle);
 }

@@ -17,7 +17,6 @@ namespace SlangGuideTabs {
 
 namespace {
 
-const QColor orange(0xFF, 0x98, 0x00);
 const QColor indigo(0x5C, 0x6B, 0xC0);
 const QColor amber(0xB4, 0x53, 0x09);
 const QColor amberDark(0xFB, 0xBF, 0x24);
@@ -177,7 +176,7 @@ QWidget *quoteCard(const ShowQuote &quote, QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(6);
-    const TagColors orangeTag = AppColors::tag(parent, orange);
+    const TagColors orangeTag = AppColors::tag(parent, AccentColors::materialOrange);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
@@ -248,7 +247,7 @@ QWidget *quoteCard(const ShowQuote &quote, QWidget *parent)
         auto *flow = new FlowLayout(tags, 6, 6);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString &text : quote.tags)
-            flow->addWidget(tag(text, orange, QStringLiteral("quoteTag"), tags));
+            flow->addWidget(tag(text, AccentColors::materialOrange, QStringLiteral("quoteTag"), tags));
         indented->addWidget(tags);
     }
     column->addLayout(indented);

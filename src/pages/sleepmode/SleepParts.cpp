@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kChipHeight = 34;
+constexpr int kSleepChipHeight = 34;
 constexpr int kChipPadX = 14;
 constexpr int kChipIcon = 16;
 constexpr int kModeHeight = 76;
@@ -69,12 +69,13 @@ QSize SleepChip::sizeHint() const
     const bool withIcon = (m_style == Style::Tint && m_selected) || (m_style == Style::Action && !m_iconName.isEmpty());
     if (withIcon)
         width += kChipIcon + 4;
-    return {width, kChipHeight};
+    return {width, kSleepChipHeight};
 }
 
 QSize SleepChip::minimumSizeHint() const
 {
-    return m_style == Style::Fill ? QSize(QFontMetrics(font()).horizontalAdvance(text()) + 8, kChipHeight) : sizeHint();
+    return m_style == Style::Fill ? QSize(QFontMetrics(font()).horizontalAdvance(text()) + 8, kSleepChipHeight)
+                                  : sizeHint();
 }
 
 void SleepChip::paintEvent(QPaintEvent *)

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QColor kBannerFrom(0xFFF59E0B);
-const QColor kBannerTo(0xFFF97316);
 constexpr qreal kPanelRadius = 16;
 
 void setPixelSize(QWidget *widget, int size, QFont::Weight weight = QFont::Normal)
@@ -228,8 +226,8 @@ void AchievementBanner::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, underMouse() ? kBannerFrom.lighter(108) : kBannerFrom);
-    gradient.setColorAt(1, kBannerTo);
+    gradient.setColorAt(0, underMouse() ? AccentColors::amber.lighter(108) : AccentColors::amber);
+    gradient.setColorAt(1, AccentColors::orange);
     painter.setBrush(gradient);
     painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 2) : QPen(Qt::NoPen));
     painter.drawRoundedRect(box, kPanelRadius, kPanelRadius);

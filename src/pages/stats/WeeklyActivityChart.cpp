@@ -11,8 +11,6 @@
 
 namespace {
 
-const QColor kAccentFrom(0xFF667EEA);
-const QColor kAccentTo(0xFF764BA2);
 constexpr int kPadding = 16;
 constexpr int kTitleHeight = 22;
 constexpr int kTitleGap = 14;
@@ -20,7 +18,7 @@ constexpr int kNumberHeight = 18;
 constexpr int kLabelGap = 8;
 constexpr int kLabelHeight = 18;
 constexpr qreal kBarWidth = 32;
-constexpr qreal kRadius = 16;
+constexpr qreal kChartRadius = 16;
 
 int chartHeight()
 {
@@ -74,7 +72,7 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChartRadius, kChartRadius);
 
     QFont titleFont = font();
     titleFont.setPixelSize(16);
@@ -96,25 +94,25 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
         if (day.value > 0) {
             numberFont.setBold(day.today);
             painter.setFont(numberFont);
-            painter.setPen(day.today ? kAccentFrom : scheme.onSurfaceVariant);
+            painter.setPen(day.today ? AccentColors::periwinkle : scheme.onSurfaceVariant);
             painter.drawText(QRectF(bar.left() - 8, bar.top() - kNumberHeight, bar.width() + 16, kNumberHeight - 2),
                              Qt::AlignHCenter | Qt::AlignBottom, QString::number(day.value));
         }
         if (day.active) {
             QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
-            gradient.setColorAt(0, kAccentFrom);
-            gradient.setColorAt(1, kAccentTo);
+            gradient.setColorAt(0, AccentColors::periwinkle);
+            gradient.setColorAt(1, AccentColors::plum);
             painter.setBrush(gradient);
         } else {
             painter.setBrush(inactive);
         }
-        painter.setPen(day.today ? QPen(kAccentFrom, 2) : QPen(Qt::NoPen));
+        painter.setPen(day.today ? QPen(AccentColors::periwinkle, 2) : QPen(Qt::NoPen));
         const QRectF shape = day.today ? bar.adjusted(1, 1, -1, -1) : bar;
         painter.drawRoundedRect(shape, std::min<qreal>(6, shape.height() / 2), std::min<qreal>(6, shape.height() / 2));
 
         labelFont.setWeight(day.today ? QFont::Bold : QFont::Normal);
         painter.setFont(labelFont);
-        painter.setPen(day.today ? kAccentFrom : scheme.onSurfaceVariant);
+        painter.setPen(day.today ? AccentColors::periwinkle : scheme.onSurfaceVariant);
         const qreal labelTop = kPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight
             + kLabelGap;
         painter.drawText(QRectF(bar.left() - 8, labelTop, bar.width() + 16, kLabelHeight), Qt::AlignCenter,

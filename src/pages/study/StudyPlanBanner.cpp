@@ -15,9 +15,6 @@
 
 namespace {
 
-const QColor kIndigo(0xFF6366F1);
-const QColor kGreen(0xFF22C55E);
-const QColor kAmber(0xFFF59E0B);
 constexpr int kBarSteps = 1000;
 
 void setPixelSize(QWidget *widget, int size, QFont::Weight weight = QFont::Normal)
@@ -118,12 +115,13 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
     reviewRow->addWidget(m_reviewText);
     reviewRow->addStretch(1);
     if (model.showGoReview) {
-        m_goReview = studyMiniButton(QStringLiteral("去复习"), true, kIndigo, 11, this);
+        m_goReview = studyMiniButton(QStringLiteral("去复习"), true, AccentColors::indigo, 11, this);
         m_goReview->setObjectName(QStringLiteral("goReviewButton"));
         connect(m_goReview, &QPushButton::clicked, this, &StudyPlanBanner::goReviewRequested);
         reviewRow->addWidget(m_goReview);
     }
-    m_retest = studyMiniButton(model.retestLabel, false, model.retestDue ? kAmber : kIndigo, 11, this);
+    m_retest = studyMiniButton(model.retestLabel, false, model.retestDue ? AccentColors::amber : AccentColors::indigo,
+                               11, this);
     m_retest->setObjectName(QStringLiteral("retestButton"));
     connect(m_retest, &QPushButton::clicked, this, &StudyPlanBanner::retestRequested);
     reviewRow->addWidget(m_retest);
@@ -153,19 +151,21 @@ void StudyPlanBanner::applyStyle()
     const bool reached = m_bar->property("reached").toBool();
     setStyleSheet(QStringLiteral("#studyPlanBanner { background: %1; border: 1px solid %2; border-radius: 14px; }")
                       .arg(scheme.surfaceContainerLow.name(), scheme.outlineVariant.name()));
-    m_flag->setPixmap(MaterialIcons::icon(QStringLiteral("flag"), kIndigo).pixmap(18, 18));
+    m_flag->setPixmap(MaterialIcons::icon(QStringLiteral("flag"), AccentColors::indigo).pixmap(18, 18));
     m_heading->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_daysLeft->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_close->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
-    m_bar->setProperty("barColor", reached ? kGreen : kIndigo);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                        " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                             .arg(scheme.surfaceContainerHighest.name(), (reached ? kGreen : kIndigo).name()));
+    m_bar->setProperty("barColor", reached ? AccentColors::green : AccentColors::indigo);
+    m_bar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                       " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+            .arg(scheme.surfaceContainerHighest.name(), (reached ? AccentColors::green : AccentColors::indigo).name()));
     m_progressText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(reached ? kGreen.name() : scheme.onSurfaceVariant.name()));
+        QStringLiteral("color: %1;").arg(reached ? AccentColors::green.name() : scheme.onSurfaceVariant.name()));
     const bool due = m_pendingReviews >= 1;
     m_reviewIcon->setPixmap(
-        MaterialIcons::icon(QStringLiteral("history"), due ? kAmber : scheme.onSurfaceVariant).pixmap(16, 16));
+        MaterialIcons::icon(QStringLiteral("history"), due ? AccentColors::amber : scheme.onSurfaceVariant)
+            .pixmap(16, 16));
     m_reviewText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     for (QPushButton *button : {m_goReview, m_retest}) {
         if (button)
@@ -173,5 +173,6 @@ void StudyPlanBanner::applyStyle()
                                  button->property("accent").value<QColor>());
     }
     if (m_reminder)
-        m_reminder->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::tag(this, kIndigo).text.name()));
+        m_reminder->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppColors::tag(this, AccentColors::indigo).text.name()));
 }

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kAccent(0xFF6366F1);
 }
 
 StudyTestNudge::StudyTestNudge(QWidget *parent)
@@ -46,7 +45,7 @@ StudyTestNudge::StudyTestNudge(QWidget *parent)
     texts->addWidget(m_line);
     row->addLayout(texts, 1);
 
-    m_start = studyMiniButton(QStringLiteral("去测评"), true, kAccent, 12, this);
+    m_start = studyMiniButton(QStringLiteral("去测评"), true, AccentColors::indigo, 12, this);
     m_start->setObjectName(QStringLiteral("startTestButton"));
     connect(m_start, &QPushButton::clicked, this, &StudyTestNudge::startTestRequested);
     row->addWidget(m_start);
@@ -72,7 +71,7 @@ void StudyTestNudge::applyStyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_styledBrightness = int(scheme.brightness);
-    const QColor border = AppColors::withOpacity(kAccent, 0.3);
+    const QColor border = AppColors::withOpacity(AccentColors::indigo, 0.3);
     setStyleSheet(QStringLiteral("#studyTestNudge { background: %1; border: 1px solid rgba(%2,%3,%4,%5);"
                                  " border-radius: 14px; }")
                       .arg(scheme.surfaceContainer.name())
@@ -80,9 +79,9 @@ void StudyTestNudge::applyStyle()
                       .arg(border.green())
                       .arg(border.blue())
                       .arg(QString::number(border.alphaF(), 'f', 2)));
-    m_icon->setPixmap(MaterialIcons::icon(QStringLiteral("speed"), kAccent).pixmap(26, 26));
+    m_icon->setPixmap(MaterialIcons::icon(QStringLiteral("speed"), AccentColors::indigo).pixmap(26, 26));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_line->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_dismiss->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
-    styleStudyMiniButton(m_start, true, kAccent);
+    styleStudyMiniButton(m_start, true, AccentColors::indigo);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-QLabel *iconLabel(const QString &name, const QColor &color, int size)
+QLabel *resultIconLabel(const QString &name, const QColor &color, int size)
 {
     auto *label = new QLabel;
     label->setPixmap(MaterialIcons::pixmap(name, color, size));
@@ -164,7 +164,7 @@ QWidget *VocabResultView::buildRecommendCard(const VocabResultScreen &screen)
     column->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(iconLabel(QStringLiteral("menu_book"), VocabTestText::indigo, 22));
+    titleRow->addWidget(resultIconLabel(QStringLiteral("menu_book"), VocabTestText::indigo, 22));
     titleRow->addWidget(label(QStringLiteral("recommendBookName"), screen.bookName, 15, true), 1);
     column->addLayout(titleRow);
     QLabel *reason = label(QStringLiteral("recommendReason"), screen.recommendation.reason, 13);

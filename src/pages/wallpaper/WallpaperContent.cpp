@@ -4,6 +4,7 @@
 #include "providers/ReviewProvider.h"
 #include "providers/SlangSource.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
 #include "utils/StepScheduler.h"
 #include "widgets/Labels.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF6366F1;
 constexpr QRgb kMeaningBlue = 0xFF1E88E5;
 // The holder's rows settle a moment after the show is selected.
 constexpr int kSlangSettleMs = 100;
@@ -393,7 +393,7 @@ void WallpaperContent::_speakContent()
 void WallpaperContent::redraw()
 {
     const QColor ink = m_textColor;
-    const QColor accent = QColor::fromRgba(kAccent);
+    const QColor accent = AccentColors::indigo;
     const bool words = m_mode == WallpaperMode::words;
     for (QToolButton *button : findChildren<QToolButton *>()) {
         const QString icon = button == m_mute ? (m_isMuted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"))

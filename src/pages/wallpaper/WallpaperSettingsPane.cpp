@@ -1,5 +1,6 @@
 #include "pages/wallpaper/WallpaperSettingsPane.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/wordcard/FlowLayout.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr QRgb kAccent = 0xFF6366F1;
-
-QString hex(const QColor &color)
+QString hexArgb(const QColor &color)
 {
     return color.name(QColor::HexArgb);
 }
@@ -36,7 +35,7 @@ QString chipStyle(const QColor &fill, const QColor &ink, const QColor &border)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
                           "padding: 4px 12px; font-size: 13px; }")
-        .arg(hex(fill), hex(ink), hex(border));
+        .arg(hexArgb(fill), hexArgb(ink), hexArgb(border));
 }
 
 // One colour option: a rounded square, bordered while it is the card's colour.
@@ -135,7 +134,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     m_pick->setObjectName(QStringLiteral("pickBackgroundButton"));
     m_pick->setCursor(Qt::PointingHandCursor);
     m_pick->setIcon(MaterialIcons::icon(QStringLiteral("image"), Qt::white));
-    m_pick->setStyleSheet(chipStyle(QColor::fromRgba(kAccent), Qt::white, QColor::fromRgba(kAccent)));
+    m_pick->setStyleSheet(chipStyle(AccentColors::indigo, Qt::white, AccentColors::indigo));
     pictureRow->addWidget(m_pick);
     m_clear = new QPushButton(QStringLiteral("移除"), m_content);
     m_clear->setObjectName(QStringLiteral("clearBackgroundButton"));
@@ -235,12 +234,12 @@ QSlider *WallpaperSettingsPane::addSlider(const QString &name, int steps, QLabel
 void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QColor> &colors)
 {
     m_ink = state.textColor;
-    const QColor accent = QColor::fromRgba(kAccent);
+    const QColor accent = AccentColors::indigo;
     for (QLabel *label : std::as_const(m_labels))
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(hex(m_ink)));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(hexArgb(m_ink)));
     for (QLabel *label : std::as_const(m_valueLabels))
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(hex(accent)));
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(hex(m_ink)));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(hexArgb(accent)));
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(hexArgb(m_ink)));
     m_close->setIcon(MaterialIcons::icon(QStringLiteral("close"), m_ink));
 
     const bool light = state.themeMode == QLatin1String("light");
@@ -259,7 +258,7 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
     const bool picture = state.bgImagePath.has_value();
     m_pick->setText(picture ? QStringLiteral("换一张") : QStringLiteral("导入图片"));
     m_clear->setVisible(picture);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; }").arg(hex(m_ink)));
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; }").arg(hexArgb(m_ink)));
     m_dimLabel->setText(QStringLiteral("压暗 %1%").arg(rounded(state.bgDim * 100)));
     m_dimLabel->setVisible(picture);
     m_dim->parentWidget()->setVisible(picture);
@@ -270,7 +269,7 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
                                     "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
                                     "QSlider::handle:horizontal { background: %2; width: 14px; margin: -5px 0; "
                                     "border-radius: 7px; }")
-                                    .arg(hex(AppTheme::schemeFor(this).outlineVariant), hex(accent));
+                                    .arg(hexArgb(AppTheme::schemeFor(this).outlineVariant), hexArgb(accent));
     const auto place = [&sliderStyle](QSlider *slider, int step) {
         const QSignalBlocker block(slider);
         slider->setStyleSheet(sliderStyle);

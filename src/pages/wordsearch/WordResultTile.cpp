@@ -14,11 +14,6 @@
 
 namespace {
 
-const QColor kBadgeBlue(0xFF3B82F6);
-const QColor kLabelGreen(0xFF22C55E);
-const QColor kLabelAmber(0xFFF59E0B);
-const QColor kLabelGrey(0xFF9E9E9E);
-
 // The highlight of a match: light and dark themes have their own pair.
 struct HighlightColors
 {
@@ -45,12 +40,12 @@ QString cssRgba(const QColor &color)
 QColor labelColor(const QString &label)
 {
     if (label == WordSearchText::wordLabel)
-        return kBadgeBlue;
+        return AccentColors::blue;
     if (label == WordSearchText::definitionLabel)
-        return kLabelGreen;
+        return AccentColors::green;
     if (label == WordSearchText::chineseLabel)
-        return kLabelAmber;
-    return kLabelGrey;
+        return AccentColors::amber;
+    return AccentColors::materialGrey;
 }
 
 // Colours set as palettes and shapes painted here rather than through style
@@ -126,7 +121,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
 
-    auto *badge = new BadgeLabel(AppColors::withOpacity(kBadgeBlue, 0.12), this);
+    auto *badge = new BadgeLabel(AppColors::withOpacity(AccentColors::blue, 0.12), this);
     badge->setObjectName(QStringLiteral("letterBadge"));
     badge->setFixedSize(badgeSize, badgeSize);
     badge->setAlignment(Qt::AlignCenter);
@@ -135,7 +130,7 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     badgeFont.setBold(true);
     badgeFont.setPixelSize(17);
     badge->setFont(badgeFont);
-    setTextColor(badge, AppColors::tag(this, kBadgeBlue).text);
+    setTextColor(badge, AppColors::tag(this, AccentColors::blue).text);
     row->addWidget(badge);
 
     auto *texts = new QVBoxLayout;

@@ -34,7 +34,7 @@ void drawFocusRing(QPainter &painter, const QWidget *widget, qreal radius)
 
 QColor WordCardColors::rightAnswer()
 {
-    return QColor::fromRgb(0xFF4CAF50);
+    return AccentColors::materialGreen;
 }
 
 BlockSurface::BlockSurface(Kind kind, QWidget *parent)
