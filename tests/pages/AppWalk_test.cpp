@@ -456,8 +456,12 @@ protected:
             }
         }
         if (route.snack) {
-            ASSERT_TRUE(waitUntil([&] { return root->snackBars()->isShowing(); }));
-            EXPECT_EQ(root->snackBars()->currentText(), QString::fromUtf8(route.snack));
+            // A snack of an earlier route may still be up, with this one queued behind it.
+            const QString expected = QString::fromUtf8(route.snack);
+            SnackBarHost *snacks = root->snackBars();
+            EXPECT_TRUE(waitUntil([&] { return snacks->isShowing() && snacks->currentText() == expected; }, 10000))
+                << "showing: " << snacks->currentText().toStdString()
+                << "; queued: " << snacks->queuedTexts().join(QStringLiteral(" | ")).toStdString();
         }
         expectShown(top());
         saveShot(route, theme);
