@@ -883,9 +883,13 @@ TEST_P(TtsSpeechTeardownTest, ReturnsWithoutWaitingForAStuckEngine)
     EventLoopTicker ticker;
     // The first text starts the engine.
     player->failOnPlay = QStringLiteral("offline");
-    tts->speakEnglish(QStringLiteral("apple"));
+    QFuture<void> spoken = tts->speakEnglish(QStringLiteral("apple"));
     if (step == Step::Destruction) {
         ASSERT_TRUE(spokenCount(1)) << "the engine is up";
+        // The text ends on the engine's thread after the engine has left it,
+        // so once the call is told, the engine is idle.
+        speech->finishSpeaking();
+        ASSERT_TRUE(waitUntil([&] { return spoken.isFinished(); }));
     } else {
         ASSERT_TRUE(waitUntil([&] { return speech->isHeldIn(step); }));
     }
