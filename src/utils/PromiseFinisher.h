@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -36,29 +37,21 @@ class PromiseFinisher
 {
 public:
     // Finishes on the application's thread when the caller runs on it.
-    static PromiseFinisher forCaller()
-    {
-        const QCoreApplication *app = QCoreApplication::instance();
-        PromiseFinisher finisher;
-        finisher.m_onAppThread = app && QThread::currentThread() == app->thread();
-        return finisher;
-    }
+    static PromiseFinisher forCaller();
 
     template <typename T> void finish(const std::shared_ptr<QPromise<T>> &promise) const
     {
-        if (m_onAppThread && !QCoreApplication::closingDown()) {
-            if (QCoreApplication *app = QCoreApplication::instance()) {
-                // Dropped unrun when the application ends first: the promise
-                // then cancels its future as it goes.
-                if (QMetaObject::invokeMethod(
-                        app, [promise] { promise->finish(); }, Qt::QueuedConnection))
-                    return;
-            }
-        }
-        promise->finish();
+        // Dropped unrun when the application ends before its loop gets to it:
+        // the promise then cancels its future as it goes.
+        if (!m_onAppThread || !postToAppThread([promise] { promise->finish(); }))
+            promise->finish();
     }
 
 private:
+    // Queues `call` on the application's thread while the application is up
+    // (not once its teardown has begun); false when it is not.
+    static bool postToAppThread(std::function<void()> call);
+
     bool m_onAppThread = false;
 };
 
