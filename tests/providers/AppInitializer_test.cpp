@@ -482,6 +482,12 @@ protected:
     }
 };
 
+// A suite of its own, so it runs in a process of its own: the slang import
+// the home steps start above goes on after that test, into its folder.
+class RealHomeResumeTest : public RealHomeStepsTest
+{
+};
+
 } // namespace
 
 TEST_F(RealHomeStepsTest, TheMascotGetsTheLearnedCount)
@@ -503,7 +509,7 @@ TEST_F(RealHomeStepsTest, TheMascotGetsTheLearnedCount)
     EXPECT_TRUE(UsageTracker::instance().isStarted());
 }
 
-TEST_F(RealHomeStepsTest, ReturningToTheForegroundStoresTheLastActiveTime)
+TEST_F(RealHomeResumeTest, ReturningToTheForegroundStoresTheLastActiveTime)
 {
     FakeClock clock(QDateTime(QDate(2024, 7, 3), QTime(21, 5, 9, 7)));
     AppInitializer init(StartupSeams::real());
