@@ -8,6 +8,7 @@
 #include "data/WordRepository.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
+#include "utils/PromiseFinisher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,14 +26,12 @@
 #include <type_traits>
 #include <vector>
 
-// Waits for `future` while running the event loop, so continuations on the
-// main thread run.
+// Waits for `future` in an event loop that ends with it, so continuations on
+// the main thread run (and a finish that comes through the main thread's
+// events arrives) with no polling delay in the figures.
 template <typename T> T wait(QFuture<T> future)
 {
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
+    waitServingEvents(future);
     // Taken, not copied: a copy shares the list with the future, and the first
     // change to it would then copy every element.
     if constexpr (!std::is_void_v<T>)

@@ -62,12 +62,6 @@ int rounds()
     return ok && given > 0 ? given : 5;
 }
 
-template <typename T> T block(QFuture<T> future)
-{
-    waitServingEvents(future);
-    return future.result();
-}
-
 // A fresh app-support folder with a new main database at the current schema.
 class FreshStore
 {
@@ -137,13 +131,13 @@ Figures measure(const QString &name, double importSeconds)
         for (const QString &query : searchMix) {
             QElapsedTimer timer;
             timer.start();
-            block(WordRepository::instance().searchAll(query, 50));
+            wait(WordRepository::instance().searchAll(query, 50));
             search.push_back(timer.nsecsElapsed() / 1e6);
         }
         for (const QString &input : misspellings) {
             QElapsedTimer timer;
             timer.start();
-            block(WordRepository::instance().getSpellingSuggestions(input));
+            wait(WordRepository::instance().getSpellingSuggestions(input));
             suggest.push_back(timer.nsecsElapsed() / 1e6);
         }
     }

@@ -135,14 +135,6 @@ int storeWords()
     return words;
 }
 
-// The timed calls wait in an event loop that ends with the future (its finish
-// comes through this thread's events), so the figures carry no polling delay.
-template <typename T> T block(QFuture<T> future)
-{
-    waitServingEvents(future);
-    return future.result();
-}
-
 Percentiles s_searchFirst;
 // The same first runs in processor time of the whole process (the search
 // runs on the database thread): what the machine's load does not change.
@@ -185,7 +177,7 @@ void BM_SearchAll(benchmark::State &state)
         const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> words = block(WordRepository::instance().searchAll(query, limit));
+        const QList<Word> words = wait(WordRepository::instance().searchAll(query, limit));
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         (isFirst ? first : repeated).push_back(elapsed);
         if (isFirst)
@@ -221,8 +213,8 @@ void BM_SearchPastedText(benchmark::State &state)
         const QString &text = texts.at(next++ % texts.size());
         QElapsedTimer timer;
         timer.start();
-        block(WordRepository::instance().searchAll(text, 50));
-        block(WordRepository::instance().getSpellingSuggestions(text));
+        wait(WordRepository::instance().searchAll(text, 50));
+        wait(WordRepository::instance().getSpellingSuggestions(text));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     s_pasted = percentiles(ms);
@@ -241,7 +233,7 @@ void BM_SpellingSuggestions(benchmark::State &state)
         const QString &input = misspellings.at(next++ % misspellings.size());
         QElapsedTimer timer;
         timer.start();
-        const QStringList suggestions = block(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         found += suggestions.size();
     }
@@ -286,7 +278,7 @@ void BM_SearchDuringRebuild(benchmark::State &state)
             const QString &query = searchMix.at(next++ % searchMix.size());
             QElapsedTimer timer;
             timer.start();
-            block(WordRepository::instance().searchAll(query, 50));
+            wait(WordRepository::instance().searchAll(query, 50));
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             ++s_searchesDuringRebuild;
             if (!rebuild.isFinished())
@@ -311,7 +303,7 @@ void printSamples()
         QStringList first;
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = block(WordRepository::instance().searchAll(query, 50));
+        const QList<Word> found = wait(WordRepository::instance().searchAll(query, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         for (const Word &word : found.mid(0, 5))
             first << word.word;
@@ -321,7 +313,7 @@ void printSamples()
     for (const QString &text : pastedTexts()) {
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = block(WordRepository::instance().searchAll(text, 50));
+        const QList<Word> found = wait(WordRepository::instance().searchAll(text, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         std::printf("  %-24s %6lld chars %7.2f ms  %lld words\n", qPrintable(text.left(24).simplified()),
                     qlonglong(text.size()), ms, qlonglong(found.size()));
@@ -447,8 +439,8 @@ int verify()
     int mismatches = 0;
     for (const int limit : {50, 8}) {
         for (const QString &query : std::as_const(queries)) {
-            const QList<Word> fast = block(WordRepository::instance().searchAll(query, limit));
-            const QList<Word> plain = block(
+            const QList<Word> fast = wait(WordRepository::instance().searchAll(query, limit));
+            const QList<Word> plain = wait(
                 db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
             if (idsOf(fast) != idsOf(plain)) {
                 ++mismatches;
@@ -464,8 +456,8 @@ int verify()
     }
     inputs << QStringLiteral("1st") << QStringLiteral("éclair") << QStringLiteral("-ing") << QStringLiteral("o'clok");
     for (const QString &input : std::as_const(inputs)) {
-        const QStringList fast = block(WordRepository::instance().getSpellingSuggestions(input));
-        const QStringList plain = block(db->run([input](SqlConnection &c) {
+        const QStringList fast = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList plain = wait(db->run([input](SqlConnection &c) {
             const qsizetype n = input.size();
             // Closest words first: the run of the input's first three letters
             // the word starts with, matching positions among them, nearest
