@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "pages/battle/BattleCountdown.h"
 #include "pages/battle/BattleModeCard.h"
-#include "pages/battle/BattleOption.h"
 #include "pages/battle/BattleResultBanner.h"
 #include "pages/battle/BattleReviewRow.h"
 #include "pages/battle/BattleScheduler.h"
@@ -12,6 +11,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
@@ -269,10 +269,10 @@ QWidget *BattlePage::_quizView()
     column->addWidget(prompt);
 
     for (int i = 0; i < BattleService::optionCount; ++i) {
-        auto *option = new BattleOption;
+        auto *option = new AnswerOption(AnswerOption::Look::lettered);
         option->setObjectName(QStringLiteral("option%1").arg(i));
         option->setLetter(QString(QChar(u'A' + i)));
-        connect(option, &BattleOption::clicked, this, [this, i] { _submitAnswer(i); });
+        connect(option, &AnswerOption::clicked, this, [this, i] { _submitAnswer(i); });
         m_options << option;
         column->addWidget(option);
     }
@@ -518,18 +518,18 @@ void BattlePage::refreshQuiz()
     m_speakButton->setVisible(!question.optionsAreWords);
 
     for (int i = 0; i < m_options.size(); ++i) {
-        BattleOption *option = m_options.at(i);
+        AnswerOption *option = m_options.at(i);
         const bool present = i < question.options.size();
         option->setVisible(present);
         if (!present)
             continue;
         option->setText(question.options.at(i));
         option->setLocked(m_answered);
-        BattleOption::Mark mark = BattleOption::Mark::none;
+        AnswerOption::Mark mark = AnswerOption::Mark::none;
         if (m_answered && i == question.correctIndex)
-            mark = BattleOption::Mark::correct;
+            mark = AnswerOption::Mark::correct;
         else if (m_answered && m_selected == i)
-            mark = BattleOption::Mark::wrong;
+            mark = AnswerOption::Mark::wrong;
         option->setMark(mark);
     }
 

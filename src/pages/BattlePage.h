@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+class AnswerOption;
 class BattleCountdown;
 class BattleModeCard;
-class BattleOption;
 class BattleResultBanner;
 class BattleScheduler;
 class QFrame;
@@ -110,7 +110,7 @@ private:
     QLabel *m_promptTitle = nullptr;
     QLabel *m_promptText = nullptr;
     QPushButton *m_speakButton = nullptr;
-    QList<BattleOption *> m_options;
+    QList<AnswerOption *> m_options;
     QFrame *m_feedback = nullptr;
     QLabel *m_feedbackIcon = nullptr;
     QLabel *m_feedbackText = nullptr;

@@ -1,12 +1,12 @@
 #include "pages/TestPage.h"
 
 #include "pages/booktest/BookTestResultView.h"
-#include "pages/booktest/OptionButton.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/Dialogs.h"
@@ -222,9 +222,9 @@ QWidget *TestPage::buildChoicePanel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     for (int i = 0; i < BookTest::optionCount; ++i) {
-        auto *option = new OptionButton(m_choicePanel);
+        auto *option = new AnswerOption(AnswerOption::Look::centred, m_choicePanel);
         option->setObjectName(QStringLiteral("option%1").arg(i));
-        connect(option, &OptionButton::clicked, this, [this, option] {
+        connect(option, &AnswerOption::clicked, this, [this, option] {
             m_test.select(option->text());
             refreshQuestion();
         });
@@ -389,7 +389,7 @@ void TestPage::refreshQuestion()
     m_phoneticLabel->setText(BookTest::phoneticLine(*word));
     const QStringList &options = m_test.options();
     for (int i = 0; i < m_optionButtons.size(); ++i) {
-        OptionButton *button = m_optionButtons.at(i);
+        AnswerOption *button = m_optionButtons.at(i);
         const bool present = i < options.size();
         button->setVisible(present);
         if (!present)

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class OptionButton;
+class AnswerOption;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -77,7 +77,7 @@ private:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_phoneticLabel = nullptr;
     QWidget *m_choicePanel = nullptr;
-    QList<OptionButton *> m_optionButtons;
+    QList<AnswerOption *> m_optionButtons;
     QPushButton *m_choiceConfirm = nullptr;
     QWidget *m_fillPanel = nullptr;
     QLabel *m_prompt = nullptr;

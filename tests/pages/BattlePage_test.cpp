@@ -3,10 +3,10 @@
 #include "pages/PageWindow.h"
 #include "pages/battle/BattleCountdown.h"
 #include "pages/battle/BattleModeCard.h"
-#include "pages/battle/BattleOption.h"
 #include "pages/battle/BattleScheduler.h"
 #include "support/FakeClock.h"
 #include "theme/AppTheme.h"
+#include "widgets/AnswerOption.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -134,7 +134,7 @@ protected:
         ASSERT_TRUE(visible(QStringLiteral("quizView")));
     }
 
-    BattleOption *option(int i) const { return find<BattleOption>(QStringLiteral("option%1").arg(i)); }
+    AnswerOption *option(int i) const { return find<AnswerOption>(QStringLiteral("option%1").arg(i)); }
     // The option that answers the question shown: the stored pair of the
     // prompt's word or meaning.
     int rightOption() const
@@ -286,8 +286,8 @@ TEST_F(BattlePageTest, AnAnswerLocksTheOptionsAndASecondTapChangesNothing)
     const int right = rightOption();
     const int wrong = wrongOption();
     tap(wrong);
-    EXPECT_EQ(option(wrong)->mark(), BattleOption::Mark::wrong);
-    EXPECT_EQ(option(right)->mark(), BattleOption::Mark::correct);
+    EXPECT_EQ(option(wrong)->mark(), AnswerOption::Mark::wrong);
+    EXPECT_EQ(option(right)->mark(), AnswerOption::Mark::correct);
     EXPECT_TRUE(option(right)->isLocked());
     EXPECT_TRUE(visible(QStringLiteral("feedbackBox")));
     const QString feedback = text(QStringLiteral("feedbackText"));
@@ -295,14 +295,14 @@ TEST_F(BattlePageTest, AnAnswerLocksTheOptionsAndASecondTapChangesNothing)
     EXPECT_TRUE(feedback.endsWith(option(right)->text()));
 
     tap(right);
-    EXPECT_EQ(option(wrong)->mark(), BattleOption::Mark::wrong);
+    EXPECT_EQ(option(wrong)->mark(), AnswerOption::Mark::wrong);
     EXPECT_EQ(text(QStringLiteral("feedbackText")), feedback);
     EXPECT_EQ(scheduler->pending(BattlePage::nextQuestionMs), 1);
 
     ASSERT_TRUE(scheduler->fire(BattlePage::nextQuestionMs));
     EXPECT_EQ(text(QStringLiteral("questionBadge")), QStringLiteral("2/5"));
     EXPECT_FALSE(visible(QStringLiteral("feedbackBox")));
-    EXPECT_EQ(option(0)->mark(), BattleOption::Mark::none);
+    EXPECT_EQ(option(0)->mark(), AnswerOption::Mark::none);
     tap(rightOption());
     EXPECT_EQ(text(QStringLiteral("feedbackText")), QStringLiteral("答对了！"));
 }
@@ -332,7 +332,7 @@ TEST_F(BattlePageTest, ATimeOutComesASecondAfterZeroAndIsReviewedWithoutAnAnswer
     EXPECT_EQ(scheduler->pending(BattlePage::tickMs), 0);
     const QString right = option(rightOption())->text();
     EXPECT_EQ(text(QStringLiteral("feedbackText")), QStringLiteral("时间到！  正确答案：") + right);
-    EXPECT_EQ(option(rightOption())->mark(), BattleOption::Mark::correct);
+    EXPECT_EQ(option(rightOption())->mark(), AnswerOption::Mark::correct);
 
     ASSERT_TRUE(scheduler->fire(BattlePage::nextQuestionMs));
     for (int i = 1; i < 5; ++i)

@@ -26,7 +26,6 @@
 #include "pages/VocabTestPage.h"
 #include "pages/achievements/AchievementParts.h"
 #include "pages/bookselector/BookCard.h"
-#include "pages/booktest/OptionButton.h"
 #include "pages/profile/ProfileRow.h"
 #include "pages/special/FeatureCard.h"
 #include "providers/AuthProvider.h"
@@ -42,6 +41,7 @@
 #include "support/FakeSpeech.h"
 #include "support/FakeSyncServer.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
@@ -508,7 +508,7 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     int right = 0;
     for (int i = 1; i <= 10; ++i) {
         ASSERT_EQ(label(test, QStringLiteral("counterLabel")), QStringLiteral("%1/10").arg(i));
-        QTest::mouseClick(child<OptionButton>(test, QStringLiteral("option0")), Qt::LeftButton);
+        QTest::mouseClick(child<AnswerOption>(test, QStringLiteral("option0")), Qt::LeftButton);
         click(test, QStringLiteral("choiceConfirmButton"));
         const QString verdict = label(test, QStringLiteral("resultText"));
         ASSERT_TRUE(verdict == QStringLiteral("回答正确!") || verdict == QStringLiteral("回答错误"))

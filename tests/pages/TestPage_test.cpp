@@ -2,9 +2,9 @@
 
 #include "core/Preferences.h"
 #include "pages/PageWindow.h"
-#include "pages/booktest/OptionButton.h"
 #include "providers/WordProvider.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "widgets/AnswerOption.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/WordCardParts.h"
 
@@ -58,23 +58,23 @@ protected:
     QString counterText() const { return text(QStringLiteral("counterLabel")); }
     QString question() const { return text(QStringLiteral("questionWord")); }
     QString rightDefinition() const { return QStringLiteral("义") + question(); }
-    QList<OptionButton *> options() const
+    QList<AnswerOption *> options() const
     {
-        QList<OptionButton *> found;
+        QList<AnswerOption *> found;
         for (int i = 0; i < 4; ++i)
-            found << find<OptionButton>(QStringLiteral("option%1").arg(i));
+            found << find<AnswerOption>(QStringLiteral("option%1").arg(i));
         return found;
     }
     QStringList optionTexts() const
     {
         QStringList texts;
-        for (OptionButton *option : options())
+        for (AnswerOption *option : options())
             texts << option->text();
         return texts;
     }
     void choose(const QString &definition)
     {
-        for (OptionButton *option : options()) {
+        for (AnswerOption *option : options()) {
             if (option->text() == definition) {
                 QTest::mouseClick(option, Qt::LeftButton);
                 return;
@@ -84,7 +84,7 @@ protected:
     }
     void chooseWrong()
     {
-        for (OptionButton *option : options()) {
+        for (AnswerOption *option : options()) {
             if (option->text() != rightDefinition()) {
                 QTest::mouseClick(option, Qt::LeftButton);
                 return;
@@ -184,7 +184,7 @@ TEST_F(TestPageTest, AChoiceNeedsASelectionAndCountsInTheHolder)
     EXPECT_FALSE(find(QStringLiteral("choiceConfirmButton"))->isEnabled());
     chooseWrong();
     int selected = 0;
-    for (OptionButton *option : options())
+    for (AnswerOption *option : options())
         selected += option->isSelected() ? 1 : 0;
     EXPECT_EQ(selected, 1);
     choose(rightDefinition());

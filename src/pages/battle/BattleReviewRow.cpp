@@ -1,7 +1,7 @@
 #include "pages/battle/BattleReviewRow.h"
 
-#include "pages/battle/BattleOption.h"
 #include "services/BattleService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 
@@ -40,7 +40,7 @@ BattleReviewRow::BattleReviewRow(const QString &word, const QuestionResult &resu
     auto *icon = new QLabel;
     icon->setObjectName(result.isCorrect ? QStringLiteral("reviewRight") : QStringLiteral("reviewWrong"));
     icon->setPixmap(MaterialIcons::pixmap(result.isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
-                                          result.isCorrect ? BattleOption::green : BattleOption::red, 24));
+                                          result.isCorrect ? AccentColors::green : AccentColors::red, 24));
     icon->setFixedSize(24, 24);
     row->addWidget(icon, 0, Qt::AlignTop);
 
@@ -52,7 +52,7 @@ BattleReviewRow::BattleReviewRow(const QString &word, const QuestionResult &resu
     if (!result.isCorrect && result.chosenAnswer) {
         auto *chosen = plainLabel(QStringLiteral("reviewChosen"), QStringLiteral("你的答案: ") + *result.chosenAnswer,
                                   13, false);
-        chosen->setStyleSheet(QStringLiteral("color: %1;").arg(BattleOption::red.name()));
+        chosen->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::red.name()));
         column->addWidget(chosen);
     }
     row->addLayout(column, 1);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+// A painted control that acts like a button: a left click inside it, Space,
+// Return or Enter emit clicked(). It takes the focus by click or Tab, shows the
+// pointing hand, and repaints as the pointer comes and goes and as the focus
+// moves, so its paintEvent draws the hover layer and the focus ring from
+// isHovered() and hasFocus(). A locked control ignores taps and shows the arrow.
+class PressableWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PressableWidget(QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_hovered = false;
+    bool m_locked = false;
+};
