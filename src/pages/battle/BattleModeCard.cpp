@@ -5,8 +5,6 @@
 #include "widgets/MaterialIcons.h"
 
 #include <QEasingCurve>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -17,15 +15,13 @@ constexpr int kIconSize = 40;
 
 BattleModeCard::BattleModeCard(const QString &icon, const QString &title, const QString &subtitle,
                                const QString &detail, const QColor &color, QWidget *parent)
-    : QWidget(parent)
+    : PressableWidget(parent)
     , m_icon(icon)
     , m_title(title)
     , m_subtitle(subtitle)
     , m_detail(detail)
     , m_color(color)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
     m_animation = new QVariantAnimation(this);
@@ -70,7 +66,7 @@ void BattleModeCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QColor base = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
-    const QColor plain = m_hovered ? AppColors::composite(scheme.onSurface, 0.04, base) : base;
+    const QColor plain = isHovered() ? AppColors::composite(scheme.onSurface, 0.04, base) : base;
     const QColor tinted = AppColors::composite(m_color, scheme.isDark() ? 0.22 : 0.12, base);
     const qreal border = 1 + 1.5 * m_blend;
 
@@ -109,46 +105,4 @@ void BattleModeCard::paintEvent(QPaintEvent *)
     y += lineHeight + 6;
     painter.drawText(QRectF(8, y, width() - 16, lineHeight), Qt::AlignCenter,
                      metrics.elidedText(m_detail, Qt::ElideRight, width() - 16));
-}
-
-void BattleModeCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void BattleModeCard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void BattleModeCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void BattleModeCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void BattleModeCard::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void BattleModeCard::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }

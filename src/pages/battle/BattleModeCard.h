@@ -1,14 +1,15 @@
 #pragma once
 
+#include "widgets/PressableWidget.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QVariantAnimation;
 
 // One mode of the battle as a card: icon, title, subtitle and the "5题 · 20s/题"
 // line. The chosen card is tinted in its colour with a thicker border, and
 // the change blends over 200 ms.
-class BattleModeCard : public QWidget
+class BattleModeCard : public PressableWidget
 {
     Q_OBJECT
 public:
@@ -27,17 +28,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_icon;
@@ -46,7 +38,6 @@ private:
     QString m_detail;
     QColor m_color;
     bool m_selected = false;
-    bool m_hovered = false;
     // 0 plain … 1 chosen.
     qreal m_blend = 0;
     QVariantAnimation *m_animation = nullptr;
