@@ -15,6 +15,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
@@ -36,21 +37,6 @@
 namespace {
 
 constexpr int kBarSteps = 1000;
-
-QLabel *textLabel(const QString &name, const QString &text, int pixelSize, bool bold = false,
-                  Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
 
 QLabel *iconLabel(const QString &name, const QString &icon, const QColor &color, int size)
 {
@@ -157,8 +143,9 @@ QWidget *BattlePage::_modeSelectView()
     column->setSpacing(10);
     column->addSpacing(12);
     column->addWidget(iconLabel(QStringLiteral("battleIcon"), QStringLiteral("sports_esports"), AppTheme::brand(), 72));
-    column->addWidget(textLabel(QStringLiteral("modeTitle"), QStringLiteral("选择对战模式"), 24, true));
-    column->addWidget(textLabel(QStringLiteral("modeSubtitle"), QStringLiteral("与机器人对手PK，测试你的词汇量"), 15));
+    column->addWidget(createNamedLabel(QStringLiteral("modeTitle"), QStringLiteral("选择对战模式"), 24, true));
+    column->addWidget(
+        createNamedLabel(QStringLiteral("modeSubtitle"), QStringLiteral("与机器人对手PK，测试你的词汇量"), 15));
     column->addSpacing(18);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(16);
@@ -202,10 +189,10 @@ QWidget *BattlePage::_matchingView()
     QColor track = AppTheme::brand();
     track.setAlphaF(0.18);
     spinner->setTrackColor(track);
-    m_matchingText = textLabel(QStringLiteral("matchingText"), QString(), 20, true);
+    m_matchingText = createNamedLabel(QStringLiteral("matchingText"), QString(), 20, true);
     // Wide enough for three dots, so the line does not jump as they change.
     m_matchingText->setMinimumWidth(240);
-    m_matchingMode = textLabel(QStringLiteral("matchingMode"), QString(), 15);
+    m_matchingMode = createNamedLabel(QStringLiteral("matchingMode"), QString(), 15);
     auto *cancel = button(QStringLiteral("cancelButton"), QStringLiteral("取消"), QStringLiteral("outlinedRed"));
     cancel->setMinimumWidth(160);
     connect(cancel, &QPushButton::clicked, this, &BattlePage::_backToLobby);
@@ -217,9 +204,9 @@ QWidget *BattlePage::_matchingView()
 QWidget *BattlePage::_readyView()
 {
     auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), AccentColors::green, 80);
-    m_opponentLabel = textLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
-    m_readyMode = textLabel(QStringLiteral("readyMode"), QString(), 15);
-    auto *starting = textLabel(QStringLiteral("readyText"), QStringLiteral("准备开始..."), 15);
+    m_opponentLabel = createNamedLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
+    m_readyMode = createNamedLabel(QStringLiteral("readyMode"), QString(), 15);
+    auto *starting = createNamedLabel(QStringLiteral("readyText"), QStringLiteral("准备开始..."), 15);
     return centred(QStringLiteral("readyView"), {check, m_opponentLabel, m_readyMode, starting});
 }
 
@@ -231,7 +218,7 @@ QWidget *BattlePage::_quizView()
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    m_badge = textLabel(QStringLiteral("questionBadge"), QString(), 15, true);
+    m_badge = createNamedLabel(QStringLiteral("questionBadge"), QString(), 15, true);
     m_badge->setWordWrap(false);
     header->addWidget(m_badge, 0, Qt::AlignVCenter);
     header->addStretch(1);
@@ -252,9 +239,9 @@ QWidget *BattlePage::_quizView()
     auto *promptColumn = new QVBoxLayout(prompt);
     promptColumn->setContentsMargins(24, 24, 24, 24);
     promptColumn->setSpacing(12);
-    m_promptTitle = textLabel(QStringLiteral("promptTitle"), QString(), 14);
+    m_promptTitle = createNamedLabel(QStringLiteral("promptTitle"), QString(), 14);
     promptColumn->addWidget(m_promptTitle);
-    m_promptText = textLabel(QStringLiteral("promptText"), QString(), 28, true);
+    m_promptText = createNamedLabel(QStringLiteral("promptText"), QString(), 28, true);
     m_promptText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     promptColumn->addWidget(m_promptText);
     m_speakButton = button(QStringLiteral("speakButton"), QStringLiteral("点击朗读"), QStringLiteral("tonal"),
@@ -285,7 +272,8 @@ QWidget *BattlePage::_quizView()
     m_feedbackIcon = new QLabel;
     m_feedbackIcon->setObjectName(QStringLiteral("feedbackIcon"));
     feedbackRow->addWidget(m_feedbackIcon);
-    m_feedbackText = textLabel(QStringLiteral("feedbackText"), QString(), 15, true, Qt::AlignLeft | Qt::AlignVCenter);
+    m_feedbackText = createNamedLabel(QStringLiteral("feedbackText"), QString(), 15, true,
+                                      Qt::AlignLeft | Qt::AlignVCenter);
     feedbackRow->addWidget(m_feedbackText, 1);
     column->addWidget(m_feedback);
     column->addStretch(1);
@@ -301,8 +289,8 @@ QWidget *BattlePage::_resultView()
     m_banner = new BattleResultBanner;
     column->addWidget(m_banner);
     column->addSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("reviewTitle"), QStringLiteral("答题回顾"), 18, true,
-                                Qt::AlignLeft | Qt::AlignVCenter));
+    column->addWidget(createNamedLabel(QStringLiteral("reviewTitle"), QStringLiteral("答题回顾"), 18, true,
+                                       Qt::AlignLeft | Qt::AlignVCenter));
     m_reviewRows = new QVBoxLayout;
     m_reviewRows->setSpacing(8);
     column->addLayout(m_reviewRows);

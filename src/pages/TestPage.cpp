@@ -10,6 +10,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Labels.h"
 #include "widgets/MaxWidthContent.h"
 
 #include <QComboBox>
@@ -35,20 +36,6 @@ const QColor kBlueHover(0xFF2563EB);
 WordProvider &words()
 {
     return ProviderRegistry::instance().wordProvider();
-}
-
-QLabel *centredLabel(const QString &name, const QString &text, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
 }
 
 QPushButton *blueButton(const QString &name, const QString &text)
@@ -106,7 +93,7 @@ void TestPage::build()
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("testBody"));
-    auto *noBooks = centredLabel(QStringLiteral("noBooksLabel"), QStringLiteral("暂无词书数据"), 16);
+    auto *noBooks = createNamedLabel(QStringLiteral("noBooksLabel"), QStringLiteral("暂无词书数据"), 16);
     m_body->addWidget(noBooks);
 
     auto *scroll = new QScrollArea(m_body);
@@ -120,7 +107,7 @@ void TestPage::build()
     contentColumn->setSpacing(16);
     contentColumn->addWidget(buildSettings());
 
-    m_noTest = centredLabel(QStringLiteral("noTestLabel"), QStringLiteral("请先选择词书并开始测试"), 15);
+    m_noTest = createNamedLabel(QStringLiteral("noTestLabel"), QStringLiteral("请先选择词书并开始测试"), 15);
     m_noTest->setContentsMargins(0, 32, 0, 0);
     contentColumn->addWidget(m_noTest);
     contentColumn->addWidget(buildQuestionCard());
@@ -207,9 +194,9 @@ QWidget *TestPage::buildQuestionCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 28, 24, 28);
     column->setSpacing(10);
-    m_wordLabel = centredLabel(QStringLiteral("questionWord"), QString(), 40, true);
+    m_wordLabel = createNamedLabel(QStringLiteral("questionWord"), QString(), 40, true);
     column->addWidget(m_wordLabel);
-    m_phoneticLabel = centredLabel(QStringLiteral("questionPhonetic"), QString(), 17);
+    m_phoneticLabel = createNamedLabel(QStringLiteral("questionPhonetic"), QString(), 17);
     column->addWidget(m_phoneticLabel);
     return card;
 }
@@ -245,7 +232,7 @@ QWidget *TestPage::buildFillPanel()
     auto *column = new QVBoxLayout(m_fillPanel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_prompt = centredLabel(QStringLiteral("fillPrompt"), QString(), 17);
+    m_prompt = createNamedLabel(QStringLiteral("fillPrompt"), QString(), 17);
     column->addWidget(m_prompt);
     m_input = new QLineEdit;
     m_input->setObjectName(QStringLiteral("answerEdit"));

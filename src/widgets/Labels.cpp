@@ -24,6 +24,20 @@ QLabel *createPlainTextLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+QLabel *createNamedLabel(const QString &name, const QString &text, int pixelSize, bool bold, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
 QString clampToLines(const QFont &font, const QString &text, int lines, int width)
 {
     const QFontMetrics metrics(font);

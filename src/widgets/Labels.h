@@ -15,6 +15,12 @@ QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weigh
 // from data files or typed by the learner.
 QLabel *createPlainTextLabel(const QString &text, QWidget *parent);
 
+// A word-wrapped plain-text label named `name` (the page's style sheet colours
+// it by that name), at a pixel size, bold or regular, centred unless another
+// alignment is given: the words, questions and notes a page builds in code.
+QLabel *createNamedLabel(const QString &name, const QString &text, int pixelSize, bool bold = false,
+                         Qt::Alignment alignment = Qt::AlignCenter);
+
 // `text` broken into at most `lines` lines of `width` pixels in `font`, the
 // last one cut with an ellipsis when text is left over. Line breaks in the
 // text count as spaces.

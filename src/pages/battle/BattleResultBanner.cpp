@@ -2,6 +2,7 @@
 
 #include "services/BattleService.h"
 #include "theme/AppColors.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QHBoxLayout>
@@ -18,15 +19,7 @@ constexpr int kBannerIconSize = 56;
 // Text on the gradient is white in both themes, as on every filled banner.
 QLabel *whiteLabel(const QString &name, int pixelSize, bool bold, qreal opacity = 1.0)
 {
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    auto *label = createNamedLabel(name, QString(), pixelSize, bold);
     label->setStyleSheet(
         QStringLiteral("color: rgba(255, 255, 255, %1); background: transparent;").arg(qRound(opacity * 255)));
     return label;

@@ -3,6 +3,7 @@
 #include "services/BattleService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QHBoxLayout>
@@ -16,15 +17,7 @@ namespace {
 // reaches rows already shown; only the wrong choice is always red.
 QLabel *plainLabel(const QString &name, const QString &text, int pixelSize, bool bold)
 {
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
+    return createNamedLabel(name, text, pixelSize, bold, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace

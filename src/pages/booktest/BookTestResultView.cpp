@@ -3,6 +3,7 @@
 #include "providers/booktest/BookTest.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/FlowLayout.h"
@@ -46,14 +47,7 @@ private:
 
 QLabel *label(const QString &name, const QString &text, int pixelSize, const QColor &color, bool bold = false)
 {
-    auto *l = new QLabel(text);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    l->setFont(font);
+    auto *l = createNamedLabel(name, text, pixelSize, bold, Qt::AlignLeft | Qt::AlignVCenter);
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return l;
 }
