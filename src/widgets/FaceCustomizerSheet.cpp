@@ -31,7 +31,7 @@ constexpr int kLabelSize = 12;
 constexpr int kCardSpacing = 10;
 constexpr qreal kCardRadius = 14;
 constexpr int kLargePreview = 84;
-constexpr int kMaxContentWidth = 720;
+constexpr int kCustomizerMaxWidth = 720;
 
 // The look with `value` put in `section`'s slot.
 FacePreviewPainter withValue(FacePreviewPainter look, FaceSection section, int value)
@@ -205,7 +205,7 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     , m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("faceCustomizerSheet"));
-    setMaximumWidth(kMaxContentWidth);
+    setMaximumWidth(kCustomizerMaxWidth);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 12);

@@ -27,7 +27,7 @@ const QColor kOrangeDeep(0xFFEA580C);
 constexpr int kSidePadding = WordListView::sidePadding;
 constexpr int kRowGap = 4;
 constexpr int kTilePadding = 12;
-constexpr int kIconSize = 22;
+constexpr int kTileIconSize = 22;
 constexpr qreal kTileRadius = 14;
 constexpr qreal kAvatarRadius = 10;
 
@@ -165,8 +165,8 @@ public:
                 painter->setBrush(AppColors::withOpacity(color, 0.12));
                 painter->drawEllipse(QRectF(box).adjusted(2, 2, -2, -2));
             }
-            const QRectF icon(box.center().x() - kIconSize / 2.0 + 0.5, box.center().y() - kIconSize / 2.0 + 0.5,
-                              kIconSize, kIconSize);
+            const QRectF icon(box.center().x() - kTileIconSize / 2.0 + 0.5,
+                              box.center().y() - kTileIconSize / 2.0 + 0.5, kTileIconSize, kTileIconSize);
             MaterialIcons::paint(*painter, icon, WordListView::iconName(buttons.at(i), word), color);
         }
         painter->restore();
