@@ -21,7 +21,6 @@ public:
 
     explicit AnswerOption(Look look, QWidget *parent = nullptr);
 
-    Look look() const { return m_look; }
     QString letter() const { return m_letter; }
     void setLetter(const QString &letter);
     QString text() const;
