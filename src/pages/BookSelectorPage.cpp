@@ -8,10 +8,11 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
+#include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QDebug>
@@ -31,26 +32,13 @@ constexpr int kColumns = 4;
 constexpr int kGridSpacing = 10;
 constexpr int kMaxShelfWidth = 720;
 
-QFont scaled(QFont font, qreal scale, QFont::Weight weight = QFont::Normal)
-{
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * scale));
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 BookSelectorPage::BookSelectorPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("bookSelectorPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("bookSelectorBody"));
@@ -101,7 +89,7 @@ QWidget *BookSelectorPage::buildError()
     auto *heading = new QLabel(QStringLiteral("词库数据加载失败"), error);
     heading->setObjectName(QStringLiteral("errorHeading"));
     heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(scaled(heading->font(), 1.15, QFont::Bold));
+    heading->setFont(scaledFont(heading->font(), 1.15, QFont::Bold));
     column->addWidget(heading);
     m_errorText = new QLabel(error);
     m_errorText->setObjectName(QStringLiteral("errorText"));
@@ -137,7 +125,7 @@ QWidget *BookSelectorPage::buildShelf()
     barRow->addWidget(m_selectionIcon);
     m_selectionText = new QLabel(m_selectionBar);
     m_selectionText->setObjectName(QStringLiteral("selectionText"));
-    m_selectionText->setFont(scaled(m_selectionText->font(), 1.0, QFont::DemiBold));
+    m_selectionText->setFont(scaledFont(m_selectionText->font(), 1.0, QFont::DemiBold));
     barRow->addWidget(m_selectionText, 1);
     m_selectionBar->hide();
     column->addWidget(m_selectionBar);
@@ -173,7 +161,7 @@ QWidget *BookSelectorPage::buildShelf()
     m_startButton->setFixedHeight(50);
     m_startButton->setMaximumWidth(kMaxShelfWidth);
     m_startButton->setCursor(Qt::PointingHandCursor);
-    m_startButton->setFont(scaled(m_startButton->font(), 1.1, QFont::DemiBold));
+    m_startButton->setFont(scaledFont(m_startButton->font(), 1.1, QFont::DemiBold));
     connect(m_startButton, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->back();
@@ -222,11 +210,11 @@ void BookSelectorPage::showShelf(const BookShelfSnapshot &snapshot)
         headerRow->addWidget(icon);
         auto *name = new QLabel(category.name, header);
         name->setObjectName(QStringLiteral("groupName"));
-        name->setFont(scaled(name->font(), 1.15, QFont::Bold));
+        name->setFont(scaledFont(name->font(), 1.15, QFont::Bold));
         headerRow->addWidget(name);
         auto *count = new QLabel(BookCatalogue::groupCountText(int(category.books.size())), header);
         count->setObjectName(QStringLiteral("groupCount"));
-        count->setFont(scaled(count->font(), 0.85));
+        count->setFont(scaledFont(count->font(), 0.85));
         headerRow->addWidget(count);
         headerRow->addStretch(1);
         m_groups->addWidget(header);
@@ -338,12 +326,8 @@ void BookSelectorPage::applyStyle()
     m_busyText->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::grey.name()));
     m_errorIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), scheme.error, 56));
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
-    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator"))) {
-        spinner->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                              " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                   .arg(AppColors::withOpacity(AccentColors::indigo, 0.2).name(QColor::HexArgb),
-                                        AccentColors::indigo.name()));
-    }
+    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator")))
+        tintLoadingBar(spinner, AccentColors::indigo);
     m_startButton->setStyleSheet(
         QStringLiteral("#startButton { background: %1; color: white; border: none; border-radius: 12px; }"
                        " #startButton:disabled { background: %2; color: %3; }"

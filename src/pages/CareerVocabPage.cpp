@@ -9,11 +9,11 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/LessonKit.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QAction>
@@ -54,12 +54,7 @@ CareerVocabPage::CareerVocabPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("careerVocabPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     m_body = new QStackedWidget(this);
     m_body->addWidget(createLoadingPane(m_body));

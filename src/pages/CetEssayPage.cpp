@@ -6,11 +6,11 @@
 #include "services/TtsService.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QEvent>
@@ -59,10 +59,7 @@ CetEssayPage::CetEssayPage(QWidget *parent)
     , m_vocabFilter(kAll)
 {
     setObjectName(QStringLiteral("cetEssayPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("essayTabs"));

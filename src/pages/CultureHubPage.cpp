@@ -4,9 +4,8 @@
 #include "pages/CultureQuizPage.h"
 #include "pages/culture/ModeCard.h"
 #include "theme/AppColors.h"
-#include "widgets/AppBar.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,12 +14,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("cultureHubPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
@@ -53,12 +47,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
     cards->addWidget(m_introCard);
     cards->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(20, 20, 20, 24)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(20, 20, 20, 24), this), 1);
 }
 
 QString CultureHubPage::title()

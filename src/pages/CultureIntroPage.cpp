@@ -2,8 +2,7 @@
 
 #include "data/CultureTables.h"
 #include "pages/culture/EraCard.h"
-#include "widgets/AppBar.h"
-#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,12 +11,7 @@ CultureIntroPage::CultureIntroPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("cultureIntroPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     auto *content = new QWidget;
     auto *cards = new QVBoxLayout(content);
@@ -30,12 +24,8 @@ CultureIntroPage::CultureIntroPage(QWidget *parent)
     }
     cards->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = createPageScroll(content, QMargins(16, 16, 16, 24), this);
     scroll->setObjectName(QStringLiteral("eraScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(16, 16, 16, 24)));
     column->addWidget(scroll, 1);
 }
 

@@ -9,11 +9,10 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
-#include "widgets/AppBar.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -28,15 +27,7 @@ namespace {
 
 constexpr int kQuestionAnimMs = 300;
 
-QScrollArea *scrolling(QWidget *content, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(20, 16, 20, 24)));
-    return scroll;
-}
+const QMargins kScrollPadding(20, 16, 20, 24);
 
 } // namespace
 
@@ -50,12 +41,7 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     , m_random(options.seed ? QRandomGenerator(*options.seed) : QRandomGenerator::securelySeeded())
 {
     setObjectName(QStringLiteral("cultureQuizPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     m_tick = new QTimer(this);
     m_tick->setObjectName(QStringLiteral("countdownTimer"));
@@ -150,7 +136,7 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
         m_card->setGraphicsEffect(nullptr);
         m_pop = nullptr;
     });
-    m_body->addWidget(scrolling(quiz, m_body));
+    m_body->addWidget(createPageScroll(quiz, kScrollPadding, m_body));
 
     auto *result = new QWidget;
     auto *resultColumn = new QVBoxLayout(result);
@@ -162,7 +148,7 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
             navigator->back();
     });
     connect(m_result, &QuizResultView::retryRequested, this, &CultureQuizPage::retry);
-    m_body->addWidget(scrolling(result, m_body));
+    m_body->addWidget(createPageScroll(result, kScrollPadding, m_body));
 
     auto *empty = new QWidget(m_body);
     auto *emptyColumn = new QVBoxLayout(empty);

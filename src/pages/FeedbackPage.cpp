@@ -7,14 +7,13 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QClipboard>
@@ -35,13 +34,6 @@ namespace {
 const QColor kAmber(0xFFFFA000);
 const QString submitText = QStringLiteral("提交反馈");
 
-// Every themed label names the scheme role it is drawn in.
-QLabel *roleLabel(QLabel *label, const char *role)
-{
-    label->setProperty("colorRole", QByteArray(role));
-    return label;
-}
-
 QColor roleColor(const ColorScheme &scheme, const QByteArray &role)
 {
     if (role == "variant")
@@ -53,7 +45,7 @@ QColor roleColor(const ColorScheme &scheme, const QByteArray &role)
 
 QLabel *fieldLabel(const QString &text, QWidget *parent)
 {
-    return roleLabel(createSizedLabel(text, 13, QFont::DemiBold, parent), "onSurface");
+    return withColorRole(createSizedLabel(text, 13, QFont::DemiBold, parent), "onSurface");
 }
 
 std::optional<QString> sessionToken()
@@ -70,15 +62,8 @@ FeedbackPage::FeedbackPage(QWidget *parent)
                                     : PrefKeys::supportEmail.defaultValue)
 {
     setObjectName(QStringLiteral("feedbackPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(QStringLiteral("意见箱"), this));
+    auto *column = createPageColumn(this, QStringLiteral("意见箱"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -88,8 +73,7 @@ FeedbackPage::FeedbackPage(QWidget *parent)
     body->addWidget(m_form);
     body->addWidget(m_success);
     body->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(16, 16, 16, 24)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(16, 16, 16, 24), this), 1);
 
     applyColors();
     updateCounter();
@@ -104,8 +88,8 @@ QWidget *FeedbackPage::buildForm()
     column->setSpacing(12);
 
     column->addWidget(
-        roleLabel(createSizedLabel(QStringLiteral("我们非常重视您的意见"), 22, QFont::Bold, form), "onSurface"));
-    column->addWidget(roleLabel(
+        withColorRole(createSizedLabel(QStringLiteral("我们非常重视您的意见"), 22, QFont::Bold, form), "onSurface"));
+    column->addWidget(withColorRole(
         createSizedLabel(QStringLiteral("请告诉我们您的想法，帮助我们做得更好"), 14, QFont::Normal, form, true),
         "variant"));
 
@@ -117,9 +101,9 @@ QWidget *FeedbackPage::buildForm()
     auto *gift = new QLabel(notice);
     gift->setObjectName(QStringLiteral("feedbackNoticeIcon"));
     noticeRow->addWidget(gift);
-    noticeRow->addWidget(roleLabel(createSizedLabel(QStringLiteral("感谢你的反馈，我们会认真对待每一条建议！"), 13,
-                                                    QFont::Medium, notice, true),
-                                   "amber"),
+    noticeRow->addWidget(withColorRole(createSizedLabel(QStringLiteral("感谢你的反馈，我们会认真对待每一条建议！"), 13,
+                                                        QFont::Medium, notice, true),
+                                       "amber"),
                          1);
     column->addWidget(notice);
 
@@ -193,8 +177,8 @@ QWidget *FeedbackPage::buildContactCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(Card::margin + 16, Card::margin + 14, Card::margin + 16, Card::margin + 14);
     column->setSpacing(10);
-    column->addWidget(roleLabel(createSizedLabel(QStringLiteral("联系我们"), 16, QFont::Bold, card), "onSurface"));
-    column->addWidget(roleLabel(
+    column->addWidget(withColorRole(createSizedLabel(QStringLiteral("联系我们"), 16, QFont::Bold, card), "onSurface"));
+    column->addWidget(withColorRole(
         createSizedLabel(QStringLiteral("如有紧急问题，可直接发送邮件到以下地址"), 13, QFont::Normal, card, true),
         "variant"));
 
@@ -203,12 +187,12 @@ QWidget *FeedbackPage::buildContactCard()
     auto *mailIcon = new QLabel(card);
     mailIcon->setObjectName(QStringLiteral("contactMailIcon"));
     row->addWidget(mailIcon);
-    row->addWidget(roleLabel(createSizedLabel(QStringLiteral("QQ邮箱"), 13, QFont::DemiBold, card), "onSurface"));
+    row->addWidget(withColorRole(createSizedLabel(QStringLiteral("QQ邮箱"), 13, QFont::DemiBold, card), "onSurface"));
     auto *email = createSizedLabel(m_email, 13, QFont::Normal, card);
     email->setObjectName(QStringLiteral("supportEmailLabel"));
     email->setTextFormat(Qt::PlainText);
     email->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(roleLabel(email, "variant"), 1);
+    row->addWidget(withColorRole(email, "variant"), 1);
     auto *copy = new QToolButton(card);
     copy->setObjectName(QStringLiteral("copyEmailButton"));
     copy->setToolTip(QStringLiteral("复制邮箱"));
@@ -218,7 +202,7 @@ QWidget *FeedbackPage::buildContactCard()
     row->addWidget(copy);
     column->addLayout(row);
 
-    auto *note = roleLabel(
+    auto *note = withColorRole(
         createSizedLabel(QStringLiteral("通常我们会在1-3个工作日内回复您的反馈"), 12, QFont::Normal, card, true),
         "variant");
     note->setAlignment(Qt::AlignCenter);
@@ -240,7 +224,7 @@ QWidget *FeedbackPage::buildSuccess()
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     const auto centred = [view, column](const QString &text, int size, QFont::Weight weight, const char *role) {
-        auto *label = roleLabel(createSizedLabel(text, size, weight, view, true), role);
+        auto *label = withColorRole(createSizedLabel(text, size, weight, view, true), role);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
         return label;
@@ -270,11 +254,7 @@ QWidget *FeedbackPage::buildSuccess()
 void FeedbackPage::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QByteArray role = label->property("colorRole").toByteArray();
-        if (!role.isEmpty())
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(roleColor(scheme, role).name()));
-    }
+    applyRoleColors(this, [&scheme](const QByteArray &role) { return roleColor(scheme, role); });
     const TagColors amber = AppColors::tag(scheme, kAmber);
     auto *notice = findChild<QFrame *>(QStringLiteral("feedbackNotice"));
     notice->setStyleSheet(QStringLiteral("QFrame#feedbackNotice { background: %1; border: 1px solid %2; "

@@ -5,12 +5,11 @@
 #include "providers/legal/LegalDocs.h"
 #include "services/ApiConfig.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/MaterialIcons.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/NavRow.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QClipboard>
@@ -36,15 +35,8 @@ LegalCenterPage::LegalCenterPage(QWidget *parent)
                                     : PrefKeys::supportEmail.defaultValue)
 {
     setObjectName(QStringLiteral("legalCenterPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -67,8 +59,7 @@ LegalCenterPage::LegalCenterPage(QWidget *parent)
     }
     rows->addWidget(buildContactCard());
     rows->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(list, QMargins(8, 8, 8, 24)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(list, QMargins(8, 8, 8, 24), this), 1);
 }
 
 QString LegalCenterPage::title()

@@ -1,9 +1,8 @@
 #include "pages/LegalDocPage.h"
 
 #include "core/Preferences.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
-#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -46,15 +45,8 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
     , m_doc(doc)
 {
     setObjectName(QStringLiteral("legalDocPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(doc.title, this));
+    auto *column = createPageColumn(this, doc.title);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *inside = new QVBoxLayout(content);
     inside->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +72,5 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
     body->setFont(bodyFont);
     inside->addWidget(body);
     inside->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(24, 20, 24, 32)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(24, 20, 24, 32), this), 1);
 }

@@ -10,11 +10,10 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QAction>
@@ -27,20 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 const QString loginText = QStringLiteral("登录");
-constexpr int devCodeSnackMs = 10000;
 constexpr int qqSnackMs = 5000;
-
-QString devCodeText(const QString &code)
-{
-    return QStringLiteral("验证码：") + code + QStringLiteral("（开发模式）");
-}
 } // namespace
 
 LoginPage::LoginPage(QWidget *parent)
@@ -53,15 +45,8 @@ LoginPage::LoginPage(const Options &options, QWidget *parent)
     , m_options(options)
 {
     setObjectName(QStringLiteral("loginPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(loginText, this));
+    auto *column = createPageColumn(this, loginText);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -81,8 +66,7 @@ LoginPage::LoginPage(const Options &options, QWidget *parent)
     body->addWidget(buildSocial());
     body->addStretch(1);
 
-    scroll->setWidget(new MaxWidthContent(content, QMargins(24, 16, 24, 32)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(24, 16, 24, 32), this), 1);
 
     selectTab(0);
     applyColors();
@@ -128,21 +112,14 @@ QWidget *LoginPage::buildPhoneForm()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
-    m_phone = createAuthField(QStringLiteral("phoneEdit"), QStringLiteral("phone"), QStringLiteral("请输入手机号"), 11,
-                              form);
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone = createPhoneField(QStringLiteral("请输入手机号"), form);
     column->addWidget(m_phone);
 
-    auto *codeRow = new QHBoxLayout;
-    codeRow->setSpacing(12);
-    m_code = createAuthField(QStringLiteral("codeEdit"), QStringLiteral("key"), QStringLiteral("验证码"), 6, form);
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_code));
-    codeRow->addWidget(m_code, 1);
-    m_codeButton = new CodeButton(form);
+    const CodeRow code = createCodeRow(form);
+    m_code = code.field;
+    m_codeButton = code.button;
     connect(m_codeButton, &QPushButton::clicked, this, &LoginPage::sendCode);
-    codeRow->addWidget(m_codeButton);
-    column->addLayout(codeRow);
+    column->addLayout(code.row);
 
     column->addSpacing(6);
     m_phoneLogin = new BusyButton(loginText, AccentColors::indigo, form);
@@ -203,7 +180,7 @@ QWidget *LoginPage::buildSocial()
     for (const QString &name : {QStringLiteral("dividerLeft"), QString(), QStringLiteral("dividerRight")}) {
         if (name.isEmpty()) {
             divider->addWidget(
-                authRoleLabel(createSizedLabel(QStringLiteral("第三方登录"), 13, QFont::Normal, block), "variant"));
+                withColorRole(createSizedLabel(QStringLiteral("第三方登录"), 13, QFont::Normal, block), "variant"));
             continue;
         }
         auto *line = new QFrame(block);
@@ -269,13 +246,9 @@ void LoginPage::changeEvent(QEvent *event)
 void LoginPage::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QByteArray role = label->property("colorRole").toByteArray();
-        if (!role.isEmpty()) {
-            const QColor color = role == "variant" ? scheme.onSurfaceVariant : scheme.onSurface;
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-        }
-    }
+    applyRoleColors(this, [&scheme](const QByteArray &role) {
+        return role == "variant" ? scheme.onSurfaceVariant : scheme.onSurface;
+    });
     for (QLineEdit *field : {m_phone, m_code, m_username, m_password})
         styleAuthField(field);
     m_eye->setIcon(MaterialIcons::icon(m_obscure ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
@@ -329,20 +302,7 @@ void LoginPage::followAuth()
 
 void LoginPage::sendCode()
 {
-    if (auth().countdown() > 0)
-        return;
-    const QString phone = m_phone->text().trimmed();
-    if (phone.size() != 11) {
-        SnackBarHost::showFor(this, QStringLiteral("请输入正确的手机号"));
-        return;
-    }
-    whenFinished(auth().sendSmsCode(phone), this, [this](const QFuture<std::optional<QString>> &future) {
-        const std::optional<QString> devCode = futureFailure(future) ? std::nullopt : future.result();
-        if (devCode)
-            SnackBarHost::showFor(this, devCodeText(*devCode), devCodeSnackMs);
-        else
-            SnackBarHost::showFor(this, auth().error().value_or(QStringLiteral("验证码已发送")));
-    });
+    requestSmsCode(this, m_phone->text().trimmed(), QStringLiteral("请输入正确的手机号"));
 }
 
 void LoginPage::loginWithPhone()

@@ -5,10 +5,10 @@
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 #include "widgets/WordCard.h"
 #include "widgets/WordListParts.h"
@@ -34,10 +34,7 @@ MasteredWordsPage::MasteredWordsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("masteredWordsPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("masteredBody"));

@@ -4,7 +4,7 @@
 #include "pages/phonics/PhonicsList.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
-#include "widgets/AppBar.h"
+#include "widgets/PageFrame.h"
 #include "widgets/UnderlineTabBar.h"
 
 #include <QStackedWidget>
@@ -14,10 +14,7 @@ PhonicsPage::PhonicsPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("phonicsPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_tabs = new UnderlineTabBar(AccentColors::indigo, this);
     m_tabs->setObjectName(QStringLiteral("phonicsTabs"));

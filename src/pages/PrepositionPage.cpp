@@ -2,8 +2,7 @@
 
 #include "pages/preposition/PrepositionBlocks.h"
 #include "providers/preposition/PrepositionGuide.h"
-#include "widgets/AppBar.h"
-#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,16 +11,8 @@ PrepositionPage::PrepositionPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("prepositionPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("prepositionScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("prepositionBlocks"));
     auto *blocks = new QVBoxLayout(list);
@@ -60,7 +51,8 @@ PrepositionPage::PrepositionPage(QWidget *parent)
         blocks->addWidget(widget);
     }
     blocks->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(list, QMargins(16, 0, 16, 8)));
+    QScrollArea *scroll = createPageScroll(list, QMargins(16, 0, 16, 8), this);
+    scroll->setObjectName(QStringLiteral("prepositionScroll"));
     column->addWidget(scroll, 1);
 }
 

@@ -6,10 +6,9 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Labels.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 
 #include <QCheckBox>
@@ -18,27 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int devCodeSnackMs = 10000;
-} // namespace
 
 RegisterPage::RegisterPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("registerPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(QStringLiteral("注册"), this));
+    auto *column = createPageColumn(this, QStringLiteral("注册"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +33,7 @@ RegisterPage::RegisterPage(QWidget *parent)
 
     addAuthHeading(body, content, QStringLiteral("创建账号"));
     body->addSpacing(6);
-    auto *subtitle = authRoleLabel(
+    auto *subtitle = withColorRole(
         createSizedLabel(QStringLiteral("注册后可同步学习数据、参与在线对战"), 14, QFont::Normal, content, true),
         "grey");
     subtitle->setAlignment(Qt::AlignCenter);
@@ -55,21 +42,14 @@ RegisterPage::RegisterPage(QWidget *parent)
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(14);
-    m_phone = createAuthField(QStringLiteral("phoneEdit"), QStringLiteral("phone"), QStringLiteral("手机号（必填）"),
-                              11, content);
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone = createPhoneField(QStringLiteral("手机号（必填）"), content);
     fields->addWidget(m_phone);
 
-    auto *codeRow = new QHBoxLayout;
-    codeRow->setSpacing(12);
-    m_code = createAuthField(QStringLiteral("codeEdit"), QStringLiteral("key"), QStringLiteral("验证码"), 6, content);
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_code));
-    codeRow->addWidget(m_code, 1);
-    m_codeButton = new CodeButton(content);
+    const CodeRow code = createCodeRow(content);
+    m_code = code.field;
+    m_codeButton = code.button;
     connect(m_codeButton, &QPushButton::clicked, this, &RegisterPage::sendCode);
-    codeRow->addWidget(m_codeButton);
-    fields->addLayout(codeRow);
+    fields->addLayout(code.row);
 
     m_username = createAuthField(QStringLiteral("usernameEdit"), QStringLiteral("person"),
                                  QStringLiteral("用户名（可选，2-20个字符）"), 0, content);
@@ -120,8 +100,7 @@ RegisterPage::RegisterPage(QWidget *parent)
     body->addWidget(createLinkRow(QStringLiteral("已有账号？"), toLogin, content));
     body->addStretch(1);
 
-    scroll->setWidget(new MaxWidthContent(content, QMargins(24, 16, 24, 32)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(24, 16, 24, 32), this), 1);
 
     applyColors();
     if (ProviderRegistry::isInstalled())
@@ -144,15 +123,11 @@ void RegisterPage::changeEvent(QEvent *event)
 void RegisterPage::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    for (QLabel *label : findChildren<QLabel *>()) {
-        const QByteArray role = label->property("colorRole").toByteArray();
-        if (role.isEmpty())
-            continue;
-        const QColor color = role == "grey" ? AccentColors::materialGrey
-            : role == "variant"             ? scheme.onSurfaceVariant
-                                            : scheme.onSurface;
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    }
+    applyRoleColors(this, [&scheme](const QByteArray &role) {
+        return role == "grey"   ? AccentColors::materialGrey
+            : role == "variant" ? scheme.onSurfaceVariant
+                                : scheme.onSurface;
+    });
     for (QLineEdit *field : {m_phone, m_code, m_username, m_password, m_confirm})
         styleAuthField(field);
     findChild<QPushButton *>(QStringLiteral("setPasswordText"))
@@ -182,21 +157,7 @@ void RegisterPage::setPasswordSwitch(bool on)
 
 void RegisterPage::sendCode()
 {
-    if (auth().countdown() > 0)
-        return;
-    const QString phone = m_phone->text().trimmed();
-    if (phone.size() != 11) {
-        SnackBarHost::showFor(this, QStringLiteral("手机号格式不正确，请输入11位手机号"));
-        return;
-    }
-    whenFinished(auth().sendSmsCode(phone), this, [this](const QFuture<std::optional<QString>> &future) {
-        const std::optional<QString> devCode = futureFailure(future) ? std::nullopt : future.result();
-        if (devCode)
-            SnackBarHost::showFor(this, QStringLiteral("验证码：") + *devCode + QStringLiteral("（开发模式）"),
-                                  devCodeSnackMs);
-        else
-            SnackBarHost::showFor(this, auth().error().value_or(QStringLiteral("验证码已发送")));
-    });
+    requestSmsCode(this, m_phone->text().trimmed(), QStringLiteral("手机号格式不正确，请输入11位手机号"));
 }
 
 void RegisterPage::registerAccount()

@@ -7,11 +7,12 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
+#include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
@@ -50,16 +51,6 @@ ReviewProvider &reviews()
     return ProviderRegistry::instance().reviewProvider();
 }
 
-QFont scaled(QFont font, qreal scale, QFont::Weight weight = QFont::Normal)
-{
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * scale));
-    font.setWeight(weight);
-    return font;
-}
-
 QString nonEmpty(const std::optional<QString> &text)
 {
     return text && !text->trimmed().isEmpty() ? *text : QString();
@@ -71,10 +62,7 @@ ReviewPage::ReviewPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("reviewPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("reviewBody"));
@@ -133,7 +121,7 @@ QWidget *ReviewPage::buildReview()
     progressRow->addWidget(m_progressBar, 1);
     m_progressText = new QLabel(progress);
     m_progressText->setObjectName(QStringLiteral("progressText"));
-    m_progressText->setFont(scaled(m_progressText->font(), 1.0, QFont::DemiBold));
+    m_progressText->setFont(scaledFont(m_progressText->font(), 1.0, QFont::DemiBold));
     progressRow->addWidget(m_progressText);
     column->addWidget(new MaxWidthContent(progress));
 
@@ -193,7 +181,7 @@ QWidget *ReviewPage::buildWordPanel(QWidget *parent)
     m_phoneticLabel = new QLabel(panel);
     m_phoneticLabel->setObjectName(QStringLiteral("phoneticLabel"));
     m_phoneticLabel->setAlignment(Qt::AlignCenter);
-    m_phoneticLabel->setFont(scaled(m_phoneticLabel->font(), 1.25));
+    m_phoneticLabel->setFont(scaledFont(m_phoneticLabel->font(), 1.25));
     m_phoneticLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_phoneticLabel);
 
@@ -211,7 +199,7 @@ QWidget *ReviewPage::buildWordPanel(QWidget *parent)
     m_definitionLabel->setAlignment(Qt::AlignCenter);
     m_definitionLabel->setWordWrap(true);
     m_definitionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_definitionLabel->setFont(scaled(m_definitionLabel->font(), 1.15));
+    m_definitionLabel->setFont(scaledFont(m_definitionLabel->font(), 1.15));
     boxColumn->addWidget(m_definitionLabel);
     column->addWidget(definitionBox);
     return panel;
@@ -226,7 +214,7 @@ QWidget *ReviewPage::buildRatingPanel(QWidget *parent)
     column->setSpacing(14);
     auto *heading = new QLabel(QStringLiteral("记忆程度"), panel);
     heading->setObjectName(QStringLiteral("ratingTitle"));
-    heading->setFont(scaled(heading->font(), 1.1, QFont::Bold));
+    heading->setFont(scaledFont(heading->font(), 1.1, QFont::Bold));
     column->addWidget(heading);
 
     auto *row = new QHBoxLayout;
@@ -268,17 +256,17 @@ QWidget *ReviewPage::buildFinished()
     auto *cheer = new QLabel(QStringLiteral("太棒了！"), finished);
     cheer->setObjectName(QStringLiteral("finishedTitle"));
     cheer->setAlignment(Qt::AlignCenter);
-    cheer->setFont(scaled(cheer->font(), 1.7, QFont::Bold));
+    cheer->setFont(scaledFont(cheer->font(), 1.7, QFont::Bold));
     column->addWidget(cheer);
     auto *none = new QLabel(QStringLiteral("今天没有需要复习的单词"), finished);
     none->setObjectName(QStringLiteral("finishedText"));
     none->setAlignment(Qt::AlignCenter);
-    none->setFont(scaled(none->font(), 1.1));
+    none->setFont(scaledFont(none->font(), 1.1));
     column->addWidget(none);
     auto *hint = new QLabel(QStringLiteral("学新单词后会自动加入复习计划"), finished);
     hint->setObjectName(QStringLiteral("finishedHint"));
     hint->setAlignment(Qt::AlignCenter);
-    hint->setFont(scaled(hint->font(), 0.9));
+    hint->setFont(scaledFont(hint->font(), 0.9));
     column->addWidget(hint);
     column->addStretch(1);
     return finished;
@@ -367,12 +355,8 @@ void ReviewPage::applyStyle()
                                                 " QProgressBar::chunk { background: %2; border-radius: 3px; }")
                                      .arg(scheme.surfaceContainerHighest.name(), AccentColors::indigo.name()));
     m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
-    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator"))) {
-        spinner->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                              " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                                   .arg(AppColors::withOpacity(AccentColors::indigo, 0.2).name(QColor::HexArgb),
-                                        AccentColors::indigo.name()));
-    }
+    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("loadingIndicator")))
+        tintLoadingBar(spinner, AccentColors::indigo);
     m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox")))

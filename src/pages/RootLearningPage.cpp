@@ -6,8 +6,8 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
-#include "widgets/AppBar.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PageFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,12 +72,7 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     , m_random(seed)
 {
     setObjectName(QStringLiteral("rootLearningPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(QStringLiteral("词根 ") + m_root.root(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, QStringLiteral("词根 ") + m_root.root(), PageTitle::centred);
 
     m_tabs = new QStackedWidget(this);
     column->addWidget(m_tabs, 1);

@@ -10,10 +10,10 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QDebug>
@@ -59,12 +59,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("rootsBrowsePage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     auto *controls = new QVBoxLayout;
     controls->setContentsMargins(16, 8, 16, 4);

@@ -6,8 +6,8 @@
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
-#include "widgets/AppBar.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/UnderlineTabBar.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -48,10 +48,7 @@ RussianPage::RussianPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("russianPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(title(), this));
+    auto *column = createPageColumn(this, title());
 
     m_tabs = new UnderlineTabBar(AccentColors::indigo, this);
     m_tabs->setObjectName(QStringLiteral("russianTabs"));

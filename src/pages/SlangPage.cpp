@@ -10,12 +10,12 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
 #include "widgets/SlangCard.h"
 
@@ -61,12 +61,7 @@ SlangPage::SlangPage(QWidget *parent)
     , m_provider(ProviderRegistry::instance().slangProvider())
 {
     setObjectName(QStringLiteral("slangPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new AppBar(title(), this);
-    bar->setTitleCentered(true);
-    column->addWidget(bar);
+    auto *column = createPageColumn(this, title(), PageTitle::centred);
 
     auto *searchCard = new Card(this);
     searchCard->setObjectName(QStringLiteral("searchBox"));

@@ -5,12 +5,11 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
-#include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
-#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,20 +42,12 @@ UpdateCheckPage::UpdateCheckPage(UrlOpener *opener, QWidget *parent)
     , m_opener(opener ? opener : &DesktopUrlOpener::instance())
 {
     setObjectName(QStringLiteral("updateCheckPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AppBar(QStringLiteral("版本更新"), this));
+    auto *column = createPageColumn(this, QStringLiteral("版本更新"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(16, 24, 16, 24)));
-    column->addWidget(scroll, 1);
+    column->addWidget(createPageScroll(content, QMargins(16, 24, 16, 24), this), 1);
 
     doCheck();
 }

@@ -56,3 +56,28 @@ QString clampToLines(const QFont &font, const QString &text, int lines, int widt
     }
     return kept.join(QLatin1Char('\n'));
 }
+
+QFont scaledFont(QFont font, qreal scale, QFont::Weight weight)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * scale));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel *withColorRole(QLabel *label, const char *role)
+{
+    label->setProperty("colorRole", QByteArray(role));
+    return label;
+}
+
+void applyRoleColors(QWidget *root, const std::function<QColor(const QByteArray &role)> &colorOf)
+{
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        const QByteArray role = label->property("colorRole").toByteArray();
+        if (!role.isEmpty())
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(colorOf(role).name()));
+    }
+}

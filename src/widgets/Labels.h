@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 
+#include <functional>
+
+class QByteArray;
 class QLabel;
 class QString;
 class QWidget;
@@ -25,3 +29,15 @@ QLabel *createNamedLabel(const QString &name, const QString &text, int pixelSize
 // last one cut with an ellipsis when text is left over. Line breaks in the
 // text count as spaces.
 QString clampToLines(const QFont &font, const QString &text, int lines, int width);
+
+// `font` at `scale` times its size (in points or in pixels, whichever it is
+// given in) and at `weight`.
+QFont scaledFont(QFont font, qreal scale, QFont::Weight weight = QFont::Normal);
+
+// Marks `label` to be drawn in a colour role of its page ("onSurface",
+// "variant" …) and returns it; the page colours marked labels with
+// applyRoleColors whenever its palette changes.
+QLabel *withColorRole(QLabel *label, const char *role);
+// Gives every label under `root` marked by withColorRole the text colour
+// `colorOf` names for its role.
+void applyRoleColors(QWidget *root, const std::function<QColor(const QByteArray &role)> &colorOf);

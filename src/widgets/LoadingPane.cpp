@@ -1,5 +1,7 @@
 #include "widgets/LoadingPane.h"
 
+#include "theme/AppColors.h"
+
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -20,4 +22,11 @@ QWidget *createLoadingPane(QWidget *parent)
     auto *column = new QVBoxLayout(pane);
     column->addWidget(createLoadingBar(pane), 0, Qt::AlignCenter);
     return pane;
+}
+
+void tintLoadingBar(QProgressBar *bar, const QColor &accent)
+{
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                      " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                           .arg(AppColors::withOpacity(accent, 0.2).name(QColor::HexArgb), accent.name()));
 }

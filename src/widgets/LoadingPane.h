@@ -1,5 +1,6 @@
 #pragma once
 
+class QColor;
 class QProgressBar;
 class QWidget;
 
@@ -8,3 +9,5 @@ class QWidget;
 QProgressBar *createLoadingBar(QWidget *parent);
 // A pane with that bar in its centre, for the loading slot of a page's body.
 QWidget *createLoadingPane(QWidget *parent);
+// Draws the bar in `accent` over a track of the accent at a fifth of its strength.
+void tintLoadingBar(QProgressBar *bar, const QColor &accent);

@@ -9,6 +9,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
@@ -47,16 +48,6 @@ QString toneName(Tone tone)
         break;
     }
     return QStringLiteral("normal");
-}
-
-QFont scaledFont(QFont font, qreal scale, QFont::Weight weight = QFont::Normal)
-{
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * scale));
-    font.setWeight(weight);
-    return font;
 }
 
 QLabel *textLabel(const QString &name, const QString &text, Tone tone = Tone::Normal, qreal scale = 1.0,

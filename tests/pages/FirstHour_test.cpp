@@ -616,7 +616,9 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     ProfileRow *syncRow = profile->row(QStringLiteral("syncRow"));
     ASSERT_NE(syncRow, nullptr);
     QTest::mouseClick(syncRow, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server.uploadCount() == uploadsBefore + 1; }));
+    // The upload the data changes scheduled (3 s after the last one) may
+    // land beside the manual one; both send the whole state.
+    ASSERT_TRUE(waitUntil([&] { return server.uploadCount() > uploadsBefore; }));
     ASSERT_TRUE(waitUntil([&] { return !sync.isSyncing(); }));
     EXPECT_TRUE(syncRow->subtitle().startsWith(QStringLiteral("上次同步: "))) << syncRow->subtitle().toStdString();
     EXPECT_FALSE(sync.lastError().has_value());
@@ -672,7 +674,7 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
     syncRow = profile->row(QStringLiteral("syncRow"));
     const int uploadsAfterRestart = server.uploadCount();
     QTest::mouseClick(syncRow, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server.uploadCount() == uploadsAfterRestart + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.uploadCount() > uploadsAfterRestart; }));
     ASSERT_TRUE(waitUntil([&] { return !ProviderRegistry::instance().syncProvider().isSyncing(); }));
     EXPECT_EQ(server.kind(QStringLiteral("word_progress")).keys(), serverWords.keys());
     EXPECT_EQ(server.kind(QStringLiteral("review_items")).size(), serverReviews.size());

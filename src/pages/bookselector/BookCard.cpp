@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -15,16 +16,6 @@ namespace {
 constexpr qreal kRadius = 14;
 constexpr int kShadow = 4;
 constexpr int kPad = 10;
-
-QFont sized(QFont font, qreal scale, QFont::Weight weight)
-{
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * scale));
-    font.setWeight(weight);
-    return font;
-}
 } // namespace
 
 BookCard::BookCard(const BookItem &book, QWidget *parent)
@@ -101,9 +92,9 @@ void BookCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
     }
 
-    const QFont nameFont = sized(font(), 1.0, QFont::Bold);
-    const QFont descriptionFont = sized(font(), 0.8, QFont::Normal);
-    const QFont chipFont = sized(font(), 0.78, QFont::DemiBold);
+    const QFont nameFont = scaledFont(font(), 1.0, QFont::Bold);
+    const QFont descriptionFont = scaledFont(font(), 0.8, QFont::Normal);
+    const QFont chipFont = scaledFont(font(), 0.78, QFont::DemiBold);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF descriptionMetrics(descriptionFont);
     const QFontMetricsF chipMetrics(chipFont);

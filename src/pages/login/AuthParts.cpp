@@ -1,13 +1,16 @@
 #include "pages/login/AuthParts.h"
 
 #include "providers/AppProvider.h"
+#include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "utils/FutureWatch.h"
 #include "widgets/AppLogo.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/SnackBar.h"
 
 #include <QAction>
 #include <QEvent>
@@ -15,13 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-QLabel *authRoleLabel(QLabel *label, const char *role)
-{
-    label->setProperty("colorRole", QByteArray(role));
-    return label;
-}
+namespace {
+constexpr int devCodeSnackMs = 10000;
+} // namespace
 
 QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title)
 {
@@ -32,7 +34,7 @@ QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title
     body->addSpacing(8);
     body->addWidget(logo, 0, Qt::AlignHCenter);
     body->addSpacing(12);
-    QLabel *heading = authRoleLabel(createSizedLabel(title, 24, QFont::Bold, content), "onSurface");
+    QLabel *heading = withColorRole(createSizedLabel(title, 24, QFont::Bold, content), "onSurface");
     heading->setAlignment(Qt::AlignCenter);
     body->addWidget(heading);
     return heading;
@@ -154,6 +156,48 @@ void styleAuthField(QLineEdit *field)
                                   scheme.outlineVariant.name(), AccentColors::indigo.name()));
 }
 
+QLineEdit *createPhoneField(const QString &hint, QWidget *parent)
+{
+    QLineEdit *field = createAuthField(QStringLiteral("phoneEdit"), QStringLiteral("phone"), hint, 11, parent);
+    field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    return field;
+}
+
+CodeRow createCodeRow(QWidget *parent)
+{
+    CodeRow code;
+    code.row = new QHBoxLayout;
+    code.row->setSpacing(12);
+    code.field = createAuthField(QStringLiteral("codeEdit"), QStringLiteral("key"), QStringLiteral("验证码"), 6,
+                                 parent);
+    code.field->setInputMethodHints(Qt::ImhDigitsOnly);
+    code.field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), code.field));
+    code.row->addWidget(code.field, 1);
+    code.button = new CodeButton(parent);
+    code.row->addWidget(code.button);
+    return code;
+}
+
+void requestSmsCode(QWidget *page, const QString &phone, const QString &badNumberText)
+{
+    AuthProvider &auth = ProviderRegistry::instance().authProvider();
+    if (auth.countdown() > 0)
+        return;
+    if (phone.size() != 11) {
+        SnackBarHost::showFor(page, badNumberText);
+        return;
+    }
+    whenFinished(auth.sendSmsCode(phone), page, [page](const QFuture<std::optional<QString>> &future) {
+        const std::optional<QString> devCode = futureFailure(future) ? std::nullopt : future.result();
+        if (devCode)
+            SnackBarHost::showFor(page, QStringLiteral("验证码：") + *devCode + QStringLiteral("（开发模式）"),
+                                  devCodeSnackMs);
+        else
+            SnackBarHost::showFor(
+                page, ProviderRegistry::instance().authProvider().error().value_or(QStringLiteral("验证码已发送")));
+    });
+}
+
 QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *link = new QPushButton(text, parent);
@@ -175,9 +219,7 @@ QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
-    auto *label = createSizedLabel(prompt, 14, QFont::Normal, row);
-    label->setProperty("colorRole", QByteArray("variant"));
-    layout->addWidget(label);
+    layout->addWidget(withColorRole(createSizedLabel(prompt, 14, QFont::Normal, row), "variant"));
     link->setParent(row);
     layout->addWidget(link);
     layout->addStretch(1);

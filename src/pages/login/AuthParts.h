@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BusyRing;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -18,10 +19,6 @@ inline constexpr QRgb weChatGreen = 0xFF07C160;
 inline constexpr QRgb logBackground = 0xFF1E1E1E;
 inline constexpr QRgb logText = 0xFF00FF88;
 } // namespace AuthColors
-
-// Marks `label` to take its text colour from a scheme role ("onSurface",
-// "variant" …) and returns it.
-QLabel *authRoleLabel(QLabel *label, const char *role);
 
 // The top of the sign-in and register pages: the logo (the dark one when the
 // learner chose it) over a centred 24 px bold title. Returns the title.
@@ -70,6 +67,23 @@ QLineEdit *createAuthField(const QString &objectName, const QString &iconName, c
                            QWidget *parent);
 // Re-tints the field's icons and frame after a theme change.
 void styleAuthField(QLineEdit *field);
+// The phone number field: at most eleven characters, typed on a dial pad where there is one.
+QLineEdit *createPhoneField(const QString &hint, QWidget *parent);
+
+// The code field (digits only, at most six) beside the orange code button.
+struct CodeRow
+{
+    QHBoxLayout *row = nullptr;
+    QLineEdit *field = nullptr;
+    CodeButton *button = nullptr;
+};
+CodeRow createCodeRow(QWidget *parent);
+
+// Asks AuthProvider for a sign-in code for `phone`, unless a countdown still
+// runs; a number that is not eleven characters long gets `badNumberText`
+// instead. The answer is a snack on `page`: the code itself in development
+// mode, else the provider's error or "验证码已发送".
+void requestSmsCode(QWidget *page, const QString &phone, const QString &badNumberText);
 // A centred line: `prompt` in the variant colour and a text button in the accent colour.
 QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent);
 QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent);
