@@ -9,6 +9,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
@@ -73,14 +74,6 @@ QLabel *textLabel(const QString &name, const QString &text, Tone tone = Tone::No
     return label;
 }
 
-QLabel *iconLabel(const QString &icon, const QColor &color, int size = kIconSize)
-{
-    auto *label = new QLabel;
-    label->setPixmap(MaterialIcons::pixmap(icon, color, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
 QString cssColor(const QColor &color)
 {
     return color.name(QColor::HexRgb);
@@ -115,7 +108,7 @@ QWidget *headingRow(const QString &icon, const QString &text, const ColorScheme 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (!icon.isEmpty())
-        layout->addWidget(iconLabel(icon, scheme.primary));
+        layout->addWidget(createIconLabel(icon, scheme.primary, kIconSize));
     if (!text.isEmpty())
         layout->addWidget(textLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
     layout->addStretch(1);
@@ -506,7 +499,7 @@ QWidget *WordCard::buildMnemonic()
     Block block = makeBlock(QStringLiteral("mnemonicBlock"));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(iconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
+    row->addWidget(createIconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
     row->addWidget(textLabel(QStringLiteral("mnemonicText"), m_word.detail->mnemonic.value_or(QString())), 1);
     block.column->addLayout(row);
     return block.surface;
@@ -547,12 +540,12 @@ QWidget *WordCard::buildExamQuestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(6, 6, 6, 6);
     headerRow->setSpacing(6);
-    headerRow->addWidget(iconLabel(QStringLiteral("quiz"), scheme.primary));
+    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kIconSize));
     headerRow->addWidget(
         textLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
-    m_examArrow = iconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                            scheme.onSurfaceVariant, 22);
+    m_examArrow = createIconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                  scheme.onSurfaceVariant, 22);
     m_examArrow->setObjectName(QStringLiteral("examArrow"));
     m_examArrow->setProperty("expanded", m_examExpanded);
     headerRow->addWidget(m_examArrow);
@@ -588,7 +581,7 @@ QWidget *WordCard::buildExamQuestions()
                                    isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
-                QLabel *mark = iconLabel(QStringLiteral("check_circle"), WordCardColors::rightAnswer(), 20);
+                QLabel *mark = createIconLabel(QStringLiteral("check_circle"), WordCardColors::rightAnswer(), 20);
                 mark->setObjectName(QStringLiteral("rightMark"));
                 row->addWidget(mark, 0, Qt::AlignVCenter);
             }

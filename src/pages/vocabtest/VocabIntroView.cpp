@@ -4,25 +4,13 @@
 #include "providers/vocabtest/VocabTestText.h"
 #include "services/VocabTestService.h"
 #include "theme/AppColors.h"
-#include "widgets/MaterialIcons.h"
+#include "widgets/Labels.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *iconLabel(const QString &name, const QColor &color, int size)
-{
-    auto *label = new QLabel;
-    label->setPixmap(MaterialIcons::pixmap(name, color, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-} // namespace
 
 VocabIntroView::VocabIntroView(const std::optional<VocabTestResult> &previous, const std::optional<QString> &chosenId,
                                QWidget *parent)
@@ -79,7 +67,7 @@ QWidget *VocabIntroView::buildHeader()
     badge->setFixedSize(44, 44);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(0, 0, 0, 0);
-    badgeRow->addWidget(iconLabel(QStringLiteral("speed"), VocabTestText::indigo, 26), 0, Qt::AlignCenter);
+    badgeRow->addWidget(createIconLabel(QStringLiteral("speed"), VocabTestText::indigo, 26), 0, Qt::AlignCenter);
     row->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -108,7 +96,7 @@ QWidget *VocabIntroView::buildHowTo()
     column->setSpacing(6);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(iconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
+    titleRow->addWidget(createIconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
     auto *title = new QLabel(QStringLiteral("怎么测"));
     title->setObjectName(QStringLiteral("howToTitle"));
     QFont titleFont = title->font();
