@@ -2,9 +2,10 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Easing.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
-#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -15,7 +16,6 @@
 #include <QPropertyAnimation>
 #include <QRadialGradient>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -34,22 +34,6 @@ constexpr int kHeadingSize = 18;
 constexpr int kTitleSize = 24;
 constexpr int kDescriptionSize = 15;
 
-// The CSS "ease-in" curve.
-QEasingCurve easeIn()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
-    return curve;
-}
-
-QEasingCurve elasticOut()
-{
-    QEasingCurve curve(QEasingCurve::OutElastic);
-    curve.setAmplitude(1.0);
-    curve.setPeriod(0.4);
-    return curve;
-}
-
 QString heading()
 {
     return QStringLiteral("成就解锁!");
@@ -59,12 +43,10 @@ QString heading()
 
 AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementDefinition &definition,
                                                UnlockSheetTimings timings)
-    : QWidget(host)
-    , m_host(host)
+    : HostOverlay(host)
     , m_definition(definition)
 {
     setObjectName(QStringLiteral("achievementUnlockSheet"));
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(heading() + QLatin1Char(' ') + definition.title);
 
     m_entrance = new QParallelAnimationGroup(this);
@@ -72,12 +54,12 @@ AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementD
     scale->setDuration(int(timings.animation.count()));
     scale->setStartValue(0.0);
     scale->setEndValue(1.0);
-    scale->setEasingCurve(elasticOut());
+    scale->setEasingCurve(Easing::elasticOut());
     auto *fade = new QPropertyAnimation(this, "cardOpacity", m_entrance);
     fade->setDuration(int(timings.animation.count()));
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    fade->setEasingCurve(easeIn());
+    fade->setEasingCurve(Easing::easeIn());
     m_entrance->addAnimation(scale);
     m_entrance->addAnimation(fade);
 
@@ -86,7 +68,6 @@ AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementD
     m_closeTimer->setInterval(timings.closeAfter);
     connect(m_closeTimer, &QTimer::timeout, this, &AchievementUnlockSheet::dismiss);
 
-    host->installEventFilter(this);
     place();
     m_entrance->start();
     m_closeTimer->start();
@@ -97,9 +78,7 @@ AchievementUnlockSheet *showAchievementUnlockDialog(QWidget *host, const Achieve
 {
     auto *sheet = new AchievementUnlockSheet(host, definition, timings);
     QObject::connect(sheet, &AchievementUnlockSheet::closed, sheet, &QObject::deleteLater);
-    sheet->show();
-    sheet->raise();
-    sheet->setFocus();
+    sheet->present();
     return sheet;
 }
 
@@ -131,18 +110,9 @@ void AchievementUnlockSheet::dismiss()
     emit closed();
 }
 
-void AchievementUnlockSheet::place()
-{
-    if (m_host)
-        setGeometry(m_host->rect());
-}
-
 QFont AchievementUnlockSheet::font(int pixelSize, bool bold) const
 {
-    QFont f = QWidget::font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return sizedFont(QWidget::font(), pixelSize, bold ? QFont::Bold : QFont::Normal);
 }
 
 qreal AchievementUnlockSheet::cardHeight() const
@@ -235,13 +205,6 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
 }
 
-bool AchievementUnlockSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
 void AchievementUnlockSheet::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -255,9 +218,4 @@ void AchievementUnlockSheet::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (event->key() == Qt::Key_Escape)
         dismiss();
-}
-
-void AchievementUnlockSheet::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
 }

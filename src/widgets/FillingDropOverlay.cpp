@@ -1,20 +1,20 @@
 #include "widgets/FillingDropOverlay.h"
 
 #include "theme/AppColors.h"
+#include "widgets/Easing.h"
 #include "widgets/FillingViews.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/OnceFuture.h"
 #include "widgets/SoftShadow.h"
 
 #include <QDebug>
-#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -31,20 +31,6 @@ constexpr qreal kPadTop = 18;
 constexpr qreal kPadBottom = 20;
 constexpr qreal kFireSize = 15;
 
-QEasingCurve easeOutBack()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.175, 0.885), QPointF(0.32, 1.275), QPointF(1, 1));
-    return curve;
-}
-
-QEasingCurve easeInCubic()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.55, 0.055), QPointF(0.675, 0.19), QPointF(1, 1));
-    return curve;
-}
-
 // `curve` over the part of the run from `begin` to `end`.
 qreal interval(const QEasingCurve &curve, qreal t, qreal begin, qreal end)
 {
@@ -59,13 +45,11 @@ qreal interval(const QEasingCurve &curve, qreal t, qreal begin, qreal end)
 } // namespace
 
 FillingDropScene::FillingDropScene(QWidget *host, FillingType type, int layerNo, std::chrono::milliseconds duration)
-    : QWidget(host)
-    , m_host(host)
+    : HostOverlay(host)
     , m_type(type)
     , m_layerNo(layerNo)
 {
     setObjectName(QStringLiteral("fillingDropScene"));
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(pillText() + QLatin1Char(' ') + nameZhText());
 
     m_animation = new QVariantAnimation(this);
@@ -86,8 +70,6 @@ FillingDropScene::FillingDropScene(QWidget *host, FillingType type, int layerNo,
         update();
     });
 
-    if (host)
-        host->installEventFilter(this);
     place();
     m_barrier->setStartValue(0.0);
     m_barrier->setEndValue(1.0);
@@ -122,13 +104,13 @@ QString FillingDropScene::footerText()
 
 qreal FillingDropScene::appearAt(qreal t)
 {
-    static const QEasingCurve curve = easeOutBack();
+    static const QEasingCurve curve = Easing::easeOutBack();
     return interval(curve, t, 0.0, 0.2);
 }
 
 qreal FillingDropScene::dropAt(qreal t)
 {
-    static const QEasingCurve curve = easeInCubic();
+    static const QEasingCurve curve = Easing::easeInCubic();
     return interval(curve, t, 0.66, 1.0);
 }
 
@@ -179,25 +161,9 @@ void FillingDropScene::close()
     m_barrier->start();
 }
 
-void FillingDropScene::place()
-{
-    if (m_host)
-        setGeometry(m_host->rect());
-}
-
-bool FillingDropScene::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
 QFont FillingDropScene::font(int pixelSize, QFont::Weight weight) const
 {
-    QFont f = QWidget::font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
+    return sizedFont(QWidget::font(), pixelSize, weight);
 }
 
 qreal FillingDropScene::cardHeight() const
@@ -318,11 +284,6 @@ void FillingDropScene::keyPressEvent(QKeyEvent *event)
         close();
 }
 
-void FillingDropScene::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-}
-
 QFuture<void> FillingDropOverlay::play(QWidget *host, FillingType type, int layerNo, std::chrono::milliseconds duration)
 {
     OnceFuture<void> done;
@@ -334,8 +295,6 @@ QFuture<void> FillingDropOverlay::play(QWidget *host, FillingType type, int laye
     auto *scene = new FillingDropScene(host, type, layerNo, duration);
     QObject::connect(scene, &FillingDropScene::closed, scene, [done] { done.complete(); });
     done.completeWhenDestroyed(scene);
-    scene->show();
-    scene->raise();
-    scene->setFocus();
+    scene->present();
     return done.future();
 }
