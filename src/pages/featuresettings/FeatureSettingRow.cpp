@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/NavRow.h"
 #include "widgets/ToggleSwitch.h"
 
 #include <QHBoxLayout>
@@ -67,19 +68,9 @@ void FeatureSettingRow::paintEvent(QPaintEvent *)
     titleFont.setWeight(QFont::DemiBold);
     QFont subtitleFont = font();
     subtitleFont.setPixelSize(12);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF subtitleMetrics(subtitleFont);
     const qreal left = tile.right() + 14;
     const qreal textWidth = m_switch->geometry().left() - 12 - left;
-    const qreal gap = 3;
-    qreal top = box.center().y() - (titleMetrics.height() + gap + subtitleMetrics.height()) / 2;
-    painter.setFont(titleFont);
-    painter.setPen(m_visible ? scheme.onSurface : scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_feature.title, Qt::ElideRight, textWidth));
-    top += titleMetrics.height() + gap;
-    painter.setFont(subtitleFont);
-    painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(m_feature.subtitle, Qt::ElideRight, textWidth));
+    paintRowTitles(painter, left, textWidth, box.center().y(),
+                   {m_feature.title, m_feature.subtitle, titleFont, subtitleFont,
+                    m_visible ? scheme.onSurface : scheme.onSurfaceVariant, scheme.onSurfaceVariant});
 }

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/NavRow.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -157,18 +158,8 @@ void ShortcutRow::paintEvent(QPaintEvent *)
     labelFont.setWeight(QFont::DemiBold);
     QFont subFont = font();
     subFont.setPixelSize(12);
-    const QFontMetricsF labelMetrics(labelFont);
-    const QFontMetricsF subMetrics(subFont);
-    qreal top = box.center().y() - (labelMetrics.height() + 2 + subMetrics.height()) / 2;
-    painter.setFont(labelFont);
-    painter.setPen(scheme.onSurface);
-    painter.drawText(QRectF(left, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     labelMetrics.elidedText(text(), Qt::ElideRight, textWidth));
-    top += labelMetrics.height() + 2;
-    painter.setFont(subFont);
-    painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, subMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subMetrics.elidedText(subtitle(), Qt::ElideRight, textWidth));
+    paintRowTitles(painter, left, textWidth, box.center().y(),
+                   {text(), subtitle(), labelFont, subFont, scheme.onSurface, scheme.onSurfaceVariant, 2});
 
     QPainterPath chipPath;
     chipPath.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
