@@ -1,15 +1,12 @@
 #include "widgets/AchievementUnlockSheet.h"
 
 #include "theme/AppColors.h"
-#include "theme/AppTheme.h"
 #include "widgets/Easing.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
@@ -23,7 +20,6 @@ namespace {
 
 const QColor kCardTop(0xFF1E1B4B);
 const QColor kCardBottom(0xFF312E81);
-constexpr qreal kScrimOpacity = 0.32;
 constexpr qreal kRadius = 24;
 constexpr qreal kPadding = 28;
 constexpr qreal kBottomMargin = 32;
@@ -110,17 +106,12 @@ void AchievementUnlockSheet::dismiss()
     emit closed();
 }
 
-QFont AchievementUnlockSheet::font(int pixelSize, bool bold) const
-{
-    return sizedFont(QWidget::font(), pixelSize, bold ? QFont::Bold : QFont::Normal);
-}
-
 qreal AchievementUnlockSheet::cardHeight() const
 {
     const qreal textWidth = cardWidth - 2 * kPadding;
-    const QFontMetricsF heading(font(kHeadingSize, true));
-    const QFontMetricsF title(font(kTitleSize, true));
-    const QFontMetricsF description(font(kDescriptionSize, false));
+    const QFontMetricsF heading(sizedFont(font(), kHeadingSize, QFont::Bold));
+    const QFontMetricsF title(sizedFont(font(), kTitleSize, QFont::Bold));
+    const QFontMetricsF description(sizedFont(font(), kDescriptionSize));
     const QRectF descriptionBox = description.boundingRect(
         QRectF(0, 0, textWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_definition.description);
     return kPadding + kTrophy + 8 + heading.height() + 20 + kBadge + 20 + title.height() + 8 + descriptionBox.height()
@@ -138,8 +129,7 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
-    painter.fillRect(rect(), AppColors::withOpacity(scheme.scrim, kScrimOpacity * m_opacity));
+    paintScrim(painter, scrimOpacity * m_opacity);
     if (m_scale <= 0)
         return;
 
@@ -170,7 +160,7 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     y += kTrophy + 8;
 
     painter.setPen(AccentColors::yellow);
-    painter.setFont(font(kHeadingSize, true));
+    painter.setFont(sizedFont(font(), kHeadingSize, QFont::Bold));
     const qreal headingHeight = QFontMetricsF(painter.font()).height();
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, headingHeight), Qt::AlignCenter, heading());
     y += headingHeight + 20;
@@ -194,28 +184,24 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     y += kBadge + 20;
 
     painter.setPen(Qt::white);
-    painter.setFont(font(kTitleSize, true));
+    painter.setFont(sizedFont(font(), kTitleSize, QFont::Bold));
     const qreal titleHeight = QFontMetricsF(painter.font()).height();
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, titleHeight), Qt::AlignCenter, m_definition.title);
     y += titleHeight + 8;
 
     painter.setPen(AppColors::withOpacity(Qt::white, 0.72));
-    painter.setFont(font(kDescriptionSize, false));
+    painter.setFont(sizedFont(font(), kDescriptionSize));
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, card.bottom() - kPadding - y),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
 }
 
-void AchievementUnlockSheet::mousePressEvent(QMouseEvent *event)
+void AchievementUnlockSheet::dismissRequested()
 {
-    event->accept();
-    // A press on the card keeps it; one on the scrim dismisses the sheet.
-    if (!cardRect().contains(event->position()))
-        dismiss();
+    dismiss();
 }
 
-void AchievementUnlockSheet::keyPressEvent(QKeyEvent *event)
+bool AchievementUnlockSheet::keepsPress(const QPointF &position) const
 {
-    event->accept();
-    if (event->key() == Qt::Key_Escape)
-        dismiss();
+    // A press on the card keeps it; one on the scrim dismisses the sheet.
+    return cardRect().contains(position);
 }

@@ -49,12 +49,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismissRequested() override;
+    bool keepsPress(const QPointF &position) const override;
 
 private:
     qreal cardHeight() const;
-    QFont font(int pixelSize, bool bold) const;
 
     AchievementDefinition m_definition;
     QParallelAnimationGroup *m_entrance = nullptr;

@@ -1,11 +1,7 @@
 #include "widgets/BottomSheet.h"
 
-#include "theme/AppColors.h"
-#include "theme/AppTheme.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +13,6 @@
 namespace {
 constexpr int kHandleAreaHeight = 24;
 constexpr QSize kHandleSize(32, 4);
-constexpr double kScrimOpacity = 0.32;
 } // namespace
 
 BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction, BottomSheetLimits limits)
@@ -187,29 +182,18 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 void BottomSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppColors::withOpacity(AppTheme::schemeFor(this).scrim, kScrimOpacity));
+    paintScrim(painter, scrimOpacity);
 }
 
-void BottomSheet::mousePressEvent(QMouseEvent *event)
+void BottomSheet::dismissRequested()
 {
-    // Presses inside the sheet are taken by its children; what arrives here hit the scrim.
-    if (!m_surface->geometry().contains(event->position().toPoint())) {
-        event->accept();
-        dismiss();
-        return;
-    }
-    event->accept();
+    dismiss();
 }
 
-void BottomSheet::keyPressEvent(QKeyEvent *event)
+bool BottomSheet::keepsPress(const QPointF &position) const
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        dismiss();
-        return;
-    }
-    // Modal: keys the sheet's content leaves alone stop here, not on the page below.
-    event->accept();
+    // A press on the sheet's surface that its children left alone; the rest hit the scrim.
+    return m_surface->geometry().contains(position.toPoint());
 }
 
 SheetScrollArea::SheetScrollArea(QWidget *content, QWidget *parent)

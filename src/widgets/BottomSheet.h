@@ -62,8 +62,8 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismissRequested() override;
+    bool keepsPress(const QPointF &position) const override;
 
 private:
     void place() override;

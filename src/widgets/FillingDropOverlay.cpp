@@ -10,8 +10,6 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -161,17 +159,12 @@ void FillingDropScene::close()
     m_barrier->start();
 }
 
-QFont FillingDropScene::font(int pixelSize, QFont::Weight weight) const
-{
-    return sizedFont(QWidget::font(), pixelSize, weight);
-}
-
 qreal FillingDropScene::cardHeight() const
 {
-    const QFontMetricsF pill(font(12, QFont::DemiBold));
-    const QFontMetricsF zh(font(20, QFont::Bold));
-    const QFontMetricsF en(font(13, QFont::Normal));
-    const QFontMetricsF small(font(12, QFont::DemiBold));
+    const QFontMetricsF pill(sizedFont(font(), 12, QFont::DemiBold));
+    const QFontMetricsF zh(sizedFont(font(), 20, QFont::Bold));
+    const QFontMetricsF en(sizedFont(font(), 13));
+    const QFontMetricsF small(sizedFont(font(), 12, QFont::DemiBold));
     return kPadTop + pill.height() + 8 + 14 + pictureSide + 12 + zh.height() + 3 + en.height() + 10
         + std::max(kFireSize, small.height()) + 10 + small.height() + kPadBottom;
 }
@@ -209,7 +202,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     qreal y = card.top() + kPadTop;
 
     // The pill with the layer's number.
-    const QFont pillFont = font(12, QFont::DemiBold);
+    const QFont pillFont = sizedFont(font(), 12, QFont::DemiBold);
     const QFontMetricsF pill(pillFont);
     const QRectF pillBox(centreX - (pill.horizontalAdvance(pillText()) + 20) / 2, y,
                          pill.horizontalAdvance(pillText()) + 20, pill.height() + 8);
@@ -236,14 +229,14 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.restore();
     y += pictureSide + 12;
 
-    const QFont zhFont = font(20, QFont::Bold);
+    const QFont zhFont = sizedFont(font(), 20, QFont::Bold);
     const QFontMetricsF zh(zhFont);
     painter.setFont(zhFont);
     painter.setPen(kNameZh);
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, zh.height()), Qt::AlignCenter, nameZhText());
     y += zh.height() + 3;
 
-    QFont enFont = font(13, QFont::Normal);
+    QFont enFont = sizedFont(font(), 13);
     enFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     const QFontMetricsF en(enFont);
     painter.setFont(enFont);
@@ -251,7 +244,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, en.height()), Qt::AlignCenter, nameEnText());
     y += en.height() + 10;
 
-    const QFont smallFont = font(12, QFont::DemiBold);
+    const QFont smallFont = sizedFont(font(), 12, QFont::DemiBold);
     const QFontMetricsF small(smallFont);
     const qreal rowHeight = std::max(kFireSize, small.height());
     const qreal rowWidth = kFireSize + 4 + small.horizontalAdvance(kcalText());
@@ -264,24 +257,20 @@ void FillingDropScene::paintEvent(QPaintEvent *)
                      kcalText());
     y += rowHeight + 10;
 
-    painter.setFont(font(12, QFont::Normal));
+    painter.setFont(sizedFont(font(), 12));
     painter.setPen(AccentColors::materialGrey);
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, small.height()), Qt::AlignCenter, footerText());
 }
 
-void FillingDropScene::mousePressEvent(QMouseEvent *event)
+void FillingDropScene::dismissRequested()
 {
     // The whole scene is one tap target.
-    event->accept();
     close();
 }
 
-void FillingDropScene::keyPressEvent(QKeyEvent *event)
+bool FillingDropScene::dismissesOn(int key) const
 {
-    event->accept();
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter)
-        close();
+    return key == Qt::Key_Escape || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 QFuture<void> FillingDropOverlay::play(QWidget *host, FillingType type, int layerNo, std::chrono::milliseconds duration)

@@ -62,12 +62,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void dismissRequested() override;
+    bool dismissesOn(int key) const override;
 
 private:
     qreal cardHeight() const;
-    QFont font(int pixelSize, QFont::Weight weight) const;
 
     FillingType m_type;
     int m_layerNo;
