@@ -2,7 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
-#include "widgets/MaterialIcons.h"
+#include "widgets/IconTile.h"
 #include "widgets/NavRow.h"
 #include "widgets/ToggleSwitch.h"
 
@@ -55,13 +55,10 @@ void FeatureSettingRow::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 
     const QRectF tile(kPadding, box.center().y() - kTile / 2.0, kTile, kTile);
-    QPainterPath tilePath;
-    tilePath.addRoundedRect(tile, 12, 12);
     QColor tint = m_feature.color;
     tint.setAlpha(26);
-    painter.fillPath(tilePath, m_visible ? tint : scheme.outlineVariant);
-    MaterialIcons::paint(painter, QRectF(tile.center().x() - 12, tile.center().y() - 12, 24, 24), m_feature.icon,
-                         m_visible ? m_feature.color : scheme.onSurfaceVariant);
+    paintIconTile(painter, tile, 12, m_visible ? tint : scheme.outlineVariant, m_feature.icon, 24,
+                  m_visible ? m_feature.color : scheme.onSurfaceVariant);
 
     QFont titleFont = font();
     titleFont.setPixelSize(15);
