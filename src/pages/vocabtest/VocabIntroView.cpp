@@ -45,10 +45,7 @@ VocabIntroView::VocabIntroView(const std::optional<VocabTestResult> &previous, c
     m_start->setMinimumHeight(48);
     m_start->setCursor(Qt::PointingHandCursor);
     m_start->setEnabled(false);
-    QFont startFont = m_start->font();
-    startFont.setPixelSize(16);
-    startFont.setBold(true);
-    m_start->setFont(startFont);
+    setSizedFont(m_start, 16, QFont::Bold);
     connect(m_start, &QPushButton::clicked, this, &VocabIntroView::startRequested);
     column->addWidget(m_start);
     column->addStretch(1);
@@ -73,10 +70,7 @@ QWidget *VocabIntroView::buildHeader()
     texts->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("先估一下自己的水平"));
     title->setObjectName(QStringLiteral("introTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setSizedFont(title, 18, QFont::Bold);
     texts->addWidget(title);
     auto *subtitle = new QLabel(QStringLiteral("这只是给测试一个起点，最终数字由实测决定"));
     subtitle->setObjectName(QStringLiteral("introSubtitle"));
@@ -99,10 +93,7 @@ QWidget *VocabIntroView::buildHowTo()
     titleRow->addWidget(createIconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
     auto *title = new QLabel(QStringLiteral("怎么测"));
     title->setObjectName(QStringLiteral("howToTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    setSizedFont(title, 13, QFont::DemiBold);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     column->addLayout(titleRow);

@@ -20,10 +20,7 @@ QLabel *label(const QString &name, const QString &text, int pixelSize = 14, bool
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    setSizedFont(label, pixelSize, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 
