@@ -13,7 +13,7 @@
 namespace {
 constexpr int kHeight = 64;
 constexpr int kPadding = 16;
-constexpr int kIconSize = 22;
+constexpr int kActionIconSize = 22;
 constexpr qreal kChipMinWidth = 46;
 constexpr qreal kChipHeight = 30;
 
@@ -146,11 +146,12 @@ void ShortcutRow::paintEvent(QPaintEvent *)
         painter.drawPath(path);
     }
 
-    MaterialIcons::paint(painter, QRectF(kPadding, box.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
+    MaterialIcons::paint(painter,
+                         QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
                          iconFor(m_action), scheme.primary);
 
     const QRectF chip = chipRect();
-    const qreal left = kPadding + kIconSize + 14;
+    const qreal left = kPadding + kActionIconSize + 14;
     const qreal right = m_customized ? m_reset->geometry().left() - 8 : chip.left() - 8;
     const qreal textWidth = right - left;
     QFont labelFont = font();
