@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kSheetFraction = 0.7;
+constexpr double kMasteredSheetFraction = 0.7;
 
 WordProvider &words()
 {
@@ -126,5 +126,5 @@ void MasteredWordsPage::showDetail(const Word &word)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(new MaxWidthContent(new WordCard(word)));
-    BottomSheet::open(window(), scroll, kSheetFraction);
+    BottomSheet::open(window(), scroll, kMasteredSheetFraction);
 }

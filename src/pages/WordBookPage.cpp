@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kSheetFraction = 0.7;
+constexpr double kWordBookSheetFraction = 0.7;
 
 WordProvider &words()
 {
@@ -210,7 +210,7 @@ void WordBookPage::showDetail(const Word &word)
     auto *card = new WordCard(word);
     m_sheetCard = card;
     scroll->setWidget(new MaxWidthContent(card));
-    BottomSheet::open(window(), scroll, kSheetFraction);
+    BottomSheet::open(window(), scroll, kWordBookSheetFraction);
 }
 
 void WordBookPage::followInSheet()
