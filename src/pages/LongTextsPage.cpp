@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kSheetFraction = 0.75;
+constexpr double kLongTextSheetFraction = 0.75;
 constexpr int kTextsSidePadding = 16;
 
 QStringList categoriesOf(const QList<LongText> &texts)
@@ -120,7 +120,7 @@ BottomSheet *LongTextsPage::showDetail(const LongText &text)
     scroll->setWidgetResizable(true);
     auto *detail = new LongTextDetail(text);
     scroll->setWidget(new MaxWidthContent(detail));
-    BottomSheet *sheet = BottomSheet::open(window(), scroll, kSheetFraction);
+    BottomSheet *sheet = BottomSheet::open(window(), scroll, kLongTextSheetFraction);
     connect(detail, &LongTextDetail::closeRequested, sheet, &BottomSheet::dismiss);
     connect(detail, &LongTextDetail::addRequested, this, [this, text] { addSentence(text); });
     return sheet;

@@ -1,21 +1,18 @@
 #include "widgets/AchievementUnlockSheet.h"
 
 #include "theme/AppColors.h"
-#include "theme/AppTheme.h"
+#include "widgets/Easing.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
-#include <QEasingCurve>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QRadialGradient>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -23,7 +20,6 @@ namespace {
 
 const QColor kCardTop(0xFF1E1B4B);
 const QColor kCardBottom(0xFF312E81);
-constexpr qreal kScrimOpacity = 0.32;
 constexpr qreal kRadius = 24;
 constexpr qreal kPadding = 28;
 constexpr qreal kBottomMargin = 32;
@@ -34,22 +30,6 @@ constexpr int kHeadingSize = 18;
 constexpr int kTitleSize = 24;
 constexpr int kDescriptionSize = 15;
 
-// The CSS "ease-in" curve.
-QEasingCurve easeIn()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
-    return curve;
-}
-
-QEasingCurve elasticOut()
-{
-    QEasingCurve curve(QEasingCurve::OutElastic);
-    curve.setAmplitude(1.0);
-    curve.setPeriod(0.4);
-    return curve;
-}
-
 QString heading()
 {
     return QStringLiteral("成就解锁!");
@@ -59,12 +39,10 @@ QString heading()
 
 AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementDefinition &definition,
                                                UnlockSheetTimings timings)
-    : QWidget(host)
-    , m_host(host)
+    : HostOverlay(host)
     , m_definition(definition)
 {
     setObjectName(QStringLiteral("achievementUnlockSheet"));
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(heading() + QLatin1Char(' ') + definition.title);
 
     m_entrance = new QParallelAnimationGroup(this);
@@ -72,12 +50,12 @@ AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementD
     scale->setDuration(int(timings.animation.count()));
     scale->setStartValue(0.0);
     scale->setEndValue(1.0);
-    scale->setEasingCurve(elasticOut());
+    scale->setEasingCurve(Easing::elasticOut());
     auto *fade = new QPropertyAnimation(this, "cardOpacity", m_entrance);
     fade->setDuration(int(timings.animation.count()));
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    fade->setEasingCurve(easeIn());
+    fade->setEasingCurve(Easing::easeIn());
     m_entrance->addAnimation(scale);
     m_entrance->addAnimation(fade);
 
@@ -86,7 +64,6 @@ AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementD
     m_closeTimer->setInterval(timings.closeAfter);
     connect(m_closeTimer, &QTimer::timeout, this, &AchievementUnlockSheet::dismiss);
 
-    host->installEventFilter(this);
     place();
     m_entrance->start();
     m_closeTimer->start();
@@ -97,9 +74,7 @@ AchievementUnlockSheet *showAchievementUnlockDialog(QWidget *host, const Achieve
 {
     auto *sheet = new AchievementUnlockSheet(host, definition, timings);
     QObject::connect(sheet, &AchievementUnlockSheet::closed, sheet, &QObject::deleteLater);
-    sheet->show();
-    sheet->raise();
-    sheet->setFocus();
+    sheet->present();
     return sheet;
 }
 
@@ -131,26 +106,12 @@ void AchievementUnlockSheet::dismiss()
     emit closed();
 }
 
-void AchievementUnlockSheet::place()
-{
-    if (m_host)
-        setGeometry(m_host->rect());
-}
-
-QFont AchievementUnlockSheet::font(int pixelSize, bool bold) const
-{
-    QFont f = QWidget::font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 qreal AchievementUnlockSheet::cardHeight() const
 {
     const qreal textWidth = cardWidth - 2 * kPadding;
-    const QFontMetricsF heading(font(kHeadingSize, true));
-    const QFontMetricsF title(font(kTitleSize, true));
-    const QFontMetricsF description(font(kDescriptionSize, false));
+    const QFontMetricsF heading(sizedFont(font(), kHeadingSize, QFont::Bold));
+    const QFontMetricsF title(sizedFont(font(), kTitleSize, QFont::Bold));
+    const QFontMetricsF description(sizedFont(font(), kDescriptionSize));
     const QRectF descriptionBox = description.boundingRect(
         QRectF(0, 0, textWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_definition.description);
     return kPadding + kTrophy + 8 + heading.height() + 20 + kBadge + 20 + title.height() + 8 + descriptionBox.height()
@@ -168,8 +129,7 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
-    painter.fillRect(rect(), AppColors::withOpacity(scheme.scrim, kScrimOpacity * m_opacity));
+    paintScrim(painter, scrimOpacity * m_opacity);
     if (m_scale <= 0)
         return;
 
@@ -200,7 +160,7 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     y += kTrophy + 8;
 
     painter.setPen(AccentColors::yellow);
-    painter.setFont(font(kHeadingSize, true));
+    painter.setFont(sizedFont(font(), kHeadingSize, QFont::Bold));
     const qreal headingHeight = QFontMetricsF(painter.font()).height();
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, headingHeight), Qt::AlignCenter, heading());
     y += headingHeight + 20;
@@ -224,40 +184,24 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     y += kBadge + 20;
 
     painter.setPen(Qt::white);
-    painter.setFont(font(kTitleSize, true));
+    painter.setFont(sizedFont(font(), kTitleSize, QFont::Bold));
     const qreal titleHeight = QFontMetricsF(painter.font()).height();
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, titleHeight), Qt::AlignCenter, m_definition.title);
     y += titleHeight + 8;
 
     painter.setPen(AppColors::withOpacity(Qt::white, 0.72));
-    painter.setFont(font(kDescriptionSize, false));
+    painter.setFont(sizedFont(font(), kDescriptionSize));
     painter.drawText(QRectF(card.left() + kPadding, y, textWidth, card.bottom() - kPadding - y),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
 }
 
-bool AchievementUnlockSheet::eventFilter(QObject *watched, QEvent *event)
+void AchievementUnlockSheet::dismissRequested()
 {
-    if (watched == m_host && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
+    dismiss();
 }
 
-void AchievementUnlockSheet::mousePressEvent(QMouseEvent *event)
+bool AchievementUnlockSheet::keepsPress(const QPointF &position) const
 {
-    event->accept();
     // A press on the card keeps it; one on the scrim dismisses the sheet.
-    if (!cardRect().contains(event->position()))
-        dismiss();
-}
-
-void AchievementUnlockSheet::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
-    if (event->key() == Qt::Key_Escape)
-        dismiss();
-}
-
-void AchievementUnlockSheet::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
+    return cardRect().contains(position);
 }

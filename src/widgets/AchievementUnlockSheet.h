@@ -1,9 +1,7 @@
 #pragma once
 
 #include "models/Achievement.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "widgets/HostOverlay.h"
 
 #include <chrono>
 
@@ -22,7 +20,7 @@ struct UnlockSheetTimings
 // (elastic) and fades in, then closes itself. Each sheet closes only itself,
 // so several stacked sheets all go and a page opened meanwhile stays. Tapping
 // the scrim or Escape dismisses it early.
-class AchievementUnlockSheet : public QWidget
+class AchievementUnlockSheet : public HostOverlay
 {
     Q_OBJECT
     Q_PROPERTY(qreal cardScale READ cardScale WRITE setCardScale)
@@ -50,18 +48,13 @@ signals:
     void closed();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    void dismissRequested() override;
+    bool keepsPress(const QPointF &position) const override;
 
 private:
-    void place();
     qreal cardHeight() const;
-    QFont font(int pixelSize, bool bold) const;
 
-    QPointer<QWidget> m_host;
     AchievementDefinition m_definition;
     QParallelAnimationGroup *m_entrance = nullptr;
     QTimer *m_closeTimer = nullptr;

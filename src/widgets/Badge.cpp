@@ -1,6 +1,7 @@
 #include "widgets/Badge.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 
 #include <QPainter>
 
@@ -53,10 +54,7 @@ QColor Badge::foreground() const
 
 QFont Badge::badgeFont() const
 {
-    QFont f = font();
-    f.setPixelSize(11);
-    f.setWeight(QFont::Medium);
-    return f;
+    return sizedFont(font(), 11, QFont::Medium);
 }
 
 QSize Badge::sizeHint() const

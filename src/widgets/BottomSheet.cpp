@@ -1,35 +1,27 @@
 #include "widgets/BottomSheet.h"
 
-#include "theme/AppColors.h"
-#include "theme/AppTheme.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace {
 constexpr int kHandleAreaHeight = 24;
 constexpr QSize kHandleSize(32, 4);
-constexpr double kScrimOpacity = 0.32;
 } // namespace
 
 BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction, BottomSheetLimits limits)
-    : QWidget(host)
-    , m_host(host)
+    : HostOverlay(host)
     , m_content(content)
     , m_limits(limits)
 {
     m_fraction = clampToLimits(initialFraction);
     setObjectName(QStringLiteral("bottomSheet"));
-    setFocusPolicy(Qt::StrongFocus);
 
     m_surface = new QFrame(this);
     m_surface->setObjectName(QStringLiteral("bottomSheetSurface"));
@@ -59,7 +51,6 @@ BottomSheet::BottomSheet(QWidget *host, QWidget *content, double initialFraction
 
     // A fitted sheet follows its content's height as the content changes.
     m_surface->installEventFilter(this);
-    host->installEventFilter(this);
     place();
 }
 
@@ -67,9 +58,7 @@ BottomSheet *BottomSheet::open(QWidget *host, QWidget *content, double initialFr
 {
     auto *sheet = new BottomSheet(host, content, initialFraction, limits);
     connect(sheet, &BottomSheet::dismissed, sheet, &QObject::deleteLater);
-    sheet->show();
-    sheet->raise();
-    sheet->setFocus();
+    sheet->present();
     return sheet;
 }
 
@@ -79,9 +68,7 @@ BottomSheet *BottomSheet::openFitted(QWidget *host, QWidget *content, double max
     sheet->m_fitted = true;
     sheet->place();
     connect(sheet, &BottomSheet::dismissed, sheet, &QObject::deleteLater);
-    sheet->show();
-    sheet->raise();
-    sheet->setFocus();
+    sheet->present();
     return sheet;
 }
 
@@ -118,33 +105,32 @@ void BottomSheet::dismiss()
 
 int BottomSheet::fittedHeight() const
 {
-    const int ceiling = qRound(m_host->height() * m_limits.maxFraction);
+    const int ceiling = qRound(host()->height() * m_limits.maxFraction);
     QLayout *column = m_surface->layout();
-    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(m_host->width())
+    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(host()->width())
                                                    : column->totalSizeHint().height();
     return std::min(wanted, ceiling);
 }
 
 void BottomSheet::place()
 {
-    if (!m_host)
+    QWidget *host = this->host();
+    if (!host)
         return;
-    setGeometry(m_host->rect());
+    HostOverlay::place();
     int sheetHeight = 0;
     if (m_fitted) {
         sheetHeight = fittedHeight();
-        m_fraction = m_host->height() > 0 ? double(sheetHeight) / m_host->height() : 0;
+        m_fraction = host->height() > 0 ? double(sheetHeight) / host->height() : 0;
     } else {
-        sheetHeight = qRound(m_host->height() * m_fraction);
+        sheetHeight = qRound(host->height() * m_fraction);
     }
     m_surface->setGeometry(0, height() - sheetHeight + m_dragDown, width(), sheetHeight);
 }
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize) {
-        place();
-    } else if (watched == m_surface && event->type() == QEvent::LayoutRequest) {
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest) {
         if (m_fitted)
             place();
     } else if (watched == m_handleArea) {
@@ -160,14 +146,14 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::MouseMove:
-            if (m_dragging && m_host && m_host->height() > 0) {
+            if (m_dragging && host() && host()->height() > 0) {
                 auto *mouse = static_cast<QMouseEvent *>(event);
                 const qreal moved = m_dragStartY - mouse->globalPosition().y();
                 if (m_fitted) {
                     m_dragDown = std::max(0, qRound(-moved));
                     place();
                 } else {
-                    setFraction(m_dragStartFraction + moved / m_host->height());
+                    setFraction(m_dragStartFraction + moved / host()->height());
                 }
                 return true;
             }
@@ -190,40 +176,24 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return HostOverlay::eventFilter(watched, event);
 }
 
 void BottomSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppColors::withOpacity(AppTheme::schemeFor(this).scrim, kScrimOpacity));
+    paintScrim(painter, scrimOpacity);
 }
 
-void BottomSheet::mousePressEvent(QMouseEvent *event)
+void BottomSheet::dismissRequested()
 {
-    // Presses inside the sheet are taken by its children; what arrives here hit the scrim.
-    if (!m_surface->geometry().contains(event->position().toPoint())) {
-        event->accept();
-        dismiss();
-        return;
-    }
-    event->accept();
+    dismiss();
 }
 
-void BottomSheet::keyPressEvent(QKeyEvent *event)
+bool BottomSheet::keepsPress(const QPointF &position) const
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        dismiss();
-        return;
-    }
-    // Modal: keys the sheet's content leaves alone stop here, not on the page below.
-    event->accept();
-}
-
-void BottomSheet::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
+    // A press on the sheet's surface that its children left alone; the rest hit the scrim.
+    return m_surface->geometry().contains(position.toPoint());
 }
 
 SheetScrollArea::SheetScrollArea(QWidget *content, QWidget *parent)

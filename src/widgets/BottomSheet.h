@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPointer>
+#include "widgets/HostOverlay.h"
+
 #include <QScrollArea>
-#include <QWidget>
 
 class QFrame;
 class QVBoxLayout;
@@ -20,7 +20,7 @@ struct BottomSheetLimits
 // fitted sheet is instead as tall as its content, up to a fraction of the
 // host, and dragging its handle down far enough dismisses it. Tapping the
 // scrim or Escape dismisses either kind.
-class BottomSheet : public QWidget
+class BottomSheet : public HostOverlay
 {
     Q_OBJECT
 public:
@@ -62,16 +62,14 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    void dismissRequested() override;
+    bool keepsPress(const QPointF &position) const override;
 
 private:
-    void place();
+    void place() override;
     double clampToLimits(double fraction) const;
     int fittedHeight() const;
 
-    QPointer<QWidget> m_host;
     QFrame *m_surface = nullptr;
     QWidget *m_handleArea = nullptr;
     QWidget *m_content = nullptr;

@@ -1,9 +1,9 @@
 #include "widgets/BurgerMascot.h"
 
 #include "widgets/BurgerArt.h"
+#include "widgets/Easing.h"
 
 #include <QApplication>
-#include <QEasingCurve>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -19,22 +19,6 @@ namespace {
 
 // Room around the stack in the picture for the blurred shadow under it.
 constexpr qreal kPictureMargin = 16;
-
-QEasingCurve elasticOut()
-{
-    QEasingCurve curve(QEasingCurve::OutElastic);
-    curve.setAmplitude(1.0);
-    curve.setPeriod(0.4);
-    return curve;
-}
-
-// The usual "ease-in-out" cubic.
-QEasingCurve easeInOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 } // namespace
 
@@ -159,7 +143,7 @@ BurgerMascot::BurgerMascot(const BurgerState &burger, std::function<void()> onTa
     m_bounceAnimation->setDuration(bounceMs);
     m_bounceAnimation->setStartValue(0.0);
     m_bounceAnimation->setEndValue(1.0);
-    m_bounceAnimation->setEasingCurve(elasticOut());
+    m_bounceAnimation->setEasingCurve(Easing::elasticOut());
     connect(m_bounceAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_bounce = value.toReal();
         update();
@@ -184,7 +168,7 @@ BurgerMascot::BurgerMascot(const BurgerState &burger, std::function<void()> onTa
 
 qreal BurgerMascot::squashAt(qreal t)
 {
-    static const QEasingCurve curve = easeInOut();
+    static const QEasingCurve curve = Easing::easeInOut();
     const qreal x = curve.valueForProgress(std::clamp(t, 0.0, 1.0));
     // Weights 30, 50 and 20 of the run.
     if (x < 0.3)

@@ -1,20 +1,18 @@
 #include "widgets/FillingDropOverlay.h"
 
 #include "theme/AppColors.h"
+#include "widgets/Easing.h"
 #include "widgets/FillingViews.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/OnceFuture.h"
 #include "widgets/SoftShadow.h"
 
 #include <QDebug>
-#include <QEasingCurve>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -31,20 +29,6 @@ constexpr qreal kPadTop = 18;
 constexpr qreal kPadBottom = 20;
 constexpr qreal kFireSize = 15;
 
-QEasingCurve easeOutBack()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.175, 0.885), QPointF(0.32, 1.275), QPointF(1, 1));
-    return curve;
-}
-
-QEasingCurve easeInCubic()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.55, 0.055), QPointF(0.675, 0.19), QPointF(1, 1));
-    return curve;
-}
-
 // `curve` over the part of the run from `begin` to `end`.
 qreal interval(const QEasingCurve &curve, qreal t, qreal begin, qreal end)
 {
@@ -59,13 +43,11 @@ qreal interval(const QEasingCurve &curve, qreal t, qreal begin, qreal end)
 } // namespace
 
 FillingDropScene::FillingDropScene(QWidget *host, FillingType type, int layerNo, std::chrono::milliseconds duration)
-    : QWidget(host)
-    , m_host(host)
+    : HostOverlay(host)
     , m_type(type)
     , m_layerNo(layerNo)
 {
     setObjectName(QStringLiteral("fillingDropScene"));
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(pillText() + QLatin1Char(' ') + nameZhText());
 
     m_animation = new QVariantAnimation(this);
@@ -86,8 +68,6 @@ FillingDropScene::FillingDropScene(QWidget *host, FillingType type, int layerNo,
         update();
     });
 
-    if (host)
-        host->installEventFilter(this);
     place();
     m_barrier->setStartValue(0.0);
     m_barrier->setEndValue(1.0);
@@ -122,13 +102,13 @@ QString FillingDropScene::footerText()
 
 qreal FillingDropScene::appearAt(qreal t)
 {
-    static const QEasingCurve curve = easeOutBack();
+    static const QEasingCurve curve = Easing::easeOutBack();
     return interval(curve, t, 0.0, 0.2);
 }
 
 qreal FillingDropScene::dropAt(qreal t)
 {
-    static const QEasingCurve curve = easeInCubic();
+    static const QEasingCurve curve = Easing::easeInCubic();
     return interval(curve, t, 0.66, 1.0);
 }
 
@@ -179,33 +159,12 @@ void FillingDropScene::close()
     m_barrier->start();
 }
 
-void FillingDropScene::place()
-{
-    if (m_host)
-        setGeometry(m_host->rect());
-}
-
-bool FillingDropScene::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
-QFont FillingDropScene::font(int pixelSize, QFont::Weight weight) const
-{
-    QFont f = QWidget::font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
-
 qreal FillingDropScene::cardHeight() const
 {
-    const QFontMetricsF pill(font(12, QFont::DemiBold));
-    const QFontMetricsF zh(font(20, QFont::Bold));
-    const QFontMetricsF en(font(13, QFont::Normal));
-    const QFontMetricsF small(font(12, QFont::DemiBold));
+    const QFontMetricsF pill(sizedFont(font(), 12, QFont::DemiBold));
+    const QFontMetricsF zh(sizedFont(font(), 20, QFont::Bold));
+    const QFontMetricsF en(sizedFont(font(), 13));
+    const QFontMetricsF small(sizedFont(font(), 12, QFont::DemiBold));
     return kPadTop + pill.height() + 8 + 14 + pictureSide + 12 + zh.height() + 3 + en.height() + 10
         + std::max(kFireSize, small.height()) + 10 + small.height() + kPadBottom;
 }
@@ -243,7 +202,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     qreal y = card.top() + kPadTop;
 
     // The pill with the layer's number.
-    const QFont pillFont = font(12, QFont::DemiBold);
+    const QFont pillFont = sizedFont(font(), 12, QFont::DemiBold);
     const QFontMetricsF pill(pillFont);
     const QRectF pillBox(centreX - (pill.horizontalAdvance(pillText()) + 20) / 2, y,
                          pill.horizontalAdvance(pillText()) + 20, pill.height() + 8);
@@ -270,14 +229,14 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.restore();
     y += pictureSide + 12;
 
-    const QFont zhFont = font(20, QFont::Bold);
+    const QFont zhFont = sizedFont(font(), 20, QFont::Bold);
     const QFontMetricsF zh(zhFont);
     painter.setFont(zhFont);
     painter.setPen(kNameZh);
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, zh.height()), Qt::AlignCenter, nameZhText());
     y += zh.height() + 3;
 
-    QFont enFont = font(13, QFont::Normal);
+    QFont enFont = sizedFont(font(), 13);
     enFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     const QFontMetricsF en(enFont);
     painter.setFont(enFont);
@@ -285,7 +244,7 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, en.height()), Qt::AlignCenter, nameEnText());
     y += en.height() + 10;
 
-    const QFont smallFont = font(12, QFont::DemiBold);
+    const QFont smallFont = sizedFont(font(), 12, QFont::DemiBold);
     const QFontMetricsF small(smallFont);
     const qreal rowHeight = std::max(kFireSize, small.height());
     const qreal rowWidth = kFireSize + 4 + small.horizontalAdvance(kcalText());
@@ -298,29 +257,20 @@ void FillingDropScene::paintEvent(QPaintEvent *)
                      kcalText());
     y += rowHeight + 10;
 
-    painter.setFont(font(12, QFont::Normal));
+    painter.setFont(sizedFont(font(), 12));
     painter.setPen(AccentColors::materialGrey);
     painter.drawText(QRectF(card.left() + kPadLeft, y, innerWidth, small.height()), Qt::AlignCenter, footerText());
 }
 
-void FillingDropScene::mousePressEvent(QMouseEvent *event)
+void FillingDropScene::dismissRequested()
 {
     // The whole scene is one tap target.
-    event->accept();
     close();
 }
 
-void FillingDropScene::keyPressEvent(QKeyEvent *event)
+bool FillingDropScene::dismissesOn(int key) const
 {
-    event->accept();
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter)
-        close();
-}
-
-void FillingDropScene::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
+    return key == Qt::Key_Escape || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 QFuture<void> FillingDropOverlay::play(QWidget *host, FillingType type, int layerNo, std::chrono::milliseconds duration)
@@ -334,8 +284,6 @@ QFuture<void> FillingDropOverlay::play(QWidget *host, FillingType type, int laye
     auto *scene = new FillingDropScene(host, type, layerNo, duration);
     QObject::connect(scene, &FillingDropScene::closed, scene, [done] { done.complete(); });
     done.completeWhenDestroyed(scene);
-    scene->show();
-    scene->raise();
-    scene->setFocus();
+    scene->present();
     return done.future();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "models/Burger.h"
+#include "widgets/HostOverlay.h"
 
 #include <QFuture>
-#include <QPointer>
-#include <QWidget>
 
 #include <chrono>
 
@@ -14,7 +13,7 @@ class QVariantAnimation;
 // white card pops up with the layer's number, the filling on its plate inside
 // a widening ring, its names and calories, then drops away and fades. One
 // animation drives it all; it closes itself at the end, or at once on a click.
-class FillingDropScene : public QWidget
+class FillingDropScene : public HostOverlay
 {
     Q_OBJECT
 public:
@@ -62,18 +61,13 @@ signals:
     void closed();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    void dismissRequested() override;
+    bool dismissesOn(int key) const override;
 
 private:
-    void place();
     qreal cardHeight() const;
-    QFont font(int pixelSize, QFont::Weight weight) const;
 
-    QPointer<QWidget> m_host;
     FillingType m_type;
     int m_layerNo;
     QVariantAnimation *m_animation = nullptr;

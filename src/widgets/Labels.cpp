@@ -1,17 +1,43 @@
 #include "widgets/Labels.h"
 
+#include "widgets/MaterialIcons.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
 
+QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight)
+{
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+void setSizedFont(QWidget *widget, int pixelSize, QFont::Weight weight)
+{
+    widget->setFont(sizedFont(widget->font(), pixelSize, weight));
+}
+
+void setLabelColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent, bool wordWrap)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
+    setSizedFont(label, pixelSize, weight);
     label->setWordWrap(wordWrap);
+    return label;
+}
+
+QLabel *createIconLabel(const QString &iconName, const QColor &color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::pixmap(iconName, color, size));
+    label->setFixedSize(size, size);
     return label;
 }
 

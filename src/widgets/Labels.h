@@ -10,10 +10,20 @@ class QLabel;
 class QString;
 class QWidget;
 
+// `font` at a pixel size and weight.
+QFont sizedFont(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal);
+// Gives `widget` its own font at a pixel size and weight.
+void setSizedFont(QWidget *widget, int pixelSize, QFont::Weight weight = QFont::Normal);
+// The colour `label` draws its text in, set in its palette.
+void setLabelColor(QLabel *label, const QColor &color);
+
 // A label in the app font at a pixel size and weight, for the headings and
 // notes pages lay out in code. Colours come from the theme, not from here.
 QLabel *createSizedLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent,
                          bool wordWrap = false);
+
+// A label showing one Material icon, fixed at the icon's size.
+QLabel *createIconLabel(const QString &iconName, const QColor &color, int size, QWidget *parent = nullptr);
 
 // A word-wrapped label that shows `text` as it is, never as markup: for texts
 // from data files or typed by the learner.

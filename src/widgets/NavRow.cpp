@@ -84,20 +84,26 @@ void NavRow::paintEvent(QPaintEvent *)
     titleFont.setWeight(QFont::Medium);
     QFont subtitleFont = font();
     subtitleFont.setPixelSize(12);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF subtitleMetrics(subtitleFont);
-    const qreal gap = 3;
-    const qreal textHeight = titleMetrics.height() + (m_subtitle.isEmpty() ? 0 : gap + subtitleMetrics.height());
+    paintRowTitles(painter, textLeft, textWidth, middle,
+                   {m_title, m_subtitle, titleFont, subtitleFont, scheme.onSurface, scheme.onSurfaceVariant});
+}
+
+void paintRowTitles(QPainter &painter, qreal left, qreal width, qreal middle, const RowTitles &titles)
+{
+    const QFontMetricsF titleMetrics(titles.titleFont);
+    const QFontMetricsF subtitleMetrics(titles.subtitleFont);
+    const bool hasSubtitle = !titles.subtitle.isEmpty();
+    const qreal textHeight = titleMetrics.height() + (hasSubtitle ? titles.gap + subtitleMetrics.height() : 0);
     qreal top = middle - textHeight / 2;
-    painter.setFont(titleFont);
-    painter.setPen(scheme.onSurface);
-    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
-    if (m_subtitle.isEmpty())
+    painter.setFont(titles.titleFont);
+    painter.setPen(titles.titleColor);
+    painter.drawText(QRectF(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(titles.title, Qt::ElideRight, width));
+    if (!hasSubtitle)
         return;
-    top += titleMetrics.height() + gap;
-    painter.setFont(subtitleFont);
-    painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QRectF(textLeft, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    top += titleMetrics.height() + titles.gap;
+    painter.setFont(titles.subtitleFont);
+    painter.setPen(titles.subtitleColor);
+    painter.drawText(QRectF(left, top, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     subtitleMetrics.elidedText(titles.subtitle, Qt::ElideRight, width));
 }

@@ -2,6 +2,27 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+
+class QPainter;
+
+// The text of a list row: a title over a subtitle, each in its own font and
+// colour, with `gap` pixels between them.
+struct RowTitles
+{
+    QString title;
+    QString subtitle;
+    QFont titleFont;
+    QFont subtitleFont;
+    QColor titleColor;
+    QColor subtitleColor;
+    qreal gap = 3;
+};
+
+// Paints `titles` left-aligned from `left`, each line elided to `width`, the
+// two lines centred as one block on `middle`. Without a subtitle the title
+// stands alone in the middle.
+void paintRowTitles(QPainter &painter, qreal left, qreal width, qreal middle, const RowTitles &titles);
 
 // A list row that opens something: an icon, a title over a muted subtitle,
 // and a forward arrow at its end. Used by menus and document lists.

@@ -33,7 +33,7 @@ constexpr int kLargeGap = 18;
 constexpr int kSmallGap = 10;
 constexpr int kPadding = 20;
 constexpr int kBlockPadding = 14;
-constexpr int kIconSize = 18;
+constexpr int kWordCardIconSize = 18;
 
 enum class Tone { Normal, Muted, Primary };
 
@@ -61,14 +61,6 @@ QLabel *textLabel(const QString &name, const QString &text, Tone tone = Tone::No
     label->setProperty("tone", toneName(tone));
     label->setFont(scaledFont(label->font(), scale, weight));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-QLabel *iconLabel(const QString &icon, const QColor &color, int size = kIconSize)
-{
-    auto *label = new QLabel;
-    label->setPixmap(MaterialIcons::pixmap(icon, color, size));
-    label->setFixedSize(size, size);
     return label;
 }
 
@@ -106,7 +98,7 @@ QWidget *headingRow(const QString &icon, const QString &text, const ColorScheme 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (!icon.isEmpty())
-        layout->addWidget(iconLabel(icon, scheme.primary));
+        layout->addWidget(createIconLabel(icon, scheme.primary, kWordCardIconSize));
     if (!text.isEmpty())
         layout->addWidget(textLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
     layout->addStretch(1);
@@ -497,7 +489,7 @@ QWidget *WordCard::buildMnemonic()
     Block block = makeBlock(QStringLiteral("mnemonicBlock"));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(iconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
+    row->addWidget(createIconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
     row->addWidget(textLabel(QStringLiteral("mnemonicText"), m_word.detail->mnemonic.value_or(QString())), 1);
     block.column->addLayout(row);
     return block.surface;
@@ -538,12 +530,12 @@ QWidget *WordCard::buildExamQuestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(6, 6, 6, 6);
     headerRow->setSpacing(6);
-    headerRow->addWidget(iconLabel(QStringLiteral("quiz"), scheme.primary));
+    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kWordCardIconSize));
     headerRow->addWidget(
         textLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
-    m_examArrow = iconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                            scheme.onSurfaceVariant, 22);
+    m_examArrow = createIconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                  scheme.onSurfaceVariant, 22);
     m_examArrow->setObjectName(QStringLiteral("examArrow"));
     m_examArrow->setProperty("expanded", m_examExpanded);
     headerRow->addWidget(m_examArrow);
@@ -579,7 +571,7 @@ QWidget *WordCard::buildExamQuestions()
                                    isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
-                QLabel *mark = iconLabel(QStringLiteral("check_circle"), WordCardColors::rightAnswer(), 20);
+                QLabel *mark = createIconLabel(QStringLiteral("check_circle"), WordCardColors::rightAnswer(), 20);
                 mark->setObjectName(QStringLiteral("rightMark"));
                 row->addWidget(mark, 0, Qt::AlignVCenter);
             }
@@ -610,7 +602,7 @@ QWidget *WordCard::buildActions()
         auto *button = new QPushButton(MaterialIcons::icon(info.iconName, scheme.onSecondaryContainer), info.label);
         button->setObjectName(info.objectName);
         button->setProperty("variant", QStringLiteral("tonal"));
-        button->setIconSize(QSize(kIconSize, kIconSize));
+        button->setIconSize(QSize(kWordCardIconSize, kWordCardIconSize));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, info] { run(info); });
         flow->addWidget(button);

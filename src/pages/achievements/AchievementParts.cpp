@@ -3,6 +3,7 @@
 #include "providers/achievements/AchievementGroups.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -18,21 +19,6 @@ namespace {
 
 constexpr int kBadgeSize = 48;
 constexpr qreal kCardRadius = 16;
-
-void setPixelSize(QWidget *widget, int size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = widget->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    widget->setFont(font);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // The round badge: the achievement's icon on its tint once unlocked, a lock
 // on a neutral circle before.
@@ -124,13 +110,13 @@ AchievementHeader::AchievementHeader(int unlocked, int total, QWidget *parent)
     column->setSpacing(6);
     auto *title = new QLabel(QStringLiteral("成就进度"), this);
     title->setObjectName(QStringLiteral("achievementHeaderTitle"));
-    setPixelSize(title, 18, QFont::DemiBold);
-    setTextColor(title, Qt::white);
+    setSizedFont(title, 18, QFont::DemiBold);
+    setLabelColor(title, Qt::white);
     column->addWidget(title);
     m_count = new QLabel(AchievementGroups::headerText(unlocked, total), this);
     m_count->setObjectName(QStringLiteral("achievementHeaderCount"));
-    setPixelSize(m_count, 14);
-    setTextColor(m_count, QColor(255, 255, 255, 220));
+    setSizedFont(m_count, 14);
+    setLabelColor(m_count, QColor(255, 255, 255, 220));
     column->addWidget(m_count);
     column->addSpacing(4);
     m_bar = new ThinBar(Qt::white, this);
@@ -181,12 +167,12 @@ AchievementCard::AchievementCard(const AchievementStatus &status, QWidget *paren
     column->setSpacing(3);
     m_title = new QLabel(status.definition.title, this);
     m_title->setObjectName(QStringLiteral("achievementTitle"));
-    setPixelSize(m_title, 15, QFont::DemiBold);
+    setSizedFont(m_title, 15, QFont::DemiBold);
     column->addWidget(m_title);
     m_description = new QLabel(status.definition.description, this);
     m_description->setObjectName(QStringLiteral("achievementDescription"));
     m_description->setWordWrap(true);
-    setPixelSize(m_description, 13);
+    setSizedFont(m_description, 13);
     column->addWidget(m_description);
     if (!status.unlocked) {
         column->addSpacing(4);
@@ -208,7 +194,7 @@ AchievementCard::AchievementCard(const AchievementStatus &status, QWidget *paren
         m_percent->setObjectName(QStringLiteral("achievementPercent"));
         m_percent->setMinimumWidth(44);
         m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setPixelSize(m_percent, 13, QFont::DemiBold);
+        setSizedFont(m_percent, 13, QFont::DemiBold);
         row->addWidget(m_percent, 0, Qt::AlignVCenter);
     }
     applyColors();
@@ -234,10 +220,10 @@ void AchievementCard::changeEvent(QEvent *event)
 void AchievementCard::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    setTextColor(m_title, m_status.unlocked ? scheme.onSurface : scheme.onSurfaceVariant);
-    setTextColor(m_description, scheme.onSurfaceVariant);
+    setLabelColor(m_title, m_status.unlocked ? scheme.onSurface : scheme.onSurfaceVariant);
+    setLabelColor(m_description, scheme.onSurfaceVariant);
     if (m_percent)
-        setTextColor(m_percent, scheme.onSurfaceVariant);
+        setLabelColor(m_percent, scheme.onSurfaceVariant);
 }
 
 void AchievementCard::paintEvent(QPaintEvent *)

@@ -2,10 +2,8 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -14,14 +12,9 @@ constexpr int kPadY = 8;
 } // namespace
 
 PhraseChip::PhraseChip(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : PressableChip(text, parent)
 {
     setObjectName(QStringLiteral("phraseChip"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(text);
 }
 
 void PhraseChip::setSelected(bool selected)
@@ -34,16 +27,13 @@ void PhraseChip::setSelected(bool selected)
 
 QFont PhraseChip::labelFont(bool selected) const
 {
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-    return f;
+    return sizedFont(font(), 14, selected ? QFont::DemiBold : QFont::Normal);
 }
 
 QSize PhraseChip::sizeHint() const
 {
     const QFontMetrics metrics(labelFont(true));
-    return {metrics.horizontalAdvance(m_text) + 2 * kPadX, metrics.height() + 2 * kPadY};
+    return {metrics.horizontalAdvance(text()) + 2 * kPadX, metrics.height() + 2 * kPadY};
 }
 
 void PhraseChip::paintEvent(QPaintEvent *)
@@ -62,30 +52,5 @@ void PhraseChip::paintEvent(QPaintEvent *)
     }
     painter.setFont(labelFont(m_selected));
     painter.setPen(m_selected ? QColor(Qt::white) : scheme.onSurface);
-    painter.drawText(box, Qt::AlignCenter, m_text);
-}
-
-void PhraseChip::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void PhraseChip::keyPressEvent(QKeyEvent *event)
-{
-    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PhraseChip::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        update();
+    painter.drawText(box, Qt::AlignCenter, text());
 }

@@ -2,7 +2,8 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
-#include "widgets/MaterialIcons.h"
+#include "widgets/IconTile.h"
+#include "widgets/NavRow.h"
 #include "widgets/ToggleSwitch.h"
 
 #include <QHBoxLayout>
@@ -54,32 +55,19 @@ void FeatureSettingRow::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 
     const QRectF tile(kPadding, box.center().y() - kTile / 2.0, kTile, kTile);
-    QPainterPath tilePath;
-    tilePath.addRoundedRect(tile, 12, 12);
     QColor tint = m_feature.color;
     tint.setAlpha(26);
-    painter.fillPath(tilePath, m_visible ? tint : scheme.outlineVariant);
-    MaterialIcons::paint(painter, QRectF(tile.center().x() - 12, tile.center().y() - 12, 24, 24), m_feature.icon,
-                         m_visible ? m_feature.color : scheme.onSurfaceVariant);
+    paintIconTile(painter, tile, 12, m_visible ? tint : scheme.outlineVariant, m_feature.icon, 24,
+                  m_visible ? m_feature.color : scheme.onSurfaceVariant);
 
     QFont titleFont = font();
     titleFont.setPixelSize(15);
     titleFont.setWeight(QFont::DemiBold);
     QFont subtitleFont = font();
     subtitleFont.setPixelSize(12);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF subtitleMetrics(subtitleFont);
     const qreal left = tile.right() + 14;
     const qreal textWidth = m_switch->geometry().left() - 12 - left;
-    const qreal gap = 3;
-    qreal top = box.center().y() - (titleMetrics.height() + gap + subtitleMetrics.height()) / 2;
-    painter.setFont(titleFont);
-    painter.setPen(m_visible ? scheme.onSurface : scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_feature.title, Qt::ElideRight, textWidth));
-    top += titleMetrics.height() + gap;
-    painter.setFont(subtitleFont);
-    painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(m_feature.subtitle, Qt::ElideRight, textWidth));
+    paintRowTitles(painter, left, textWidth, box.center().y(),
+                   {m_feature.title, m_feature.subtitle, titleFont, subtitleFont,
+                    m_visible ? scheme.onSurface : scheme.onSurfaceVariant, scheme.onSurfaceVariant});
 }

@@ -2,13 +2,12 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,14 +20,9 @@ constexpr qreal kCardRadius = 12;
 } // namespace
 
 GrammarOptionChip::GrammarOptionChip(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : PressableChip(text, parent)
 {
     setObjectName(QStringLiteral("exerciseOption"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(text);
 }
 
 void GrammarOptionChip::setMark(Mark mark)
@@ -42,10 +36,7 @@ void GrammarOptionChip::setMark(Mark mark)
 
 QFont GrammarOptionChip::chipFont() const
 {
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(m_mark == Mark::None ? QFont::Normal : QFont::Bold);
-    return f;
+    return sizedFont(font(), 14, m_mark == Mark::None ? QFont::Normal : QFont::Bold);
 }
 
 QSize GrammarOptionChip::sizeHint() const
@@ -53,7 +44,7 @@ QSize GrammarOptionChip::sizeHint() const
     QFont bold = chipFont();
     bold.setWeight(QFont::Bold);
     const QFontMetrics metrics(bold);
-    return {metrics.horizontalAdvance(m_text) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY};
+    return {metrics.horizontalAdvance(text()) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY};
 }
 
 void GrammarOptionChip::paintEvent(QPaintEvent *)
@@ -81,32 +72,7 @@ void GrammarOptionChip::paintEvent(QPaintEvent *)
     }
     painter.setFont(chipFont());
     painter.setPen(m_mark == Mark::None ? scheme.onSurface : (m_mark == Mark::Right ? kRightText : kWrongText));
-    painter.drawText(box, Qt::AlignCenter, m_text);
-}
-
-void GrammarOptionChip::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void GrammarOptionChip::keyPressEvent(QKeyEvent *event)
-{
-    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void GrammarOptionChip::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        update();
+    painter.drawText(box, Qt::AlignCenter, text());
 }
 
 GrammarExerciseCard::GrammarExerciseCard(const GrammarExercise &exercise, QWidget *parent)

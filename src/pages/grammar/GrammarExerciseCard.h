@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/GrammarLesson.h"
+#include "widgets/PressableChip.h"
 
 #include <QList>
-#include <QWidget>
 
 class QHBoxLayout;
 class IconGlyph;
@@ -12,7 +12,7 @@ class TintBox;
 
 // One option of an exercise: a chip that, once chosen, is tinted green (right)
 // or red (wrong) with a bold label.
-class GrammarOptionChip : public QWidget
+class GrammarOptionChip : public PressableChip
 {
     Q_OBJECT
 public:
@@ -20,26 +20,17 @@ public:
 
     GrammarOptionChip(const QString &text, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
     Mark mark() const { return m_mark; }
     void setMark(Mark mark);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-signals:
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     QFont chipFont() const;
 
-    QString m_text;
     Mark m_mark = Mark::None;
 };
 

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr qreal kTextCardRadius = 16;
-constexpr int kIconSize = 16;
+constexpr int kFooterIconSize = 16;
 } // namespace
 
 ClampedText::ClampedText(const QString &text, int maxLines, QWidget *parent)
@@ -180,10 +180,10 @@ void LongTextCard::restyle()
     m_arrow->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"), scheme.onSurfaceVariant, 22));
     m_title->setColor(scheme.onSurface);
     m_preview->setColor(scheme.onSurfaceVariant);
-    m_sourceIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("person"), scheme.onSurfaceVariant, kIconSize));
+    m_sourceIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("person"), scheme.onSurfaceVariant, kFooterIconSize));
     m_source->setColor(scheme.onSurfaceVariant);
     const QColor faded = AppColors::composite(accent, 0.5, scheme.surfaceContainerLow);
-    m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"), faded, kIconSize));
+    m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"), faded, kFooterIconSize));
     m_addHint->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name()));
     update();
 }

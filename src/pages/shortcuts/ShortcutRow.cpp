@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/NavRow.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -12,7 +13,7 @@
 namespace {
 constexpr int kHeight = 64;
 constexpr int kPadding = 16;
-constexpr int kIconSize = 22;
+constexpr int kActionIconSize = 22;
 constexpr qreal kChipMinWidth = 46;
 constexpr qreal kChipHeight = 30;
 
@@ -145,11 +146,12 @@ void ShortcutRow::paintEvent(QPaintEvent *)
         painter.drawPath(path);
     }
 
-    MaterialIcons::paint(painter, QRectF(kPadding, box.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
+    MaterialIcons::paint(painter,
+                         QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
                          iconFor(m_action), scheme.primary);
 
     const QRectF chip = chipRect();
-    const qreal left = kPadding + kIconSize + 14;
+    const qreal left = kPadding + kActionIconSize + 14;
     const qreal right = m_customized ? m_reset->geometry().left() - 8 : chip.left() - 8;
     const qreal textWidth = right - left;
     QFont labelFont = font();
@@ -157,18 +159,8 @@ void ShortcutRow::paintEvent(QPaintEvent *)
     labelFont.setWeight(QFont::DemiBold);
     QFont subFont = font();
     subFont.setPixelSize(12);
-    const QFontMetricsF labelMetrics(labelFont);
-    const QFontMetricsF subMetrics(subFont);
-    qreal top = box.center().y() - (labelMetrics.height() + 2 + subMetrics.height()) / 2;
-    painter.setFont(labelFont);
-    painter.setPen(scheme.onSurface);
-    painter.drawText(QRectF(left, top, textWidth, labelMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     labelMetrics.elidedText(text(), Qt::ElideRight, textWidth));
-    top += labelMetrics.height() + 2;
-    painter.setFont(subFont);
-    painter.setPen(scheme.onSurfaceVariant);
-    painter.drawText(QRectF(left, top, textWidth, subMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subMetrics.elidedText(subtitle(), Qt::ElideRight, textWidth));
+    paintRowTitles(painter, left, textWidth, box.center().y(),
+                   {text(), subtitle(), labelFont, subFont, scheme.onSurface, scheme.onSurfaceVariant, 2});
 
     QPainterPath chipPath;
     chipPath.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

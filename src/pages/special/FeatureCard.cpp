@@ -2,7 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
-#include "widgets/MaterialIcons.h"
+#include "widgets/IconTile.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -80,12 +80,9 @@ void FeatureCard::paintEvent(QPaintEvent *)
     qreal top = box.center().y() - blockHeight / 2;
 
     const QRectF tileRect(box.center().x() - tile / 2, top, tile, tile);
-    QPainterPath tilePath;
-    tilePath.addRoundedRect(tileRect, tile * 0.25, tile * 0.25);
-    painter.fillPath(tilePath, AppColors::withOpacity(m_feature.color, m_feature.color.alphaF() * 0.10));
-    MaterialIcons::paint(
-        painter, QRectF(tileRect.center().x() - iconSize / 2, tileRect.center().y() - iconSize / 2, iconSize, iconSize),
-        m_feature.icon, m_feature.color);
+    paintIconTile(painter, tileRect, tile * 0.25,
+                  AppColors::withOpacity(m_feature.color, m_feature.color.alphaF() * 0.10), m_feature.icon, iconSize,
+                  m_feature.color);
     top += tile + gapIcon;
 
     const qreal textWidth = box.width() - 16;

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -14,21 +15,6 @@
 namespace {
 
 constexpr qreal kPanelRadius = 16;
-
-void setPixelSize(QWidget *widget, int size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = widget->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    widget->setFont(font);
-}
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 QLabel *passiveLabel(const QString &text, QWidget *parent)
 {
@@ -59,13 +45,13 @@ QWidget *statsPanelHeader(const QString &title, QLabel *trailing, QWidget *paren
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto *heading = new QLabel(title, header);
-    setPixelSize(heading, 16, QFont::Bold);
+    setSizedFont(heading, 16, QFont::Bold);
     row->addWidget(heading);
     row->addStretch(1);
     if (trailing) {
         trailing->setParent(header);
         trailing->setForegroundRole(QPalette::PlaceholderText);
-        setPixelSize(trailing, 13);
+        setSizedFont(trailing, 13);
         row->addWidget(trailing);
     }
     return header;
@@ -88,12 +74,12 @@ StatTile::StatTile(const QString &key, const QString &icon, const QString &label
     m_value = passiveLabel(QStringLiteral("0"), this);
     m_value->setObjectName(key + QStringLiteral("Count"));
     m_value->setAlignment(Qt::AlignCenter);
-    setPixelSize(m_value, 22, QFont::Bold);
+    setSizedFont(m_value, 22, QFont::Bold);
     column->addWidget(m_value);
     m_label = passiveLabel(label, this);
     m_label->setObjectName(key + QStringLiteral("Label"));
     m_label->setAlignment(Qt::AlignCenter);
-    setPixelSize(m_label, 12);
+    setSizedFont(m_label, 12);
     column->addWidget(m_label);
     setInteractive(false);
 }
@@ -140,8 +126,8 @@ void StatTile::restyle()
     }
     setStyleSheet(sheet);
     m_iconLabel->setPixmap(MaterialIcons::pixmap(m_icon, colors.text, 22));
-    setTextColor(m_value, colors.text);
-    setTextColor(m_label, scheme.onSurfaceVariant);
+    setLabelColor(m_value, colors.text);
+    setLabelColor(m_label, scheme.onSurfaceVariant);
 }
 
 StatBox::StatBox(const QString &name, const QString &icon, const QString &label, const QColor &color, bool large,
@@ -160,11 +146,11 @@ StatBox::StatBox(const QString &name, const QString &icon, const QString &label,
     m_value = new QLabel(QStringLiteral("0"), this);
     m_value->setObjectName(name);
     m_value->setAlignment(Qt::AlignCenter);
-    setPixelSize(m_value, large ? 20 : 15, QFont::Bold);
+    setSizedFont(m_value, large ? 20 : 15, QFont::Bold);
     column->addWidget(m_value);
     m_label = new QLabel(label, this);
     m_label->setAlignment(Qt::AlignCenter);
-    setPixelSize(m_label, 12);
+    setSizedFont(m_label, 12);
     column->addWidget(m_label);
     restyle();
 }
@@ -191,8 +177,8 @@ void StatBox::restyle()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const TagColors colors = AppColors::tag(scheme, m_color);
     m_iconLabel->setPixmap(MaterialIcons::pixmap(m_icon, colors.text, 20));
-    setTextColor(m_value, colors.text);
-    setTextColor(m_label, scheme.onSurfaceVariant);
+    setLabelColor(m_value, colors.text);
+    setLabelColor(m_label, scheme.onSurfaceVariant);
 }
 
 void StatBox::paintEvent(QPaintEvent *)

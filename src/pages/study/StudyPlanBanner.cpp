@@ -3,6 +3,7 @@
 #include "providers/study/StudyPlanSlotState.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kBarSteps = 1000;
 
-void setPixelSize(QWidget *widget, int size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = widget->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    widget->setFont(font);
-}
-
 } // namespace
 
 QPushButton *studyMiniButton(const QString &label, bool filled, const QColor &accent, int pixelSize, QWidget *parent)
@@ -32,7 +25,7 @@ QPushButton *studyMiniButton(const QString &label, bool filled, const QColor &ac
     auto *button = new QPushButton(label, parent);
     button->setFixedHeight(28);
     button->setCursor(Qt::PointingHandCursor);
-    setPixelSize(button, pixelSize, QFont::Medium);
+    setSizedFont(button, pixelSize, QFont::Medium);
     button->setProperty("filled", filled);
     button->setProperty("accent", accent);
     styleStudyMiniButton(button, filled, accent);
@@ -72,12 +65,12 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
     headRow->addWidget(m_flag);
     m_heading = new QLabel(model.heading, this);
     m_heading->setObjectName(QStringLiteral("planHeading"));
-    setPixelSize(m_heading, 14, QFont::DemiBold);
+    setSizedFont(m_heading, 14, QFont::DemiBold);
     headRow->addWidget(m_heading);
     headRow->addStretch(1);
     m_daysLeft = new QLabel(model.daysLeft, this);
     m_daysLeft->setObjectName(QStringLiteral("planDaysLeft"));
-    setPixelSize(m_daysLeft, 12);
+    setSizedFont(m_daysLeft, 12);
     m_daysLeft->setVisible(!model.daysLeft.isEmpty());
     headRow->addWidget(m_daysLeft);
     m_close = new QToolButton(this);
@@ -101,7 +94,7 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
     progressRow->addWidget(m_bar, 1);
     m_progressText = new QLabel(model.progressText, this);
     m_progressText->setObjectName(QStringLiteral("planProgressText"));
-    setPixelSize(m_progressText, 12, model.reached ? QFont::DemiBold : QFont::Normal);
+    setSizedFont(m_progressText, 12, model.reached ? QFont::DemiBold : QFont::Normal);
     progressRow->addWidget(m_progressText);
     column->addLayout(progressRow);
 
@@ -111,7 +104,7 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
     reviewRow->addWidget(m_reviewIcon);
     m_reviewText = new QLabel(model.reviewText, this);
     m_reviewText->setObjectName(QStringLiteral("planReviewText"));
-    setPixelSize(m_reviewText, 12);
+    setSizedFont(m_reviewText, 12);
     reviewRow->addWidget(m_reviewText);
     reviewRow->addStretch(1);
     if (model.showGoReview) {
@@ -131,7 +124,7 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
         m_reminder = new QLabel(model.reminder, this);
         m_reminder->setObjectName(QStringLiteral("planReminder"));
         m_reminder->setWordWrap(true);
-        setPixelSize(m_reminder, 11);
+        setSizedFont(m_reminder, 11);
         column->addWidget(m_reminder);
     }
     applyStyle();

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QFontMetrics>
@@ -16,10 +17,7 @@ AnswerButton::AnswerButton(const QString &text, const QString &iconName, const Q
     setFixedHeight(buttonHeight);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QFont font = this->font();
-    font.setPixelSize(18);
-    font.setBold(true);
-    setFont(font);
+    setSizedFont(this, 18, QFont::Bold);
 }
 
 QSize AnswerButton::sizeHint() const

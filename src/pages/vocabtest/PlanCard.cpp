@@ -1,6 +1,7 @@
 #include "pages/vocabtest/PlanCard.h"
 
 #include "providers/vocabtest/VocabTestText.h"
+#include "widgets/Labels.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QFrame>
@@ -64,10 +65,7 @@ PlanCard::PlanCard(const VocabBank &bank, qint64 vocabulary, const QList<StudyGo
     m_summary = new QLabel;
     m_summary->setObjectName(QStringLiteral("planSummary"));
     m_summary->setWordWrap(true);
-    QFont summaryFont = m_summary->font();
-    summaryFont.setPixelSize(13);
-    summaryFont.setWeight(QFont::DemiBold);
-    m_summary->setFont(summaryFont);
+    setSizedFont(m_summary, 13, QFont::DemiBold);
     boxColumn->addWidget(m_summary);
     m_note = mutedLabel(QStringLiteral("planNote"), QString());
     boxColumn->addWidget(m_note);

@@ -1,6 +1,7 @@
 #include "pages/vocabtest/ScoreHeader.h"
 
 #include "providers/vocabtest/VocabTestText.h"
+#include "widgets/Labels.h"
 #include "widgets/TagChip.h"
 
 #include <QEasingCurve>
@@ -40,10 +41,7 @@ ScoreHeader::ScoreHeader(const VocabTestResult &result, const std::optional<Voca
     m_score->setObjectName(QStringLiteral("scoreLabel"));
     m_score->setAlignment(Qt::AlignCenter);
     m_score->setStyleSheet(QStringLiteral("color: %1;").arg(VocabTestText::indigo.name()));
-    QFont scoreFont = m_score->font();
-    scoreFont.setPixelSize(64);
-    scoreFont.setBold(true);
-    m_score->setFont(scoreFont);
+    setSizedFont(m_score, 64, QFont::Bold);
     column->addWidget(m_score);
 
     column->addWidget(mutedLabel(QStringLiteral("tierLabel"), QStringLiteral("词 · ") + result.tierName, 16));

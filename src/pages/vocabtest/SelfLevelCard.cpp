@@ -4,6 +4,7 @@
 #include "services/VocabTestService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/TagChip.h"
 
@@ -32,10 +33,7 @@ SelfLevelCard::SelfLevelCard(const SelfAssessLevel &level, QWidget *parent)
     titleRow->setSpacing(8);
     auto *name = new QLabel(level.name);
     name->setObjectName(QStringLiteral("selfLevelName"));
-    QFont bold = name->font();
-    bold.setPixelSize(16);
-    bold.setBold(true);
-    name->setFont(bold);
+    setSizedFont(name, 16, QFont::Bold);
     titleRow->addWidget(name);
     auto *tag = new TagChip(level.tag, VocabTestText::indigo);
     tag->setObjectName(QStringLiteral("selfLevelTag"));

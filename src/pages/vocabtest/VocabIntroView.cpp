@@ -4,25 +4,13 @@
 #include "providers/vocabtest/VocabTestText.h"
 #include "services/VocabTestService.h"
 #include "theme/AppColors.h"
-#include "widgets/MaterialIcons.h"
+#include "widgets/Labels.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *iconLabel(const QString &name, const QColor &color, int size)
-{
-    auto *label = new QLabel;
-    label->setPixmap(MaterialIcons::pixmap(name, color, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-} // namespace
 
 VocabIntroView::VocabIntroView(const std::optional<VocabTestResult> &previous, const std::optional<QString> &chosenId,
                                QWidget *parent)
@@ -57,10 +45,7 @@ VocabIntroView::VocabIntroView(const std::optional<VocabTestResult> &previous, c
     m_start->setMinimumHeight(48);
     m_start->setCursor(Qt::PointingHandCursor);
     m_start->setEnabled(false);
-    QFont startFont = m_start->font();
-    startFont.setPixelSize(16);
-    startFont.setBold(true);
-    m_start->setFont(startFont);
+    setSizedFont(m_start, 16, QFont::Bold);
     connect(m_start, &QPushButton::clicked, this, &VocabIntroView::startRequested);
     column->addWidget(m_start);
     column->addStretch(1);
@@ -79,16 +64,13 @@ QWidget *VocabIntroView::buildHeader()
     badge->setFixedSize(44, 44);
     auto *badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(0, 0, 0, 0);
-    badgeRow->addWidget(iconLabel(QStringLiteral("speed"), VocabTestText::indigo, 26), 0, Qt::AlignCenter);
+    badgeRow->addWidget(createIconLabel(QStringLiteral("speed"), VocabTestText::indigo, 26), 0, Qt::AlignCenter);
     row->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("先估一下自己的水平"));
     title->setObjectName(QStringLiteral("introTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setSizedFont(title, 18, QFont::Bold);
     texts->addWidget(title);
     auto *subtitle = new QLabel(QStringLiteral("这只是给测试一个起点，最终数字由实测决定"));
     subtitle->setObjectName(QStringLiteral("introSubtitle"));
@@ -108,13 +90,10 @@ QWidget *VocabIntroView::buildHowTo()
     column->setSpacing(6);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(iconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
+    titleRow->addWidget(createIconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
     auto *title = new QLabel(QStringLiteral("怎么测"));
     title->setObjectName(QStringLiteral("howToTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    setSizedFont(title, 13, QFont::DemiBold);
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     column->addLayout(titleRow);

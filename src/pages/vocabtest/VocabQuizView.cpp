@@ -5,6 +5,7 @@
 #include "pages/vocabtest/LevelStrip.h"
 #include "providers/vocabtest/VocabQuiz.h"
 #include "providers/vocabtest/VocabTestText.h"
+#include "widgets/Labels.h"
 #include "widgets/TagChip.h"
 
 #include <QFontMetrics>
@@ -23,10 +24,7 @@ QLabel *textLabel(const QString &name, int pixelSize, bool bold)
     auto *label = new QLabel;
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    setSizedFont(label, pixelSize, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 
@@ -123,10 +121,7 @@ QWidget *VocabQuizView::buildAnswerCard()
     column->addStretch(1);
     m_verdict = new TagChip(QString(), VocabTestText::indigo, card);
     m_verdict->setObjectName(QStringLiteral("verdictChip"));
-    QFont verdictFont = m_verdict->font();
-    verdictFont.setPixelSize(14);
-    verdictFont.setBold(true);
-    m_verdict->setFont(verdictFont);
+    setSizedFont(m_verdict, 14, QFont::Bold);
     column->addWidget(m_verdict, 0, Qt::AlignHCenter);
     m_answerWord = textLabel(QStringLiteral("answerWord"), 30, true);
     m_answerWord->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "pages/vocabtest/PlanCard.h"
 #include "pages/vocabtest/ScoreHeader.h"
 #include "providers/vocabtest/VocabTestText.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QFrame>
@@ -14,23 +15,12 @@
 
 namespace {
 
-QLabel *resultIconLabel(const QString &name, const QColor &color, int size)
-{
-    auto *label = new QLabel;
-    label->setPixmap(MaterialIcons::pixmap(name, color, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
 QLabel *label(const QString &name, const QString &text, int pixelSize = 14, bool bold = false)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    setSizedFont(label, pixelSize, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 
@@ -164,7 +154,7 @@ QWidget *VocabResultView::buildRecommendCard(const VocabResultScreen &screen)
     column->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(resultIconLabel(QStringLiteral("menu_book"), VocabTestText::indigo, 22));
+    titleRow->addWidget(createIconLabel(QStringLiteral("menu_book"), VocabTestText::indigo, 22));
     titleRow->addWidget(label(QStringLiteral("recommendBookName"), screen.bookName, 15, true), 1);
     column->addLayout(titleRow);
     QLabel *reason = label(QStringLiteral("recommendReason"), screen.recommendation.reason, 13);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QPainter;
+
+// A modal layer over a host widget: it covers the whole host and follows its
+// size, takes the keyboard focus, and keeps presses, keys and wheel turns from
+// the page below. A press outside what the overlay keeps, or a key that
+// dismisses it, asks it to go. The sheets and scenes laid over a page build on
+// it; each paints itself and decides how it goes.
+class HostOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    // How much of the theme's scrim colour dims the host under a sheet.
+    static constexpr qreal scrimOpacity = 0.32;
+
+    explicit HostOverlay(QWidget *host);
+
+    QWidget *host() const { return m_host; }
+    // Shows the overlay above the host's other children and gives it the focus.
+    void present();
+
+protected:
+    // Covers the host; an overlay with parts of its own lays them out after this.
+    virtual void place();
+    // A press outside what the overlay keeps, or a dismissing key, arrived.
+    virtual void dismissRequested() = 0;
+    // Whether a press at `position` stays with the overlay. None does by
+    // default, so the whole overlay is one tap target.
+    virtual bool keepsPress(const QPointF &position) const;
+    // Whether `key` dismisses the overlay; Escape by default.
+    virtual bool dismissesOn(int key) const;
+    // Fills the overlay with the theme's scrim colour at `opacity`.
+    void paintScrim(QPainter &painter, qreal opacity);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QPointer<QWidget> m_host;
+};
