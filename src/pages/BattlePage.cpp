@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int kBarSteps = 1000;
+constexpr int kCountdownBarSteps = 1000;
 
 QLabel *iconLabel(const QString &name, const QString &icon, const QColor &color, int size)
 {
@@ -229,7 +229,7 @@ QWidget *BattlePage::_quizView()
 
     m_countdownBar = new QProgressBar;
     m_countdownBar->setObjectName(QStringLiteral("countdownBar"));
-    m_countdownBar->setRange(0, kBarSteps);
+    m_countdownBar->setRange(0, kCountdownBarSteps);
     m_countdownBar->setTextVisible(false);
     m_countdownBar->setFixedHeight(6);
     column->addWidget(m_countdownBar);
@@ -487,7 +487,7 @@ void BattlePage::refreshQuiz()
     m_badge->setText(QString::number(m_index + 1) + u'/' + QString::number(m_questions.size()));
     m_countdown->setSeconds(m_secondsLeft);
     const double share = limit < 1 ? 1.0 : double(m_secondsLeft) / limit;
-    m_countdownBar->setValue(qRound(std::clamp(share, 0.0, 1.0) * kBarSteps));
+    m_countdownBar->setValue(qRound(std::clamp(share, 0.0, 1.0) * kCountdownBarSteps));
     const QColor barTone = BattleCountdown::toneFor(m_secondsLeft, AccentColors::green);
     m_countdownBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; border-radius: 3px; }"
                                                  "QProgressBar { border-radius: 3px; }")

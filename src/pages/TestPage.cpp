@@ -33,7 +33,7 @@ namespace {
 
 const QColor kBlueHover(0xFF2563EB);
 
-WordProvider &words()
+WordProvider &bookTestWords()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -254,7 +254,7 @@ QWidget *TestPage::buildFillPanel()
 
 void TestPage::loadBooks()
 {
-    whenFinished(words().getAvailableBooks(), this, [this](QFuture<QStringList> done) {
+    whenFinished(bookTestWords().getAvailableBooks(), this, [this](QFuture<QStringList> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Loading the books for the test failed:" << failureText(failure);
             return;
@@ -275,7 +275,7 @@ void TestPage::loadTestWords()
         return;
     // The count and book of this moment: a later choice waits for the next start.
     const int count = m_count;
-    whenFinished(words().getWordsByBook(*m_book), this, [this, count](QFuture<QList<Word>> done) {
+    whenFinished(bookTestWords().getWordsByBook(*m_book), this, [this, count](QFuture<QList<Word>> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Loading the test words failed:" << failureText(failure);
             return;
@@ -299,7 +299,7 @@ void TestPage::submitAnswer()
     if (!m_test.currentWord() || m_test.isAnswered())
         return;
     const bool correct = m_test.submit(m_type, m_input->text());
-    words().recordTestResult(correct);
+    bookTestWords().recordTestResult(correct);
     refresh();
 }
 

@@ -9,8 +9,8 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr qreal kRadius = 16;
-constexpr int kIconSize = 40;
+constexpr qreal kModeCardRadius = 16;
+constexpr int kModeCardIconSize = 40;
 } // namespace
 
 BattleModeCard::BattleModeCard(const QString &icon, const QString &title, const QString &subtitle,
@@ -73,17 +73,18 @@ void BattleModeCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(border / 2 + 1, border / 2 + 1, -border / 2 - 1, -border / 2 - 1);
     painter.setBrush(AppColors::lerp(plain, tinted, m_blend));
     painter.setPen(QPen(AppColors::lerp(scheme.outlineVariant, m_color, m_blend), border));
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kModeCardRadius, kModeCardRadius);
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius + 1, kRadius + 1);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kModeCardRadius + 1, kModeCardRadius + 1);
     }
 
     const QColor accent = AppColors::lerp(scheme.onSurfaceVariant, m_color, m_blend);
     qreal y = 22;
-    MaterialIcons::paint(painter, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize), m_icon, accent);
-    y += kIconSize + 10;
+    MaterialIcons::paint(painter, QRectF((width() - kModeCardIconSize) / 2.0, y, kModeCardIconSize, kModeCardIconSize),
+                         m_icon, accent);
+    y += kModeCardIconSize + 10;
 
     QFont titleFont = font();
     titleFont.setPixelSize(18);
