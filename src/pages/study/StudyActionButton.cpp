@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kActionIconSize = 22;
+constexpr int kStudyActionIconSize = 22;
 constexpr int kActionButtonHeight = 74;
 } // namespace
 
@@ -57,9 +57,10 @@ void StudyActionButton::paintEvent(QPaintEvent *)
     painter.fillPath(path, AppColors::composite(m_color, tint, scheme.surface));
 
     const QColor ink = AppColors::tag(scheme, m_color).text;
-    MaterialIcons::paint(
-        painter, QRectF(box.center().x() - kActionIconSize / 2.0, box.top() + 8, kActionIconSize, kActionIconSize),
-        m_iconName, ink);
+    MaterialIcons::paint(painter,
+                         QRectF(box.center().x() - kStudyActionIconSize / 2.0, box.top() + 8, kStudyActionIconSize,
+                                kStudyActionIconSize),
+                         m_iconName, ink);
 
     QFont labelFont = font();
     labelFont.setPixelSize(13);
