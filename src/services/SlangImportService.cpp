@@ -73,7 +73,7 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-[[noreturn]] void wrongType(const QString &key, const char *expected)
+[[noreturn]] void slangWrongType(const QString &key, const char *expected)
 {
     throw SlangDataError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(expected)));
 }
@@ -89,7 +89,7 @@ QString slangTextOr(const QJsonObject &json, const QString &key)
     if (slangAbsent(value))
         return {};
     if (!value.isString())
-        wrongType(key, "a text");
+        slangWrongType(key, "a text");
     return value.toString();
 }
 
@@ -99,7 +99,7 @@ std::optional<QString> slangOptionalText(const QJsonObject &json, const QString 
     if (slangAbsent(value))
         return std::nullopt;
     if (!value.isString())
-        wrongType(key, "a text");
+        slangWrongType(key, "a text");
     return value.toString();
 }
 
@@ -109,7 +109,7 @@ int slangIntOr(const QJsonObject &json, const QString &key, int fallback)
     if (slangAbsent(value))
         return fallback;
     if (!JsonKind::isInteger(value))
-        wrongType(key, "an integer");
+        slangWrongType(key, "an integer");
     return int(value.toInteger());
 }
 
@@ -119,7 +119,7 @@ QJsonArray arrayOr(const QJsonObject &json, const QString &key)
     if (slangAbsent(value))
         return {};
     if (!value.isArray())
-        wrongType(key, "a list");
+        slangWrongType(key, "a list");
     return value.toArray();
 }
 

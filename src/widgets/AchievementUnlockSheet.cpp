@@ -109,7 +109,7 @@ void AchievementUnlockSheet::dismiss()
 qreal AchievementUnlockSheet::cardHeight() const
 {
     const qreal textWidth = cardWidth - 2 * kUnlockPadding;
-    const QFontMetricsF unlockHeading(sizedFont(font(), kHeadingSize, QFont::Bold));
+    const QFontMetricsF heading(sizedFont(font(), kHeadingSize, QFont::Bold));
     const QFontMetricsF title(sizedFont(font(), kTitleSize, QFont::Bold));
     const QFontMetricsF description(sizedFont(font(), kDescriptionSize));
     const QRectF descriptionBox = description.boundingRect(
