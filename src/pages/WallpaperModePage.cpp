@@ -454,7 +454,7 @@ void WallpaperModePage::redraw()
         m_picture = QImage();
         m_cover = QImage();
         if (!wanted.isEmpty())
-            whenFinished(QtConcurrent::run(decodePicture, wanted), this, [this, wanted](const QFuture<QImage> &done) {
+            whenFinished(QtConcurrent::run(decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
                 if (wanted != m_pictureFor || futureFailure(done))
                     return;
                 m_picture = done.result();
