@@ -225,7 +225,7 @@ void runPragma(SqlConnection &db, const QString &pragma)
 // Runs on the database worker. Create or upgrade and the version stamp share
 // one exclusive transaction; any failure there rolls back, closes the file and
 // fails the open.
-OpenOutcome initialise(SqlConnection &db)
+OpenOutcome initialiseWords(SqlConnection &db)
 {
     OpenOutcome outcome;
     try {
@@ -340,7 +340,7 @@ QFuture<DatabasePtr> AppDatabase::open()
 
     DatabasePtr db = Database::forPath(QDir(folder).filePath(Schema::fileName));
     const quint64 generation = m_generation;
-    return db->run([](SqlConnection &connection) { return initialise(connection); })
+    return db->run([](SqlConnection &connection) { return initialiseWords(connection); })
         .then(this,
               [this, db, generation](OpenOutcome outcome) {
                   if (outcome.vocabRepairNeeded) {

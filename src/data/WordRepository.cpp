@@ -152,7 +152,7 @@ int countValue(const QVariant &value)
     return value.isValid() && !value.isNull() ? value.toInt() : 0;
 }
 
-bool isInteger(const QVariant &value)
+bool holdsInteger(const QVariant &value)
 {
     return value.typeId() == QMetaType::LongLong;
 }
@@ -909,7 +909,7 @@ QFuture<void> WordRepository::checkin()
             qint64 streak = 1;
             if (!yesterday.isEmpty()) {
                 const QVariant previous = yesterday.first().value(C::streak);
-                if (!isInteger(previous))
+                if (!holdsInteger(previous))
                     throw SqlError(QStringLiteral("check-in of %1 holds an unreadable streak").arg(yesterdayKey));
                 streak = previous.toLongLong() + 1;
             }

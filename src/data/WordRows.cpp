@@ -36,18 +36,18 @@ enum Column {
 };
 static_assert(cDetailJson == WordRows::leadingColumnCount);
 
-using Kind = RowReader::Kind;
+using CellKind = RowReader::Kind;
 
 bool textOrNull(const RowReader &row, int column)
 {
-    const Kind kind = row.kind(column);
-    return kind == Kind::Text || kind == Kind::Null;
+    const CellKind kind = row.kind(column);
+    return kind == CellKind::Text || kind == CellKind::Null;
 }
 
 bool integerOrNull(const RowReader &row, int column)
 {
-    const Kind kind = row.kind(column);
-    return kind == Kind::Integer || kind == Kind::Null;
+    const CellKind kind = row.kind(column);
+    return kind == CellKind::Integer || kind == CellKind::Null;
 }
 
 // Whether every leading column holds the kind Word::fromMap reads without a
@@ -62,25 +62,25 @@ bool plainLeading(const RowReader &row)
         if (!integerOrNull(row, column))
             return false;
     }
-    return row.kind(cId) == Kind::Integer && row.kind(cCreatedAt) == Kind::Integer;
+    return row.kind(cId) == CellKind::Integer && row.kind(cCreatedAt) == CellKind::Integer;
 }
 
-std::optional<QString> optionalText(const RowReader &row, int column)
+std::optional<QString> optionalCell(const RowReader &row, int column)
 {
-    if (row.kind(column) == Kind::Null)
+    if (row.kind(column) == CellKind::Null)
         return std::nullopt;
     return row.text(column);
 }
 
 int intOr(const RowReader &row, int column, int fallback)
 {
-    return row.kind(column) == Kind::Null ? fallback : static_cast<int>(row.integer(column));
+    return row.kind(column) == CellKind::Null ? fallback : static_cast<int>(row.integer(column));
 }
 
 // Flags count only as the integer 1.
 bool flag(const RowReader &row, int column)
 {
-    return row.kind(column) == Kind::Integer && row.integer(column) == 1;
+    return row.kind(column) == CellKind::Integer && row.integer(column) == 1;
 }
 
 } // namespace
@@ -102,14 +102,14 @@ bool readLeading(const RowReader &row, Word &word)
         return false;
     word.id = row.integer(cId);
     word.word = row.text(cWord);
-    word.usPhonetic = optionalText(row, cUsPhonetic);
-    word.ukPhonetic = optionalText(row, cUkPhonetic);
+    word.usPhonetic = optionalCell(row, cUsPhonetic);
+    word.ukPhonetic = optionalCell(row, cUkPhonetic);
     word.phonetic = word.usPhonetic.value_or(word.ukPhonetic.value_or(QString()));
     word.definition = row.text(cDefinition);
-    word.bookId = optionalText(row, cBookId);
-    word.source = optionalText(row, cSource).value_or(QStringLiteral("builtin"));
+    word.bookId = optionalCell(row, cBookId);
+    word.source = optionalCell(row, cSource).value_or(QStringLiteral("builtin"));
     word.createdAt = QDateTime::fromMSecsSinceEpoch(row.integer(cCreatedAt));
-    if (row.kind(cLastReviewedAt) == Kind::Integer)
+    if (row.kind(cLastReviewedAt) == CellKind::Integer)
         word.lastReviewedAt = QDateTime::fromSecsSinceEpoch(row.integer(cLastReviewedAt));
     word.reviewCount = intOr(row, cReviewCount, 0);
     word.memoryLevel = intOr(row, cMemoryLevel, 0);
@@ -117,7 +117,7 @@ bool readLeading(const RowReader &row, Word &word)
     word.isRemembered = flag(row, cIsRemembered);
     word.isMastered = flag(row, cIsMastered);
     word.dataVersion = intOr(row, cDataVersion, 1);
-    word.originalBookId = optionalText(row, cOriginalBookId);
+    word.originalBookId = optionalCell(row, cOriginalBookId);
     return true;
 }
 

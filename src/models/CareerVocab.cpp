@@ -7,7 +7,7 @@
 namespace {
 
 // Text of `key`: absent or null gives nullopt, text its value; anything else throws.
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
+std::optional<QString> careerOptionalText(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
@@ -17,9 +17,9 @@ std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
     return value.toString();
 }
 
-QString text(const QJsonObject &json, const QString &key)
+QString careerText(const QJsonObject &json, const QString &key)
 {
-    return optionalText(json, key).value_or(QString());
+    return careerOptionalText(json, key).value_or(QString());
 }
 
 // The objects of the array `key`: absent or null gives none.
@@ -45,15 +45,16 @@ QList<QJsonObject> objects(const QJsonObject &json, const QString &key)
 
 CareerWord CareerWord::fromJson(const QJsonObject &json)
 {
-    return CareerWord{text(json, QStringLiteral("en")), text(json, QStringLiteral("cn")),
-                      text(json, QStringLiteral("phonetic")), optionalText(json, QStringLiteral("example"))};
+    return CareerWord{careerText(json, QStringLiteral("en")), careerText(json, QStringLiteral("cn")),
+                      careerText(json, QStringLiteral("phonetic")),
+                      careerOptionalText(json, QStringLiteral("example"))};
 }
 
 CareerCategory CareerCategory::fromJson(const QJsonObject &json)
 {
     CareerCategory category;
-    category.name = text(json, QStringLiteral("name"));
-    optionalText(json, QStringLiteral("name_en"));
+    category.name = careerText(json, QStringLiteral("name"));
+    careerOptionalText(json, QStringLiteral("name_en"));
     for (const QJsonObject &word : objects(json, QStringLiteral("words")))
         category.words.append(CareerWord::fromJson(word));
     return category;
@@ -70,10 +71,10 @@ int CareerVocab::totalWords() const
 CareerVocab CareerVocab::fromJson(const QJsonObject &json)
 {
     CareerVocab vocab;
-    vocab.career = text(json, QStringLiteral("career"));
-    optionalText(json, QStringLiteral("career_en"));
-    vocab.icon = text(json, QStringLiteral("icon"));
-    optionalText(json, QStringLiteral("desc"));
+    vocab.career = careerText(json, QStringLiteral("career"));
+    careerOptionalText(json, QStringLiteral("career_en"));
+    vocab.icon = careerText(json, QStringLiteral("icon"));
+    careerOptionalText(json, QStringLiteral("desc"));
     for (const QJsonObject &category : objects(json, QStringLiteral("categories")))
         vocab.categories.append(CareerCategory::fromJson(category));
     return vocab;

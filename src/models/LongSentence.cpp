@@ -27,7 +27,7 @@ std::optional<QDateTime> readTime(const QVariantMap &row, const QString &key, QS
     return parsed;
 }
 
-QVariant optionalText(const std::optional<QString> &text)
+QVariant sentenceOptionalText(const std::optional<QString> &text)
 {
     return text ? QVariant(*text) : QVariant();
 }
@@ -81,8 +81,8 @@ QVariantMap LongSentence::toMap() const
         {L::id, id ? QVariant(*id) : QVariant()},
         {L::sentence, sentence},
         {L::translation, RowValues::nonNull(translation)},
-        {L::source, optionalText(source)},
-        {L::context, optionalText(context)},
+        {L::source, sentenceOptionalText(source)},
+        {L::context, sentenceOptionalText(context)},
         {L::isRemembered, isRemembered ? 1 : 0},
         {L::isMastered, isMastered ? 1 : 0},
         {L::createdAt, formatTime(createdAt.isValid() ? createdAt : Clock::current().now())},

@@ -13,7 +13,7 @@ using RowValues::isAbsent;
 using RowValues::isInteger;
 using RowValues::isText;
 
-QString wrongKind(const QString &key, const QVariant &value)
+QString wrongKindMessage(const QString &key, const QVariant &value)
 {
     return QStringLiteral("review item: \"%1\" holds a %2").arg(key, QString::fromLatin1(value.typeName()));
 }
@@ -76,7 +76,7 @@ std::optional<ReviewItem> ReviewItem::fromMap(const QVariantMap &map, QString *e
         item.easeFactor = RowValues::optionalNumber(map, C::easeFactor).value_or(item.easeFactor);
         item.repetitions = RowValues::intOr(map, C::repetitions, item.repetitions);
     } catch (const RowValues::WrongKind &e) {
-        return fail(wrongKind(e.key, e.value));
+        return fail(wrongKindMessage(e.key, e.value));
     }
     return item;
 }

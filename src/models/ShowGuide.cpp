@@ -17,7 +17,7 @@ bool absent(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
+std::optional<QString> guideOptionalText(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (absent(value))
@@ -29,10 +29,10 @@ std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
 
 QString textOr(const QJsonObject &json, const QString &key)
 {
-    return optionalText(json, key).value_or(QString());
+    return guideOptionalText(json, key).value_or(QString());
 }
 
-int intOr(const QJsonObject &json, const QString &key, int fallback)
+int guideIntOr(const QJsonObject &json, const QString &key, int fallback)
 {
     const QJsonValue value = json.value(key);
     if (absent(value))
@@ -75,7 +75,7 @@ QList<QJsonObject> objectList(const QJsonObject &json, const QString &key)
     return objects;
 }
 
-QJsonValue orNull(const std::optional<QString> &text)
+QJsonValue guideOrNull(const std::optional<QString> &text)
 {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
@@ -87,10 +87,10 @@ ShowOverview ShowOverview::fromJson(const QJsonObject &json, int season)
     ShowOverview overview;
     overview.season = season;
     overview.year = textOr(json, QStringLiteral("year"));
-    overview.episodeCount = intOr(json, QStringLiteral("episode_count"), 0);
+    overview.episodeCount = guideIntOr(json, QStringLiteral("episode_count"), 0);
     overview.mainCast = optionalTextList(json, QStringLiteral("main_cast"));
-    overview.setting = optionalText(json, QStringLiteral("setting"));
-    overview.summary = optionalText(json, QStringLiteral("summary"));
+    overview.setting = guideOptionalText(json, QStringLiteral("setting"));
+    overview.summary = guideOptionalText(json, QStringLiteral("summary"));
     return overview;
 }
 
@@ -119,9 +119,9 @@ ShowQuote ShowQuote::fromJson(const QJsonObject &json)
     quote.textEn = textOr(json, QStringLiteral("text_en"));
     quote.textCn = textOr(json, QStringLiteral("text_cn"));
     quote.speaker = textOr(json, QStringLiteral("speaker"));
-    quote.listener = optionalText(json, QStringLiteral("listener"));
-    quote.episode = intOr(json, QStringLiteral("episode"), 1);
-    quote.context = optionalText(json, QStringLiteral("context"));
+    quote.listener = guideOptionalText(json, QStringLiteral("listener"));
+    quote.episode = guideIntOr(json, QStringLiteral("episode"), 1);
+    quote.context = guideOptionalText(json, QStringLiteral("context"));
     quote.tags = optionalTextList(json, QStringLiteral("tags")).value_or(QStringList());
     return quote;
 }
@@ -132,9 +132,9 @@ QJsonObject ShowQuote::toJson() const
         {QStringLiteral("text_en"), textEn},
         {QStringLiteral("text_cn"), textCn},
         {QStringLiteral("speaker"), speaker},
-        {QStringLiteral("listener"), orNull(listener)},
+        {QStringLiteral("listener"), guideOrNull(listener)},
         {QStringLiteral("episode"), episode},
-        {QStringLiteral("context"), orNull(context)},
+        {QStringLiteral("context"), guideOrNull(context)},
         {QStringLiteral("tags"), QJsonArray::fromStringList(tags)},
     };
 }
@@ -163,7 +163,7 @@ CharacterRelationData CharacterRelationData::fromMap(const QJsonObject &json)
 {
     CharacterRelationData data;
     data.showName = textOr(json, QStringLiteral("show_name"));
-    data.season = intOr(json, QStringLiteral("season"), 0);
+    data.season = guideIntOr(json, QStringLiteral("season"), 0);
     for (const QJsonObject &character : objectList(json, QStringLiteral("characters")))
         data.characters.append(CharacterRelation::fromMap(character));
     return data;

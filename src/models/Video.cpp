@@ -51,7 +51,7 @@ QJsonArray array(const QJsonObject &json, const QString &key)
     return value.toArray();
 }
 
-QJsonObject element(const QJsonValue &value, const QString &key)
+QJsonObject objectAt(const QJsonValue &value, const QString &key)
 {
     if (!value.isObject())
         wrongFieldType(key, "a list of objects");
@@ -135,7 +135,7 @@ VideoMeta VideoMeta::fromJson(const QJsonObject &json)
     video.scriptText = text(json, QStringLiteral("script_text"));
     const QString wordsKey = QStringLiteral("vocab_words");
     for (const QJsonValue &word : array(json, wordsKey))
-        video.vocabWords.append(VocabWord::fromJson(element(word, wordsKey)));
+        video.vocabWords.append(VocabWord::fromJson(objectAt(word, wordsKey)));
     video.createdAt = text(json, QStringLiteral("created_at"));
     return video;
 }
@@ -171,10 +171,10 @@ VideoCatalog VideoCatalog::fromJson(const QJsonObject &json)
     VideoCatalog catalog;
     const QString videosKey = QStringLiteral("videos");
     for (const QJsonValue &video : array(json, videosKey))
-        catalog.videos.append(VideoMeta::fromJson(element(video, videosKey)));
+        catalog.videos.append(VideoMeta::fromJson(objectAt(video, videosKey)));
     const QString categoriesKey = QStringLiteral("categories");
     for (const QJsonValue &category : array(json, categoriesKey))
-        catalog.categories.append(VideoCategory::fromJson(element(category, categoriesKey)));
+        catalog.categories.append(VideoCategory::fromJson(objectAt(category, categoriesKey)));
     return catalog;
 }
 

@@ -36,7 +36,7 @@ const QString createdAt = QStringLiteral("createdAt");
     throw JsonRecordError(what.toStdString());
 }
 
-bool isAbsent(const QJsonValue &value)
+bool testValueAbsent(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
@@ -45,7 +45,7 @@ bool isAbsent(const QJsonValue &value)
 QString optionalString(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (isAbsent(value))
+    if (testValueAbsent(value))
         return {};
     if (!value.isString())
         fail(QStringLiteral("\"%1\" is not a string").arg(key));
@@ -56,7 +56,7 @@ QString optionalString(const QJsonObject &json, const QString &key)
 QJsonArray optionalArray(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (isAbsent(value))
+    if (testValueAbsent(value))
         return {};
     if (!value.isArray())
         fail(QStringLiteral("\"%1\" is not a list").arg(key));

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isAbsent(const QJsonValue &v)
+bool detailValueAbsent(const QJsonValue &v)
 {
     return v.isUndefined() || v.isNull();
 }
@@ -19,7 +19,7 @@ bool isAbsent(const QJsonValue &v)
 bool readText(const QJsonObject &map, QLatin1StringView key, QString &out)
 {
     const QJsonValue v = map.value(key);
-    if (isAbsent(v))
+    if (detailValueAbsent(v))
         return true;
     if (!v.isString())
         return false;
@@ -30,7 +30,7 @@ bool readText(const QJsonObject &map, QLatin1StringView key, QString &out)
 bool readOptionalText(const QJsonObject &map, QLatin1StringView key, std::optional<QString> &out)
 {
     const QJsonValue v = map.value(key);
-    if (isAbsent(v))
+    if (detailValueAbsent(v))
         return true;
     if (!v.isString())
         return false;
@@ -52,13 +52,13 @@ bool toInt(const QJsonValue &v, int &out)
 bool readInt(const QJsonObject &map, QLatin1StringView key, int &out)
 {
     const QJsonValue v = map.value(key);
-    return isAbsent(v) || toInt(v, out);
+    return detailValueAbsent(v) || toInt(v, out);
 }
 
 bool readOptionalInt(const QJsonObject &map, QLatin1StringView key, std::optional<int> &out)
 {
     const QJsonValue v = map.value(key);
-    if (isAbsent(v))
+    if (detailValueAbsent(v))
         return true;
     int n = 0;
     if (!toInt(v, n))
@@ -70,7 +70,7 @@ bool readOptionalInt(const QJsonObject &map, QLatin1StringView key, std::optiona
 bool readTextList(const QJsonObject &map, QLatin1StringView key, QStringList &out)
 {
     const QJsonValue v = map.value(key);
-    if (isAbsent(v))
+    if (detailValueAbsent(v))
         return true;
     if (!v.isArray())
         return false;
@@ -89,7 +89,7 @@ bool readTextList(const QJsonObject &map, QLatin1StringView key, QStringList &ou
 template <typename Entry> bool readEntries(const QJsonObject &root, QLatin1StringView key, QList<Entry> &out)
 {
     const QJsonValue v = root.value(key);
-    if (isAbsent(v))
+    if (detailValueAbsent(v))
         return true;
     if (!v.isArray())
         return false;
@@ -202,7 +202,7 @@ WordDetail WordDetail::fromJson(const QByteArray &utf8)
     const QJsonValue mnemonic = root.value(QLatin1StringView("mnemonic"));
     if (mnemonic.isString())
         d.mnemonic = mnemonic.toString();
-    else if (!isAbsent(mnemonic))
+    else if (!detailValueAbsent(mnemonic))
         return {};
     const bool ok = readEntries(root, QLatin1StringView("definitions"), d.definitions)
         && readEntries(root, QLatin1StringView("sentences"), d.sentences)

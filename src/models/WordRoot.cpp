@@ -21,7 +21,7 @@ bool isLowerAscii(QChar c)
     return c >= u'a' && c <= u'z';
 }
 
-QString optionalString(const QJsonObject &json, const QString &key)
+QString rootOptionalString(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
@@ -54,8 +54,8 @@ RootWord RootWord::fromJson(const QJsonObject &json)
 {
     return RootWord(JsonRecord::requiredString(json, QStringLiteral("word")),
                     JsonRecord::requiredString(json, QStringLiteral("trans")),
-                    optionalString(json, QStringLiteral("morphology")),
-                    optionalString(json, QStringLiteral("example")));
+                    rootOptionalString(json, QStringLiteral("morphology")),
+                    rootOptionalString(json, QStringLiteral("example")));
 }
 
 QMap<QString, std::optional<QString>> RootWord::getParts() const

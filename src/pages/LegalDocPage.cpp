@@ -11,7 +11,7 @@
 
 namespace {
 
-QLabel *mutedLabel(const QString &text, const QString &name, int pixelSize, QWidget *parent)
+QLabel *docMutedLabel(const QString &text, const QString &name, int pixelSize, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -51,9 +51,9 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
     auto *inside = new QVBoxLayout(content);
     inside->setContentsMargins(0, 0, 0, 0);
     inside->setSpacing(6);
-    inside->addWidget(mutedLabel(doc.subtitle, QStringLiteral("legalDocSubtitle"), 14, content));
+    inside->addWidget(docMutedLabel(doc.subtitle, QStringLiteral("legalDocSubtitle"), 14, content));
     inside->addWidget(
-        mutedLabel(QStringLiteral("最后更新：2026 年 9 月"), QStringLiteral("legalDocUpdated"), 12, content));
+        docMutedLabel(QStringLiteral("最后更新：2026 年 9 月"), QStringLiteral("legalDocUpdated"), 12, content));
     inside->addSpacing(8);
     inside->addWidget(new Divider(Qt::Horizontal, content));
     inside->addSpacing(8);

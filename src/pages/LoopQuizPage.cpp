@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kMaxColumnWidth = 640;
 
-QLabel *label(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false)
+QLabel *quizLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false)
 {
     auto *text = new QLabel(parent);
     text->setObjectName(objectName);
@@ -116,11 +116,11 @@ QWidget *LoopQuizPage::buildEmptyState()
     m_emptyIcon = new QLabel(empty);
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     column->addWidget(m_emptyIcon);
-    m_emptyText = label(empty, QStringLiteral("emptyText"), 17, true);
+    m_emptyText = quizLabel(empty, QStringLiteral("emptyText"), 17, true);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
     column->addWidget(m_emptyText);
-    m_emptyHint = label(empty, QStringLiteral("emptyHint"), 14);
+    m_emptyHint = quizLabel(empty, QStringLiteral("emptyHint"), 14);
     m_emptyHint->setAlignment(Qt::AlignCenter);
     m_emptyHint->setWordWrap(true);
     m_emptyHint->setText(QStringLiteral("学习时用「生词本 / 复习 / 记住 / 熟练」把词加进来，就能在这里循环背。"));
@@ -159,13 +159,13 @@ QWidget *LoopQuizPage::buildQuizArea()
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(6);
     progressRow->addWidget(m_progressBar, 1);
-    m_progressCount = label(inner, QStringLiteral("progressCount"), 14, true);
+    m_progressCount = quizLabel(inner, QStringLiteral("progressCount"), 14, true);
     progressRow->addWidget(m_progressCount);
     column->addLayout(progressRow);
     auto *countsRow = new QHBoxLayout;
     countsRow->setContentsMargins(Card::margin, 0, Card::margin, 0);
-    m_remainingLabel = label(inner, QStringLiteral("remainingLabel"), 13);
-    m_attemptsLabel = label(inner, QStringLiteral("attemptsLabel"), 13);
+    m_remainingLabel = quizLabel(inner, QStringLiteral("remainingLabel"), 13);
+    m_attemptsLabel = quizLabel(inner, QStringLiteral("attemptsLabel"), 13);
     countsRow->addWidget(m_remainingLabel);
     countsRow->addStretch(1);
     countsRow->addWidget(m_attemptsLabel);
@@ -199,12 +199,12 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 28, 24, 20);
     cardLayout->setSpacing(8);
-    m_wordLabel = label(card, QStringLiteral("wordLabel"), 40, true);
+    m_wordLabel = quizLabel(card, QStringLiteral("wordLabel"), 40, true);
     m_wordLabel->setAlignment(Qt::AlignCenter);
     m_wordLabel->setWordWrap(true);
     m_wordLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     cardLayout->addWidget(m_wordLabel);
-    m_phoneticLabel = label(card, QStringLiteral("phoneticLabel"), 17);
+    m_phoneticLabel = quizLabel(card, QStringLiteral("phoneticLabel"), 17);
     m_phoneticLabel->setAlignment(Qt::AlignCenter);
     cardLayout->addWidget(m_phoneticLabel);
     m_speakButton = new QToolButton(card);
@@ -223,7 +223,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     below->setContentsMargins(Card::margin, 0, Card::margin, 0);
     below->setSpacing(12);
     content->addLayout(below);
-    m_revealHint = label(m_cardColumn, QStringLiteral("revealHint"), 14);
+    m_revealHint = quizLabel(m_cardColumn, QStringLiteral("revealHint"), 14);
     m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
     m_revealHint->setAlignment(Qt::AlignCenter);
     m_revealHint->setWordWrap(true);
@@ -246,7 +246,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     m_posChip = new TagChip(QString(), AccentColors::indigo, m_answerPanel);
     m_posChip->setObjectName(QStringLiteral("partOfSpeechChip"));
     answer->addWidget(m_posChip, 0, Qt::AlignHCenter);
-    m_definitionLabel = label(m_answerPanel, QStringLiteral("definitionLabel"), 17);
+    m_definitionLabel = quizLabel(m_answerPanel, QStringLiteral("definitionLabel"), 17);
     m_definitionLabel->setAlignment(Qt::AlignCenter);
     m_definitionLabel->setWordWrap(true);
     answer->addWidget(m_definitionLabel);
@@ -280,11 +280,11 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(4, 0, 4, 0);
     footer->setSpacing(8);
-    m_noteLabel = label(bar, QStringLiteral("requeueNote"), 12);
+    m_noteLabel = quizLabel(bar, QStringLiteral("requeueNote"), 12);
     m_noteLabel->setText(QStringLiteral("模糊和忘了的词会重新排进队列"));
     footer->addWidget(m_noteLabel);
     footer->addStretch(1);
-    m_autoMarkLabel = label(bar, QStringLiteral("autoMarkLabel"), 13);
+    m_autoMarkLabel = quizLabel(bar, QStringLiteral("autoMarkLabel"), 13);
     m_autoMarkLabel->setText(QStringLiteral("自动标记已记住"));
     footer->addWidget(m_autoMarkLabel);
     m_autoMarkSwitch = new ToggleSwitch(bar);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kMasteredSheetFraction = 0.7;
 
-WordProvider &words()
+WordProvider &masteredWordProvider()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -70,7 +70,7 @@ QString MasteredWordsPage::title()
 
 void MasteredWordsPage::loadWords()
 {
-    whenFinished(words().getMasteredWords(), this, [this](QFuture<QList<Word>> done) {
+    whenFinished(masteredWordProvider().getMasteredWords(), this, [this](QFuture<QList<Word>> done) {
         // A failed load keeps what is on screen: the spinner, or the last list.
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Loading the mastered words failed:" << failureText(failure);
@@ -107,7 +107,7 @@ void MasteredWordsPage::onButton(const Word &word, WordRowButton button)
 void MasteredWordsPage::unmark(const Word &word)
 {
     const QString text = QStringLiteral("已从熟练词库移除 \"") + word.word + QStringLiteral("\"");
-    whenFinished(words().unmarkMastered(word), this, [this, text](QFuture<void> done) {
+    whenFinished(masteredWordProvider().unmarkMastered(word), this, [this, text](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Taking the word out of the mastered words failed:" << failureText(failure);
             return;

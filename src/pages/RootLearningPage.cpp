@@ -39,7 +39,7 @@ QScrollArea *scroller(QWidget *content, QWidget *parent)
     return area;
 }
 
-QLabel *centred(QLabel *label)
+QLabel *centredRootLabel(QLabel *label)
 {
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -121,13 +121,13 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
         auto *rootLabel = RootParts::plainLabel(m_root.root().isEmpty() ? QStringLiteral("?") : m_root.root().toLower(),
                                                 header, 26, true);
         rootLabel->setStyleSheet(QStringLiteral("color: %1;").arg(tag.text.name()));
-        headerColumn->addWidget(centred(rootLabel));
+        headerColumn->addWidget(centredRootLabel(rootLabel));
         if (!m_root.firstMeaning().isEmpty()) {
             auto *image = RootParts::plainLabel(QStringLiteral("核心意象：") + m_root.firstMeaning(), header, 12);
             image->setObjectName(QStringLiteral("coreImageLabel"));
             image->setStyleSheet(
                 QStringLiteral("color: %1;").arg(AppColors::withOpacity(tag.text, 0.75).name(QColor::HexArgb)));
-            headerColumn->addWidget(centred(image));
+            headerColumn->addWidget(centredRootLabel(image));
         }
         headLayout->addWidget(header);
 
@@ -335,17 +335,18 @@ void RootLearningPage::buildCards()
     m_practice.ensureCards(m_random);
     const RootWord *word = m_practice.current();
     if (!word) {
-        auto *empty = centred(RootParts::plainLabel(QStringLiteral("暂无单词"), host, 13));
+        auto *empty = centredRootLabel(RootParts::plainLabel(QStringLiteral("暂无单词"), host, 13));
         empty->setObjectName(QStringLiteral("emptyLabel"));
         m_cards->addStretch(1);
         m_cards->addWidget(empty);
         m_cards->addStretch(1);
         return;
     }
-    m_cards->addWidget(centred(RootParts::plainLabel(QStringLiteral("卡片复习"), host, 16, true)));
-    auto *counter = centred(RootParts::plainLabel(QStringLiteral("第 ") + QString::number(m_practice.position + 1)
-                                                      + u'/' + QString::number(m_practice.practiceWords.size()),
-                                                  host, 11));
+    m_cards->addWidget(centredRootLabel(RootParts::plainLabel(QStringLiteral("卡片复习"), host, 16, true)));
+    auto *counter = centredRootLabel(RootParts::plainLabel(QStringLiteral("第 ")
+                                                               + QString::number(m_practice.position + 1) + u'/'
+                                                               + QString::number(m_practice.practiceWords.size()),
+                                                           host, 11));
     counter->setObjectName(QStringLiteral("cardCounter"));
     counter->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_cards->addWidget(counter);
@@ -362,11 +363,11 @@ void RootLearningPage::buildCards()
     cardColumn->setContentsMargins(20, 24, 20, 24);
     cardColumn->setSpacing(12);
     cardColumn->addStretch(1);
-    auto *wordLabel = centred(RootParts::plainLabel(word->word(), card, back ? 22 : 28, true));
+    auto *wordLabel = centredRootLabel(RootParts::plainLabel(word->word(), card, back ? 22 : 28, true));
     wordLabel->setObjectName(QStringLiteral("cardWord"));
     cardColumn->addWidget(wordLabel);
     if (back) {
-        auto *trans = centred(RootParts::plainLabel(word->trans(), card, 13));
+        auto *trans = centredRootLabel(RootParts::plainLabel(word->trans(), card, 13));
         trans->setObjectName(QStringLiteral("cardTrans"));
         trans->setStyleSheet(QStringLiteral("color: %1;").arg(green.text.name()));
         cardColumn->addWidget(trans);
@@ -378,7 +379,7 @@ void RootLearningPage::buildCards()
         QTimer::singleShot(0, this, &RootLearningPage::showTab);
     });
     m_cards->addWidget(card);
-    auto *hint = centred(RootParts::plainLabel(QStringLiteral("点击卡片查看释义"), host, 10));
+    auto *hint = centredRootLabel(RootParts::plainLabel(QStringLiteral("点击卡片查看释义"), host, 10));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_cards->addWidget(hint);
 
@@ -425,18 +426,18 @@ void RootLearningPage::buildQuiz()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const RootWord *word = m_practice.current();
     if (!word) {
-        auto *empty = centred(RootParts::plainLabel(QStringLiteral("暂无单词"), host, 13));
+        auto *empty = centredRootLabel(RootParts::plainLabel(QStringLiteral("暂无单词"), host, 13));
         empty->setObjectName(QStringLiteral("emptyLabel"));
         m_quiz->addStretch(1);
         m_quiz->addWidget(empty);
         m_quiz->addStretch(1);
         return;
     }
-    m_quiz->addWidget(centred(RootParts::plainLabel(QStringLiteral("词根填空测试"), host, 16, true)));
-    auto *counter = centred(RootParts::plainLabel(QStringLiteral("第 ") + QString::number(m_practice.position + 1)
-                                                      + u'/' + QString::number(m_practice.practiceWords.size())
-                                                      + QStringLiteral(" 题"),
-                                                  host, 11));
+    m_quiz->addWidget(centredRootLabel(RootParts::plainLabel(QStringLiteral("词根填空测试"), host, 16, true)));
+    auto *counter = centredRootLabel(
+        RootParts::plainLabel(QStringLiteral("第 ") + QString::number(m_practice.position + 1) + u'/'
+                                  + QString::number(m_practice.practiceWords.size()) + QStringLiteral(" 题"),
+                              host, 11));
     counter->setObjectName(QStringLiteral("quizCounter"));
     counter->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_quiz->addWidget(counter);
@@ -483,10 +484,10 @@ void RootLearningPage::buildQuiz()
         row->addWidget(RootParts::chip(*word->suffix(), RootParts::suffixColor, card));
     row->addStretch(1);
     cardColumn->addLayout(row);
-    auto *equals = centred(RootParts::plainLabel(QStringLiteral("= ") + word->word(), card, 16, true));
+    auto *equals = centredRootLabel(RootParts::plainLabel(QStringLiteral("= ") + word->word(), card, 16, true));
     equals->setObjectName(QStringLiteral("quizWord"));
     cardColumn->addWidget(equals);
-    auto *meaning = centred(RootParts::plainLabel(QStringLiteral("释义: ") + word->trans(), card, 11));
+    auto *meaning = centredRootLabel(RootParts::plainLabel(QStringLiteral("释义: ") + word->trans(), card, 11));
     meaning->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     cardColumn->addWidget(meaning);
     m_quiz->addWidget(card);
@@ -500,7 +501,7 @@ void RootLearningPage::buildQuiz()
         });
         m_quiz->addWidget(submit);
     } else {
-        auto *result = centred(RootParts::plainLabel(
+        auto *result = centredRootLabel(RootParts::plainLabel(
             m_practice.correct ? QStringLiteral("🎉 正确！") : QStringLiteral("❌ 错误"), host, 15, true));
         result->setObjectName(QStringLiteral("quizResult"));
         result->setStyleSheet(

@@ -22,7 +22,7 @@
 
 namespace {
 
-QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
+QLabel *updateIconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(MaterialIcons::pixmap(icon, color, size));
@@ -128,7 +128,8 @@ QWidget *UpdateCheckPage::buildNoResult()
     auto *column = new QVBoxLayout(view);
     column->setSpacing(20);
     column->addSpacing(100);
-    column->addWidget(iconLabel(QStringLiteral("cloud_off"), scheme.onSurfaceVariant, 72, view), 0, Qt::AlignHCenter);
+    column->addWidget(updateIconLabel(QStringLiteral("cloud_off"), scheme.onSurfaceVariant, 72, view), 0,
+                      Qt::AlignHCenter);
     auto *retry = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), scheme.onPrimary),
                                   QStringLiteral("重新检查"), view);
     retry->setObjectName(QStringLiteral("retryButton"));
@@ -154,7 +155,7 @@ QWidget *UpdateCheckPage::buildNewVersion(const UpdateCheckResult &result)
     auto *bannerColumn = new QVBoxLayout(banner);
     bannerColumn->setContentsMargins(24, 28, 24, 28);
     bannerColumn->setSpacing(12);
-    bannerColumn->addWidget(iconLabel(QStringLiteral("update"), scheme.onPrimaryContainer, 56, banner), 0,
+    bannerColumn->addWidget(updateIconLabel(QStringLiteral("update"), scheme.onPrimaryContainer, 56, banner), 0,
                             Qt::AlignHCenter);
     bannerColumn->addWidget(
         coloured(createSizedLabel(QStringLiteral("发现新版本"), 22, QFont::Bold, banner), scheme.onPrimaryContainer), 0,
@@ -205,7 +206,7 @@ QWidget *UpdateCheckPage::buildUpToDate()
     auto *column = new QVBoxLayout(view);
     column->setSpacing(14);
     column->addSpacing(80);
-    auto *badge = iconLabel(QStringLiteral("check_circle"), AccentColors::materialGreen, 56, view);
+    auto *badge = updateIconLabel(QStringLiteral("check_circle"), AccentColors::materialGreen, 56, view);
     badge->setFixedSize(96, 96);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 48px;").arg(green.background.name()));
     column->addWidget(badge, 0, Qt::AlignHCenter);

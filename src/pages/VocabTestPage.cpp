@@ -34,7 +34,7 @@ WordProvider &testWords()
     return ProviderRegistry::instance().wordProvider();
 }
 
-QString css(const QColor &color)
+QString colourCss(const QColor &color)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())
@@ -469,11 +469,11 @@ void VocabTestPage::restyle()
                        "QLabel#recommendHint { color: %9; }"
                        "QWidget#planCard { background: %5; border-radius: 16px; }"
                        "QFrame#planSummaryBox { background: %10; border-radius: 12px; }")
-            .arg(scheme.onSurfaceVariant.name(), scheme.onSurface.name(), css(AppColors::withOpacity(indigo, 0.14)),
-                 scheme.surfaceContainerHighest.name(), scheme.surfaceContainer.name(), amber.background.name(),
-                 amber.text.name(), css(AppColors::withOpacity(indigo, 0.4)),
-                 css(AppColors::withOpacity(indigoTag.text, 0.8)))
-            .arg(css(AppColors::withOpacity(indigo, 0.1)))
+            .arg(scheme.onSurfaceVariant.name(), scheme.onSurface.name(),
+                 colourCss(AppColors::withOpacity(indigo, 0.14)), scheme.surfaceContainerHighest.name(),
+                 scheme.surfaceContainer.name(), amber.background.name(), amber.text.name(),
+                 colourCss(AppColors::withOpacity(indigo, 0.4)), colourCss(AppColors::withOpacity(indigoTag.text, 0.8)))
+            .arg(colourCss(AppColors::withOpacity(indigo, 0.1)))
         + QStringLiteral("QPushButton[variant=\"choice\"] { background: transparent; color: %1; border: 1px solid %2;"
                          " border-radius: 8px; padding: 5px 12px; }"
                          "QPushButton[variant=\"choice\"]:hover { background: %3; }"
@@ -484,7 +484,7 @@ void VocabTestPage::restyle()
               .arg(scheme.onSurfaceVariant.name(), scheme.outlineVariant.name(),
                    AppColors::composite(scheme.onSurface, 0.06, scheme.surfaceContainer).name(),
                    indigoTag.background.name(), indigoTag.text.name(), AppTheme::focusRing(scheme).name(),
-                   scheme.onSurfaceVariant.name(), css(AppColors::withOpacity(indigo, 0.6))));
+                   scheme.onSurfaceVariant.name(), colourCss(AppColors::withOpacity(indigo, 0.6))));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("noticeIcon")))
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), amber.text, 20));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("goalOpenIcon")))

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kSnackMs = 2000;
+constexpr int kWallpaperSnackMs = 2000;
 // The window is at most 640 x 740; twice that is plenty for a sharp cover.
 constexpr int kPictureEdge = 1600;
 
@@ -85,7 +85,7 @@ template <typename T, typename Keep> QFuture<void> rememberIfKnown(const QFuture
 
 // The picture at `path`, at most kPictureEdge on its long side; null when it
 // cannot be decoded (then nothing is drawn).
-QImage decodePicture(const QString &path)
+QImage decodeWallpaper(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -402,7 +402,7 @@ void WallpaperModePage::_pickBackground()
                                       {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                        QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp")}}}});
     } catch (const std::exception &error) {
-        SnackBarHost::showFor(this, QStringLiteral("打开图片失败：") + describeError(error), kSnackMs);
+        SnackBarHost::showFor(this, QStringLiteral("打开图片失败：") + describeError(error), kWallpaperSnackMs);
         return;
     }
     if (chosen.isEmpty())
@@ -454,7 +454,7 @@ void WallpaperModePage::redraw()
         m_picture = QImage();
         m_cover = QImage();
         if (!wanted.isEmpty())
-            whenFinished(QtConcurrent::run(decodePicture, wanted), this, [this, wanted](const QFuture<QImage> &done) {
+            whenFinished(QtConcurrent::run(decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
                 if (wanted != m_pictureFor || futureFailure(done))
                     return;
                 m_picture = done.result();

@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kWordBookSheetFraction = 0.7;
 
-WordProvider &words()
+WordProvider &bookWordProvider()
 {
     return ProviderRegistry::instance().wordProvider();
 }
@@ -98,7 +98,7 @@ WordBookPage::WordBookPage(QWidget *parent)
 
     connect(m_list, &WordListView::buttonClicked, this, &WordBookPage::onButton);
     connect(m_list, &WordListView::wordActivated, this, &WordBookPage::showDetail);
-    connect(&words(), &WordProvider::changed, this, &WordBookPage::refresh);
+    connect(&bookWordProvider(), &WordProvider::changed, this, &WordBookPage::refresh);
     refresh();
 }
 
@@ -114,14 +114,14 @@ void WordBookPage::showEvent(QShowEvent *event)
         return;
     m_loadAsked = true;
     // After the first frame, so the page opens at once with what the holder has.
-    QTimer::singleShot(0, this,
-                       [this] { detachLogged(words().loadWordBook(), this, "Loading the word book failed:"); });
+    QTimer::singleShot(
+        0, this, [this] { detachLogged(bookWordProvider().loadWordBook(), this, "Loading the word book failed:"); });
 }
 
 void WordBookPage::refresh()
 {
     followInSheet();
-    const QList<Word> &current = words().wordBookWords();
+    const QList<Word> &current = bookWordProvider().wordBookWords();
     if (current.isEmpty()) {
         m_list->setWords({});
         m_body->setCurrentIndex(EmptyPage);
@@ -156,7 +156,7 @@ void WordBookPage::onButton(const Word &word, WordRowButton button)
 void WordBookPage::markRemembered(const Word &word)
 {
     const QString text = quoted(word.word) + QStringLiteral(" 已标记为已记住");
-    whenFinished(words().markAsRemembered(word), this, [this, text](QFuture<void> done) {
+    whenFinished(bookWordProvider().markAsRemembered(word), this, [this, text](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
             return;
@@ -169,7 +169,7 @@ void WordBookPage::markRemembered(const Word &word)
 void WordBookPage::markMastered(const Word &word)
 {
     const QString text = quoted(word.word) + QStringLiteral(" 已标记为已熟练");
-    whenFinished(words().markAsMastered(word), this, [this, text](QFuture<void> done) {
+    whenFinished(bookWordProvider().markAsMastered(word), this, [this, text](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
             return;
@@ -181,7 +181,7 @@ void WordBookPage::markMastered(const Word &word)
 
 void WordBookPage::remove(const Word &word)
 {
-    whenFinished(words().removeFromWordBook(word), this, [this, word](QFuture<void> done) {
+    whenFinished(bookWordProvider().removeFromWordBook(word), this, [this, word](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Removing the word from the word book failed:" << failureText(failure);
             return;
@@ -194,7 +194,7 @@ void WordBookPage::remove(const Word &word)
                                               SnackBarHost::defaultDurationMs, QStringLiteral("撤销"), [word] {
                                                   if (!ProviderRegistry::isInstalled())
                                                       return;
-                                                  WordProvider &holder = words();
+                                                  WordProvider &holder = bookWordProvider();
                                                   detachLogged(holder.addToWordBook(word), &holder,
                                                                "Putting the word back failed:");
                                               }});
@@ -218,7 +218,7 @@ void WordBookPage::followInSheet()
     if (!m_sheetCard)
         return;
     const Word &shown = m_sheetCard->word();
-    for (const Word &entry : words().wordBookWords()) {
+    for (const Word &entry : bookWordProvider().wordBookWords()) {
         if (entry.id != shown.id)
             continue;
         if (entry.isInWordBook != shown.isInWordBook || entry.isRemembered != shown.isRemembered

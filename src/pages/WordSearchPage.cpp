@@ -56,7 +56,7 @@ QProgressBar *spinner(QWidget *parent, const QString &name, int width)
     return bar;
 }
 
-QLabel *iconLabel(QWidget *parent, const QString &icon, const QColor &color, int size)
+QLabel *searchIconLabel(QWidget *parent, const QString &icon, const QColor &color, int size)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(MaterialIcons::icon(icon, color).pixmap(size, size));
@@ -64,7 +64,7 @@ QLabel *iconLabel(QWidget *parent, const QString &icon, const QColor &color, int
     return label;
 }
 
-QLabel *textLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
+QLabel *searchTextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
@@ -83,8 +83,8 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 4);
     layout->setSpacing(6);
-    layout->addWidget(iconLabel(row, icon, scheme.primary, 18));
-    QLabel *label = textLabel(row, text, 14, scheme.onSurface, true);
+    layout->addWidget(searchIconLabel(row, icon, scheme.primary, 18));
+    QLabel *label = searchTextLabel(row, text, 14, scheme.onSurface, true);
     label->setObjectName(name);
     layout->addWidget(label);
     layout->addStretch(1);
@@ -480,10 +480,10 @@ void WordSearchPage::rebuildSuggestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 4);
     headerRow->setSpacing(6);
-    headerRow->addWidget(iconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
-    headerRow->addWidget(textLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
-    QLabel *count = textLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
-                              scheme.onSurfaceVariant);
+    headerRow->addWidget(searchIconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
+    headerRow->addWidget(searchTextLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
+    QLabel *count = searchTextLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
+                                    scheme.onSurfaceVariant);
     count->setObjectName(QStringLiteral("suggestionCount"));
     headerRow->addWidget(count);
     headerRow->addStretch(1);
@@ -553,18 +553,18 @@ void WordSearchPage::rebuildNoResult()
     }
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     column->addStretch(1);
-    column->addWidget(iconLabel(m_noResult, QStringLiteral("search_off"), scheme.onSurfaceVariant, 56), 0,
+    column->addWidget(searchIconLabel(m_noResult, QStringLiteral("search_off"), scheme.onSurfaceVariant, 56), 0,
                       Qt::AlignHCenter);
-    QLabel *title = textLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
+    QLabel *title = searchTextLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     const QStringList suggestions = searchWords().spellingSuggestions();
     if (suggestions.isEmpty()) {
-        QLabel *hint = textLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
+        QLabel *hint = searchTextLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
         hint->setObjectName(QStringLiteral("noResultHint"));
         column->addWidget(hint, 0, Qt::AlignHCenter);
     } else {
-        QLabel *ask = textLabel(m_noResult, QStringLiteral("您是不是要找："), 14, scheme.onSurfaceVariant);
+        QLabel *ask = searchTextLabel(m_noResult, QStringLiteral("您是不是要找："), 14, scheme.onSurfaceVariant);
         ask->setObjectName(QStringLiteral("didYouMean"));
         column->addSpacing(8);
         column->addWidget(ask, 0, Qt::AlignHCenter);

@@ -48,7 +48,7 @@ QString isoLocal(const QDateTime &time)
 
 // A member that may be absent or null; any other type than text is a
 // malformed reply.
-std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
+std::optional<QString> authOptionalText(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
@@ -145,12 +145,12 @@ struct AuthProvider::Session
         if (!user.isObject())
             throw FormatError(QStringLiteral("no user object in the reply"));
         const QJsonObject object = user.toObject();
-        session.username = optionalText(object, QStringLiteral("username"));
-        session.phone = optionalText(object, QStringLiteral("phone"));
-        session.nickname = optionalText(object, QStringLiteral("nickname"));
-        session.avatarUrl = optionalText(object, QStringLiteral("avatar_url"));
+        session.username = authOptionalText(object, QStringLiteral("username"));
+        session.phone = authOptionalText(object, QStringLiteral("phone"));
+        session.nickname = authOptionalText(object, QStringLiteral("nickname"));
+        session.avatarUrl = authOptionalText(object, QStringLiteral("avatar_url"));
         if (!session.avatarUrl)
-            session.avatarUrl = optionalText(object, QStringLiteral("avatarUrl"));
+            session.avatarUrl = authOptionalText(object, QStringLiteral("avatarUrl"));
         session.id = optionalInt(object, QStringLiteral("id"));
         return session;
     }
@@ -361,7 +361,7 @@ QFuture<std::optional<QString>> AuthProvider::sendSmsCode(const QString &phone)
                          try {
                              const QJsonValue body = outcome.response->json();
                              if (body.isObject())
-                                 devCode = optionalText(body.toObject(), QStringLiteral("devCode"));
+                                 devCode = authOptionalText(body.toObject(), QStringLiteral("devCode"));
                              m_countdown = smsCountdownSeconds;
                              emit changed();
                              tickCountdown();
@@ -447,10 +447,10 @@ void AuthProvider::fetchProfile()
                          QJsonObject object = body.toObject();
                          if (object.value(QLatin1String("user")).isObject())
                              object = object.value(QLatin1String("user")).toObject();
-                         const std::optional<QString> nickname = optionalText(object, QStringLiteral("nickname"));
-                         std::optional<QString> avatarUrl = optionalText(object, QStringLiteral("avatar_url"));
+                         const std::optional<QString> nickname = authOptionalText(object, QStringLiteral("nickname"));
+                         std::optional<QString> avatarUrl = authOptionalText(object, QStringLiteral("avatar_url"));
                          if (!avatarUrl)
-                             avatarUrl = optionalText(object, QStringLiteral("avatarUrl"));
+                             avatarUrl = authOptionalText(object, QStringLiteral("avatarUrl"));
                          if (nickname)
                              m_nickname = nickname;
                          if (avatarUrl)
@@ -480,7 +480,7 @@ QFuture<bool> AuthProvider::updateNickname(const QString &nickname)
                              const QJsonValue user = body.isObject() ? body.toObject().value(QLatin1String("user"))
                                                                      : QJsonValue();
                              if (user.isObject()) {
-                                 m_nickname = optionalText(user.toObject(), QStringLiteral("nickname"));
+                                 m_nickname = authOptionalText(user.toObject(), QStringLiteral("nickname"));
                                  saveToken();
                              }
                              finishLoading(promise, true);

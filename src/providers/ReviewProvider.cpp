@@ -17,12 +17,12 @@ namespace {
 // The highest memory level a word shows.
 constexpr int maxMemoryLevel = 4;
 
-WordRepository &repository()
+WordRepository &reviewRepository()
 {
     return WordRepository::instance();
 }
 
-QFuture<void> refuseWordWithoutId(const Word &word)
+QFuture<void> refuseReviewOfWordWithoutId(const Word &word)
 {
     return failedFuture(QStringLiteral("word \"%1\" has no id, so it cannot be reviewed").arg(word.word));
 }
@@ -39,7 +39,7 @@ void collectWords(const WordsPromise &promise, const std::shared_ptr<QList<Revie
         promise->finish();
         return;
     }
-    thenStep(repository().getWordById(items->at(index).wordId), context, promise,
+    thenStep(reviewRepository().getWordById(items->at(index).wordId), context, promise,
              [promise, items, words, index, context](const std::optional<Word> &word) {
                  // A record whose word is gone is skipped.
                  if (word)
@@ -53,9 +53,11 @@ QFuture<QList<Word>> dueWordsNow(QObject *context)
 {
     auto promise = std::make_shared<QPromise<QList<Word>>>();
     promise->start();
-    thenStep(repository().getDueReviewItems(), context, promise, [promise, context](const QList<ReviewItem> &items) {
-        collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0, context);
-    });
+    thenStep(reviewRepository().getDueReviewItems(), context, promise,
+             [promise, context](const QList<ReviewItem> &items) {
+                 collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0,
+                              context);
+             });
     return promise->future();
 }
 
@@ -121,55 +123,57 @@ void ReviewProvider::skipWord()
 QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
 {
     if (!word.id)
-        return refuseWordWithoutId(word);
+        return refuseReviewOfWordWithoutId(word);
     const qint64 wordId = *word.id;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(
-        repository().getReviewItemByWordId(wordId), this, promise,
-        [this, promise, wordId, quality](const std::optional<ReviewItem> &stored) {
-            const QDateTime now = Clock::current().now();
-            const ReviewItem item = stored.value_or(ReviewItem::newFor(wordId, now));
-            const EbbinghausResult next = EbbinghausAlgorithm::calculateNextReview(item.interval, quality,
-                                                                                   item.repetitions, item.easeFactor);
-            const ReviewItem rescheduled = item.copyWith(EbbinghausAlgorithm::nextReviewDate(now, next.interval),
-                                                         next.interval, next.easeFactor, next.repetitions);
-            const QFuture<void> saved = rescheduled.id ? repository().updateReviewItem(rescheduled)
-                                                       : repository().insertReviewItem(rescheduled).then([](qint64) {});
-            thenStep(saved, this, promise, [this, promise, wordId, now, next] {
-                const int level = std::min(next.repetitions, maxMemoryLevel);
-                thenStep(repository().recordReview(wordId, now, level), this, promise, [this, promise](const Word &) {
-                    detachLogged(repository().recordDailyStat(0, 0, 1), this,
-                                 "review: today's reviewed count not stored:");
-                    SyncService::instance().onDataChanged();
-                    moveToNext();
-                    promise->finish();
-                });
-            });
-        });
+    thenStep(reviewRepository().getReviewItemByWordId(wordId), this, promise,
+             [this, promise, wordId, quality](const std::optional<ReviewItem> &stored) {
+                 const QDateTime now = Clock::current().now();
+                 const ReviewItem item = stored.value_or(ReviewItem::newFor(wordId, now));
+                 const EbbinghausResult next = EbbinghausAlgorithm::calculateNextReview(
+                     item.interval, quality, item.repetitions, item.easeFactor);
+                 const ReviewItem rescheduled = item.copyWith(EbbinghausAlgorithm::nextReviewDate(now, next.interval),
+                                                              next.interval, next.easeFactor, next.repetitions);
+                 const QFuture<void> saved = rescheduled.id
+                     ? reviewRepository().updateReviewItem(rescheduled)
+                     : reviewRepository().insertReviewItem(rescheduled).then([](qint64) {});
+                 thenStep(saved, this, promise, [this, promise, wordId, now, next] {
+                     const int level = std::min(next.repetitions, maxMemoryLevel);
+                     thenStep(reviewRepository().recordReview(wordId, now, level), this, promise,
+                              [this, promise](const Word &) {
+                                  detachLogged(reviewRepository().recordDailyStat(0, 0, 1), this,
+                                               "review: today's reviewed count not stored:");
+                                  SyncService::instance().onDataChanged();
+                                  moveToNext();
+                                  promise->finish();
+                              });
+                 });
+             });
     return promise->future();
 }
 
 QFuture<void> ReviewProvider::addWordToReview(const Word &word)
 {
     if (!word.id)
-        return refuseWordWithoutId(word);
+        return refuseReviewOfWordWithoutId(word);
     const qint64 wordId = *word.id;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(repository().getReviewItemByWordId(wordId), this, promise,
+    thenStep(reviewRepository().getReviewItemByWordId(wordId), this, promise,
              [this, promise, wordId](const std::optional<ReviewItem> &stored) {
                  const QDateTime now = Clock::current().now();
                  const QFuture<void> saved = stored
-                     ? repository().updateReviewItem(stored->copyWith(now))
-                     : repository().insertReviewItem(ReviewItem::newFor(wordId, now)).then([](qint64) {});
+                     ? reviewRepository().updateReviewItem(stored->copyWith(now))
+                     : reviewRepository().insertReviewItem(ReviewItem::newFor(wordId, now)).then([](qint64) {});
                  thenStep(saved, this, promise, [this, promise, wordId] {
-                     thenStep(repository().markAddedToReview(wordId), this, promise, [this, promise](const Word &) {
-                         detachLogged(repository().recordDailyStat(0, 0, 1), this,
-                                      "review: today's reviewed count not stored:");
-                         SyncService::instance().onDataChanged();
-                         promise->finish();
-                     });
+                     thenStep(reviewRepository().markAddedToReview(wordId), this, promise,
+                              [this, promise](const Word &) {
+                                  detachLogged(reviewRepository().recordDailyStat(0, 0, 1), this,
+                                               "review: today's reviewed count not stored:");
+                                  SyncService::instance().onDataChanged();
+                                  promise->finish();
+                              });
                  });
              });
     return promise->future();
@@ -193,5 +197,5 @@ QFuture<QList<Word>> ReviewProvider::fetchDueWords()
 
 QFuture<int> ReviewProvider::pendingReviewCount()
 {
-    return repository().getPendingReviewCount();
+    return reviewRepository().getPendingReviewCount();
 }

@@ -17,7 +17,7 @@ SlangDatabaseService &db()
     return SlangDatabaseService::instance();
 }
 
-std::shared_ptr<QPromise<void>> startedPromise()
+std::shared_ptr<QPromise<void>> startedVoidPromise()
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -82,7 +82,7 @@ QFuture<void> SlangProvider::initialize()
         return *m_initRun;
     m_isLoading = true;
     emit changed();
-    const Promise promise = startedPromise();
+    const Promise promise = startedVoidPromise();
     m_initRun = promise->future();
     auto countBefore = std::make_shared<int>(0);
     const QFuture<void> main = db().getSlangCount()
@@ -221,7 +221,7 @@ template <typename Run> QFuture<void> SlangProvider::startCascade(Run &&run)
 {
     const quint64 cascade = ++m_cascade;
     m_cascadeRunning = true;
-    const Promise promise = startedPromise();
+    const Promise promise = startedVoidPromise();
     whenFinished(run(cascade), this, [this, cascade, promise](QFuture<void>) {
         if (isCurrent(cascade))
             m_cascadeRunning = false;
@@ -258,7 +258,7 @@ QFuture<void> SlangProvider::doSelectShow(const QString &name, quint64 cascade)
     m_episodeNumbers = {};
     m_isLoading = true;
     emit changed();
-    const Promise promise = startedPromise();
+    const Promise promise = startedVoidPromise();
     whenFinished(db().getSeasons(name), this, [this, name, cascade, promise](QFuture<QList<int>> done) {
         if (!isCurrent(cascade))
             return promise->finish();
@@ -285,7 +285,7 @@ QFuture<void> SlangProvider::doSelectSeason(int season, quint64 cascade)
     m_selectedEpisode.reset();
     m_isLoading = true;
     emit changed();
-    const Promise promise = startedPromise();
+    const Promise promise = startedVoidPromise();
     if (!m_selectedShow) {
         endStep(cascade, promise);
         return promise->future();
@@ -324,7 +324,7 @@ namespace {
 template <typename T, typename Current, typename Apply>
 QFuture<void> guardedLoad(QFuture<T> load, QObject *context, Current current, const char *errorText, Apply apply)
 {
-    auto promise = startedPromise();
+    auto promise = startedVoidPromise();
     whenFinished(load, context, [promise, current, errorText, apply](QFuture<T> done) {
         if (current()) {
             if (const auto failure = futureFailure(done)) {
@@ -380,7 +380,7 @@ QFuture<void> SlangProvider::doLoadSlangs(quint64 cascade)
 {
     m_isLoading = true;
     emit changed();
-    const Promise promise = startedPromise();
+    const Promise promise = startedVoidPromise();
     whenFinished(db().getSlangs(m_selectedShow, m_selectedSeason, m_selectedEpisode), this,
                  [this, cascade, promise](QFuture<QList<Slang>> done) {
                      if (!isCurrent(cascade))

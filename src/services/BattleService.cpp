@@ -91,7 +91,7 @@ struct Draw
 
 using QuestionsPromise = QPromise<QList<BattleQuestion>>;
 
-void shuffle(QStringList &list, QRandomGenerator &random)
+void shuffleStrings(QStringList &list, QRandomGenerator &random)
 {
     for (qsizetype i = list.size() - 1; i > 0; --i)
         list.swapItemsAt(i, random.bounded(static_cast<int>(i + 1)));
@@ -269,7 +269,7 @@ QList<BattleQuestion> buildQuestions(const Draw &draw, QRandomGenerator &random)
         question.options << question.correctAnswer;
         for (const qint64 id : pick.distractors)
             question.options << text(draw.rows.value(id));
-        shuffle(question.options, random);
+        shuffleStrings(question.options, random);
         question.correctIndex = static_cast<int>(question.options.indexOf(question.correctAnswer));
         questions << question;
     }

@@ -81,7 +81,7 @@ QString consoleUrl()
                                  : PrefKeys::visionConsoleUrl.defaultValue;
 }
 
-HttpRequestOptions bearer(const QString &secret)
+HttpRequestOptions visionBearer(const QString &secret)
 {
     HttpRequestOptions options;
     options.headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + secret.toUtf8()});
@@ -206,7 +206,7 @@ void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QStri
 
     m_client->setSendTimeout(m_timeouts.backendSend);
     const QFuture<HttpResponse> reply = m_client->sendRaw("POST", ApiConfig::visionRecognize(), prepared.body,
-                                                          QByteArrayLiteral("application/json"), bearer(token));
+                                                          QByteArrayLiteral("application/json"), visionBearer(token));
     const QSize pictureSize = prepared.pictureSize;
     whenFinished(reply, this, [this, promise, token, pictureSize](QFuture<HttpResponse> done) {
         if (const auto failure = futureFailure(done)) {
@@ -232,7 +232,7 @@ void DeepSeekVisionService::sendDirect(const Prepared &prepared, const QString &
     // The chat service gets no send deadline of its own: only the connect and receive ones.
     m_client->setSendTimeout(std::chrono::milliseconds(0));
     const QFuture<HttpResponse> reply = m_client->sendRaw("POST", ApiConfig::visionChatCompletions(), prepared.body,
-                                                          QByteArrayLiteral("application/json"), bearer(key));
+                                                          QByteArrayLiteral("application/json"), visionBearer(key));
     const QSize pictureSize = prepared.pictureSize;
     const QString console = consoleUrl();
     whenFinished(reply, this, [this, promise, key, console, pictureSize](QFuture<HttpResponse> done) {

@@ -14,7 +14,7 @@ namespace {
 const QString anonymous = QStringLiteral("匿名用户");
 QPointer<QObject> s_resendPass;
 
-QString text(const QJsonObject &object, const char *key)
+QString entryText(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toString();
 }
@@ -51,12 +51,12 @@ std::optional<FeedbackEntry> FeedbackEntry::fromJsonText(const QString &json)
     if (!object.value(QLatin1String("type")).isString() || !object.value(QLatin1String("content")).isString())
         return std::nullopt;
     FeedbackEntry entry;
-    entry.id = text(object, "id");
-    entry.name = text(object, "name");
-    entry.email = text(object, "email");
-    entry.type = text(object, "type");
-    entry.content = text(object, "content");
-    entry.createdAt = text(object, "createdAt");
+    entry.id = entryText(object, "id");
+    entry.name = entryText(object, "name");
+    entry.email = entryText(object, "email");
+    entry.type = entryText(object, "type");
+    entry.content = entryText(object, "content");
+    entry.createdAt = entryText(object, "createdAt");
     return entry;
 }
 

@@ -207,14 +207,14 @@ void tryStatement(SqlConnection &db, const QString &sql)
     }
 }
 
-void onCreate(SqlConnection &db)
+void onSlangCreate(SqlConnection &db)
 {
     db.execute(createSlangs);
     db.execute(createIndex);
     tryStatement(db, createFts);
 }
 
-void onUpgrade(SqlConnection &db, int oldVersion)
+void onSlangUpgrade(SqlConnection &db, int oldVersion)
 {
     // Version 1 rows had another layout; the importers fill the table again.
     if (oldVersion < 2) {
@@ -230,7 +230,7 @@ void onUpgrade(SqlConnection &db, int oldVersion)
 
 // Creates or upgrades the file in one exclusive transaction; any failure
 // rolls back, closes the file and fails the open.
-void initialise(SqlConnection &db)
+void initialiseSlang(SqlConnection &db)
 {
     initDatabaseFactory();
     try {
@@ -242,9 +242,9 @@ void initialise(SqlConnection &db)
                 if (version >= SlangDatabaseService::schemaVersion)
                     return;
                 if (version == 0)
-                    onCreate(db);
+                    onSlangCreate(db);
                 else
-                    onUpgrade(db, version);
+                    onSlangUpgrade(db, version);
                 db.execute(QStringLiteral("PRAGMA user_version = %1").arg(SlangDatabaseService::schemaVersion));
             },
             SqlConnection::TransactionMode::Exclusive);
@@ -372,7 +372,7 @@ template <typename F> auto SlangDatabaseService::inDatabase(F &&job)
         return QtFuture::makeExceptionalFuture<R>(SqlError(error, SQLITE_CANTOPEN));
     return target->db->run([target, job = std::forward<F>(job)](SqlConnection &connection) mutable -> R {
         if (!target->ready.load()) {
-            initialise(connection);
+            initialiseSlang(connection);
             // A file from before the kept ranks gets them once.
             refreshTopRanks(connection);
             target->ready.store(true);

@@ -73,53 +73,53 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-[[noreturn]] void wrongType(const QString &key, const char *expected)
+[[noreturn]] void slangWrongType(const QString &key, const char *expected)
 {
     throw SlangDataError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(expected)));
 }
 
-bool absent(const QJsonValue &value)
+bool slangAbsent(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
 }
 
-QString textOr(const QJsonObject &json, const QString &key)
+QString slangTextOr(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value))
+    if (slangAbsent(value))
         return {};
     if (!value.isString())
-        wrongType(key, "a text");
+        slangWrongType(key, "a text");
     return value.toString();
 }
 
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key)
+std::optional<QString> slangOptionalText(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value))
+    if (slangAbsent(value))
         return std::nullopt;
     if (!value.isString())
-        wrongType(key, "a text");
+        slangWrongType(key, "a text");
     return value.toString();
 }
 
-int intOr(const QJsonObject &json, const QString &key, int fallback)
+int slangIntOr(const QJsonObject &json, const QString &key, int fallback)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value))
+    if (slangAbsent(value))
         return fallback;
     if (!JsonKind::isInteger(value))
-        wrongType(key, "an integer");
+        slangWrongType(key, "an integer");
     return int(value.toInteger());
 }
 
 QJsonArray arrayOr(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (absent(value))
+    if (slangAbsent(value))
         return {};
     if (!value.isArray())
-        wrongType(key, "a list");
+        slangWrongType(key, "a list");
     return value.toArray();
 }
 
@@ -138,14 +138,14 @@ void appendEntries(QList<Slang> &rows, const Slang &episode, const QJsonArray &e
         if (!element.isObject())
             continue;
         const QJsonObject entry = element.toObject();
-        const QString phrase = textOr(entry, QStringLiteral("phrase"));
+        const QString phrase = slangTextOr(entry, QStringLiteral("phrase"));
         if (phrase.isEmpty())
             continue;
         Slang row = episode;
         row.phrase = phrase;
-        row.meaning = textOr(entry, QStringLiteral("meaning"));
-        row.context = textOr(entry, QStringLiteral("context"));
-        row.cultureNote = optionalText(entry, QStringLiteral("culture_note"));
+        row.meaning = slangTextOr(entry, QStringLiteral("meaning"));
+        row.context = slangTextOr(entry, QStringLiteral("context"));
+        row.cultureNote = slangOptionalText(entry, QStringLiteral("culture_note"));
         rows.append(row);
     }
 }
@@ -179,8 +179,8 @@ QList<Slang> episodeFileRows(const QString &show, int season, int episode, const
     base.showName = show;
     base.season = season;
     base.episode = episode;
-    base.episodeTitle = textOr(json, QStringLiteral("title"));
-    base.episodePlot = textOr(json, QStringLiteral("plot"));
+    base.episodeTitle = slangTextOr(json, QStringLiteral("title"));
+    base.episodePlot = slangTextOr(json, QStringLiteral("plot"));
     QList<Slang> rows;
     appendEntries(rows, base, arrayOr(json, QStringLiteral("slang_and_phrases")));
     return rows;
@@ -191,15 +191,15 @@ QList<Slang> episodeFileRows(const QString &show, int season, int episode, const
 QList<Slang> commonFileRows(const QString &show, int season, const QByteArray &text)
 {
     const QJsonObject json = decodeObject(text);
-    const QString title = textOr(json, QStringLiteral("title"));
-    const QString description = textOr(json, QStringLiteral("description"));
+    const QString title = slangTextOr(json, QStringLiteral("title"));
+    const QString description = slangTextOr(json, QStringLiteral("description"));
     const QJsonArray list = arrayOr(json, QStringLiteral("slang_list"));
     QList<Slang> rows;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (!list.at(i).isObject())
             continue;
         const QJsonObject entry = list.at(i).toObject();
-        const QString phrase = textOr(entry, QStringLiteral("slang"));
+        const QString phrase = slangTextOr(entry, QStringLiteral("slang"));
         if (phrase.isEmpty())
             continue;
         Slang row;
@@ -209,8 +209,8 @@ QList<Slang> commonFileRows(const QString &show, int season, const QByteArray &t
         row.episodeTitle = title;
         row.episodePlot = description;
         row.phrase = phrase;
-        row.meaning = textOr(entry, QStringLiteral("meaning"));
-        row.context = textOr(entry, QStringLiteral("example"));
+        row.meaning = slangTextOr(entry, QStringLiteral("meaning"));
+        row.context = slangTextOr(entry, QStringLiteral("example"));
         rows.append(row);
     }
     return rows;
@@ -418,9 +418,9 @@ QList<Slang> SlangImportService::_parseSeasonFile(const QString &showName, int s
         Slang base;
         base.showName = showName;
         base.season = season;
-        base.episode = intOr(episode, QStringLiteral("episode"), 0);
-        base.episodeTitle = textOr(episode, QStringLiteral("title"));
-        base.episodePlot = textOr(episode, QStringLiteral("plot"));
+        base.episode = slangIntOr(episode, QStringLiteral("episode"), 0);
+        base.episodeTitle = slangTextOr(episode, QStringLiteral("title"));
+        base.episodePlot = slangTextOr(episode, QStringLiteral("plot"));
         appendEntries(rows, base, arrayOr(episode, QStringLiteral("slang_and_phrases")));
     }
     return rows;

@@ -257,7 +257,7 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
     return entries;
 }
 
-QList<ReviewEntry> readReviewItems(const QJsonObject &kind)
+QList<ReviewEntry> readReviewEntries(const QJsonObject &kind)
 {
     QList<ReviewEntry> entries;
     entries.reserve(kind.size());
@@ -443,7 +443,7 @@ SyncDownload readDownload(const QByteArray &body)
                 download.wordProgress = readWordProgress(kind);
                 break;
             case SyncDataType::reviewItems:
-                download.reviewItems = readReviewItems(kind);
+                download.reviewItems = readReviewEntries(kind);
                 break;
             case SyncDataType::dailyStats:
                 download.dailyStats = readDailyStats(kind);

@@ -72,7 +72,7 @@ private:
 };
 
 namespace {
-QPointer<TtsService> s_override;
+QPointer<TtsService> s_serviceOverride;
 QPointer<TtsService> s_real;
 
 QFuture<void> finishedFuture()
@@ -190,8 +190,8 @@ TtsService::~TtsService() = default;
 
 TtsService &TtsService::instance()
 {
-    if (s_override)
-        return *s_override;
+    if (s_serviceOverride)
+        return *s_serviceOverride;
     if (!s_real) {
         TtsService::Options options;
         const auto makeEngine = []() -> std::unique_ptr<SpeechEngine> { return std::make_unique<QtSpeechEngine>(); };
@@ -202,7 +202,7 @@ TtsService &TtsService::instance()
 
 void TtsService::setInstance(TtsService *service)
 {
-    s_override = service;
+    s_serviceOverride = service;
 }
 
 void TtsService::init()

@@ -6,7 +6,7 @@
 
 namespace {
 // Text of `value`, empty when absent or null; none when it is something else.
-std::optional<QString> optionalText(const QJsonValue &value)
+std::optional<QString> updateOptionalText(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return QString();
@@ -44,8 +44,8 @@ std::optional<UpdateCheckResult> UpdateCheckResult::fromCheckApi(const QJsonObje
     result.hasUpdate = reply.value(QLatin1String("hasUpdate")) == QJsonValue(true);
     result.forceUpdate = reply.value(QLatin1String("forceUpdate")) == QJsonValue(true);
 
-    const auto forceMessage = optionalText(reply.value(QLatin1String("forceMessage")));
-    const auto currentVersion = optionalText(reply.value(QLatin1String("currentVersion")));
+    const auto forceMessage = updateOptionalText(reply.value(QLatin1String("forceMessage")));
+    const auto currentVersion = updateOptionalText(reply.value(QLatin1String("currentVersion")));
     if (!forceMessage || !currentVersion)
         return std::nullopt;
     result.forceMessage = *forceMessage;

@@ -19,7 +19,7 @@ const QString fence = QStringLiteral("```");
 // Any JSON text, scalars included: QJsonDocument alone takes only objects and
 // arrays, so the text is read as the single item of an array. Qt's reader
 // stops at a fixed nesting depth, so deep nesting is an error, not a crash.
-std::optional<QJsonValue> parseJson(QStringView text)
+std::optional<QJsonValue> parseVisionJson(QStringView text)
 {
     QByteArray wrapped;
     wrapped.reserve(text.size() + 2);
@@ -159,7 +159,7 @@ QJsonValue decodeJson(const QString &answer)
             text.chop(fence.size());
         text = text.trimmed();
     }
-    if (const auto value = parseJson(text))
+    if (const auto value = parseVisionJson(text))
         return *value;
 
     const qsizetype square = text.indexOf(QLatin1Char('['));
@@ -167,7 +167,7 @@ QJsonValue decodeJson(const QString &answer)
     const qsizetype first = square < 0 ? curly : (curly < 0 ? square : std::min(square, curly));
     const qsizetype last = std::max(text.lastIndexOf(QLatin1Char(']')), text.lastIndexOf(QLatin1Char('}')));
     if (first >= 0 && first < last) {
-        if (const auto value = parseJson(QStringView(text).mid(first, last - first + 1)))
+        if (const auto value = parseVisionJson(QStringView(text).mid(first, last - first + 1)))
             return *value;
     }
 
@@ -220,7 +220,7 @@ QList<QJsonValue> salvageObjects(const QString &text)
             if (depth == 0)
                 continue;
             if (depth == 1 && objectStart >= 0) {
-                if (const auto value = parseJson(QStringView(text).mid(objectStart, i - objectStart + 1)))
+                if (const auto value = parseVisionJson(QStringView(text).mid(objectStart, i - objectStart + 1)))
                     found.append(*value);
                 objectStart = -1;
             }

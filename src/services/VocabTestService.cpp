@@ -121,7 +121,7 @@ QString percent(double rate)
     return QString::number(std::llround(rate * 100));
 }
 
-QString quoted(const QString &name)
+QString quotedName(const QString &name)
 {
     return QStringLiteral("「") + name + QStringLiteral("」");
 }
@@ -256,18 +256,18 @@ VocabRecommendation recommendBook(const VocabBank &bank, const VocabTestResult &
     QString reason;
     const auto targetRate = rates.constFind(target);
     if (targetRate == rates.cend()) {
-        reason = QStringLiteral("这一层还没测到，从") + quoted(name) + QStringLiteral("开始最稳。");
+        reason = QStringLiteral("这一层还没测到，从") + quotedName(name) + QStringLiteral("开始最稳。");
     } else if (weak) {
         const auto below = rates.constFind(target - 1);
         if (target > 0 && below != rates.cend())
-            reason = QStringLiteral("你在") + quoted(bank.levels.at(target - 1).name) + QStringLiteral("已掌握 ")
-                + percent(below.value()) + QStringLiteral("%，但") + quoted(name) + QStringLiteral("只认得 ")
+            reason = QStringLiteral("你在") + quotedName(bank.levels.at(target - 1).name) + QStringLiteral("已掌握 ")
+                + percent(below.value()) + QStringLiteral("%，但") + quotedName(name) + QStringLiteral("只认得 ")
                 + percent(targetRate.value()) + QStringLiteral("%，从这里开始性价比最高。");
         else
-            reason = quoted(name) + QStringLiteral("只认得 ") + percent(targetRate.value())
+            reason = quotedName(name) + QStringLiteral("只认得 ") + percent(targetRate.value())
                 + QStringLiteral("%，先把这一层补起来。");
     } else {
-        reason = quoted(name) + QStringLiteral("你已经掌握 ") + percent(targetRate.value())
+        reason = quotedName(name) + QStringLiteral("你已经掌握 ") + percent(targetRate.value())
             + QStringLiteral("%，可以往下一个难度进发了。");
     }
     return VocabRecommendation{bank.levels.at(target).book, reason};

@@ -20,8 +20,8 @@ namespace {
 
 const QColor kCardTop(0xFF1E1B4B);
 const QColor kCardBottom(0xFF312E81);
-constexpr qreal kRadius = 24;
-constexpr qreal kPadding = 28;
+constexpr qreal kUnlockRadius = 24;
+constexpr qreal kUnlockPadding = 28;
 constexpr qreal kBottomMargin = 32;
 constexpr qreal kTrophy = 56;
 constexpr qreal kBadge = 88;
@@ -30,7 +30,7 @@ constexpr int kHeadingSize = 18;
 constexpr int kTitleSize = 24;
 constexpr int kDescriptionSize = 15;
 
-QString heading()
+QString unlockHeading()
 {
     return QStringLiteral("成就解锁!");
 }
@@ -43,7 +43,7 @@ AchievementUnlockSheet::AchievementUnlockSheet(QWidget *host, const AchievementD
     , m_definition(definition)
 {
     setObjectName(QStringLiteral("achievementUnlockSheet"));
-    setAccessibleName(heading() + QLatin1Char(' ') + definition.title);
+    setAccessibleName(unlockHeading() + QLatin1Char(' ') + definition.title);
 
     m_entrance = new QParallelAnimationGroup(this);
     auto *scale = new QPropertyAnimation(this, "cardScale", m_entrance);
@@ -108,14 +108,14 @@ void AchievementUnlockSheet::dismiss()
 
 qreal AchievementUnlockSheet::cardHeight() const
 {
-    const qreal textWidth = cardWidth - 2 * kPadding;
+    const qreal textWidth = cardWidth - 2 * kUnlockPadding;
     const QFontMetricsF heading(sizedFont(font(), kHeadingSize, QFont::Bold));
     const QFontMetricsF title(sizedFont(font(), kTitleSize, QFont::Bold));
     const QFontMetricsF description(sizedFont(font(), kDescriptionSize));
     const QRectF descriptionBox = description.boundingRect(
         QRectF(0, 0, textWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap, m_definition.description);
-    return kPadding + kTrophy + 8 + heading.height() + 20 + kBadge + 20 + title.height() + 8 + descriptionBox.height()
-        + kPadding;
+    return kUnlockPadding + kTrophy + 8 + heading.height() + 20 + kBadge + 20 + title.height() + 8
+        + descriptionBox.height() + kUnlockPadding;
 }
 
 QRectF AchievementUnlockSheet::cardRect() const
@@ -144,17 +144,17 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     for (int spread = 18; spread >= 1; spread -= 1) {
         painter.setBrush(AppColors::withOpacity(accent, 0.014));
-        painter.drawRoundedRect(card.adjusted(-spread, -spread + 8, spread, spread + 8), kRadius + spread,
-                                kRadius + spread);
+        painter.drawRoundedRect(card.adjusted(-spread, -spread + 8, spread, spread + 8), kUnlockRadius + spread,
+                                kUnlockRadius + spread);
     }
     QLinearGradient surface(card.topLeft(), card.bottomRight());
     surface.setColorAt(0, kCardTop);
     surface.setColorAt(1, kCardBottom);
     painter.setBrush(surface);
-    painter.drawRoundedRect(card, kRadius, kRadius);
+    painter.drawRoundedRect(card, kUnlockRadius, kUnlockRadius);
 
-    const qreal textWidth = card.width() - 2 * kPadding;
-    qreal y = card.top() + kPadding;
+    const qreal textWidth = card.width() - 2 * kUnlockPadding;
+    qreal y = card.top() + kUnlockPadding;
     MaterialIcons::paint(painter, QRectF(card.center().x() - kTrophy / 2, y, kTrophy, kTrophy),
                          QStringLiteral("emoji_events"), AccentColors::yellow);
     y += kTrophy + 8;
@@ -162,7 +162,8 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     painter.setPen(AccentColors::yellow);
     painter.setFont(sizedFont(font(), kHeadingSize, QFont::Bold));
     const qreal headingHeight = QFontMetricsF(painter.font()).height();
-    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, headingHeight), Qt::AlignCenter, heading());
+    painter.drawText(QRectF(card.left() + kUnlockPadding, y, textWidth, headingHeight), Qt::AlignCenter,
+                     unlockHeading());
     y += headingHeight + 20;
 
     const QRectF badge(card.center().x() - kBadge / 2, y, kBadge, kBadge);
@@ -186,12 +187,13 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.setFont(sizedFont(font(), kTitleSize, QFont::Bold));
     const qreal titleHeight = QFontMetricsF(painter.font()).height();
-    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, titleHeight), Qt::AlignCenter, m_definition.title);
+    painter.drawText(QRectF(card.left() + kUnlockPadding, y, textWidth, titleHeight), Qt::AlignCenter,
+                     m_definition.title);
     y += titleHeight + 8;
 
     painter.setPen(AppColors::withOpacity(Qt::white, 0.72));
     painter.setFont(sizedFont(font(), kDescriptionSize));
-    painter.drawText(QRectF(card.left() + kPadding, y, textWidth, card.bottom() - kPadding - y),
+    painter.drawText(QRectF(card.left() + kUnlockPadding, y, textWidth, card.bottom() - kUnlockPadding - y),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
 }
 

@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kHeight = 56;
-constexpr int kIconSize = 24;
+constexpr int kAppBarHeight = 56;
+constexpr int kBarIconSize = 24;
 } // namespace
 
 AppBar::AppBar(const QString &title, QWidget *parent)
@@ -19,7 +19,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedHeight(kHeight);
+    setFixedHeight(kAppBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_row = new QHBoxLayout(this);
@@ -29,7 +29,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setToolTip(QStringLiteral("返回"));
-    m_back->setIconSize(QSize(kIconSize, kIconSize));
+    m_back->setIconSize(QSize(kBarIconSize, kBarIconSize));
     m_back->setAutoRaise(true);
     m_back->setFocusPolicy(Qt::StrongFocus);
     m_back->hide();
@@ -72,7 +72,7 @@ QToolButton *AppBar::addAction(const QString &iconName, const QString &toolTip)
     button->setAutoRaise(true);
     // Clicks move the focus too, so its ring never lingers on another control.
     button->setFocusPolicy(Qt::StrongFocus);
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIconSize(QSize(kBarIconSize, kBarIconSize));
     button->setIcon(MaterialIcons::icon(iconName, AppTheme::schemeFor(this).onSurface));
     m_actions.append({button, iconName});
     m_row->addWidget(button);

@@ -26,12 +26,12 @@
 namespace {
 
 constexpr int kCardPadding = 8;
-constexpr int kLabelGap = 6;
+constexpr int kFaceLabelGap = 6;
 constexpr int kLabelSize = 12;
 constexpr int kCardSpacing = 10;
-constexpr qreal kCardRadius = 14;
+constexpr qreal kFaceCardRadius = 14;
 constexpr int kLargePreview = 84;
-constexpr int kCustomizerMaxWidth = 720;
+constexpr int kFaceMaxContentWidth = 720;
 
 // The look with `value` put in `section`'s slot.
 FacePreviewPainter withValue(FacePreviewPainter look, FaceSection section, int value)
@@ -117,7 +117,7 @@ FaceStyleCard::FaceStyleCard(FaceSection section, int value, const QString &labe
 QSize FaceStyleCard::sizeHint() const
 {
     const qreal labelHeight = QFontMetricsF(labelFont(this, true)).height();
-    return QSize(cardWidth, qCeil(kCardPadding + selectedPreview + kLabelGap + labelHeight + kCardPadding));
+    return QSize(cardWidth, qCeil(kCardPadding + selectedPreview + kFaceLabelGap + labelHeight + kCardPadding));
 }
 
 void FaceStyleCard::setPreviewStyles(const FacePreviewPainter &styles)
@@ -156,11 +156,11 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     painter.setPen(QPen(border, borderWidth));
     painter.setBrush(AppColors::lerp(neutralFill, selectedFill, m_highlight));
-    painter.drawRoundedRect(box, kCardRadius, kCardRadius);
+    painter.drawRoundedRect(box, kFaceCardRadius, kFaceCardRadius);
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFaceCardRadius, kFaceCardRadius);
     }
 
     // The preview grows from its centre, so the label stays put.
@@ -173,8 +173,8 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
 
     painter.setFont(labelFont(this, m_selected));
     painter.setPen(m_selected ? AccentColors::materialDeepOrange : scheme.onSurfaceVariant);
-    const QRectF labelBox(2, kCardPadding + selectedPreview + kLabelGap, width() - 4,
-                          height() - kCardPadding - selectedPreview - kLabelGap);
+    const QRectF labelBox(2, kCardPadding + selectedPreview + kFaceLabelGap, width() - 4,
+                          height() - kCardPadding - selectedPreview - kFaceLabelGap);
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, m_label);
 }
 
@@ -205,7 +205,7 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     , m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("faceCustomizerSheet"));
-    setMaximumWidth(kCustomizerMaxWidth);
+    setMaximumWidth(kFaceMaxContentWidth);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 0, 20, 12);

@@ -23,7 +23,7 @@ const QColor kPillFill(0xFFFFF3E0);
 const QColor kNameZh(0xFF4A3B2E);
 const QColor kNameEn(0xFF9A8B79);
 const QColor kKcal(0xFFD98A3C);
-constexpr qreal kRadius = 24;
+constexpr qreal kDropRadius = 24;
 constexpr qreal kPadLeft = 20;
 constexpr qreal kPadTop = 18;
 constexpr qreal kPadBottom = 20;
@@ -192,10 +192,10 @@ void FillingDropScene::paintEvent(QPaintEvent *)
     painter.scale(scale, scale);
     painter.translate(-card.center());
 
-    paintSoftShadow(painter, card, kRadius, QColor::fromRgba(0x33000000), QPointF(0, 10), 24);
+    paintSoftShadow(painter, card, kDropRadius, QColor::fromRgba(0x33000000), QPointF(0, 10), 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(card, kRadius, kRadius);
+    painter.drawRoundedRect(card, kDropRadius, kDropRadius);
 
     const qreal centreX = card.center().x();
     const qreal innerWidth = cardWidth - 2 * kPadLeft;

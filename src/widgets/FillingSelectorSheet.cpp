@@ -29,8 +29,8 @@ namespace {
 using F = FillingType;
 
 const QColor kTick(0xFF43A047);
-constexpr qreal kTileRadius = 14;
-constexpr int kGridSpacing = 10;
+constexpr qreal kFillingTileRadius = 14;
+constexpr int kFillingGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
 constexpr int kSheetMaxWidth = 520;
 
@@ -42,7 +42,7 @@ QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
     return font;
 }
 
-QLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
+QLabel *sheetGreyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
     auto *label = new SchemeLabel(text, pixelSize, QFont::Normal, parent);
     label->setColor(AccentColors::materialGrey);
@@ -115,11 +115,11 @@ void FillingTile::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(QPen(
         m_owned ? AppColors::withOpacity(AccentColors::materialGrey, 0.6) : AppColors::withOpacity(tint, 0.55), 1));
-    painter.drawRoundedRect(box, kTileRadius, kTileRadius);
+    painter.drawRoundedRect(box, kFillingTileRadius, kFillingTileRadius);
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kTileRadius, kTileRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFillingTileRadius, kFillingTileRadius);
     }
 
     const QFont zhFont = sized(this, 13, QFont::DemiBold);
@@ -228,7 +228,7 @@ FillingSelectorSheet::FillingSelectorSheet(const QList<FillingType> &owned, QWid
     QLabel *title = createSizedLabel(QStringLiteral("解锁新配料！"), 20, QFont::Bold, this);
     title->setObjectName(QStringLiteral("selectorTitle"));
     titles->addWidget(title);
-    QLabel *sub = greyLabel(subtitle(), 13, this);
+    QLabel *sub = sheetGreyLabel(subtitle(), 13, this);
     sub->setObjectName(QStringLiteral("selectorSubtitle"));
     titles->addWidget(sub);
     titles->addStretch(1);
@@ -237,7 +237,7 @@ FillingSelectorSheet::FillingSelectorSheet(const QList<FillingType> &owned, QWid
     column->addSpacing(12);
 
     if (available().isEmpty()) {
-        QLabel *all = greyLabel(QStringLiteral("所有配料已解锁！"), 15, this);
+        QLabel *all = sheetGreyLabel(QStringLiteral("所有配料已解锁！"), 15, this);
         all->setObjectName(QStringLiteral("allUnlocked"));
         all->setAlignment(Qt::AlignCenter);
         column->addWidget(all, 1);
@@ -282,7 +282,7 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     auto *heading = new QHBoxLayout;
     QLabel *title = addAccentHeading(heading, group.title, AccentColors::materialOrange, box);
     title->setObjectName(QStringLiteral("groupTitle"));
-    QLabel *count = greyLabel(groupCountText(index), 12, box);
+    QLabel *count = sheetGreyLabel(groupCountText(index), 12, box);
     count->setObjectName(QStringLiteral("groupCount"));
     count->setWordWrap(false);
     heading->addWidget(count);
@@ -290,8 +290,8 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     column->addLayout(heading);
 
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(kGridSpacing);
-    grid->setVerticalSpacing(kGridSpacing);
+    grid->setHorizontalSpacing(kFillingGridSpacing);
+    grid->setVerticalSpacing(kFillingGridSpacing);
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
     for (int i = 0; i < group.members.size(); ++i) {

@@ -11,8 +11,8 @@
 #include <QWheelEvent>
 
 namespace {
-constexpr int kPadX = 14;
-constexpr int kHeight = 34;
+constexpr int kFilterChipPadX = 14;
+constexpr int kChipBarHeight = 34;
 constexpr int kSpacing = 8;
 constexpr int kBarPadding = 6;
 } // namespace
@@ -57,7 +57,7 @@ QSize FilterChip::sizeHint() const
 {
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
-    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 2 * kPadX, kHeight);
+    return QSize(QFontMetrics(bold).horizontalAdvance(text()) + 2 * kFilterChipPadX, kChipBarHeight);
 }
 
 void FilterChip::paintEvent(QPaintEvent *)
@@ -162,7 +162,7 @@ QStringList FilterChipBar::labels() const
 
 QSize FilterChipBar::sizeHint() const
 {
-    return QSize(QScrollArea::sizeHint().width(), kHeight + 2 * kBarPadding);
+    return QSize(QScrollArea::sizeHint().width(), kChipBarHeight + 2 * kBarPadding);
 }
 
 void FilterChipBar::wheelEvent(QWheelEvent *event)

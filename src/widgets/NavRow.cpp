@@ -9,8 +9,8 @@
 
 namespace {
 constexpr int kHeight = 64;
-constexpr int kIconSize = 24;
-constexpr int kSidePadding = 16;
+constexpr int kNavIconSize = 24;
+constexpr int kNavSidePadding = 16;
 } // namespace
 
 NavRow::NavRow(const QString &iconName, const QString &title, const QString &subtitle, QWidget *parent)
@@ -72,13 +72,13 @@ void NavRow::paintEvent(QPaintEvent *)
 
     const qreal middle = box.center().y();
     const QColor iconColor = m_iconColor.isValid() ? m_iconColor : scheme.primary;
-    MaterialIcons::paint(painter, QRectF(kSidePadding, middle - kIconSize / 2.0, kIconSize, kIconSize), m_iconName,
-                         iconColor);
-    MaterialIcons::paint(painter, QRectF(width() - kSidePadding - 20, middle - 10, 20, 20),
+    MaterialIcons::paint(painter, QRectF(kNavSidePadding, middle - kNavIconSize / 2.0, kNavIconSize, kNavIconSize),
+                         m_iconName, iconColor);
+    MaterialIcons::paint(painter, QRectF(width() - kNavSidePadding - 20, middle - 10, 20, 20),
                          QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
 
-    const qreal textLeft = kSidePadding + kIconSize + 16;
-    const qreal textWidth = width() - textLeft - kSidePadding - 28;
+    const qreal textLeft = kNavSidePadding + kNavIconSize + 16;
+    const qreal textWidth = width() - textLeft - kNavSidePadding - 28;
     QFont titleFont = font();
     titleFont.setPixelSize(15);
     titleFont.setWeight(QFont::Medium);

@@ -7,9 +7,9 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadX = 8;
-constexpr int kPadY = 3;
-constexpr qreal kRadius = 6;
+constexpr int kTagPadX = 8;
+constexpr int kTagPadY = 3;
+constexpr qreal kTagRadius = 6;
 constexpr int kIconGap = 4;
 } // namespace
 
@@ -66,10 +66,10 @@ TagColors TagChip::colors() const
 QSize TagChip::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
-    int width = fm.horizontalAdvance(m_text) + 2 * kPadX;
+    int width = fm.horizontalAdvance(m_text) + 2 * kTagPadX;
     if (!m_iconName.isEmpty())
         width += fm.height() + kIconGap;
-    return QSize(width, fm.height() + 2 * kPadY);
+    return QSize(width, fm.height() + 2 * kTagPadY);
 }
 
 void TagChip::paintEvent(QPaintEvent *)
@@ -80,9 +80,9 @@ void TagChip::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(m_outlined ? QPen(AppColors::blockBorder(m_color), 1) : QPen(Qt::NoPen));
     painter.setBrush(c.background);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kTagRadius, kTagRadius);
 
-    QRect content = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    QRect content = rect().adjusted(kTagPadX, kTagPadY, -kTagPadX, -kTagPadY);
     if (!m_iconName.isEmpty()) {
         const int side = content.height();
         MaterialIcons::paint(painter, QRectF(content.left(), content.top(), side, side), m_iconName, c.text);

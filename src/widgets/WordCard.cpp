@@ -50,8 +50,8 @@ QString toneName(Tone tone)
     return QStringLiteral("normal");
 }
 
-QLabel *textLabel(const QString &name, const QString &text, Tone tone = Tone::Normal, qreal scale = 1.0,
-                  QFont::Weight weight = QFont::Normal, Qt::TextFormat format = Qt::PlainText)
+QLabel *cardTextLabel(const QString &name, const QString &text, Tone tone = Tone::Normal, qreal scale = 1.0,
+                      QFont::Weight weight = QFont::Normal, Qt::TextFormat format = Qt::PlainText)
 {
     auto *label = new QLabel;
     label->setObjectName(name);
@@ -100,7 +100,7 @@ QWidget *headingRow(const QString &icon, const QString &text, const ColorScheme 
     if (!icon.isEmpty())
         layout->addWidget(createIconLabel(icon, scheme.primary, kWordCardIconSize));
     if (!text.isEmpty())
-        layout->addWidget(textLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
+        layout->addWidget(cardTextLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
     layout->addStretch(1);
     return row;
 }
@@ -293,7 +293,7 @@ QWidget *WordCard::buildTitle()
 
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
-    auto *word = textLabel(QStringLiteral("wordText"), m_word.word, Tone::Normal, 2.3, QFont::Bold);
+    auto *word = cardTextLabel(QStringLiteral("wordText"), m_word.word, Tone::Normal, 2.3, QFont::Bold);
     left->addWidget(word);
 
     auto *line = new QHBoxLayout;
@@ -363,9 +363,9 @@ QWidget *WordCard::buildDefinitions()
         }
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(textLabel(QStringLiteral("definitionText"), entry.tranCn, Tone::Normal, 1.08));
+        texts->addWidget(cardTextLabel(QStringLiteral("definitionText"), entry.tranCn, Tone::Normal, 1.08));
         if (entry.tranOther && !entry.tranOther->isEmpty())
-            texts->addWidget(textLabel(QStringLiteral("definitionOther"), *entry.tranOther, Tone::Muted, 0.9));
+            texts->addWidget(cardTextLabel(QStringLiteral("definitionOther"), *entry.tranOther, Tone::Muted, 0.9));
         layout->addLayout(texts, 1);
         block.column->addWidget(row);
     }
@@ -380,7 +380,7 @@ QWidget *WordCard::buildDefinitions()
 QWidget *WordCard::buildPlainDefinition()
 {
     Block block = makeBlock(QStringLiteral("plainDefinitionBlock"));
-    block.column->addWidget(textLabel(QStringLiteral("definitionText"), m_word.definition, Tone::Normal, 1.08));
+    block.column->addWidget(cardTextLabel(QStringLiteral("definitionText"), m_word.definition, Tone::Normal, 1.08));
     return block.surface;
 }
 
@@ -419,7 +419,7 @@ QWidget *WordCard::buildPhrases()
     Block block = makeBlock(QStringLiteral("phrasesBlock"));
     block.column->addWidget(headingRow({}, QStringLiteral("常用搭配"), scheme));
     for (const PhraseEntry &phrase : WordCardContent::shownPhrases(*m_word.detail))
-        block.column->addWidget(textLabel(QStringLiteral("phraseText"), WordCardContent::phraseText(phrase)));
+        block.column->addWidget(cardTextLabel(QStringLiteral("phraseText"), WordCardContent::phraseText(phrase)));
     return block.surface;
 }
 
@@ -431,7 +431,7 @@ QWidget *WordCard::buildSynonyms()
     for (const SynonymGroup &group : m_word.detail->synonyms) {
         const QString label = WordCardContent::synonymLabel(group);
         if (!label.isEmpty())
-            block.column->addWidget(textLabel(QStringLiteral("synonymLabel"), label, Tone::Muted, 0.9));
+            block.column->addWidget(cardTextLabel(QStringLiteral("synonymLabel"), label, Tone::Muted, 0.9));
         FlowLayout *flow = chipFlow(block.column, 6);
         for (const QString &word : group.words) {
             auto *chip = new RichChip(escaped(word), scheme.secondary);
@@ -454,12 +454,12 @@ QWidget *WordCard::buildSentences()
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(2);
-        layout->addWidget(textLabel(QStringLiteral("sentenceText"),
-                                    escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>")
-                                        + escaped(sentence.en) + QStringLiteral("</i>"),
-                                    Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
+        layout->addWidget(cardTextLabel(QStringLiteral("sentenceText"),
+                                        escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>")
+                                            + escaped(sentence.en) + QStringLiteral("</i>"),
+                                        Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
         if (!sentence.cn.isEmpty())
-            layout->addWidget(textLabel(QStringLiteral("sentenceTranslation"), sentence.cn, Tone::Muted, 0.9));
+            layout->addWidget(cardTextLabel(QStringLiteral("sentenceTranslation"), sentence.cn, Tone::Muted, 0.9));
         block.column->addWidget(item);
     }
     return block.surface;
@@ -490,7 +490,7 @@ QWidget *WordCard::buildMnemonic()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(createIconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
-    row->addWidget(textLabel(QStringLiteral("mnemonicText"), m_word.detail->mnemonic.value_or(QString())), 1);
+    row->addWidget(cardTextLabel(QStringLiteral("mnemonicText"), m_word.detail->mnemonic.value_or(QString())), 1);
     block.column->addLayout(row);
     return block.surface;
 }
@@ -506,14 +506,14 @@ QWidget *WordCard::buildExamSentences()
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 2, 0, 4);
         layout->setSpacing(2);
-        layout->addWidget(textLabel(QStringLiteral("examSentenceText"),
-                                    QStringLiteral("<i>") + escaped(entry.en) + QStringLiteral("</i>"), Tone::Normal,
-                                    1.0, QFont::Normal, Qt::RichText));
+        layout->addWidget(cardTextLabel(QStringLiteral("examSentenceText"),
+                                        QStringLiteral("<i>") + escaped(entry.en) + QStringLiteral("</i>"),
+                                        Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
         if (!entry.cn.isEmpty())
-            layout->addWidget(textLabel(QStringLiteral("examSentenceTranslation"), entry.cn, Tone::Muted, 0.9));
+            layout->addWidget(cardTextLabel(QStringLiteral("examSentenceTranslation"), entry.cn, Tone::Muted, 0.9));
         const QString source = WordCardContent::examSource(entry);
         if (!source.isEmpty())
-            layout->addWidget(textLabel(QStringLiteral("examSource"), source, Tone::Muted, 0.8));
+            layout->addWidget(cardTextLabel(QStringLiteral("examSource"), source, Tone::Muted, 0.8));
         block.column->addWidget(item);
     }
     return block.surface;
@@ -532,7 +532,7 @@ QWidget *WordCard::buildExamQuestions()
     headerRow->setSpacing(6);
     headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kWordCardIconSize));
     headerRow->addWidget(
-        textLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
+        cardTextLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
     m_examArrow = createIconLabel(m_examExpanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                                   scheme.onSurfaceVariant, 22);
@@ -551,9 +551,9 @@ QWidget *WordCard::buildExamQuestions()
     for (const ExamEntry &exam : m_word.detail->exams) {
         if (number > 0)
             body->addSpacing(6);
-        body->addWidget(textLabel(QStringLiteral("examQuestion"),
-                                  WordCardContent::numberPrefix(++number) + exam.question, Tone::Normal, 1.0,
-                                  QFont::Medium));
+        body->addWidget(cardTextLabel(QStringLiteral("examQuestion"),
+                                      WordCardContent::numberPrefix(++number) + exam.question, Tone::Normal, 1.0,
+                                      QFont::Medium));
         const int right = WordCardContent::rightChoice(exam);
         for (int position = 1; position <= exam.choices.size(); ++position) {
             const bool isRight = position == right;
@@ -566,9 +566,9 @@ QWidget *WordCard::buildExamQuestions()
             auto *badge = new ChoiceBadge(WordCardContent::choiceLetter(position), isRight);
             badge->setObjectName(QStringLiteral("choiceBadge"));
             row->addWidget(badge, 0, Qt::AlignTop);
-            auto *text = textLabel(QStringLiteral("choiceText"),
-                                   WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
-                                   isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
+            auto *text = cardTextLabel(
+                QStringLiteral("choiceText"), WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
+                isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
                 QLabel *mark = createIconLabel(QStringLiteral("check_circle"), WordCardColors::rightAnswer(), 20);
@@ -578,10 +578,10 @@ QWidget *WordCard::buildExamQuestions()
             body->addWidget(choice);
         }
         if (!exam.explain.isEmpty()) {
-            body->addWidget(textLabel(QStringLiteral("examExplain"),
-                                      QStringLiteral("<p style=\"line-height:140%\">") + escaped(exam.explain)
-                                          + QStringLiteral("</p>"),
-                                      Tone::Muted, 0.88, QFont::Normal, Qt::RichText));
+            body->addWidget(cardTextLabel(QStringLiteral("examExplain"),
+                                          QStringLiteral("<p style=\"line-height:140%\">") + escaped(exam.explain)
+                                              + QStringLiteral("</p>"),
+                                          Tone::Muted, 0.88, QFont::Normal, Qt::RichText));
         }
     }
     // Hidden before it joins the card, so a closed block never flashes; an open one shows with the card.

@@ -24,10 +24,10 @@ namespace {
 const QColor kOrangeLight(0xFFFB923C);
 const QColor kOrangeDeep(0xFFEA580C);
 
-constexpr int kSidePadding = WordListView::sidePadding;
-constexpr int kRowGap = 4;
+constexpr int kListSidePadding = WordListView::sidePadding;
+constexpr int kListRowGap = 4;
 constexpr int kTilePadding = 12;
-constexpr int kTileIconSize = 22;
+constexpr int kListIconSize = 22;
 constexpr qreal kTileRadius = 14;
 constexpr qreal kAvatarRadius = 10;
 
@@ -43,9 +43,9 @@ struct RowGeometry
 RowGeometry geometryOf(const QRect &row, int buttonCount)
 {
     RowGeometry g;
-    const int width = std::max(0, std::min(row.width(), WordListView::maxContentWidth) - 2 * kSidePadding);
+    const int width = std::max(0, std::min(row.width(), WordListView::maxContentWidth) - 2 * kListSidePadding);
     const int left = row.left() + (row.width() - width) / 2;
-    g.tile = QRect(left, row.top() + kRowGap, width, row.height() - 2 * kRowGap);
+    g.tile = QRect(left, row.top() + kListRowGap, width, row.height() - 2 * kListRowGap);
     const int size = WordListView::avatarSize;
     g.avatar = QRect(g.tile.left() + kTilePadding, g.tile.center().y() - size / 2 + 1, size, size);
     const int buttonSize = WordListView::buttonSize;
@@ -165,8 +165,8 @@ public:
                 painter->setBrush(AppColors::withOpacity(color, 0.12));
                 painter->drawEllipse(QRectF(box).adjusted(2, 2, -2, -2));
             }
-            const QRectF icon(box.center().x() - kTileIconSize / 2.0 + 0.5,
-                              box.center().y() - kTileIconSize / 2.0 + 0.5, kTileIconSize, kTileIconSize);
+            const QRectF icon(box.center().x() - kListIconSize / 2.0 + 0.5,
+                              box.center().y() - kListIconSize / 2.0 + 0.5, kListIconSize, kListIconSize);
             MaterialIcons::paint(*painter, icon, WordListView::iconName(buttons.at(i), word), color);
         }
         painter->restore();

@@ -30,7 +30,7 @@ QStringList wordTexts(const QList<Word> &words)
     return out;
 }
 
-QStringList list(std::initializer_list<const char *> items)
+QStringList wordList(std::initializer_list<const char *> items)
 {
     QStringList out;
     for (const char *item : items)
@@ -176,7 +176,7 @@ TEST_F(WordSearchTest, ExactWordFirstOnceWithItsRichestDefinitionThenPrefixesWor
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"));
     // pineapple has no token that begins with "apple", so the index skips it.
-    EXPECT_EQ(wordTexts(found), list({"Apple", "applesauce", "apple pie"}));
+    EXPECT_EQ(wordTexts(found), wordList({"Apple", "applesauce", "apple pie"}));
     ASSERT_FALSE(found.isEmpty());
     EXPECT_EQ(*found.first().id, m_richApple);
     EXPECT_EQ(found.first().definition, QStringLiteral("n. 苹果；苹果树"));
@@ -187,7 +187,7 @@ TEST_F(WordSearchTest, KeepsTheLimit)
 {
     addFruit();
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"), 2)), list({"Apple", "applesauce"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"), 2)), wordList({"Apple", "applesauce"}));
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(WordSearchTest, PrefixOfManyWordsKeepsTheRichestEntryAndWholeWords)
     addFruit();
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"), 2);
-    ASSERT_EQ(wordTexts(found), list({"Apple", "applesauce"}));
+    ASSERT_EQ(wordTexts(found), wordList({"Apple", "applesauce"}));
     EXPECT_EQ(*found.at(0).id, m_richApple);
     EXPECT_EQ(found.at(0).definition, QStringLiteral("n. 苹果；苹果树"));
     EXPECT_EQ(found.at(1).definition, QStringLiteral("n. 苹果酱"));
@@ -214,9 +214,9 @@ TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
     rebuild();
     // This map knows "running" only through its rule for "ing", so the
     // stored word itself leads (see WordSearchOrderTest for the table).
-    EXPECT_EQ(wordTexts(search(QStringLiteral("running"))), list({"running", "run"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("Running "), 1)), list({"running"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("runs"))), list({"run"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("running"))), wordList({"running", "run"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("Running "), 1)), wordList({"running"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("runs"))), wordList({"run"}));
 }
 
 TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
@@ -224,7 +224,7 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
     addWord("go", "v. 去");
     addWord("went", "v. 去（go 的过去式）");
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("went"))), list({"go", "went"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("went"))), wordList({"go", "went"}));
 }
 
 // A query and the words it gives, named for the test's name.
@@ -260,26 +260,24 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
     EXPECT_EQ(wordTexts(found), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WordSearchLiteralTest,
-                         ::testing::Values(QueryCase{"QuoteBefore", "\"apple",
-                                                     list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                                           QueryCase{"QuoteAfter", "apple\"",
-                                                     list({"Apple", "applesauce", "apple pie", "apple banana split"})},
-                                           QueryCase{"LoneQuote", "\"", {}}, QueryCase{"OnlyQuotes", "\"\"\"\"", {}},
-                                           // A column filter would fail on an unknown column; as text it is the phrase.
-                                           QueryCase{"UnknownColumnFilter", "apple:pie", list({"apple pie"})},
-                                           // As operators these would find the apple and banana entries.
-                                           QueryCase{"OrOperator", "apple OR banana", {}},
-                                           QueryCase{"NearOperator", "NEAR(apple banana)", {}},
-                                           QueryCase{"ColumnFilter", "word:banana", {}},
-                                           // Not a negation.
-                                           QueryCase{"Negation", "-banana", list({"banana", "apple banana split"})},
-                                           // LIKE wildcards in the query match only themselves.
-                                           QueryCase{"Percent", "%", {}}, QueryCase{"Underscore", "app_e", {}},
-                                           QueryCase{"PercentInside", "a%e", {}},
-                                           QueryCase{"ChinesePercent", "苹%", {}},
-                                           QueryCase{"ChineseUnderscore", "苹_", {}}, QueryCase{"Asterisk", "*", {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchLiteralTest,
+    ::testing::Values(
+        QueryCase{"QuoteBefore", "\"apple", wordList({"Apple", "applesauce", "apple pie", "apple banana split"})},
+        QueryCase{"QuoteAfter", "apple\"", wordList({"Apple", "applesauce", "apple pie", "apple banana split"})},
+        QueryCase{"LoneQuote", "\"", {}}, QueryCase{"OnlyQuotes", "\"\"\"\"", {}},
+        // A column filter would fail on an unknown column; as text it is the phrase.
+        QueryCase{"UnknownColumnFilter", "apple:pie", wordList({"apple pie"})},
+        // As operators these would find the apple and banana entries.
+        QueryCase{"OrOperator", "apple OR banana", {}}, QueryCase{"NearOperator", "NEAR(apple banana)", {}},
+        QueryCase{"ColumnFilter", "word:banana", {}},
+        // Not a negation.
+        QueryCase{"Negation", "-banana", wordList({"banana", "apple banana split"})},
+        // LIKE wildcards in the query match only themselves.
+        QueryCase{"Percent", "%", {}}, QueryCase{"Underscore", "app_e", {}}, QueryCase{"PercentInside", "a%e", {}},
+        QueryCase{"ChinesePercent", "苹%", {}}, QueryCase{"ChineseUnderscore", "苹_", {}},
+        QueryCase{"Asterisk", "*", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ----- the word as typed against its base forms -----
 
@@ -321,39 +319,39 @@ TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
     EXPECT_EQ(wordTexts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WordSearchOrderTest,
-                         ::testing::Values(
-                             // The word is stored as itself; a rule makes another stored word of it.
-                             OrderCase{"WordBeforeItsErRuleBase", "mother", 50, list({"mother", "moth", "motherhood"})},
-                             OrderCase{"WordBeforeItsSRuleBase", "news", 50, list({"news", "new", "newspaper"})},
-                             OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, list({"bed", "be"})},
-                             OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, list({"jumping", "jump"})},
-                             OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, list({"mother", "moth", "motherhood"})},
-                             OrderCase{"LimitKeepsTheWord", "news", 1, list({"news"})},
-                             // The table's base comes before the word.
-                             OrderCase{"TableBaseBeforeTheWord", "went", 50, list({"go", "went"})},
-                             OrderCase{"TableListsARegularForm", "running", 50, list({"run", "running"})},
-                             OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50,
-                                       list({"leaf", "leaves", "leave"})},
-                             OrderCase{"LimitKeepsTheTableBase", "went", 1, list({"go"})},
-                             OrderCase{"LimitCutsAfterTheWord", "leaves", 2, list({"leaf", "leaves"})},
-                             // A form that is not stored shows its base first.
-                             OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, list({"apple", "applesauce"})},
-                             OrderCase{"UnstoredFormTableBase", "mice", 50, list({"mouse"})}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchOrderTest,
+    ::testing::Values(
+        // The word is stored as itself; a rule makes another stored word of it.
+        OrderCase{"WordBeforeItsErRuleBase", "mother", 50, wordList({"mother", "moth", "motherhood"})},
+        OrderCase{"WordBeforeItsSRuleBase", "news", 50, wordList({"news", "new", "newspaper"})},
+        OrderCase{"WordBeforeItsEdRuleBase", "bed", 50, wordList({"bed", "be"})},
+        OrderCase{"RegularFormOnlyTheRulesKnow", "jumping", 50, wordList({"jumping", "jump"})},
+        OrderCase{"CaseAndBlanksIgnored", " Mother ", 50, wordList({"mother", "moth", "motherhood"})},
+        OrderCase{"LimitKeepsTheWord", "news", 1, wordList({"news"})},
+        // The table's base comes before the word.
+        OrderCase{"TableBaseBeforeTheWord", "went", 50, wordList({"go", "went"})},
+        OrderCase{"TableListsARegularForm", "running", 50, wordList({"run", "running"})},
+        OrderCase{"TableBaseThenWordThenRuleBase", "leaves", 50, wordList({"leaf", "leaves", "leave"})},
+        OrderCase{"LimitKeepsTheTableBase", "went", 1, wordList({"go"})},
+        OrderCase{"LimitCutsAfterTheWord", "leaves", 2, wordList({"leaf", "leaves"})},
+        // A form that is not stored shows its base first.
+        OrderCase{"UnstoredFormRuleBaseFirst", "apples", 50, wordList({"apple", "applesauce"})},
+        OrderCase{"UnstoredFormTableBase", "mice", 50, wordList({"mouse"})}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     emptyIndex();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, MissingIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("APPLE"))), list({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("APPLE"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
@@ -361,7 +359,7 @@ TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
     addFruit();
     rebuild();
     addWord("pear", "n. 梨");
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pea"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pea"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRebuildEnds)
@@ -471,7 +469,7 @@ TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
     // Exact gloss, a whole item of the definition, glosses that begin with
     // it (single words first), then any other definition holding it.
     EXPECT_EQ(wordTexts(search(QStringLiteral(" 苹果 "))),
-              list({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
+              wordList({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
 }
 
 TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
@@ -479,7 +477,7 @@ TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
     const qint64 id = addWord("pomelo", "n. 柚子");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '文旦')"), {id});
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("文旦"))), list({"pomelo"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("文旦"))), wordList({"pomelo"}));
 }
 
 TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
@@ -489,8 +487,8 @@ TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
     // Until the next rebuild the candidate index lacks it; the LIKE search
     // then reads every word.
     addWord("pear", "n. 梨");
-    EXPECT_EQ(wordTexts(search(QStringLiteral("梨"))), list({"pear", "pineapple"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("凤梨"))), list({"pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("梨"))), wordList({"pear", "pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("凤梨"))), wordList({"pineapple"}));
 }
 
 TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
@@ -510,19 +508,19 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
         return words;
     };
     EXPECT_EQ(candidates("\"苹果\""),
-              list({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
-    EXPECT_EQ(candidates("\"凤\""), list({"pineapple"}));
+              wordList({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
+    EXPECT_EQ(candidates("\"凤\""), wordList({"pineapple"}));
     EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
-              list({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
+              wordList({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
 
     const QStringList withIndex = wordTexts(search(QStringLiteral("苹果")));
     const QStringList misspelt = wordTexts(search(QStringLiteral("ppl")));
     execute(QStringLiteral("DROP TABLE word_fts_grams"));
     EXPECT_EQ(wordTexts(search(QStringLiteral("苹果"))), withIndex);
     EXPECT_EQ(wordTexts(search(QStringLiteral("ppl"))), misspelt);
-    EXPECT_EQ(withIndex, list({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
+    EXPECT_EQ(withIndex, wordList({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
     // All contain it: single words before phrases, then shorter first.
-    EXPECT_EQ(misspelt, list({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
+    EXPECT_EQ(misspelt, wordList({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
 }
 
 class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
@@ -561,21 +559,21 @@ TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordSearchCandidateTest,
     ::testing::Values(QueryCase{"AsciiPiece", "ana",
-                                list({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
-                      QueryCase{"AsciiPiecesOfAnyCase", "ANAN", list({"banana", "BANANA split", "ananas", "Nana"})},
-                      QueryCase{"AsciiPiecesOfAPhrase", "split", list({"BANANA split"})},
-                      QueryCase{"AsciiPiecesOnlyInDefinition", "APPLE", list({"ananas"})},
-                      QueryCase{"CjkPair", "香蕉", list({"banana", "BANANA split"})},
-                      QueryCase{"CjkSingle", "蕉", list({"banana", "BANANA split"})},
-                      QueryCase{"CjkSingleInTranslations", "梨", list({"pear", "ananas"})},
-                      QueryCase{"CjkPairOnlyInTranslations", "鸭梨", list({"pear"})},
-                      QueryCase{"CjkPairInDefinitionAndTranslations", "小屋", list({"cabana"})},
-                      QueryCase{"CjkPairsOfALongerQuery", "大手帕", list({"bandana"})},
+                                wordList({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
+                      QueryCase{"AsciiPiecesOfAnyCase", "ANAN", wordList({"banana", "BANANA split", "ananas", "Nana"})},
+                      QueryCase{"AsciiPiecesOfAPhrase", "split", wordList({"BANANA split"})},
+                      QueryCase{"AsciiPiecesOnlyInDefinition", "APPLE", wordList({"ananas"})},
+                      QueryCase{"CjkPair", "香蕉", wordList({"banana", "BANANA split"})},
+                      QueryCase{"CjkSingle", "蕉", wordList({"banana", "BANANA split"})},
+                      QueryCase{"CjkSingleInTranslations", "梨", wordList({"pear", "ananas"})},
+                      QueryCase{"CjkPairOnlyInTranslations", "鸭梨", wordList({"pear"})},
+                      QueryCase{"CjkPairInDefinitionAndTranslations", "小屋", wordList({"cabana"})},
+                      QueryCase{"CjkPairsOfALongerQuery", "大手帕", wordList({"bandana"})},
                       QueryCase{"CjkPairsNotSideBySide", "花手", {}},
-                      QueryCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", list({"fizz😀buzz"})},
+                      QueryCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", wordList({"fizz😀buzz"})},
                       QueryCase{"AsciiRunsApartAcrossACharacterBeyondTheBasicPlane", "zzb", {}},
                       QueryCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
-                      QueryCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", list({"fizz😀buzz"})},
+                      QueryCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", wordList({"fizz😀buzz"})},
                       QueryCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -796,22 +794,23 @@ TEST_P(WordSearchPastedTest, SearchesTheCappedText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchPastedTest,
-    ::testing::Values(
-        // Without the cap, the words after the eighth would match nothing.
-        PastedCase{"ThousandsOfWords",
-                   QStringLiteral("one two three four five six seven eight") + repeated(" nine", 5000),
-                   {}},
-        PastedCase{"ThousandsOfWordsAfterAPhrase",
-                   QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
-                   list({"one two three four five six"})},
-        PastedCase{"ThousandsOfRepeatedWords", repeated("apple ", 5000), list({"Apple", "applesauce", "apple pie"})},
-        PastedCase{"VeryLongWord", repeated("z", 20000), QStringList{repeated("z", 100)}},
-        PastedCase{"ManyWildcardsAndQuotes", repeated("\"*%_[?\\ ", 3000), {}},
-        PastedCase{"OneLongRunOfWildcardsAndQuotes", repeated("\"*%_[?", 5000), {}},
-        PastedCase{"LongChineseText", repeated("柚子", 10000), list({"pomelo"})}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchPastedTest,
+                         ::testing::Values(
+                             // Without the cap, the words after the eighth would match nothing.
+                             PastedCase{"ThousandsOfWords",
+                                        QStringLiteral("one two three four five six seven eight")
+                                            + repeated(" nine", 5000),
+                                        {}},
+                             PastedCase{"ThousandsOfWordsAfterAPhrase",
+                                        QStringLiteral("one two three four five six one two") + repeated(" nine", 5000),
+                                        wordList({"one two three four five six"})},
+                             PastedCase{"ThousandsOfRepeatedWords", repeated("apple ", 5000),
+                                        wordList({"Apple", "applesauce", "apple pie"})},
+                             PastedCase{"VeryLongWord", repeated("z", 20000), QStringList{repeated("z", 100)}},
+                             PastedCase{"ManyWildcardsAndQuotes", repeated("\"*%_[?\\ ", 3000), {}},
+                             PastedCase{"OneLongRunOfWildcardsAndQuotes", repeated("\"*%_[?", 5000), {}},
+                             PastedCase{"LongChineseText", repeated("柚子", 10000), wordList({"pomelo"})}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
@@ -837,9 +836,9 @@ TEST_F(WordSearchTest, SuggestionsNeedThreeToFifteenLettersWithoutChinese)
     EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
     EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
     EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
-              list({"abcdefghijklmnoq", "abcdefghijklmnq"}));
+              wordList({"abcdefghijklmnoq", "abcdefghijklmnq"}));
     EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("apl"))), list({"apple"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("apl"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestsTheNearestWords)
@@ -849,9 +848,9 @@ TEST_F(WordSearchTest, SuggestsTheNearestWords)
     addWord("ability", "n. 能力");
     addWord("abandon", "v. 放弃");
     // Both one edit away; the order among equals is the order the words are read in.
-    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("aple")))), list({"able", "apple"}));
+    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("aple")))), wordList({"able", "apple"}));
     // Never the input itself.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Apple"))), list({"able"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Apple"))), wordList({"able"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough)
@@ -860,10 +859,10 @@ TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough
     for (const char *word : {"azure", "amber", "attic", "acorn", "aroma", "alarm", "angel", "agent", "adobe"})
         addWord(word, "n. 词");
     // Nine words begin with a: every word is compared.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"maple"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"maple"}));
     addWord("apple", "n. 苹果");
     // Ten: only they are.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Aple"))), list({"apple"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
@@ -880,7 +879,7 @@ TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
         });
     }));
     addWord("apple", "n. 苹果");
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
@@ -900,8 +899,8 @@ TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
     addWord("apple", "n. 苹果");
     // Both one edit away; apple shares the input's first two letters, able
     // only its first.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), list({"apple", "able"}));
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), list({"apple", "able"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple", "able"}));
+    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), wordList({"apple", "able"}));
 }
 
 // The words read for the comparison, as one statement over the whole table
@@ -990,7 +989,7 @@ TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
     const qint64 silent = addWord("hmm", "int. 嗯");
 
     // Ordered by text (binary), one entry per text case ignored.
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(right))), list({"Write", "rite"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(right))), wordList({"Write", "rite"}));
     EXPECT_TRUE(await(repo().findHomophones(silent)).isEmpty());
     EXPECT_TRUE(await(repo().findHomophones(99999)).isEmpty());
 }
@@ -1003,7 +1002,7 @@ TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
     addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
     addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
     addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(tomato))), list({"tomahto", "tomatoe"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
 }
 
 TEST_F(WordSearchTest, HomophonesStopAtEight)
@@ -1011,7 +1010,8 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
     const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
     for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
         addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(first))), list({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
+    EXPECT_EQ(wordTexts(await(repo().findHomophones(first))),
+              wordList({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
 // ----- index upkeep -----
@@ -1031,7 +1031,7 @@ TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
@@ -1073,7 +1073,7 @@ TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
     const qint64 before = writesSoFar(db);
     await(repo().ensureFtsIndex());
     EXPECT_EQ(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), list({"pineapple"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
 
 TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
@@ -1085,7 +1085,7 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     const qint64 before = writesSoFar(db);
     await(repo().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
 }
 
 // The rebuild fills the candidate index beside the full-text index and
@@ -1111,7 +1111,7 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
 
     rebuild();
     EXPECT_EQ(gramsTables(), inPlace);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("雪梨"))), list({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("雪梨"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
@@ -1245,43 +1245,43 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
 {
     const ShippedOrderCase cases[] = {
         // Common words that a suffix rule turns into another stored word.
-        {"mother", list({"mother", "moth"})},
-        {"number", list({"number", "numb"})},
-        {"station", list({"station", "state"})},
-        {"apartment", list({"apartment", "apart"})},
-        {"news", list({"news", "new"})},
-        {"corner", list({"corner", "corn"})},
-        {"flower", list({"flower", "flow"})},
-        {"his", list({"his", "hi"})},
-        {"its", list({"its", "it"})},
-        {"as", list({"as", "a"})},
-        {"bed", list({"bed", "be"})},
-        {"seed", list({"seed", "see"})},
-        {"teacher", list({"teacher", "teach"})},
-        {"happiness", list({"happiness", "happy"})},
-        {"quickly", list({"quickly", "quick"})},
-        {"Mother", list({"mother", "moth"})},
+        {"mother", wordList({"mother", "moth"})},
+        {"number", wordList({"number", "numb"})},
+        {"station", wordList({"station", "state"})},
+        {"apartment", wordList({"apartment", "apart"})},
+        {"news", wordList({"news", "new"})},
+        {"corner", wordList({"corner", "corn"})},
+        {"flower", wordList({"flower", "flow"})},
+        {"his", wordList({"his", "hi"})},
+        {"its", wordList({"its", "it"})},
+        {"as", wordList({"as", "a"})},
+        {"bed", wordList({"bed", "be"})},
+        {"seed", wordList({"seed", "see"})},
+        {"teacher", wordList({"teacher", "teach"})},
+        {"happiness", wordList({"happiness", "happy"})},
+        {"quickly", wordList({"quickly", "quick"})},
+        {"Mother", wordList({"mother", "moth"})},
         // Common words without a base form.
-        {"apple", list({"apple"})},
-        {"water", list({"water"})},
-        {"people", list({"people"})},
+        {"apple", wordList({"apple"})},
+        {"water", wordList({"water"})},
+        {"people", wordList({"people"})},
         // Forms the table lists: its base first, then the word when stored.
-        {"went", list({"go"})},
-        {"children", list({"child", "children"})},
-        {"feet", list({"foot"})},
-        {"mice", list({"mouse"})},
-        {"better", list({"good", "better"})},
-        {"swam", list({"swim"})},
+        {"went", wordList({"go"})},
+        {"children", wordList({"child", "children"})},
+        {"feet", wordList({"foot"})},
+        {"mice", wordList({"mouse"})},
+        {"better", wordList({"good", "better"})},
+        {"swam", wordList({"swim"})},
         // Regular forms that are not stored: the base the rules find first.
-        {"apples", list({"apple"})},
-        {"stopped", list({"stop"})},
-        {"tried", list({"try"})},
-        {"women", list({"woman"})},
-        {"larger", list({"large"})},
-        {"boxes", list({"box"})},
-        {"knives", list({"knife"})},
-        {"watches", list({"watch"})},
-        {"dogs", list({"dog"})},
+        {"apples", wordList({"apple"})},
+        {"stopped", wordList({"stop"})},
+        {"tried", wordList({"try"})},
+        {"women", wordList({"woman"})},
+        {"larger", wordList({"large"})},
+        {"boxes", wordList({"box"})},
+        {"knives", wordList({"knife"})},
+        {"watches", wordList({"watch"})},
+        {"dogs", wordList({"dog"})},
     };
     expectLeading(cases);
 }
@@ -1291,10 +1291,10 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
 TEST_F(ShippedSearchOrderTest, StoredRegularFormsLeadWithTheirTableBase)
 {
     const ShippedOrderCase cases[] = {
-        {"running", list({"run", "running"})},
-        {"studies", list({"study"})},
-        {"cities", list({"city"})},
-        {"books", list({"book"})},
+        {"running", wordList({"run", "running"})},
+        {"studies", wordList({"study"})},
+        {"cities", wordList({"city"})},
+        {"books", wordList({"book"})},
     };
     expectLeading(cases);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QJsonObject object(const char *json)
+QJsonObject guideObject(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
@@ -37,7 +37,7 @@ class ShowThemeTest : public ::testing::TestWithParam<ThemeCase>
 
 TEST_P(ShowThemeTest, JoinsTheNoteAfterAnEmptyLine)
 {
-    const ShowTheme theme = ShowTheme::fromJson(object(GetParam().json));
+    const ShowTheme theme = ShowTheme::fromJson(guideObject(GetParam().json));
     EXPECT_EQ(theme.details, QString::fromUtf8(GetParam().details));
 }
 
@@ -55,7 +55,7 @@ TEST(ShowGuideTest, AThemeListElementThatIsNoObjectGivesAnEmptyTheme)
 
 TEST(ShowGuideTest, AQuoteTakesItsDefaultsAndWritesAllSevenKeys)
 {
-    const ShowQuote quote = ShowQuote::fromJson(object(R"({"text_en":"Bazinga!","speaker":"Sheldon"})"));
+    const ShowQuote quote = ShowQuote::fromJson(guideObject(R"({"text_en":"Bazinga!","speaker":"Sheldon"})"));
     EXPECT_EQ(quote.episode, 1);
     EXPECT_TRUE(quote.tags.isEmpty());
     EXPECT_FALSE(quote.listener.has_value());
@@ -71,7 +71,7 @@ TEST(ShowGuideTest, AQuoteTakesItsDefaultsAndWritesAllSevenKeys)
 
 TEST(ShowGuideTest, AnOverviewKeepsTheAskedSeasonAndItsAbsentFields)
 {
-    const ShowOverview overview = ShowOverview::fromJson(object(R"({"summary":"概要"})"), 4);
+    const ShowOverview overview = ShowOverview::fromJson(guideObject(R"({"summary":"概要"})"), 4);
     EXPECT_EQ(overview.season, 4);
     EXPECT_TRUE(overview.year.isEmpty());
     EXPECT_EQ(overview.episodeCount, 0);
@@ -82,15 +82,15 @@ TEST(ShowGuideTest, AnOverviewKeepsTheAskedSeasonAndItsAbsentFields)
 
 TEST(ShowGuideTest, AValueOfTheWrongTypeFailsItsObject)
 {
-    EXPECT_THROW(ShowOverview::fromJson(object(R"({"year":2007})"), 1), JsonRecordError);
-    EXPECT_THROW(ShowOverview::fromJson(object(R"({"main_cast":["A", 2]})"), 1), JsonRecordError);
-    EXPECT_THROW(ShowOverview::fromJson(object(R"({"episode_count":"17"})"), 1), JsonRecordError);
-    EXPECT_THROW(ShowQuote::fromJson(object(R"({"tags":["a", null]})")), JsonRecordError);
+    EXPECT_THROW(ShowOverview::fromJson(guideObject(R"({"year":2007})"), 1), JsonRecordError);
+    EXPECT_THROW(ShowOverview::fromJson(guideObject(R"({"main_cast":["A", 2]})"), 1), JsonRecordError);
+    EXPECT_THROW(ShowOverview::fromJson(guideObject(R"({"episode_count":"17"})"), 1), JsonRecordError);
+    EXPECT_THROW(ShowQuote::fromJson(guideObject(R"({"tags":["a", null]})")), JsonRecordError);
 }
 
 TEST(ShowGuideTest, RelationsReadCharactersAndConnections)
 {
-    const CharacterRelationData data = CharacterRelationData::fromMap(object(R"({
+    const CharacterRelationData data = CharacterRelationData::fromMap(guideObject(R"({
         "show_name":"Wednesday","season":1,
         "characters":[{"character_name":"Wednesday Addams","role":"学生",
                        "connections":[{"target_character":"Enid Sinclair","relationship":"室友"}]},
@@ -106,9 +106,10 @@ TEST(ShowGuideTest, RelationsReadCharactersAndConnections)
 
 TEST(ShowGuideTest, AnyCharacterOrConnectionThatIsNoObjectFailsTheWholeRelations)
 {
-    EXPECT_THROW(CharacterRelationData::fromMap(object(R"({"characters":[{"character_name":"A"}, "B"]})")),
+    EXPECT_THROW(CharacterRelationData::fromMap(guideObject(R"({"characters":[{"character_name":"A"}, "B"]})")),
                  JsonRecordError);
-    EXPECT_THROW(CharacterRelationData::fromMap(object(R"({"characters":[{"connections":[1]}]})")), JsonRecordError);
+    EXPECT_THROW(CharacterRelationData::fromMap(guideObject(R"({"characters":[{"connections":[1]}]})")),
+                 JsonRecordError);
     EXPECT_EQ(CharacterRelationData::fromMap(QJsonObject()), CharacterRelationData{});
 }
 

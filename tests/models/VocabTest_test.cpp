@@ -8,7 +8,7 @@
 
 namespace {
 
-QJsonObject parse(const char *text)
+QJsonObject vocabJson(const char *text)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
@@ -63,7 +63,7 @@ class VocabDecodeTest : public ::testing::TestWithParam<DecodeCase>
 TEST_P(VocabDecodeTest, DecodesOrThrows)
 {
     const DecodeCase &c = GetParam();
-    const QJsonObject json = parse(c.json);
+    const QJsonObject json = vocabJson(c.json);
     if (c.decodes)
         EXPECT_NO_THROW(decode(c.record, json)) << c.json;
     else
@@ -120,33 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VocabRecords, AbsentOptionalKeysTakeTheirDefaults)
 {
-    const VocabBank bank = VocabBank::fromJson(parse(R"({"version":1,"totalUnique":10})"));
+    const VocabBank bank = VocabBank::fromJson(vocabJson(R"({"version":1,"totalUnique":10})"));
     EXPECT_EQ(bank.totalUnique, 10);
     EXPECT_TRUE(bank.levels.isEmpty());
     EXPECT_TRUE(bank.nonwords.isEmpty());
 
-    const VocabLevel level = VocabLevel::fromJson(parse(R"({"id":"a","name":"小学","book":"b","size":1})"));
+    const VocabLevel level = VocabLevel::fromJson(vocabJson(R"({"id":"a","name":"小学","book":"b","size":1})"));
     EXPECT_TRUE(level.words.isEmpty());
 
-    const VocabBankWord word = VocabBankWord::fromJson(parse(R"({"w":"apple"})"));
+    const VocabBankWord word = VocabBankWord::fromJson(vocabJson(R"({"w":"apple"})"));
     EXPECT_EQ(word.w, QStringLiteral("apple"));
     EXPECT_EQ(word.d, QString());
 
-    const VocabTestResult result = VocabTestResult::fromJson(parse("{" RESULT_HEAD R"(,"createdAt":1})"));
+    const VocabTestResult result = VocabTestResult::fromJson(vocabJson("{" RESULT_HEAD R"(,"createdAt":1})"));
     EXPECT_TRUE(result.levels.isEmpty());
     EXPECT_TRUE(result.unknownWords.isEmpty());
 }
 
 TEST(VocabRecords, NumbersAreTruncated)
 {
-    const VocabBank bank = VocabBank::fromJson(
-        parse(R"({"version":1.9,"totalUnique":18309.99,"levels":[{"id":"a","name":"小学","book":"b","size":12.7}]})"));
+    const VocabBank bank = VocabBank::fromJson(vocabJson(
+        R"({"version":1.9,"totalUnique":18309.99,"levels":[{"id":"a","name":"小学","book":"b","size":12.7}]})"));
     EXPECT_EQ(bank.totalUnique, 18309);
     EXPECT_EQ(bank.levels.at(0).size, 12);
 
     const VocabTestResult result = VocabTestResult::fromJson(
-        parse(R"({"vocabulary":4780.9,"tierName":"a","tierDesc":"b","falseAlarms":-1.5,"nonwordTotal":5.2,)"
-              R"("levels":[{"levelIndex":2.9,"tested":3.1,"known":1.99}],"createdAt":1772352000123.8})"));
+        vocabJson(R"({"vocabulary":4780.9,"tierName":"a","tierDesc":"b","falseAlarms":-1.5,"nonwordTotal":5.2,)"
+                  R"("levels":[{"levelIndex":2.9,"tested":3.1,"known":1.99}],"createdAt":1772352000123.8})"));
     EXPECT_EQ(result.vocabulary, 4780);
     EXPECT_EQ(result.falseAlarms, -1);
     EXPECT_EQ(result.nonwordTotal, 5);

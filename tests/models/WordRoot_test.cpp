@@ -79,13 +79,13 @@ TEST(RootWord, MorphologyHeadStopsAtEquals)
     EXPECT_EQ(word.morphologyHead(), QStringLiteral("re-(回) + port"));
 }
 
-struct BadCase
+struct BadRootCase
 {
     const char *name;
     const char *json;
 };
 
-class BadDictionary : public ::testing::TestWithParam<BadCase>
+class BadDictionary : public ::testing::TestWithParam<BadRootCase>
 {
 };
 
@@ -94,7 +94,7 @@ TEST_P(BadDictionary, FailsTheWholeLoad)
     EXPECT_THROW(WordRootModel::listFromJson(GetParam().json), JsonRecordError);
 }
 
-const BadCase kBadCases[] = {
+const BadRootCase kBadCases[] = {
     {"NotJson", "[{"},
     {"NotArray", R"({"root":"x"})"},
     {"ElementNotObject", R"([1])"},

@@ -89,7 +89,7 @@ bool near(const QColor &a, const QColor &b, int tolerance = 8)
         && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-QString describe(const QWidget *widget)
+QString describeWidget(const QWidget *widget)
 {
     if (!widget)
         return QStringLiteral("no widget");
@@ -290,10 +290,11 @@ TEST_P(HomePageFocusTest, TabVisitsOnlyWhatIsShownAndComesBackAround)
                 ASSERT_NE(current, nullptr);
                 if (current == start)
                     break;
-                EXPECT_TRUE(home->isAncestorOf(current)) << describe(current).toStdString();
-                EXPECT_TRUE(current->isVisible()) << describe(current).toStdString() << " is hidden";
+                EXPECT_TRUE(home->isAncestorOf(current)) << describeWidget(current).toStdString();
+                EXPECT_TRUE(current->isVisible()) << describeWidget(current).toStdString() << " is hidden";
                 const QRect onScreen(current->mapTo(home.get(), QPoint(0, 0)), current->size());
-                EXPECT_TRUE(home->rect().intersects(onScreen)) << describe(current).toStdString() << " lies outside";
+                EXPECT_TRUE(home->rect().intersects(onScreen))
+                    << describeWidget(current).toStdString() << " lies outside";
                 visited.insert(current);
             }
             EXPECT_EQ(current, start) << "Tab did not come back around on tab " << tab;

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString u(const char *text)
+QString utf8(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -75,43 +75,44 @@ protected:
 TEST_F(LongTextsPageTest, ChipsListTheCategoriesAndFilterTheCards)
 {
     start();
-    EXPECT_EQ(chips()->labels(), (QStringList{u("全部"), u("四级作文"), u("六级作文"), u("名人演讲"), u("游戏传记")}));
-    EXPECT_TRUE(chips()->chip(u("全部"))->isSelected());
+    EXPECT_EQ(chips()->labels(),
+              (QStringList{utf8("全部"), utf8("四级作文"), utf8("六级作文"), utf8("名人演讲"), utf8("游戏传记")}));
+    EXPECT_TRUE(chips()->chip(utf8("全部"))->isSelected());
     EXPECT_EQ(cards().size(), 20);
     const std::pair<const char *, int> counts[] = {{"四级作文", 3}, {"六级作文", 3}, {"名人演讲", 4}, {"游戏传记", 10}};
     for (const auto &[category, count] : counts) {
-        QTest::mouseClick(chips()->chip(u(category)), Qt::LeftButton);
+        QTest::mouseClick(chips()->chip(utf8(category)), Qt::LeftButton);
         EXPECT_EQ(cards().size(), count) << category;
         for (LongTextCard *card : cards())
-            EXPECT_EQ(card->longText().category, u(category));
+            EXPECT_EQ(card->longText().category, utf8(category));
     }
 }
 
 TEST_F(LongTextsPageTest, CardsPreviewExactly150UnitsAndCutOneMore)
 {
-    LongText exact{u("a"), u("Exact"), QString(150, u'x'), {}, u("甲"), u("S"), u("注"), {}};
-    LongText longer{u("b"), u("Longer"), QString(151, u'y'), {}, u("甲"), u("S"), u("注"), {}};
+    LongText exact{utf8("a"), utf8("Exact"), QString(150, u'x'), {}, utf8("甲"), utf8("S"), utf8("注"), {}};
+    LongText longer{utf8("b"), utf8("Longer"), QString(151, u'y'), {}, utf8("甲"), utf8("S"), utf8("注"), {}};
     start({exact, longer});
     ASSERT_EQ(cards().size(), 2);
     EXPECT_EQ(cards().at(0)->findChild<ClampedText *>(QStringLiteral("cardPreview"))->text(), QString(150, u'x'));
     EXPECT_EQ(cards().at(1)->findChild<ClampedText *>(QStringLiteral("cardPreview"))->text(),
-              QString(150, u'y') + u("..."));
-    EXPECT_EQ(cards().at(0)->findChild<ClampedText *>(QStringLiteral("cardTitle"))->text(), u("Exact"));
+              QString(150, u'y') + utf8("..."));
+    EXPECT_EQ(cards().at(0)->findChild<ClampedText *>(QStringLiteral("cardTitle"))->text(), utf8("Exact"));
 }
 
 TEST_F(LongTextsPageTest, AnEmptyTableSaysThereIsNothing)
 {
     start({});
-    EXPECT_EQ(chips()->labels(), QStringList{u("全部")});
+    EXPECT_EQ(chips()->labels(), QStringList{utf8("全部")});
     auto *empty = find<EmptyListState>(QStringLiteral("emptyState"));
     EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->title(), u("暂无内容"));
+    EXPECT_EQ(empty->title(), utf8("暂无内容"));
 }
 
 TEST_F(LongTextsPageTest, TheDetailOpensAtThreeQuartersWithTheTranslationAndExercises)
 {
     start();
-    LongTextDetail *detail = openDetail(u("cet4_1"));
+    LongTextDetail *detail = openDetail(utf8("cet4_1"));
     ASSERT_NE(detail, nullptr);
     auto *sheet = window->findChild<BottomSheet *>();
     ASSERT_NE(sheet, nullptr);
@@ -135,14 +136,14 @@ TEST_F(LongTextsPageTest, TheDetailOpensAtThreeQuartersWithTheTranslationAndExer
 TEST_F(LongTextsPageTest, ATextWithoutTranslationShowsOnlyTheHeadingAndNoExercises)
 {
     start();
-    LongTextDetail *detail = openDetail(u("cet4_2"));
+    LongTextDetail *detail = openDetail(utf8("cet4_2"));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->findChild<QWidget *>(QStringLiteral("translationBlock")), nullptr);
     QStringList headings;
     for (QLabel *label : detail->findChildren<QLabel *>())
-        if (label->text() == u("中文译文") || label->text() == u("原文"))
+        if (label->text() == utf8("中文译文") || label->text() == utf8("原文"))
             headings << label->text();
-    EXPECT_EQ(headings, (QStringList{u("中文译文"), u("原文")}));
+    EXPECT_EQ(headings, (QStringList{utf8("中文译文"), utf8("原文")}));
     EXPECT_EQ(detail->findChild<QWidget *>(QStringLiteral("exercisesHeading")), nullptr);
     EXPECT_TRUE(detail->exerciseCards().isEmpty());
 }
@@ -150,7 +151,7 @@ TEST_F(LongTextsPageTest, ATextWithoutTranslationShowsOnlyTheHeadingAndNoExercis
 TEST_F(LongTextsPageTest, AWrongAnswerMarksOnlyItselfAndTakesNoSecondAttempt)
 {
     start();
-    LongTextDetail *detail = openDetail(u("cet4_1"));
+    LongTextDetail *detail = openDetail(utf8("cet4_1"));
     ASSERT_NE(detail, nullptr);
     ExerciseCard *card = detail->exerciseCards().first();
     EXPECT_FALSE(card->isFeedbackShown());
@@ -159,7 +160,7 @@ TEST_F(LongTextsPageTest, AWrongAnswerMarksOnlyItselfAndTakesNoSecondAttempt)
     EXPECT_EQ(*card->chosen(), 0);
     EXPECT_FALSE(card->isRight());
     EXPECT_TRUE(card->isFeedbackShown());
-    EXPECT_EQ(card->feedbackText(), u("第一段明确提到\"reading broadens our horizons\"。"));
+    EXPECT_EQ(card->feedbackText(), utf8("第一段明确提到\"reading broadens our horizons\"。"));
 
     card->optionButtons().at(1)->click();
     EXPECT_EQ(*card->chosen(), 0) << "one attempt";
@@ -173,22 +174,22 @@ TEST_F(LongTextsPageTest, AWrongAnswerMarksOnlyItselfAndTakesNoSecondAttempt)
 TEST_F(LongTextsPageTest, AddingSavesTheTrimmedInputWithTitleAndExcerptThenConfirms)
 {
     start();
-    answer(AddSentenceInput{u("Reading broadens our horizons."), QString()});
-    LongTextDetail *detail = openDetail(u("cet4_1"));
+    answer(AddSentenceInput{utf8("Reading broadens our horizons."), QString()});
+    LongTextDetail *detail = openDetail(utf8("cet4_1"));
     ASSERT_NE(detail, nullptr);
     QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("addToSentencesButton")), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
-    EXPECT_EQ(snacks->currentText(), u("已加入长句记忆"));
+    EXPECT_EQ(snacks->currentText(), utf8("已加入长句记忆"));
     EXPECT_EQ(snacks->currentDurationMs(), 4000);
     const Rows rows = query(QStringLiteral("SELECT sentence, translation, source, context FROM long_sentence"));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.first().value(QStringLiteral("sentence")).toString(), u("Reading broadens our horizons."));
+    EXPECT_EQ(rows.first().value(QStringLiteral("sentence")).toString(), utf8("Reading broadens our horizons."));
     EXPECT_EQ(rows.first().value(QStringLiteral("translation")).toString(), QString());
-    EXPECT_EQ(rows.first().value(QStringLiteral("source")).toString(), u("The Importance of Reading"));
+    EXPECT_EQ(rows.first().value(QStringLiteral("source")).toString(), utf8("The Importance of Reading"));
     const QString context = rows.first().value(QStringLiteral("context")).toString();
     EXPECT_EQ(context.size(), 203);
-    EXPECT_EQ(context, LongTexts::all().first().english.left(200) + u("..."));
+    EXPECT_EQ(context, LongTexts::all().first().english.left(200) + utf8("..."));
     EXPECT_EQ(holder().totalCount(), 1) << "the holder reloads after adding";
     EXPECT_NE(window->findChild<LongTextDetail *>(), nullptr) << "the sheet stays open";
 }
@@ -197,7 +198,7 @@ TEST_F(LongTextsPageTest, ACancelledDialogSavesNothingAndAFailedSaveSaysWhy)
 {
     start();
     answer(std::nullopt);
-    LongTextDetail *detail = openDetail(u("speech_1"));
+    LongTextDetail *detail = openDetail(utf8("speech_1"));
     ASSERT_NE(detail, nullptr);
     QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("addToSentencesButton")), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
@@ -205,31 +206,31 @@ TEST_F(LongTextsPageTest, ACancelledDialogSavesNothingAndAFailedSaveSaysWhy)
     EXPECT_FALSE(snacks->isShowing());
 
     execute(QStringLiteral("DROP TABLE long_sentence"));
-    answer(AddSentenceInput{u("With malice toward none."), u("不对任何人怀有恶意。")});
+    answer(AddSentenceInput{utf8("With malice toward none."), utf8("不对任何人怀有恶意。")});
     QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("addToSentencesButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
-    EXPECT_NE(snacks->currentText(), u("已加入长句记忆"));
-    EXPECT_TRUE(snacks->currentText().contains(u("long_sentence"))) << snacks->currentText().toStdString();
+    EXPECT_NE(snacks->currentText(), utf8("已加入长句记忆"));
+    EXPECT_TRUE(snacks->currentText().contains(utf8("long_sentence"))) << snacks->currentText().toStdString();
 }
 
 TEST_F(LongTextsPageTest, TheDialogIgnoresABlankSentenceAndTrimsBothFields)
 {
     AddSentenceDialog dialog;
     dialog.show();
-    EXPECT_EQ(dialog.sentenceField()->placeholderText(), u("在此粘贴或编辑句子"));
-    EXPECT_EQ(dialog.translationField()->placeholderText(), u("输入中文翻译"));
+    EXPECT_EQ(dialog.sentenceField()->placeholderText(), utf8("在此粘贴或编辑句子"));
+    EXPECT_EQ(dialog.translationField()->placeholderText(), utf8("输入中文翻译"));
     EXPECT_TRUE(dialog.sentenceField()->toPlainText().isEmpty());
-    dialog.sentenceField()->setPlainText(u("  \n\t "));
+    dialog.sentenceField()->setPlainText(utf8("  \n\t "));
     QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible()) << "a blank sentence leaves the dialog open";
     EXPECT_FALSE(dialog.input().has_value());
 
-    dialog.sentenceField()->setPlainText(u("  A sentence.  "));
-    dialog.translationField()->setPlainText(u("  一个句子。 \n"));
+    dialog.sentenceField()->setPlainText(utf8("  A sentence.  "));
+    dialog.translationField()->setPlainText(utf8("  一个句子。 \n"));
     QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(dialog.input().has_value());
-    EXPECT_EQ(dialog.input()->sentence, u("A sentence."));
-    EXPECT_EQ(dialog.input()->translation, u("一个句子。"));
+    EXPECT_EQ(dialog.input()->sentence, utf8("A sentence."));
+    EXPECT_EQ(dialog.input()->translation, utf8("一个句子。"));
 }

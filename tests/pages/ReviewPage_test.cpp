@@ -31,7 +31,7 @@ namespace {
 
 const QString richDetail = QStringLiteral(R"({"definitions":[{"pos":"v","tranCn":"放弃"}]})");
 
-enum BodyPage { LoadingPage = 0, ReviewingPage = 1, FinishedPage = 2 };
+enum ReviewBody { LoadingPage = 0, ReviewingPage = 1, FinishedPage = 2 };
 
 class ReviewPageTest : public PageTest
 {
@@ -269,7 +269,7 @@ TEST_F(ReviewPageTest, AFailedGradeLeavesTheWord)
     EXPECT_EQ(scalar(QStringLiteral("SELECT review_count FROM word WHERE word = 'abandon'")).toInt(), 0);
 }
 
-struct PhoneticCase
+struct ReviewPhoneticCase
 {
     const char *name;
     std::optional<QString> us;
@@ -278,17 +278,17 @@ struct PhoneticCase
     const char *shown;
 };
 
-class ReviewPhoneticTest : public ::testing::TestWithParam<PhoneticCase>
+class ReviewPhoneticTest : public ::testing::TestWithParam<ReviewPhoneticCase>
 {
 };
 
 TEST_P(ReviewPhoneticTest, UsThenUkThenTheGeneralPhonetic)
 {
-    const PhoneticCase &c = GetParam();
+    const ReviewPhoneticCase &c = GetParam();
     EXPECT_EQ(ReviewPage::shownPhonetic(c.us, c.uk, QString::fromUtf8(c.general)), QString::fromUtf8(c.shown));
 }
 
-const PhoneticCase phoneticCases[] = {
+const ReviewPhoneticCase reviewPhoneticCases[] = {
     {"UsWins", QStringLiteral("/us/"), QStringLiteral("/uk/"), "/gen/", "/us/"},
     {"UkWithoutUs", std::nullopt, QStringLiteral("/uk/"), "/gen/", "/uk/"},
     {"UkWhenUsIsEmpty", QString(), QStringLiteral("/uk/"), "/gen/", "/uk/"},
@@ -296,7 +296,7 @@ const PhoneticCase phoneticCases[] = {
     {"NothingAtAll", std::nullopt, QString(), "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fallback, ReviewPhoneticTest, ::testing::ValuesIn(phoneticCases), ParamName());
+INSTANTIATE_TEST_SUITE_P(Fallback, ReviewPhoneticTest, ::testing::ValuesIn(reviewPhoneticCases), ParamName());
 
 TEST_F(ReviewPageTest, AWordWithoutUsPhoneticShowsTheUkOne)
 {

@@ -74,7 +74,7 @@ public:
     QHash<QString, std::shared_ptr<QPromise<QList<Slang>>>> pending;
 };
 
-enum Body { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
+enum SlangBody { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
 
 const QByteArray metadata = R"({"shows": [
   {"name": "Alpha", "quotes": [{"text_en": "Hello there.", "text_cn": "你好。", "speaker": "Ann"}],

@@ -43,7 +43,7 @@ const QByteArray noLevels = R"({"version":1,"totalUnique":0,"nonwords":["blorent
 
 const QStringList nonwords{"blorent", "snarfle", "quimble", "drovish", "plenk", "zarnow"};
 
-QByteArray bookLine(const QString &word)
+QByteArray vocabBookLine(const QString &word)
 {
     return QStringLiteral(
                R"({"headWord":"%1","content":{"word":{"content":{"usphone":"x","trans":[{"pos":"n","tranCn":"义"}]}}}})")
@@ -435,7 +435,7 @@ TEST_F(VocabTestPageTest, ApplyingThePlanWithTheBookThereWritesWithoutImporting)
     addBook(primary);
     insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), primary);
     // Were the book imported, this word would appear.
-    writeShipped(primary, bookLine(QStringLiteral("zzimported")));
+    writeShipped(primary, vocabBookLine(QStringLiteral("zzimported")));
     openPage();
     startAt(QStringLiteral("primary"));
     runToResult(knowsNothing);
@@ -453,7 +453,7 @@ TEST_F(VocabTestPageTest, ApplyingThePlanWithTheBookThereWritesWithoutImporting)
 TEST_F(VocabTestPageTest, ApplyingTheBookImportsItFirst)
 {
     writeBank(threeLevels);
-    writeShipped(primary, bookLine(QStringLiteral("apple")) + bookLine(QStringLiteral("pear")));
+    writeShipped(primary, vocabBookLine(QStringLiteral("apple")) + vocabBookLine(QStringLiteral("pear")));
     openPage();
     startAt(QStringLiteral("primary"));
     runToResult(knowsNothing);
@@ -487,7 +487,7 @@ TEST_F(VocabTestPageTest, ABookThatCannotBeImportedChangesNothingButThePlanIsSti
 TEST_F(VocabTestPageTest, ClosingThePageMidImportStillWritesThePlan)
 {
     writeBank(threeLevels);
-    writeShipped(primary, bookLine(QStringLiteral("apple")));
+    writeShipped(primary, vocabBookLine(QStringLiteral("apple")));
     openPage();
     startAt(QStringLiteral("primary"));
     runToResult(knowsNothing);

@@ -85,7 +85,7 @@ private:
 };
 
 // The slang library, with a start that can be made to fail.
-class ScriptedSlang : public FakeSlangSource
+class ScriptedSlangSource : public FakeSlangSource
 {
 public:
     bool failInitialize = false;
@@ -171,7 +171,7 @@ protected:
     WallpaperContent *content() const { return page->content(); }
 
     RecordingWindowController controller;
-    ScriptedSlang slang;
+    ScriptedSlangSource slang;
     ManualScheduler scheduler;
     QList<Word> words;
     bool holdWords = false;

@@ -137,12 +137,12 @@ TEST_F(WordProviderTest, WordListsAreTheRepositorysLists)
 
 namespace {
 
-enum class Step { remember, master, unmaster };
+enum class MarkStep { remember, master, unmaster };
 
 struct CounterCase
 {
     const char *name;
-    QList<Step> steps;
+    QList<MarkStep> steps;
     int learnedCount;
     int todayLearned;
     int todayMastered;
@@ -160,16 +160,16 @@ class WordProviderCounterTest : public WordProviderTest, public ::testing::WithP
 {
 };
 
-using S = Step;
+using M = MarkStep;
 const CounterCase counterCases[] = {
-    {"RememberOnce", {S::remember}, 1, 1, 0, true, false, 1},
-    {"RememberTwiceCountsOnce", {S::remember, S::remember}, 1, 1, 0, true, false, 2},
-    {"MasterANeverRememberedWord", {S::master}, 1, 0, 1, true, true, 1},
-    {"MasterTwiceCountsTodayTwice", {S::master, S::master}, 1, 0, 2, true, true, 2},
-    {"RememberThenMaster", {S::remember, S::master}, 1, 1, 1, true, true, 2},
-    {"MasterThenRemember", {S::master, S::remember}, 1, 0, 1, true, true, 2},
-    {"MasterThenUnmasterStaysRemembered", {S::master, S::unmaster}, 1, 0, 1, true, false, 1},
-    {"UnmasterAloneChangesNothing", {S::unmaster}, 0, 0, 0, false, false, 0},
+    {"RememberOnce", {M::remember}, 1, 1, 0, true, false, 1},
+    {"RememberTwiceCountsOnce", {M::remember, M::remember}, 1, 1, 0, true, false, 2},
+    {"MasterANeverRememberedWord", {M::master}, 1, 0, 1, true, true, 1},
+    {"MasterTwiceCountsTodayTwice", {M::master, M::master}, 1, 0, 2, true, true, 2},
+    {"RememberThenMaster", {M::remember, M::master}, 1, 1, 1, true, true, 2},
+    {"MasterThenRemember", {M::master, M::remember}, 1, 0, 1, true, true, 2},
+    {"MasterThenUnmasterStaysRemembered", {M::master, M::unmaster}, 1, 0, 1, true, false, 1},
+    {"UnmasterAloneChangesNothing", {M::unmaster}, 0, 0, 0, false, false, 0},
 };
 
 } // namespace
@@ -183,15 +183,15 @@ TEST_P(WordProviderCounterTest, StepsOnOneLoadedWordCountOnce)
     await(provider.initStats());
     const Word loaded = stored(id);
     changed.clear();
-    for (Step step : c.steps) {
+    for (MarkStep step : c.steps) {
         switch (step) {
-        case Step::remember:
+        case MarkStep::remember:
             await(provider.markAsRemembered(loaded));
             break;
-        case Step::master:
+        case MarkStep::master:
             await(provider.markAsMastered(loaded));
             break;
-        case Step::unmaster:
+        case MarkStep::unmaster:
             await(provider.unmarkMastered(loaded));
             break;
         }

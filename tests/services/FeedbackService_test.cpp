@@ -10,7 +10,7 @@
 
 namespace {
 const QString feedbackPath = QStringLiteral("/api/feedback");
-const QString token = QStringLiteral("tok-1");
+const QString feedbackToken = QStringLiteral("tok-1");
 
 FeedbackEntry entry(const QString &content, qint64 ms = 1700000000000)
 {
@@ -73,7 +73,7 @@ TEST(FeedbackEntryTest, TrimsAndNamesAnAnonymousLearner)
 TEST_F(FeedbackServiceTest, SendsTypeContentAndContactWithTheToken)
 {
     backend.serveFeedback();
-    EXPECT_TRUE(submit(token, entry(QStringLiteral(" 很好 "))));
+    EXPECT_TRUE(submit(feedbackToken, entry(QStringLiteral(" 很好 "))));
 
     const FakeRequest request = backend.lastRequest();
     EXPECT_EQ(request.method, "POST");
@@ -119,7 +119,7 @@ TEST_P(FeedbackKeptTest, KeepsTheEntryFirst)
         ApiConfig::setBaseUrlOverride(FakeBackend::refusedUrl());
     const FeedbackEntry fresh = entry(QStringLiteral("新的"));
 
-    EXPECT_FALSE(submit(kept.signedIn ? std::optional<QString>(token) : std::nullopt, fresh));
+    EXPECT_FALSE(submit(kept.signedIn ? std::optional<QString>(feedbackToken) : std::nullopt, fresh));
 
     const QStringList list = FeedbackService::kept();
     ASSERT_EQ(list.size(), 2);
@@ -153,7 +153,7 @@ TEST_F(FeedbackServiceTest, ResendSendsTenOldestFirstAndRemovesOnlyAccepted)
         return FakeReply::json(QJsonObject{{QStringLiteral("success"), !refuse}});
     });
 
-    EXPECT_EQ(await(FeedbackService::resendKept(token), 20000), 9);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 9);
 
     QStringList sent;
     for (const FakeRequest &request : backend.requestsTo(feedbackPath)) {
@@ -176,7 +176,7 @@ TEST_F(FeedbackServiceTest, ResendStopsWhenTheServerIsOutOfReach)
     const QStringList before = FeedbackService::kept();
     ApiConfig::setBaseUrlOverride(FakeBackend::refusedUrl());
 
-    EXPECT_EQ(await(FeedbackService::resendKept(token), 20000), 0);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 0);
 
     EXPECT_EQ(FeedbackService::kept(), before);
 }
@@ -187,7 +187,7 @@ TEST_F(FeedbackServiceTest, ResendSkipsBrokenEntriesAndKeepsThem)
                                 QStringList{jsonText(entry(QStringLiteral("ok"))), QStringLiteral("{broken")});
     backend.serveFeedback();
 
-    EXPECT_EQ(await(FeedbackService::resendKept(token), 20000), 1);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 1);
 
     EXPECT_EQ(FeedbackService::kept(), QStringList{QStringLiteral("{broken")});
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &text)
+void writeSlangFile(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -21,7 +21,7 @@ void writeFile(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-QStringList phrases(const QList<Slang> &slangs)
+QStringList importedPhrases(const QList<Slang> &slangs)
 {
     QStringList list;
     for (const Slang &s : slangs)
@@ -95,7 +95,7 @@ TEST_F(SlangImportTest, AMissingFolderFallsBackToTheBuiltInListWithItsLogLine)
 
 TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
 {
-    writeFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
+    writeSlangFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
     ConsoleLog log;
     EXPECT_EQ(SlangImportService::_listSeasonFiles().size(), 53);
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 0 slang files")));
@@ -110,11 +110,11 @@ TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
 
 TEST_F(SlangImportTest, ImportsTheHandbookAndEverySeasonFileAndASecondRunAddsNothing)
 {
-    writeFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
-    writeFile(asset(QStringLiteral("slang_data/Friends_S01.json")), "{\"not\": \"a list\"}");
-    writeFile(asset(QStringLiteral("slang_data/slang_handbook.md")),
-              "# 手册\n\n## 1. Friends《老友记》\n| 短语 | 含义 | 场景 |\n|---|---|---|\n"
-              "| **how you doin'** | 你好吗 | 搭讪 |\n");
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S01.json")), "{\"not\": \"a list\"}");
+    writeSlangFile(asset(QStringLiteral("slang_data/slang_handbook.md")),
+                   "# 手册\n\n## 1. Friends《老友记》\n| 短语 | 含义 | 场景 |\n|---|---|---|\n"
+                   "| **how you doin'** | 你好吗 | 搭讪 |\n");
     ConsoleLog log;
     EXPECT_EQ(await(SlangImportService::importFromAssets()), 4);
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 2 slang files")));
@@ -131,7 +131,7 @@ TEST_F(SlangImportTest, ImportsTheHandbookAndEverySeasonFileAndASecondRunAddsNot
 TEST(SlangSeasonFileTest, BuildsRowsInFileOrderWithDefaults)
 {
     const QList<Slang> rows = SlangImportService::_parseSeasonFile(QStringLiteral("Friends"), 2, seasonFile);
-    EXPECT_EQ(phrases(rows),
+    EXPECT_EQ(importedPhrases(rows),
               (QStringList{QStringLiteral("what's up"), QStringLiteral("hang out"), QStringLiteral("chill")}));
     EXPECT_EQ(rows.at(0).episode, 1);
     EXPECT_EQ(rows.at(0).season, 2);
@@ -281,13 +281,14 @@ TEST_F(SlangFolderImportTest, AMissingRootImportsNothing)
 
 TEST_F(SlangFolderImportTest, WalksShowsSeasonsAndEpisodesWithTheirNumbers)
 {
-    writeFile(path(QStringLiteral("tbbt/season03/episode07/slang_and_phrases.json")), episodeFile);
-    writeFile(path(QStringLiteral("modern-family/season_x/episode/slang_and_phrases.json")),
-              R"({"slang_and_phrases": [{"phrase": "phil-osophy"}]})");
+    writeSlangFile(path(QStringLiteral("tbbt/season03/episode07/slang_and_phrases.json")), episodeFile);
+    writeSlangFile(path(QStringLiteral("modern-family/season_x/episode/slang_and_phrases.json")),
+                   R"({"slang_and_phrases": [{"phrase": "phil-osophy"}]})");
     // A season folder that has episode folders ignores its common file.
-    writeFile(path(QStringLiteral("tbbt/season03/common_slang.json")), R"({"slang_list": [{"slang": "ignored"}]})");
+    writeSlangFile(path(QStringLiteral("tbbt/season03/common_slang.json")),
+                   R"({"slang_list": [{"slang": "ignored"}]})");
     // Not a season folder: its path holds no "season".
-    writeFile(path(QStringLiteral("tbbt/extras/episode01/slang_and_phrases.json")), episodeFile);
+    writeSlangFile(path(QStringLiteral("tbbt/extras/episode01/slang_and_phrases.json")), episodeFile);
 
     EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 3);
     QStringList got;
@@ -306,8 +307,8 @@ TEST_F(SlangFolderImportTest, WalksShowsSeasonsAndEpisodesWithTheirNumbers)
 
 TEST_F(SlangFolderImportTest, ACommonFileNumbersEntriesByTheirPlaceSkippedOnesIncluded)
 {
-    writeFile(path(QStringLiteral("wednesday/season01/common_slang.json")),
-              R"({"title": "常用", "description": "学校里", "slang_list": [
+    writeSlangFile(path(QStringLiteral("wednesday/season01/common_slang.json")),
+                   R"({"title": "常用", "description": "学校里", "slang_list": [
                    {"slang": "woe", "meaning": "悲哀", "example": "Woe is me."},
                    {"slang": "", "meaning": "skipped"},
                    {"slang": "outcast", "meaning": "被排斥者"}]})");
@@ -325,10 +326,10 @@ TEST_F(SlangFolderImportTest, ACommonFileNumbersEntriesByTheirPlaceSkippedOnesIn
 
 TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWithALine)
 {
-    writeFile(path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json")), "{ broken");
-    writeFile(path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json")), R"({"title": 3})");
-    writeFile(path(QStringLiteral("reacher/season01/episode03/slang_and_phrases.json")), episodeFile);
-    writeFile(path(QStringLiteral("bad..show/season01/episode01/slang_and_phrases.json")), episodeFile);
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json")), "{ broken");
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json")), R"({"title": 3})");
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode03/slang_and_phrases.json")), episodeFile);
+    writeSlangFile(path(QStringLiteral("bad..show/season01/episode01/slang_and_phrases.json")), episodeFile);
     ConsoleLog log;
     EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 2);
     EXPECT_EQ(await(SlangDatabaseService::instance().getShowNames()), QStringList{QStringLiteral("Reacher")});

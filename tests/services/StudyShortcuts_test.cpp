@@ -34,7 +34,7 @@ protected:
     StudyShortcuts &shortcuts = StudyShortcuts::instance();
 };
 
-struct StoredCase
+struct StoredShortcutsCase
 {
     const char *name;
     const char *stored;
@@ -47,7 +47,7 @@ constexpr std::array<quint64, 8> defaults{
     LogicalKeys::arrowLeft, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76};
 constexpr std::array<bool, 8> none{};
 
-class StoredValueTest : public StudyShortcutsTest, public ::testing::WithParamInterface<StoredCase>
+class StoredValueTest : public StudyShortcutsTest, public ::testing::WithParamInterface<StoredShortcutsCase>
 {
 };
 
@@ -55,7 +55,7 @@ class StoredValueTest : public StudyShortcutsTest, public ::testing::WithParamIn
 
 TEST_P(StoredValueTest, LoadsWhatIsValidAndKeepsTheDefaultsElse)
 {
-    const StoredCase &c = GetParam();
+    const StoredShortcutsCase &c = GetParam();
     QSignalSpy changed(&shortcuts, &StudyShortcuts::changed);
     if (c.stored)
         loadStored(QString::fromUtf8(c.stored));
@@ -73,23 +73,24 @@ TEST_P(StoredValueTest, LoadsWhatIsValidAndKeepsTheDefaultsElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, StoredValueTest,
-    ::testing::Values(StoredCase{"absent", nullptr, defaults, none}, StoredCase{"empty", "", defaults, none},
-                      StoredCase{"emptyObject", "{}", defaults, none}, StoredCase{"notJson", "banana", defaults, none},
-                      StoredCase{"array", "[97]", defaults, none},
-                      StoredCase{"prevOnA",
-                                 R"({"prev":97})",
-                                 {0x61, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76},
-                                 {true, false, false, false, false, false, false, false}},
-                      StoredCase{"partlyValid",
-                                 R"({"prev":"a","next":4294968067,"jump":98,"speak":3.5})",
-                                 defaults,
-                                 {false, true, false, false, false, false, false, false}},
-                      StoredCase{"unknownKeyId", R"({"speak":99999999999})", defaults, none},
-                      StoredCase{"swapped",
-                                 R"({"next":32,"showDetail":4294968067})",
-                                 {LogicalKeys::arrowLeft, 0x20, LogicalKeys::arrowRight, 0x62, 0x72, 0x63, 0x6D, 0x76},
-                                 {false, true, true, false, false, false, false, false}}),
-    [](const ::testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        StoredShortcutsCase{"absent", nullptr, defaults, none}, StoredShortcutsCase{"empty", "", defaults, none},
+        StoredShortcutsCase{"emptyObject", "{}", defaults, none},
+        StoredShortcutsCase{"notJson", "banana", defaults, none}, StoredShortcutsCase{"array", "[97]", defaults, none},
+        StoredShortcutsCase{"prevOnA",
+                            R"({"prev":97})",
+                            {0x61, LogicalKeys::arrowRight, 0x20, 0x62, 0x72, 0x63, 0x6D, 0x76},
+                            {true, false, false, false, false, false, false, false}},
+        StoredShortcutsCase{"partlyValid",
+                            R"({"prev":"a","next":4294968067,"jump":98,"speak":3.5})",
+                            defaults,
+                            {false, true, false, false, false, false, false, false}},
+        StoredShortcutsCase{"unknownKeyId", R"({"speak":99999999999})", defaults, none},
+        StoredShortcutsCase{"swapped",
+                            R"({"next":32,"showDetail":4294968067})",
+                            {LogicalKeys::arrowLeft, 0x20, LogicalKeys::arrowRight, 0x62, 0x72, 0x63, 0x6D, 0x76},
+                            {false, true, true, false, false, false, false, false}}),
+    [](const ::testing::TestParamInfo<StoredShortcutsCase> &info) { return std::string(info.param.name); });
 
 TEST_F(StudyShortcutsTest, DefaultsMapEveryActionKeyAndNothingElse)
 {

@@ -21,13 +21,13 @@ QString sha256Of(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readInstallerFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeInstallerFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -109,8 +109,8 @@ TEST_F(UpdateInstallerTest, DownloadsChecksWritesTheScriptAndLaunchesIt)
     EXPECT_DOUBLE_EQ(progress.constLast(), 1.0);
     for (const double fraction : progress)
         EXPECT_TRUE(fraction > 0 && fraction <= 1.0) << fraction;
-    EXPECT_EQ(readFile(paths.archive), bytes);
-    EXPECT_EQ(readFile(paths.script), UpdateInstaller::scriptText());
+    EXPECT_EQ(readInstallerFile(paths.archive), bytes);
+    EXPECT_EQ(readInstallerFile(paths.script), UpdateInstaller::scriptText());
 
     ASSERT_EQ(launcher.starts.size(), 1);
     const FakeProcessLauncher::Start &start = launcher.starts.constFirst();
@@ -133,7 +133,7 @@ TEST_F(UpdateInstallerTest, WithoutALengthNoProgressIsReported)
 
     EXPECT_TRUE(progress.isEmpty());
     EXPECT_EQ(statuses, handedOver);
-    EXPECT_EQ(readFile(paths.archive), bytes);
+    EXPECT_EQ(readInstallerFile(paths.archive), bytes);
     EXPECT_EQ(launcher.starts.size(), 1);
 }
 
@@ -150,8 +150,8 @@ TEST_F(UpdateInstallerTest, TwoInstallationsOverwriteTheSameFiles)
     EXPECT_TRUE(install(backend.serveArchive(archivePath, first), sha256Of(first)));
     EXPECT_TRUE(install(backend.serveArchive(archivePath, second), sha256Of(second)));
 
-    EXPECT_EQ(readFile(paths.archive), second);
-    EXPECT_EQ(readFile(paths.script), UpdateInstaller::scriptText());
+    EXPECT_EQ(readInstallerFile(paths.archive), second);
+    EXPECT_EQ(readInstallerFile(paths.script), UpdateInstaller::scriptText());
     EXPECT_EQ(launcher.starts.size(), 2);
 }
 
@@ -266,7 +266,7 @@ TEST_P(UpdateInstallerRefusalTest, FailsWithoutScriptOrLaunchAndLeavesNoArchive)
     std::optional<QString> sha256 = sha256Of(servedBytes);
     refusal.prepare(*this, backend, paths, url, sha256);
     // Leftovers of an earlier attempt go as well.
-    writeFile(paths.script, "old script");
+    writeInstallerFile(paths.script, "old script");
 
     EXPECT_FALSE(install(url, sha256));
 

@@ -10,7 +10,7 @@ using ColorMath::Hct;
 
 namespace {
 
-std::string hex(const QColor &c)
+std::string hexOf(const QColor &c)
 {
     return c.name(QColor::HexRgb).toStdString();
 }
@@ -29,23 +29,23 @@ double contrast(const QColor &a, const QColor &b)
 TEST(ColorScheme, BlueSeedMatchesReferenceLight)
 {
     const ColorScheme s = ColorScheme::fromSeed(0xFF0000FF, Brightness::Light);
-    EXPECT_EQ(hex(s.primary), "#555992");
-    EXPECT_EQ(hex(s.primaryContainer), "#e0e0ff");
-    EXPECT_EQ(hex(s.tertiaryContainer), "#ffd8ee");
-    EXPECT_EQ(hex(s.surface), "#fbf8ff");
-    EXPECT_EQ(hex(s.onSurface), "#1b1b21");
-    EXPECT_EQ(hex(s.error), "#ba1a1a");
-    EXPECT_EQ(hex(s.onPrimary), "#ffffff");
+    EXPECT_EQ(hexOf(s.primary), "#555992");
+    EXPECT_EQ(hexOf(s.primaryContainer), "#e0e0ff");
+    EXPECT_EQ(hexOf(s.tertiaryContainer), "#ffd8ee");
+    EXPECT_EQ(hexOf(s.surface), "#fbf8ff");
+    EXPECT_EQ(hexOf(s.onSurface), "#1b1b21");
+    EXPECT_EQ(hexOf(s.error), "#ba1a1a");
+    EXPECT_EQ(hexOf(s.onPrimary), "#ffffff");
 }
 
 TEST(ColorScheme, BlueSeedMatchesReferenceDark)
 {
     const ColorScheme s = ColorScheme::fromSeed(0xFF0000FF, Brightness::Dark);
-    EXPECT_EQ(hex(s.primary), "#bec2ff");
-    EXPECT_EQ(hex(s.primaryContainer), "#3e4278");
-    EXPECT_EQ(hex(s.surface), "#131318");
-    EXPECT_EQ(hex(s.onSurface), "#e4e1e9");
-    EXPECT_EQ(hex(s.error), "#ffb4ab");
+    EXPECT_EQ(hexOf(s.primary), "#bec2ff");
+    EXPECT_EQ(hexOf(s.primaryContainer), "#3e4278");
+    EXPECT_EQ(hexOf(s.surface), "#131318");
+    EXPECT_EQ(hexOf(s.onSurface), "#e4e1e9");
+    EXPECT_EQ(hexOf(s.error), "#ffb4ab");
 }
 
 TEST(ColorScheme, BrandPrimaryIsToneFortyOfTheSeedPalette)
@@ -54,8 +54,8 @@ TEST(ColorScheme, BrandPrimaryIsToneFortyOfTheSeedPalette)
     const TonalPalette primary(seed.hue, 36.0);
     const ColorScheme &light = AppTheme::scheme(Brightness::Light);
     const ColorScheme &dark = AppTheme::scheme(Brightness::Dark);
-    EXPECT_EQ(hex(light.primary), hex(QColor(primary.tone(40))));
-    EXPECT_EQ(hex(dark.primary), hex(QColor(primary.tone(80))));
+    EXPECT_EQ(hexOf(light.primary), hexOf(QColor(primary.tone(40))));
+    EXPECT_EQ(hexOf(dark.primary), hexOf(QColor(primary.tone(80))));
 
     const Hct lightPrimary = Hct::fromArgb(light.primary.rgb());
     EXPECT_NEAR(lightPrimary.tone, 40.0, 0.6);
@@ -98,7 +98,7 @@ TEST(ColorScheme, ContentColoursAreReadableOnTheirContainers)
             {s.primary, s.surface},
         };
         for (const auto &[fg, bg] : pairs)
-            EXPECT_GE(contrast(fg, bg), 4.5) << hex(fg) << " on " << hex(bg);
+            EXPECT_GE(contrast(fg, bg), 4.5) << hexOf(fg) << " on " << hexOf(bg);
         EXPECT_GE(contrast(s.outline, s.surface), 3.0);
     }
 }

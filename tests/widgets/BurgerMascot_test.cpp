@@ -23,7 +23,7 @@ BurgerMascotPainter crossSection(const BurgerState &burger)
     return BurgerMascotPainter{burger, true, 34, 34, 22, 186};
 }
 
-QImage render(const BurgerMascotPainter &painter, qreal burgerWidth)
+QImage renderMascot(const BurgerMascotPainter &painter, qreal burgerWidth)
 {
     const QSize size(qCeil(burgerWidth + painter.labelWidth), qCeil(painter.totalHeight()));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -111,21 +111,21 @@ TEST(BurgerMascotPainterTest, LabelsOnlyWhenAllThreeConditionsHold)
 {
     const BurgerState twoLayers{.fillings = {FillingType::beefPatty, FillingType::cheese}};
     const int labelsFrom = 190 + 14;
-    EXPECT_TRUE(paintedBetween(render(crossSection(twoLayers), 190), labelsFrom, 190 + 186));
-    EXPECT_FALSE(paintedBetween(render(crossSection(BurgerState{}), 190), labelsFrom, 190 + 186));
+    EXPECT_TRUE(paintedBetween(renderMascot(crossSection(twoLayers), 190), labelsFrom, 190 + 186));
+    EXPECT_FALSE(paintedBetween(renderMascot(crossSection(BurgerState{}), 190), labelsFrom, 190 + 186));
     BurgerMascotPainter hidden = crossSection(twoLayers);
     hidden.showLabels = false;
-    EXPECT_FALSE(paintedBetween(render(hidden, 190), labelsFrom, 190 + 186));
+    EXPECT_FALSE(paintedBetween(renderMascot(hidden, 190), labelsFrom, 190 + 186));
     BurgerMascotPainter noRoom = crossSection(twoLayers);
     noRoom.labelWidth = 0;
-    EXPECT_EQ(render(noRoom, 190).width(), 190);
+    EXPECT_EQ(renderMascot(noRoom, 190).width(), 190);
 }
 
 TEST(BurgerMascotPainterTest, StackFillsItsHeightAndWidthWithoutSpilling)
 {
     const BurgerMascotPainter painter = BurgerMascotPainter::mascot(
         BurgerState{.fillings = {FillingType::beefPatty, FillingType::lettuce}});
-    const QImage image = render(painter, 100);
+    const QImage image = renderMascot(painter, 100);
     ASSERT_EQ(image.size(), QSize(100, 70));
     // Bun colours at the top centre and near the bottom centre; the layers between.
     EXPECT_GT(qAlpha(image.pixel(50, 2)), 200);

@@ -22,10 +22,10 @@ constexpr qreal kCardRadius = 16;
 
 // The round badge: the achievement's icon on its tint once unlocked, a lock
 // on a neutral circle before.
-class Badge : public QWidget
+class AchievementBadge : public QWidget
 {
 public:
-    Badge(const AchievementStatus &status, QWidget *parent)
+    AchievementBadge(const AchievementStatus &status, QWidget *parent)
         : QWidget(parent)
         , m_status(status)
     {
@@ -160,7 +160,7 @@ AchievementCard::AchievementCard(const AchievementStatus &status, QWidget *paren
     row->setContentsMargins(14, 12, 16, 12);
     row->setSpacing(14);
 
-    m_badge = new Badge(status, this);
+    m_badge = new AchievementBadge(status, this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;

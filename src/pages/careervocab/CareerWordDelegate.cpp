@@ -21,7 +21,7 @@ constexpr int kMeaningRow = 24;
 constexpr int kExampleGap = 8;
 constexpr int kExamplePad = 10;
 
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal, bool italic = false)
+QFont careerFont(QFont font, int pixels, QFont::Weight weight = QFont::Normal, bool italic = false)
 {
     font.setPixelSize(pixels);
     font.setWeight(weight);
@@ -81,7 +81,7 @@ QSize CareerWordDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     if (!item->label.isEmpty())
         height += kLabelRow;
     if (hasExample(item->word)) {
-        const QFont font = sized(option.font, 13, QFont::Normal, true);
+        const QFont font = careerFont(option.font, 13, QFont::Normal, true);
         height += kExampleGap + 2 * kExamplePad
             + exampleTextHeight(font, *item->word.example, exampleTextWidth(width - 2 * kOuterX));
     }
@@ -110,7 +110,7 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int right = card.right() - kWordPad;
     int y = card.top() + kWordPad;
     if (!item->label.isEmpty()) {
-        const QFont labelFont = sized(base, 12, QFont::Medium);
+        const QFont labelFont = careerFont(base, 12, QFont::Medium);
         painter->setFont(labelFont);
         painter->setPen(AppColors::tag(scheme, accent).text);
         painter->drawText(QRect(left, y, right - left, kLabelRow - 4), Qt::AlignLeft | Qt::AlignVCenter,
@@ -125,7 +125,7 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     badgePath.addRoundedRect(badge, 8, 8);
     painter->fillPath(badgePath, badgeColors.background);
     painter->setPen(badgeColors.text);
-    painter->setFont(sized(base, 13, QFont::Bold));
+    painter->setFont(careerFont(base, 13, QFont::Bold));
     painter->drawText(badge, Qt::AlignCenter, QString::number(index.row() + 1));
 
     const QRect speaker = speakerRect(option.rect, !item->label.isEmpty());
@@ -133,7 +133,7 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const int textLeft = badge.right() + 12;
     const int textRight = speaker.left() - 8;
-    const QFont wordFont = sized(base, 17, QFont::Bold);
+    const QFont wordFont = careerFont(base, 17, QFont::Bold);
     painter->setFont(wordFont);
     painter->setPen(scheme.onSurface);
     painter->drawText(QRect(textLeft, y, textRight - textLeft, kHeadRow), Qt::AlignLeft | Qt::AlignVCenter,
@@ -141,8 +141,8 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     y += kHeadRow;
 
     // Meaning, then the transcription beside it.
-    const QFont meaningFont = sized(base, 14);
-    const QFont phoneticFont = sized(base, 13);
+    const QFont meaningFont = careerFont(base, 14);
+    const QFont phoneticFont = careerFont(base, 13);
     const int phoneticWidth = qMin((right - textLeft) / 2,
                                    QFontMetrics(phoneticFont).horizontalAdvance(item->word.phonetic));
     const int meaningRoom = right - textLeft - (phoneticWidth > 0 ? phoneticWidth + 12 : 0);
@@ -161,7 +161,7 @@ void CareerWordDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     if (hasExample(item->word)) {
         y += kExampleGap;
-        const QFont exampleFont = sized(base, 13, QFont::Normal, true);
+        const QFont exampleFont = careerFont(base, 13, QFont::Normal, true);
         const int textWidth = exampleTextWidth(card.width());
         const int textHeight = exampleTextHeight(exampleFont, *item->word.example, textWidth);
         const QRect box(left, y, right - left, textHeight + 2 * kExamplePad);

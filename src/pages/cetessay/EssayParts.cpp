@@ -33,7 +33,7 @@ void paintCard(QWidget *widget)
     painter.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPartRadius, kPartRadius);
 }
 
-QToolButton *iconButton(const QString &name, const QString &tip, QWidget *parent)
+QToolButton *essayIconButton(const QString &name, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -117,10 +117,10 @@ EssayCard::EssayCard(const EssayArticle &essay, QWidget *parent)
     body->setSpacing(10);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
-    m_bookmark = iconButton(QStringLiteral("bookmarkButton"), QStringLiteral("收藏"), m_body);
+    m_bookmark = essayIconButton(QStringLiteral("bookmarkButton"), QStringLiteral("收藏"), m_body);
     connect(m_bookmark, &QToolButton::clicked, this, [this] { emit bookmarkToggled(m_essay.title); });
     actions->addWidget(m_bookmark);
-    m_speak = iconButton(QStringLiteral("speakButton"), QStringLiteral("朗读英文"), m_body);
+    m_speak = essayIconButton(QStringLiteral("speakButton"), QStringLiteral("朗读英文"), m_body);
     connect(m_speak, &QToolButton::clicked, this, [this] { emit speakRequested(m_essay.english); });
     actions->addWidget(m_speak);
     body->addLayout(actions);
@@ -238,7 +238,7 @@ PhraseCard::PhraseCard(const TransitionWord &phrase, QWidget *parent)
     meaning->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     texts->addWidget(meaning);
     row->addLayout(texts, 1);
-    auto *speak = iconButton(QStringLiteral("speakButton"), QStringLiteral("朗读"), this);
+    auto *speak = essayIconButton(QStringLiteral("speakButton"), QStringLiteral("朗读"), this);
     speak->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), AppTheme::brand()));
     const QString spoken = CetEssayData::spokenPart(phrase.phrase);
     connect(speak, &QToolButton::clicked, this, [this, spoken] { emit speakRequested(spoken); });
@@ -274,7 +274,7 @@ VocabCard::VocabCard(const HighScoreWord &word, QWidget *parent)
     meaning->setObjectName(QStringLiteral("vocabMeaning"));
     top->addWidget(meaning);
     top->addStretch(1);
-    auto *speak = iconButton(QStringLiteral("speakButton"), QStringLiteral("朗读"), this);
+    auto *speak = essayIconButton(QStringLiteral("speakButton"), QStringLiteral("朗读"), this);
     speak->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), AppTheme::brand()));
     connect(speak, &QToolButton::clicked, this, [this] { emit speakRequested(m_word.word); });
     top->addWidget(speak);

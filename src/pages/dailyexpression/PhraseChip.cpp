@@ -7,8 +7,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadX = 16;
-constexpr int kPadY = 8;
+constexpr int kPhrasePadX = 16;
+constexpr int kPhrasePadY = 8;
 } // namespace
 
 PhraseChip::PhraseChip(const QString &text, QWidget *parent)
@@ -33,7 +33,7 @@ QFont PhraseChip::labelFont(bool selected) const
 QSize PhraseChip::sizeHint() const
 {
     const QFontMetrics metrics(labelFont(true));
-    return {metrics.horizontalAdvance(text()) + 2 * kPadX, metrics.height() + 2 * kPadY};
+    return {metrics.horizontalAdvance(text()) + 2 * kPhrasePadX, metrics.height() + 2 * kPhrasePadY};
 }
 
 void PhraseChip::paintEvent(QPaintEvent *)

@@ -14,9 +14,9 @@
 namespace {
 const QColor kRightText(0xFF388E3C);
 const QColor kWrongText(0xFFD32F2F);
-constexpr int kChipPadX = 14;
-constexpr int kChipPadY = 7;
-constexpr qreal kCardRadius = 12;
+constexpr int kExerciseChipPadX = 14;
+constexpr int kExerciseChipPadY = 7;
+constexpr qreal kExerciseCardRadius = 12;
 } // namespace
 
 GrammarOptionChip::GrammarOptionChip(const QString &text, QWidget *parent)
@@ -44,7 +44,7 @@ QSize GrammarOptionChip::sizeHint() const
     QFont bold = chipFont();
     bold.setWeight(QFont::Bold);
     const QFontMetrics metrics(bold);
-    return {metrics.horizontalAdvance(text()) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY};
+    return {metrics.horizontalAdvance(text()) + 2 * kExerciseChipPadX, metrics.height() + 2 * kExerciseChipPadY};
 }
 
 void GrammarOptionChip::paintEvent(QPaintEvent *)
@@ -146,7 +146,7 @@ void GrammarExerciseCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     painter.setPen(QPen(border, width));
     painter.setBrush(scheme.surface);
-    painter.drawRoundedRect(box, kCardRadius, kCardRadius);
+    painter.drawRoundedRect(box, kExerciseCardRadius, kExerciseCardRadius);
 }
 
 void GrammarExerciseCard::changeEvent(QEvent *event)

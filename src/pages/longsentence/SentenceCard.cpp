@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 14;
+constexpr qreal kSentenceCardRadius = 14;
 
-QLabel *plainLabel(const QString &text, const QString &name, QWidget *parent)
+QLabel *sentencePlainLabel(const QString &text, const QString &name, QWidget *parent)
 {
     // Texts the learner typed: never read as markup.
     auto *label = createPlainTextLabel(text, parent);
@@ -78,14 +78,14 @@ SentenceCard::SentenceCard(const LongSentence &sentence, QWidget *parent)
     top->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    m_text = plainLabel(sentence.sentence, QStringLiteral("sentenceText"), this);
+    m_text = sentencePlainLabel(sentence.sentence, QStringLiteral("sentenceText"), this);
     QFont big = m_text->font();
     big.setPointSizeF(big.pointSizeF() * 1.15);
     big.setWeight(QFont::DemiBold);
     m_text->setFont(big);
     texts->addWidget(m_text);
     // An empty translation still takes its line, so every card has the same rhythm.
-    m_translation = plainLabel(sentence.translation, QStringLiteral("translationText"), this);
+    m_translation = sentencePlainLabel(sentence.translation, QStringLiteral("translationText"), this);
     m_translation->setMinimumHeight(m_translation->fontMetrics().height());
     texts->addWidget(m_translation);
     top->addLayout(texts, 1);
@@ -147,7 +147,7 @@ void SentenceCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(scheme.outlineVariant, 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSentenceCardRadius, kSentenceCardRadius);
 }
 
 void SentenceCard::changeEvent(QEvent *event)

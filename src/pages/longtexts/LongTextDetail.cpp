@@ -81,7 +81,7 @@ private:
     QColor m_verdict;
 };
 
-QLabel *heading(const QString &text, const QColor &color, QWidget *parent)
+QLabel *detailHeading(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -265,7 +265,7 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
                                   AccentColors::amber, scheme, this));
 
     column->addSpacing(4);
-    column->addWidget(heading(QStringLiteral("中文译文"), accent, this));
+    column->addWidget(detailHeading(QStringLiteral("中文译文"), accent, this));
     column->addWidget(new Divider(Qt::Horizontal, this));
     if (!text.chinese.isEmpty()) {
         const TagColors blue = AppColors::tag(scheme, AccentColors::blue);
@@ -283,7 +283,7 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
     }
 
     column->addSpacing(4);
-    column->addWidget(heading(QStringLiteral("原文"), scheme.onSurface, this));
+    column->addWidget(detailHeading(QStringLiteral("原文"), scheme.onSurface, this));
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(tintedBlock(QStringLiteral("selectHint"), QStringLiteral("touch_app"),
                                   QStringLiteral("长按选中句子或单词，然后点击下方按钮加入长难句记忆"),
@@ -298,7 +298,7 @@ LongTextDetail::LongTextDetail(const LongText &text, QWidget *parent)
 
     if (!text.exercises.isEmpty()) {
         column->addSpacing(4);
-        auto *exercisesHeading = heading(QStringLiteral("阅读理解"), AccentColors::amber, this);
+        auto *exercisesHeading = detailHeading(QStringLiteral("阅读理解"), AccentColors::amber, this);
         exercisesHeading->setObjectName(QStringLiteral("exercisesHeading"));
         column->addWidget(exercisesHeading);
         column->addWidget(new Divider(Qt::Horizontal, this));

@@ -8,8 +8,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kHeight = 86;
-constexpr int kIconSize = 24;
+constexpr int kLoopRatingHeight = 86;
+constexpr int kLoopRatingIconSize = 24;
 // The tint behind the text: alpha 28 of 255.
 constexpr int kTintAlpha = 28;
 constexpr double kInertOpacity = 0.45;
@@ -59,12 +59,12 @@ QString LoopRatingButton::keyHint() const
 
 QSize LoopRatingButton::sizeHint() const
 {
-    return {110, kHeight};
+    return {110, kLoopRatingHeight};
 }
 
 QSize LoopRatingButton::minimumSizeHint() const
 {
-    return {64, kHeight};
+    return {64, kLoopRatingHeight};
 }
 
 void LoopRatingButton::paintEvent(QPaintEvent *)
@@ -81,8 +81,10 @@ void LoopRatingButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(box, 14, 14);
     painter.fillPath(path, tint);
 
-    MaterialIcons::paint(painter, QRectF(box.center().x() - kIconSize / 2.0, box.top() + 11, kIconSize, kIconSize),
-                         iconName(m_rating), ink);
+    MaterialIcons::paint(
+        painter,
+        QRectF(box.center().x() - kLoopRatingIconSize / 2.0, box.top() + 11, kLoopRatingIconSize, kLoopRatingIconSize),
+        iconName(m_rating), ink);
     QFont labelFont = font();
     labelFont.setPixelSize(15);
     labelFont.setWeight(QFont::DemiBold);

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kRowHeight = 52;
-constexpr int kMarkSize = 24;
+constexpr int kSourceRowHeight = 52;
+constexpr int kSourceMarkSize = 24;
 } // namespace
 
 LoopSourceRow::LoopSourceRow(LoopSource source, bool active, QWidget *parent)
@@ -27,7 +27,7 @@ LoopSourceRow::LoopSourceRow(LoopSource source, bool active, QWidget *parent)
 
 QSize LoopSourceRow::sizeHint() const
 {
-    return {240, kRowHeight};
+    return {240, kSourceRowHeight};
 }
 
 void LoopSourceRow::paintEvent(QPaintEvent *)
@@ -53,7 +53,8 @@ void LoopSourceRow::paintEvent(QPaintEvent *)
     painter.setFont(labelFont);
     painter.setPen(scheme.onSurface);
     painter.drawText(box.adjusted(16, 0, -56, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
-    const QRectF mark(box.right() - 16 - kMarkSize, box.center().y() - kMarkSize / 2.0, kMarkSize, kMarkSize);
+    const QRectF mark(box.right() - 16 - kSourceMarkSize, box.center().y() - kSourceMarkSize / 2.0, kSourceMarkSize,
+                      kSourceMarkSize);
     MaterialIcons::paint(painter, mark,
                          m_active ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
                          m_active ? AccentColors::indigo : scheme.onSurfaceVariant);

@@ -62,7 +62,7 @@ Preview readPreview(const QString &path)
     return preview;
 }
 
-QWidget *windowOf(QWidget *widget)
+QWidget *galleryWindowOf(QWidget *widget)
 {
     return widget ? widget->window() : nullptr;
 }
@@ -318,7 +318,8 @@ void SavedGalleryDialog::previewImage(const QString &path)
         if (futureFailure(done))
             return;
         const Preview preview = done.result();
-        auto *dialog = new SavedPreviewDialog(QPixmap::fromImage(preview.picture), preview.caption, windowOf(this));
+        auto *dialog = new SavedPreviewDialog(QPixmap::fromImage(preview.picture), preview.caption,
+                                              galleryWindowOf(this));
         dialog->open();
         emit previewShown(dialog);
     });

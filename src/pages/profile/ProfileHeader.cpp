@@ -22,9 +22,9 @@ namespace {
 const QColor kBlueTop(0xFF42A5F5);
 const QColor kBlueBottom(0xFF1E88E5);
 const QColor kGreyBottom(0xFF757575);
-const QColor kAmber(0xFFFFD54F);
+const QColor kReminderAmber(0xFFFFD54F);
 
-QLabel *whiteLabel(int pixelSize, QFont::Weight weight, qreal opacity, QWidget *parent)
+QLabel *headerWhiteLabel(int pixelSize, QFont::Weight weight, qreal opacity, QWidget *parent)
 {
     QLabel *label = createSizedLabel(QString(), pixelSize, weight, parent);
     label->setAlignment(Qt::AlignCenter);
@@ -51,7 +51,7 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
     nameRow->addStretch(1);
-    m_name = whiteLabel(20, QFont::Bold, 1.0, this);
+    m_name = headerWhiteLabel(20, QFont::Bold, 1.0, this);
     m_name->setObjectName(QStringLiteral("profileName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setMaximumWidth(420);
@@ -71,19 +71,19 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     nameRow->addStretch(1);
     column->addLayout(nameRow);
 
-    m_phone = whiteLabel(13, QFont::Normal, 0.85, this);
+    m_phone = headerWhiteLabel(13, QFont::Normal, 0.85, this);
     m_phone->setObjectName(QStringLiteral("profilePhone"));
     column->addWidget(m_phone);
-    m_id = whiteLabel(12, QFont::Normal, 0.75, this);
+    m_id = headerWhiteLabel(12, QFont::Normal, 0.75, this);
     m_id->setObjectName(QStringLiteral("profileId"));
     column->addWidget(m_id);
-    m_checkinLine = whiteLabel(13, QFont::Normal, 0.9, this);
+    m_checkinLine = headerWhiteLabel(13, QFont::Normal, 0.9, this);
     m_checkinLine->setObjectName(QStringLiteral("checkinLine"));
     column->addWidget(m_checkinLine);
     m_reminder = createSizedLabel(QString(), 13, QFont::DemiBold, this);
     m_reminder->setObjectName(QStringLiteral("checkinReminder"));
     m_reminder->setAlignment(Qt::AlignCenter);
-    m_reminder->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
+    m_reminder->setStyleSheet(QStringLiteral("color: %1;").arg(kReminderAmber.name()));
     column->addWidget(m_reminder);
     column->addSpacing(10);
 

@@ -11,8 +11,8 @@
 
 namespace {
 constexpr int kLabelGap = 6;
-constexpr qreal kRadius = 12;
-constexpr int kIconSize = 26;
+constexpr qreal kRatingRadius = 12;
+constexpr int kRatingIconSize = 26;
 } // namespace
 
 RatingButton::RatingButton(const QString &label, const QString &iconName, const QColor &color, int quality,
@@ -52,10 +52,10 @@ void RatingButton::paintEvent(QPaintEvent *)
         fill = AppColors::composite(m_color, scheme.isDark() ? 0.34 : 0.22, scheme.surface);
     painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(AppColors::blockBorder(m_color), 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), kRatingRadius, kRatingRadius);
 
     const QColor iconColor = scheme.isDark() ? tint.text : m_color;
-    const qreal inset = (squareSize - kIconSize) / 2.0;
+    const qreal inset = (squareSize - kRatingIconSize) / 2.0;
     MaterialIcons::paint(painter, square.adjusted(inset, inset, -inset, -inset), m_iconName, iconColor);
 
     painter.setPen(iconColor);

@@ -14,12 +14,12 @@
 namespace {
 
 constexpr int kOuter = 6; // gap between cards and at the list edges
-constexpr int kPad = 14; // inside a card
+constexpr int kRootCardPad = 14; // inside a card
 constexpr int kHead = 46; // badge row
 constexpr int kWordRow = 40;
 constexpr int kMoreRow = 26;
 
-QFont sized(QFont font, qreal points, QFont::Weight weight = QFont::Normal)
+QFont rootCardFont(QFont font, qreal points, QFont::Weight weight = QFont::Normal)
 {
     font.setPointSizeF(points);
     font.setWeight(weight);
@@ -48,7 +48,7 @@ int RootCardDelegate::cardHeight(const WordRootModel &root)
 {
     const int words = int(qMin<qsizetype>(root.words().size(), shownWords));
     const int more = root.words().size() > shownWords ? kMoreRow : 0;
-    return kPad + kHead + (words > 0 ? 8 : 0) + words * kWordRow + more + kPad;
+    return kRootCardPad + kHead + (words > 0 ? 8 : 0) + words * kWordRow + more + kRootCardPad;
 }
 
 QSize RootCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -60,7 +60,7 @@ QSize RootCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 QRect RootCardDelegate::menuButtonRect(const QRect &cardRect)
 {
     const QRect card = cardRect.adjusted(kOuter * 2, kOuter, -kOuter * 2, 0);
-    return {card.right() - kPad - 20 - 4 - 32, card.top() + kPad + (kHead - 32) / 2, 32, 32};
+    return {card.right() - kRootCardPad - 20 - 4 - 32, card.top() + kRootCardPad + (kHead - 32) / 2, 32, 32};
 }
 
 void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -84,17 +84,17 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawPath(cardPath);
 
     // Badge with the main root's first letter.
-    const QRect badge(card.left() + kPad, card.top() + kPad + 3, 40, 40);
+    const QRect badge(card.left() + kRootCardPad, card.top() + kRootCardPad + 3, 40, 40);
     QPainterPath badgePath;
     badgePath.addRoundedRect(badge, 10, 10);
     painter->fillPath(badgePath, AccentColors::materialGreen);
     painter->setPen(Qt::white);
-    painter->setFont(sized(base, 16, QFont::Bold));
+    painter->setFont(rootCardFont(base, 16, QFont::Bold));
     const QString main = root->mainRoot();
     painter->drawText(badge, Qt::AlignCenter, main.isEmpty() ? QStringLiteral("?") : main.left(1).toUpper());
 
     const QRect menu = menuButtonRect(option.rect);
-    const QRect arrow(card.right() - kPad - 20, card.top() + kPad + (kHead - 20) / 2, 20, 20);
+    const QRect arrow(card.right() - kRootCardPad - 20, card.top() + kRootCardPad + (kHead - 20) / 2, 20, 20);
     MaterialIcons::paint(*painter, QRectF(menu).adjusted(4, 4, -4, -4), QStringLiteral("more_vert"),
                          scheme.onSurfaceVariant);
     MaterialIcons::paint(*painter, arrow, QStringLiteral("arrow_forward"), scheme.onSurfaceVariant);
@@ -103,9 +103,9 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int textLeft = badge.right() + 12;
     const int textRight = menu.left() - 8;
     int x = textLeft;
-    const int line1 = card.top() + kPad + 2;
-    const QFont rootFont = sized(base, 14, QFont::Bold);
-    const QFont smallFont = sized(base, 9);
+    const int line1 = card.top() + kRootCardPad + 2;
+    const QFont rootFont = rootCardFont(base, 14, QFont::Bold);
+    const QFont smallFont = rootCardFont(base, 9);
     painter->setFont(rootFont);
     painter->setPen(scheme.onSurface);
     const QString mainText = elided(rootFont, main, textRight - x);
@@ -140,11 +140,11 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                       elided(smallFont, summary, textRight - textLeft));
 
     // The first five words.
-    int y = card.top() + kPad + kHead + 8;
-    const int wordLeft = card.left() + kPad;
-    const int wordRight = card.right() - kPad;
-    const QFont wordFont = sized(base, 11, QFont::Bold);
-    const QFont transFont = sized(base, 10);
+    int y = card.top() + kRootCardPad + kHead + 8;
+    const int wordLeft = card.left() + kRootCardPad;
+    const int wordRight = card.right() - kRootCardPad;
+    const QFont wordFont = rootCardFont(base, 11, QFont::Bold);
+    const QFont transFont = rootCardFont(base, 10);
     const QColor transColor = AppColors::tag(scheme, AccentColors::green).text;
     const qsizetype shown = qMin<qsizetype>(root->words().size(), shownWords);
     for (qsizetype i = 0; i < shown; ++i) {

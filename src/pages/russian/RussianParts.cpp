@@ -14,7 +14,8 @@ namespace {
 const QColor kDim(255, 255, 255, 191);
 const QColor kFaint(255, 255, 255, 150);
 
-SchemeLabel *white(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
+SchemeLabel *russianWhiteLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
+                               QWidget *parent)
 {
     auto *label = new SchemeLabel(text, pixelSize, weight, parent);
     label->setColor(color);
@@ -27,11 +28,11 @@ QWidget *detailRow(const QString &label, const QString &value, const QString &ob
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto *name = white(label, 13, QFont::Normal, kFaint, row);
+    auto *name = russianWhiteLabel(label, 13, QFont::Normal, kFaint, row);
     name->setFixedWidth(44);
     name->setWordWrap(false);
     line->addWidget(name, 0, Qt::AlignTop);
-    auto *shown = white(value, 15, QFont::Medium, Qt::white, row);
+    auto *shown = russianWhiteLabel(value, 15, QFont::Medium, Qt::white, row);
     shown->setObjectName(objectName);
     line->addWidget(shown, 1);
     return row;
@@ -173,11 +174,11 @@ QWidget *RussianParts::gradientHeader(const QString &emoji, const QString &title
     auto *icon = new SchemeLabel(emoji, 36, QFont::Normal, header);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto *heading = white(title, 20, QFont::Bold, Qt::white, header);
+    auto *heading = russianWhiteLabel(title, 20, QFont::Bold, Qt::white, header);
     heading->setObjectName(QStringLiteral("headerTitle"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    auto *note = white(subtitle, 13, QFont::Normal, kDim, header);
+    auto *note = russianWhiteLabel(subtitle, 13, QFont::Normal, kDim, header);
     note->setObjectName(QStringLiteral("headerSubtitle"));
     note->setAlignment(Qt::AlignCenter);
     column->addWidget(note);
@@ -197,11 +198,11 @@ TintBox *RussianParts::letterDetailCard(const RussianLetter &letter, QWidget *pa
     auto *top = new QHBoxLayout;
     top->setSpacing(16);
     top->addStretch(1);
-    auto *upper = white(letter.upper, 54, QFont::Bold, Qt::white, card);
+    auto *upper = russianWhiteLabel(letter.upper, 54, QFont::Bold, Qt::white, card);
     upper->setObjectName(QStringLiteral("detailUpper"));
     upper->setWordWrap(false);
     top->addWidget(upper);
-    auto *lower = white(letter.lower, 54, QFont::Bold, kDim, card);
+    auto *lower = russianWhiteLabel(letter.lower, 54, QFont::Bold, kDim, card);
     lower->setObjectName(QStringLiteral("detailLower"));
     lower->setWordWrap(false);
     top->addWidget(lower);
@@ -210,7 +211,7 @@ TintBox *RussianParts::letterDetailCard(const RussianLetter &letter, QWidget *pa
     top->addStretch(1);
     column->addLayout(top);
 
-    auto *name = white(letter.name, 15, QFont::Normal, kDim, card);
+    auto *name = russianWhiteLabel(letter.name, 15, QFont::Normal, kDim, card);
     name->setObjectName(QStringLiteral("detailName"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
@@ -243,7 +244,7 @@ TintBox *RussianParts::letterDetailCard(const RussianLetter &letter, QWidget *pa
     barRow->setSpacing(6);
     barRow->addStretch(1);
     barRow->addWidget(new IconGlyph(QStringLiteral("play_arrow"), SchemeColors::fixed(Qt::white), 22, bar));
-    auto *barText = white(QStringLiteral("点击听发音"), 14, QFont::Medium, Qt::white, bar);
+    auto *barText = russianWhiteLabel(QStringLiteral("点击听发音"), 14, QFont::Medium, Qt::white, bar);
     barText->setWordWrap(false);
     barRow->addWidget(barText);
     barRow->addStretch(1);

@@ -11,13 +11,13 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kHeight = 64;
-constexpr int kPadding = 16;
+constexpr int kShortcutRowHeight = 64;
+constexpr int kShortcutRowPadding = 16;
 constexpr int kActionIconSize = 22;
 constexpr qreal kChipMinWidth = 46;
 constexpr qreal kChipHeight = 30;
 
-QString iconFor(StudyAction action)
+QString actionIcon(StudyAction action)
 {
     switch (action) {
     case StudyAction::prev:
@@ -59,7 +59,7 @@ ShortcutRow::ShortcutRow(StudyAction action, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kHeight);
+    setFixedHeight(kShortcutRowHeight);
 
     m_reset = new QToolButton(this);
     m_reset->setObjectName(QStringLiteral("resetOneButton"));
@@ -93,14 +93,14 @@ QString ShortcutRow::subtitle() const
 
 QSize ShortcutRow::sizeHint() const
 {
-    return {360, kHeight};
+    return {360, kShortcutRowHeight};
 }
 
 QRectF ShortcutRow::chipRect() const
 {
     const qreal textWidth = QFontMetricsF(chipFont(font())).horizontalAdvance(m_badge);
     const qreal width = qMax(kChipMinWidth, textWidth + 20);
-    return {this->width() - kPadding - width, (height() - kChipHeight) / 2, width, kChipHeight};
+    return {this->width() - kShortcutRowPadding - width, (height() - kChipHeight) / 2, width, kChipHeight};
 }
 
 void ShortcutRow::placeReset()
@@ -146,12 +146,13 @@ void ShortcutRow::paintEvent(QPaintEvent *)
         painter.drawPath(path);
     }
 
-    MaterialIcons::paint(painter,
-                         QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
-                         iconFor(m_action), scheme.primary);
+    MaterialIcons::paint(
+        painter,
+        QRectF(kShortcutRowPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
+        actionIcon(m_action), scheme.primary);
 
     const QRectF chip = chipRect();
-    const qreal left = kPadding + kActionIconSize + 14;
+    const qreal left = kShortcutRowPadding + kActionIconSize + 14;
     const qreal right = m_customized ? m_reset->geometry().left() - 8 : chip.left() - 8;
     const qreal textWidth = right - left;
     QFont labelFont = font();

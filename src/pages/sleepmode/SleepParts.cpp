@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kSleepChipHeight = 34;
-constexpr int kChipPadX = 14;
+constexpr int kSleepChipPadX = 14;
 constexpr int kChipIcon = 16;
 constexpr int kModeHeight = 76;
 constexpr int kControlCircle = 64;
@@ -65,7 +65,7 @@ QSize SleepChip::sizeHint() const
 {
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
-    int width = QFontMetrics(bold).horizontalAdvance(text()) + 2 * kChipPadX;
+    int width = QFontMetrics(bold).horizontalAdvance(text()) + 2 * kSleepChipPadX;
     const bool withIcon = (m_style == Style::Tint && m_selected) || (m_style == Style::Action && !m_iconName.isEmpty());
     if (withIcon)
         width += kChipIcon + 4;

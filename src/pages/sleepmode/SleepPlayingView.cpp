@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr QRgb kNight = 0xFF0D1B2A;
+constexpr QRgb kPlayingNight = 0xFF0D1B2A;
 constexpr QRgb kNightMiddle = 0xFF1B2838;
 constexpr int kPulseMs = 3000;
 const QColor kMoon = QColor::fromRgb(0x90CAF9);
@@ -203,8 +203,8 @@ void SleepPlayingView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor::fromRgba(kNight));
+    gradient.setColorAt(0, QColor::fromRgba(kPlayingNight));
     gradient.setColorAt(0.5, QColor::fromRgba(kNightMiddle));
-    gradient.setColorAt(1, QColor::fromRgba(kNight));
+    gradient.setColorAt(1, QColor::fromRgba(kPlayingNight));
     painter.fillRect(rect(), gradient);
 }

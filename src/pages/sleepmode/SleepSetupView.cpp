@@ -24,7 +24,7 @@ constexpr int kPreviewRows = 10;
 constexpr int kPreviewMaxHeight = 200;
 const QColor kEpisodeTint = QColor::fromRgb(0x9C27B0);
 
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *setupHeading(const QString &text, QWidget *parent)
 {
     QLabel *label = createSizedLabel(text, 15, QFont::DemiBold, parent);
     return label;
@@ -78,7 +78,7 @@ SleepSetupView::SleepSetupView(SleepLibrary &library, QWidget *parent)
     column->addWidget(m_wordPicker);
     column->addWidget(m_slangPicker);
 
-    column->addWidget(heading(QStringLiteral("播放时长"), content));
+    column->addWidget(setupHeading(QStringLiteral("播放时长"), content));
     auto *durations = new QHBoxLayout;
     durations->setSpacing(8);
     const QStringList labels = SleepText::durationLabels();
@@ -147,7 +147,7 @@ QWidget *SleepSetupView::buildWordPicker()
     auto *column = new QVBoxLayout(picker);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(heading(QStringLiteral("选择词库（可多选）:"), picker));
+    column->addWidget(setupHeading(QStringLiteral("选择词库（可多选）:"), picker));
     m_bookChipBox = new QWidget(picker);
     m_bookChipBox->setObjectName(QStringLiteral("bookChips"));
     new FlowLayout(m_bookChipBox, 8, 8);
@@ -168,7 +168,7 @@ QWidget *SleepSetupView::buildSlangPicker()
     column->setSpacing(10);
 
     auto *showRow = new QHBoxLayout;
-    showRow->addWidget(heading(QStringLiteral("美剧:"), picker));
+    showRow->addWidget(setupHeading(QStringLiteral("美剧:"), picker));
     m_showCombo = new QComboBox(picker);
     m_showCombo->setObjectName(QStringLiteral("showCombo"));
     showRow->addWidget(m_showCombo, 1);
@@ -182,7 +182,7 @@ QWidget *SleepSetupView::buildSlangPicker()
     m_seasonRow = new QWidget(picker);
     auto *seasonRow = new QHBoxLayout(m_seasonRow);
     seasonRow->setContentsMargins(0, 0, 0, 0);
-    seasonRow->addWidget(heading(QStringLiteral("季:"), m_seasonRow));
+    seasonRow->addWidget(setupHeading(QStringLiteral("季:"), m_seasonRow));
     m_seasonCombo = new QComboBox(m_seasonRow);
     m_seasonCombo->setObjectName(QStringLiteral("seasonCombo"));
     seasonRow->addWidget(m_seasonCombo, 1);
@@ -197,7 +197,7 @@ QWidget *SleepSetupView::buildSlangPicker()
     auto *episodes = new QVBoxLayout(m_episodeBlock);
     episodes->setContentsMargins(0, 0, 0, 0);
     episodes->setSpacing(10);
-    episodes->addWidget(heading(QStringLiteral("选择集数（可多选）:"), m_episodeBlock));
+    episodes->addWidget(setupHeading(QStringLiteral("选择集数（可多选）:"), m_episodeBlock));
     m_episodeChipBox = new QWidget(m_episodeBlock);
     m_episodeChipBox->setObjectName(QStringLiteral("episodeChips"));
     new FlowLayout(m_episodeChipBox, 8, 8);

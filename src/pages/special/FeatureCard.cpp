@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal kRadius = 16;
+constexpr qreal kFeatureCardRadius = 16;
 } // namespace
 
 FeatureCard::FeatureCard(const Feature &feature, QWidget *parent)
@@ -54,7 +54,7 @@ void FeatureCard::paintEvent(QPaintEvent *)
 
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath card;
-    card.addRoundedRect(box, kRadius, kRadius);
+    card.addRoundedRect(box, kFeatureCardRadius, kFeatureCardRadius);
     QColor fill = scheme.surfaceContainer;
     if (isDown())
         fill = AppColors::composite(m_feature.color, 0.12, fill);

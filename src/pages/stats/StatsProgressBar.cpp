@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kTextSize = 13;
-constexpr int kGap = 8;
+constexpr int kLabelTrackGap = 8;
 constexpr int kTrackHeight = 10;
 } // namespace
 
@@ -50,7 +50,7 @@ QString StatsProgressBar::percentText() const
 
 QSize StatsProgressBar::sizeHint() const
 {
-    return {200, fontMetrics().height() + kGap + kTrackHeight};
+    return {200, fontMetrics().height() + kLabelTrackGap + kTrackHeight};
 }
 
 void StatsProgressBar::paintEvent(QPaintEvent *)
@@ -68,7 +68,7 @@ void StatsProgressBar::paintEvent(QPaintEvent *)
     painter.setPen(m_color);
     painter.drawText(textRow, Qt::AlignRight | Qt::AlignVCenter, percentText());
 
-    const QRectF track(0, textHeight + kGap, width(), kTrackHeight);
+    const QRectF track(0, textHeight + kLabelTrackGap, width(), kTrackHeight);
     const qreal radius = kTrackHeight / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.outlineVariant);

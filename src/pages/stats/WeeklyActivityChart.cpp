@@ -11,19 +11,19 @@
 
 namespace {
 
-constexpr int kPadding = 16;
+constexpr int kChartPadding = 16;
 constexpr int kTitleHeight = 22;
 constexpr int kTitleGap = 14;
 constexpr int kNumberHeight = 18;
-constexpr int kLabelGap = 8;
+constexpr int kChartLabelGap = 8;
 constexpr int kLabelHeight = 18;
 constexpr qreal kBarWidth = 32;
 constexpr qreal kChartRadius = 16;
 
 int chartHeight()
 {
-    return kPadding + kTitleHeight + kTitleGap + kNumberHeight + int(WeeklyActivity::maxBarHeight) + kLabelGap
-        + kLabelHeight + kPadding;
+    return kChartPadding + kTitleHeight + kTitleGap + kNumberHeight + int(WeeklyActivity::maxBarHeight) + kChartLabelGap
+        + kLabelHeight + kChartPadding;
 }
 
 } // namespace
@@ -49,16 +49,16 @@ QSize WeeklyActivityChart::sizeHint() const
 
 QSize WeeklyActivityChart::minimumSizeHint() const
 {
-    return {int(kBarWidth) * 7 + 2 * kPadding, chartHeight()};
+    return {int(kBarWidth) * 7 + 2 * kChartPadding, chartHeight()};
 }
 
 QRectF WeeklyActivityChart::barRect(int index) const
 {
     if (index < 0 || index >= m_days.size())
         return {};
-    const qreal column = qreal(width() - 2 * kPadding) / m_days.size();
-    const qreal centre = kPadding + column * (index + 0.5);
-    const qreal baseline = kPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight;
+    const qreal column = qreal(width() - 2 * kChartPadding) / m_days.size();
+    const qreal centre = kChartPadding + column * (index + 0.5);
+    const qreal baseline = kChartPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight;
     const qreal height = m_days.at(index).barHeight;
     return {centre - kBarWidth / 2, baseline - height, kBarWidth, height};
 }
@@ -79,8 +79,8 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(scheme.onSurface);
-    painter.drawText(QRect(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("本周活跃"));
+    painter.drawText(QRect(kChartPadding, kChartPadding, width() - 2 * kChartPadding, kTitleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("本周活跃"));
 
     const QColor inactive = dark ? AppColors::lerp(scheme.surfaceContainerHighest, Qt::white, 0.08)
                                  : QColor(0xFFE5E7EB);
@@ -113,8 +113,8 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
         labelFont.setWeight(day.today ? QFont::Bold : QFont::Normal);
         painter.setFont(labelFont);
         painter.setPen(day.today ? AccentColors::periwinkle : scheme.onSurfaceVariant);
-        const qreal labelTop = kPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight
-            + kLabelGap;
+        const qreal labelTop = kChartPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight
+            + kChartLabelGap;
         painter.drawText(QRectF(bar.left() - 8, labelTop, bar.width() + 16, kLabelHeight), Qt::AlignCenter,
                          day.weekdayLabel);
     }

@@ -8,8 +8,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kIconSize = 22;
-constexpr int kHeight = 74;
+constexpr int kStudyActionIconSize = 22;
+constexpr int kActionButtonHeight = 74;
 } // namespace
 
 StudyActionButton::StudyActionButton(const QString &iconName, const QString &label, const QColor &color,
@@ -37,12 +37,12 @@ void StudyActionButton::setKeyBadge(const QString &badge)
 
 QSize StudyActionButton::sizeHint() const
 {
-    return {72, kHeight};
+    return {72, kActionButtonHeight};
 }
 
 QSize StudyActionButton::minimumSizeHint() const
 {
-    return {40, kHeight};
+    return {40, kActionButtonHeight};
 }
 
 void StudyActionButton::paintEvent(QPaintEvent *)
@@ -57,7 +57,9 @@ void StudyActionButton::paintEvent(QPaintEvent *)
     painter.fillPath(path, AppColors::composite(m_color, tint, scheme.surface));
 
     const QColor ink = AppColors::tag(scheme, m_color).text;
-    MaterialIcons::paint(painter, QRectF(box.center().x() - kIconSize / 2.0, box.top() + 8, kIconSize, kIconSize),
+    MaterialIcons::paint(painter,
+                         QRectF(box.center().x() - kStudyActionIconSize / 2.0, box.top() + 8, kStudyActionIconSize,
+                                kStudyActionIconSize),
                          m_iconName, ink);
 
     QFont labelFont = font();

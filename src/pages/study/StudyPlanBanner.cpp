@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kBarSteps = 1000;
+constexpr int kPlanBarSteps = 1000;
 
 } // namespace
 
@@ -86,8 +86,8 @@ StudyPlanBanner::StudyPlanBanner(const StudyPlan &plan, int todayDone, int pendi
     progressRow->setSpacing(10);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("planProgressBar"));
-    m_bar->setRange(0, kBarSteps);
-    m_bar->setValue(qRound(model.progress * kBarSteps));
+    m_bar->setRange(0, kPlanBarSteps);
+    m_bar->setValue(qRound(model.progress * kPlanBarSteps));
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
     m_bar->setProperty("reached", model.reached);

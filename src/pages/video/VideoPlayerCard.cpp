@@ -41,7 +41,7 @@ QString levelText(const QString &level)
     return level == VideoMeta::defaultLevel ? QStringLiteral("全部级别") : level;
 }
 
-QLabel *whiteLabel(const QString &text, int pixelSize, QFont::Weight weight, qreal alpha, QWidget *parent)
+QLabel *videoWhiteLabel(const QString &text, int pixelSize, QFont::Weight weight, qreal alpha, QWidget *parent)
 {
     QLabel *label = createPlainTextLabel(text, parent);
     QFont font = label->font();
@@ -128,7 +128,7 @@ VideoPlayerCard::VideoPlayerCard(const VideoMeta &video, bool active, std::funct
     failureIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), white(0.54), 48));
     failureIcon->setAlignment(Qt::AlignCenter);
     failureColumn->addWidget(failureIcon);
-    QLabel *failureText = whiteLabel(QStringLiteral("视频加载失败"), 15, QFont::Normal, 0.7, m_failure);
+    QLabel *failureText = videoWhiteLabel(QStringLiteral("视频加载失败"), 15, QFont::Normal, 0.7, m_failure);
     failureText->setObjectName(QStringLiteral("videoFailureText"));
     failureText->setAlignment(Qt::AlignCenter);
     failureColumn->addWidget(failureText);
@@ -309,15 +309,15 @@ void VideoPlayerCard::buildOverlay()
     metaParts.append(levelText(m_video.level));
     if (m_video.durationSec > 0)
         metaParts.append(durationText(m_video.durationSec));
-    QLabel *meta = whiteLabel(metaParts.join(QStringLiteral("  ·  ")), 13, QFont::Medium, 0.8, m_overlay);
+    QLabel *meta = videoWhiteLabel(metaParts.join(QStringLiteral("  ·  ")), 13, QFont::Medium, 0.8, m_overlay);
     meta->setObjectName(QStringLiteral("videoMeta"));
     column->addWidget(meta);
 
-    QLabel *titleCn = whiteLabel(m_video.titleCn, 20, QFont::Bold, 1.0, m_overlay);
+    QLabel *titleCn = videoWhiteLabel(m_video.titleCn, 20, QFont::Bold, 1.0, m_overlay);
     titleCn->setObjectName(QStringLiteral("videoTitleCn"));
     titleCn->setVisible(!m_video.titleCn.isEmpty());
     column->addWidget(titleCn);
-    QLabel *titleEn = whiteLabel(m_video.titleEn, 15, QFont::Normal, 0.85, m_overlay);
+    QLabel *titleEn = videoWhiteLabel(m_video.titleEn, 15, QFont::Normal, 0.85, m_overlay);
     titleEn->setObjectName(QStringLiteral("videoTitleEn"));
     titleEn->setVisible(!m_video.titleEn.isEmpty());
     column->addWidget(titleEn);

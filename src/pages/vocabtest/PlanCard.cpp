@@ -11,7 +11,7 @@
 
 namespace {
 
-QLabel *mutedLabel(const QString &name, const QString &text)
+QLabel *planMutedLabel(const QString &name, const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -34,7 +34,7 @@ PlanCard::PlanCard(const VocabBank &bank, qint64 vocabulary, const QList<StudyGo
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
 
-    column->addWidget(mutedLabel(QStringLiteral("goalTitle"), QStringLiteral("目标")));
+    column->addWidget(planMutedLabel(QStringLiteral("goalTitle"), QStringLiteral("目标")));
     auto *goalRow = new FlowLayout(nullptr, 8, 8);
     for (qsizetype i = 0; i < goals.size(); ++i) {
         const StudyGoal goal = goals.at(i);
@@ -46,7 +46,7 @@ PlanCard::PlanCard(const VocabBank &bank, qint64 vocabulary, const QList<StudyGo
     column->addLayout(goalRow);
 
     column->addSpacing(4);
-    column->addWidget(mutedLabel(QStringLiteral("intensityTitle"), QStringLiteral("强度")));
+    column->addWidget(planMutedLabel(QStringLiteral("intensityTitle"), QStringLiteral("强度")));
     auto *intensityRow = new FlowLayout(nullptr, 8, 8);
     for (const StudyIntensity &intensity : StudyIntensity::all()) {
         QPushButton *button = chip(QStringLiteral("intensityChip_") + intensity.id, intensity.label);
@@ -67,7 +67,7 @@ PlanCard::PlanCard(const VocabBank &bank, qint64 vocabulary, const QList<StudyGo
     m_summary->setWordWrap(true);
     setSizedFont(m_summary, 13, QFont::DemiBold);
     boxColumn->addWidget(m_summary);
-    m_note = mutedLabel(QStringLiteral("planNote"), QString());
+    m_note = planMutedLabel(QStringLiteral("planNote"), QString());
     boxColumn->addWidget(m_note);
     column->addWidget(box);
 

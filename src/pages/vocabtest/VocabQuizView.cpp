@@ -19,7 +19,7 @@
 
 namespace {
 
-QLabel *textLabel(const QString &name, int pixelSize, bool bold)
+QLabel *quizTextLabel(const QString &name, int pixelSize, bool bold)
 {
     auto *label = new QLabel;
     label->setObjectName(name);
@@ -45,18 +45,18 @@ VocabQuizView::VocabQuizView(int stripAnimationMs, int crossFadeMs, QWidget *par
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
     statusRow->addStretch(1);
-    auto *estimateTitle = textLabel(QStringLiteral("estimateTitle"), 14, false);
+    auto *estimateTitle = quizTextLabel(QStringLiteral("estimateTitle"), 14, false);
     estimateTitle->setText(QStringLiteral("实时估测"));
     estimateTitle->setProperty("role", QStringLiteral("muted"));
     statusRow->addWidget(estimateTitle);
-    m_estimate = textLabel(QStringLiteral("estimateLabel"), 16, true);
+    m_estimate = quizTextLabel(QStringLiteral("estimateLabel"), 16, true);
     m_estimate->setStyleSheet(QStringLiteral("color: %1;").arg(VocabTestText::indigo.name()));
     statusRow->addWidget(m_estimate);
     statusRow->addSpacing(10);
-    m_streakIcon = textLabel(QStringLiteral("streakIcon"), 15, false);
+    m_streakIcon = quizTextLabel(QStringLiteral("streakIcon"), 15, false);
     m_streakIcon->setText(QStringLiteral("🔥"));
     statusRow->addWidget(m_streakIcon);
-    m_streak = textLabel(QStringLiteral("streakLabel"), 14, false);
+    m_streak = quizTextLabel(QStringLiteral("streakLabel"), 14, false);
     m_streak->setProperty("role", QStringLiteral("muted"));
     statusRow->addWidget(m_streak);
     statusRow->addStretch(1);
@@ -103,7 +103,7 @@ QWidget *VocabQuizView::buildWordCard()
     column->setSpacing(20);
     m_ring = new CountdownRing(card);
     column->addWidget(m_ring, 0, Qt::AlignHCenter);
-    m_word = textLabel(QStringLiteral("quizWord"), 52, true);
+    m_word = quizTextLabel(QStringLiteral("quizWord"), 52, true);
     m_word->setAlignment(Qt::AlignCenter);
     column->addWidget(m_word);
     m_wordCard = card;
@@ -123,11 +123,11 @@ QWidget *VocabQuizView::buildAnswerCard()
     m_verdict->setObjectName(QStringLiteral("verdictChip"));
     setSizedFont(m_verdict, 14, QFont::Bold);
     column->addWidget(m_verdict, 0, Qt::AlignHCenter);
-    m_answerWord = textLabel(QStringLiteral("answerWord"), 30, true);
+    m_answerWord = quizTextLabel(QStringLiteral("answerWord"), 30, true);
     m_answerWord->setAlignment(Qt::AlignCenter);
     m_answerWord->setWordWrap(true);
     column->addWidget(m_answerWord);
-    m_answerLine = textLabel(QStringLiteral("answerLine"), 15, false);
+    m_answerLine = quizTextLabel(QStringLiteral("answerLine"), 15, false);
     m_answerLine->setProperty("role", QStringLiteral("muted"));
     m_answerLine->setAlignment(Qt::AlignCenter);
     m_answerLine->setWordWrap(true);

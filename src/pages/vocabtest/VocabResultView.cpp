@@ -15,7 +15,7 @@
 
 namespace {
 
-QLabel *label(const QString &name, const QString &text, int pixelSize = 14, bool bold = false)
+QLabel *resultLabel(const QString &name, const QString &text, int pixelSize = 14, bool bold = false)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -83,9 +83,9 @@ void VocabResultView::addSection(QVBoxLayout *column, const QString &title, cons
     column->addSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(label(QStringLiteral("sectionTitle"), title, 16, true));
+    row->addWidget(resultLabel(QStringLiteral("sectionTitle"), title, 16, true));
     if (!note.isEmpty()) {
-        QLabel *noteLabel = label(QStringLiteral("sectionNote"), note, 12);
+        QLabel *noteLabel = resultLabel(QStringLiteral("sectionNote"), note, 12);
         noteLabel->setProperty("role", QStringLiteral("muted"));
         noteLabel->setWordWrap(false);
         row->addWidget(noteLabel, 0, Qt::AlignBottom);
@@ -105,7 +105,7 @@ QWidget *VocabResultView::buildNotice(const QString &text)
     icon->setObjectName(QStringLiteral("noticeIcon"));
     icon->setFixedSize(20, 20);
     row->addWidget(icon, 0, Qt::AlignTop);
-    QLabel *message = label(QStringLiteral("overclaimText"), text, 13);
+    QLabel *message = resultLabel(QStringLiteral("overclaimText"), text, 13);
     row->addWidget(message, 1);
     return notice;
 }
@@ -130,12 +130,12 @@ QWidget *VocabResultView::buildGoalBoard(const VocabResultScreen &screen)
         if (goal.reached)
             icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), VocabTestText::green, 20));
         row->addWidget(icon);
-        QLabel *name = label(QStringLiteral("goalName"), goal.name);
+        QLabel *name = resultLabel(QStringLiteral("goalName"), goal.name);
         name->setProperty("role", QStringLiteral("muted"));
         name->setWordWrap(false);
         row->addWidget(name);
         row->addStretch(1);
-        QLabel *text = label(QStringLiteral("goalText"), goal.text);
+        QLabel *text = resultLabel(QStringLiteral("goalText"), goal.text);
         text->setWordWrap(false);
         if (goal.reached)
             text->setStyleSheet(QStringLiteral("color: %1;").arg(VocabTestText::green.name()));
@@ -155,9 +155,9 @@ QWidget *VocabResultView::buildRecommendCard(const VocabResultScreen &screen)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(createIconLabel(QStringLiteral("menu_book"), VocabTestText::indigo, 22));
-    titleRow->addWidget(label(QStringLiteral("recommendBookName"), screen.bookName, 15, true), 1);
+    titleRow->addWidget(resultLabel(QStringLiteral("recommendBookName"), screen.bookName, 15, true), 1);
     column->addLayout(titleRow);
-    QLabel *reason = label(QStringLiteral("recommendReason"), screen.recommendation.reason, 13);
+    QLabel *reason = resultLabel(QStringLiteral("recommendReason"), screen.recommendation.reason, 13);
     reason->setProperty("role", QStringLiteral("muted"));
     column->addWidget(reason);
     m_applyBook = new QPushButton(QStringLiteral("就用这本"));
@@ -166,7 +166,8 @@ QWidget *VocabResultView::buildRecommendCard(const VocabResultScreen &screen)
     m_applyBook->setCursor(Qt::PointingHandCursor);
     connect(m_applyBook, &QPushButton::clicked, this, &VocabResultView::applyBookRequested);
     column->addWidget(m_applyBook);
-    QLabel *hint = label(QStringLiteral("recommendHint"), QStringLiteral("切换后「学习」页会直接从这本词书取词"), 12);
+    QLabel *hint = resultLabel(QStringLiteral("recommendHint"), QStringLiteral("切换后「学习」页会直接从这本词书取词"),
+                               12);
     column->addWidget(hint);
     return card;
 }

@@ -28,7 +28,7 @@ HighlightColors highlightColors(const QWidget *widget)
     return {QColor::fromRgba(0x59FFEB3B), QColor::fromRgba(0xFF1565C0)};
 }
 
-QString cssRgba(const QColor &color)
+QString tileRgbaCss(const QColor &color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
@@ -94,7 +94,7 @@ QString highlighted(const QString &text, const QString &query, const QWidget *wi
 {
     const HighlightColors colors = highlightColors(widget);
     const QString open = QStringLiteral("<span style=\"background-color:%1; color:%2; font-weight:bold;\">")
-                             .arg(cssRgba(colors.background), colors.text.name());
+                             .arg(tileRgbaCss(colors.background), colors.text.name());
     QString html;
     for (const WordSearchText::Piece &piece : WordSearchText::highlightMatches(text, query)) {
         if (piece.highlighted)

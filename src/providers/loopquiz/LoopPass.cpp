@@ -9,7 +9,7 @@
 namespace {
 
 // Fisher–Yates: every order equally likely.
-void shuffle(QList<Word> &words, QRandomGenerator &random)
+void shuffleWords(QList<Word> &words, QRandomGenerator &random)
 {
     for (qsizetype i = words.size() - 1; i > 0; --i) {
         const auto j = qsizetype(random.bounded(quint64(i) + 1));
@@ -23,7 +23,7 @@ void shuffle(QList<Word> &words, QRandomGenerator &random)
 void LoopPass::start(QList<Word> words, QRandomGenerator &random, const QDateTime &startedAt)
 {
     m_sampleIds.reset();
-    shuffle(words, random);
+    shuffleWords(words, random);
     m_queue = std::move(words);
     m_total = int(m_queue.size());
     m_known = 0;

@@ -28,7 +28,7 @@ template <typename T> std::shared_ptr<QPromise<T>> startedPromise()
     return promise;
 }
 
-template <typename T> void settle(QPromise<T> &promise, T value)
+template <typename T> void settleWith(QPromise<T> &promise, T value)
 {
     promise.addResult(std::move(value));
     promise.finish();
@@ -39,10 +39,10 @@ void countAfterImport(const QString &bookId, const std::shared_ptr<QPromise<bool
     whenFinished(WordRepository::instance().getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
-            settle(*promise, false);
+            settleWith(*promise, false);
             return;
         }
-        settle(*promise, done.result() > 0);
+        settleWith(*promise, done.result() > 0);
     });
 }
 
@@ -52,7 +52,7 @@ void importBook(const QString &bookId, const std::shared_ptr<QPromise<bool>> &pr
         if (const auto failure = futureFailure(opened)) {
             qWarning().noquote() << "vocabulary test: opening the database to import" << bookId
                                  << "failed:" << failureText(failure);
-            settle(*promise, false);
+            settleWith(*promise, false);
             return;
         }
         auto *importer = new BookImporter(opened.result());
@@ -61,7 +61,7 @@ void importBook(const QString &bookId, const std::shared_ptr<QPromise<bool>> &pr
                 importer->deleteLater();
                 if (const auto failure = futureFailure(done)) {
                     qWarning().noquote() << "vocabulary test: importing" << bookId << "failed:" << failureText(failure);
-                    settle(*promise, false);
+                    settleWith(*promise, false);
                     return;
                 }
                 countAfterImport(bookId, promise);
@@ -73,14 +73,14 @@ void addFrom(const QStringList &words, qsizetype index, const std::shared_ptr<Un
              const std::shared_ptr<QPromise<UnknownWordsAdded>> &promise)
 {
     if (index >= words.size()) {
-        settle(*promise, *tally);
+        settleWith(*promise, *tally);
         return;
     }
     const auto stop = [promise, tally](const std::exception_ptr &failure) {
         qWarning().noquote() << "vocabulary test: adding unknown words stopped after" << tally->added
                              << "words:" << failureText(failure);
         tally->error = describeError(failure);
-        settle(*promise, *tally);
+        settleWith(*promise, *tally);
     };
     whenFinished(WordRepository::instance().getWordByText(words.at(index)), owner(),
                  [words, index, tally, promise, stop](QFuture<std::optional<Word>> found) {
@@ -117,7 +117,7 @@ QFuture<bool> ensureBookImported(const QString &bookId)
         if (const auto failure = futureFailure(done))
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
         else if (done.result() > 0) {
-            settle(*promise, true);
+            settleWith(*promise, true);
             return;
         }
         importBook(bookId, promise);
@@ -132,7 +132,7 @@ QFuture<bool> applyBook(const QString &bookId)
         const bool ok = !futureFailure(done) && done.result();
         if (ok)
             BookImporter::saveLastBook(bookId);
-        settle(*promise, ok);
+        settleWith(*promise, ok);
     });
     return promise->future();
 }
@@ -146,7 +146,7 @@ QFuture<bool> applyPlan(const StudyPlan &plan)
             if (const auto failure = futureFailure(saved))
                 qWarning().noquote() << "vocabulary test: saving the plan failed:" << failureText(failure);
             BookImporter::saveLastBook(plan.recommendBookId);
-            settle(*promise, ok);
+            settleWith(*promise, ok);
         });
     });
     return promise->future();

@@ -6,7 +6,7 @@
 
 namespace {
 
-template <typename T> QList<T> firstOf(const QList<T> &list, int limit)
+template <typename T> QList<T> firstItems(const QList<T> &list, int limit)
 {
     return list.mid(0, std::min<qsizetype>(list.size(), limit));
 }
@@ -54,7 +54,7 @@ QString WordCardContent::phonetic(const Word &word, bool usAccent)
 
 QList<PhraseEntry> WordCardContent::shownPhrases(const WordDetail &detail)
 {
-    return firstOf(detail.phrases, maxPhrases);
+    return firstItems(detail.phrases, maxPhrases);
 }
 
 QString WordCardContent::phraseText(const PhraseEntry &phrase)
@@ -69,7 +69,7 @@ QString WordCardContent::synonymLabel(const SynonymGroup &group)
 
 QList<BilingualSentence> WordCardContent::shownSentences(const WordDetail &detail)
 {
-    return firstOf(detail.sentences, maxSentences);
+    return firstItems(detail.sentences, maxSentences);
 }
 
 QString WordCardContent::numberPrefix(int number)
@@ -84,7 +84,7 @@ QString WordCardContent::relatedWordText(const RelWordEntry &entry)
 
 QList<RealExamEntry> WordCardContent::shownExamSentences(const WordDetail &detail)
 {
-    return firstOf(detail.realExamSentences, maxExamSentences);
+    return firstItems(detail.realExamSentences, maxExamSentences);
 }
 
 QString WordCardContent::examSource(const RealExamEntry &entry)

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Kind = LoopKeyCommand::Kind;
+using KeyKind = LoopKeyCommand::Kind;
 
 struct KeyCase
 {
@@ -34,11 +34,11 @@ TEST_P(LoopQuizKeysTest, KeyGivesItsCommand)
     EXPECT_EQ(LoopQuizKeys::commandFor(c.key, c.revealed), c.expected);
 }
 
-const LoopKeyCommand reveal{Kind::reveal, LoopRating::known};
-const LoopKeyCommand speak{Kind::speak, LoopRating::known};
-const LoopKeyCommand known{Kind::rate, LoopRating::known};
-const LoopKeyCommand fuzzy{Kind::rate, LoopRating::fuzzy};
-const LoopKeyCommand forgot{Kind::rate, LoopRating::forgot};
+const LoopKeyCommand reveal{KeyKind::reveal, LoopRating::known};
+const LoopKeyCommand speak{KeyKind::speak, LoopRating::known};
+const LoopKeyCommand known{KeyKind::rate, LoopRating::known};
+const LoopKeyCommand fuzzy{KeyKind::rate, LoopRating::fuzzy};
+const LoopKeyCommand forgot{KeyKind::rate, LoopRating::forgot};
 
 const KeyCase keyCases[] = {
     {"SpaceRevealsWhileHidden", Qt::Key_Space, false, reveal},

@@ -34,7 +34,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeSavedFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -116,7 +116,7 @@ TEST_F(SavedRecognitionsTest, TwoSavesInOneMillisecondKeepBothPairsAndListNewest
 TEST_F(SavedRecognitionsTest, ATakenDocumentNameMovesTheTimestampOnToo)
 {
     ASSERT_TRUE(QDir().mkpath(dir()));
-    writeFile(dir() + QStringLiteral("/识物_1717200000123.json"), QByteArrayLiteral("{\"keep\": true}"));
+    writeSavedFile(dir() + QStringLiteral("/识物_1717200000123.json"), QByteArrayLiteral("{\"keep\": true}"));
     const auto saved = SavedRecognitions::save(dir(), png, {}, clock);
     EXPECT_EQ(saved.timestamp, 1717200000124);
     EXPECT_EQ(readAll(dir() + QStringLiteral("/识物_1717200000123.json")), QByteArrayLiteral("{\"keep\": true}"));
@@ -126,7 +126,7 @@ TEST_F(SavedRecognitionsTest, ATakenDocumentNameMovesTheTimestampOnToo)
 TEST_F(SavedRecognitionsTest, AFolderThatCannotBeMadeFailsWithItsName)
 {
     const QString blocker = env.root() + QStringLiteral("/blocked");
-    writeFile(blocker, "a file, not a folder");
+    writeSavedFile(blocker, "a file, not a folder");
     try {
         SavedRecognitions::save(blocker + QStringLiteral("/识物保存"), png, {}, clock);
         ADD_FAILURE() << "saved into a folder under a file";
@@ -141,10 +141,10 @@ TEST_F(SavedRecognitionsTest, ListingTakesOnlyPngFilesNewestFirst)
     ASSERT_TRUE(QDir().mkpath(dir() + QStringLiteral("/sub.png")));
     const QString old = dir() + QStringLiteral("/old.png");
     const QString byHand = dir() + QStringLiteral("/手放的.png");
-    writeFile(old, "x");
-    writeFile(byHand, "x");
-    writeFile(dir() + QStringLiteral("/upper.PNG"), "x");
-    writeFile(dir() + QStringLiteral("/notes.json"), "{}");
+    writeSavedFile(old, "x");
+    writeSavedFile(byHand, "x");
+    writeSavedFile(dir() + QStringLiteral("/upper.PNG"), "x");
+    writeSavedFile(dir() + QStringLiteral("/notes.json"), "{}");
     QFile oldFile(old);
     ASSERT_TRUE(oldFile.open(QIODevice::ReadWrite));
     ASSERT_TRUE(oldFile.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
@@ -167,9 +167,9 @@ TEST_P(SavedCaption, ReadsTheNamesOrNothing)
 {
     ASSERT_TRUE(QDir().mkpath(dir()));
     const QString picture = dir() + QStringLiteral("/识物_1.png");
-    writeFile(picture, png);
+    writeSavedFile(picture, png);
     if (GetParam().document)
-        writeFile(SavedRecognitions::documentFor(picture), QByteArray(GetParam().document));
+        writeSavedFile(SavedRecognitions::documentFor(picture), QByteArray(GetParam().document));
     EXPECT_EQ(SavedRecognitions::caption(picture), GetParam().caption);
 }
 
@@ -193,8 +193,8 @@ TEST_F(SavedRecognitionsTest, ABrokenDocumentIsSkippedWithAConsoleLine)
 {
     ASSERT_TRUE(QDir().mkpath(dir()));
     const QString picture = dir() + QStringLiteral("/识物_2.png");
-    writeFile(picture, png);
-    writeFile(SavedRecognitions::documentFor(picture), "not json");
+    writeSavedFile(picture, png);
+    writeSavedFile(SavedRecognitions::documentFor(picture), "not json");
     ConsoleLog log;
     EXPECT_EQ(SavedRecognitions::caption(picture), std::nullopt);
     EXPECT_TRUE(log.contains(QStringLiteral("saved recognition")));
@@ -205,7 +205,7 @@ TEST_F(SavedRecognitionsTest, DeletingRemovesThePictureAndItsDocument)
     const auto saved = SavedRecognitions::save(dir(), png, {}, clock);
     ASSERT_TRUE(QDir().mkpath(dir()));
     const QString lone = dir() + QStringLiteral("/lone.png");
-    writeFile(lone, png);
+    writeSavedFile(lone, png);
     const QStringList listed = SavedRecognitions::list(dir());
 
     SavedRecognitions::remove(saved.picturePath, dir(), listed);
@@ -220,9 +220,9 @@ TEST_F(SavedRecognitionsTest, DeletesNothingOutsideTheListOrTheFolder)
 {
     const auto saved = SavedRecognitions::save(dir(), png, {}, clock);
     const QString outside = env.root() + QStringLiteral("/识物_9.png");
-    writeFile(outside, png);
+    writeSavedFile(outside, png);
     const QString unlisted = dir() + QStringLiteral("/later.png");
-    writeFile(unlisted, png);
+    writeSavedFile(unlisted, png);
     const QStringList listed{saved.picturePath, outside};
     ConsoleLog log;
     EXPECT_THROW(SavedRecognitions::remove(outside, dir(), listed), std::runtime_error);

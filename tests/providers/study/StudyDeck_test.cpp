@@ -30,7 +30,7 @@ QList<Word> withIds(QList<Word> words)
 }
 
 // "w0000" … in alphabetical order already, so the order of the deck is known.
-QList<Word> numbered(int count)
+QList<Word> numberedWords(int count)
 {
     QList<Word> words;
     for (int i = 0; i < count; ++i)
@@ -114,7 +114,7 @@ QList<qint64> ids(const QList<StudyDeck::Key> &keys)
 
 TEST(StudyDeckTest, ABookLargerThanOneChunkLoadsChunkByChunkAndWraps)
 {
-    Served served = alphabeticalDeck(numbered(1200));
+    Served served = alphabeticalDeck(numberedWords(1200));
     StudyDeck &deck = served.deck;
     EXPECT_EQ(deck.position(), 1);
     EXPECT_EQ(deck.total(), 1200);
@@ -156,7 +156,7 @@ TEST(StudyDeckTest, MasteredWordsAreDroppedAndAlphabeticalOrderIgnoresCase)
 TEST(StudyDeckTest, ShuffledLoadKeepsEveryWord)
 {
     Served served;
-    served.load(numbered(50));
+    served.load(numberedWords(50));
     QSet<QString> seen;
     for (const StudyDeck::Key &key : served.deck.keys())
         seen.insert(served.deck.wordOf(key).toString());
@@ -166,7 +166,7 @@ TEST(StudyDeckTest, ShuffledLoadKeepsEveryWord)
 
 TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
 {
-    Served served = alphabeticalDeck(numbered(1200));
+    Served served = alphabeticalDeck(numberedWords(1200));
     StudyDeck &deck = served.deck;
     served.next();
     EXPECT_TRUE(served.setQuery(QStringLiteral(" ab ")));
@@ -190,7 +190,7 @@ TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
 
 TEST(StudyDeckTest, EmptyResultsLeaveNoCurrentWordAndStepsDoNothing)
 {
-    Served served = alphabeticalDeck(numbered(3));
+    Served served = alphabeticalDeck(numberedWords(3));
     StudyDeck &deck = served.deck;
     served.setQuery(QStringLiteral("zzz"));
     deck.showResults({});
@@ -275,16 +275,16 @@ TEST(StudyDeckTest, KeysKeepTextsOfAnyLength)
 
 TEST(StudyDeckTest, ReloadKeepsThePositionInsideTheFirstChunkAndClearsTheSearch)
 {
-    Served served = alphabeticalDeck(numbered(10));
+    Served served = alphabeticalDeck(numberedWords(10));
     StudyDeck &deck = served.deck;
     served.next();
     served.next();
     served.setQuery(QStringLiteral("w"));
-    served.load(numbered(10));
+    served.load(numberedWords(10));
     EXPECT_EQ(deck.position(), 3);
     EXPECT_TRUE(deck.query().isEmpty());
 
-    served.load(numbered(2));
+    served.load(numberedWords(2));
     EXPECT_EQ(deck.position(), 1);
 
     served.load({});
@@ -294,7 +294,7 @@ TEST(StudyDeckTest, ReloadKeepsThePositionInsideTheFirstChunkAndClearsTheSearch)
 
 TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
 {
-    const QList<Word> all = numbered(2000);
+    const QList<Word> all = numberedWords(2000);
     StudyDeck deck;
     deck.showSample(all.mid(700, 500), 2000);
     EXPECT_TRUE(deck.showsSample());
@@ -326,7 +326,7 @@ TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
 
 TEST(StudyDeckTest, ShuffledSampleKeepsTheCardAndPositionWhenTheLoadComes)
 {
-    const QList<Word> all = numbered(1600);
+    const QList<Word> all = numberedWords(1600);
     StudyDeck deck;
     deck.showSample(all.mid(0, 500), 1600);
     for (int i = 0; i < 41; ++i)
@@ -346,7 +346,7 @@ TEST(StudyDeckTest, ShuffledSampleKeepsTheCardAndPositionWhenTheLoadComes)
 
 TEST(StudyDeckTest, AlphabeticalSampleEndsAsAPlainLoadWouldAndKeepsTheCardWhereItCan)
 {
-    QList<Word> all = numbered(1600);
+    QList<Word> all = numberedWords(1600);
     all[1000].word = QStringLiteral("A-first"); // sorts before "w0000" without case
     StudyDeck deck;
     deck.setSortMode(StudyDeck::SortMode::alphabetical);
@@ -380,7 +380,7 @@ TEST(StudyDeckTest, AlphabeticalSampleEndsAsAPlainLoadWouldAndKeepsTheCardWhereI
 
 TEST(StudyDeckTest, MasteredWordsOfTheLoadStayOutAndAnEndedSampleIsTheList)
 {
-    QList<Word> all = numbered(1500);
+    QList<Word> all = numberedWords(1500);
     all[1499].isMastered = true;
     StudyDeck deck;
     deck.showSample(all.mid(0, 500), 1499);
@@ -400,7 +400,7 @@ TEST(StudyDeckTest, MasteredWordsOfTheLoadStayOutAndAnEndedSampleIsTheList)
 
 TEST(StudyDeckTest, ALoadHoldsKeysAndAsksForTheFirstChunkThenOneChunkAhead)
 {
-    const QList<Word> all = numbered(1600);
+    const QList<Word> all = numberedWords(1600);
     StudyDeck deck;
     deck.setSortMode(StudyDeck::SortMode::alphabetical);
     deck.load(all);
@@ -429,7 +429,7 @@ TEST(StudyDeckTest, ALoadHoldsKeysAndAsksForTheFirstChunkThenOneChunkAhead)
 
 TEST(StudyDeckTest, StepsTakenWhileTheNextChunkIsReadAreMadeWhenItComes)
 {
-    const QList<Word> all = numbered(1200);
+    const QList<Word> all = numberedWords(1200);
     StudyDeck deck;
     deck.setSortMode(StudyDeck::SortMode::alphabetical);
     deck.load(all);
@@ -453,7 +453,7 @@ TEST(StudyDeckTest, StepsTakenWhileTheNextChunkIsReadAreMadeWhenItComes)
 
 TEST(StudyDeckTest, AnAnswerForAnOlderOrderIsDroppedAndDeletedRowsAreLeftOut)
 {
-    QList<Word> all = numbered(700);
+    QList<Word> all = numberedWords(700);
     StudyDeck deck;
     deck.load(all);
     const StudyDeck::ChunkRequest stale = *deck.chunkRequest();
