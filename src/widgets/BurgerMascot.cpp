@@ -2,6 +2,7 @@
 
 #include "widgets/BurgerArt.h"
 #include "widgets/Easing.h"
+#include "widgets/PressableWidget.h"
 
 #include <QApplication>
 #include <QFont>
@@ -309,7 +310,7 @@ void BurgerMascot::mouseReleaseEvent(QMouseEvent *event)
 
 void BurgerMascot::keyPressEvent(QKeyEvent *event)
 {
-    if (m_onTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_onTap && PressableWidget::isActivationKey(event)) {
         event->accept();
         tap();
         return;

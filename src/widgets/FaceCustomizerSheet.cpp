@@ -8,6 +8,7 @@
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/OnceFuture.h"
+#include "widgets/PressableWidget.h"
 
 #include <QDebug>
 #include <QFontMetricsF>
@@ -190,7 +191,7 @@ void FaceStyleCard::mouseReleaseEvent(QMouseEvent *event)
 
 void FaceStyleCard::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (PressableWidget::isActivationKey(event)) {
         event->accept();
         emit chosen();
         return;

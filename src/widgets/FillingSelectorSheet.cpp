@@ -9,6 +9,7 @@
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/OnceFuture.h"
+#include "widgets/PressableWidget.h"
 
 #include <QDebug>
 #include <QFontMetricsF>
@@ -174,8 +175,7 @@ void FillingTile::mouseReleaseEvent(QMouseEvent *event)
 
 void FillingTile::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_owned
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (!m_owned && PressableWidget::isActivationKey(event)) {
         event->accept();
         emit chosen(m_type);
         return;

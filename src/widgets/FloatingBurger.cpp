@@ -5,6 +5,7 @@
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PressableWidget.h"
 #include "widgets/SoftShadow.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (PressableWidget::isActivationKey(event)) {
             event->accept();
             m_onClick();
             return;

@@ -3,6 +3,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PressableWidget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -143,8 +144,7 @@ void TintBox::mouseReleaseEvent(QMouseEvent *event)
 
 void TintBox::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && !event->isAutoRepeat()
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_clickable && !event->isAutoRepeat() && PressableWidget::isActivationKey(event)) {
         emit clicked();
         return;
     }

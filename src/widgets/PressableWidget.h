@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QKeyEvent;
+
 // A painted control that acts like a button: a left click inside it, Space,
 // Return or Enter emit clicked(). It takes the focus by click or Tab, shows the
 // pointing hand, and repaints as the pointer comes and goes and as the focus
@@ -12,6 +14,9 @@ class PressableWidget : public QWidget
     Q_OBJECT
 public:
     explicit PressableWidget(QWidget *parent = nullptr);
+
+    // Space, Return or Enter: the keys that press a focused control.
+    static bool isActivationKey(const QKeyEvent *event);
 
     bool isHovered() const { return m_hovered; }
     bool isLocked() const { return m_locked; }

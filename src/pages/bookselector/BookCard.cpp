@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"
+#include "widgets/PressableWidget.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -157,8 +158,7 @@ void BookCard::mouseReleaseEvent(QMouseEvent *event)
 
 void BookCard::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat()
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (!event->isAutoRepeat() && PressableWidget::isActivationKey(event)) {
         emit clicked(m_book.id);
         return;
     }

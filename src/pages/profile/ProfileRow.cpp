@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/PressableWidget.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -125,8 +126,7 @@ void ProfileRow::mouseReleaseEvent(QMouseEvent *event)
 
 void ProfileRow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable
-        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_clickable && PressableWidget::isActivationKey(event)) {
         emit clicked();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/PressableWidget.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -18,11 +19,6 @@ constexpr qreal kChoiceRadius = 10;
 constexpr qreal kChipRadius = 8;
 constexpr int kChipPadX = 10;
 constexpr int kChipPadY = 5;
-
-bool isActivationKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-}
 
 void drawFocusRing(QPainter &painter, const QWidget *widget, qreal radius)
 {
@@ -149,7 +145,7 @@ void RichChip::mouseReleaseEvent(QMouseEvent *event)
 
 void RichChip::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && isActivationKey(event) && !event->isAutoRepeat()) {
+    if (m_clickable && PressableWidget::isActivationKey(event) && !event->isAutoRepeat()) {
         event->accept();
         emit clicked();
         return;
@@ -215,7 +211,7 @@ void ClickableRow::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickableRow::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && !event->isAutoRepeat()) {
+    if (PressableWidget::isActivationKey(event) && !event->isAutoRepeat()) {
         event->accept();
         emit clicked();
         return;
