@@ -430,8 +430,10 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
 {
     static const QRegularExpression sectionBreak(QStringLiteral("\n## [0-9]+\\. "));
     static const QRegularExpression showPattern(QStringLiteral("^(.+?)\\s*[《<]"));
-    static const QRegularExpression rowPattern(
-        QStringLiteral("^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*(.+?)\\s*\\|$"));
+    // Three cells (phrase, meaning, scene) or four (phrase, meaning, example,
+    // scene); the fourth keeps its own group so no "|" ends up in a text.
+    static const QRegularExpression rowPattern(QStringLiteral(
+        "^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*([^|]+?)\\s*\\|(?:\\s*([^|]+?)\\s*\\|)?\\s*$"));
     static const QRegularExpression emphasis(QStringLiteral("[*_]+"));
     QList<Slang> rows;
     for (const QString &piece : text.split(sectionBreak)) {
@@ -459,7 +461,12 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
             if (slang.phrase.isEmpty())
                 continue;
             slang.meaning = row.captured(2).remove(emphasis).trimmed();
-            slang.context = row.captured(3).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            const auto cell = [&row](int group) {
+                return row.captured(group).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            };
+            // A four-cell row is written like the season files' contexts:
+            // the example, " | ", the situation.
+            slang.context = row.captured(4).isEmpty() ? cell(3) : cell(3) + QStringLiteral(" | ") + cell(4);
             rows.append(slang);
         }
     }
