@@ -45,22 +45,18 @@ QThreadPool &importQueue()
 
 const QString kHandbookTitle = QStringLiteral("俚语手册");
 
-// Folder slugs and show titles, used in both directions.
+// Folder slugs and show titles of the shipped shows, used in both
+// directions; any other folder name is title-cased (and back).
 const QList<std::pair<QString, QString>> &slugTable()
 {
     static const QList<std::pair<QString, QString>> table = {
         {QStringLiteral("tbbt"), QStringLiteral("The Big Bang Theory")},
         {QStringLiteral("abbott-elementary"), QStringLiteral("Abbott Elementary")},
         {QStringLiteral("bridgerton"), QStringLiteral("Bridgerton")},
-        {QStringLiteral("high-potential"), QStringLiteral("High Potential")},
-        {QStringLiteral("landman"), QStringLiteral("Landman")},
-        {QStringLiteral("reacher"), QStringLiteral("Reacher")},
         {QStringLiteral("squid-game"), QStringLiteral("Squid Game")},
         {QStringLiteral("stranger-things"), QStringLiteral("Stranger Things")},
-        {QStringLiteral("the-night-agent"), QStringLiteral("The Night Agent")},
         {QStringLiteral("the-rookie"), QStringLiteral("The Rookie")},
         {QStringLiteral("wednesday"), QStringLiteral("Wednesday")},
-        {QStringLiteral("off-campus"), QStringLiteral("Off Campus")},
     };
     return table;
 }
@@ -353,19 +349,9 @@ QStringList SlangImportService::localSlangRoots()
 
 QStringList SlangImportService::_builtInSeasonFiles()
 {
+    // Exactly the season files that ship (the shows' own slang is in the
+    // handbook); a test keeps this list equal to the folder.
     static const QList<std::pair<QString, int>> shows = {
-        {QStringLiteral("Abbott Elementary"), 5},
-        {QStringLiteral("Bridgerton"), 4},
-        {QStringLiteral("High Potential"), 1},
-        {QStringLiteral("Landman"), 2},
-        {QStringLiteral("Off Campus"), 1},
-        {QStringLiteral("Reacher"), 3},
-        {QStringLiteral("Squid Game"), 3},
-        {QStringLiteral("Stranger Things"), 4},
-        {QStringLiteral("The Big Bang Theory"), 12},
-        {QStringLiteral("The Night Agent"), 2},
-        {QStringLiteral("The Rookie"), 7},
-        {QStringLiteral("Wednesday"), 2},
         {QStringLiteral("通用俚语"), 7},
     };
     QStringList paths;
