@@ -203,6 +203,9 @@ SlangCard::SlangCard(const Slang &slang, QWidget *parent)
 
 QString SlangCard::badgeText(int season, int episode)
 {
+    // Rows of no episode (the handbook's) claim none.
+    if (episode == 0)
+        return QStringLiteral("S%1").arg(season, 2, 10, QLatin1Char('0'));
     return QStringLiteral("S%1 E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
 }
 

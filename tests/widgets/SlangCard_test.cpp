@@ -50,7 +50,7 @@ struct BadgeCase
 
 const BadgeCase badgeCases[] = {
     {"SmallNumbersArePadded", 1, 2, "S01 E02"},
-    {"HandbookEpisodeZero", 1, 0, "S01 E00"},
+    {"HandbookRowsClaimNoEpisode", 1, 0, "S01"},
     {"TwoDigitsStay", 12, 24, "S12 E24"},
     {"ThreeDigitsStay", 12, 105, "S12 E105"},
 };
