@@ -452,7 +452,7 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
             };
             // A four-cell row is written like the season files' contexts:
             // the example, " | ", the situation.
-            slang.context = row.captured(4).isEmpty() ? cell(3) : cell(3) + QStringLiteral(" | ") + cell(4);
+            slang.context = row.captured(4).isEmpty() ? cell(3) : QString(cell(3) + QStringLiteral(" | ") + cell(4));
             rows.append(slang);
         }
     }

@@ -143,7 +143,7 @@ protected:
         }
         if (page->objectName() == QStringLiteral("sleepModePage")) {
             EXPECT_TRUE(waitUntil([page] {
-                return idWalkRead(page).shown.contains(BookImporter::catalogueName(QStringLiteral("all_slang")));
+                return idWalkRead(page).shown.contains(BookImporter::catalogueName(QStringLiteral("all_slang")).value_or(QString()));
             }));
         }
         QCoreApplication::processEvents();
