@@ -137,8 +137,9 @@ protected:
         // The pickers of the book test and the bedtime mode fill after a load of their own.
         if (page->objectName() == QStringLiteral("testPage")) {
             EXPECT_TRUE(waitUntil([page] {
-                const auto *combo = page->findChild<QComboBox *>();
-                return combo && combo->count() >= kIdWalkBooks.size();
+                // The learner's three lists, then every stored book.
+                const auto *combo = page->findChild<QComboBox *>(QStringLiteral("bookCombo"));
+                return combo && combo->count() >= 3 + kIdWalkBooks.size();
             }));
         }
         if (page->objectName() == QStringLiteral("sleepModePage")) {
