@@ -293,15 +293,26 @@ std::optional<BBox> parseBox(const QJsonValue &box, const QSize &pictureSize)
         return std::nullopt;
     // A box reaching outside the picture is cut to it, so every side stays a
     // finite number of pixels inside the picture; one wholly outside is none.
-    const double x0 = std::clamp(left, 0.0, 1.0);
-    const double y0 = std::clamp(top, 0.0, 1.0);
-    const double x1 = std::clamp(left + width, 0.0, 1.0);
-    const double y1 = std::clamp(top + height, 0.0, 1.0);
-    if (!(x1 > x0) || !(y1 > y0))
+    // A box inside keeps its numbers exactly.
+    const auto cut = [](double start, double length) -> std::optional<std::pair<double, double>> {
+        if (start < 0) {
+            length += start;
+            start = 0;
+        }
+        if (start + length > 1)
+            length = 1 - start;
+        if (!(length > 0))
+            return std::nullopt;
+        return std::make_pair(start, length);
+    };
+    const auto across = cut(left, width);
+    const auto down = cut(top, height);
+    if (!across || !down)
         return std::nullopt;
     const double pictureWidth = pictureSize.width();
     const double pictureHeight = pictureSize.height();
-    return BBox{x0 * pictureWidth, y0 * pictureHeight, (x1 - x0) * pictureWidth, (y1 - y0) * pictureHeight};
+    return BBox{across->first * pictureWidth, down->first * pictureHeight, across->second * pictureWidth,
+                down->second * pictureHeight};
 }
 
 QList<RecognizedObject> sortedAndLimited(QList<RecognizedObject> objects, int limit)

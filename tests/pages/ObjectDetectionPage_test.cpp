@@ -213,6 +213,7 @@ TEST_F(ObjectDetectionPageTest, ASuccessListsTheEntriesInOrderWithTheirTexts)
     click(QStringLiteral("pickImageButton"));
     EXPECT_TRUE(page->pictureArea()->isBusy());
     EXPECT_EQ(find<QLabel>(QStringLiteral("busyText"))->text(), QStringLiteral("DeepSeek AI 正在识别..."));
+    ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
     vision.answer(fourObjects);
     ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }));
 
@@ -260,6 +261,7 @@ TEST_F(ObjectDetectionPageTest, AFailureShowsItsTextAndRetrySendsTheSamePicture)
     start();
     dialogs.answerOpenFile(picturePath);
     click(QStringLiteral("pickImageButton"));
+    ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
     vision.fail(QStringLiteral("Exception: 网络连接失败"));
     ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }));
     EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("识别失败：网络连接失败"));
@@ -279,6 +281,7 @@ TEST_F(ObjectDetectionPageTest, RepickingFromTheBannerGoesThroughTheSheet)
     const QString other = writePicture(QStringLiteral("other.png"), QSize(300, 300));
     dialogs.answerOpenFile(other);
     QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return vision.paths.size() == 2; }));
     EXPECT_EQ(vision.paths.last(), other);
 }
 
