@@ -1,6 +1,7 @@
 #include "services/SlangImportService.h"
 
 #include "core/AppPaths.h"
+#include "core/LocalFileRead.h"
 #include "services/SlangDatabaseService.h"
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -30,13 +30,22 @@ QThreadPool &importQueue()
     static QThreadPool *pool = [] {
         g_importQueue = new QThreadPool(QCoreApplication::instance());
         g_importQueue->setMaxThreadCount(1);
+        // Closing the app never waits for an import: once the event loop
+        // ends, a running import stops after its current file (each one
+        // bounded in size) and whatever is still queued is dropped.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, g_importQueue, [] {
+            g_quitting = true;
+            g_importQueue->clear();
+        });
         // A running import writes through the database worker, which the
-        // application tears down as it goes: stop after the current file and
-        // wait for it while everything it uses is still there.
+        // application tears down as it goes: wait for its current file while
+        // everything it uses is still there.
         qAddPostRoutine([] {
             g_quitting = true;
-            if (g_importQueue)
+            if (g_importQueue) {
+                g_importQueue->clear();
                 g_importQueue->waitForDone();
+            }
         });
         return g_importQueue;
     }();
@@ -63,10 +72,10 @@ const QList<std::pair<QString, QString>> &slugTable()
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
+    LocalFileRead::Result read = LocalFileRead::readRegular(path, SlangImportService::maxSourceFileBytes);
+    if (!read.ok())
+        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, read.error));
+    return std::move(read.bytes);
 }
 
 [[noreturn]] void slangWrongType(const QString &key, const char *expected)
@@ -222,9 +231,12 @@ int importLocalFile(SlangDatabaseService *db, const QString &path,
             return 0;
         db->insertSlangs(rows).waitForFinished();
         return int(rows.size());
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The local tree is optional data of the learner's own: a bad file
-        // is passed over quietly.
+        // (not a regular file, too large, not the expected JSON) is passed
+        // over with a console line.
+        qWarning().noquote() << "Local slang file skipped:" << path + QStringLiteral(":")
+                             << QString::fromUtf8(error.what());
         return 0;
     }
 }
@@ -233,6 +245,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
 {
     int total = 0;
     for (const QFileInfo &showFolder : subfolders(root)) {
+        if (g_quitting)
+            break;
         if (refused(showFolder))
             continue;
         const QString show = SlangImportService::_formatShowName(showFolder.fileName());
@@ -242,6 +256,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
             const int season = numberAfter(seasonFolder.filePath(), QStringLiteral("season"));
             bool anyEpisode = false;
             for (const QFileInfo &episodeFolder : subfolders(seasonFolder.filePath())) {
+                if (g_quitting)
+                    return total;
                 if (!episodeFolder.filePath().contains(QLatin1String("episode")))
                     continue;
                 anyEpisode = true;
@@ -249,6 +265,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
                     continue;
                 const int episode = numberAfter(episodeFolder.filePath(), QStringLiteral("episode"));
                 const QString file = QDir(episodeFolder.filePath()).filePath(QStringLiteral("slang_and_phrases.json"));
+                // exists() is true for a folder, a pipe or a device too: the
+                // read refuses those.
                 if (QFileInfo::exists(file))
                     total += importLocalFile(
                         db, file, [&](const QByteArray &text) { return episodeFileRows(show, season, episode, text); });

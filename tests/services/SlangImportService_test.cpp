@@ -9,6 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -332,7 +337,7 @@ TEST_F(SlangFolderImportTest, ACommonFileNumbersEntriesByTheirPlaceSkippedOnesIn
     EXPECT_EQ(got.at(1).episode, 3);
 }
 
-TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWithALine)
+TEST_F(SlangFolderImportTest, ABadFileIsSkippedWithALineAndAnUnsafeNameIsRefusedWithALine)
 {
     writeSlangFile(path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json")), "{ broken");
     writeSlangFile(path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json")), R"({"title": 3})");
@@ -342,7 +347,42 @@ TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWi
     EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 2);
     EXPECT_EQ(await(SlangDatabaseService::instance().getShowNames()), QStringList{QStringLiteral("Reacher")});
     EXPECT_TRUE(log.contains(QStringLiteral("bad..show")));
-    EXPECT_FALSE(log.contains(QStringLiteral("reacher/season01/episode01"))) << "bad local files are skipped quietly";
+    EXPECT_TRUE(log.contains(QStringLiteral("reacher/season01/episode01"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("reacher/season01/episode02")));
+}
+
+// Files under the expected name that are no plain JSON file: a pipe nobody
+// writes to, a device, a folder and a file past the size cap. Each is skipped
+// with a console line without being read, and the good file still goes in.
+TEST_F(SlangFolderImportTest, HostileLocalFilesAreSkippedWithoutReadingThem)
+{
+    const QString fifo = path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json"));
+    QDir().mkpath(QFileInfo(fifo).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json"));
+    QDir().mkpath(QFileInfo(device).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    QDir().mkpath(path(QStringLiteral("reacher/season01/episode03/slang_and_phrases.json")));
+    const QByteArray tooLarge = QByteArray(R"({"slang_and_phrases": [{"phrase": "huge"}], "pad": ")")
+        + QByteArray(SlangImportService::maxSourceFileBytes, 'x') + QByteArray("\"}");
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode04/slang_and_phrases.json")), tooLarge);
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode05/slang_and_phrases.json")), episodeFile);
+
+    ConsoleLog log;
+    QFuture<int> imported = SlangImportService::importFromDirectory(root());
+    const bool finished = waitUntil([&] { return imported.isFinished(); }, 10000);
+    // Let a reader stuck on the pipe go, so a failing run still ends.
+    if (const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+        ::close(writer);
+    ASSERT_TRUE(finished) << "the import waited on the pipe";
+    EXPECT_EQ(imported.result(), 2);
+    EXPECT_EQ(importedPhrases(rows()), (QStringList{QStringLiteral("geek out"), QStringLiteral("nerd")}));
+    for (const char *episode : {"episode01", "episode02", "episode03", "episode04"})
+        EXPECT_EQ(log.count(QStringLiteral("Local slang file skipped: ")
+                            + path(QStringLiteral("reacher/season01/%1").arg(QLatin1String(episode)))),
+                  1)
+            << episode << "\n"
+            << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(SlangFolderImportTest, TheLocalRootsLieBelowTheLocalDataFolder)
