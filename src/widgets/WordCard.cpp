@@ -458,7 +458,8 @@ QWidget *WordCard::buildSentences()
                                         escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>")
                                             + escaped(sentence.en) + QStringLiteral("</i>"),
                                         Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
-        if (!sentence.cn.isEmpty())
+        // A blank translation is no translation.
+        if (!sentence.cn.trimmed().isEmpty())
             layout->addWidget(cardTextLabel(QStringLiteral("sentenceTranslation"), sentence.cn, Tone::Muted, 0.9));
         block.column->addWidget(item);
     }
