@@ -1,0 +1,94 @@
+// Walks every page in both themes and looks at each at the smallest window
+// and at a large one: every text stands out from what is painted behind it,
+// fits its box, no two controls lie on each other, and the floating burger
+// never lies over a tab's content.
+
+#include "AppWalk.h"
+
+#include "support/ui/LookChecks.h"
+#include "widgets/FloatingBurger.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace appwalk;
+
+class AppLookTest : public AppWalkFixture
+{
+protected:
+    static constexpr QSize walkSize{1100, 720};
+
+    // Lets the window lay out, fade and settle: until two pictures of it agree.
+    QImage settledShot()
+    {
+        QImage last = root->grab().toImage();
+        QImage now;
+        waitUntil([&] {
+            now = root->grab().toImage();
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+        return now;
+    }
+
+    void expectNone(const QStringList &faults, const QString &what, const QString &where)
+    {
+        EXPECT_TRUE(faults.isEmpty()) << where.toStdString() << ": " << what.toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    void pageShown(const Route &route, const QString &theme) override
+    {
+        for (const QSize &size : {QSize(720, 520), QSize(1600, 1000)}) {
+            root->resize(size);
+            const QImage shot = settledShot();
+            QWidget *scope = openSheet();
+            if (!scope)
+                scope = top();
+            const QString where = QStringLiteral("%1, %2, %3×%4")
+                                      .arg(QString::fromUtf8(route.name), theme)
+                                      .arg(size.width())
+                                      .arg(size.height());
+            expectNone(LookChecks::lowContrastTexts(scope, shot), QStringLiteral("texts without enough contrast"),
+                       where);
+            expectNone(LookChecks::clippedLabels(scope), QStringLiteral("texts cut off"), where);
+            expectNone(LookChecks::overlappingControls(scope), QStringLiteral("controls on each other"), where);
+            if (top() == home && !openSheet()) {
+                auto *burger = home->findChild<FloatingBurger *>();
+                if (burger && burger->isBurgerShown()) {
+                    const QRect box(burger->mapTo(root.get(), burger->burgerBox().topLeft()),
+                                    burger->burgerBox().size());
+                    expectNone(LookChecks::contentUnder(home->page(home->currentIndex()), box),
+                               QStringLiteral("the floating burger lies over"), where);
+                }
+            }
+            const QString folder = qEnvironmentVariable("KORVANE_LOOK_SHOTS");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                shot.save(QDir(folder).filePath(QStringLiteral("%1-%2-%3x%4.png")
+                                                    .arg(QString::fromUtf8(route.name), theme)
+                                                    .arg(size.width())
+                                                    .arg(size.height())));
+            }
+        }
+        root->resize(walkSize);
+        settledShot();
+    }
+};
+
+} // namespace
+
+TEST_F(AppLookTest, EveryPageReadsWellAndFitsInTheLightTheme)
+{
+    ASSERT_FALSE(root->isDarkThemeApplied());
+    walkAll(QStringLiteral("light"));
+}
+
+TEST_F(AppLookTest, EveryPageReadsWellAndFitsInTheDarkTheme)
+{
+    ProviderRegistry::instance().appProvider().toggleTheme();
+    ASSERT_TRUE(root->isDarkThemeApplied());
+    walkAll(QStringLiteral("dark"));
+}
