@@ -20,6 +20,17 @@ QVBoxLayout *createPageColumn(QWidget *page, const QString &title, PageTitle pla
     return column;
 }
 
+QWidget *alignedTop(QWidget *child)
+{
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(child);
+    column->addStretch(1);
+    return holder;
+}
+
 void keepScrollBarRoom(QScrollArea *area)
 {
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
