@@ -122,6 +122,11 @@ QList<QRect> HomePage::contentUnderBurger() const
     QWidget *page = m_pages->currentWidget();
     if (!page)
         return rects;
+    // The layer lies over the pages in the same parent: positions go through that parent.
+    QWidget *body = m_burger->parentWidget();
+    const auto inLayer = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(body, QPoint(0, 0)) - m_burger->pos(), widget->size());
+    };
     const QList<QWidget *> widgets = page->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (!widget->isVisible())
@@ -134,12 +139,12 @@ QList<QRect> HomePage::contentUnderBurger() const
         const bool itemView = view && view->viewport() == widget && qobject_cast<const QAbstractItemView *>(view);
         if (!content && !itemView)
             continue;
-        QRect rect(widget->mapTo(m_burger, QPoint(0, 0)), widget->size());
+        QRect rect = inLayer(widget);
         // Content in a scroll area passes under any height of its view.
         for (QWidget *up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
             const auto *area = qobject_cast<QAbstractScrollArea *>(up->parentWidget());
             if (area && area->viewport() == up && area->verticalScrollBar()->maximum() > 0) {
-                const QRect shown(up->mapTo(m_burger, QPoint(0, 0)), up->size());
+                const QRect shown = inLayer(up);
                 rect.setTop(shown.top());
                 rect.setBottom(shown.bottom());
                 break;

@@ -8,11 +8,39 @@
 #include "support/ui/LookChecks.h"
 #include "widgets/FloatingBurger.h"
 
+#include <QComboBox>
 #include <QDir>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 using namespace appwalk;
+
+// Faults the walk still finds that are known and left for now, each with the
+// reason; a fault line that names one of these widgets is not counted. Keep
+// this list short: an entry goes once its page is mended.
+struct KnownLookFault
+{
+    const char *widget;
+    const char *reason;
+};
+const KnownLookFault knownLookFaults[] = {
+    {"__none__", "placeholder"},
+};
+
+QStringList withoutKnownFaults(const QStringList &faults)
+{
+    QStringList left;
+    for (const QString &fault : faults) {
+        const bool known = std::any_of(std::begin(knownLookFaults), std::end(knownLookFaults),
+                                       [&](const KnownLookFault &k) { return fault.contains(QString::fromUtf8(k.widget)); });
+        if (!known)
+            left.append(fault);
+    }
+    return left;
+}
 
 class AppLookTest : public AppWalkFixture
 {
@@ -33,8 +61,9 @@ protected:
         return now;
     }
 
-    void expectNone(const QStringList &faults, const QString &what, const QString &where)
+    void expectNone(const QStringList &found, const QString &what, const QString &where)
     {
+        const QStringList faults = withoutKnownFaults(found);
         EXPECT_TRUE(faults.isEmpty()) << where.toStdString() << ": " << what.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
     }
@@ -55,8 +84,18 @@ protected:
                        where);
             expectNone(LookChecks::clippedLabels(scope), QStringLiteral("texts cut off"), where);
             expectNone(LookChecks::overlappingControls(scope), QStringLiteral("controls on each other"), where);
+            // A popup looks the same at any window size: opened once.
+            if (size.width() == 720) {
+                for (QComboBox *combo : scope->findChildren<QComboBox *>()) {
+                    if (combo->isEnabled() && !LookChecks::visibleRectInWindow(combo).isEmpty())
+                        expectNone(LookChecks::unreadableComboEntries(combo), QStringLiteral("popup entries"), where);
+                }
+            }
             if (top() == home && !openSheet()) {
                 auto *burger = home->findChild<FloatingBurger *>();
+                // The burger looks again now and then; it has settled when a look moves it no more.
+                for (int i = 0; burger && i < 5 && burger->keepClearOfContent(); ++i) {
+                }
                 if (burger && burger->isBurgerShown()) {
                     const QRect box(burger->mapTo(root.get(), burger->burgerBox().topLeft()),
                                     burger->burgerBox().size());

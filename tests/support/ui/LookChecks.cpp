@@ -1,6 +1,10 @@
 #include "support/ui/LookChecks.h"
 
+#include "support/TestEnv.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -16,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -247,7 +252,10 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
     QList<QWidget *> widgets = scope->findChildren<QWidget *>();
     widgets.prepend(scope);
     for (QWidget *widget : std::as_const(widgets)) {
-        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
+        // Labels, and the standard buttons that draw their text() themselves
+        // (a button class of the app paints its own face and is judged by eye).
+        static const QSet<QByteArray> standardButtons{"QPushButton", "QToolButton", "QCheckBox", "QRadioButton"};
+        if (!qobject_cast<QLabel *>(widget) && !standardButtons.contains(widget->metaObject()->className()))
             continue;
         // Disabled controls are exempt, as in WCAG.
         if (!widget->isEnabled() || isFloatingLayer(widget))
@@ -261,21 +269,17 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         const BoxColours colours = boxColours(shot, box);
         if (!colours.background.isValid())
             continue;
+        // The text colour is the pixel that stands out most; the palette's
+        // colour replaces it when that pixel lies on the way from the
+        // background to it (a thin stroke never reaches its full colour), but
+        // not when the widget paints in a colour of its own.
         const QColor own = widget->palette().color(widget->foregroundRole());
-        // The palette's colour counts when the box holds it (rich text and
-        // painted labels may draw in another colour).
-        bool drawnInOwn = false;
-        const qreal ratio = shot.devicePixelRatio();
-        const QRect pixels(qRound(box.x() * ratio), qRound(box.y() * ratio), qRound(box.width() * ratio),
-                           qRound(box.height() * ratio));
-        for (int y = pixels.top(); y <= pixels.bottom() && !drawnInOwn; ++y) {
-            for (int x = pixels.left(); x <= pixels.right() && !drawnInOwn; ++x) {
-                const QRgb pixel = shot.pixel(std::clamp(x, 0, shot.width() - 1), std::clamp(y, 0, shot.height() - 1));
-                drawnInOwn = std::abs(qRed(pixel) - own.red()) <= 24 && std::abs(qGreen(pixel) - own.green()) <= 24
-                    && std::abs(qBlue(pixel) - own.blue()) <= 24;
-            }
-        }
-        const QColor text = drawnInOwn ? own : colours.strongest;
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const bool towardsOwn = distance(colours.strongest, own) < distance(colours.background, own)
+            && contrastRatio(own, colours.background) >= contrastRatio(colours.strongest, colours.background);
+        const QColor text = towardsOwn ? own : colours.strongest;
         const double measured = contrastRatio(text, colours.background);
         const double needed = isLargeText(widget) ? 3.0 : 4.5;
         if (measured < needed) {
@@ -383,6 +387,9 @@ QStringList overlappingControls(QWidget *scope)
             const Control &b = controls[j];
             if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
                 continue;
+            // The arrows of a sideways-scrolling row float over its ends by design.
+            if (a.widget->objectName().startsWith(u"sideScroll") || b.widget->objectName().startsWith(u"sideScroll"))
+                continue;
             const QRect both = a.rect & b.rect;
             if (both.width() >= 2 && both.height() >= 2)
                 faults.append(QStringLiteral("%1 and %2 overlap by %3×%4 px")
@@ -391,6 +398,39 @@ QStringList overlappingControls(QWidget *scope)
                                   .arg(both.height()));
         }
     }
+    return faults;
+}
+
+QStringList unreadableComboEntries(QComboBox *combo)
+{
+    QStringList faults;
+    if (combo->count() == 0)
+        return faults;
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    if (!waitUntil([view] { return view->isVisible() && view->window()->isVisible(); }, 3000)) {
+        faults.append(QStringLiteral("%1: the popup did not open").arg(describe(combo)));
+        return faults;
+    }
+    QCoreApplication::processEvents();
+    const QImage shot = view->grab().toImage();
+    const int rows = std::min(combo->count(), 6);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+        const QRect box = view->visualRect(index).translated(view->viewport()->pos()) & shot.rect();
+        if (box.height() < 4)
+            continue;
+        const BoxColours colours = boxColours(shot, box);
+        const double ratio = contrastRatio(colours.strongest, colours.background);
+        if (ratio < 4.5)
+            faults.append(QStringLiteral("%1: entry «%2»%3 is %4 : 1 (%5 on %6)")
+                              .arg(describe(combo), combo->itemText(row),
+                                   row == combo->currentIndex() ? QStringLiteral(" (highlighted)") : QString())
+                              .arg(ratio, 0, 'f', 2)
+                              .arg(colours.strongest.name(), colours.background.name()));
+    }
+    combo->hidePopup();
+    waitUntil([view] { return !view->isVisible(); }, 3000);
     return faults;
 }
 

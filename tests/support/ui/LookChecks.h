@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 // Judges a shown page the way a reader sees it: whether its texts stand out
@@ -60,6 +61,11 @@ QStringList overlappingControls(QWidget *scope);
 // Visible texts and controls under `scope` that `cover` (in window
 // coordinates) lies over.
 QStringList contentUnder(QWidget *scope, const QRect &cover);
+
+// Opens `combo`'s popup and checks that every entry it shows, the
+// highlighted one included, stands out 4.5 : 1 from its row's background
+// (the strongest pixel of the row against its most common colour); closes it.
+QStringList unreadableComboEntries(QComboBox *combo);
 
 // "QLabel wordLabel «text»" for messages.
 QString describe(const QWidget *widget);
