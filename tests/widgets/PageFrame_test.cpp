@@ -48,6 +48,7 @@ TEST(PageFrame, ScrollShowsTheContentWithinTheMaximumWidth)
     // The bar's room stays whether or not there is anything to scroll, so the
     // content never shifts sideways; with nothing to scroll it shows no handle.
     EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    scroll->verticalScrollBar()->setRange(0, 0);
     EXPECT_TRUE(scroll->verticalScrollBar()->property("idle").toBool());
     scroll->verticalScrollBar()->setRange(0, 100);
     EXPECT_FALSE(scroll->verticalScrollBar()->property("idle").toBool());
