@@ -13,6 +13,12 @@ from spelling import VOWELS, join_suffix, write
 MAX_PREFIXES = 3
 MAX_SUFFIXES = 3
 _NEGATIVE_START = ("不", "无", "非", "未", "没")
+# Suffixes that end a word: a y-ending one (its y would turn into an i that
+# is really the next suffix's connecting vowel), the plural s/es and -en.
+def _final_only(suffix):
+    return suffix in ("s", "es", "en") or (suffix.endswith("y") and not suffix.endswith("fy"))
+
+
 # Suffixes in a fixed order, longest first, so the search is deterministic.
 _SUFFIX_ORDER = sorted(SUFFIXES, key=lambda s: (-len(s), s))
 
@@ -58,6 +64,10 @@ def _suffix_runs(stem, word, tails, depth=0):
             if len(joined) > len(word) + 1 or not word.startswith(joined[:-2]):
                 continue
             cost = _change_cost(stem, suffix, joined) + extra
+            if _final_only(suffix):
+                if joined == word:
+                    out.append([(suffix, gloss, cost)])
+                continue
             for rest in _suffix_runs(joined, word, tails, depth + 1):
                 out.append([(suffix, gloss, cost)] + rest)
     return out
