@@ -346,7 +346,7 @@ REVIEWED = {
     ("scop/scope/scopy", "kaleidoscope"): "kaleido-(美形) + scope",
     ("tele/tel/telo", "telecommunication"): "tele + -(通讯)communication",
     ("sim/semb", "resemble"): "re-(再) + semble",
-    ("sim/semb", "semblance"): "semble + -(名词后缀)ance",
+    ("sim/semb", "semblance"): "sembl + -(名词后缀)ance",
     ("sim/semb", "simultaneous"): "simul + -(形容词后缀)taneous",
     ("sol/soli", "solo"): "sol + -(名词后缀)o",
     ("sol/soli", "soloist"): "sol + -(名词后缀)o + -(表示人)ist",

@@ -88,8 +88,11 @@ def parse(morphology):
 
 
 def confirms(morphology, word):
+    """True when the breakdown spells `word` and its root, as written, stands
+    in the word (the learning page's quiz asks for it)."""
     parsed = parse(morphology)
-    return parsed is not None and spells(parsed[0], parsed[1], parsed[2], word)
+    return (parsed is not None and parsed[1] in word
+            and spells(parsed[0], parsed[1], parsed[2], word))
 
 
 def write(prefixes, root, suffixes):
