@@ -458,4 +458,8 @@ REVIEWED = {
     ("du/duo", "duet"): "du + -(小)et",
     ("phys/physio", "physique"): "phys + -(名词后缀)ique",
     ("medi", "mediocre"): "medi + -(山峰)ocre",
+    ("anim", "unanimous"): "un-(单一) + anim + -(形容词后缀)ous",
+    ("lat", "lateral"): "lat + -(名词后缀)er + -(形容词后缀)al",
+    ("ord/ordin", "disorder"): "dis-(不) + order",
+    ("magn/magna/magni", "majestic"): "majest + -(形容词后缀)ic",
 }
