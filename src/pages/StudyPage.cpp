@@ -109,6 +109,9 @@ StudyPage::StudyPage(QWidget *parent)
 
     m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
     loadWords();
+    // The books imported in the background after the first start join the list.
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, this,
+            &StudyPage::takeAddedWords);
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
     m_planSlot->addWidget(plan);
@@ -395,21 +398,7 @@ void StudyPage::loadWords()
                          showLoaded();
                      });
     }
-    // Only each word's key is held; the cards are read a chunk at a time, and
-    // the sheet reads a word's detail when it opens.
-    using List = WordListKeys::List;
-    QFuture<QList<Word>> loaded;
-    if (everyWord)
-        loaded = WordListKeys::keys(List::all);
-    else if (*book == WordProvider::wordBookKey)
-        loaded = WordListKeys::keys(List::wordBook);
-    else if (*book == WordProvider::reviewKey)
-        loaded = WordListKeys::keys(List::remembered);
-    else if (*book == WordProvider::masteredKey)
-        loaded = WordListKeys::keys(List::mastered);
-    else
-        loaded = WordListKeys::keys(List::book, *book, m_dedupEnabled);
-    whenFinished(loaded, this, [this, serial](QFuture<QList<Word>> done) {
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
         if (serial != m_loadSerial)
             return;
         const bool completesSample = m_sampleSerial == serial;
@@ -440,6 +429,47 @@ void StudyPage::loadWords()
             return;
         }
         showLoaded();
+    });
+}
+
+QFuture<QList<Word>> StudyPage::readKeys() const
+{
+    // Only each word's key is held; the cards are read a chunk at a time, and
+    // the sheet reads a word's detail when it opens.
+    using List = WordListKeys::List;
+    const std::optional<QString> &book = m_loadedBook;
+    if (!book || book->isEmpty() || *book == QStringLiteral("all"))
+        return WordListKeys::keys(List::all);
+    if (*book == WordProvider::wordBookKey)
+        return WordListKeys::keys(List::wordBook);
+    if (*book == WordProvider::reviewKey)
+        return WordListKeys::keys(List::remembered);
+    if (*book == WordProvider::masteredKey)
+        return WordListKeys::keys(List::mastered);
+    return WordListKeys::keys(List::book, *book, m_dedupEnabled);
+}
+
+void StudyPage::takeAddedWords()
+{
+    if (m_loading) {
+        // The load under way may have read the store before the words came.
+        loadWords();
+        return;
+    }
+    const int serial = m_loadSerial;
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
+        // A load started meanwhile reads the store anew.
+        if (serial != m_loadSerial || m_loading)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Reading the added study words failed:" << failureText(failure);
+            return;
+        }
+        // The card and the shown words stay; the counter takes in the new words.
+        if (!m_deck.extend(done.takeResult()))
+            return;
+        fetchChunk();
+        refresh();
     });
 }
 

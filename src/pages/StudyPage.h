@@ -4,6 +4,7 @@
 #include "providers/study/StudyDeck.h"
 #include "services/StudyShortcuts.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,10 @@ private:
     QWidget *buildCardArea();
 
     void loadWords();
+    // The keys of the list the page studies (m_loadedBook).
+    QFuture<QList<Word>> readKeys() const;
+    // Takes the words a background import added into the list being studied.
+    void takeAddedWords();
     // Reads the cards the deck asks for, one request at a time.
     void fetchChunk();
     void showLoaded();
