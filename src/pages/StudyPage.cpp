@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QColor kPurple(0xFFA855F7);
@@ -421,6 +423,8 @@ void StudyPage::loadWords()
         if (completesSample) {
             // The learner may be typing a search already: it stays.
             refresh();
+            if (std::exchange(m_addedWordsPending, false))
+                takeAddedWords();
             return;
         }
         if (m_deck.awaitsFirstChunk()) {
@@ -451,9 +455,10 @@ QFuture<QList<Word>> StudyPage::readKeys() const
 
 void StudyPage::takeAddedWords()
 {
-    if (m_loading) {
-        // The load under way may have read the store before the words came.
-        loadWords();
+    if (m_loading || m_deck.showsSample()) {
+        // The load under way may have read the store before the words came:
+        // they are taken in once it has settled.
+        m_addedWordsPending = true;
         return;
     }
     const int serial = m_loadSerial;
@@ -513,6 +518,8 @@ void StudyPage::showLoaded()
     m_searchDebounce->stop();
     m_loading = false;
     refresh();
+    if (std::exchange(m_addedWordsPending, false))
+        takeAddedWords();
 }
 
 void StudyPage::reloadFromStart()

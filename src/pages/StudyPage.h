@@ -94,6 +94,8 @@ private:
 
     StudyDeck m_deck;
     bool m_loading = true;
+    // Words were added while a load was under way; taken in once it settles.
+    bool m_addedWordsPending = false;
     // Numbers the loads, so the answers of a load overtaken by another are dropped.
     int m_loadSerial = 0;
     // The load whose sample the deck shows.
