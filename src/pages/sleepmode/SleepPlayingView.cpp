@@ -82,8 +82,13 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     // the learner can do about it.
     m_failure = new TintBox(content);
     m_failure->setObjectName(QStringLiteral("sleepSpeechFailure"));
-    static_cast<TintBox *>(m_failure)->setFill(QColor(0xFF, 0x52, 0x52, 40));
-    static_cast<TintBox *>(m_failure)->setBorder(QColor(0xFF, 0x52, 0x52, 110));
+    // The stop control's red, faint.
+    QColor failureFill = kStop;
+    failureFill.setAlpha(40);
+    QColor failureBorder = kStop;
+    failureBorder.setAlpha(110);
+    static_cast<TintBox *>(m_failure)->setFill(failureFill);
+    static_cast<TintBox *>(m_failure)->setBorder(failureBorder);
     static_cast<TintBox *>(m_failure)->setRadius(16);
     auto *failure = new QVBoxLayout(m_failure);
     failure->setContentsMargins(18, 14, 18, 14);
