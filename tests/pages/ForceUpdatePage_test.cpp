@@ -171,7 +171,7 @@ TEST_F(ForceUpdatePageTest, WhereItCannotInstallItSaysWhyOffersTheDownloadPageAn
     const QString reason = QStringLiteral("自动安装更新只支持 Windows（本系统没有 cmd）");
     start(forced(), 0, reason);
     EXPECT_FALSE(page->locksWindow());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(install.calls, 0) << "nothing is downloaded that could never be installed";
     EXPECT_TRUE(shown("updateIdleStatusText"));
