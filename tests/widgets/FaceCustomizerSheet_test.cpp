@@ -159,6 +159,7 @@ TEST(FaceCustomizerSheetTest, AClickedCardShowsItsSelectedBorderAndTheKeyboardIt
     EXPECT_GT(faceCardColourDistance(edge(), ring), 100);
 
     // By keyboard the frame shows, so the learner sees where the focus is.
+    glasses->clearFocus();
     glasses->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitUntil([&] { return glasses->hasFocus(); }));
     EXPECT_TRUE(glasses->showsFocusMark());
