@@ -16,7 +16,7 @@ class UpdateService : public QObject
     Q_OBJECT
 public:
     // The version this build reports to the check.
-    static inline const QString reportedVersion = QStringLiteral("1.4.0");
+    static inline const QString reportedVersion = QStringLiteral(KORVANE_VERSION);
     // The system this build runs on, as the check is told: "windows",
     // "macos", "linux", or the kernel's own name elsewhere. The server offers
     // an installable archive only for the system it is told.

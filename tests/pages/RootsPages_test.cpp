@@ -4,6 +4,7 @@
 #include "pages/RootsBrowsePage.h"
 #include "pages/roots/RootCardDelegate.h"
 #include "services/RootProgressService.h"
+#include "support/ConsoleLog.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -149,8 +150,13 @@ TEST_F(RootsPagesTest, TappingACardOpensItsLearningPage)
 TEST_F(RootsPagesTest, MissingWordFailsTheWholeLoad)
 {
     writeDictionary(QStringLiteral(R"([{"root":"port","root_meaning":["搬运"],"words":[{"trans":"x"}]}])"));
+    ConsoleLog log;
     RootsBrowsePage *page = openBrowse();
     EXPECT_TRUE(listed(page).isEmpty());
+    // The loader's own reason, not the wrapper's "std::exception".
+    EXPECT_TRUE(page->loadError().contains(QStringLiteral("\"word\""))) << page->loadError().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("加载词根数据失败: ") + page->loadError())) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("std::exception")));
 }
 
 class RootLearningTest : public RootsPagesTest
