@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QColor kPurple(0xFFA855F7);
@@ -110,6 +112,9 @@ StudyPage::StudyPage(QWidget *parent)
 
     m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
     loadWords();
+    // The books imported in the background after the first start join the list.
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, this,
+            &StudyPage::takeAddedWords);
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
     m_planSlot->addWidget(plan);
@@ -396,21 +401,7 @@ void StudyPage::loadWords()
                          showLoaded();
                      });
     }
-    // Only each word's key is held; the cards are read a chunk at a time, and
-    // the sheet reads a word's detail when it opens.
-    using List = WordListKeys::List;
-    QFuture<QList<Word>> loaded;
-    if (everyWord)
-        loaded = WordListKeys::keys(List::all);
-    else if (*book == WordProvider::wordBookKey)
-        loaded = WordListKeys::keys(List::wordBook);
-    else if (*book == WordProvider::reviewKey)
-        loaded = WordListKeys::keys(List::remembered);
-    else if (*book == WordProvider::masteredKey)
-        loaded = WordListKeys::keys(List::mastered);
-    else
-        loaded = WordListKeys::keys(List::book, *book, m_dedupEnabled);
-    whenFinished(loaded, this, [this, serial](QFuture<QList<Word>> done) {
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
         if (serial != m_loadSerial)
             return;
         const bool completesSample = m_sampleSerial == serial;
@@ -433,6 +424,8 @@ void StudyPage::loadWords()
         if (completesSample) {
             // The learner may be typing a search already: it stays.
             refresh();
+            if (std::exchange(m_addedWordsPending, false))
+                takeAddedWords();
             return;
         }
         if (m_deck.awaitsFirstChunk()) {
@@ -441,6 +434,48 @@ void StudyPage::loadWords()
             return;
         }
         showLoaded();
+    });
+}
+
+QFuture<QList<Word>> StudyPage::readKeys() const
+{
+    // Only each word's key is held; the cards are read a chunk at a time, and
+    // the sheet reads a word's detail when it opens.
+    using List = WordListKeys::List;
+    const std::optional<QString> &book = m_loadedBook;
+    if (!book || book->isEmpty() || *book == QStringLiteral("all"))
+        return WordListKeys::keys(List::all);
+    if (*book == WordProvider::wordBookKey)
+        return WordListKeys::keys(List::wordBook);
+    if (*book == WordProvider::reviewKey)
+        return WordListKeys::keys(List::remembered);
+    if (*book == WordProvider::masteredKey)
+        return WordListKeys::keys(List::mastered);
+    return WordListKeys::keys(List::book, *book, m_dedupEnabled);
+}
+
+void StudyPage::takeAddedWords()
+{
+    if (m_loading || m_deck.showsSample()) {
+        // The load under way may have read the store before the words came:
+        // they are taken in once it has settled.
+        m_addedWordsPending = true;
+        return;
+    }
+    const int serial = m_loadSerial;
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
+        // A load started meanwhile reads the store anew.
+        if (serial != m_loadSerial || m_loading)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Reading the added study words failed:" << failureText(failure);
+            return;
+        }
+        // The card and the shown words stay; the counter takes in the new words.
+        if (!m_deck.extend(done.takeResult()))
+            return;
+        fetchChunk();
+        refresh();
     });
 }
 
@@ -484,6 +519,8 @@ void StudyPage::showLoaded()
     m_searchDebounce->stop();
     m_loading = false;
     refresh();
+    if (std::exchange(m_addedWordsPending, false))
+        takeAddedWords();
 }
 
 void StudyPage::reloadFromStart()

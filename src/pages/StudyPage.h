@@ -4,6 +4,7 @@
 #include "providers/study/StudyDeck.h"
 #include "services/StudyShortcuts.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +58,10 @@ private:
     QWidget *buildCardArea();
 
     void loadWords();
+    // The keys of the list the page studies (m_loadedBook).
+    QFuture<QList<Word>> readKeys() const;
+    // Takes the words a background import added into the list being studied.
+    void takeAddedWords();
     // Reads the cards the deck asks for, one request at a time.
     void fetchChunk();
     void showLoaded();
@@ -89,6 +94,8 @@ private:
 
     StudyDeck m_deck;
     bool m_loading = true;
+    // Words were added while a load was under way; taken in once it settles.
+    bool m_addedWordsPending = false;
     // Numbers the loads, so the answers of a load overtaken by another are dropped.
     int m_loadSerial = 0;
     // The load whose sample the deck shows.

@@ -130,6 +130,12 @@ QByteArray UpdateInstaller::scriptText()
     return text;
 }
 
+QString UpdateInstaller::unavailableReason(const ProcessLauncher *launcher)
+{
+    const ProcessLauncher &used = launcher ? *launcher : DetachedProcessLauncher::instance();
+    return used.unavailableReason(commandInterpreter);
+}
+
 QString UpdateInstaller::refusal(const QString &url, const std::optional<QString> &sha256) const
 {
     // Asked before anything is downloaded: without the command interpreter

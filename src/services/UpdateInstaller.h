@@ -60,6 +60,10 @@ public:
     // only with the archive's digest (`sha256`, 64 hex digits). Never fails.
     QFuture<bool> downloadAndInstall(const QString &url, const std::optional<QString> &sha256);
 
+    // Why an install cannot run with `launcher` (the real one when null) on
+    // this system, for the user; empty when it can.
+    static QString unavailableReason(const ProcessLauncher *launcher = nullptr);
+
     // The script, UTF-8 with line feeds, ending with one after "exit".
     static QByteArray scriptText();
 

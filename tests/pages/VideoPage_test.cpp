@@ -172,6 +172,11 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
     startAndLoad();
     EXPECT_EQ(bodyIndex(), 2);
     EXPECT_TRUE(shows(QStringLiteral("retryButton")));
+    // The page agrees with the snack: loading failed, nothing is "coming soon".
+    EXPECT_EQ(text(QStringLiteral("emptyTitle")), QStringLiteral("视频加载失败"));
+    EXPECT_TRUE(text(QStringLiteral("emptyHint")).startsWith(QStringLiteral("服务器繁忙，请稍后重试")));
+    EXPECT_TRUE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("重试")));
+    EXPECT_FALSE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("即将上线")));
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
     EXPECT_EQ(snacks->currentDurationMs(), 0);

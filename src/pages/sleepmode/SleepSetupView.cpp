@@ -10,6 +10,7 @@
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 #include "widgets/ToggleSwitch.h"
+#include "widgets/WheelGuard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QComboBox>
@@ -176,6 +177,8 @@ QWidget *SleepSetupView::buildSlangPicker()
     showRow->addWidget(setupHeading(QStringLiteral("美剧:"), picker));
     m_showCombo = new QComboBox(picker);
     m_showCombo->setObjectName(QStringLiteral("showCombo"));
+    // Scrolling the setup past it must not choose another show.
+    WheelGuard::onlyWhenFocused(m_showCombo);
     showRow->addWidget(m_showCombo, 1);
     column->addLayout(showRow);
     connect(m_showCombo, &QComboBox::activated, this, [this](int index) {
@@ -190,6 +193,7 @@ QWidget *SleepSetupView::buildSlangPicker()
     seasonRow->addWidget(setupHeading(QStringLiteral("季:"), m_seasonRow));
     m_seasonCombo = new QComboBox(m_seasonRow);
     m_seasonCombo->setObjectName(QStringLiteral("seasonCombo"));
+    WheelGuard::onlyWhenFocused(m_seasonCombo);
     seasonRow->addWidget(m_seasonCombo, 1);
     column->addWidget(m_seasonRow);
     connect(m_seasonCombo, &QComboBox::activated, this, [this](int index) {

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/WheelGuard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QAbstractButton>
@@ -218,6 +219,8 @@ QSlider *WallpaperSettingsPane::addSlider(const QString &name, int steps, QLabel
     slider->setRange(0, steps);
     slider->setPageStep(1);
     slider->setCursor(Qt::PointingHandCursor);
+    // The wheel scrolls the pane unless the slider was chosen first.
+    WheelGuard::onlyWhenFocused(slider);
     row->addWidget(slider, 1);
     auto *value = new QLabel(line);
     value->setObjectName(name + QStringLiteral("Value"));
