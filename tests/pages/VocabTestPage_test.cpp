@@ -150,7 +150,7 @@ protected:
 
     std::optional<VocabTestResult> stored() const { return await(VocabTestService::loadLastResult()); }
     QString snackText() const { return snacks->isShowing() ? snacks->currentText() : QString(); }
-    bool snackSeen(const QString &text) const { return snackText() == text || snacks->queuedTexts().contains(text); }
+    bool snackSeen(const QString &text) const { return snackHistory.contains(text); }
 
     FakeClock clock;
     VocabTestPage::Options options;
