@@ -910,8 +910,9 @@ bool StudyPage::takesStudyKey(QObject *receiver, QKeyEvent *event)
     const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
     if (!action)
         return false;
-    // A control the learner moved to with the keyboard keeps the keys that press it.
-    if (isStudyActivationKey(event->key()) && holder && !inCard(holder) && FocusMarks::shows(holder))
+    // A control the learner moved to with the keyboard (a tab of the rail, the
+    // test nudge's button) keeps the keys that press it.
+    if (isStudyActivationKey(event->key()) && holder && holder != m_cardArea && FocusMarks::reachedByKeyboard(holder))
         return false;
     // A held key acts once; its repeats go nowhere else either.
     if (!event->isAutoRepeat())

@@ -101,10 +101,10 @@ QString css(const QColor &color)
 const char *const kStyleTemplate = R"(
 AppBar { background: {surface}; }
 AppBar QLabel#appBarTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
-AppBar QToolButton, QToolButton#pinButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 6px; color: {onSurface}; }
-AppBar QToolButton:hover, QToolButton#pinButton:hover { background: {onSurfaceHover}; }
-AppBar QToolButton:pressed, QToolButton#pinButton:pressed { background: {onSurfacePressed}; }
-AppBar QToolButton[focusMark="true"], QToolButton#pinButton[focusMark="true"] { border-color: {focusRing}; }
+AppBar QToolButton, QToolButton#pinButton, QToolButton#toggleThemeButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 6px; color: {onSurface}; }
+AppBar QToolButton:hover, QToolButton#pinButton:hover, QToolButton#toggleThemeButton:hover { background: {onSurfaceHover}; }
+AppBar QToolButton:pressed, QToolButton#pinButton:pressed, QToolButton#toggleThemeButton:pressed { background: {onSurfacePressed}; }
+AppBar QToolButton[focusMark="true"], QToolButton#pinButton[focusMark="true"], QToolButton#toggleThemeButton[focusMark="true"] { border-color: {focusRing}; }
 
 Card { background: {surfaceContainer}; border-radius: 16px; }
 Card[focusMark="true"] { border: 2px solid {focusRing}; }
@@ -153,6 +153,7 @@ QMenu::item:selected { background: {onSurfaceHover}; }
 QMenu::separator { height: 1px; background: {outlineVariant}; margin: 4px 0px; }
 
 QScrollArea { background: transparent; border: none; }
+QScrollArea[focusMark="true"] { border: 2px solid {focusRing}; border-radius: 8px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
 QScrollBar::handle:vertical { background: {outlineVariant}; border-radius: 3px; min-height: 32px; margin: 2px; }

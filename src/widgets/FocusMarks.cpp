@@ -1,10 +1,13 @@
 #include "widgets/FocusMarks.h"
 
+#include "theme/AppTheme.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +70,24 @@ bool FocusMarks::shows(const QWidget *widget)
     return widget && widget->hasFocus() && instance().m_keyboard;
 }
 
+bool FocusMarks::reachedByKeyboard(const QWidget *widget)
+{
+    const FocusMarks &marks = instance();
+    return shows(widget) && marks.m_reached.data() == widget;
+}
+
+void FocusMarks::paintRing(QPainter &painter, const QWidget *widget, const QRectF &rect, double radius)
+{
+    if (!shows(widget))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget)), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
 void FocusMarks::mirror(QWidget *focusable, QWidget *shownOn)
 {
     if (!focusable || !shownOn)
@@ -117,8 +138,13 @@ bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             m_keyboard = true;
+            if (watched->isWidgetType())
+                m_reached = static_cast<QWidget *>(watched);
+        } else if (reason == Qt::MouseFocusReason) {
+            m_reached = nullptr;
+        }
         // The focus widget is set by the time the event arrives; the mark moves with it.
         if (watched->isWidgetType())
             remark();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 // Decides where a focus mark shows: only on the focused control, and only
@@ -25,6 +27,12 @@ public:
     static void install() { instance(); }
     // Whether `widget` has the focus and shows its mark now.
     static bool shows(const QWidget *widget);
+    // Whether `widget` has the focus and the learner moved it there by
+    // keyboard (Tab, Shift+Tab, a shortcut), not by a click.
+    static bool reachedByKeyboard(const QWidget *widget);
+    // Draws the mark of a painted control: a 2px ring in the theme's focus
+    // colour around `rect`, while shows(widget).
+    static void paintRing(QPainter &painter, const QWidget *widget, const QRectF &rect, double radius);
     // Shows the mark of `focusable` on `shownOn` (through the same property):
     // for a focus holder that draws nothing itself, such as an area whose card
     // is what the learner looks at.
@@ -49,5 +57,6 @@ private:
 
     bool m_keyboard = false;
     QPointer<QWidget> m_marked;
+    QPointer<QWidget> m_reached;
     bool m_remarkQueued = false;
 };

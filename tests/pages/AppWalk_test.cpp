@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -848,6 +849,17 @@ protected:
     // The part of the window a focus stop shows, as painted now.
     QImage pictureOf(const QWidget *widget) const { return root->grab(inRoot(widget)).toImage(); }
 
+    // Where `widget` lies in `page` with every scrolling region around it at its start.
+    static QRect inContent(const QWidget *widget, const QWidget *page)
+    {
+        QPoint at = widget->mapTo(page, QPoint(0, 0));
+        for (const QWidget *w = widget->parentWidget(); w && w != page; w = w->parentWidget()) {
+            if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w))
+                at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+        return QRect(at, widget->size());
+    }
+
     // The stops Tab visits from `start` until the focus comes round again.
     QList<QPointer<QWidget>> tabStops(QWidget *start)
     {
@@ -877,6 +889,7 @@ protected:
             if (!stop || !stop->isVisible())
                 continue;
             SCOPED_TRACE(describe(stop));
+            scrollIntoView(stop);
             stop->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(stop->hasFocus());
             marks.setKeyboardNavigation(true);
@@ -887,9 +900,10 @@ protected:
             QCoreApplication::processEvents();
             const QImage unmarked = pictureOf(stop);
             EXPECT_NE(marked, unmarked) << "no focus mark";
-            if (!page->isAncestorOf(stop))
+            // A scrolling region holds the stops it shows; they are what is read.
+            if (!page->isAncestorOf(stop) || qobject_cast<const QAbstractScrollArea *>(stop.data()))
                 continue;
-            const QRect here = inRoot(stop);
+            const QRect here = inContent(stop, page);
             if (previous.isValid()) {
                 const bool sameRow = here.top() < previous.bottom() && previous.top() < here.bottom();
                 const bool inOrder = sameRow ? here.left() >= previous.left() : here.top() >= previous.top();
@@ -1065,8 +1079,9 @@ TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrder)
 {
     for (const Tab tab : {study, special, profile}) {
         selectTab(tab);
-        if (tab == special)
+        if (tab == special) {
             ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
         expectShown(home->page(tab));
         expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
     }
@@ -1077,8 +1092,9 @@ TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrderInTheDarkTheme)
     switchToDarkTheme();
     for (const Tab tab : {study, special, profile}) {
         selectTab(tab);
-        if (tab == special)
+        if (tab == special) {
             ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
         expectShown(home->page(tab));
         expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
     }

@@ -197,9 +197,9 @@ TEST_F(SnackBarTest, StaysAboveTheButtonsItKeepsClearOf)
     EXPECT_EQ(frame.bottom(), 500 - SnackBarHost::clearance - 1);
 
     // It follows the buttons, and sits at the bottom again while they are hidden.
-    buttons->setGeometry(0, 400, 800, 100);
+    buttons->setGeometry(0, 450, 800, 130);
     frame = snacks->snackWidget()->geometry();
-    EXPECT_EQ(frame.bottom(), 400 - SnackBarHost::clearance - 1);
+    EXPECT_EQ(frame.bottom(), 450 - SnackBarHost::clearance - 1);
     buttons->hide();
     EXPECT_EQ(snacks->snackWidget()->geometry().bottom(), host.height() - SnackBarHost::margin - 1);
     delete buttons;
@@ -223,6 +223,7 @@ TEST_F(SnackBarTest, FoundFromAnyWidgetInsideTheHost)
 {
     auto *inner = new QWidget(&host);
     auto *deeper = new QWidget(inner);
+    inner->show();
     EXPECT_EQ(SnackBarHost::of(deeper), snacks);
     SnackBarHost::showFor(deeper, QStringLiteral("从子控件"), 50);
     EXPECT_EQ(snacks->currentText(), QStringLiteral("从子控件"));
