@@ -364,8 +364,6 @@ void TestPage::focusNextButton()
     if (!result || !isVisible())
         return;
     QPushButton *next = result->nextButton();
-    // Enter goes on as Space does.
-    next->setAutoDefault(true);
     next->setFocus(Qt::OtherFocusReason);
     // Scrolled into view once the answer's blocks are laid out.
     QTimer::singleShot(0, next, [scroll = QPointer<QScrollArea>(m_scroll), next] {

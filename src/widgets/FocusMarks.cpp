@@ -127,24 +127,30 @@ void FocusMarks::remark()
 bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (!isModifierKey(static_cast<QKeyEvent *>(event)->key()))
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!isModifierKey(key)) {
+            m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
             setKeyboardNavigation(true);
+        }
         break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
+        m_tabPressed = false;
         setKeyboardNavigation(false);
         break;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-            m_keyboard = true;
-            if (watched->isWidgetType())
-                m_reached = static_cast<QWidget *>(watched);
-        } else if (reason == Qt::MouseFocusReason) {
+        // Qt moves the focus "by Tab" also when the focused control is hidden
+        // or disabled: only a Tab the learner pressed (or a shortcut) counts.
+        const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && m_tabPressed;
+        if ((tabbed || reason == Qt::ShortcutFocusReason) && watched->isWidgetType())
+            m_reached = static_cast<QWidget *>(watched);
+        else if (reason == Qt::MouseFocusReason)
             m_reached = nullptr;
-        }
+        m_tabPressed = false;
         // The focus widget is set by the time the event arrives; the mark moves with it.
         if (watched->isWidgetType())
             remark();

@@ -58,5 +58,7 @@ private:
     bool m_keyboard = false;
     QPointer<QWidget> m_marked;
     QPointer<QWidget> m_reached;
+    // The last key press was Tab or Shift+Tab, and its focus move is still to come.
+    bool m_tabPressed = false;
     bool m_remarkQueued = false;
 };

@@ -5,6 +5,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/FloatingBurger.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 
 #include <QApplication>
@@ -255,8 +256,9 @@ TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
     const QImage unfocused = shownPin();
     EXPECT_EQ(unfocused.pixelColor(edge), scheme().surface);
 
-    // Reached by Tab: the mark shows.
+    // Reached by the keyboard: the mark shows.
     pin->setFocus(Qt::TabFocusReason);
+    FocusMarks::instance().setKeyboardNavigation(true);
     ASSERT_TRUE(pin->hasFocus());
     const QImage focused = shownPin();
     for (const QPoint &at : {edge, top})
