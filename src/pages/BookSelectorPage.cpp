@@ -336,7 +336,7 @@ void BookSelectorPage::applyStyle()
     m_startButton->setStyleSheet(
         QStringLiteral("#startButton { background: %1; color: white; border: none; border-radius: 12px; }"
                        " #startButton:disabled { background: %2; color: %3; }"
-                       " #startButton:focus { border: 2px solid %4; }")
+                       " #startButton[focusMark=\"true\"] { border: 2px solid %4; }")
             .arg(AccentColors::indigo.name(), AppColors::composite(AccentColors::indigo, 0.35, scheme.surface).name(),
                  AppColors::withOpacity(QColor(Qt::white), 0.85).name(QColor::HexArgb),
                  AppTheme::focusRing(scheme).name()));

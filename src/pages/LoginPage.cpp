@@ -266,11 +266,11 @@ void LoginPage::applyColors()
             selected
                 ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent; "
                                  "border-radius: 11px; font-weight: 600; font-size: 15px; }"
-                                 " QPushButton:focus { border-color: %3; }")
+                                 " QPushButton[focusMark=\"true\"] { border-color: %3; }")
                       .arg(scheme.surface.name(), accent, ring)
                 : QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent; "
                                  "border-radius: 11px; font-size: 15px; }"
-                                 " QPushButton:focus { border-color: %2; }")
+                                 " QPushButton[focusMark=\"true\"] { border-color: %2; }")
                       .arg(scheme.onSurfaceVariant.name(), ring));
         if (selected) {
             auto *shadow = new QGraphicsDropShadowEffect(tab);

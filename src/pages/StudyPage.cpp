@@ -20,6 +20,8 @@
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
+#include "widgets/HostOverlay.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -29,6 +31,9 @@
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -36,10 +41,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,6 +93,22 @@ bool isStillShown(const QWidget *page)
     return page->isVisible();
 }
 
+// A control that takes typed text keeps every key, the study keys too.
+bool takesTypedText(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+bool isStudyActivationKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
 } // namespace
 
 StudyPage::StudyPage(QWidget *parent)
@@ -125,6 +148,10 @@ StudyPage::StudyPage(QWidget *parent)
     detachLogged(shortcuts.load(), this, "Loading the study keys failed:");
     connect(&shortcuts, &StudyShortcuts::changed, this, &StudyPage::refreshKeyBadges);
     refreshKeyBadges();
+
+    // The study keys act on the card wherever the focus is while the page is
+    // shown (see takesStudyKey), so they are looked at before any control.
+    qApp->installEventFilter(this);
 }
 
 StudyPage::~StudyPage() = default;
@@ -244,7 +271,6 @@ QWidget *StudyPage::buildCardArea()
     m_cardArea = new QWidget(m_body);
     m_cardArea->setObjectName(QStringLiteral("cardArea"));
     m_cardArea->setFocusPolicy(Qt::StrongFocus);
-    m_cardArea->installEventFilter(this);
     auto *column = new QVBoxLayout(m_cardArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -287,6 +313,8 @@ QWidget *StudyPage::buildCardArea()
     card->setObjectName(QStringLiteral("wordCardArea"));
     card->setCursor(Qt::PointingHandCursor);
     card->installEventFilter(this);
+    // The area holds the keyboard; the card is what shows it.
+    FocusMarks::mirror(m_cardArea, card);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(28, 28, 28, 24);
     cardColumn->setSpacing(12);
@@ -367,6 +395,8 @@ QWidget *StudyPage::buildCardArea()
         m_actionButtons.append({action, button});
     }
     column->addWidget(actionBar);
+    // The "循环背词" snacks rise above the buttons instead of covering them.
+    SnackBarHost::keepClear(actionBar);
     return m_cardArea;
 }
 
@@ -375,7 +405,8 @@ QWidget *StudyPage::buildCardArea()
 void StudyPage::loadWords()
 {
     // The spinner hides the card area; its focus comes back with the card.
-    m_refocusAfterLoad = m_refocusAfterLoad || window()->focusWidget() == m_cardArea;
+    QWidget *focused = window()->focusWidget();
+    m_refocusAfterLoad = m_refocusAfterLoad || focused == m_cardArea || m_cardArea->isAncestorOf(focused);
     m_loading = true;
     refresh();
     WordProvider &words = ProviderRegistry::instance().wordProvider();
@@ -888,22 +919,49 @@ void StudyPage::toggleDedup()
 
 // ----- events -----
 
+bool StudyPage::takesStudyKey(QObject *receiver, QKeyEvent *event)
+{
+    // Only the card's own body answers (not the empty state, not the spinner),
+    // and only while the page is shown with nothing over it.
+    if (!isVisible() || m_body->currentIndex() != CardPage || !receiver->isWidgetType())
+        return false;
+    auto *target = static_cast<QWidget *>(receiver);
+    if (target->window() != window() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || HostOverlay::isCovering(this))
+        return false;
+    // Looked at once, where the key arrives first: the focused control, else
+    // the window. A key sent to the card area itself (not passed up to it from
+    // a control inside) is the card's too.
+    QWidget *focused = QApplication::focusWidget();
+    const auto inCard = [this](const QWidget *widget) {
+        return widget && (widget == m_cardArea || m_cardArea->isAncestorOf(widget));
+    };
+    const bool sentToCard = inCard(target) && !inCard(focused);
+    if (target != (focused ? focused : window()) && !sentToCard)
+        return false;
+    QWidget *holder = sentToCard ? target : focused;
+    if (holder && takesTypedText(holder))
+        return false;
+    const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(event->key());
+    if (!key)
+        return false;
+    const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
+    if (!action)
+        return false;
+    // A control the learner moved to with the keyboard (a tab of the rail, the
+    // test nudge's button) keeps the keys that press it.
+    if (isStudyActivationKey(event->key()) && holder && holder != m_cardArea && FocusMarks::reachedByKeyboard(holder))
+        return false;
+    // A held key acts once; its repeats go nowhere else either.
+    if (!event->isAutoRepeat())
+        runAction(*action);
+    return true;
+}
+
 bool StudyPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_cardArea && event->type() == QEvent::KeyPress) {
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
-        // A held key acts once.
-        if (keyEvent->isAutoRepeat())
-            return false;
-        const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(keyEvent->key());
-        if (!key)
-            return false;
-        const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
-        if (!action)
-            return false;
-        runAction(*action);
+    if (event->type() == QEvent::KeyPress && takesStudyKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
-    }
     if (watched == m_card && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && m_card->rect().contains(mouse->position().toPoint()))

@@ -11,6 +11,7 @@
 #include <optional>
 
 class AppBar;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,6 +84,9 @@ private:
     void showWordDetail();
     void openDetailSheet(const Word &word);
     void runAction(StudyAction action);
+    // Runs the study action of a key on its way to `receiver`; false leaves
+    // the key to the controls.
+    bool takesStudyKey(QObject *receiver, QKeyEvent *event);
 
     void onSearchChanged(const QString &text);
     void runSearch(const QString &query);

@@ -2,6 +2,7 @@
 
 #include "widgets/BurgerArt.h"
 #include "widgets/Easing.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/PressableWidget.h"
 
 #include <QApplication>
@@ -271,12 +272,13 @@ const QPixmap &BurgerMascot::picture()
 
 void BurgerMascot::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    FocusMarks::paintRing(painter, this, QRectF(rect()), 16);
     if (m_bounce <= 0)
         return;
     const QSizeF box(burgerWidth(), burgerHeight());
     // Scaled down (never up) to fit a smaller widget, centred.
     const qreal fit = std::min({1.0, (width() - 2 * m_artRoom) / box.width(), (height() - 2 * m_artRoom) / box.height()});
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(fit * horizontalScale(), fit * verticalScale());

@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/OnceFuture.h"
@@ -158,7 +159,7 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(border, borderWidth));
     painter.setBrush(AppColors::lerp(neutralFill, selectedFill, m_highlight));
     painter.drawRoundedRect(box, kFaceCardRadius, kFaceCardRadius);
-    if (showsFocusMark()) {
+    if (showsFocusMark() && FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFaceCardRadius, kFaceCardRadius);

@@ -5,6 +5,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FillingViews.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
@@ -117,7 +118,7 @@ void FillingTile::paintEvent(QPaintEvent *)
     painter.setPen(QPen(
         m_owned ? AppColors::withOpacity(AccentColors::materialGrey, 0.6) : AppColors::withOpacity(tint, 0.55), 1));
     painter.drawRoundedRect(box, kFillingTileRadius, kFillingTileRadius);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFillingTileRadius, kFillingTileRadius);

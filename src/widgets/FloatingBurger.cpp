@@ -4,6 +4,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PressableWidget.h"
 #include "widgets/SoftShadow.h"
@@ -64,6 +65,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         m_paint(painter);
+        FocusMarks::paintRing(painter, this, QRectF(rect()), height() / 2.0);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -11,29 +11,38 @@
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "pages/SpecialPage.h"
+#include "pages/TestPage.h"
+#include "pages/VocabTestPage.h"
 #include "pages/profile/ProfileRow.h"
 #include "pages/special/FeatureCatalog.h"
+#include "pages/study/StudyActionButton.h"
 #include "providers/AppProvider.h"
 #include "services/SlangImportService.h"
 #include "support/FakeStartup.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -302,6 +311,10 @@ protected:
         navigator = root->navigator();
         home = root->homePage();
         ASSERT_TRUE(waitUntil([this] { return fake.count(QStringLiteral("startUsageTracker")) == 1; }));
+        QObject::connect(root->snackBars(), &SnackBarHost::shown, root.get(), [this](const QString &text) {
+            if (navigator->depth() > 1)
+                snacksOfPushedPages.append(text);
+        });
     }
     void TearDown() override
     {
@@ -429,12 +442,11 @@ protected:
             }
         }
         if (route.snack) {
-            // A snack of an earlier route may still be up, with this one queued behind it.
+            // It replaces whatever snack an earlier step left up.
             const QString expected = QString::fromUtf8(route.snack);
             SnackBarHost *snacks = root->snackBars();
             EXPECT_TRUE(waitUntil([&] { return snacks->isShowing() && snacks->currentText() == expected; }, 10000))
-                << "showing: " << snacks->currentText().toStdString()
-                << "; queued: " << snacks->queuedTexts().join(QStringLiteral(" | ")).toStdString();
+                << "showing: " << snacks->currentText().toStdString();
         }
         expectShown(top());
         saveShot(route, theme);
@@ -580,10 +592,315 @@ protected:
             }
             if (BottomSheet *sheet = openSheet())
                 sheet->dismiss();
+            expectSnacksInOrder(route.name);
+            expectStudyKeysActOnTheCard(route.name);
+            expectSnacksInOrder(route.name);
+            snacksOfPushedPages.clear();
         }
     }
 
+    // ----- The learner's keys, snacks and tests after each route -----
+
+    QString themeName() const { return root->isDarkThemeApplied() ? QStringLiteral("dark") : QStringLiteral("light"); }
+    void switchToDarkTheme()
+    {
+        ProviderRegistry::instance().appProvider().toggleTheme();
+        ASSERT_TRUE(root->isDarkThemeApplied());
+    }
+
+    QLabel *studyPosition() const { return home->findChild<QLabel *>(QStringLiteral("positionLabel")); }
+
+    static bool takesTypedText(const QWidget *widget)
+    {
+        return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+            || qobject_cast<const QPlainTextEdit *>(widget);
+    }
+
+    // Back on the study tab, clicked on the rail as the learner does: → moves
+    // the card and ← brings it back, wherever the focus is, unless the
+    // learner is typing in a field.
+    void expectStudyKeysActOnTheCard(const char *after)
+    {
+        SCOPED_TRACE(std::string("study keys after ") + after);
+        ASSERT_EQ(navigator->depth(), 1);
+        selectTab(study);
+        if (auto *clear = home->findChild<QWidget *>(QStringLiteral("clearSearchButton")); clear && clear->isVisible())
+            QTest::mouseClick(clear, Qt::LeftButton);
+        QLabel *position = studyPosition();
+        ASSERT_NE(position, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *cardArea = home->findChild<QWidget *>(QStringLiteral("cardArea"));
+            return cardArea && cardArea->isVisible() && !position->text().isEmpty();
+        }));
+        if (takesTypedText(QApplication::focusWidget()))
+            return;
+        const QString before = position->text();
+        QTest::keyClick(keyTarget(), Qt::Key_Right);
+        EXPECT_TRUE(waitUntil([&] { return position->text() != before; }, 2000))
+            << "→ left the card at " << before.toStdString() << "; focus on " << describe(QApplication::focusWidget());
+        QTest::keyClick(keyTarget(), Qt::Key_Left);
+        EXPECT_TRUE(waitUntil([&] { return position->text() == before; }, 2000))
+            << "← left the card at " << position->text().toStdString() << "; focus on "
+            << describe(QApplication::focusWidget());
+        EXPECT_EQ(navigator->depth(), 1);
+        EXPECT_EQ(home->currentIndex(), int(study));
+    }
+
+    QRect inRoot(const QWidget *widget) const { return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size()); }
+
+    // One snack at most, never over the study page's buttons, and none that a
+    // page the learner has left behind still shows.
+    void expectSnacksInOrder(const char *after)
+    {
+        SCOPED_TRACE(std::string("snacks after ") + after);
+        int showing = 0;
+        for (const QFrame *frame : root->findChildren<QFrame *>(QStringLiteral("snackBar")))
+            showing += frame->isVisible() ? 1 : 0;
+        EXPECT_LE(showing, 1);
+        SnackBarHost *snacks = root->snackBars();
+        if (!snacks->isShowing())
+            return;
+        EXPECT_FALSE(snacksOfPushedPages.contains(snacks->currentText()))
+            << "left behind: " << snacks->currentText().toStdString();
+        expectSnackClearOfActionBar();
+    }
+
+    void expectSnackClearOfActionBar()
+    {
+        const QWidget *frame = root->snackBars()->snackWidget();
+        if (!frame->isVisible())
+            return;
+        for (const StudyActionButton *button : home->findChildren<StudyActionButton *>()) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(inRoot(button).intersects(inRoot(frame)))
+                    << "the snack covers " << button->objectName().toStdString();
+            }
+        }
+    }
+
+    // Opens a card of the feature grid by mouse and waits for its page.
+    QWidget *openCard(const char *featureId, const char *pageName)
+    {
+        selectTab(special);
+        QWidget *found = waitForTarget(card(featureId, pageName));
+        EXPECT_NE(found, nullptr);
+        if (!found)
+            return nullptr;
+        scrollIntoView(found);
+        QTest::mouseClick(found, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return topName() == QString::fromUtf8(pageName); }));
+        return topName() == QString::fromUtf8(pageName) ? top() : nullptr;
+    }
+
+    // `key` pressed on whatever has the keyboard after an answer: the page stays.
+    void pressAfterAnswer(QWidget *page, Qt::Key key)
+    {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Enter");
+        const QPointer<QWidget> testPage(page);
+        const QString focus = QString::fromStdString(describe(QApplication::focusWidget()));
+        QTest::keyClick(keyTarget(), key);
+        // A stray close would pop the page at once; give the loop a turn to show it.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(testPage && top() == testPage.data()) << "left the test; focus was on " << focus.toStdString();
+    }
+
+    // The book test: after each answer the keyboard is on the button that goes
+    // on, in view, and Space or Enter goes on; leaving with answers asks first.
+    void answerTheBookTestByKeys()
+    {
+        auto *page = qobject_cast<TestPage *>(openCard("test", "testPage"));
+        ASSERT_NE(page, nullptr);
+        auto *books = page->findChild<QComboBox *>(QStringLiteral("bookCombo"));
+        ASSERT_TRUE(waitUntil([&] { return books->count() > 0; }));
+        const int index = books->findData(QStringLiteral("CET4_3"));
+        ASSERT_GE(index, 0);
+        books->setCurrentIndex(index);
+        emit books->activated(index);
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("startButton")), Qt::LeftButton);
+        auto *counter = page->findChild<QLabel *>(QStringLiteral("counterLabel"));
+        ASSERT_TRUE(waitUntil([&] { return counter->text() == QStringLiteral("1/10"); }));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            const QString was = counter->text();
+            auto *option = page->findChild<QWidget *>(QStringLiteral("option0"));
+            QTest::mouseClick(option, Qt::LeftButton);
+            QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("choiceConfirmButton")), Qt::LeftButton);
+            QWidget *next = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                next = page->findChild<QWidget *>(QStringLiteral("nextButton"));
+                return next && next->isVisible();
+            }));
+            EXPECT_TRUE(waitUntil([&] { return next->hasFocus(); }, 2000))
+                << "focus on " << describe(QApplication::focusWidget());
+            auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("testScroll"));
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return scroll->viewport()->rect().contains(
+                        QRect(next->mapTo(scroll->viewport(), QPoint(0, 0)), next->size()));
+                },
+                2000))
+                << "\"下一题\" is out of view";
+            if (key == Qt::Key_Space)
+                saveShot(Route{"book_test_answered", special, {}}, themeName());
+            pressAfterAnswer(page, key);
+            if (HasFailure())
+                return;
+            EXPECT_TRUE(waitUntil([&] { return counter->text() != was; })) << "the test did not go on";
+        }
+        // Two answers given: the back arrow asks before the test is thrown away.
+        const int asked = dialogs.confirmRequests.size();
+        leaveByBackArrow(page);
+        ASSERT_EQ(dialogs.confirmRequests.size(), asked + 1);
+        EXPECT_EQ(dialogs.confirmRequests.last().title, QStringLiteral("退出测试？"));
+        EXPECT_EQ(dialogs.confirmRequests.last().message, QStringLiteral("本次进度不会保存"));
+    }
+
+    // The vocabulary test: an answer by mouse, then Space and Enter; the page
+    // stays, and leaving mid-test asks first.
+    void answerTheVocabularyTestByKeys()
+    {
+        auto *page = qobject_cast<VocabTestPage *>(openCard("vocab_test", "vocabTestPage"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->phase() == VocabTestPage::Phase::Intro; }, 10000));
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("selfLevelCard_primary")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("startTestButton")), Qt::LeftButton);
+        ASSERT_EQ(page->phase(), VocabTestPage::Phase::Quiz);
+        QWidget *dontKnow = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            dontKnow = page->findChild<QWidget *>(QStringLiteral("dontKnowButton"));
+            return dontKnow && dontKnow->isVisible() && dontKnow->isEnabled();
+        }));
+        QTest::mouseClick(dontKnow, Qt::LeftButton);
+        pressAfterAnswer(page, Qt::Key_Space);
+        pressAfterAnswer(page, Qt::Key_Return);
+        if (HasFailure())
+            return;
+        const int asked = dialogs.confirmRequests.size();
+        leaveByBackArrow(page);
+        ASSERT_EQ(dialogs.confirmRequests.size(), asked + 1);
+        EXPECT_EQ(dialogs.confirmRequests.last().title, QStringLiteral("退出测试？"));
+    }
+
+    // Twenty marks by key, then the snack's ways out.
+    void twentyMarks()
+    {
+        selectTab(study);
+        QLabel *position = studyPosition();
+        ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+        SnackBarHost *snacks = root->snackBars();
+        QSignalSpy shown(snacks, &SnackBarHost::shown);
+        const QList<Qt::Key> keys{Qt::Key_C, Qt::Key_B, Qt::Key_M, Qt::Key_R};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(keyTarget(), keys.at(i % keys.size()));
+            ASSERT_TRUE(waitUntil([&] { return shown.count() == i + 1; })) << i;
+        }
+        expectSnacksInOrder("twenty marks");
+        EXPECT_TRUE(snacks->isShowing());
+        EXPECT_EQ(snacks->snackWidget()->findChild<QAbstractButton *>(QStringLiteral("snackAction"))->text(),
+                  QStringLiteral("循环背词"));
+        saveShot(Route{"study_twenty_marks", study, {}}, themeName());
+        // One close clears it.
+        QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")),
+                          Qt::LeftButton);
+        EXPECT_FALSE(snacks->isShowing());
+
+        // The page's snack stays with the page: another tab takes it away.
+        QTest::keyClick(keyTarget(), Qt::Key_C);
+        ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+        selectTab(special);
+        EXPECT_FALSE(snacks->isShowing());
+        // And so does another page opened from it.
+        selectTab(study);
+        QTest::keyClick(keyTarget(), Qt::Key_C);
+        ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+        QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("loopQuizButton")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("loopQuizPage"); }));
+        EXPECT_FALSE(snacks->isShowing());
+    }
+
+    // ----- Focus marks -----
+
+    // The part of the window a focus stop shows, as painted now.
+    QImage pictureOf(const QWidget *widget) const { return root->grab(inRoot(widget)).toImage(); }
+
+    // Where `widget` lies in `page` with every scrolling region around it at its start.
+    static QRect inContent(const QWidget *widget, const QWidget *page)
+    {
+        QPoint at = widget->mapTo(page, QPoint(0, 0));
+        for (const QWidget *w = widget->parentWidget(); w && w != page; w = w->parentWidget()) {
+            if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w))
+                at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+        return QRect(at, widget->size());
+    }
+
+    // The stops Tab visits from `start` until the focus comes round again.
+    QList<QPointer<QWidget>> tabStops(QWidget *start)
+    {
+        QList<QPointer<QWidget>> stops;
+        start->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 120; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            if (!focused || stops.contains(focused))
+                break;
+            stops.append(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        return stops;
+    }
+
+    // Every stop Tab reaches on the page shown now shows a mark of its own,
+    // and the stops inside `page` come in reading order: row by row, each
+    // row from left to right.
+    void expectMarkedStopsInReadingOrder(QWidget *page, const char *where)
+    {
+        SCOPED_TRACE(where);
+        FocusMarks &marks = FocusMarks::instance();
+        const QList<QPointer<QWidget>> stops = tabStops(home->rail()->destination(home->currentIndex()));
+        ASSERT_GT(stops.size(), 1);
+        QRect previous;
+        for (const QPointer<QWidget> &stop : stops) {
+            if (!stop || !stop->isVisible())
+                continue;
+            SCOPED_TRACE(describe(stop));
+            scrollIntoView(stop);
+            stop->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(stop->hasFocus());
+            marks.setKeyboardNavigation(true);
+            QCoreApplication::processEvents();
+            const QImage marked = pictureOf(stop);
+            // The same control without the focus.
+            root->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            const QImage unmarked = pictureOf(stop);
+            EXPECT_NE(marked, unmarked) << "no focus mark";
+            // A scrolling region holds the stops it shows; they are what is read.
+            if (!page->isAncestorOf(stop) || qobject_cast<const QAbstractScrollArea *>(stop.data()))
+                continue;
+            const QRect here = inContent(stop, page);
+            if (previous.isValid()) {
+                const bool sameRow = here.top() < previous.bottom() && previous.top() < here.bottom();
+                const bool inOrder = sameRow ? here.left() >= previous.left() : here.top() >= previous.top();
+                EXPECT_TRUE(inOrder) << "out of reading order: " << describe(stop) << " at (" << here.x() << ", "
+                                     << here.y() << ") after (" << previous.x() << ", " << previous.y() << ")";
+            }
+            previous = here;
+        }
+    }
+
+    void leaveByBackArrow(QWidget *page)
+    {
+        const QPointer<QWidget> leaving(page);
+        AppBar *bar = page->findChild<AppBar *>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return leaving.isNull() || top() != leaving.data(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     AgreeingDialogs dialogs;
+    // The snacks shown while a page was pushed over the home screen.
+    QStringList snacksOfPushedPages;
     FakeStartup fake;
     FakeThemeDetector detector;
     FakeWindowController windows;

@@ -111,3 +111,100 @@ TEST_F(AppWalkTest, TabsCardsAndRowsOpenAndLeaveByKeyboardAlone)
         }
     }
 }
+
+// Space or Enter after an answer goes on with the test, in both tests; the
+// back arrow asks before answers are thrown away.
+TEST_F(AppWalkTest, SpaceAndEnterAfterAnAnswerNeverLeaveATest)
+{
+    answerTheBookTestByKeys();
+    answerTheVocabularyTestByKeys();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(AppWalkTest, SpaceAndEnterAfterAnAnswerNeverLeaveATestInTheDarkTheme)
+{
+    switchToDarkTheme();
+    answerTheBookTestByKeys();
+    answerTheVocabularyTestByKeys();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Twenty marks by key on the study page: one snack, above the action bar,
+// gone once the learner moves to another tab or page.
+TEST_F(AppWalkTest, TwentyMarksLeaveOneSnackAboveTheActionBar)
+{
+    twentyMarks();
+}
+
+TEST_F(AppWalkTest, TwentyMarksLeaveOneSnackAboveTheActionBarInTheDarkTheme)
+{
+    switchToDarkTheme();
+    twentyMarks();
+}
+
+// A click leaves no focus mark behind: on the rail, the grid's cards, the
+// rows of "我的" and a page's tabs; after the same controls were reached by Tab.
+TEST_F(AppWalkTest, MouseClicksLeaveNoFocusMark)
+{
+    const auto clickShowsNoMark = [&](QWidget *target) {
+        SCOPED_TRACE(describe(target));
+        ASSERT_NE(target, nullptr);
+        // The keyboard was used a moment ago.
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        scrollIntoView(target);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QImage clicked = pictureOf(target);
+        // The same control with the focus elsewhere.
+        home->rail()->setFocus(Qt::OtherFocusReason);
+        root->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicked, pictureOf(target)) << "a mark stays where the mouse clicked";
+    };
+    selectTab(special);
+    ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+    clickShowsNoMark(home->rail()->destination(special));
+    clickShowsNoMark(home->findChild<QWidget *>(QStringLiteral("pinButton")));
+    selectTab(profile);
+    clickShowsNoMark(home->findChild<QWidget *>(QStringLiteral("darkLogoSwitch")));
+    // A row that opens a page: the page goes, the row is clicked again on return.
+    QWidget *row = home->findChild<QWidget *>(QStringLiteral("achievementsRow"));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("achievementPage"); }));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+    QCoreApplication::processEvents();
+    home->rail()->setFocus(Qt::OtherFocusReason);
+    const QImage rowAway = pictureOf(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("achievementPage"); }));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pictureOf(row), rowAway) << "the row keeps a mark from the click";
+}
+
+TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrder)
+{
+    for (const Tab tab : {study, special, profile}) {
+        selectTab(tab);
+        if (tab == special) {
+            ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
+        expectShown(home->page(tab));
+        expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
+    }
+}
+
+TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrderInTheDarkTheme)
+{
+    switchToDarkTheme();
+    for (const Tab tab : {study, special, profile}) {
+        selectTab(tab);
+        if (tab == special) {
+            ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
+        expectShown(home->page(tab));
+        expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
+    }
+}

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -295,10 +296,12 @@ TEST_F(StudyPageTest, PressingRememberTwiceCallsTheHolderTwice)
 {
     addNumberedWords(2);
     start();
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
     click(QStringLiteral("rememberButton"));
     click(QStringLiteral("rememberButton"));
-    ASSERT_TRUE(waitUntil([&] { return snacks->queuedTexts().size() == 1; }));
-    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已标记为已记住")});
+    // Shown twice, the second in place of the first.
+    ASSERT_TRUE(waitUntil([&] { return shown.count() == 2; }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
     EXPECT_EQ(words().learnedCount(), 1);
 }
 

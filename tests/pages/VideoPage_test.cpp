@@ -192,7 +192,6 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2 && !provider().isLoading(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
-    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
 
     // The snack's own action retries too, and a success clears the error.
     backend.on("GET", catalogPath, FakeReply::json(catalog()));

@@ -64,8 +64,9 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     m_edit->setIcon(MaterialIcons::icon(QStringLiteral("edit"), Qt::white));
     m_edit->setIconSize(QSize(18, 18));
     // The header is always the coloured gradient, so its focus ring is white too.
-    m_edit->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px;"
-                                         " background: transparent; } QToolButton:focus { border-color: white; }"));
+    m_edit->setStyleSheet(
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px;"
+                       " background: transparent; } QToolButton[focusMark=\"true\"] { border-color: white; }"));
     connect(m_edit, &QToolButton::clicked, this, &ProfileHeader::nicknameEditRequested);
     nameRow->addWidget(m_edit);
     nameRow->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/WheelGuard.h"
 #include "widgets/wordcard/FlowLayout.h"
@@ -68,7 +69,7 @@ protected:
         painter.setPen(pen);
         painter.setBrush(m_color);
         painter.drawRoundedRect(box, 6, 6);
-        if (hasFocus()) {
+        if (FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 1.5, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), 3, 3);
