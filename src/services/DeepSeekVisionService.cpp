@@ -118,6 +118,8 @@ DeepSeekVisionService::DeepSeekVisionService(QObject *parent)
 {
     m_client->setConnectTimeout(m_timeouts.connect);
     m_client->setReceiveTimeout(m_timeouts.receive);
+    m_client->setDeadline(m_timeouts.deadline);
+    m_client->setMaxReplyBytes(maxReplyBytes);
 }
 
 DeepSeekVisionService::~DeepSeekVisionService() = default;
@@ -128,6 +130,7 @@ void DeepSeekVisionService::setTimeouts(const Timeouts &timeouts)
     if (m_client) {
         m_client->setConnectTimeout(timeouts.connect);
         m_client->setReceiveTimeout(timeouts.receive);
+        m_client->setDeadline(timeouts.deadline);
     }
 }
 
