@@ -290,13 +290,13 @@ class SyncBoundTest : public SyncFixture, public ::testing::WithParamInterface<S
 {
 };
 
-// A body that is fine JSON, sent one byte every 50 ms: it would take 4 s.
-const QByteArray kSlowSyncBody = QByteArray("{\"data\":{}}") + QByteArray(70, ' ');
+// A body that is fine JSON, sent one byte every 60 ms: it would take 6 s.
+const QByteArray kSlowSyncBody = QByteArray("{\"data\":{}}") + QByteArray(90, ' ');
 
 const SyncBoundCase syncBoundCases[] = {
-    {"DrippingDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").dripping(50),
+    {"DrippingDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").dripping(60),
      QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"SlowDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").after(4000),
+    {"SlowDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").after(8000),
      QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
     {"OversizedDownload", "/api/sync/download", "GET",
      FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json"),
@@ -304,21 +304,22 @@ const SyncBoundCase syncBoundCases[] = {
     {"OversizedDownloadWithoutLength", "/api/sync/download", "GET",
      FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json").withoutLength(),
      QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"DrippingUploadReply", "/api/sync/upload", "POST", FakeReply::raw(QByteArray(80, ' ')).dripping(50),
+    {"DrippingUploadReply", "/api/sync/upload", "POST", FakeReply::raw(QByteArray(100, ' ')).dripping(60),
      QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error}},
 };
 
 TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
 {
     const SyncBoundCase &c = GetParam();
-    service->client().setDeadline(std::chrono::milliseconds(400));
+    // Long enough for the sound call of the pair on a loaded machine.
+    service->client().setDeadline(std::chrono::milliseconds(2000));
     service->client().setMaxReplyBytes(256 * 1024);
     backend.on(c.method, QString::fromUtf8(c.route), c.reply);
     const auto before = service->lastSyncTime();
     const QFuture<void> manual = service->syncAll();
     QList<SyncStatus> expected{SyncStatus::syncing};
     expected.append(c.after);
-    ASSERT_TRUE(waitUntil([&] { return manual.isFinished() && statuses.size() >= expected.size(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return manual.isFinished() && statuses.size() >= expected.size(); }, 20000))
         << "the sync is still running";
     EXPECT_FALSE(service->isSyncing());
     EXPECT_EQ(service->lastError(), c.error);

@@ -127,6 +127,8 @@ TEST_F(VideoServiceTest, TheClientHasItsOwnTimeOuts)
 {
     EXPECT_EQ(service.client().connectTimeout(), std::chrono::milliseconds(10000));
     EXPECT_EQ(service.client().receiveTimeout(), std::chrono::milliseconds(15000));
+    EXPECT_EQ(service.client().deadline(), VideoService::deadline);
+    EXPECT_EQ(service.client().maxReplyBytes(), VideoService::maxCatalogBytes);
 }
 
 namespace {
