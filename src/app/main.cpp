@@ -2,6 +2,7 @@
 #include "core/LocalZone.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
+#include "core/QtTranslations.h"
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
 #include "pages/RootView.h"
@@ -55,10 +56,31 @@ void loadSecrets()
     if (!loaded.isFinished())
         qWarning("start-up: the keychain did not answer; continuing signed out");
 }
+
+
+// Prints what the command line asked for (help, version or a usage error)
+// and gives the exit code.
+int printAndExit(const StartupOptions &options)
+{
+    std::FILE *stream = options.exitCode == 0 ? stdout : stderr;
+    std::fputs(options.message.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return options.exitCode;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // --help and --version answer before any toolkit object exists, so they
+    // work without a display or a platform plugin.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const StartupOptions early = StartupOptions::parse(StartupOptions::withoutToolkitOptions(arguments));
+        if (early.action == StartupOptions::Action::PrintAndExit && early.exitCode == 0)
+            return printAndExit(early);
+    }
     // Before any thread starts: the import's workers would otherwise keep an
     // arena each at its peak.
     MemoryRelease::limitArenas();
@@ -71,18 +93,16 @@ int main(int argc, char *argv[])
     // The tracker lives below the widgets; its reminder is a dialog.
     UsageTracker::instance().setReminder(&showRestReminder);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Qt's own texts (standard buttons, the file picker) speak the interface's language.
+    QtTranslations::installChinese(&app);
     s_defaultHandler = qInstallMessageHandler(printMessage);
 
     // Read after QApplication has taken out its own options (-platform, -style ...).
     // A command line that asks to exit, or has a typo, ends here before any
     // preference, database or folder is opened.
     const StartupOptions options = StartupOptions::parse(QCoreApplication::arguments());
-    if (options.action == StartupOptions::Action::PrintAndExit) {
-        std::FILE *stream = options.exitCode == 0 ? stdout : stderr;
-        std::fputs(options.message.toLocal8Bit().constData(), stream);
-        std::fflush(stream);
-        return options.exitCode;
-    }
+    if (options.action == StartupOptions::Action::PrintAndExit)
+        return printAndExit(options);
     // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
     options.apply();
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));

@@ -81,6 +81,13 @@ QString AppPaths::localDataDir()
     return Preferences::instance().get(PrefKeys::localDataDir);
 }
 
+QString AppPaths::localDataWriteDir()
+{
+    if (s_overrides.writesInAppSupport)
+        return appSupportDir();
+    return localDataDir();
+}
+
 QString AppPaths::appSupportFile(const QString &name)
 {
     return QDir(appSupportDir()).filePath(name);

@@ -13,6 +13,10 @@ public:
         QString temp;
         QString documents;
         QString assets;
+        // Every file the app writes stays below appSupport (a --profile run):
+        // the local data folder is then only read, and what the app would
+        // keep beside it goes below appSupport instead.
+        bool writesInAppSupport = false;
     };
 
     // Per-user application-support folder; created when missing.
@@ -30,6 +34,10 @@ public:
     static QString asset(const QString &relativePath);
     // The optional local data folder that some loaders try first; empty when none.
     static QString localDataDir();
+    // Where the app writes what it keeps beside the local data folder (the
+    // word-root progress): the local data folder itself, or the app-support
+    // folder when writes are kept there; empty when there is none.
+    static QString localDataWriteDir();
 
     static QString appSupportFile(const QString &name);
 

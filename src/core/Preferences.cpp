@@ -2,10 +2,21 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutexLocker>
 #include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 std::unique_ptr<Preferences> s_instance;
@@ -14,16 +25,49 @@ void warnCorrupt(const QString &name, const QString &text)
 {
     qWarning().noquote() << "preferences: ignoring unreadable value for" << name << ":" << text.left(80);
 }
+
+// INI values come back as text, or as a list when the text held commas.
+QString storedText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// Puts `from` in the place of `to` in one step: `to` is either the old file
+// or the new one, never a part of either.
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
 } // namespace
 
 Preferences::Preferences(const QString &iniPath, QObject *parent)
     : QObject(parent)
+    , m_path(iniPath)
+    , m_retry(new QTimer(this))
 {
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
-    m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+    {
+        const QSettings stored(iniPath, QSettings::IniFormat);
+        for (const QString &name : stored.allKeys())
+            m_values.insert(name, storedText(stored.value(name)));
+    }
+    m_retry->setInterval(retryIntervalMs);
+    connect(m_retry, &QTimer::timeout, this, &Preferences::flush);
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    if (m_unsaved && !writeFile())
+        qWarning().noquote() << "preferences: closing with changes that could not be written to" << m_path;
+}
 
 Preferences &Preferences::instance()
 {
@@ -48,42 +92,107 @@ void Preferences::close()
 
 QString Preferences::path() const
 {
-    return m_settings->fileName();
+    return m_path;
 }
 
 bool Preferences::contains(const QString &name) const
 {
-    return m_settings->contains(name);
+    const QMutexLocker lock(&m_mutex);
+    return m_values.contains(name);
 }
 
 void Preferences::remove(const QString &name)
 {
-    if (!m_settings->contains(name))
-        return;
-    m_settings->remove(name);
-    m_settings->sync();
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_values.remove(name))
+            return;
+    }
+    afterWrite(writeFile());
     emit changed(name);
 }
 
 QStringList Preferences::allKeys() const
 {
-    return m_settings->allKeys();
+    const QMutexLocker lock(&m_mutex);
+    return m_values.keys();
 }
 
 QString Preferences::stored(const QString &name, bool *found) const
 {
-    const QVariant value = m_settings->value(name);
-    *found = value.isValid();
-    // INI values come back as text, or as a list when the text held commas.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_values.constFind(name);
+    *found = it != m_values.constEnd();
+    return *found ? it.value() : QString();
 }
 
 QString Preferences::rawText(const QString &name) const
 {
     bool found = false;
     return stored(name, &found);
+}
+
+bool Preferences::flush()
+{
+    const bool written = writeFile();
+    afterWrite(written);
+    return written;
+}
+
+void Preferences::setRetryInterval(int ms)
+{
+    m_retry->setInterval(ms);
+}
+
+bool Preferences::writeFile()
+{
+    QMap<QString, QString> values;
+    {
+        const QMutexLocker lock(&m_mutex);
+        values = m_values;
+    }
+    // The whole store goes to a new file, which then takes the old one's
+    // place; a failure leaves the old file as it was.
+    const QString saving = m_path + QStringLiteral(".saving");
+    QFile::remove(saving);
+    bool written = false;
+    {
+        QSettings out(saving, QSettings::IniFormat);
+        out.clear();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        written = out.status() == QSettings::NoError && QFileInfo::exists(saving);
+    }
+    if (written && !replaceFile(saving, m_path))
+        written = false;
+    if (!written)
+        QFile::remove(saving);
+    return written;
+}
+
+void Preferences::afterWrite(bool written)
+{
+    // The retry timer and the signal belong to the store's own thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, written] { afterWrite(written); }, Qt::QueuedConnection);
+        return;
+    }
+    if (written) {
+        if (m_unsaved)
+            qInfo().noquote() << "preferences: the kept changes are written to" << m_path;
+        m_unsaved = false;
+        m_retry->stop();
+        return;
+    }
+    // Kept in memory and tried again until it lands.
+    if (!m_retry->isActive())
+        m_retry->start();
+    if (m_unsaved)
+        return;
+    m_unsaved = true;
+    qWarning().noquote() << "preferences: could not write" << m_path << "- keeping the changes and trying again";
+    emit saveFailed();
 }
 
 bool Preferences::get(const PrefKey<bool> &key) const
@@ -173,13 +282,14 @@ QStringList Preferences::get(const PrefKey<QStringList> &key) const
 
 void Preferences::writeThrough(const QString &name, const QString &text)
 {
-    bool found = false;
-    if (stored(name, &found) == text && found)
-        return;
-    m_settings->setValue(name, text);
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        qWarning().noquote() << "preferences: could not write" << m_settings->fileName();
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_values.constFind(name);
+        if (it != m_values.constEnd() && it.value() == text)
+            return;
+        m_values.insert(name, text);
+    }
+    afterWrite(writeFile());
     emit changed(name);
 }
 

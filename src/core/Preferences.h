@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDate>
+#include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QSettings;
+class QTimer;
 
 // A typed preference key: its name in the store, and the value read when the
 // store has none (or holds something that does not parse as the type).
@@ -113,10 +115,16 @@ inline const PrefKey<bool> wallpaperTransparent{QStringLiteral("wallpaper_transp
 
 // One typed facade over the preference store: an INI file in the app-support
 // folder, loaded once per process and written through on every change.
+// Each write replaces the whole file atomically (a new file, then a rename),
+// so the old file stays whole when a write fails. A write that fails (a full
+// disk) keeps the values in memory and is tried again every
+// retryIntervalMs, and once more on close, until it lands.
 class Preferences : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int retryIntervalMs = 5000;
+
     explicit Preferences(const QString &iniPath, QObject *parent = nullptr);
     ~Preferences() override;
 
@@ -151,12 +159,31 @@ public:
     // Raw text under a name, for moving values out of the store (legacy secrets).
     QString rawText(const QString &name) const;
 
+    // True while some change is only in memory (its write failed).
+    bool hasUnsavedChanges() const { return m_unsaved; }
+    // Writes the file now; true when it holds every value.
+    bool flush();
+    // How long a failed write waits before the next try (tests shorten it).
+    void setRetryInterval(int ms);
+
 signals:
     void changed(const QString &name);
+    // A write failed and its values are kept in memory until a later write
+    // lands: emitted once each time the store goes from saved to unsaved, so
+    // the app can tell the learner once.
+    void saveFailed();
 
 private:
     void writeThrough(const QString &name, const QString &text);
     QString stored(const QString &name, bool *found) const;
+    // Writes every value to a new file beside the store and renames it over
+    // the store; false (the old file untouched) when that fails.
+    bool writeFile();
+    void afterWrite(bool written);
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    mutable QMutex m_mutex;
+    QMap<QString, QString> m_values;
+    bool m_unsaved = false;
+    QTimer *m_retry = nullptr;
 };

@@ -34,6 +34,30 @@ QString unknownOptionError(const QString &argument)
     return text;
 }
 
+// Options that QCoreApplication, QGuiApplication and QApplication take out
+// of the command line, those followed by a value and those without one.
+bool isToolkitOptionWithValue(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("platform"),    QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),      QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("icon"),               QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),       QStringLiteral("display"),            QStringLiteral("name"),
+        QStringLiteral("session"),     QStringLiteral("style"),              QStringLiteral("stylesheet"),
+        QStringLiteral("visual"),
+    };
+    return names.contains(name);
+}
+
+bool isToolkitFlag(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
+    };
+    return names.contains(name);
+}
+
 StartupOptions exitWith(int code, const QString &message)
 {
     StartupOptions options;
@@ -94,6 +118,43 @@ StartupOptions StartupOptions::parse(const QStringList &arguments)
     return options;
 }
 
+QStringList StartupOptions::withoutToolkitOptions(const QStringList &arguments)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0) {
+            kept << argument; // the program
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            kept << arguments.mid(i);
+            break;
+        }
+        // The toolkit reads "-name" and "--name" alike; "--help", "--version"
+        // and "--profile" are none of its own.
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 1);
+        if (!name.startsWith(QLatin1Char('-')) || isKnownLongOption(QLatin1Char('-') + name)) {
+            kept << argument;
+            continue;
+        }
+        name.remove(0, 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const QString key = equals < 0 ? name : name.left(equals);
+        if (key == QLatin1String("qmljsdebugger") || isToolkitFlag(key))
+            continue;
+        if (isToolkitOptionWithValue(key)) {
+            if (equals < 0)
+                ++i; // its value follows
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
 QString StartupOptions::usage(const QString &program)
 {
     return QStringLiteral("Usage: %1 [options]\n"
@@ -112,7 +173,13 @@ void StartupOptions::apply() const
 {
     if (profileDir.isEmpty())
         return;
+    // Everything the run writes stays in the profile folder: temporary
+    // files and saved documents included.
+    const QDir profile(profileDir);
     AppPaths::Overrides overrides;
     overrides.appSupport = profileDir;
+    overrides.temp = profile.filePath(QStringLiteral("tmp"));
+    overrides.documents = profile.filePath(QStringLiteral("Documents"));
+    overrides.writesInAppSupport = true;
     AppPaths::setOverrides(overrides);
 }

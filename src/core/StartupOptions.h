@@ -27,8 +27,16 @@ struct StartupOptions
     // Reads `arguments` (the program name first, as QCoreApplication gives
     // them once QApplication has taken out its own options such as -platform).
     static StartupOptions parse(const QStringList &arguments);
+    // `arguments` less the options the toolkit takes for itself (-platform
+    // offscreen, -style fusion, --reverse ...), for reading the command line
+    // before any toolkit object exists: --help and --version then print
+    // without a display or a platform plugin.
+    static QStringList withoutToolkitOptions(const QStringList &arguments);
     // The help text; `program` is the name shown in its first line.
     static QString usage(const QString &program);
-    // Points the app folders at the profile folder when one was given.
+    // Points the app folders at the profile folder when one was given: the
+    // app-support folder is the profile folder, temporary files go to its
+    // "tmp", saved documents to its "Documents", and nothing is written
+    // outside it.
     void apply() const;
 };

@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumns = 4;
@@ -225,12 +227,15 @@ void BookSelectorPage::showShelf(const BookShelfSnapshot &snapshot)
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setHorizontalSpacing(kGridSpacing);
         cells->setVerticalSpacing(kGridSpacing);
-        for (int column = 0; column < kColumns; ++column)
+        // A group of fewer books than a full row spreads them over the row
+        // rather than leaving empty columns on the right.
+        const int columns = int(std::clamp<qsizetype>(category.books.size(), 1, kColumns));
+        for (int column = 0; column < columns; ++column)
             cells->setColumnStretch(column, 1);
         for (qsizetype i = 0; i < category.books.size(); ++i) {
             auto *card = new BookCard(category.books.at(i), grid);
             connect(card, &BookCard::clicked, this, &BookSelectorPage::pick);
-            cells->addWidget(card, int(i / kColumns), int(i % kColumns));
+            cells->addWidget(card, int(i / columns), int(i % columns));
             m_cards << card;
         }
         m_groups->addWidget(grid);

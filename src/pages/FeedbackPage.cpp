@@ -1,8 +1,8 @@
 #include "pages/FeedbackPage.h"
 
 #include "core/Clock.h"
-#include "core/Preferences.h"
 #include "providers/ProviderRegistry.h"
+#include "providers/legal/LegalDocs.h"
 #include "services/FeedbackService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -58,8 +58,7 @@ std::optional<QString> sessionToken()
 
 FeedbackPage::FeedbackPage(QWidget *parent)
     : QWidget(parent)
-    , m_email(Preferences::isOpen() ? Preferences::instance().get(PrefKeys::supportEmail)
-                                    : PrefKeys::supportEmail.defaultValue)
+    , m_email(LegalDocs::contactEmail().value_or(QString()))
 {
     setObjectName(QStringLiteral("feedbackPage"));
     auto *column = createPageColumn(this, QStringLiteral("意见箱"));
@@ -93,7 +92,12 @@ QWidget *FeedbackPage::buildForm()
         createSizedLabel(QStringLiteral("请告诉我们您的想法，帮助我们做得更好"), 14, QFont::Normal, form, true),
         "variant"));
 
-    auto *notice = new QFrame(form);
+    // Inset like the cards below (their shadow margin), so the edges line up.
+    auto *noticeHolder = new QWidget(form);
+    auto *noticeInset = new QVBoxLayout(noticeHolder);
+    noticeInset->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    auto *notice = new QFrame(noticeHolder);
+    noticeInset->addWidget(notice);
     notice->setObjectName(QStringLiteral("feedbackNotice"));
     auto *noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(14, 12, 14, 12);
@@ -105,7 +109,7 @@ QWidget *FeedbackPage::buildForm()
                                                         QFont::Medium, notice, true),
                                        "amber"),
                          1);
-    column->addWidget(notice);
+    column->addWidget(noticeHolder);
 
     auto *card = new Card(form);
     auto *fields = new QVBoxLayout(card);
@@ -166,7 +170,9 @@ QWidget *FeedbackPage::buildForm()
     fields->addWidget(m_submit);
     column->addWidget(card);
 
-    column->addWidget(buildContactCard());
+    // A placeholder mailbox reaches no one: no card without a real one.
+    if (!m_email.isEmpty())
+        column->addWidget(buildContactCard());
     return form;
 }
 
@@ -262,10 +268,11 @@ void FeedbackPage::applyColors()
                               .arg(amber.background.name(), AppColors::blockBorder(kAmber).name(QColor::HexArgb)));
     findChild<QLabel *>(QStringLiteral("feedbackNoticeIcon"))
         ->setPixmap(MaterialIcons::pixmap(QStringLiteral("card_giftcard"), amber.text, 22));
-    findChild<QLabel *>(QStringLiteral("contactMailIcon"))
-        ->setPixmap(MaterialIcons::pixmap(QStringLiteral("mail"), scheme.primary, 20));
-    findChild<QToolButton *>(QStringLiteral("copyEmailButton"))
-        ->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), scheme.onSurfaceVariant));
+    // The contact card is there only with a real mailbox.
+    if (auto *mailIcon = findChild<QLabel *>(QStringLiteral("contactMailIcon")))
+        mailIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("mail"), scheme.primary, 20));
+    if (auto *copy = findChild<QToolButton *>(QStringLiteral("copyEmailButton")))
+        copy->setIcon(MaterialIcons::icon(QStringLiteral("content_copy"), scheme.onSurfaceVariant));
     auto *badge = findChild<QLabel *>(QStringLiteral("successBadge"));
     badge->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), AccentColors::materialGreen, 56));
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 48px;")

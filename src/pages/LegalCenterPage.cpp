@@ -1,9 +1,7 @@
 #include "pages/LegalCenterPage.h"
 
-#include "core/Preferences.h"
 #include "pages/LegalDocPage.h"
 #include "providers/legal/LegalDocs.h"
-#include "services/ApiConfig.h"
 #include "theme/AppTheme.h"
 #include "widgets/Card.h"
 #include "widgets/MaterialIcons.h"
@@ -31,8 +29,7 @@ QString iconFor(const QString &docId)
 
 LegalCenterPage::LegalCenterPage(QWidget *parent)
     : QWidget(parent)
-    , m_email(Preferences::isOpen() ? Preferences::instance().get(PrefKeys::supportEmail)
-                                    : PrefKeys::supportEmail.defaultValue)
+    , m_email(LegalDocs::contactEmail().value_or(QString()))
 {
     setObjectName(QStringLiteral("legalCenterPage"));
     auto *column = createPageColumn(this, title());
@@ -57,7 +54,9 @@ LegalCenterPage::LegalCenterPage(QWidget *parent)
         inside->addWidget(tile);
         rows->addWidget(card);
     }
-    rows->addWidget(buildContactCard());
+    // A placeholder mailbox reaches no one: no card without a real one.
+    if (!m_email.isEmpty())
+        rows->addWidget(buildContactCard());
     rows->addStretch(1);
     column->addWidget(createPageScroll(list, QMargins(8, 8, 8, 24), this), 1);
 }
@@ -103,7 +102,10 @@ QWidget *LegalCenterPage::buildContactCard()
     column->addLayout(row);
 
     // Ideographic spaces around the middle dot.
-    auto *footer = new QLabel(QStringLiteral("主体：岚序科技\u3000·\u3000服务端：") + ApiConfig::host(), card);
+    QString owner = QStringLiteral("主体：岚序科技");
+    if (const std::optional<QString> server = LegalDocs::userServerHost())
+        owner += QStringLiteral("\u3000·\u3000服务端：") + *server;
+    auto *footer = new QLabel(owner, card);
     footer->setObjectName(QStringLiteral("contactFooter"));
     footer->setForegroundRole(QPalette::PlaceholderText);
     footer->setWordWrap(true);

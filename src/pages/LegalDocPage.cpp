@@ -1,6 +1,5 @@
 #include "pages/LegalDocPage.h"
 
-#include "core/Preferences.h"
 #include "widgets/Card.h"
 #include "widgets/PageFrame.h"
 
@@ -58,8 +57,7 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
     inside->addWidget(new Divider(Qt::Horizontal, content));
     inside->addSpacing(8);
 
-    const QString email = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::supportEmail)
-                                                : PrefKeys::supportEmail.defaultValue;
+    const std::optional<QString> email = LegalDocs::contactEmail();
     auto *body = new QLabel(content);
     body->setObjectName(QStringLiteral("legalDocBody"));
     body->setTextFormat(Qt::RichText);

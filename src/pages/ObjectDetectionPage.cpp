@@ -8,6 +8,7 @@
 #include "providers/objectdetection/SavedRecognitions.h"
 #include "services/DeepSeekVisionService.h"
 #include "services/ErrorText.h"
+#include "services/VisionDecoding.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
@@ -25,7 +26,8 @@
 #include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -53,14 +55,21 @@ struct Decoded
 };
 
 // The file's first frame: its size in pixels and a copy small enough to draw
-// quickly. A file the decoder cannot read gives an empty size.
-Decoded decodePicture(const QString &path)
+// quickly. A file the decoder cannot read (the same decode the service makes
+// before sending) gives an empty size.
+Decoded decodePictureFile(const QString &path)
 {
     Decoded decoded;
-    QImageReader reader(path);
-    QImage frame = reader.read();
+    QFile file(path);
+    QString error;
+    QImage frame;
+    // Only a regular file: a pipe or a device would never end.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        error = QFileInfo(path).isFile() ? file.errorString() : QStringLiteral("not a regular file");
+    else
+        frame = VisionDecoding::decodePicture(file.readAll(), &error);
     if (frame.isNull()) {
-        qWarning().noquote() << "object detection: cannot decode" << path << reader.errorString();
+        qWarning().noquote() << "object detection: cannot decode" << path << error;
         return decoded;
     }
     decoded.size = frame.size();
@@ -173,6 +182,18 @@ QString ObjectDetectionPage::title()
 void ObjectDetectionPage::buildPlaceholder(QWidget *page)
 {
     page->setObjectName(QStringLiteral("detectionPlaceholder"));
+    // On a short window the column scrolls rather than squeezing its lines together.
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("placeholderScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *inner = new QWidget;
+    scroll->setWidget(inner);
+    page = inner;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
@@ -373,23 +394,31 @@ void ObjectDetectionPage::pickImage()
     m_selected.reset();
     m_pictureSize = QSizeF();
     m_area->setPicture(QPixmap());
+    // Busy from the pick on: the picture is decoded first and sent only when
+    // it can be shown.
+    m_detecting = true;
+    ++m_detectRun;
     refresh();
     decodeImage(path);
-    detect();
 }
 
 void ObjectDetectionPage::decodeImage(const QString &path)
 {
     const int run = ++m_pickRun;
-    whenFinished(QtConcurrent::run(decodePicture, path), this, [this, run](const QFuture<Decoded> &done) {
-        if (run != m_pickRun || futureFailure(done))
+    whenFinished(QtConcurrent::run(decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
+        if (run != m_pickRun)
             return;
-        const Decoded decoded = done.result();
-        if (decoded.display.isNull())
+        const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
+        if (decoded.display.isNull()) {
+            m_detecting = false;
+            m_error = VisionDecoding::unreadablePictureMessage;
+            refresh();
             return;
+        }
         m_pictureSize = QSizeF(decoded.size);
         m_area->setPicture(QPixmap::fromImage(decoded.display));
         refreshScene();
+        detect();
     });
 }
 
@@ -397,6 +426,13 @@ void ObjectDetectionPage::detect()
 {
     if (m_imagePath.isEmpty())
         return;
+    if (m_pictureSize.isEmpty()) {
+        // Not decoded: nothing is sent ("重试" on an unreadable picture).
+        m_detecting = false;
+        m_error = VisionDecoding::unreadablePictureMessage;
+        refresh();
+        return;
+    }
     m_detecting = true;
     m_error.reset();
     refresh();

@@ -1,5 +1,6 @@
 #include "pages/RootView.h"
 
+#include "core/Preferences.h"
 #include "pages/ForceUpdatePage.h"
 #include "pages/HomePage.h"
 #include "pages/SplashScreen.h"
@@ -78,12 +79,22 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     connect(m_initializer, &AppInitializer::updateNotice, this,
             [this](const QString &text) { m_snackBars->show(text, updateNoticeMs); });
     connect(m_detector, &SystemThemeDetector::darkChanged, this, &RootView::applyTheme);
+    // Settings that could not be written (a full disk) are kept and written
+    // later; the learner is told once.
+    if (Preferences::isOpen())
+        connect(&Preferences::instance(), &Preferences::saveFailed, this,
+                [this] { m_snackBars->show(storageFullNotice(), SnackBarHost::defaultDurationMs); });
 
     applyTheme();
     showSplash();
 }
 
 RootView::~RootView() = default;
+
+QString RootView::storageFullNotice()
+{
+    return QStringLiteral("存储空间不足，部分设置未能保存");
+}
 
 void RootView::syncWithInitializer()
 {

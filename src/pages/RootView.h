@@ -35,6 +35,8 @@ public:
     HomePage *homePage() const { return m_home; }
     Navigator *navigator() const { return m_navigator; }
     SnackBarHost *snackBars() const { return m_snackBars; }
+    // Shown once when settings could not be written and are kept for later.
+    static QString storageFullNotice();
     // Whether the dark theme is in force.
     bool isDarkThemeApplied() const { return m_appliedDark; }
 

@@ -141,9 +141,11 @@ void RootsBrowsePage::loadRoots()
         const QString path = AppPaths::asset(dictionaryAsset());
         whenFinished(QtConcurrent::run(readDictionary, path), this, [this](const QFuture<QList<WordRootModel>> &done) {
             if (const std::exception_ptr failure = futureFailure(done)) {
-                qWarning().noquote() << QStringLiteral("加载词根数据失败: ") + failureText(failure);
+                m_loadError = failureText(failure);
+                qWarning().noquote() << QStringLiteral("加载词根数据失败: ") + m_loadError;
                 m_roots.clear();
             } else {
+                m_loadError.clear();
                 m_roots = done.result();
             }
             m_body->setCurrentIndex(ListPage);

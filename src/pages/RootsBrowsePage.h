@@ -24,6 +24,8 @@ public:
 
     static QString title();
     static QString dictionaryAsset();
+    // Why the last load of the dictionary failed; empty after a good load.
+    QString loadError() const { return m_loadError; }
 
 signals:
     // The dictionary finished loading (also after a failure, with no roots).
@@ -49,5 +51,6 @@ private:
     QListView *m_list = nullptr;
     RootListModel *m_model = nullptr;
     QList<WordRootModel> m_roots;
+    QString m_loadError;
     RootFilterType m_filter = RootFilterType::all;
 };

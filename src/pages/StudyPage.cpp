@@ -24,6 +24,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
@@ -786,7 +787,7 @@ void StudyPage::openDetailSheet(const Word &word)
     scroll->setObjectName(QStringLiteral("wordDetailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new MaxWidthContent(card));
+    scroll->setWidget(new MaxWidthContent(alignedTop(card)));
     *sheet = BottomSheet::open(window(), scroll, 0.75);
 }
 

@@ -175,6 +175,9 @@ QWidget *TestPage::buildSettings()
     countRow->addWidget(countLabel);
     m_countCombo = new QComboBox;
     m_countCombo->setObjectName(QStringLiteral("countCombo"));
+    // The style sheet's padding is not in the combo's own size hint: room for "50题" and the arrow.
+    m_countCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_countCombo->setMinimumWidth(112);
     for (const int count : BookTest::questionCounts())
         m_countCombo->addItem(QStringLiteral("%1题").arg(count), count);
     m_countCombo->setCurrentIndex(m_countCombo->findData(m_count));

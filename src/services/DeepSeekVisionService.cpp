@@ -9,10 +9,8 @@
 #include "utils/FutureWatch.h"
 #include "utils/OrderedJsonWriter.h"
 
-#include <QBuffer>
+#include <QDebug>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -171,13 +169,15 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
             throw VisionError(file.errorString());
         prepared.fileSize = bytes.size();
 
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QImage firstFrame = reader.read();
-        if (!firstFrame.isNull())
-            prepared.pictureSize = firstFrame.size();
+        // A picture that cannot be shown is not sent either: an empty file,
+        // a broken one or a bomb past the decoder's limit.
+        QString decodeError;
+        const QSize decoded = VisionDecoding::decodePicture(bytes, &decodeError).size();
+        if (decoded.isEmpty()) {
+            qWarning().noquote() << "vision: picture not sent, cannot decode" << path << decodeError;
+            throw VisionError(VisionDecoding::unreadablePictureMessage);
+        }
+        prepared.pictureSize = decoded;
 
         if (willSend && (direct || prepared.fileSize <= backendSizeLimit)) {
             const QString mime = VisionDecoding::imageMime(path);

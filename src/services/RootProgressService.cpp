@@ -117,7 +117,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QString RootProgressService::progressFilePath()
 {
-    const QString local = AppPaths::localDataDir();
+    const QString local = AppPaths::localDataWriteDir();
     if (local.isEmpty())
         return {};
     return QDir(local).filePath(QStringLiteral("word/bword/") + kFileName);

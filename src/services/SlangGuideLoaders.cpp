@@ -1,13 +1,14 @@
 // The season guides of SlangImportService: local season files first, then
 // the shipped show metadata.
 #include "core/AppPaths.h"
+#include "core/LocalFileRead.h"
 #include "services/SlangImportService.h"
+
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -90,10 +91,11 @@ std::optional<T> fromLocalFiles(const QStringList &candidates, const QString &fi
         if (!QFileInfo::exists(path))
             continue;
         try {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw SlangDataError(file.errorString());
-            return build(SlangImportService::_decodeJson(file.readAll()));
+            // A pipe, a device or a huge file under the name is refused, not read.
+            const LocalFileRead::Result read = LocalFileRead::readRegular(path, SlangImportService::maxSourceFileBytes);
+            if (!read.ok())
+                throw SlangDataError(read.error);
+            return build(SlangImportService::_decodeJson(read.bytes));
         } catch (const std::exception &error) {
             qWarning().noquote() << "Error parsing " + fileName + " for " + showName + ": "
                     + QString::fromUtf8(error.what());
@@ -158,10 +160,10 @@ std::optional<QJsonObject> SlangImportService::_loadMetadata(const QString &path
     }
     QJsonValue value;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        value = _decodeJson(file.readAll());
+        const LocalFileRead::Result read = LocalFileRead::readRegular(path, maxSourceFileBytes);
+        if (!read.ok())
+            throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, read.error));
+        value = _decodeJson(read.bytes);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Failed to load shows_metadata.json: " + QString::fromUtf8(error.what());
         return std::nullopt;

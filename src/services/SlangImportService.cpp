@@ -1,6 +1,7 @@
 #include "services/SlangImportService.h"
 
 #include "core/AppPaths.h"
+#include "core/LocalFileRead.h"
 #include "services/SlangDatabaseService.h"
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -30,13 +30,22 @@ QThreadPool &importQueue()
     static QThreadPool *pool = [] {
         g_importQueue = new QThreadPool(QCoreApplication::instance());
         g_importQueue->setMaxThreadCount(1);
+        // Closing the app never waits for an import: once the event loop
+        // ends, a running import stops after its current file (each one
+        // bounded in size) and whatever is still queued is dropped.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, g_importQueue, [] {
+            g_quitting = true;
+            g_importQueue->clear();
+        });
         // A running import writes through the database worker, which the
-        // application tears down as it goes: stop after the current file and
-        // wait for it while everything it uses is still there.
+        // application tears down as it goes: wait for its current file while
+        // everything it uses is still there.
         qAddPostRoutine([] {
             g_quitting = true;
-            if (g_importQueue)
+            if (g_importQueue) {
+                g_importQueue->clear();
                 g_importQueue->waitForDone();
+            }
         });
         return g_importQueue;
     }();
@@ -45,32 +54,28 @@ QThreadPool &importQueue()
 
 const QString kHandbookTitle = QStringLiteral("俚语手册");
 
-// Folder slugs and show titles, used in both directions.
+// Folder slugs and show titles of the shipped shows, used in both
+// directions; any other folder name is title-cased (and back).
 const QList<std::pair<QString, QString>> &slugTable()
 {
     static const QList<std::pair<QString, QString>> table = {
         {QStringLiteral("tbbt"), QStringLiteral("The Big Bang Theory")},
         {QStringLiteral("abbott-elementary"), QStringLiteral("Abbott Elementary")},
         {QStringLiteral("bridgerton"), QStringLiteral("Bridgerton")},
-        {QStringLiteral("high-potential"), QStringLiteral("High Potential")},
-        {QStringLiteral("landman"), QStringLiteral("Landman")},
-        {QStringLiteral("reacher"), QStringLiteral("Reacher")},
         {QStringLiteral("squid-game"), QStringLiteral("Squid Game")},
         {QStringLiteral("stranger-things"), QStringLiteral("Stranger Things")},
-        {QStringLiteral("the-night-agent"), QStringLiteral("The Night Agent")},
         {QStringLiteral("the-rookie"), QStringLiteral("The Rookie")},
         {QStringLiteral("wednesday"), QStringLiteral("Wednesday")},
-        {QStringLiteral("off-campus"), QStringLiteral("Off Campus")},
     };
     return table;
 }
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
+    LocalFileRead::Result read = LocalFileRead::readRegular(path, SlangImportService::maxSourceFileBytes);
+    if (!read.ok())
+        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, read.error));
+    return std::move(read.bytes);
 }
 
 [[noreturn]] void slangWrongType(const QString &key, const char *expected)
@@ -226,9 +231,12 @@ int importLocalFile(SlangDatabaseService *db, const QString &path,
             return 0;
         db->insertSlangs(rows).waitForFinished();
         return int(rows.size());
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The local tree is optional data of the learner's own: a bad file
-        // is passed over quietly.
+        // (not a regular file, too large, not the expected JSON) is passed
+        // over with a console line.
+        qWarning().noquote() << "Local slang file skipped:" << path + QStringLiteral(":")
+                             << QString::fromUtf8(error.what());
         return 0;
     }
 }
@@ -237,6 +245,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
 {
     int total = 0;
     for (const QFileInfo &showFolder : subfolders(root)) {
+        if (g_quitting)
+            break;
         if (refused(showFolder))
             continue;
         const QString show = SlangImportService::_formatShowName(showFolder.fileName());
@@ -246,6 +256,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
             const int season = numberAfter(seasonFolder.filePath(), QStringLiteral("season"));
             bool anyEpisode = false;
             for (const QFileInfo &episodeFolder : subfolders(seasonFolder.filePath())) {
+                if (g_quitting)
+                    return total;
                 if (!episodeFolder.filePath().contains(QLatin1String("episode")))
                     continue;
                 anyEpisode = true;
@@ -253,6 +265,8 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
                     continue;
                 const int episode = numberAfter(episodeFolder.filePath(), QStringLiteral("episode"));
                 const QString file = QDir(episodeFolder.filePath()).filePath(QStringLiteral("slang_and_phrases.json"));
+                // exists() is true for a folder, a pipe or a device too: the
+                // read refuses those.
                 if (QFileInfo::exists(file))
                     total += importLocalFile(
                         db, file, [&](const QByteArray &text) { return episodeFileRows(show, season, episode, text); });
@@ -353,19 +367,9 @@ QStringList SlangImportService::localSlangRoots()
 
 QStringList SlangImportService::_builtInSeasonFiles()
 {
+    // Exactly the season files that ship (the shows' own slang is in the
+    // handbook); a test keeps this list equal to the folder.
     static const QList<std::pair<QString, int>> shows = {
-        {QStringLiteral("Abbott Elementary"), 5},
-        {QStringLiteral("Bridgerton"), 4},
-        {QStringLiteral("High Potential"), 1},
-        {QStringLiteral("Landman"), 2},
-        {QStringLiteral("Off Campus"), 1},
-        {QStringLiteral("Reacher"), 3},
-        {QStringLiteral("Squid Game"), 3},
-        {QStringLiteral("Stranger Things"), 4},
-        {QStringLiteral("The Big Bang Theory"), 12},
-        {QStringLiteral("The Night Agent"), 2},
-        {QStringLiteral("The Rookie"), 7},
-        {QStringLiteral("Wednesday"), 2},
         {QStringLiteral("通用俚语"), 7},
     };
     QStringList paths;
@@ -430,8 +434,10 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
 {
     static const QRegularExpression sectionBreak(QStringLiteral("\n## [0-9]+\\. "));
     static const QRegularExpression showPattern(QStringLiteral("^(.+?)\\s*[《<]"));
-    static const QRegularExpression rowPattern(
-        QStringLiteral("^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*(.+?)\\s*\\|$"));
+    // Three cells (phrase, meaning, scene) or four (phrase, meaning, example,
+    // scene); the fourth keeps its own group so no "|" ends up in a text.
+    static const QRegularExpression rowPattern(QStringLiteral(
+        "^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*([^|]+?)\\s*\\|(?:\\s*([^|]+?)\\s*\\|)?\\s*$"));
     static const QRegularExpression emphasis(QStringLiteral("[*_]+"));
     QList<Slang> rows;
     for (const QString &piece : text.split(sectionBreak)) {
@@ -459,7 +465,12 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
             if (slang.phrase.isEmpty())
                 continue;
             slang.meaning = row.captured(2).remove(emphasis).trimmed();
-            slang.context = row.captured(3).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            const auto cell = [&row](int group) {
+                return row.captured(group).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            };
+            // A four-cell row is written like the season files' contexts:
+            // the example, " | ", the situation.
+            slang.context = row.captured(4).isEmpty() ? cell(3) : QString(cell(3) + QStringLiteral(" | ") + cell(4));
             rows.append(slang);
         }
     }

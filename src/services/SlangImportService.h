@@ -45,6 +45,10 @@ public:
     static const QString slangDataFolder;
     static const QString handbookAsset;
     static const QString metadataAsset;
+    // The largest source file read (shipped or local): a season file, the
+    // handbook or the show metadata is far smaller. Larger files, and
+    // anything that is not a regular file, are skipped with a console line.
+    static constexpr qint64 maxSourceFileBytes = 4 * 1024 * 1024;
 
     // The handbook and then every season file of the shipped folder, one
     // insert per file. The number of rows handed to the insert, duplicates

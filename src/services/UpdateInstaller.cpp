@@ -79,7 +79,7 @@ UpdateInstaller::Paths UpdateInstaller::Paths::defaults()
 {
     Paths paths;
     paths.archive = QDir(AppPaths::tempDir()).filePath(QStringLiteral("update.zip"));
-    paths.script = QDir(QDir::tempPath()).filePath(scriptFileName);
+    paths.script = QDir(AppPaths::tempDir()).filePath(scriptFileName);
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     paths.installDir = QFileInfo(executable).absolutePath();
     return paths;

@@ -40,7 +40,7 @@ public:
     {
         // The downloaded archive: the app's temporary folder + "/update.zip".
         QString archive;
-        // The script: the system temporary folder + "/korvane_update.bat".
+        // The script: the app's temporary folder + "/korvane_update.bat".
         QString script;
         // The folder that holds the running executable.
         QString installDir;

@@ -16,7 +16,7 @@ class UpdateService : public QObject
     Q_OBJECT
 public:
     // The version and platform this build reports to the check.
-    static inline const QString reportedVersion = QStringLiteral("1.4.0");
+    static inline const QString reportedVersion = QStringLiteral(KORVANE_VERSION);
     static inline const QString reportedPlatform = QStringLiteral("windows");
     // The build number the version page shows beside the version.
     static constexpr int reportedBuild = 20;

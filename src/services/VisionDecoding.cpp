@@ -1,5 +1,7 @@
 #include "services/VisionDecoding.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,11 +94,14 @@ double parseConfidence(const QJsonValue &value)
     return std::clamp(number, 0.0, 1.0);
 }
 
-// A box side; -1 (unusable) for anything that is not a finite number.
-double boxValue(const QJsonObject &box, QLatin1String name)
+// A box side; none for anything that is not a finite number (absent, text,
+// "inf", "nan", a number too large for a double).
+std::optional<double> boxValue(const QJsonObject &box, QLatin1String name)
 {
     const std::optional<double> number = asNumber(box.value(name));
-    return number && std::isfinite(*number) ? *number : -1.0;
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    return number;
 }
 
 std::optional<RecognizedObject> buildObject(const QJsonObject &entry, const QSize &pictureSize)
@@ -121,6 +126,18 @@ std::optional<RecognizedObject> buildObject(const QJsonObject &entry, const QSiz
 }
 
 } // namespace
+
+QImage decodePicture(const QByteArray &bytes, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage frame = reader.read();
+    if (frame.isNull() && error)
+        *error = bytes.isEmpty() ? QStringLiteral("empty file") : reader.errorString();
+    return frame;
+}
 
 QString imageMime(const QString &path)
 {
@@ -260,15 +277,42 @@ std::optional<BBox> parseBox(const QJsonValue &box, const QSize &pictureSize)
     if (!box.isObject())
         return std::nullopt;
     const QJsonObject fractions = box.toObject();
-    const double left = boxValue(fractions, QLatin1String("left"));
-    const double top = boxValue(fractions, QLatin1String("top"));
-    const double width = boxValue(fractions, QLatin1String("width"));
-    const double height = boxValue(fractions, QLatin1String("height"));
-    if (left < 0 || top < 0 || width <= 0 || height <= 0 || pictureSize.width() <= 0 || pictureSize.height() <= 0)
+    const std::optional<double> sides[] = {
+        boxValue(fractions, QLatin1String("left")), boxValue(fractions, QLatin1String("top")),
+        boxValue(fractions, QLatin1String("width")), boxValue(fractions, QLatin1String("height"))};
+    // One side that is not a number drops the box, never a box of null sides.
+    for (const std::optional<double> &side : sides) {
+        if (!side)
+            return std::nullopt;
+    }
+    const double left = *sides[0];
+    const double top = *sides[1];
+    const double width = *sides[2];
+    const double height = *sides[3];
+    if (width <= 0 || height <= 0 || pictureSize.width() <= 0 || pictureSize.height() <= 0)
+        return std::nullopt;
+    // A box reaching outside the picture is cut to it, so every side stays a
+    // finite number of pixels inside the picture; one wholly outside is none.
+    // A box inside keeps its numbers exactly.
+    const auto cut = [](double start, double length) -> std::optional<std::pair<double, double>> {
+        if (start < 0) {
+            length += start;
+            start = 0;
+        }
+        if (start + length > 1)
+            length = 1 - start;
+        if (!(length > 0))
+            return std::nullopt;
+        return std::make_pair(start, length);
+    };
+    const auto across = cut(left, width);
+    const auto down = cut(top, height);
+    if (!across || !down)
         return std::nullopt;
     const double pictureWidth = pictureSize.width();
     const double pictureHeight = pictureSize.height();
-    return BBox{left * pictureWidth, top * pictureHeight, width * pictureWidth, height * pictureHeight};
+    return BBox{across->first * pictureWidth, down->first * pictureHeight, across->second * pictureWidth,
+                down->second * pictureHeight};
 }
 
 QList<RecognizedObject> sortedAndLimited(QList<RecognizedObject> objects, int limit)

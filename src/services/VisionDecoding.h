@@ -3,6 +3,7 @@
 #include "services/VisionModels.h"
 
 #include <QHash>
+#include <QImage>
 #include <QJsonValue>
 #include <QList>
 #include <QSize>
@@ -18,6 +19,15 @@ namespace VisionDecoding {
 
 inline constexpr int resultLimit = 20;
 inline const QString objectSource = QStringLiteral("DeepSeek");
+
+// Told when a picture cannot be decoded; no request is sent for it.
+inline const QString unreadablePictureMessage = QStringLiteral("无法读取这张图片");
+
+// The first frame of the picture in `bytes`, decoded within the image
+// reader's allocation limit (the same decode the page draws), so an empty
+// file, a broken one and a picture bomb all give a null image. `error`, when
+// given, gets the decoder's reason.
+QImage decodePicture(const QByteArray &bytes, QString *error = nullptr);
 
 // The picture type sent with a file, by its lower-cased ending; "image/jpeg"
 // for any ending without a type of its own (".heic" included).
@@ -42,7 +52,10 @@ QList<QJsonValue> salvageObjects(const QString &text);
 // (0, 0) means unknown and gives no boxes. Not sorted or cut.
 QList<RecognizedObject> buildObjects(const QJsonValue &decoded, const QSize &pictureSize);
 
-// A fractional box in pixels, when it is usable and the picture size known.
+// A fractional box in pixels, when it is usable and the picture size known:
+// cut to the picture where it reaches outside; none when a side is not a
+// finite number, the width or height is not above 0, or it lies wholly
+// outside.
 std::optional<BBox> parseBox(const QJsonValue &box, const QSize &pictureSize);
 
 // Boxed objects first, then by confidence from high to low; at most `limit`.

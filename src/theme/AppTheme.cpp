@@ -107,9 +107,12 @@ AppBar QToolButton:focus, QToolButton#pinButton:focus { border-color: {focusRing
 
 Card { background: {surfaceContainer}; border-radius: 16px; }
 
-QFrame#dialogSurface { background: {surfaceContainerHigh}; border-radius: 16px; }
-QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
-QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; }
+QFrame#dialogSurface { background: {surfaceContainerHigh}; border: 1px solid {outlineVariant}; border-radius: 16px; }
+QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 20px; font-weight: 600; }
+QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; font-size: 15px; }
+QFrame#dialogSurface QFrame#dialogRows { background: {surfaceContainerHighest}; border-radius: 12px; }
+QFrame#dialogRows QLabel#dialogRowLabel { color: {onSurfaceVariant}; font-size: 14px; }
+QFrame#dialogRows QLabel#dialogRowValue { color: {onSurface}; font-size: 15px; }
 
 QFrame#bottomSheetSurface { background: {sheetSurface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
 QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
@@ -144,10 +147,20 @@ QFrame#snackBar QPushButton#snackAction:focus { border-color: {onInverseSurface}
 QFrame#snackBar QToolButton#snackCloseButton { background: transparent; border: 2px solid transparent; border-radius: 4px; padding: 2px; }
 QFrame#snackBar QToolButton#snackCloseButton:focus { border-color: {onInverseSurface}; }
 
+QComboBox { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 6px 10px; min-height: 24px; }
+QComboBox:focus { border-color: {focusRing}; }
+QComboBox:disabled { color: {onSurfaceDisabled}; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox QAbstractItemView { background: {surfaceContainer}; color: {onSurface}; border: 1px solid {outlineVariant}; padding: 4px; outline: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; }
+QComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 8px; color: {onSurface}; background: transparent; }
+QComboBox QAbstractItemView::item:hover { background: {onSurfaceHover}; }
+QComboBox QAbstractItemView::item:selected { background: {secondaryContainer}; color: {onSecondaryContainer}; }
+
 QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
 QMenu { background: {surfaceContainer}; color: {onSurface}; border: none; padding: 4px 0px; }
 QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }
-QMenu::item:selected { background: {onSurfaceHover}; }
+QMenu::item:selected { background: {secondaryContainer}; color: {onSecondaryContainer}; }
+QMenu::item:disabled { color: {onSurfaceDisabled}; }
 QMenu::separator { height: 1px; background: {outlineVariant}; margin: 4px 0px; }
 
 QScrollArea { background: transparent; border: none; }
@@ -156,6 +169,7 @@ QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
 QScrollBar::handle:vertical { background: {outlineVariant}; border-radius: 3px; min-height: 32px; margin: 2px; }
 QScrollBar::handle:horizontal { background: {outlineVariant}; border-radius: 3px; min-width: 32px; margin: 2px; }
 QScrollBar::handle:hover { background: {outline}; }
+QScrollBar[idle="true"]::handle { background: transparent; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QString>
+#include <QUnhandledException>
 
 #include <exception>
 #include <memory>
@@ -49,6 +50,12 @@ inline QString failureText(const std::exception_ptr &failure)
         return {};
     try {
         std::rethrow_exception(failure);
+    } catch (const QUnhandledException &wrapper) {
+        // QtConcurrent wraps an error that is not a QException: its own text
+        // is inside, the wrapper's is only "std::exception".
+        if (wrapper.exception())
+            return failureText(wrapper.exception());
+        return QString::fromUtf8(wrapper.what());
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     } catch (...) {

@@ -110,11 +110,11 @@ void BurgerMascotPainter::paintLabels(QPainter &painter, qreal burgerWidth, qrea
         painter.drawEllipse(QPointF(burgerWidth - 8, y), 2, 2);
 
         const QString zh = meta.nameZh.toString();
-        drawText(zh, zhFont, zhMetrics, 0xFF4A3B2E, burgerWidth + 17, y);
-        drawText(meta.nameEn.toString(), enFont, enMetrics, 0xFF9A8B79,
+        drawText(zh, zhFont, zhMetrics, labelNameColor, burgerWidth + 17, y);
+        drawText(meta.nameEn.toString(), enFont, enMetrics, labelNoteColor,
                  burgerWidth + 22 + zhMetrics.horizontalAdvance(zh), y);
         const QString kcal = QString::number(meta.kcal);
-        drawText(kcal, kcalFont, kcalMetrics, 0xFFD98A3C, canvasWidth - kcalMetrics.horizontalAdvance(kcal) - 4, y);
+        drawText(kcal, kcalFont, kcalMetrics, labelKcalColor, canvasWidth - kcalMetrics.horizontalAdvance(kcal) - 4, y);
     }
 }
 
@@ -210,9 +210,18 @@ qreal BurgerMascot::burgerWidth() const
     return BurgerMascotPainter::mascotWidth(m_availableWidth);
 }
 
+void BurgerMascot::setArtRoom(int room)
+{
+    if (room == m_artRoom)
+        return;
+    m_artRoom = std::max(0, room);
+    updateGeometry();
+    update();
+}
+
 QSize BurgerMascot::sizeHint() const
 {
-    return QSize(qCeil(burgerWidth()), qCeil(burgerHeight()));
+    return QSize(qCeil(burgerWidth()) + 2 * m_artRoom, qCeil(burgerHeight()) + 2 * m_artRoom);
 }
 
 bool BurgerMascot::isSquashing() const
@@ -266,7 +275,7 @@ void BurgerMascot::paintEvent(QPaintEvent *)
         return;
     const QSizeF box(burgerWidth(), burgerHeight());
     // Scaled down (never up) to fit a smaller widget, centred.
-    const qreal fit = std::min({1.0, width() / box.width(), height() / box.height()});
+    const qreal fit = std::min({1.0, (width() - 2 * m_artRoom) / box.width(), (height() - 2 * m_artRoom) / box.height()});
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(width() / 2.0, height() / 2.0);

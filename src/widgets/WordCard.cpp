@@ -447,7 +447,7 @@ QWidget *WordCard::buildSentences()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("sentencesBlock"));
-    block.column->addWidget(headingRow({}, QStringLiteral("双语例句"), scheme));
+    block.column->addWidget(headingRow({}, WordCardContent::sentencesHeading(WordCardContent::shownSentences(*m_word.detail)), scheme));
     int number = 0;
     for (const BilingualSentence &sentence : WordCardContent::shownSentences(*m_word.detail)) {
         auto *item = new QWidget;
@@ -458,7 +458,8 @@ QWidget *WordCard::buildSentences()
                                         escaped(WordCardContent::numberPrefix(++number)) + QStringLiteral("<i>")
                                             + escaped(sentence.en) + QStringLiteral("</i>"),
                                         Tone::Normal, 1.0, QFont::Normal, Qt::RichText));
-        if (!sentence.cn.isEmpty())
+        // A blank translation is no translation.
+        if (!sentence.cn.trimmed().isEmpty())
             layout->addWidget(cardTextLabel(QStringLiteral("sentenceTranslation"), sentence.cn, Tone::Muted, 0.9));
         block.column->addWidget(item);
     }

@@ -1,3 +1,4 @@
+#include "services/UpdateService.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -51,12 +52,12 @@ const CommandLineCase commandLineCases[] = {
 
 // A home folder of its own (also the working folder), so the test sees every
 // file the program makes.
-class CommandLineTest : public ::testing::TestWithParam<CommandLineCase>
+class CommandLineHome : public ::testing::Test
 {
 protected:
-    void start(QProcess &process, const QStringList &arguments)
+    void start(QProcess &process, const QStringList &arguments,
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), userData());
@@ -85,6 +86,10 @@ protected:
     }
 
     QTemporaryDir home;
+};
+
+class CommandLineTest : public CommandLineHome, public ::testing::WithParamInterface<CommandLineCase>
+{
 };
 } // namespace
 
@@ -129,3 +134,56 @@ TEST_F(CommandLineTest, ProfileRunsWithQtOptionsAndLeavesTheUserFolderAlone)
     EXPECT_TRUE(QFileInfo::exists(database)) << "the program ended early:\n" << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(userData())) << "the run touched the user's own data folder";
 }
+
+namespace {
+struct NoDisplayCase
+{
+    const char *name;
+    QStringList arguments;
+    QString stdoutHas;
+};
+
+void PrintTo(const NoDisplayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const NoDisplayCase noDisplayCases[] = {
+    {"Help", {"--help"}, "Usage: korvane_words [options]"},
+    {"Version", {"--version"}, "korvane_words " + UpdateService::reportedVersion + "\n"},
+    {"VersionShortAfterStyle", {"-style", "fusion", "-v"}, "korvane_words " + UpdateService::reportedVersion},
+    {"HelpAfterPlatform", {"-platform", "xcb", "-h"}, "Usage: korvane_words"},
+};
+
+class CommandLineNoDisplayTest : public CommandLineHome,
+                                 public ::testing::WithParamInterface<NoDisplayCase>
+{
+};
+} // namespace
+
+// No display, no way to find a platform plugin: help and version still answer,
+// and the version is the one the profile page shows and the update check sends.
+TEST_P(CommandLineNoDisplayTest, PrintsAndExitsWithoutAPlatform)
+{
+    const NoDisplayCase &c = GetParam();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"})
+        environment.remove(QString::fromLatin1(name));
+    const QString nowhere = home.filePath(QStringLiteral("no-plugins"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), nowhere);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"), nowhere);
+    QProcess process;
+    start(process, c.arguments, environment);
+    ASSERT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(c.stdoutHas)) << out.toStdString();
+    EXPECT_TRUE(madeAtHome().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineNoDisplayTest, ::testing::ValuesIn(noDisplayCases),
+                         [](const ::testing::TestParamInfo<NoDisplayCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -1,7 +1,11 @@
 #include "core/Preferences.h"
+#include "support/BlockedFolder.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 
 using PreferencesTest = EnvTest;
 
@@ -75,4 +79,69 @@ TEST_F(PreferencesTest, ChangedIsEmittedOnlyForRealChanges)
     prefs.remove(PrefKeys::useDarkLogo);
     prefs.remove(PrefKeys::useDarkLogo);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("use_dark_logo"), QStringLiteral("use_dark_logo")}));
+}
+
+namespace {
+QByteArray preferencesFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// A full disk: the write fails, the values stay (in memory, and the old file
+// whole on disk), the learner is told once, and they land once space returns.
+TEST_F(PreferencesTest, AFailedWriteIsKeptAndLandsWhenSpaceReturns)
+{
+    auto &prefs = Preferences::instance();
+    const QString path = prefs.path();
+    prefs.setRetryInterval(20);
+    prefs.set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("first_word")});
+    int failures = 0;
+    QObject::connect(&prefs, &Preferences::saveFailed, &prefs, [&failures] { ++failures; });
+    {
+        BlockedFolder full(QFileInfo(path).absolutePath());
+        prefs.set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("first_word"), QStringLiteral("streak_7")});
+        prefs.set(PrefKeys::statsTotalCount, 7);
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(prefs.hasUnsavedChanges());
+        EXPECT_EQ(prefs.get(PrefKeys::achievementsUnlocked).size(), 2);
+        QTest::qWait(60); // a few retries against the full disk
+        full.restore();
+        // The failed writes left the old file whole.
+        const QByteArray before = preferencesFileBytes(path);
+        EXPECT_TRUE(before.contains("first_word")) << before.constData();
+    }
+    ASSERT_TRUE(waitUntil([&] { return preferencesFileBytes(path).contains("streak_7"); }));
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
+    EXPECT_EQ(failures, 1);
+
+    Preferences::open(path);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
+              (QStringList{QStringLiteral("first_word"), QStringLiteral("streak_7")}));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 7);
+}
+
+// Each spell of failures is told once; a later spell is told again.
+TEST_F(PreferencesTest, EachSpellOfFailuresIsToldOnce)
+{
+    auto &prefs = Preferences::instance();
+    const QString folder = QFileInfo(prefs.path()).absolutePath();
+    prefs.setRetryInterval(60000);
+    int failures = 0;
+    QObject::connect(&prefs, &Preferences::saveFailed, &prefs, [&failures] { ++failures; });
+    for (int spell = 1; spell <= 2; ++spell) {
+        {
+            BlockedFolder full(folder);
+            prefs.set(PrefKeys::statsTotalCount, spell * 10);
+            prefs.set(PrefKeys::statsCorrectCount, spell * 10);
+            prefs.remove(PrefKeys::useDarkLogo);
+            EXPECT_FALSE(prefs.flush());
+        }
+        EXPECT_EQ(failures, spell);
+        EXPECT_TRUE(prefs.flush());
+        EXPECT_FALSE(prefs.hasUnsavedChanges());
+    }
+    Preferences::open(prefs.path());
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsCorrectCount), 20);
 }

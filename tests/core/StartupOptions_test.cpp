@@ -157,3 +157,46 @@ TEST(StartupOptionsTest, UsageNamesTheProgramAsCalled)
     EXPECT_TRUE(options.message.startsWith(QStringLiteral("Usage: other_name [options]\n")))
         << options.message.toStdString();
 }
+
+namespace {
+struct ToolkitCase
+{
+    const char *name;
+    QStringList arguments;
+    QStringList kept;
+};
+
+void PrintTo(const ToolkitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const ToolkitCase toolkitCases[] = {
+    {"Nothing", {}, {}},
+    {"PlatformWithValue", {"-platform", "offscreen", "--help"}, {"--help"}},
+    {"DoubleDashPlatform", {"--platform", "xcb", "--version"}, {"--version"}},
+    {"ValueAfterEquals", {"-style=fusion", "-platform=offscreen", "-v"}, {"-v"}},
+    {"Flags", {"-reverse", "--widgetcount", "-h"}, {"-h"}},
+    {"QmlDebugger", {"-qmljsdebugger=port:1234", "--help"}, {"--help"}},
+    {"OwnOptionsStay", {"--profile", "/tmp/p", "--profile=/tmp/q", "-profile"}, {"--profile", "/tmp/p",
+                                                                                 "--profile=/tmp/q", "-profile"}},
+    {"UnknownStays", {"-style", "fusion", "--bogus"}, {"--bogus"}},
+    {"EverythingAfterDoubleDash", {"--", "-platform", "x"}, {"--", "-platform", "x"}},
+};
+
+class StartupOptionsToolkitTest : public ::testing::TestWithParam<ToolkitCase>
+{
+};
+} // namespace
+
+TEST_P(StartupOptionsToolkitTest, TakesOutTheToolkitsOwnOptions)
+{
+    const ToolkitCase &c = GetParam();
+    const QString program = QStringLiteral("/usr/bin/korvane_words");
+    EXPECT_EQ(StartupOptions::withoutToolkitOptions(QStringList{program} + c.arguments), QStringList{program} + c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, StartupOptionsToolkitTest, ::testing::ValuesIn(toolkitCases),
+                         [](const ::testing::TestParamInfo<ToolkitCase> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -188,3 +188,12 @@ TEST_F(FeedbackPageTest, CopyingTheMailboxShowsATwoSecondSnack)
     EXPECT_TRUE(waitUntil([this] { return host->snackText() == QStringLiteral("QQ邮箱已复制到剪贴板"); }));
     EXPECT_EQ(host->snacks->currentDurationMs(), 2000);
 }
+
+TEST_F(FeedbackPageTest, ThePlaceholderMailboxIsNotOffered)
+{
+    start();
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("contactCard")), nullptr);
+    EXPECT_EQ(page->findChild<QToolButton *>(QStringLiteral("copyEmailButton")), nullptr);
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral(".invalid"))) << label->text().toStdString();
+}

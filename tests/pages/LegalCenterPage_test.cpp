@@ -102,6 +102,7 @@ TEST_F(LegalCenterPageTest, CopyingSetsTheClipboardAndShowsTheSnack)
 
 TEST_F(LegalCenterPageTest, CopyingFromAClosingPageStillSetsTheClipboard)
 {
+    Preferences::instance().set(PrefKeys::supportEmail, QStringLiteral("help@example.test"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     auto *root = new QWidget;
     host = std::make_unique<NavigatorWindow>(root);
@@ -112,5 +113,30 @@ TEST_F(LegalCenterPageTest, CopyingFromAClosingPageStillSetsTheClipboard)
     QTest::mouseClick(copy, Qt::LeftButton);
     host->navigator->back();
     ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), PrefKeys::supportEmail.defaultValue);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("help@example.test"));
+}
+
+// The shipped placeholders reach no one: no mailbox card, no server line,
+// and the documents point to the feedback box instead.
+TEST_F(LegalCenterPageTest, PlaceholderMailboxAndHostAreNotShown)
+{
+    start();
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("contactCard")), nullptr);
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("supportEmailLabel")), nullptr);
+    for (QLabel *shown : page->findChildren<QLabel *>()) {
+        EXPECT_FALSE(shown->text().contains(QStringLiteral(".invalid"))) << shown->text().toStdString();
+    }
+    LegalDocPage doc(kLegalDocs[0]);
+    const QString body = doc.findChild<QLabel *>(QStringLiteral("legalDocBody"))->text();
+    EXPECT_FALSE(body.contains(QStringLiteral(".invalid"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("邮箱：")));
+    EXPECT_TRUE(body.contains(LegalDocs::noMailboxLine));
+}
+
+TEST_F(LegalCenterPageTest, ServerLineOnlyForAHostTheLearnerSet)
+{
+    Preferences::instance().set(PrefKeys::supportEmail, QStringLiteral("help@example.test"));
+    start();
+    EXPECT_EQ(label(page, "supportEmailLabel"), QStringLiteral("help@example.test"));
+    EXPECT_EQ(label(page, "contactFooter"), QStringLiteral("主体：岚序科技"));
 }

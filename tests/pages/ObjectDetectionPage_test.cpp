@@ -8,6 +8,7 @@
 #include "pages/objectdetection/SavedGallery.h"
 #include "providers/objectdetection/SavedRecognitions.h"
 #include "support/FakeBackend.h"
+#include "support/PictureBomb.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/Dialogs.h"
 
@@ -113,6 +114,8 @@ protected:
     {
         dialogs.answerOpenFile(path.isEmpty() ? picturePath : path);
         click(QStringLiteral("pickImageButton"));
+        // Sent once the picture has been decoded.
+        ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
         ASSERT_EQ(vision.pending.size(), 1u);
         vision.answer(objects);
         ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }));
@@ -210,6 +213,7 @@ TEST_F(ObjectDetectionPageTest, ASuccessListsTheEntriesInOrderWithTheirTexts)
     click(QStringLiteral("pickImageButton"));
     EXPECT_TRUE(page->pictureArea()->isBusy());
     EXPECT_EQ(find<QLabel>(QStringLiteral("busyText"))->text(), QStringLiteral("DeepSeek AI 正在识别..."));
+    ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
     vision.answer(fourObjects);
     ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }));
 
@@ -257,6 +261,7 @@ TEST_F(ObjectDetectionPageTest, AFailureShowsItsTextAndRetrySendsTheSamePicture)
     start();
     dialogs.answerOpenFile(picturePath);
     click(QStringLiteral("pickImageButton"));
+    ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
     vision.fail(QStringLiteral("Exception: 网络连接失败"));
     ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }));
     EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("识别失败：网络连接失败"));
@@ -276,6 +281,7 @@ TEST_F(ObjectDetectionPageTest, RepickingFromTheBannerGoesThroughTheSheet)
     const QString other = writePicture(QStringLiteral("other.png"), QSize(300, 300));
     dialogs.answerOpenFile(other);
     QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return vision.paths.size() == 2; }));
     EXPECT_EQ(vision.paths.last(), other);
 }
 
@@ -432,20 +438,33 @@ TEST_F(ObjectDetectionPageTest, EditingTrimsBothNamesAndAcceptsEmptyOnes)
     EXPECT_EQ(rowText(0, QStringLiteral("rowEnglish")), QStringLiteral("mug"));
 }
 
-TEST_F(ObjectDetectionPageTest, APictureTheDecoderCannotReadShowsTheListWithoutOverlay)
+// An empty file, a broken one and a picture bomb past the decoder's limit:
+// the page says it cannot read the picture and sends nothing, also on "重试".
+TEST_F(ObjectDetectionPageTest, APictureTheDecoderCannotReadIsNeverSent)
 {
     start();
-    const QString broken = env.root() + QStringLiteral("/broken.png");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
-    recognize(fourObjects, broken);
-    QTest::qWait(50);
-    EXPECT_EQ(rows().size(), 4);
-    EXPECT_FALSE(page->pictureArea()->scene().overlay);
-    longPress(QPoint(40, 40));
-    EXPECT_EQ(page->entries().size(), 4);
+    const QList<std::pair<QString, QByteArray>> pictures = {
+        {QStringLiteral("empty.jpg"), QByteArray()},
+        {QStringLiteral("broken.png"), QByteArray("not a picture")},
+        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000)},
+    };
+    for (const auto &[name, bytes] : pictures) {
+        const QString path = env.root() + u'/' + name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs.answerOpenFile(path);
+        page->pickImage();
+        ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); })) << name.toStdString();
+        EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("无法读取这张图片")) << name.toStdString();
+        EXPECT_TRUE(shown(QStringLiteral("errorBanner")));
+        click(QStringLiteral("retryButton"));
+        EXPECT_FALSE(page->isDetecting());
+        EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("无法读取这张图片"));
+    }
+    EXPECT_TRUE(vision.paths.isEmpty()) << vision.paths.join(u' ').toStdString();
+    EXPECT_TRUE(page->entries().isEmpty());
 }
 
 TEST_F(ObjectDetectionPageTest, APageClosedWhileRecognisingDropsTheAnswer)
@@ -453,6 +472,7 @@ TEST_F(ObjectDetectionPageTest, APageClosedWhileRecognisingDropsTheAnswer)
     start();
     dialogs.answerOpenFile(picturePath);
     click(QStringLiteral("pickImageButton"));
+    ASSERT_TRUE(waitUntil([&] { return !vision.pending.empty(); }));
     const QPointer<ObjectDetectionPage> leaving(page);
     navigator->back();
     ASSERT_TRUE(waitUntil([&] {

@@ -7,11 +7,13 @@
 #include "pages/SplashScreen.h"
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
+#include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -225,4 +227,25 @@ TEST_F(RootViewTest, HomeSeedsTheAccountHolderWithTheSavedSignIn)
     const AuthProvider &auth = ProviderRegistry::instance().authProvider();
     EXPECT_TRUE(auth.isLoggedIn());
     EXPECT_EQ(auth.nickname(), QStringLiteral("岚"));
+}
+
+// Settings that cannot be written are kept; the shell tells the learner once.
+TEST_F(RootViewTest, AFullDiskIsToldOnceInASnack)
+{
+    fake.needsImport = false;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    Preferences::instance().setRetryInterval(60000);
+    int told = 0;
+    QObject::connect(&Preferences::instance(), &Preferences::saveFailed, root.get(), [&told] { ++told; });
+    {
+        BlockedFolder full(QFileInfo(Preferences::instance().path()).absolutePath());
+        Preferences::instance().set(PrefKeys::statsTotalCount, 3);
+        Preferences::instance().set(PrefKeys::statsCorrectCount, 2);
+        EXPECT_TRUE(waitUntil(
+            [&] { return root->snackBars()->currentText() == QStringLiteral("存储空间不足，部分设置未能保存"); }));
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(Preferences::instance().flush());
 }

@@ -91,9 +91,10 @@ TEST_F(SleepModePageTest, OpensOnWordsWithTheNewWordsChipAndAnEmptyPreview)
     EXPECT_FALSE(find<SleepModeButton>(QStringLiteral("slangModeButton"))->isCurrent());
     EXPECT_EQ(chip(QStringLiteral("bookChip:__new_words__"))->text(), QStringLiteral("生词本"));
     EXPECT_TRUE(chip(QStringLiteral("bookChip:__new_words__"))->isSelected());
-    EXPECT_EQ(chip(QStringLiteral("bookChip:wordbook"))->text(), QStringLiteral("生词本"));
+    // The word book has one chip, and every book a name rather than its id.
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("bookChip:wordbook")), nullptr);
     EXPECT_EQ(chip(QStringLiteral("bookChip:CET4_3"))->text(), QStringLiteral("四级词库"));
-    EXPECT_EQ(chip(QStringLiteral("bookChip:proper_nouns"))->text(), QStringLiteral("proper_nouns"));
+    EXPECT_EQ(chip(QStringLiteral("bookChip:proper_nouns"))->text(), QStringLiteral("专有名词"));
     EXPECT_EQ(text(QStringLiteral("previewTitle")), QStringLiteral("播放列表预览 (0项)"));
     EXPECT_TRUE(find(QStringLiteral("previewEmpty"))->isVisible());
     EXPECT_EQ(text(QStringLiteral("previewEmpty")), QStringLiteral("暂无单词数据"));
@@ -248,7 +249,6 @@ TEST_F(SleepModePageTest, EveryKeyHasOneChipLabelledByTheTableOrItsKey)
         {"__new_words__", "生词本"},
         {"__mastered__", "熟记本"},
         {"__review__", "复习本"},
-        {"wordbook", "生词本"},
         {"primary_school", "小学英语"},
         {"middle_school", "初中英语"},
         {"high_school", "高中英语"},
@@ -261,9 +261,9 @@ TEST_F(SleepModePageTest, EveryKeyHasOneChipLabelledByTheTableOrItsKey)
         {"GRE_2", "GRE词库"},
         {"GMAT_2", "GMAT词库"},
         {"builtin", "内置词库"},
-        {"common_supplement", "common_supplement"},
-        {"proper_nouns", "proper_nouns"},
-        {"all_slang", "all_slang"},
+        {"common_supplement", "常用词汇补充"},
+        {"proper_nouns", "专有名词"},
+        {"all_slang", "美剧俚语大全"},
     };
     books = {QStringLiteral("wordbook"), QStringLiteral("__review__"), QStringLiteral("__mastered__")};
     for (const ChipCase &c : cases) {
@@ -273,6 +273,8 @@ TEST_F(SleepModePageTest, EveryKeyHasOneChipLabelledByTheTableOrItsKey)
     }
     books.append(QStringLiteral("CET4_3")); // listed twice by the store: one chip
     start();
+    // "wordbook" is the word book "__new_words__" already reads: no second chip.
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("bookChip:wordbook")), nullptr);
 
     QStringList keys;
     for (const ChipCase &c : cases)

@@ -6,6 +6,7 @@
 #include "services/HttpClient.h"
 #include "support/FakeBackend.h"
 #include "support/ParamName.h"
+#include "support/PictureBomb.h"
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
 #include "utils/OrderedJsonWriter.h"
@@ -77,6 +78,20 @@ protected:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         return writeBytes(name, bytes);
+    }
+
+    // A small PNG picture padded with zeros after its end to `size` bytes:
+    // it decodes like the picture, but weighs `size`.
+    static QByteArray pictureOfSize(qint64 size)
+    {
+        QImage image(QSize(40, 30), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        return bytes;
     }
 
     QString writeBytes(const QString &name, const QByteArray &bytes) const
@@ -154,10 +169,10 @@ TEST_F(VisionServiceTest, BackendRequestCarriesTokenPictureAndType)
     EXPECT_EQ(*objects[0].box, (BBox{500, 400, 200, 80}));
 }
 
-TEST_F(VisionServiceTest, HeicIsSentAsJpegAndAnUndecodablePictureGetsNoBoxes)
+TEST_F(VisionServiceTest, HeicIsSentAsJpeg)
 {
     setSecret(SecretKeys::authToken, token);
-    const QString path = writeBytes(QStringLiteral("phone.heic"), QByteArray("not a picture the decoder reads"));
+    const QString path = writeBytes(QStringLiteral("phone.heic"), pictureOfSize(4096));
     fake.on(
         "POST", backendPath,
         FakeReply::json(QJsonObject{{QStringLiteral("objects"),
@@ -170,7 +185,25 @@ TEST_F(VisionServiceTest, HeicIsSentAsJpegAndAnUndecodablePictureGetsNoBoxes)
     EXPECT_EQ(body.value(QStringLiteral("mime")).toString(), QStringLiteral("image/jpeg"));
     EXPECT_TRUE(body.value(QStringLiteral("image")).toString().startsWith(QStringLiteral("data:image/jpeg;base64,")));
     ASSERT_EQ(objects.size(), 1);
-    EXPECT_FALSE(objects[0].box.has_value());
+    EXPECT_EQ(objects[0].box, (BBox{4, 3, 8, 6}));
+}
+
+// A picture the app cannot show is never sent, whichever way would take it.
+TEST_F(VisionServiceTest, AnUndecodablePictureIsNotSent)
+{
+    const QList<std::pair<QString, QByteArray>> pictures = {
+        {QStringLiteral("empty.jpg"), QByteArray()},
+        {QStringLiteral("text.png"), QByteArray("not a picture the decoder reads")},
+        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000)},
+    };
+    for (const bool direct : {false, true}) {
+        setSecret(SecretKeys::authToken, token);
+        setSecret(SecretKeys::deepseekApiKey, direct ? personalKey : QString());
+        for (const auto &[name, bytes] : pictures) {
+            EXPECT_EQ(recognizeError(writeBytes(name, bytes)), QStringLiteral("无法读取这张图片")) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(fake.requestCount(), 0);
 }
 
 TEST_F(VisionServiceTest, EmptyObjectListIsAnEmptyResult)
@@ -185,8 +218,7 @@ TEST_F(VisionServiceTest, PictureOfExactlyTheLimitIsSent)
 {
     setSecret(SecretKeys::authToken, token);
     fake.on("POST", backendPath, FakeReply::json(QJsonObject{{QStringLiteral("objects"), QJsonArray()}}));
-    const QString path = writeBytes(QStringLiteral("big.jpg"),
-                                    QByteArray(DeepSeekVisionService::backendSizeLimit, 'x'));
+    const QString path = writeBytes(QStringLiteral("big.jpg"), pictureOfSize(DeepSeekVisionService::backendSizeLimit));
     EXPECT_TRUE(recognizeOk(path).isEmpty());
     ASSERT_EQ(fake.requestCount(), 1);
     EXPECT_EQ(fake.lastRequest().json().toObject().value(QStringLiteral("image")).toString().size(),
@@ -252,7 +284,7 @@ TEST_F(VisionServiceTest, DirectWayHasNoSizeLimitAndNeedsNoToken)
     setSecret(SecretKeys::deepseekApiKey, personalKey);
     fake.on("POST", chatPath, chatReply(QStringLiteral("{\"objects\": []}")));
     const QString path = writeBytes(QStringLiteral("huge.bmp"),
-                                    QByteArray(DeepSeekVisionService::backendSizeLimit + 1, 'x'));
+                                    pictureOfSize(DeepSeekVisionService::backendSizeLimit + 1));
     EXPECT_TRUE(recognizeOk(path).isEmpty());
     EXPECT_EQ(fake.requestsTo(chatPath).size(), 1);
 }
@@ -348,7 +380,7 @@ TEST_P(VisionFailureTest, GivesTheLearnersTextAndNoSecret)
     service.setTimeouts({2000ms, 300ms, 2000ms});
     c.script(fake);
 
-    const QString path = c.pictureBytes > 0 ? writeBytes(QStringLiteral("p.jpg"), QByteArray(c.pictureBytes, 'x'))
+    const QString path = c.pictureBytes > 0 ? writeBytes(QStringLiteral("p.jpg"), pictureOfSize(c.pictureBytes))
                                             : writePicture(QStringLiteral("p.png"));
     const QString message = recognizeError(path);
 

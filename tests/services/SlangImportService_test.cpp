@@ -1,5 +1,6 @@
 #include "services/SlangImportService.h"
 
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "services/SlangDatabaseService.h"
 #include "support/ConsoleLog.h"
@@ -8,6 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -74,14 +80,17 @@ TEST(SlangImportListTest, KeepsOnlySeasonFilesWithATwoDigitSuffixSorted)
                            QStringLiteral("assets/slang_data/通用俚语_S01.json")}));
 }
 
-TEST(SlangImportListTest, TheBuiltInListHasFiftyThreeFilesInTitleOrder)
+// The fallback list names exactly the season files that ship, so it never
+// promises a show or a season the folder does not hold.
+TEST(SlangImportListTest, TheBuiltInListIsExactlyTheShippedSeasonFiles)
 {
     const QStringList files = SlangImportService::_builtInSeasonFiles();
-    ASSERT_EQ(files.size(), 53);
-    EXPECT_EQ(files.first(), QStringLiteral("assets/slang_data/Abbott Elementary_S01.json"));
-    EXPECT_EQ(files.at(5), QStringLiteral("assets/slang_data/Bridgerton_S01.json"));
-    EXPECT_TRUE(files.contains(QStringLiteral("assets/slang_data/The Big Bang Theory_S12.json")));
-    EXPECT_EQ(files.last(), QStringLiteral("assets/slang_data/通用俚语_S07.json"));
+    QStringList shipped;
+    for (const QString &name : QDir(AppPaths::asset(SlangImportService::slangDataFolder)).entryList(QDir::Files))
+        shipped << SlangImportService::slangDataFolder + name;
+    shipped = SlangImportService::_filterSeasonFiles(shipped);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(files, shipped);
     EXPECT_EQ(SlangImportService::_filterSeasonFiles(files), files) << "already sorted and all valid";
 }
 
@@ -97,13 +106,14 @@ TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
 {
     writeSlangFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
     ConsoleLog log;
-    EXPECT_EQ(SlangImportService::_listSeasonFiles().size(), 53);
+    EXPECT_EQ(SlangImportService::_listSeasonFiles(), SlangImportService::_builtInSeasonFiles());
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 0 slang files")));
 
     // With nothing shipped every built-in file is missing: each is logged
     // and the import still finishes.
     EXPECT_EQ(await(SlangImportService::importFromAssets()), 0);
-    EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")), 53);
+    EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")),
+              SlangImportService::_builtInSeasonFiles().size());
     EXPECT_TRUE(log.contains(QStringLiteral("MD handbook import skipped: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 0")));
 }
@@ -175,6 +185,9 @@ const HandbookCase handbookCases[] = {
     {"FourCells",
      "x\n## 1. Friends《老友记》\n| **pivot** | 转 | 搬沙发 | 第五季 |\n",
      {"Friends|pivot|转|搬沙发 | 第五季"}},
+    {"FourCellsEachCleaned",
+     "x\n## 1. Friends《老友记》\n| **pivot** | 转 | \"*Pivot!*\"  |  _搬沙发_ |\n",
+     {"Friends|pivot|转|Pivot! | 搬沙发"}},
     {"WindowsLineEnds",
      "# 手册\r\n\r\n## 1. Friends《老友记》\r\n| **pivot** | 转 | 搬沙发 |\r\n| **smelly cat** | 臭猫 | 歌 |\r\n",
      {"Friends|pivot|转|搬沙发", "Friends|smelly cat|臭猫|歌"}},
@@ -324,7 +337,7 @@ TEST_F(SlangFolderImportTest, ACommonFileNumbersEntriesByTheirPlaceSkippedOnesIn
     EXPECT_EQ(got.at(1).episode, 3);
 }
 
-TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWithALine)
+TEST_F(SlangFolderImportTest, ABadFileIsSkippedWithALineAndAnUnsafeNameIsRefusedWithALine)
 {
     writeSlangFile(path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json")), "{ broken");
     writeSlangFile(path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json")), R"({"title": 3})");
@@ -334,7 +347,42 @@ TEST_F(SlangFolderImportTest, ABadFileIsSkippedQuietlyAndAnUnsafeNameIsRefusedWi
     EXPECT_EQ(await(SlangImportService::importFromDirectory(root())), 2);
     EXPECT_EQ(await(SlangDatabaseService::instance().getShowNames()), QStringList{QStringLiteral("Reacher")});
     EXPECT_TRUE(log.contains(QStringLiteral("bad..show")));
-    EXPECT_FALSE(log.contains(QStringLiteral("reacher/season01/episode01"))) << "bad local files are skipped quietly";
+    EXPECT_TRUE(log.contains(QStringLiteral("reacher/season01/episode01"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("reacher/season01/episode02")));
+}
+
+// Files under the expected name that are no plain JSON file: a pipe nobody
+// writes to, a device, a folder and a file past the size cap. Each is skipped
+// with a console line without being read, and the good file still goes in.
+TEST_F(SlangFolderImportTest, HostileLocalFilesAreSkippedWithoutReadingThem)
+{
+    const QString fifo = path(QStringLiteral("reacher/season01/episode01/slang_and_phrases.json"));
+    QDir().mkpath(QFileInfo(fifo).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = path(QStringLiteral("reacher/season01/episode02/slang_and_phrases.json"));
+    QDir().mkpath(QFileInfo(device).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    QDir().mkpath(path(QStringLiteral("reacher/season01/episode03/slang_and_phrases.json")));
+    const QByteArray tooLarge = QByteArray(R"({"slang_and_phrases": [{"phrase": "huge"}], "pad": ")")
+        + QByteArray(SlangImportService::maxSourceFileBytes, 'x') + QByteArray("\"}");
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode04/slang_and_phrases.json")), tooLarge);
+    writeSlangFile(path(QStringLiteral("reacher/season01/episode05/slang_and_phrases.json")), episodeFile);
+
+    ConsoleLog log;
+    QFuture<int> imported = SlangImportService::importFromDirectory(root());
+    const bool finished = waitUntil([&] { return imported.isFinished(); }, 10000);
+    // Let a reader stuck on the pipe go, so a failing run still ends.
+    if (const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK); writer >= 0)
+        ::close(writer);
+    ASSERT_TRUE(finished) << "the import waited on the pipe";
+    EXPECT_EQ(imported.result(), 2);
+    EXPECT_EQ(importedPhrases(rows()), (QStringList{QStringLiteral("geek out"), QStringLiteral("nerd")}));
+    for (const char *episode : {"episode01", "episode02", "episode03", "episode04"})
+        EXPECT_EQ(log.count(QStringLiteral("Local slang file skipped: ")
+                            + path(QStringLiteral("reacher/season01/%1").arg(QLatin1String(episode)))),
+                  1)
+            << episode << "\n"
+            << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(SlangFolderImportTest, TheLocalRootsLieBelowTheLocalDataFolder)

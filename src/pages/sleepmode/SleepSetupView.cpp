@@ -7,6 +7,8 @@
 #include "widgets/Card.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/ToggleSwitch.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -54,9 +56,12 @@ SleepSetupView::SleepSetupView(SleepLibrary &library, QWidget *parent)
     scroll->setObjectName(QStringLiteral("sleepSetupScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
+    auto *content = new QWidget;
+    // The controls keep a readable width on a wide window, centred.
+    scroll->setWidget(new MaxWidthContent(content, QMargins()));
+    keepScrollBarRoom(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 24);
     column->setSpacing(14);

@@ -1,5 +1,11 @@
 #include "providers/legal/LegalDocs.h"
 
+#include "core/Preferences.h"
+#include "services/ApiConfig.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace {
 
 const QString kUserAgreement = QStringLiteral("一、协议的成立与接受\n"
@@ -112,10 +118,50 @@ const QList<LegalDoc> kLegalDocs{
      kPrivacyPolicy},
 };
 
-QString LegalDocs::bodyWithContact(const LegalDoc &doc, const QString &supportEmail)
+QString LegalDocs::bodyWithContact(const LegalDoc &doc, const std::optional<QString> &supportEmail)
 {
     QString body = doc.body;
-    return body.replace(supportEmailMarker, supportEmail);
+    if (supportEmail)
+        return body.replace(supportEmailMarker, *supportEmail);
+    // The whole "邮箱：…" line goes, not only the address.
+    QStringList lines = body.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.contains(supportEmailMarker))
+            line = noMailboxLine;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool LegalDocs::isDeliverableAddress(const QString &address)
+{
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@([^@\\s]+\\.[^@\\s.]+)$"));
+    const QRegularExpressionMatch match = shape.match(address);
+    if (!match.hasMatch())
+        return false;
+    const QString host = match.captured(1).toLower();
+    return !host.endsWith(QLatin1String(".invalid")) && !host.endsWith(QLatin1String(".localhost"));
+}
+
+std::optional<QString> LegalDocs::contactEmail()
+{
+    if (!Preferences::isOpen())
+        return std::nullopt;
+    const QString address = Preferences::instance().get(PrefKeys::supportEmail).trimmed();
+    if (!isDeliverableAddress(address))
+        return std::nullopt;
+    return address;
+}
+
+std::optional<QString> LegalDocs::userServerHost()
+{
+    if (!Preferences::isOpen() || !Preferences::instance().contains(PrefKeys::apiHost))
+        return std::nullopt;
+    const QString configured = Preferences::instance().get(PrefKeys::apiHost).trimmed();
+    const QString host = ApiConfig::host();
+    // A value that is no host name falls back to the placeholder: not shown.
+    if (configured.isEmpty() || host != configured || host == PrefKeys::apiHost.defaultValue)
+        return std::nullopt;
+    return host;
 }
 
 const LegalDoc *LegalDocs::byId(const QString &id)

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace SavedRecognitions {
@@ -84,7 +85,12 @@ void writeEntry(OrderedJsonWriter &writer, const DetectionEntry &entry)
         .field(u"nameEn", entry.nameEn)
         .field(u"source", entry.object.source)
         .field(u"confidence", entry.object.confidence);
-    if (const auto &box = entry.object.box) {
+    const auto &box = entry.object.box;
+    // A side that is not a finite number would be stored as null: such a box
+    // is left out, the entry kept.
+    const bool usable = box && std::isfinite(box->left) && std::isfinite(box->top) && std::isfinite(box->width)
+        && std::isfinite(box->height);
+    if (usable) {
         writer.key(u"box").beginObject();
         writer.field(u"left", box->left).field(u"top", box->top);
         writer.field(u"width", box->width).field(u"height", box->height);

@@ -1,5 +1,8 @@
 #include "providers/legal/LegalDocs.h"
 
+#include "core/Preferences.h"
+#include "support/TestEnv.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -67,4 +70,43 @@ TEST(LegalDocs, TheAgreementEndsWithTheConfiguredMailbox)
     EXPECT_EQ(LegalDocs::bodyWithContact(kLegalDocs[1], QStringLiteral("x@y.test")), kLegalDocs[1].body);
     EXPECT_TRUE(body.contains(QStringLiteral("岚序单词")));
     EXPECT_TRUE(body.contains(QStringLiteral("岚序科技")));
+}
+
+TEST(LegalDocs, DeliverableAddresses)
+{
+    struct Case
+    {
+        const char *address;
+        bool deliverable;
+    };
+    const Case cases[] = {
+        {"help@lanxu.example.test", true}, {"support@korvane.invalid", false}, {"me@host.localhost", false},
+        {"", false}, {"no-at-sign.cn", false}, {"@host.cn", false}, {"a@b", false}, {"a b@host.cn", false},
+        {"a@@host.cn", false}, {"a@host.", false}, {"Service@Mail.Example.ORG", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LegalDocs::isDeliverableAddress(QString::fromUtf8(c.address)), c.deliverable) << c.address;
+}
+
+TEST(LegalDocs, ContactAndServerComeOnlyFromRealSettings)
+{
+    TestEnv env;
+    EXPECT_EQ(LegalDocs::contactEmail(), std::nullopt);
+    EXPECT_EQ(LegalDocs::userServerHost(), std::nullopt);
+    Preferences::instance().set(PrefKeys::supportEmail, QStringLiteral(" help@lanxu.example.test "));
+    Preferences::instance().set(PrefKeys::apiHost, QStringLiteral("api.example.test"));
+    EXPECT_EQ(LegalDocs::contactEmail(), QStringLiteral("help@lanxu.example.test"));
+    EXPECT_EQ(LegalDocs::userServerHost(), QStringLiteral("api.example.test"));
+    // Set, but to something that is no host name, or to the placeholder itself.
+    Preferences::instance().set(PrefKeys::apiHost, QStringLiteral("https://x/y"));
+    EXPECT_EQ(LegalDocs::userServerHost(), std::nullopt);
+    Preferences::instance().set(PrefKeys::apiHost, PrefKeys::apiHost.defaultValue);
+    EXPECT_EQ(LegalDocs::userServerHost(), std::nullopt);
+}
+
+TEST(LegalDocs, BodyWithoutMailboxPointsToTheFeedbackBox)
+{
+    const QString body = LegalDocs::bodyWithContact(kLegalDocs[0], std::nullopt);
+    EXPECT_FALSE(body.contains(LegalDocs::supportEmailMarker));
+    EXPECT_TRUE(body.contains(QStringLiteral("九、联系方式\n") + LegalDocs::noMailboxLine + u'\n'));
 }
