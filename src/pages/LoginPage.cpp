@@ -1,6 +1,7 @@
 #include "pages/LoginPage.h"
 
 #include "core/Clock.h"
+#include "core/SecretStore.h"
 #include "pages/RegisterPage.h"
 #include "pages/login/AuthParts.h"
 #include "providers/AuthProvider.h"
@@ -420,6 +421,10 @@ void LoginPage::closeWith(bool signedIn)
     if (m_closing)
         return;
     m_closing = true;
+    // Where no keychain answers, the session lasts for this run; the
+    // learner is told so rather than left to find out at the next start.
+    if (signedIn && !SecretStore::instance().keepsBeyondThisRun())
+        SnackBarHost::showFor(this, SecretStore::thisRunOnlyNotice());
     emit finished(signedIn);
     Navigator *navigator = Navigator::of(this);
     if (navigator && navigator->currentPage() == this)

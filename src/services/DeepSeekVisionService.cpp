@@ -127,6 +127,8 @@ DeepSeekVisionService::DeepSeekVisionService(QObject *parent)
 {
     m_client->setConnectTimeout(m_timeouts.connect);
     m_client->setReceiveTimeout(m_timeouts.receive);
+    m_client->setDeadline(m_timeouts.deadline);
+    m_client->setMaxReplyBytes(maxReplyBytes);
 }
 
 DeepSeekVisionService::~DeepSeekVisionService() = default;
@@ -137,6 +139,7 @@ void DeepSeekVisionService::setTimeouts(const Timeouts &timeouts)
     if (m_client) {
         m_client->setConnectTimeout(timeouts.connect);
         m_client->setReceiveTimeout(timeouts.receive);
+        m_client->setDeadline(timeouts.deadline);
     }
 }
 

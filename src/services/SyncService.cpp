@@ -37,6 +37,8 @@ SyncService::SyncService(QObject *parent)
 {
     m_http.setConnectTimeout(HttpClient::defaultTimeout);
     m_http.setReceiveTimeout(HttpClient::defaultTimeout);
+    m_http.setDeadline(exchangeDeadline);
+    m_http.setMaxReplyBytes(maxDownloadBytes);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(defaultUploadDelay);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
@@ -137,8 +139,11 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
             return;
         }
         m_http.setBaseUrl(ApiConfig::baseUrl());
+        // The reply is not read; a large one is no answer of this backend.
+        HttpRequestOptions options = authorized();
+        options.maxReplyBytes = maxUploadReplyBytes;
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
-                                                          QByteArrayLiteral("application/json"), authorized());
+                                                          QByteArrayLiteral("application/json"), options);
         whenFinished(sent, this, [promise, failures](QFuture<HttpResponse> done) {
             if (const auto failure = futureFailure(done)) {
                 // Nothing is retried: the next upload carries every kind in full.

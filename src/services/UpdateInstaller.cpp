@@ -174,6 +174,8 @@ QFuture<bool> UpdateInstaller::downloadAndInstall(const QString &url, const std:
 
     HttpRequestOptions options;
     options.receiveTimeout = downloadReceiveTimeout;
+    options.deadline = downloadDeadline;
+    options.maxReplyBytes = maxArchiveBytes;
     const HttpProgress progress = [this](qint64 received, qint64 total) {
         // Without a known size there is no fraction to show.
         if (total > 0 && m_onProgress)

@@ -28,6 +28,9 @@ public:
     using StatusCallback = std::function<void(const QString &text)>;
 
     static constexpr std::chrono::milliseconds downloadReceiveTimeout{600000};
+    // The archive download as a whole, and the largest archive taken.
+    static constexpr std::chrono::milliseconds downloadDeadline{60 * 60 * 1000};
+    static constexpr qint64 maxArchiveBytes = 1024LL * 1024 * 1024;
     static constexpr int restartDelayMs = 500;
     static inline const QString archiveVariable = QStringLiteral("KORVANE_UPDATE_ARCHIVE");
     static inline const QString installDirVariable = QStringLiteral("KORVANE_INSTALL_DIR");

@@ -48,6 +48,9 @@ UpdateService::UpdateService(QObject *parent)
 {
     m_client->setConnectTimeout(std::chrono::milliseconds(timeoutMs));
     m_client->setReceiveTimeout(std::chrono::milliseconds(timeoutMs));
+    // A decision, a changelog and an address.
+    m_client->setDeadline(std::chrono::seconds(30));
+    m_client->setMaxReplyBytes(1024 * 1024);
 }
 
 UpdateService::~UpdateService() = default;

@@ -119,8 +119,16 @@ protected:
     {
         return QtFuture::makeReadyFuture(m_kept->value(name));
     }
-    void writeBacking(const QString &name, const QString &value) override { m_kept->insert(name, value); }
-    void removeBacking(const QString &name) override { m_kept->remove(name); }
+    QFuture<bool> writeBacking(const QString &name, const QString &value) override
+    {
+        m_kept->insert(name, value);
+        return QtFuture::makeReadyFuture(true);
+    }
+    QFuture<bool> removeBacking(const QString &name) override
+    {
+        m_kept->remove(name);
+        return QtFuture::makeReadyFuture(true);
+    }
 
 private:
     std::shared_ptr<QHash<QString, QString>> m_kept;
