@@ -2,6 +2,7 @@
 #include "core/LocalZone.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
+#include "core/QtTranslations.h"
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
 #include "pages/RootView.h"
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
     // The tracker lives below the widgets; its reminder is a dialog.
     UsageTracker::instance().setReminder(&showRestReminder);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Qt's own texts (standard buttons, the file picker) speak the interface's language.
+    QtTranslations::installChinese(&app);
     s_defaultHandler = qInstallMessageHandler(printMessage);
 
     // Read after QApplication has taken out its own options (-platform, -style ...).

@@ -261,6 +261,15 @@ QList<std::pair<QString, QString>> BookImporter::allBooks()
     return books;
 }
 
+std::optional<QString> BookImporter::catalogueName(const QString &id)
+{
+    for (const BookInfo &book : catalogueList()) {
+        if (book.id == id)
+            return book.name;
+    }
+    return std::nullopt;
+}
+
 QStringList BookImporter::quickStartIds()
 {
     return quickStartList();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // One shipped word book.
@@ -75,6 +76,9 @@ public:
     static QStringList allBookIds();
     // (key, display name) in catalogue order.
     static QList<std::pair<QString, QString>> allBooks();
+    // The catalogue's display name of `id` ("all_slang" → "美剧俚语大全"); none
+    // for a key outside the catalogue.
+    static std::optional<QString> catalogueName(const QString &id);
     static QStringList quickStartIds();
     static QStringList remainingIds();
     // Sum of the catalogue's expected entries: the total of every report after a batch.

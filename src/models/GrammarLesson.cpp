@@ -364,8 +364,11 @@ QList<GrammarSection> articles()
 
 const QList<GrammarTopic> &grammarTopics()
 {
+    // The tenses' subtitle counts the lessons the topic holds.
+    static const QList<GrammarSection> tenseSections = tenses();
     static const QList<GrammarTopic> topics{
-        {"tenses", "英语时态", "16种时态详解 · 核心用法 · 易混辨析", tenses()},
+        {"tenses", "英语时态", QStringLiteral("%1节常用时态 · 核心用法 · 易混辨析").arg(tenseSections.size()),
+         tenseSections},
         {"clauses", "三大从句", "名词性从句 · 定语从句 · 状语从句", clauses()},
         {"passive", "被动语态", "各种时态的被动 · 主动表被动 · 特殊结构", passive()},
         {"subjunctive", "虚拟语气", "条件虚拟 · 名词从句虚拟 · 特殊句型", subjunctive()},

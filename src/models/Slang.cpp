@@ -76,3 +76,21 @@ QVariantMap Slang::toMap() const
         {kCharacterIntro, nullable(characterIntro)},
     };
 }
+
+Slang::ContextParts Slang::contextParts() const
+{
+    const qsizetype bar = context.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {QString(), context.trimmed()};
+    return {context.left(bar).trimmed(), context.mid(bar + 1).trimmed()};
+}
+
+QString Slang::contextForDisplay() const
+{
+    const ContextParts parts = contextParts();
+    if (parts.example.isEmpty())
+        return parts.scene;
+    if (parts.scene.isEmpty())
+        return parts.example;
+    return parts.example + QLatin1Char('\n') + QStringLiteral("场景：") + parts.scene;
+}

@@ -28,6 +28,9 @@ struct Slang
     QString episodePlot;
     QString phrase;
     QString meaning;
+    // The scene around the phrase. The shipped collections write it as an
+    // example sentence, " | " and the situation it is said in; contextParts()
+    // takes the two apart for display.
     QString context;
     std::optional<QString> cultureNote;
     std::optional<QString> characterIntro;
@@ -41,4 +44,17 @@ struct Slang
     QVariantMap toMap() const;
 
     bool operator==(const Slang &other) const = default;
+
+    // The context cut at its first "|": the example sentence and the
+    // situation, each trimmed. Without a "|" the whole context is the scene
+    // and `example` is empty.
+    struct ContextParts
+    {
+        QString example;
+        QString scene;
+    };
+    ContextParts contextParts() const;
+    // The context as a learner reads it: the example, a line break and
+    // "场景：" with the situation; a context without "|" as it is.
+    QString contextForDisplay() const;
 };

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 struct TabEntry
@@ -310,15 +312,19 @@ QWidget *SlangPage::tabSwitch(QWidget *parent)
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
+    const int shown = shownTab();
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
+        if (i != shown && !tabHasContent(i))
+            continue;
+        if (!m_tabButtons.isEmpty()) {
             auto *divider = new Divider(Qt::Vertical, card);
             divider->setFixedHeight(28);
             row->addWidget(divider, 0, Qt::AlignVCenter);
         }
         auto *button = new SlangTabButton(QString::fromLatin1(tabs[i].icon), QString::fromUtf8(tabs[i].label), card);
         button->setObjectName(QStringLiteral("tabButton%1").arg(i));
-        button->setSelected(i == m_tab);
+        button->setProperty("tabIndex", i);
+        button->setSelected(i == shown);
         connect(button, &QAbstractButton::clicked, this, [this, i] { setTab(i); });
         row->addWidget(button, 1);
         m_tabButtons.append(button);
@@ -329,8 +335,8 @@ QWidget *SlangPage::tabSwitch(QWidget *parent)
 void SlangPage::setTab(int index)
 {
     m_tab = index;
-    for (int i = 0; i < m_tabButtons.size(); ++i)
-        m_tabButtons[i]->setSelected(i == index);
+    for (SlangTabButton *button : std::as_const(m_tabButtons))
+        button->setSelected(button->property("tabIndex").toInt() == index);
     if (!m_tabBody)
         return;
     QWidget *body = bodyForTab(m_tabBody->parentWidget());
@@ -339,9 +345,37 @@ void SlangPage::setTab(int index)
     m_tabBody = body;
 }
 
+bool SlangPage::tabHasContent(int index) const
+{
+    switch (index) {
+    case 0:
+        return m_provider.seasonOverview().has_value() || !m_provider.seasonThemes().isEmpty();
+    case 1:
+        return m_provider.seasonRelations() && !m_provider.seasonRelations()->characters.isEmpty();
+    case 2:
+        return !m_provider.currentSlangs().isEmpty();
+    case 3:
+        return !m_provider.seasonQuotes().isEmpty();
+    default:
+        return false;
+    }
+}
+
+int SlangPage::shownTab() const
+{
+    if (tabHasContent(m_tab))
+        return m_tab;
+    for (int i = 0; i < 4; ++i) {
+        if (tabHasContent(i))
+            return i;
+    }
+    // Nothing anywhere: the chosen tab says so itself.
+    return m_tab;
+}
+
 QWidget *SlangPage::bodyForTab(QWidget *parent)
 {
-    switch (m_tab) {
+    switch (shownTab()) {
     case 1:
         return SlangGuideTabs::relationsView(m_provider.seasonRelations(), int(window()->height() * 0.65), parent);
     case 2:

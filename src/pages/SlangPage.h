@@ -26,7 +26,9 @@ public:
 
     static QString title();
 
-    int tabIndex() const { return m_tab; }
+    // The tab shown: the one the learner chose, or, while the selection has
+    // nothing for it (a show without quotes), the first tab that has.
+    int tabIndex() const { return shownTab(); }
     bool isSearching() const { return m_searching; }
 
 protected:
@@ -45,6 +47,10 @@ private:
     QWidget *tabSwitch(QWidget *parent);
     QWidget *bodyForTab(QWidget *parent);
     void setTab(int index);
+    // Whether tab `index` has anything to show for the current selection;
+    // a tab without data is left out of the switch.
+    bool tabHasContent(int index) const;
+    int shownTab() const;
     void updateSearchIcon();
 
     SlangProvider &m_provider;
@@ -58,6 +64,7 @@ private:
     QWidget *m_tabBody = nullptr;
     QList<SlangTabButton *> m_tabButtons;
 
+    // The tab the learner chose; kept while a selection hides it.
     int m_tab = 0;
     QList<Slang> m_hits;
     bool m_searching = false;

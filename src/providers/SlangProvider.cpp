@@ -24,14 +24,11 @@ std::shared_ptr<QPromise<void>> startedVoidPromise()
     return promise;
 }
 
-// Appends the numbers of `extra` that `list` lacks, then sorts.
-QList<int> mergedSorted(QList<int> list, const QList<int> &extra)
+// The numbers ascending, each once.
+QList<int> sortedUnique(QList<int> list)
 {
-    for (int n : extra) {
-        if (!list.contains(n))
-            list.append(n);
-    }
     std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
 }
 
@@ -99,22 +96,14 @@ QFuture<void> SlangProvider::initialize()
                                    .unwrap()
                                    .then(this, [this, countBefore] { return importLocalFolder(*countBefore); })
                                    .unwrap()
-                                   .then(this, [] { return SlangImportService::loadShowSeasonCatalog(); })
-                                   .unwrap()
-                                   .then(this,
-                                         [this](const ShowSeasonCatalog &catalog) {
-                                             m_catalog = catalog;
-                                             return addSampleRowsIfEmpty();
-                                         })
+                                   .then(this, [this] { return addSampleRowsIfEmpty(); })
                                    .unwrap()
                                    .then(this, [] { return db().getShowNames(); })
                                    .unwrap()
                                    .then(this,
-                                         [this](QStringList names) {
-                                             for (const QString &show : m_catalog.shows()) {
-                                                 if (!names.contains(show))
-                                                     names.append(show);
-                                             }
+                                         [this](const QStringList &names) {
+                                             // Only shows that hold rows: a show the guides know
+                                             // without any slang would open on empty seasons.
                                              m_showNames = names;
                                              return names.isEmpty() ? QtFuture::makeReadyFuture()
                                                                     : selectShow(names.first());
@@ -268,7 +257,9 @@ QFuture<void> SlangProvider::doSelectShow(const QString &name, quint64 cascade)
             m_currentSlangs = {};
             return endStep(cascade, promise);
         }
-        m_seasonNumbers = mergedSorted(done.result(), m_catalog.seasons(name));
+        // Only the seasons that hold rows; a season the guides know without
+        // any slang would only say that it has none.
+        m_seasonNumbers = sortedUnique(done.result());
         if (m_seasonNumbers.isEmpty()) {
             m_currentSlangs = {};
             return endStep(cascade, promise);

@@ -50,7 +50,7 @@ public:
     bool isInitialized() const { return m_isInitialized; }
 
     // Once per process: imports the shipped data (and the local folder, see
-    // the README), loads the catalogue and the show list and selects the
+    // the README), loads the list of shows that hold rows and selects the
     // first show. An empty library gets three sample rows. Never fails; when
     // even the recovery step fails, isInitialized stays false and the next
     // call runs again. A call while one runs waits for that one.
@@ -102,7 +102,6 @@ private:
     bool m_isLoading = false;
     bool m_isInitialized = false;
 
-    ShowSeasonCatalog m_catalog;
     // Number of the newest selection cascade, and whether it is still running.
     quint64 m_cascade = 0;
     bool m_cascadeRunning = false;

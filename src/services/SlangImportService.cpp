@@ -54,22 +54,18 @@ QThreadPool &importQueue()
 
 const QString kHandbookTitle = QStringLiteral("俚语手册");
 
-// Folder slugs and show titles, used in both directions.
+// Folder slugs and show titles of the shipped shows, used in both
+// directions; any other folder name is title-cased (and back).
 const QList<std::pair<QString, QString>> &slugTable()
 {
     static const QList<std::pair<QString, QString>> table = {
         {QStringLiteral("tbbt"), QStringLiteral("The Big Bang Theory")},
         {QStringLiteral("abbott-elementary"), QStringLiteral("Abbott Elementary")},
         {QStringLiteral("bridgerton"), QStringLiteral("Bridgerton")},
-        {QStringLiteral("high-potential"), QStringLiteral("High Potential")},
-        {QStringLiteral("landman"), QStringLiteral("Landman")},
-        {QStringLiteral("reacher"), QStringLiteral("Reacher")},
         {QStringLiteral("squid-game"), QStringLiteral("Squid Game")},
         {QStringLiteral("stranger-things"), QStringLiteral("Stranger Things")},
-        {QStringLiteral("the-night-agent"), QStringLiteral("The Night Agent")},
         {QStringLiteral("the-rookie"), QStringLiteral("The Rookie")},
         {QStringLiteral("wednesday"), QStringLiteral("Wednesday")},
-        {QStringLiteral("off-campus"), QStringLiteral("Off Campus")},
     };
     return table;
 }
@@ -371,19 +367,9 @@ QStringList SlangImportService::localSlangRoots()
 
 QStringList SlangImportService::_builtInSeasonFiles()
 {
+    // Exactly the season files that ship (the shows' own slang is in the
+    // handbook); a test keeps this list equal to the folder.
     static const QList<std::pair<QString, int>> shows = {
-        {QStringLiteral("Abbott Elementary"), 5},
-        {QStringLiteral("Bridgerton"), 4},
-        {QStringLiteral("High Potential"), 1},
-        {QStringLiteral("Landman"), 2},
-        {QStringLiteral("Off Campus"), 1},
-        {QStringLiteral("Reacher"), 3},
-        {QStringLiteral("Squid Game"), 3},
-        {QStringLiteral("Stranger Things"), 4},
-        {QStringLiteral("The Big Bang Theory"), 12},
-        {QStringLiteral("The Night Agent"), 2},
-        {QStringLiteral("The Rookie"), 7},
-        {QStringLiteral("Wednesday"), 2},
         {QStringLiteral("通用俚语"), 7},
     };
     QStringList paths;
@@ -448,8 +434,10 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
 {
     static const QRegularExpression sectionBreak(QStringLiteral("\n## [0-9]+\\. "));
     static const QRegularExpression showPattern(QStringLiteral("^(.+?)\\s*[《<]"));
-    static const QRegularExpression rowPattern(
-        QStringLiteral("^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*(.+?)\\s*\\|$"));
+    // Three cells (phrase, meaning, scene) or four (phrase, meaning, example,
+    // scene); the fourth keeps its own group so no "|" ends up in a text.
+    static const QRegularExpression rowPattern(QStringLiteral(
+        "^\\|\\s*\\*\\*(.+?)\\*\\*\\s*\\|\\s*(.+?)\\s*\\|\\s*([^|]+?)\\s*\\|(?:\\s*([^|]+?)\\s*\\|)?\\s*$"));
     static const QRegularExpression emphasis(QStringLiteral("[*_]+"));
     QList<Slang> rows;
     for (const QString &piece : text.split(sectionBreak)) {
@@ -477,7 +465,12 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
             if (slang.phrase.isEmpty())
                 continue;
             slang.meaning = row.captured(2).remove(emphasis).trimmed();
-            slang.context = row.captured(3).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            const auto cell = [&row](int group) {
+                return row.captured(group).remove(QLatin1Char('"')).remove(emphasis).trimmed();
+            };
+            // A four-cell row is written like the season files' contexts:
+            // the example, " | ", the situation.
+            slang.context = row.captured(4).isEmpty() ? cell(3) : QString(cell(3) + QStringLiteral(" | ") + cell(4));
             rows.append(slang);
         }
     }

@@ -203,6 +203,9 @@ SlangCard::SlangCard(const Slang &slang, QWidget *parent)
 
 QString SlangCard::badgeText(int season, int episode)
 {
+    // Rows of no episode (the handbook's) claim none.
+    if (episode == 0)
+        return QStringLiteral("S%1").arg(season, 2, 10, QLatin1Char('0'));
     return QStringLiteral("S%1 E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
 }
 
@@ -259,9 +262,13 @@ QWidget *SlangCard::meaningBlock()
 
 QWidget *SlangCard::contextBlock()
 {
-    if (m_slang.context.isEmpty())
+    const Slang::ContextParts parts = m_slang.contextParts();
+    if (parts.example.isEmpty() && parts.scene.isEmpty())
         return nullptr;
-    return block(QStringLiteral("contextBlock"), QStringLiteral("tv"), QStringLiteral("剧中场景"), m_slang.context,
+    // An example written for the collection is an example, not a line of
+    // the show: it is labelled so, with its situation under it.
+    const QString label = parts.example.isEmpty() ? QStringLiteral("剧中场景") : QStringLiteral("例句");
+    return block(QStringLiteral("contextBlock"), QStringLiteral("tv"), label, m_slang.contextForDisplay(),
                  &contextStyle, this);
 }
 

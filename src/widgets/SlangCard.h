@@ -18,7 +18,8 @@ public:
 
     const Slang &slang() const { return m_slang; }
 
-    // "S01 E02": season and episode, each at least two digits.
+    // "S01 E02": season and episode, each at least two digits; "S01" for a
+    // row of no episode (episode 0).
     static QString badgeText(int season, int episode);
 
 private:

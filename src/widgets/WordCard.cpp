@@ -447,7 +447,7 @@ QWidget *WordCard::buildSentences()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("sentencesBlock"));
-    block.column->addWidget(headingRow({}, QStringLiteral("双语例句"), scheme));
+    block.column->addWidget(headingRow({}, WordCardContent::sentencesHeading(WordCardContent::shownSentences(*m_word.detail)), scheme));
     int number = 0;
     for (const BilingualSentence &sentence : WordCardContent::shownSentences(*m_word.detail)) {
         auto *item = new QWidget;

@@ -66,7 +66,8 @@ TEST(GrammarLesson, TopicsInOrderWithTheirSectionCounts)
         EXPECT_EQ(topics[i].sections.size(), counts[i]) << topics[i].id.toStdString();
         EXPECT_EQ(topics[i].subtitle.count(QStringLiteral(" · ")), topics[i].subtitle.count(QChar(u'·')));
     }
-    EXPECT_EQ(topics[0].subtitle, QStringLiteral("16种时态详解 · 核心用法 · 易混辨析"));
+    // The tenses' subtitle counts the lessons the topic holds.
+    EXPECT_EQ(topics[0].subtitle, QStringLiteral("6节常用时态 · 核心用法 · 易混辨析"));
     EXPECT_EQ(topics[7].subtitle, QStringLiteral("定冠词 · 不定冠词 · 零冠词"));
 }
 

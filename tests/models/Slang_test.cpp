@@ -70,3 +70,17 @@ TEST(SlangTest, ARowWithoutARequiredColumnOrOfAnotherKindIsRefused)
     row.insert(QStringLiteral("season"), QStringLiteral("two"));
     EXPECT_THROW(Slang::fromMap(row), SlangMapError);
 }
+
+TEST(SlangTest, AContextSplitsIntoItsExampleAndItsSituation)
+{
+    Slang slang;
+    slang.context = QStringLiteral("Long time no see! | 在超市偶遇邻居");
+    EXPECT_EQ(slang.contextParts().example, QStringLiteral("Long time no see!"));
+    EXPECT_EQ(slang.contextParts().scene, QStringLiteral("在超市偶遇邻居"));
+    EXPECT_EQ(slang.contextForDisplay(), QStringLiteral("Long time no see!\n场景：在超市偶遇邻居"));
+    slang.context = QStringLiteral(" 室友下课后约着一起打游戏 ");
+    EXPECT_TRUE(slang.contextParts().example.isEmpty());
+    EXPECT_EQ(slang.contextForDisplay(), QStringLiteral("室友下课后约着一起打游戏"));
+    slang.context = QStringLiteral("Only an example |");
+    EXPECT_EQ(slang.contextForDisplay(), QStringLiteral("Only an example"));
+}

@@ -130,7 +130,7 @@ const std::vector<Route> &routes()
         {"grid_slang", special, {card("slang", "slangPage")}},
         {"grid_slang_tab_1", special, {card("slang", "slangPage"), click("tabButton1")}},
         {"grid_slang_tab_2", special, {card("slang", "slangPage"), click("tabButton2")}},
-        {"grid_slang_tab_3", special, {card("slang", "slangPage"), click("tabButton3")}},
+        // No shipped show has quotes, so the quotes tab is not offered.
         {"grid_object_detection", special, {card("object_detection", "objectDetectionPage")}},
         {"grid_career_vocab", special, {card("career_vocab", "careerVocabPage")}},
         {"grid_long_texts", special, {card("long_texts", "longTextsPage")}},

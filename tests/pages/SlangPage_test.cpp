@@ -283,7 +283,7 @@ TEST_F(SlangPageTest, ChoosingAnotherShowKeepsTheTab)
 {
     insertRows();
     openAndWait();
-    clickTab(3);
+    clickTab(2);
     auto *picker = browser()->findChild<QComboBox *>(QStringLiteral("showPicker"));
     ASSERT_EQ(picker->count(), 2);
     picker->setCurrentIndex(1);
@@ -295,16 +295,55 @@ TEST_F(SlangPageTest, ChoosingAnotherShowKeepsTheTab)
     EXPECT_EQ(body(), BrowserBody);
     EXPECT_EQ(provider().selectedSeason(), 2);
     EXPECT_EQ(provider().selectedEpisode(), 4);
+    EXPECT_EQ(page->tabIndex(), 2);
+    EXPECT_TRUE(selectedTab(2));
+    EXPECT_NE(browser()->findChild<QWidget *>(QStringLiteral("seasonChip2")), nullptr);
+}
+
+// A tab with nothing for the selection is not offered; the learner's choice
+// comes back with a show that has it.
+TEST_F(SlangPageTest, TabsWithoutDataAreLeftOutAndTheChoiceComesBack)
+{
+    insertRows();
+    openAndWait();
+    const auto offered = [this] {
+        QList<int> tabs;
+        for (int i = 0; i < 4; ++i) {
+            if (browser()->findChild<QWidget *>(QStringLiteral("tabButton%1").arg(i)))
+                tabs.append(i);
+        }
+        return tabs;
+    };
+    // Alpha has an overview, rows and quotes, but no character relations.
+    EXPECT_EQ(offered(), (QList<int>{0, 2, 3}));
+    clickTab(3);
+    EXPECT_TRUE(selectedTab(3));
+
+    auto *picker = browser()->findChild<QComboBox *>(QStringLiteral("showPicker"));
+    emit picker->activated(1);
+    ASSERT_TRUE(
+        waitUntil([this] { return provider().selectedShow() == QStringLiteral("Beta") && !provider().isLoading(); }));
+    QCoreApplication::processEvents();
+    // Beta has rows only: the slang tab alone, shown in place of the quotes.
+    EXPECT_EQ(offered(), QList<int>{2});
+    EXPECT_EQ(page->tabIndex(), 2);
+    EXPECT_TRUE(selectedTab(2));
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("quotesEmpty")), nullptr);
+
+    picker = browser()->findChild<QComboBox *>(QStringLiteral("showPicker"));
+    emit picker->activated(0);
+    ASSERT_TRUE(
+        waitUntil([this] { return provider().selectedShow() == QStringLiteral("Alpha") && !provider().isLoading(); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(page->tabIndex(), 3);
     EXPECT_TRUE(selectedTab(3));
-    EXPECT_NE(browser()->findChild<QWidget *>(QStringLiteral("seasonChip2")), nullptr);
 }
 
 TEST_F(SlangPageTest, ANewOpeningStartsOnTheFirstTabWithAnEmptySearch)
 {
     insertRows();
     openAndWait();
-    clickTab(1);
+    clickTab(2);
     type(QStringLiteral("zzz"));
     close();
     openAndWait();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -147,5 +148,27 @@ TEST_F(ShippedSlangDataTest, TheMetadataLoadsAndAgreesWithTheSeasonFiles)
             EXPECT_NO_THROW(await(SlangImportService::loadCharacterRelations(show, season)));
             EXPECT_NO_THROW(await(SlangImportService::loadSeasonQuotes(show, season)));
         }
+    }
+}
+
+// No phrase is explained twice anywhere in the shipped slang (letter case
+// and blanks aside): every entry a learner finds is a new one.
+TEST_F(ShippedSlangDataTest, NoTwoEntriesShareAPhrase)
+{
+    QList<Slang> rows =
+        SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readAsset(SlangImportService::handbookAsset)));
+    for (const QString &path : shippedSeasonFiles())
+        rows << readSeasonFile(path).rows;
+    if (rows.isEmpty())
+        GTEST_SKIP() << "no slang data shipped under assets/slang_data";
+    QHash<QString, QString> firstSeen;
+    for (const Slang &row : rows) {
+        const QString key = row.phrase.simplified().toLower();
+        const QString where = QStringLiteral("%1 S%2 E%3").arg(row.showName).arg(row.season).arg(row.episode);
+        const auto earlier = firstSeen.constFind(key);
+        EXPECT_TRUE(earlier == firstSeen.constEnd())
+            << "\"" << qPrintable(row.phrase) << "\" in " << qPrintable(where) << " and in "
+            << qPrintable(earlier == firstSeen.constEnd() ? QString() : *earlier);
+        firstSeen.insert(key, where);
     }
 }

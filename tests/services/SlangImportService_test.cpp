@@ -1,5 +1,6 @@
 #include "services/SlangImportService.h"
 
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "services/SlangDatabaseService.h"
 #include "support/ConsoleLog.h"
@@ -79,14 +80,17 @@ TEST(SlangImportListTest, KeepsOnlySeasonFilesWithATwoDigitSuffixSorted)
                            QStringLiteral("assets/slang_data/通用俚语_S01.json")}));
 }
 
-TEST(SlangImportListTest, TheBuiltInListHasFiftyThreeFilesInTitleOrder)
+// The fallback list names exactly the season files that ship, so it never
+// promises a show or a season the folder does not hold.
+TEST(SlangImportListTest, TheBuiltInListIsExactlyTheShippedSeasonFiles)
 {
     const QStringList files = SlangImportService::_builtInSeasonFiles();
-    ASSERT_EQ(files.size(), 53);
-    EXPECT_EQ(files.first(), QStringLiteral("assets/slang_data/Abbott Elementary_S01.json"));
-    EXPECT_EQ(files.at(5), QStringLiteral("assets/slang_data/Bridgerton_S01.json"));
-    EXPECT_TRUE(files.contains(QStringLiteral("assets/slang_data/The Big Bang Theory_S12.json")));
-    EXPECT_EQ(files.last(), QStringLiteral("assets/slang_data/通用俚语_S07.json"));
+    QStringList shipped;
+    for (const QString &name : QDir(AppPaths::asset(SlangImportService::slangDataFolder)).entryList(QDir::Files))
+        shipped << SlangImportService::slangDataFolder + name;
+    shipped = SlangImportService::_filterSeasonFiles(shipped);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(files, shipped);
     EXPECT_EQ(SlangImportService::_filterSeasonFiles(files), files) << "already sorted and all valid";
 }
 
@@ -102,13 +106,14 @@ TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
 {
     writeSlangFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
     ConsoleLog log;
-    EXPECT_EQ(SlangImportService::_listSeasonFiles().size(), 53);
+    EXPECT_EQ(SlangImportService::_listSeasonFiles(), SlangImportService::_builtInSeasonFiles());
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 0 slang files")));
 
     // With nothing shipped every built-in file is missing: each is logged
     // and the import still finishes.
     EXPECT_EQ(await(SlangImportService::importFromAssets()), 0);
-    EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")), 53);
+    EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")),
+              SlangImportService::_builtInSeasonFiles().size());
     EXPECT_TRUE(log.contains(QStringLiteral("MD handbook import skipped: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 0")));
 }
@@ -180,6 +185,9 @@ const HandbookCase handbookCases[] = {
     {"FourCells",
      "x\n## 1. Friends《老友记》\n| **pivot** | 转 | 搬沙发 | 第五季 |\n",
      {"Friends|pivot|转|搬沙发 | 第五季"}},
+    {"FourCellsEachCleaned",
+     "x\n## 1. Friends《老友记》\n| **pivot** | 转 | \"*Pivot!*\"  |  _搬沙发_ |\n",
+     {"Friends|pivot|转|Pivot! | 搬沙发"}},
     {"WindowsLineEnds",
      "# 手册\r\n\r\n## 1. Friends《老友记》\r\n| **pivot** | 转 | 搬沙发 |\r\n| **smelly cat** | 臭猫 | 歌 |\r\n",
      {"Friends|pivot|转|搬沙发", "Friends|smelly cat|臭猫|歌"}},

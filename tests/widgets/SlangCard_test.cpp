@@ -1,10 +1,14 @@
+#include "core/AppPaths.h"
+#include "services/SlangImportService.h"
 #include "theme/AppTheme.h"
 #include "widgets/SlangCard.h"
 
 #include "support/ParamName.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +50,7 @@ struct BadgeCase
 
 const BadgeCase badgeCases[] = {
     {"SmallNumbersArePadded", 1, 2, "S01 E02"},
-    {"HandbookEpisodeZero", 1, 0, "S01 E00"},
+    {"HandbookRowsClaimNoEpisode", 1, 0, "S01"},
     {"TwoDigitsStay", 12, 24, "S12 E24"},
     {"ThreeDigitsStay", 12, 105, "S12 E105"},
 };
@@ -147,5 +151,39 @@ TEST(SlangCardTest, EveryBlockTakesADarkColouringInTheDarkTheme)
         const QColor dark = blockColour(Brightness::Dark, name);
         EXPECT_GT(light.lightnessF(), 0.8) << qPrintable(name);
         EXPECT_LT(dark.lightnessF(), 0.35) << qPrintable(name);
+    }
+}
+
+// The shipped collections write a context as "example | situation": the card
+// shows the two apart, the example labelled as one, and never the bar.
+TEST(SlangCardTest, AnExampleAndItsSituationShowApartWithoutTheBar)
+{
+    Slang slang = fullSlang();
+    slang.context = QStringLiteral("  Hey Mike, what's up? |  在走廊上碰到朋友 ");
+    SlangCard card(slang);
+    EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("contextBlockLabel"))->text(), QStringLiteral("例句"));
+    EXPECT_EQ(card.findChild<QLabel *>(QStringLiteral("contextBlockText"))->text(),
+              QStringLiteral("Hey Mike, what's up?\n场景：在走廊上碰到朋友"));
+}
+
+TEST(SlangCardTest, NoShippedEntryShowsARawBar)
+{
+    QList<Slang> rows;
+    QFile handbook(AppPaths::asset(SlangImportService::handbookAsset));
+    ASSERT_TRUE(handbook.open(QIODevice::ReadOnly));
+    rows << SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(handbook.readAll()));
+    static const QRegularExpression seasonFile(QStringLiteral("([^/]+)_S(\\d+)\\.json$"));
+    for (const QString &path : SlangImportService::_listSeasonFiles()) {
+        QFile file(AppPaths::asset(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QRegularExpressionMatch name = seasonFile.match(path);
+        rows << SlangImportService::_parseSeasonFile(name.captured(1), name.captured(2).toInt(), file.readAll());
+    }
+    ASSERT_GT(rows.size(), 300);
+    for (const Slang &row : rows) {
+        SlangCard card(row);
+        for (const QLabel *label : card.findChildren<QLabel *>())
+            EXPECT_FALSE(label->text().contains(QLatin1Char('|')))
+                << row.showName.toStdString() << " / " << row.phrase.toStdString() << ": " << label->text().toStdString();
     }
 }

@@ -515,3 +515,35 @@ TEST_F(WordCardTest, AnotherWordGetsItsOwnHomophonesAndKeepsAccentAndExamState)
     card->setWord(stored(right));
     EXPECT_EQ(card->homophones().size(), 1);
 }
+
+// The shipped books carry English sentences only: the card calls them 例句 and
+// promises no translation; a book that brings translations keeps 双语例句.
+TEST(WordCard, EnglishOnlySentencesAreCalledExamplesAndTranslatedOnesBilingual)
+{
+    WordDetail englishOnly;
+    englishOnly.sentences = {{QStringLiteral("We abandoned the old car."), QString()},
+                             {QStringLiteral("Abandon ship!"), QStringLiteral(" ")}};
+    WordCard plain(wordWith(englishOnly));
+    EXPECT_TRUE(labelTexts(plain, QStringLiteral("blockHeading")).contains(QStringLiteral("例句")));
+    EXPECT_FALSE(labelTexts(plain, QStringLiteral("blockHeading")).contains(QStringLiteral("双语例句")));
+    EXPECT_TRUE(labelTexts(plain, QStringLiteral("sentenceTranslation")).isEmpty());
+
+    WordDetail bilingual;
+    bilingual.sentences = sentences(2);
+    WordCard both(wordWith(bilingual));
+    EXPECT_TRUE(labelTexts(both, QStringLiteral("blockHeading")).contains(QStringLiteral("双语例句")));
+    EXPECT_EQ(labelTexts(both, QStringLiteral("sentenceTranslation")),
+              (QStringList{QStringLiteral("例句1"), QStringLiteral("例句2")}));
+}
+
+// A block whose entries hold nothing to show is left out, not shown empty.
+TEST(WordCard, BlocksWhoseEntriesAreBlankAreLeftOut)
+{
+    WordDetail blank;
+    blank.sentences = {{QString(), QStringLiteral("只有中文")}, {QStringLiteral("  "), QString()}};
+    blank.realExamSentences = {{QString(), QString(), std::nullopt, 2019, std::nullopt}};
+    blank.exams = {ExamEntry{QStringLiteral(" "), {}, 0, QString()}};
+    WordCard card(wordWith(blank, QStringLiteral("v. 放弃")));
+    for (const char *name : {"sentencesBlock", "examSentencesBlock", "examBlock"})
+        EXPECT_EQ(card.findChild<QWidget *>(QString::fromUtf8(name)), nullptr) << name;
+}

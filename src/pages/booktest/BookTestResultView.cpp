@@ -1,6 +1,7 @@
 #include "pages/booktest/BookTestResultView.h"
 
 #include "providers/booktest/BookTest.h"
+#include "providers/wordcard/WordCardContent.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"
@@ -166,7 +167,8 @@ QWidget *BookTestResultView::buildSentences()
                                   AppColors::blockBorder(AccentColors::green));
     block->setObjectName(QStringLiteral("sentencesBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("双语例句"), 15, AccentColors::green, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), WordCardContent::sentencesHeading(m_word.detail->sentences), 15,
+                            AccentColors::green, true));
     int number = 0;
     for (const BilingualSentence &sentence : m_word.detail->sentences) {
         auto *row = new QHBoxLayout;

@@ -19,6 +19,8 @@ struct Feature
 };
 
 namespace FeatureCatalog {
+// The slang card's subtitle: a show whose slang ships with the app.
+inline const QString slangSubtitle = QStringLiteral("Stranger Things");
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the

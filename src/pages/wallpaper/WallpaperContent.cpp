@@ -455,7 +455,7 @@ void WallpaperContent::redraw()
         m_title->setText(slang.phrase);
         m_subtitle->setVisible(false);
         m_boxText->setText(slang.meaning);
-        m_note->setText(clampToLines(m_note->font(), slang.context, 3, noteWidth));
+        m_note->setText(clampToLines(m_note->font(), slang.contextForDisplay(), 3, noteWidth));
         m_noteRow->setVisible(true);
     }
 }

@@ -45,6 +45,8 @@ QColor labelColor(const QString &label)
         return AccentColors::green;
     if (label == WordSearchText::chineseLabel)
         return AccentColors::amber;
+    if (label == WordSearchText::baseFormLabel)
+        return AccentColors::violet;
     return AccentColors::materialGrey;
 }
 

@@ -1,5 +1,7 @@
 #include "providers/booktest/BookTest.h"
 
+#include "data/BookImporter.h"
+
 #include <QHash>
 #include <QRandomGenerator>
 
@@ -42,7 +44,11 @@ QString BookTest::bookDisplayName(const QString &key)
         {QStringLiteral("middle_school"), QStringLiteral("初中英语词库")},
         {QStringLiteral("high_school"), QStringLiteral("高中英语词库")},
     };
-    return names.value(key, key);
+    if (const auto found = names.constFind(key); found != names.constEnd())
+        return *found;
+    // The shipped books without a card of their own ("common_supplement" …)
+    // go by the importer's catalogue name; only a key nobody knows stays raw.
+    return BookImporter::catalogueName(key).value_or(key);
 }
 
 QString BookTest::phoneticLine(const Word &word)

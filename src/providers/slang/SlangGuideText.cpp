@@ -18,6 +18,9 @@ QString seasonLabel(int season)
 
 QString episodeLabel(int episode)
 {
+    // Episode 0 holds the rows that belong to no episode (the handbook's).
+    if (episode == 0)
+        return QStringLiteral("不分集");
     return QStringLiteral("E%1").arg(episode);
 }
 

@@ -21,7 +21,7 @@ CastLine castLine(const QString &entry);
 
 // "第3季"
 QString seasonLabel(int season);
-// "E7": no leading zeros.
+// "E7": no leading zeros; "不分集" for episode 0, the rows of no episode.
 QString episodeLabel(int episode);
 // "2007 · 17集"; without a year " · 17集".
 QString overviewLine(const ShowOverview &overview);

@@ -128,6 +128,10 @@ void SleepLibrary::_loadBooks()
         }
         QStringList books = kLeadingSources;
         for (const QString &key : done.result()) {
+            // "__new_words__" already reads the learner's word book; a second
+            // chip of the same name and words would only confuse.
+            if (key == WordProvider::wordBookKey)
+                continue;
             if (!books.contains(key))
                 books.append(key);
         }

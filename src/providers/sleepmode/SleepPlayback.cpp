@@ -35,7 +35,7 @@ SleepItem SleepItem::fromSlang(const Slang &slang)
     item.isSlang = true;
     item.english = slang.phrase;
     item.chinese = slang.meaning;
-    item.context = slang.context;
+    item.context = slang.contextForDisplay();
     item.cultureNote = slang.cultureNote.value_or(QString());
     return item;
 }

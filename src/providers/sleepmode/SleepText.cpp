@@ -1,5 +1,7 @@
 #include "providers/sleepmode/SleepText.h"
 
+#include "data/BookImporter.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -44,7 +46,11 @@ QString _getBookDisplayName(const QString &key)
         {QStringLiteral("middle_school"), QStringLiteral("初中英语")},
         {QStringLiteral("high_school"), QStringLiteral("高中英语")},
     };
-    return names.value(key, key);
+    if (const auto found = names.constFind(key); found != names.constEnd())
+        return *found;
+    // The shipped books without a card of their own ("common_supplement" …)
+    // go by the importer's catalogue name; only a key nobody knows stays raw.
+    return BookImporter::catalogueName(key).value_or(key);
 }
 
 QString _formatTime(int seconds)

@@ -27,15 +27,17 @@ QList<WordCardBlock> WordCardContent::blocks(const Word &word, bool hasHomophone
         shown.append(WordCardBlock::Phrases);
     if (!detail.synonyms.isEmpty())
         shown.append(WordCardBlock::Synonyms);
-    if (!detail.sentences.isEmpty())
+    // A block stands only with something to show in it.
+    if (!shownSentences(detail).isEmpty())
         shown.append(WordCardBlock::Sentences);
     if (!detail.relWords.isEmpty())
         shown.append(WordCardBlock::RelatedWords);
     if (detail.mnemonic && !detail.mnemonic->isEmpty())
         shown.append(WordCardBlock::Mnemonic);
-    if (!detail.realExamSentences.isEmpty())
+    if (!shownExamSentences(detail).isEmpty())
         shown.append(WordCardBlock::ExamSentences);
-    if (!detail.exams.isEmpty())
+    if (std::any_of(detail.exams.cbegin(), detail.exams.cend(),
+                    [](const ExamEntry &exam) { return !exam.question.trimmed().isEmpty(); }))
         shown.append(WordCardBlock::ExamQuestions);
     shown.append(WordCardBlock::Actions);
     return shown;
@@ -69,7 +71,23 @@ QString WordCardContent::synonymLabel(const SynonymGroup &group)
 
 QList<BilingualSentence> WordCardContent::shownSentences(const WordDetail &detail)
 {
-    return firstItems(detail.sentences, maxSentences);
+    // A sentence without its English text has nothing to show.
+    QList<BilingualSentence> kept;
+    for (const BilingualSentence &sentence : detail.sentences) {
+        if (!sentence.en.trimmed().isEmpty())
+            kept.append(sentence);
+    }
+    return firstItems(kept, maxSentences);
+}
+
+QString WordCardContent::sentencesHeading(const QList<BilingualSentence> &shown)
+{
+    for (const BilingualSentence &sentence : shown) {
+        if (!sentence.cn.trimmed().isEmpty())
+            return QStringLiteral("双语例句");
+    }
+    // The shipped books hold English sentences only: no promise of a translation.
+    return QStringLiteral("例句");
 }
 
 QString WordCardContent::numberPrefix(int number)
@@ -84,7 +102,12 @@ QString WordCardContent::relatedWordText(const RelWordEntry &entry)
 
 QList<RealExamEntry> WordCardContent::shownExamSentences(const WordDetail &detail)
 {
-    return firstItems(detail.realExamSentences, maxExamSentences);
+    QList<RealExamEntry> kept;
+    for (const RealExamEntry &entry : detail.realExamSentences) {
+        if (!entry.en.trimmed().isEmpty())
+            kept.append(entry);
+    }
+    return firstItems(kept, maxExamSentences);
 }
 
 QString WordCardContent::examSource(const RealExamEntry &entry)

@@ -60,7 +60,11 @@ public:
     static QString phraseText(const PhraseEntry &phrase);
     // `pos` and `tran` joined by a space, trimmed; empty when both are empty.
     static QString synonymLabel(const SynonymGroup &group);
+    // The sentences that have an English text, the first five at most.
     static QList<BilingualSentence> shownSentences(const WordDetail &detail);
+    // The heading over `shown`: "双语例句" when one of them carries its
+    // translation, else "例句".
+    static QString sentencesHeading(const QList<BilingualSentence> &shown);
     // "N. " for items numbered from 1.
     static QString numberPrefix(int number);
     // The related word followed by a space and its translation, when it has one.

@@ -1,5 +1,6 @@
 #include "providers/wordsearch/WordSearchText.h"
 
+#include "data/LemmaService.h"
 #include "models/Word.h"
 
 namespace WordSearchText {
@@ -36,6 +37,10 @@ QString matchField(const Word &word, const QString &query)
         return {};
     if (word.word.contains(query, Qt::CaseInsensitive))
         return wordLabel;
+    // Found through the query's base forms: say so rather than "释义". Until
+    // the lemma map has been read no word is a base form.
+    if (LemmaService::instance().candidates(query).contains(word.word.trimmed().toLower()))
+        return baseFormLabel;
     if (word.definition.contains(query, Qt::CaseInsensitive))
         return definitionLabel;
     for (const DefinitionEntry &entry : word.detail->definitions) {

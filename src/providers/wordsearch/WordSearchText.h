@@ -23,6 +23,8 @@ struct Piece
 inline const QString wordLabel = QStringLiteral("单词");
 inline const QString definitionLabel = QStringLiteral("释义");
 inline const QString chineseLabel = QStringLiteral("中文");
+// The word is a base form of the query ("run" found for "running").
+inline const QString baseFormLabel = QStringLiteral("原形");
 
 constexpr int snippetMargin = 15;
 constexpr int snippetMaxLength = 60;
@@ -32,7 +34,7 @@ constexpr int snippetMaxLength = 60;
 // piece when either is empty.
 QList<Piece> highlightMatches(const QString &text, const QString &query);
 
-// Where `word` matched `query`: "单词", "释义", "中文" or empty (no label).
+// Where `word` matched `query`: "单词", "原形", "释义", "中文" or empty (no label).
 QString matchField(const Word &word, const QString &query);
 
 // About 15 characters around the first occurrence of `query` in `text`, with

@@ -43,6 +43,10 @@ TEST(BookTestNames, KnownKeysHaveTheirNamesAndOthersStayAsTheyAre)
     EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("CET4_3")), QStringLiteral("CET-4 四级词库"));
     EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("high_school")), QStringLiteral("高中英语词库"));
     EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("my_book")), QStringLiteral("my_book"));
+    // The shipped books without a card go by their catalogue names, never by their ids.
+    EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("common_supplement")), QStringLiteral("常用词汇补充"));
+    EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("proper_nouns")), QStringLiteral("专有名词"));
+    EXPECT_EQ(BookTest::bookDisplayName(QStringLiteral("all_slang")), QStringLiteral("美剧俚语大全"));
 }
 
 TEST(BookTestNames, ThePhoneticLineFallsBackToTheWordBetweenSlashes)

@@ -45,7 +45,8 @@ TEST(SlangGuideTextTest, LabelsWriteNumbersWithoutPadding)
 {
     EXPECT_EQ(SlangGuideText::seasonLabel(3), QStringLiteral("第3季"));
     EXPECT_EQ(SlangGuideText::episodeLabel(7), QStringLiteral("E7"));
-    EXPECT_EQ(SlangGuideText::episodeLabel(0), QStringLiteral("E0"));
+    // The handbook's rows belong to no episode, and their chip says so.
+    EXPECT_EQ(SlangGuideText::episodeLabel(0), QStringLiteral("不分集"));
     EXPECT_EQ(SlangGuideText::relationHeading(0), QStringLiteral("人物关系 (0)"));
 }
 

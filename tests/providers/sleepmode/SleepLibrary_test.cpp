@@ -1,4 +1,5 @@
 #include "providers/sleepmode/SleepLibrary.h"
+#include "providers/sleepmode/SleepText.h"
 
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
@@ -167,10 +168,24 @@ TEST_F(SleepLibraryTest, BooksStartWithThePseudoSourcesOnceEachAndSelectTheFirst
 {
     library->_loadBooks();
     settle();
-    EXPECT_EQ(library->books(),
-              QStringList({"__new_words__", "__mastered__", "__review__", "wordbook", "CET4_3", "common_supplement"}));
+    // "wordbook" is the same word book as "__new_words__" and gets no chip of its own.
+    EXPECT_EQ(library->books(), QStringList({"__new_words__", "__mastered__", "__review__", "CET4_3", "common_supplement"}));
     EXPECT_EQ(library->selectedBooks(), QStringList({"__new_words__"}));
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
+}
+
+// Every chip names its source once and by a name, never by its id.
+TEST_F(SleepLibraryTest, NoTwoChipsShareANameAndNoneShowsAnId)
+{
+    library->_loadBooks();
+    settle();
+    QStringList names;
+    for (const QString &key : library->books()) {
+        const QString name = SleepText::_getBookDisplayName(key);
+        EXPECT_NE(name, key) << key.toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.append(name);
+    }
 }
 
 TEST_F(SleepLibraryTest, WordsAreReadInSelectionOrderOncePerIdAndWithoutUnsavedOnes)
@@ -207,7 +222,7 @@ TEST_F(SleepLibraryTest, SelectAllAddsTheRestInListOrderAndThenKeepsOnlyTheFirst
     library->toggleAllBooks();
     EXPECT_TRUE(library->allBooksSelected());
     EXPECT_EQ(library->selectedBooks(),
-              QStringList({"__new_words__", "CET4_3", "__mastered__", "__review__", "wordbook", "common_supplement"}));
+              QStringList({"__new_words__", "CET4_3", "__mastered__", "__review__", "common_supplement"}));
     library->toggleAllBooks();
     EXPECT_EQ(library->selectedBooks(), QStringList({"__new_words__"}));
     EXPECT_FALSE(library->allBooksSelected());

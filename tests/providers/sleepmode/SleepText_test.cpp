@@ -63,7 +63,10 @@ TEST(SleepText, BookNamesComeFromTheTableOrTheKeyItself)
     EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("__review__")), QStringLiteral("复习本"));
     EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("CET4_3")), QStringLiteral("四级词库"));
     EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("high_school")), QStringLiteral("高中英语"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("common_supplement")), QStringLiteral("common_supplement"));
+    // The shipped books without a card go by their catalogue names.
+    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("common_supplement")), QStringLiteral("常用词汇补充"));
+    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("proper_nouns")), QStringLiteral("专有名词"));
+    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("all_slang")), QStringLiteral("美剧俚语大全"));
     EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("cet4_3")), QStringLiteral("cet4_3"));
 }
 

@@ -1,3 +1,4 @@
+#include "data/LemmaService.h"
 #include "models/Word.h"
 #include "providers/wordsearch/WordSearchText.h"
 #include "support/ParamName.h"
@@ -157,4 +158,23 @@ TEST(WordSearchTextTest, SnippetSourceFallsBackToTheFirstChineseEntry)
     EXPECT_EQ(WordSearchText::snippetSource(makeWord("run", "", {QStringLiteral("奔跑"), QStringLiteral("运行")})),
               QStringLiteral("奔跑"));
     EXPECT_EQ(WordSearchText::snippetSource(makeWord("run", "")), QString());
+}
+
+// A base word found through the query's inflected form is labelled as the
+// base form it is, not by its definition.
+TEST(WordSearchTextTest, BaseFormHitsCarryTheBaseFormLabel)
+{
+    LemmaService::instance().ensureLoaded();
+    ASSERT_TRUE(LemmaService::instance().isLoaded());
+    for (const char *query : {"running", "ran", "RUNNING"}) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(WordSearchText::matchField(makeWord("run", "v. 跑"), QString::fromUtf8(query)),
+                  WordSearchText::baseFormLabel);
+    }
+    EXPECT_EQ(WordSearchText::baseFormLabel, QStringLiteral("原形"));
+    // A word that merely holds the query keeps "单词"; an unrelated word its definition label.
+    EXPECT_EQ(WordSearchText::matchField(makeWord("running", "n. 跑步"), QStringLiteral("running")),
+              WordSearchText::wordLabel);
+    EXPECT_EQ(WordSearchText::matchField(makeWord("walk", "v. 走"), QStringLiteral("running")),
+              WordSearchText::definitionLabel);
 }

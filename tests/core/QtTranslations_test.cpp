@@ -1,0 +1,22 @@
+#include "core/QtTranslations.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The standard buttons and the file picker speak Chinese like the rest of the window.
+TEST(QtTranslations, QtsOwnTextsTurnChinese)
+{
+    const QString before = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    ASSERT_EQ(before, QStringLiteral("Cancel"));
+    QObject owner;
+    QTranslator *translator = QtTranslations::installChinese(&owner);
+    ASSERT_NE(translator, nullptr) << "Qt's Chinese translations are missing (scripts/setup installs them)";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("保存"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    QCoreApplication::removeTranslator(translator);
+}
