@@ -6,6 +6,7 @@
 #include "support/SyncFixture.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <functional>
 #include <optional>
@@ -172,11 +173,12 @@ TEST_F(MergeTest, FieldGroupsMergeEachByItsOwnChangeTime)
                                                                   {"ir_mt", changedAt + 20},
                                                                   {"im_mt", 0},
                                                                   {"lr_mt", 0}})}}));
+    QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
     download();
     // The server copy lacks the word book change kept here: the row's entry
-    // goes up newer than the server's.
+    // goes up newer than the server's, and an upload is asked for.
     EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=0 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000521"));
-    EXPECT_TRUE(service->isUploadPending());
+    EXPECT_EQ(scheduled.count(), 1);
 }
 
 TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
