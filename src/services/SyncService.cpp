@@ -207,12 +207,16 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
         return QtFuture::makeReadyFuture(false);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
+    // The future finishes only once the final status event has reached the
+    // listeners: a caller that awaits it and then reads a state holder fed by
+    // those events sees this download's outcome, not the one before.
     const auto fail = [this, promise](const std::exception_ptr &failure) {
         qWarning().noquote() << "sync: download failed:" << describeError(failure);
         m_lastError = friendlyError(failure, downloadFallback);
-        postStatus(SyncStatus::error);
-        promise->addResult(true);
-        promise->finish();
+        postStatus(SyncStatus::error, [promise] {
+            promise->addResult(true);
+            promise->finish();
+        });
     };
     const auto succeed = [promise](bool) {
         promise->addResult(false);
@@ -233,9 +237,11 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
             succeed(false);
             return;
         }
-        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body] {
+        const qint64 believable =
+            SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), Clock::current().nowMs());
+        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body, believable] {
             try {
-                return SyncPayload::readDownload(body);
+                return SyncPayload::readDownload(body, believable);
             } catch (const FormatError &error) {
                 // Half a reply reads as no JSON: that is the wrong shape too.
                 throw SyncShapeError(error.message());
@@ -264,8 +270,7 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
                     return;
                 }
                 m_lastSyncTime = Clock::current().now().toLocalTime();
-                postStatus(SyncStatus::upToDate);
-                succeed(false);
+                postStatus(SyncStatus::upToDate, [succeed] { succeed(false); });
             });
             applyFrom(download, 0, applied);
         });
@@ -290,8 +295,14 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
 {
     switch (type) {
     case SyncDataType::wordProgress:
-        if (download.wordProgress)
-            return discardResult(words().mergeWordProgress(*download.wordProgress));
+        if (download.wordProgress) {
+            return words().mergeWordProgress(*download.wordProgress).then(this, [this](const MergeTally &tally) {
+                // The server copy lacks a change kept here (another
+                // installation's upload replaced the entry): send ours.
+                if (tally.localNewer > 0 && m_token)
+                    onDataChanged();
+            });
+        }
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems)

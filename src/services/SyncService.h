@@ -69,6 +69,7 @@ public:
     QFuture<void> syncAll();
     // Fetches the server copy and merges it. Never fails: the outcome is in
     // lastError, lastSyncTime and the status events. Leaves isSyncing alone.
+    // Completes after its status event (if any) has reached the listeners.
     QFuture<void> downloadAll();
 
     // Reads every kind from the local stores and builds the upload body.
