@@ -3,6 +3,7 @@
 // visible text and no entry of a drop-down is a book's internal id, and no
 // picker offers two sources under one name.
 
+#include "AppWalk.h"
 #include "PageFakes.h"
 
 #include "data/BookImporter.h"
@@ -86,15 +87,6 @@ IdWalkTexts idWalkRead(QWidget *page)
     return texts;
 }
 
-bool idWalkLoading(QWidget *page)
-{
-    for (const QWidget *bar : page->findChildren<QWidget *>(QStringLiteral("loadingIndicator"))) {
-        if (bar->isVisible())
-            return true;
-    }
-    return false;
-}
-
 class BookIdWalkTest : public PageTest
 {
 protected:
@@ -133,7 +125,7 @@ protected:
     void expectNoIds(QWidget *page, const QString &where)
     {
         SCOPED_TRACE(where.toStdString());
-        EXPECT_TRUE(waitUntil([page] { return !idWalkLoading(page); }, 8000));
+        EXPECT_TRUE(waitUntil([page] { return !appwalk::isLoading(page); }, 8000));
         // The pickers of the book test and the bedtime mode fill after a load of their own.
         if (page->objectName() == QStringLiteral("testPage")) {
             EXPECT_TRUE(waitUntil([page] {

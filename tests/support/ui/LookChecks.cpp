@@ -1,6 +1,7 @@
 #include "support/ui/LookChecks.h"
 
 #include "support/TestEnv.h"
+#include "theme/AppColors.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,18 +33,6 @@
 namespace LookChecks {
 
 namespace {
-
-double channelLuminance(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const QColor &color)
-{
-    return 0.2126 * channelLuminance(color.red()) + 0.7152 * channelLuminance(color.green())
-        + 0.0722 * channelLuminance(color.blue());
-}
 
 bool isRichText(const QLabel *label)
 {
@@ -115,9 +104,7 @@ bool isBold(const QFont &font)
 
 double contrastRatio(const QColor &a, const QColor &b)
 {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return AppColors::contrast(a, b);
 }
 
 bool isLargeText(const QWidget *widget)
