@@ -11,6 +11,7 @@
 #include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppIcon.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/RestReminder.h"
 #include "widgets/WindowController.h"
 
@@ -90,6 +91,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚序单词"));
     AppIcon::install();
+    // Focus marks follow the keyboard from the first key press on.
+    FocusMarks::install();
     // The tracker lives below the widgets; its reminder is a dialog.
     UsageTracker::instance().setReminder(&showRestReminder);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -26,7 +26,12 @@ QString AppPaths::appSupportDir()
 {
     if (!s_overrides.appSupport.isEmpty())
         return ensured(s_overrides.appSupport);
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    return ensured(userAppSupportDir());
+}
+
+QString AppPaths::userAppSupportDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 QString AppPaths::tempDir()

@@ -21,6 +21,9 @@ public:
 
     // Per-user application-support folder; created when missing.
     static QString appSupportDir();
+    // The platform's own application-support folder, whatever the overrides
+    // say (not created).
+    static QString userAppSupportDir();
     // Per-user temporary folder for this app; created when missing.
     static QString tempDir();
     static QString documentsDir();

@@ -162,7 +162,12 @@ bool Preferences::writeFile()
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             out.setValue(it.key(), it.value());
         out.sync();
-        written = out.status() == QSettings::NoError && QFileInfo::exists(saving);
+        written = out.status() == QSettings::NoError;
+    }
+    // An empty store writes no file of its own: an empty file stands for it.
+    if (written && !QFileInfo::exists(saving)) {
+        QFile empty(saving);
+        written = empty.open(QIODevice::WriteOnly) && empty.flush();
     }
     if (written && !replaceFile(saving, m_path))
         written = false;

@@ -92,8 +92,9 @@ inline PrefKey<int> usageSeconds(const QDate &date)
 }
 // Exam essay page: the bookmarked essay titles, in the order they were added
 inline const PrefKey<QStringList> cetEssayBookmarks{QStringLiteral("cet_essay_bookmarks"), {}};
-// Video tab: the last catalogue reply as JSON text and when it was stored
-// (milliseconds since the epoch)
+// Video tab: where older versions kept the last catalogue reply (JSON text)
+// and when it was stored. The catalogue now has a file of its own; these are
+// only read to drop them.
 inline const PrefKey<QString> videoCatalogCache{QStringLiteral("video_catalog_cache"), {}};
 inline const PrefKey<qint64> videoCatalogCacheTime{QStringLiteral("video_catalog_cache_time"), 0};
 // Burger mascot: the burger's stored record (compact JSON text)

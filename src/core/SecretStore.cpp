@@ -1,8 +1,11 @@
 #include "core/SecretStore.h"
 
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
 
@@ -23,6 +26,11 @@ SecretStore &SecretStore::instance()
     if (!s_store)
         s_store = std::make_unique<KeychainSecretStore>();
     return *s_store;
+}
+
+QString SecretStore::thisRunOnlyNotice()
+{
+    return QStringLiteral("系统钥匙串不可用：本次运行有效");
 }
 
 void SecretStore::setInstance(std::unique_ptr<SecretStore> store)
@@ -58,28 +66,36 @@ QFuture<void> SecretStore::load(Preferences &prefs)
     return promise->future();
 }
 
-void SecretStore::setValue(const QString &name, const QString &value)
+QFuture<bool> SecretStore::setValue(const QString &name, const QString &value)
 {
-    if (value.isEmpty()) {
-        remove(name);
-        return;
-    }
+    if (value.isEmpty())
+        return remove(name);
     m_changed.insert(name);
     if (m_values.value(name) == value)
-        return;
+        return QtFuture::makeReadyFuture(m_keepsBeyondRun);
     m_values.insert(name, value);
-    writeBacking(name, value);
+    QFuture<bool> stored = writeBacking(name, value);
     emit changed(name);
+    return stored;
 }
 
-void SecretStore::remove(const QString &name)
+QFuture<bool> SecretStore::remove(const QString &name)
 {
     m_changed.insert(name);
     if (!m_values.contains(name))
-        return;
+        return QtFuture::makeReadyFuture(m_keepsBeyondRun);
     m_values.remove(name);
-    removeBacking(name);
+    QFuture<bool> removed = removeBacking(name);
     emit changed(name);
+    return removed;
+}
+
+void SecretStore::noteBackingAnswered(bool ok)
+{
+    if (m_keepsBeyondRun == ok)
+        return;
+    m_keepsBeyondRun = ok;
+    emit keepingChanged();
 }
 
 QFuture<QString> SecretStore::readBacking(const QString &)
@@ -87,68 +103,143 @@ QFuture<QString> SecretStore::readBacking(const QString &)
     return QtFuture::makeReadyFuture(QString());
 }
 
-void SecretStore::writeBacking(const QString &, const QString &)
+QFuture<bool> SecretStore::writeBacking(const QString &, const QString &)
+{
+    return QtFuture::makeReadyFuture(true);
+}
+
+QFuture<bool> SecretStore::removeBacking(const QString &)
+{
+    return QtFuture::makeReadyFuture(true);
+}
+
+namespace {
+
+// QtKeychain's jobs, one per call; each deletes itself once it has answered.
+class QtKeychainBackend : public KeychainBackend
+{
+public:
+    QFuture<Answer> read(const QString &service, const QString &key) override
+    {
+        auto *job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        return run(job, [](QKeychain::Job *finished) {
+            auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
+            Answer answer = answerOf(finished);
+            if (answer.ok && read->error() == QKeychain::NoError)
+                answer.value = read->textData();
+            return answer;
+        });
+    }
+
+    QFuture<Answer> write(const QString &service, const QString &key, const QString &value) override
+    {
+        auto *job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setTextData(value);
+        return run(job, &answerOf);
+    }
+
+    QFuture<Answer> remove(const QString &service, const QString &key) override
+    {
+        auto *job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
+        return run(job, &answerOf);
+    }
+
+private:
+    static Answer answerOf(QKeychain::Job *job)
+    {
+        Answer answer;
+        if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
+            answer.ok = false;
+            answer.error = job->errorString();
+        }
+        return answer;
+    }
+
+    template <typename Read> static QFuture<Answer> run(QKeychain::Job *job, Read read)
+    {
+        auto promise = std::make_shared<QPromise<Answer>>();
+        promise->start();
+        job->setAutoDelete(true);
+        QObject::connect(job, &QKeychain::Job::finished, job, [promise, read](QKeychain::Job *finished) {
+            promise->addResult(read(finished));
+            promise->finish();
+        });
+        job->start();
+        return promise->future();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<KeychainBackend> KeychainBackend::system()
+{
+    static const std::shared_ptr<KeychainBackend> backend = std::make_shared<QtKeychainBackend>();
+    return backend;
+}
+
+QString KeychainSecretStore::serviceFor(const QString &appSupportDir)
+{
+    // Resolved, so a link to a folder and the folder itself are one profile.
+    const auto canonical = [](const QString &path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return QDir::cleanPath(resolved.isEmpty() ? QDir(path).absolutePath() : resolved);
+    };
+    const QString own = AppPaths::userAppSupportDir();
+    if (appSupportDir.isEmpty() || (!own.isEmpty() && canonical(appSupportDir) == canonical(own)))
+        return defaultService;
+    return defaultService + QStringLiteral(" profile ") + canonical(appSupportDir);
+}
+
+KeychainSecretStore::KeychainSecretStore(QObject *parent)
+    : KeychainSecretStore(KeychainBackend::system(), serviceFor(AppPaths::appSupportDir()), parent)
 {
 }
 
-void SecretStore::removeBacking(const QString &)
-{
-}
-
-KeychainSecretStore::KeychainSecretStore(const QString &service, QObject *parent)
+KeychainSecretStore::KeychainSecretStore(std::shared_ptr<KeychainBackend> backend, const QString &service,
+                                         QObject *parent)
     : SecretStore(parent)
+    , m_backend(std::move(backend))
     , m_service(service)
 {
 }
 
-void KeychainSecretStore::noteUnavailable(const QString &what)
+void KeychainSecretStore::noteAnswer(const KeychainBackend::Answer &answer, const char *what)
 {
+    noteBackingAnswered(answer.ok);
+    if (answer.ok) {
+        m_warned = false;
+        return;
+    }
     if (m_warned)
         return;
     m_warned = true;
-    qWarning().noquote() << "secrets: no system keychain answered (" + what
+    qWarning().noquote() << "secrets: no system keychain answered the" << what << "(" + answer.error
             + "); secrets are kept in memory for this run only";
 }
 
 QFuture<QString> KeychainSecretStore::readBacking(const QString &name)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
-    job->setAutoDelete(true);
-    job->setKey(name);
-    connect(job, &QKeychain::Job::finished, this, [this, promise](QKeychain::Job *finished) {
-        auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
-        if (read->error() != QKeychain::NoError && read->error() != QKeychain::EntryNotFound)
-            noteUnavailable(read->errorString());
-        promise->addResult(read->error() == QKeychain::NoError ? read->textData() : QString());
-        promise->finish();
+    return m_backend->read(m_service, name).then(this, [this](const KeychainBackend::Answer &answer) {
+        noteAnswer(answer, "read");
+        return answer.ok ? answer.value : QString();
     });
-    job->start();
-    return promise->future();
 }
 
-void KeychainSecretStore::writeBacking(const QString &name, const QString &value)
+QFuture<bool> KeychainSecretStore::writeBacking(const QString &name, const QString &value)
 {
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
-    job->setAutoDelete(true);
-    job->setKey(name);
-    job->setTextData(value);
-    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *finished) {
-        if (finished->error() != QKeychain::NoError)
-            noteUnavailable(finished->errorString());
+    return m_backend->write(m_service, name, value).then(this, [this](const KeychainBackend::Answer &answer) {
+        noteAnswer(answer, "write");
+        return answer.ok;
     });
-    job->start();
 }
 
-void KeychainSecretStore::removeBacking(const QString &name)
+QFuture<bool> KeychainSecretStore::removeBacking(const QString &name)
 {
-    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
-    job->setAutoDelete(true);
-    job->setKey(name);
-    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *finished) {
-        if (finished->error() != QKeychain::NoError && finished->error() != QKeychain::EntryNotFound)
-            noteUnavailable(finished->errorString());
+    return m_backend->remove(m_service, name).then(this, [this](const KeychainBackend::Answer &answer) {
+        noteAnswer(answer, "removal");
+        return answer.ok;
     });
-    job->start();
 }

@@ -1,6 +1,7 @@
 #include "data/AppDatabase.h"
 
 #include "core/AppPaths.h"
+#include "core/Clock.h"
 #include "core/Preferences.h"
 #include "models/Schema.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -123,6 +125,35 @@ void addModifiedAtColumns(SqlConnection &db)
     }
 }
 
+// The change time of each field group of a word the sync merges on its own.
+// Run by the create path and by step 12.
+void addFieldChangeTimes(SqlConnection &db)
+{
+    namespace W = Schema::Word;
+    QSet<QString> present;
+    for (const Row &column : db.query(QStringLiteral("PRAGMA table_info(") % W::table % u')'))
+        present.insert(column.value(QStringLiteral("name")).toString());
+    for (const QString &column :
+         {W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt}) {
+        if (!present.contains(column))
+            db.execute(QStringLiteral("ALTER TABLE ") % W::table % QStringLiteral(" ADD COLUMN ") % column
+                       % QStringLiteral(" INTEGER"));
+    }
+}
+
+// Earlier releases took any change time from the server, so a row may hold
+// one far in the future that would outrank every later change for good.
+// Such times are brought back to now; a day ahead is still a clock's error.
+void bringBackFutureChangeTimes(SqlConnection &db, qint64 nowMs)
+{
+    const qint64 limit = nowMs + 24LL * 3600 * 1000;
+    for (const QString &table : {Schema::Word::table, Schema::ReviewItem::table, Schema::LongSentence::table}) {
+        db.execute(QStringLiteral("UPDATE ") % table % QStringLiteral(" SET ") % Schema::Word::modifiedAt
+                       % QStringLiteral(" = ? WHERE ") % Schema::Word::modifiedAt % QStringLiteral(" > ?"),
+                   {nowMs, limit});
+    }
+}
+
 struct OpenOutcome
 {
     // The version-10 step ran: start-up must re-import the shipped books once.
@@ -157,6 +188,7 @@ void onCreate(SqlConnection &db)
     for (const QString &sql : statements)
         db.execute(sql);
     addModifiedAtColumns(db);
+    addFieldChangeTimes(db);
 
     // Without FTS5 the file still opens; word search then falls back to LIKE.
     try {
@@ -210,6 +242,10 @@ OpenOutcome onUpgrade(SqlConnection &db, int oldVersion)
     step(9, [&] { rebuildSearchIndex(db); });
     step(10, [&] { outcome.vocabRepairNeeded = true; });
     step(11, [&] { addModifiedAtColumns(db); });
+    step(12, [&] {
+        addFieldChangeTimes(db);
+        bringBackFutureChangeTimes(db, Clock::current().nowMs());
+    });
     return outcome;
 }
 

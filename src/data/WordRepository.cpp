@@ -292,8 +292,54 @@ QString stampModified(const QString &column)
     return column % QStringLiteral(" = MAX(?, COALESCE(") % column % QStringLiteral(", 0) + 1)");
 }
 
-WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs, const QString &assignments,
-                                  QVariantList params = {})
+// A field group's change time as the row holds it: its own column; a row
+// from before the groups had times has only modified_at (or, older still,
+// its last review) standing for all of them. Written out whenever a group
+// of the row changes, so modified_at can move on without speaking for the
+// groups that did not change.
+QString groupTimeAsStored(const QString &column)
+{
+    return QStringLiteral("COALESCE(") % column % QStringLiteral(", ") % W::modifiedAt % QStringLiteral(", ")
+        % W::lastReviewedAt % QStringLiteral(" * 1000, 0)");
+}
+
+// The field groups a progress change touches; each gets its own change time
+// (see Schema::Word), stamped like modified_at.
+enum class Touches : unsigned {
+    wordBook = 1,
+    remembered = 2,
+    mastered = 4,
+    review = 8,
+};
+
+constexpr Touches operator|(Touches a, Touches b)
+{
+    return Touches(unsigned(a) | unsigned(b));
+}
+
+QString stampFields(Touches touched, QVariantList &params, qint64 nowMs)
+{
+    QString sql;
+    const std::pair<Touches, QString> groups[] = {
+        {Touches::wordBook, W::wordBookModifiedAt},
+        {Touches::remembered, W::rememberedModifiedAt},
+        {Touches::mastered, W::masteredModifiedAt},
+        {Touches::review, W::reviewModifiedAt},
+    };
+    for (const auto &[group, column] : groups) {
+        if ((unsigned(touched) & unsigned(group)) == 0) {
+            sql += column % QStringLiteral(" = ") % groupTimeAsStored(column) % QStringLiteral(", ");
+            continue;
+        }
+        // Past the newest time this row has seen, from here or the server.
+        sql += column % QStringLiteral(" = MAX(?, COALESCE(") % W::modifiedAt % QStringLiteral(", 0) + 1), ");
+        params << nowMs;
+    }
+    return sql;
+}
+
+WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs, Touches touched,
+                                  const QString &assignments, QVariantList params = {})
 {
     WordProgressChange change;
     db.transaction([&] {
@@ -303,9 +349,11 @@ WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs
         if (before.isEmpty())
             throw SqlError(QStringLiteral("no word with id %1").arg(wordId));
         change.wasRemembered = before.first().value(W::isRemembered).toLongLong() == 1;
+        const QString stamps = stampFields(touched, params, nowMs);
         params << nowMs << wordId;
         db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % assignments % QStringLiteral(", ")
-                       % stampModified(W::modifiedAt) % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"),
+                       % stamps % stampModified(W::modifiedAt) % QStringLiteral(" WHERE ") % W::id
+                       % QStringLiteral(" = ?"),
                    params);
         change.word = Word::fromMap(db.query(selectWordById, {wordId}).first());
     });
@@ -587,7 +635,8 @@ QFuture<WordProgressChange> WordRepository::markRemembered(qint64 wordId)
 {
     const qint64 now = Clock::current().nowMs();
     return inDatabase([wordId, now](SqlConnection &db) {
-        return changeProgress(db, wordId, now, W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
+        return changeProgress(db, wordId, now, Touches::remembered,
+                              W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
     });
 }
 
@@ -595,7 +644,7 @@ QFuture<WordProgressChange> WordRepository::markMastered(qint64 wordId)
 {
     const qint64 now = Clock::current().nowMs();
     return inDatabase([wordId, now](SqlConnection &db) {
-        return changeProgress(db, wordId, now,
+        return changeProgress(db, wordId, now, Touches::mastered | Touches::remembered,
                               W::isMastered % QStringLiteral(" = 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
                                   % recordOriginalBook);
     });
@@ -605,7 +654,7 @@ QFuture<Word> WordRepository::unmarkMastered(qint64 wordId)
 {
     const qint64 now = Clock::current().nowMs();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
-        return changeProgress(db, wordId, now, W::isMastered % QStringLiteral(" = 0"));
+        return changeProgress(db, wordId, now, Touches::mastered, W::isMastered % QStringLiteral(" = 0"));
     }));
 }
 
@@ -616,7 +665,7 @@ QFuture<Word> WordRepository::setInWordBook(qint64 wordId, bool inWordBook)
         const QString assignments = inWordBook
             ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
             : QString(W::isInWordbook % QStringLiteral(" = 0"));
-        return changeProgress(db, wordId, now, assignments);
+        return changeProgress(db, wordId, now, Touches::wordBook, assignments);
     }));
 }
 
@@ -625,7 +674,7 @@ QFuture<Word> WordRepository::recordReview(qint64 wordId, const QDateTime &revie
     const qint64 reviewedSecs = floorSecs(reviewedAt);
     const qint64 now = Clock::current().nowMs();
     return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel, now](SqlConnection &db) {
-        return changeProgress(db, wordId, now,
+        return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::lastReviewedAt % QStringLiteral(" = ?, ") % W::memoryLevel % QStringLiteral(" = ?, ")
                                   % W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
                                   % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
@@ -638,7 +687,7 @@ QFuture<Word> WordRepository::markAddedToReview(qint64 wordId)
 {
     const qint64 now = Clock::current().nowMs();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
-        return changeProgress(db, wordId, now,
+        return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount
                                   % QStringLiteral(", 0) + 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
                                   % recordOriginalBook);
@@ -1012,7 +1061,10 @@ QFuture<Rows> WordRepository::getAllWordsWithProgress()
                         % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
                         % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
                         % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ") % W::modifiedAt
-                        % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
+                        % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ")
+                        % W::rememberedModifiedAt % QStringLiteral(", ") % W::masteredModifiedAt
+                        % QStringLiteral(", ") % W::reviewModifiedAt % QStringLiteral(", ") % W::word
+                        % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
                         % W::table % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ")
                         % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1 OR ")
                         % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
@@ -1043,6 +1095,9 @@ std::optional<qint64> optionalInteger(const QVariant &value)
 
 const QString selectWordForMerge = QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::word
     % QStringLiteral(", ") % W::bookId % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::modifiedAt
+    % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ")
+    % W::isMastered % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
+    % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
     % QStringLiteral(" FROM ") % W::table;
 
 // The local row an entry means: the row with its id, unless the entry names
@@ -1067,34 +1122,73 @@ std::optional<Row> resolveWordRow(SqlConnection &db, qint64 id, const QString &t
     return byText.first();
 }
 
-const QString mergeWordUpdate = QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % W::isInWordbook
-    % QStringLiteral(" = ?, ") % W::isRemembered % QStringLiteral(" = ?, ") % W::isMastered % QStringLiteral(" = ?, ")
-    % W::lastReviewedAt % QStringLiteral(" = CASE WHEN ? >= 1 THEN ? ELSE ") % W::lastReviewedAt
-    % QStringLiteral(" END, ") % W::reviewCount % QStringLiteral(" = COALESCE(?, ") % W::reviewCount
-    % QStringLiteral("), ") % W::memoryLevel % QStringLiteral(" = COALESCE(?, ") % W::memoryLevel
-    % QStringLiteral("), ") % W::modifiedAt % QStringLiteral(" = COALESCE(?, ") % W::modifiedAt
-    % QStringLiteral(") WHERE ") % W::id % QStringLiteral(" = ?");
-
-QVariant orNull(const std::optional<int> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
 QVariant orNull(const std::optional<qint64> &value)
 {
     return value ? QVariant(*value) : QVariant();
 }
 
-void recountTodayStreak(SqlConnection &db, const QDate &today)
+// Gives every stored day the streak the stored days make: the length of the
+// run of consecutive days that ends on it. The other installation's numbers
+// count for nothing here: it may have known fewer days than this store (a
+// day's streak of 1 from there would otherwise cut the run this side holds,
+// and the next check-in builds on yesterday's number).
+void restreakStoredDays(SqlConnection &db)
 {
-    QSet<QString> days;
-    for (const Row &row : db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(" FROM ") % C::table))
-        days.insert(row.value(C::date).toString());
-    int streak = 0;
-    for (QDate day = today; days.contains(WordRepository::dayKey(day)); day = day.addDays(-1))
-        ++streak;
-    if (streak >= 1)
-        db.execute(replaceCheckin, {WordRepository::dayKey(today), streak});
+    QDate previous;
+    qint64 run = 0;
+    for (const Row &row : db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(", ") % C::streak
+                                   % QStringLiteral(" FROM ") % C::table % QStringLiteral(" ORDER BY ") % C::date
+                                   % QStringLiteral(" ASC"))) {
+        const QString key = row.value(C::date).toString();
+        const QDate day = QDate::fromString(key, Qt::ISODate);
+        if (!day.isValid() || WordRepository::dayKey(day) != key) {
+            qWarning().noquote() << "word repository: check-in with unreadable date left as it is:" << key;
+            continue;
+        }
+        run = previous.isValid() && previous.addDays(1) == day ? run + 1 : 1;
+        previous = day;
+        const QVariant stored = row.value(C::streak);
+        if (!holdsInteger(stored) || stored.toLongLong() != run)
+            db.execute(QStringLiteral("UPDATE ") % C::table % QStringLiteral(" SET ") % C::streak
+                           % QStringLiteral(" = ? WHERE ") % C::date % QStringLiteral(" = ?"),
+                       {run, key});
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One field group of a word entry against the local row: the decision and
+// the change time the row keeps for the group afterwards.
+struct FieldMerge
+{
+    bool take = false;
+    // The server's time when it is taken; none keeps the row's column.
+    std::optional<qint64> takenMs;
+    // This store changed the group after the server copy's change.
+    bool localNewer = false;
+};
+
+// `serverMs` is the entry's time for the group (its own, else "mt"); none
+// means an entry without change times, decided by `legacyTake`. `localMs` is
+// the row's time for the group (its own, else modified_at, else its last
+// review). Flags compare their values on equal times.
+FieldMerge mergeField(std::optional<qint64> serverMs, qint64 localMs, bool legacyTake, int serverValue = 0,
+                      int localValue = 0, bool compareValues = false)
+{
+    FieldMerge merge;
+    if (!serverMs) {
+        merge.take = legacyTake;
+        return merge;
+    }
+    merge.take = compareValues ? SyncMergeRule::serverFieldWins(*serverMs, localMs, serverValue, localValue)
+                               : *serverMs > localMs;
+    if (merge.take)
+        merge.takenMs = *serverMs;
+    else
+        merge.localNewer = localMs > *serverMs && (!compareValues || serverValue != localValue);
+    return merge;
 }
 
 } // namespace
@@ -1111,18 +1205,115 @@ QFuture<MergeTally> WordRepository::mergeWordProgress(const QList<WordProgressEn
                     continue;
                 }
                 const qint64 localSecs = optionalInteger(row->value(W::lastReviewedAt)).value_or(0);
-                const bool take = entry.modifiedMs ? SyncMergeRule::serverIsNewer(
-                                      *entry.modifiedMs, optionalInteger(row->value(W::modifiedAt)), localSecs * 1000)
-                                                   : entry.lastReviewedSecs > localSecs;
-                if (!take) {
+                const std::optional<qint64> rowMs = optionalInteger(row->value(W::modifiedAt));
+                const auto localTime = [&](const QString &column) {
+                    return optionalInteger(row->value(column)).value_or(rowMs.value_or(localSecs * 1000));
+                };
+                const auto serverTime = [&](const std::optional<qint64> &group) {
+                    return group ? group : entry.modifiedMs;
+                };
+                const auto flagOf = [&](const QString &column) { return row->value(column).toLongLong() == 1 ? 1 : 0; };
+                // An entry without any change time: the newer last review takes it all.
+                const bool legacyTake = entry.lastReviewedSecs > localSecs;
+
+                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt),
+                                                   legacyTake, entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook), true);
+                const FieldMerge remembered =
+                    mergeField(serverTime(entry.rememberedMs), localTime(W::rememberedModifiedAt), legacyTake,
+                               entry.remembered ? 1 : 0, flagOf(W::isRemembered), true);
+                const FieldMerge mastered =
+                    mergeField(serverTime(entry.masteredMs), localTime(W::masteredModifiedAt), legacyTake,
+                               entry.mastered ? 1 : 0, flagOf(W::isMastered), true);
+                const FieldMerge review =
+                    mergeField(serverTime(entry.reviewMs), localTime(W::reviewModifiedAt), legacyTake);
+
+                const bool localNewer =
+                    book.localNewer || remembered.localNewer || mastered.localNewer || review.localNewer;
+                if (localNewer)
+                    ++tally.localNewer;
+                // This row holds changes the server copy lacks: its entry goes
+                // up stamped past the server's, so a server keeping the newer
+                // entry keeps this one, which holds both sides' changes.
+                qint64 newest = rowMs.value_or(0);
+                if (localNewer) {
+                    for (const std::optional<qint64> &time : {entry.modifiedMs, entry.wordBookMs, entry.rememberedMs,
+                                                               entry.masteredMs, entry.reviewMs}) {
+                        if (time)
+                            newest = std::max(newest, *time + 1);
+                    }
+                }
+                const bool taken = book.take || remembered.take || mastered.take || review.take;
+                if (!taken && newest == rowMs.value_or(0)) {
                     ++tally.skipped;
                     continue;
                 }
-                db.execute(mergeWordUpdate,
-                           {entry.inWordBook ? 1 : 0, entry.remembered ? 1 : 0, entry.mastered ? 1 : 0,
-                            entry.lastReviewedSecs, entry.lastReviewedSecs, orNull(entry.reviewCount),
-                            orNull(entry.memoryLevel), orNull(entry.modifiedMs), row->value(W::id)});
-                ++tally.applied;
+
+                QStringList assignments;
+                QVariantList params;
+                const auto takeFlag = [&](const FieldMerge &merge, const QString &column, const QString &timeColumn,
+                                          bool value) {
+                    if (!merge.take)
+                        return;
+                    assignments << column % QStringLiteral(" = ?");
+                    params << (value ? 1 : 0);
+                    if (merge.takenMs) {
+                        assignments << timeColumn % QStringLiteral(" = ?");
+                        params << *merge.takenMs;
+                        newest = std::max(newest, *merge.takenMs);
+                    }
+                };
+                takeFlag(book, W::isInWordbook, W::wordBookModifiedAt, entry.inWordBook);
+                takeFlag(remembered, W::isRemembered, W::rememberedModifiedAt, entry.remembered);
+                takeFlag(mastered, W::isMastered, W::masteredModifiedAt, entry.mastered);
+                const bool timed = book.takenMs || remembered.takenMs || mastered.takenMs || review.takenMs;
+                // The groups not taken keep their own times, written out
+                // before modified_at moves on without them.
+                if (timed || newest > rowMs.value_or(0)) {
+                    const std::pair<const FieldMerge *, QString> untaken[] = {
+                        {&book, W::wordBookModifiedAt},
+                        {&remembered, W::rememberedModifiedAt},
+                        {&mastered, W::masteredModifiedAt},
+                        {&review, W::reviewModifiedAt},
+                    };
+                    for (const auto &[merge, column] : untaken) {
+                        if (!merge->takenMs)
+                            assignments << column % QStringLiteral(" = ") % groupTimeAsStored(column);
+                    }
+                }
+                if (review.take) {
+                    if (entry.lastReviewedSecs >= 1) {
+                        assignments << W::lastReviewedAt % QStringLiteral(" = ?");
+                        params << entry.lastReviewedSecs;
+                    }
+                    if (entry.reviewCount) {
+                        assignments << W::reviewCount % QStringLiteral(" = ?");
+                        params << *entry.reviewCount;
+                    }
+                    if (entry.memoryLevel) {
+                        assignments << W::memoryLevel % QStringLiteral(" = ?");
+                        params << *entry.memoryLevel;
+                    }
+                    if (review.takenMs) {
+                        assignments << W::reviewModifiedAt % QStringLiteral(" = ?");
+                        params << *review.takenMs;
+                        newest = std::max(newest, *review.takenMs);
+                    }
+                }
+                // modified_at stays the newest change time the row has seen,
+                // so a later change here is stamped past it.
+                if (newest > rowMs.value_or(0)) {
+                    assignments << W::modifiedAt % QStringLiteral(" = ?");
+                    params << newest;
+                }
+                params << row->value(W::id);
+                db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
+                               % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id
+                               % QStringLiteral(" = ?"),
+                           params);
+                if (taken)
+                    ++tally.applied;
+                else
+                    ++tally.skipped;
             }
         });
         return tally;
@@ -1196,12 +1387,11 @@ QFuture<void> WordRepository::mergeDailyStats(const QList<DailyStatEntry> &entri
 
 QFuture<void> WordRepository::mergeCheckins(const QList<CheckinEntry> &entries)
 {
-    const QDate today = Clock::current().today();
-    return inDatabase([entries, today](SqlConnection &db) {
+    return inDatabase([entries](SqlConnection &db) {
         db.transaction([&] {
             for (const CheckinEntry &entry : entries)
                 db.execute(replaceCheckin, {entry.date, entry.streak});
-            recountTodayStreak(db, today);
+            restreakStoredDays(db);
         });
     });
 }

@@ -207,7 +207,8 @@ public:
 
     // ----- sync -----
 
-    // id, progress columns, modified_at, word and book_id of every word with
+    // id, progress columns, modified_at and the field groups' change times,
+    // word and book_id of every word with
     // a progress flag set or a change time (a change that cleared every flag
     // still has to reach the other installations), in id order.
     QFuture<Rows> getAllWordsWithProgress();
@@ -220,8 +221,9 @@ public:
     QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries);
     // Each counter keeps the larger number.
     QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);
-    // Stores the days (replacing a local row of the same day), then recounts
-    // today's streak as recalculateCheckinStreak does.
+    // Stores the days (replacing a local row of the same day), then gives
+    // every stored day the streak of the consecutive stored days ending on
+    // it, so today's check-in builds on the run actually stored.
     QFuture<void> mergeCheckins(const QList<CheckinEntry> &entries);
 
     // The day key of a local date ("2024-05-01").

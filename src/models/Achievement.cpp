@@ -1,5 +1,7 @@
 #include "models/Achievement.h"
 
+#include <QSet>
+
 namespace {
 
 AchievementDefinition row(const char *id, const char *title, const char *description, AchievementCategory category,
@@ -58,4 +60,26 @@ std::optional<AchievementDefinition> AchievementDefinition::find(const QString &
             return definition;
     }
     return std::nullopt;
+}
+
+QStringList AchievementDefinition::knownIdsOnce(const QStringList &ids)
+{
+    static const QSet<QString> known = [] {
+        QSet<QString> set;
+        for (const AchievementDefinition &definition : all())
+            set.insert(definition.id);
+        return set;
+    }();
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString &id : ids) {
+        // Every achievement is there already: the rest can only repeat.
+        if (seen.size() == known.size())
+            break;
+        if (!known.contains(id) || seen.contains(id))
+            continue;
+        seen.insert(id);
+        kept.append(id);
+    }
+    return kept;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,4 +40,8 @@ struct AchievementDefinition
     // The definition with `id`; none for an id the table does not have (ids
     // from the server may be unknown to this version).
     static std::optional<AchievementDefinition> find(const QString &id);
+    // The ids of `ids` that the table has, each once, in their order; the
+    // others are dropped. Linear in the length of `ids`, which may come from
+    // the server at any size.
+    static QStringList knownIdsOnce(const QStringList &ids);
 };

@@ -6,7 +6,7 @@
 // never spell them out. The tables themselves are created in AppDatabase.cpp.
 namespace Schema {
 
-inline constexpr int version = 11;
+inline constexpr int version = 12;
 inline const QString fileName = QStringLiteral("korvane_words.db");
 
 namespace Book {
@@ -40,6 +40,15 @@ inline const QString originalBookId = QStringLiteral("original_book_id");
 // Milliseconds since the epoch of the last progress change made here or
 // taken from the server copy; NULL until the first one.
 inline const QString modifiedAt = QStringLiteral("modified_at");
+// The change time of each field group the sync merges on its own (the word
+// book flag, remembered, mastered, and the review fields last_reviewed_at,
+// review_count and memory_level); NULL until that group changes or is taken
+// from the server copy, when modified_at stands in for it. modified_at is
+// never older than any of them.
+inline const QString wordBookModifiedAt = QStringLiteral("wordbook_modified_at");
+inline const QString rememberedModifiedAt = QStringLiteral("remembered_modified_at");
+inline const QString masteredModifiedAt = QStringLiteral("mastered_modified_at");
+inline const QString reviewModifiedAt = QStringLiteral("review_modified_at");
 inline const QString indexByWord = QStringLiteral("idx_word_word");
 inline const QString indexByBook = QStringLiteral("idx_word_book");
 } // namespace Word

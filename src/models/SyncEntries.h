@@ -11,7 +11,12 @@
 //
 // "modifiedMs" is the change time that both sides stamp on progress: when
 // the server entry and the local row both have one, the strictly newer one
-// wins; otherwise the older rule of each kind decides.
+// wins; otherwise the older rule of each kind decides. A word's entry also
+// carries a change time per field group (word book, remembered, mastered,
+// review fields), so changes of different fields made on two installations
+// both survive; an entry without them (an older release) stands for all its
+// fields at "modifiedMs". Change times that lie beyond what the server's
+// clock allows are read as 1 (see SyncMergeRule::believable).
 //
 // Ids are local to an installation, so entries that carry their word text
 // (and book) or sentence text are matched by that text when the row with
@@ -28,6 +33,12 @@ struct WordProgressEntry
     std::optional<int> reviewCount;
     std::optional<int> memoryLevel;
     std::optional<qint64> modifiedMs;
+    // Per field group ("ib_mt", "ir_mt", "im_mt", "lr_mt"); absent ones fall
+    // back to modifiedMs.
+    std::optional<qint64> wordBookMs;
+    std::optional<qint64> rememberedMs;
+    std::optional<qint64> masteredMs;
+    std::optional<qint64> reviewMs;
     // Empty when the entry does not say.
     QString word;
     std::optional<QString> book;
@@ -76,6 +87,9 @@ struct MergeTally
 {
     int applied = 0;
     int skipped = 0;
+    // Entries for which this store holds a newer change than the server copy
+    // (the other installation's upload replaced it): an upload is due.
+    int localNewer = 0;
 };
 
 // The rule every kind with change times shares. `localMs` is the local row's
@@ -86,5 +100,26 @@ namespace SyncMergeRule {
 inline bool serverIsNewer(qint64 serverMs, std::optional<qint64> localMs, qint64 localFallbackMs)
 {
     return serverMs > localMs.value_or(localFallbackMs);
+}
+
+// How far a change time may lie beyond the server's clock (or, without one,
+// this one) and still be believed: the clocks of two installations differ.
+inline constexpr qint64 clockAllowanceMs = 24LL * 3600 * 1000;
+
+// A change time as the merge uses it: one beyond `newestBelievableMs` comes
+// from a clock gone wrong (or a hostile reply) and would outrank every later
+// change for good; it is read as 1, older than any change made anywhere, so
+// its entry only fills what this store never changed.
+inline qint64 believable(qint64 ms, qint64 newestBelievableMs)
+{
+    return ms > newestBelievableMs ? 1 : ms;
+}
+
+// One field group of a word: whether the server's value replaces the local
+// one. Times are the group's change times on both sides; on equal times the
+// larger value wins, so both installations settle on the same one.
+inline bool serverFieldWins(qint64 serverMs, qint64 localMs, int serverValue = 0, int localValue = 0)
+{
+    return serverMs > localMs || (serverMs == localMs && serverValue > localValue);
 }
 } // namespace SyncMergeRule

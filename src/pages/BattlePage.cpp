@@ -584,19 +584,19 @@ void BattlePage::restyle()
             "QPushButton[variant=\"filled\"] { background: %1; color: white; border: 2px solid transparent;"
             " border-radius: 14px; padding: 8px 20px; font-size: 16px; font-weight: 600; }"
             "QPushButton[variant=\"filled\"]:hover { background: %2; }"
-            "QPushButton[variant=\"filled\"]:focus { border-color: %3; }"
+            "QPushButton[variant=\"filled\"][focusMark=\"true\"] { border-color: %3; }"
             "QPushButton[variant=\"outlined\"] { background: transparent; color: %4; border: 1.5px solid %5;"
             " border-radius: 14px; padding: 8px 20px; font-size: 16px; }"
             "QPushButton[variant=\"outlined\"]:hover { background: %6; }"
-            "QPushButton[variant=\"outlined\"]:focus { border: 2px solid %3; }"
+            "QPushButton[variant=\"outlined\"][focusMark=\"true\"] { border: 2px solid %3; }"
             "QPushButton[variant=\"outlinedRed\"] { background: transparent; color: %7; border: 1.5px solid %7;"
             " border-radius: 14px; padding: 8px 20px; font-size: 16px; }"
             "QPushButton[variant=\"outlinedRed\"]:hover { background: %8; }"
-            "QPushButton[variant=\"outlinedRed\"]:focus { border: 2px solid %3; }"
+            "QPushButton[variant=\"outlinedRed\"][focusMark=\"true\"] { border: 2px solid %3; }"
             "QPushButton[variant=\"tonal\"] { background: %9; color: %10; border: 1px solid transparent;"
             " border-radius: 18px; padding: 4px 16px; font-size: 14px; }"
             "QPushButton[variant=\"tonal\"]:hover { background: %11; }"
-            "QPushButton[variant=\"tonal\"]:focus { border-color: %3; }")
+            "QPushButton[variant=\"tonal\"][focusMark=\"true\"] { border-color: %3; }")
             .arg(brand.name(), AppColors::lerp(brand, Qt::black, 0.12).name(), AppTheme::focusRing(scheme).name(),
                  scheme.onSurface.name(), scheme.outline.name(),
                  AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), AccentColors::red.name(),

@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumns = 4;
@@ -225,12 +227,15 @@ void BookSelectorPage::showShelf(const BookShelfSnapshot &snapshot)
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setHorizontalSpacing(kGridSpacing);
         cells->setVerticalSpacing(kGridSpacing);
-        for (int column = 0; column < kColumns; ++column)
+        // A group of fewer books than a full row spreads them over the row
+        // rather than leaving empty columns on the right.
+        const int columns = int(std::clamp<qsizetype>(category.books.size(), 1, kColumns));
+        for (int column = 0; column < columns; ++column)
             cells->setColumnStretch(column, 1);
         for (qsizetype i = 0; i < category.books.size(); ++i) {
             auto *card = new BookCard(category.books.at(i), grid);
             connect(card, &BookCard::clicked, this, &BookSelectorPage::pick);
-            cells->addWidget(card, int(i / kColumns), int(i % kColumns));
+            cells->addWidget(card, int(i / columns), int(i % columns));
             m_cards << card;
         }
         m_groups->addWidget(grid);
@@ -331,7 +336,7 @@ void BookSelectorPage::applyStyle()
     m_startButton->setStyleSheet(
         QStringLiteral("#startButton { background: %1; color: white; border: none; border-radius: 12px; }"
                        " #startButton:disabled { background: %2; color: %3; }"
-                       " #startButton:focus { border: 2px solid %4; }")
+                       " #startButton[focusMark=\"true\"] { border: 2px solid %4; }")
             .arg(AccentColors::indigo.name(), AppColors::composite(AccentColors::indigo, 0.35, scheme.surface).name(),
                  AppColors::withOpacity(QColor(Qt::white), 0.85).name(QColor::HexArgb),
                  AppTheme::focusRing(scheme).name()));

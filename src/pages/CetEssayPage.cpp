@@ -4,6 +4,7 @@
 #include "data/CetEssayData.h"
 #include "pages/cetessay/EssayParts.h"
 #include "services/TtsService.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Card.h"
@@ -12,6 +13,7 @@
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
+#include "widgets/WordListParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -119,6 +121,10 @@ QWidget *CetEssayPage::buildArticlesTab()
                 [this] { SnackBarHost::showFor(this, QStringLiteral("选中文字后可按 Ctrl+C 复制")); });
         m_essayCards.insert(essay.title, card);
     }
+    m_essayEmpty = new EmptyListState(QStringLiteral("article"), AccentColors::lightGrey, QString(), QString());
+    m_essayEmpty->setObjectName(QStringLiteral("essayEmpty"));
+    m_essayEmpty->hide();
+    m_essayColumn->addWidget(m_essayEmpty);
     m_essayColumn->addStretch(1);
     connect(m_articleChips, &FilterChipBar::selected, this, [this](const QString &key) {
         m_articleFilter = key;
@@ -217,6 +223,11 @@ void CetEssayPage::showEssays()
         m_essayColumn->insertWidget(at++, card);
         card->show();
     }
+    m_essayEmpty->setVisible(at == 0);
+    if (at == 0)
+        m_essayEmpty->setTexts(QStringLiteral("“") + m_articleFilter + QStringLiteral("”暂无范文"),
+                               QStringLiteral("这一类还没有收录范文。点“全部”可以看其余 %1 篇范文。")
+                                   .arg(CetEssayData::essays().size()));
 }
 
 void CetEssayPage::showWords()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class EssayCard;
+class EmptyListState;
 class FilterChipBar;
 class QStackedWidget;
 class QTabBar;
@@ -52,6 +53,8 @@ private:
     bool m_bookmarksLoaded = false;
     FilterChipBar *m_articleChips = nullptr;
     QVBoxLayout *m_essayColumn = nullptr;
+    // Shown instead of a blank list when a type has no essay.
+    EmptyListState *m_essayEmpty = nullptr;
     QHash<QString, EssayCard *> m_essayCards;
     FilterChipBar *m_vocabChips = nullptr;
     QList<VocabCard *> m_vocabCards;

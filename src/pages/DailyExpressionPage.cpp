@@ -39,6 +39,8 @@ DailyExpressionPage::DailyExpressionPage(QWidget *parent)
     auto *chipRow = new QHBoxLayout(chipStrip);
     chipRow->setContentsMargins(16, 6, 16, 6);
     chipRow->setSpacing(8);
+    // Centred over the centred column below while they fit; they scroll when not.
+    chipRow->addStretch(1);
     const QList<DailyExpressionEntry> &entries = dailyExpressions();
     for (int i = 0; i < entries.size(); ++i) {
         auto *chip = new PhraseChip(entries[i].phrase, chipStrip);

@@ -94,16 +94,16 @@ QWidget *FeatureSettingsPage::buildKeyCard()
     heading->addStretch(1);
     column->addLayout(heading);
 
-    const QString console = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::visionKeyConsoleUrl)
-                                                  : PrefKeys::visionKeyConsoleUrl.defaultValue;
-    auto *hint = createSizedLabel(QStringLiteral("用于「拍照识物」功能。在 ") + console
-                                      + QStringLiteral(" 获取，仅保存在本机。"),
-                                  12, QFont::Normal, card);
-    hint->setObjectName(QStringLiteral("apiKeyHint"));
-    hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
-    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(hint);
+    m_keyHint = createSizedLabel(QString(), 12, QFont::Normal, card);
+    m_keyHint->setObjectName(QStringLiteral("apiKeyHint"));
+    m_keyHint->setWordWrap(true);
+    m_keyHint->setForegroundRole(QPalette::PlaceholderText);
+    m_keyHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_keyHint);
+    showKeyHint();
+    // Where the key is kept can change while the page is open (a keychain
+    // that stops or starts answering).
+    connect(&SecretStore::instance(), &SecretStore::keepingChanged, this, &FeatureSettingsPage::showKeyHint);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -159,13 +159,28 @@ void FeatureSettingsPage::toggle(const QString &id)
     });
 }
 
+void FeatureSettingsPage::showKeyHint()
+{
+    const QString console = Preferences::isOpen() ? Preferences::instance().get(PrefKeys::visionKeyConsoleUrl)
+                                                  : PrefKeys::visionKeyConsoleUrl.defaultValue;
+    // "Only on this machine" is true only while the keychain keeps the key.
+    const QString where = SecretStore::instance().keepsBeyondThisRun()
+        ? QStringLiteral(" 获取，仅保存在本机。")
+        : QStringLiteral(" 获取。") + SecretStore::thisRunOnlyNotice() + QStringLiteral("。");
+    m_keyHint->setText(QStringLiteral("用于「拍照识物」功能。在 ") + console + where);
+}
+
 void FeatureSettingsPage::saveApiKey()
 {
     const QString key = m_keyEdit->text().trimmed();
-    if (key.isEmpty())
-        SecretStore::instance().remove(SecretKeys::deepseekApiKey);
-    else
-        SecretStore::instance().setValue(SecretKeys::deepseekApiKey, key);
+    SecretStore &secrets = SecretStore::instance();
+    const QFuture<bool> stored =
+        key.isEmpty() ? secrets.remove(SecretKeys::deepseekApiKey) : secrets.setValue(SecretKeys::deepseekApiKey, key);
     m_keyEdit->setText(key);
-    SnackBarHost::showFor(this, QStringLiteral("已保存 DeepSeek API Key"));
+    // "Saved" only once the keychain has taken it; without one the key
+    // lasts for this run, and the page says so.
+    whenFinished(stored, this, [this](QFuture<bool> done) {
+        const bool kept = !futureFailure(done) && done.result();
+        SnackBarHost::showFor(this, kept ? QStringLiteral("已保存 DeepSeek API Key") : SecretStore::thisRunOnlyNotice());
+    });
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class FeatureSettingRow;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -32,10 +33,12 @@ private:
     QWidget *buildKeyCard();
     void toggle(const QString &id);
     void saveApiKey();
+    void showKeyHint();
 
     QStackedWidget *m_body = nullptr;
     QList<FeatureSettingRow *> m_rows;
     QLineEdit *m_keyEdit = nullptr;
+    QLabel *m_keyHint = nullptr;
     QStringList m_hidden;
     bool m_loaded = false;
 };

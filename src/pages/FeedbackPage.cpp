@@ -92,7 +92,12 @@ QWidget *FeedbackPage::buildForm()
         createSizedLabel(QStringLiteral("请告诉我们您的想法，帮助我们做得更好"), 14, QFont::Normal, form, true),
         "variant"));
 
-    auto *notice = new QFrame(form);
+    // Inset like the cards below (their shadow margin), so the edges line up.
+    auto *noticeHolder = new QWidget(form);
+    auto *noticeInset = new QVBoxLayout(noticeHolder);
+    noticeInset->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    auto *notice = new QFrame(noticeHolder);
+    noticeInset->addWidget(notice);
     notice->setObjectName(QStringLiteral("feedbackNotice"));
     auto *noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(14, 12, 14, 12);
@@ -104,7 +109,7 @@ QWidget *FeedbackPage::buildForm()
                                                         QFont::Medium, notice, true),
                                        "amber"),
                          1);
-    column->addWidget(notice);
+    column->addWidget(noticeHolder);
 
     auto *card = new Card(form);
     auto *fields = new QVBoxLayout(card);

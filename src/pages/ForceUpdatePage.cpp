@@ -1,12 +1,15 @@
 #include "pages/ForceUpdatePage.h"
 
 #include "services/HttpClient.h"
+#include "pages/UpdateCheckPage.h"
 #include "services/UpdateService.h"
+#include "services/UrlOpener.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/Navigator.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,6 +27,8 @@
 namespace {
 const QString noPackageText = QStringLiteral("暂无更新包，请稍后重试");
 const QString downloadFailedText = QStringLiteral("下载失败，请检查网络后重试");
+// How the installer words a failure; what follows is the reason.
+const QString installFailedPrefix = QStringLiteral("更新失败: ");
 
 // A client with default settings and the real installer for each attempt;
 // both go when the attempt has ended.
@@ -36,6 +42,11 @@ ForceUpdatePage::Install defaultInstall(QObject *owner)
         whenFinished(installed, client, [client](QFuture<bool>) { client->deleteLater(); });
         return installed;
     };
+}
+
+QString manualInstallText(const QString &reason)
+{
+    return reason + QStringLiteral("\n请前往下载页面下载新版本并手动安装。");
 }
 } // namespace
 
@@ -58,8 +69,15 @@ ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, Options option
     , m_result(result)
     , m_options(std::move(options))
 {
-    if (!m_options.install)
+    if (!m_options.install) {
         m_options.install = defaultInstall(this);
+        m_options.installUnavailable = UpdateInstaller::unavailableReason();
+    }
+    if (!m_options.opener)
+        m_options.opener = &DesktopUrlOpener::instance();
+    const bool canInstall = m_options.installUnavailable.isEmpty();
+    if (!canInstall)
+        m_status = manualInstallText(m_options.installUnavailable);
     if (!m_options.quit)
         m_options.quit = [] { QCoreApplication::quit(); };
 
@@ -120,12 +138,26 @@ ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, Options option
     buttonFont.setPixelSize(16);
     buttonFont.setBold(true);
     m_button->setFont(buttonFont);
-    connect(m_button, &QPushButton::clicked, this, &ForceUpdatePage::startUpdate);
+    if (canInstall)
+        connect(m_button, &QPushButton::clicked, this, &ForceUpdatePage::startUpdate);
+    else
+        connect(m_button, &QPushButton::clicked, this, &ForceUpdatePage::openDownloadPage);
     column->addWidget(m_button);
 
     m_lockNote = createSizedLabel(QStringLiteral("更新完成前无法使用应用"), 12, QFont::Normal, body);
     m_lockNote->setObjectName(QStringLiteral("forceUpdateLockNote"));
     column->addWidget(m_lockNote, 0, Qt::AlignHCenter);
+
+    // Where nothing here can install it, the learner may go on meanwhile.
+    m_later = new QPushButton(QStringLiteral("暂不更新，继续使用"), body);
+    m_later->setObjectName(QStringLiteral("forceUpdateLaterButton"));
+    m_later->setFlat(true);
+    m_later->setVisible(!canInstall);
+    connect(m_later, &QPushButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->back();
+    });
+    column->addWidget(m_later, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
@@ -137,7 +169,24 @@ ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, Options option
 
     applyColors();
     refresh();
-    QTimer::singleShot(m_options.startDelayMs, this, &ForceUpdatePage::startUpdate);
+    if (canInstall)
+        QTimer::singleShot(m_options.startDelayMs, this, &ForceUpdatePage::startUpdate);
+}
+
+void ForceUpdatePage::openDownloadPage()
+{
+    const QString address = m_result.url.value_or(QString()).trimmed();
+    QString problem;
+    if (address.isEmpty())
+        problem = noPackageText;
+    else if (!UpdateCheckPage::isOpenableAddress(address))
+        problem = QStringLiteral("下载地址无效，请到官网下载新版本");
+    else if (!m_options.opener->open(QUrl(address, QUrl::StrictMode)))
+        problem = QStringLiteral("无法打开浏览器，请手动访问：") + address;
+    m_status = manualInstallText(m_options.installUnavailable);
+    if (!problem.isEmpty())
+        m_status += QLatin1Char('\n') + problem;
+    refresh();
 }
 
 void ForceUpdatePage::startUpdate()
@@ -175,7 +224,10 @@ void ForceUpdatePage::startUpdate()
             return;
         }
         m_downloading = false;
-        m_status = downloadFailedText;
+        // The installer's own reason when it gave one ("更新失败: …"), so a
+        // refused or corrupt package is not blamed on the network.
+        if (!m_status.startsWith(installFailedPrefix) || m_status.size() == installFailedPrefix.size())
+            m_status = downloadFailedText;
         refresh();
     });
 }
@@ -195,14 +247,17 @@ void ForceUpdatePage::refresh()
     m_standaloneStatus->setVisible(!m_downloading && !m_status.isEmpty());
     m_standaloneStatus->setText(m_status);
 
+    const bool canInstall = locksWindow();
     const bool failed = m_status.contains(QStringLiteral("失败"));
-    const QString label = failed ? QStringLiteral("重新下载") : QStringLiteral("立即更新");
+    const QString label = !canInstall ? QStringLiteral("前往下载页面")
+        : failed                      ? QStringLiteral("重新下载")
+                                      : QStringLiteral("立即更新");
     const bool iconStale = m_button->text() != label || m_button->isEnabled() == m_downloading;
     m_button->setText(label);
     m_button->setEnabled(!m_downloading);
     if (iconStale)
         applyColors();
-    m_lockNote->setVisible(!m_downloading);
+    m_lockNote->setVisible(canInstall && !m_downloading);
 }
 
 void ForceUpdatePage::applyColors()
@@ -217,8 +272,10 @@ void ForceUpdatePage::applyColors()
     m_standaloneStatus->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.error.name()));
     m_lockNote->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     const bool failed = m_status.contains(QStringLiteral("失败"));
-    m_button->setIcon(MaterialIcons::icon(failed ? QStringLiteral("refresh") : QStringLiteral("download"),
-                                          m_downloading ? scheme.onSurfaceVariant : scheme.onError));
+    const QString icon = !locksWindow() ? QStringLiteral("open_in_browser")
+        : failed                        ? QStringLiteral("refresh")
+                                        : QStringLiteral("download");
+    m_button->setIcon(MaterialIcons::icon(icon, m_downloading ? scheme.onSurfaceVariant : scheme.onError));
 }
 
 void ForceUpdatePage::changeEvent(QEvent *event)

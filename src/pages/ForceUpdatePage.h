@@ -11,11 +11,16 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class UrlOpener;
 
 // The page the backend's demanded update opens over everything: it cannot be
 // left. It tells why, downloads and installs the new version by itself 800 ms
 // after it opens, and offers only a retry. Once the installer has handed over
 // to its script, the app quits 1.5 s later so the script can replace it.
+//
+// Where the install can never run (it needs the Windows command interpreter)
+// the page says so, offers the download page in the browser instead and can
+// be left: locking the window there would lock the learner out for good.
 class ForceUpdatePage : public QWidget
 {
     Q_OBJECT
@@ -33,6 +38,11 @@ public:
         std::function<void()> quit;
         int startDelayMs = 800;
         int quitDelayMs = 1500;
+        // Why the install cannot run on this system; empty when it can. With
+        // no `install` given it is asked of the real installer.
+        QString installUnavailable;
+        // Empty: the desktop's opener.
+        UrlOpener *opener = nullptr;
     };
 
     explicit ForceUpdatePage(const UpdateCheckResult &result, QWidget *parent = nullptr);
@@ -43,11 +53,16 @@ public:
     // The server's message, or the built-in one naming the versions.
     static QString messageFor(const UpdateCheckResult &result);
 
+    // The page must hold the window until the update is installed: only
+    // where it can install by itself.
+    bool locksWindow() const { return m_options.installUnavailable.isEmpty(); }
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void startUpdate();
+    void openDownloadPage();
     void refresh();
     void applyColors();
 
@@ -66,4 +81,5 @@ private:
     QLabel *m_standaloneStatus = nullptr;
     QPushButton *m_button = nullptr;
     QLabel *m_lockNote = nullptr;
+    QPushButton *m_later = nullptr;
 };

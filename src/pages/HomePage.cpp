@@ -13,11 +13,16 @@
 #include "widgets/NavigationRail.h"
 #include "widgets/WindowController.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -89,6 +94,8 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     m_burger = new FloatingBurger(registry.burgerService(), body);
     bodyGrid->addWidget(m_burger, 0, 0);
     m_burger->raise();
+    m_burger->setContentProbe([this] { return contentUnderBurger(); });
+    connect(m_pages, &QStackedWidget::currentChanged, m_burger, [this] { m_burger->keepClearOfContent(); });
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +115,45 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
 }
 
 HomePage::~HomePage() = default;
+
+QList<QRect> HomePage::contentUnderBurger() const
+{
+    QList<QRect> rects;
+    QWidget *page = m_pages->currentWidget();
+    if (!page)
+        return rects;
+    // The layer lies over the pages in the same parent: positions go through that parent.
+    QWidget *body = m_burger->parentWidget();
+    const auto inLayer = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(body, QPoint(0, 0)) - m_burger->pos(), widget->size());
+    };
+    const QList<QWidget *> widgets = page->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const auto *label = qobject_cast<QLabel *>(widget);
+        const bool content = (label && (!label->text().isEmpty() || !label->pixmap().isNull()))
+            || qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
+            || qobject_cast<QComboBox *>(widget) || widget->inherits("Card") || widget->inherits("PressableWidget");
+        const auto *view = qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+        const bool itemView = view && view->viewport() == widget && qobject_cast<const QAbstractItemView *>(view);
+        if (!content && !itemView)
+            continue;
+        QRect rect = inLayer(widget);
+        // Content in a scroll area passes under any height of its view.
+        for (QWidget *up = widget->parentWidget(); up && up != page; up = up->parentWidget()) {
+            const auto *area = qobject_cast<QAbstractScrollArea *>(up->parentWidget());
+            if (area && area->viewport() == up && area->verticalScrollBar()->maximum() > 0) {
+                const QRect shown = inLayer(up);
+                rect.setTop(shown.top());
+                rect.setBottom(shown.bottom());
+                break;
+            }
+        }
+        rects.append(rect);
+    }
+    return rects;
+}
 
 QString HomePage::titleFor(int index)
 {

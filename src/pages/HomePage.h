@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 class AppProvider;
@@ -48,6 +50,8 @@ protected:
 
 private:
     void showTab(int index);
+    // Where the shown tab has texts, controls and cards, in the burger layer.
+    QList<QRect> contentUnderBurger() const;
     void togglePin();
     void refreshPinButton();
 

@@ -1,6 +1,7 @@
 #include "pages/LoginPage.h"
 
 #include "core/Clock.h"
+#include "core/SecretStore.h"
 #include "pages/RegisterPage.h"
 #include "pages/login/AuthParts.h"
 #include "providers/AuthProvider.h"
@@ -266,11 +267,11 @@ void LoginPage::applyColors()
             selected
                 ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent; "
                                  "border-radius: 11px; font-weight: 600; font-size: 15px; }"
-                                 " QPushButton:focus { border-color: %3; }")
+                                 " QPushButton[focusMark=\"true\"] { border-color: %3; }")
                       .arg(scheme.surface.name(), accent, ring)
                 : QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent; "
                                  "border-radius: 11px; font-size: 15px; }"
-                                 " QPushButton:focus { border-color: %2; }")
+                                 " QPushButton[focusMark=\"true\"] { border-color: %2; }")
                       .arg(scheme.onSurfaceVariant.name(), ring));
         if (selected) {
             auto *shadow = new QGraphicsDropShadowEffect(tab);
@@ -420,6 +421,10 @@ void LoginPage::closeWith(bool signedIn)
     if (m_closing)
         return;
     m_closing = true;
+    // Where no keychain answers, the session lasts for this run; the
+    // learner is told so rather than left to find out at the next start.
+    if (signedIn && !SecretStore::instance().keepsBeyondThisRun())
+        SnackBarHost::showFor(this, SecretStore::thisRunOnlyNotice());
     emit finished(signedIn);
     Navigator *navigator = Navigator::of(this);
     if (navigator && navigator->currentPage() == this)

@@ -17,6 +17,7 @@
 #include "widgets/WordListParts.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -63,6 +64,7 @@ LongTextsPage::LongTextsPage(const QList<LongText> &texts, QWidget *parent)
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("longTextsBody"));
     auto *scroll = new QScrollArea(m_body);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("longTextsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -110,6 +112,9 @@ void LongTextsPage::showCategory(const QString &category)
         ++shown;
     }
     m_body->setCurrentIndex(shown == 0 ? EmptyPage : ListPage);
+    // Another filter is another list: it starts at its top, not where the
+    // last one was left.
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 BottomSheet *LongTextsPage::showDetail(const LongText &text)

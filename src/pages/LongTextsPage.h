@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class FilterChipBar;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class BottomSheet;
@@ -38,6 +39,7 @@ private:
     QString m_category;
     FilterChipBar *m_chips = nullptr;
     QStackedWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_cards = nullptr;
     QVBoxLayout *m_cardColumn = nullptr;
 };

@@ -125,6 +125,6 @@ void MasteredWordsPage::showDetail(const Word &word)
     scroll->setObjectName(QStringLiteral("wordDetailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new MaxWidthContent(new WordCard(word)));
+    scroll->setWidget(new MaxWidthContent(alignedTop(new WordCard(word))));
     BottomSheet::open(window(), scroll, kMasteredSheetFraction);
 }

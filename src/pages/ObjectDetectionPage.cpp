@@ -182,6 +182,18 @@ QString ObjectDetectionPage::title()
 void ObjectDetectionPage::buildPlaceholder(QWidget *page)
 {
     page->setObjectName(QStringLiteral("detectionPlaceholder"));
+    // On a short window the column scrolls rather than squeezing its lines together.
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("placeholderScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *inner = new QWidget;
+    scroll->setWidget(inner);
+    page = inner;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);

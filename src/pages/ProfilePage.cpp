@@ -40,6 +40,7 @@
 #include "widgets/ToggleSwitch.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -170,7 +171,11 @@ ProfilePage::ProfilePage(QWidget *parent)
     m_header = new ProfileHeader(registry.authProvider(), registry.checkinProvider(), content);
     connect(m_header, &ProfileHeader::loginRequested, this, [this] { open(new LoginPage); });
     connect(m_header, &ProfileHeader::nicknameEditRequested, this, &ProfilePage::editNickname);
-    column->addWidget(m_header);
+    // Inset like the cards below (their shadow margin), so the edges line up.
+    auto *headerInset = new QHBoxLayout;
+    headerInset->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    headerInset->addWidget(m_header);
+    column->addLayout(headerInset);
     column->addWidget(buildBurgerSection(content));
     column->addWidget(buildMenu(content));
     column->addWidget(buildInfo(content));

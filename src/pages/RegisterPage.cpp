@@ -134,7 +134,7 @@ void RegisterPage::applyColors()
         ->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
                            " background: transparent; font-size: 14px; padding: 2px 0px; text-align: left; }"
-                           " QPushButton:focus { border-color: %2; }")
+                           " QPushButton[focusMark=\"true\"] { border-color: %2; }")
                 .arg(AccentColors::materialGrey.name(), AppTheme::focusRing(scheme).name()));
 }
 

@@ -29,6 +29,8 @@ QString boxStyle(const QColor &background, const QColor &border, int radius = 12
         .arg(radius);
 }
 
+constexpr int kQuizButtonSide = 56;
+
 QScrollArea *scroller(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
@@ -83,7 +85,9 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     treeGrid->setContentsMargins(0, 0, 0, 0);
     auto *treeContent = new QWidget(treePage);
     auto *treeColumn = new QVBoxLayout(treeContent);
-    treeColumn->setContentsMargins(16, 12, 16, 80);
+    // The rows leave a lane on the right for the quiz button that floats over
+    // them, so it never covers a row's chevron.
+    treeColumn->setContentsMargins(16, 12, 16 + kQuizButtonSide, 80);
     treeColumn->setSpacing(12);
     auto *treeHead = new QWidget(treeContent);
     treeColumn->addWidget(treeHead);
@@ -95,7 +99,7 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     m_play = new QToolButton(treePage);
     m_play->setObjectName(QStringLiteral("startQuizButton"));
     m_play->setToolTip(QStringLiteral("填空测试"));
-    m_play->setFixedSize(56, 56);
+    m_play->setFixedSize(kQuizButtonSide, kQuizButtonSide);
     m_play->setIconSize(QSize(28, 28));
     m_play->setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), Qt::white));
     m_play->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")

@@ -193,7 +193,9 @@ void RootView::showForceUpdate(const UpdateCheckResult &result)
 {
     if (!m_navigator)
         return;
+    auto *page = new ForceUpdatePage(result);
     Navigator::PushOptions options;
-    options.leavable = false;
-    m_navigator->push(new ForceUpdatePage(result), options);
+    // Held only where the page can install the update by itself.
+    options.leavable = !page->locksWindow();
+    m_navigator->push(page, options);
 }

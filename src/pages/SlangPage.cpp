@@ -117,6 +117,7 @@ SlangPage::SlangPage(QWidget *parent)
     m_browser->setFrameShape(QFrame::NoFrame);
     m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_browser->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    keepScrollBarRoom(m_browser);
     m_body->addWidget(m_browser);
     column->addWidget(m_body, 1);
 

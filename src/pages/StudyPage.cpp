@@ -20,14 +20,20 @@
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
+#include "widgets/HostOverlay.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,13 +41,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -83,6 +93,22 @@ bool isStillShown(const QWidget *page)
     return page->isVisible();
 }
 
+// A control that takes typed text keeps every key, the study keys too.
+bool takesTypedText(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+bool isStudyActivationKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
 } // namespace
 
 StudyPage::StudyPage(QWidget *parent)
@@ -109,6 +135,9 @@ StudyPage::StudyPage(QWidget *parent)
 
     m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
     loadWords();
+    // The books imported in the background after the first start join the list.
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, this,
+            &StudyPage::takeAddedWords);
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
     m_planSlot->addWidget(plan);
@@ -119,6 +148,10 @@ StudyPage::StudyPage(QWidget *parent)
     detachLogged(shortcuts.load(), this, "Loading the study keys failed:");
     connect(&shortcuts, &StudyShortcuts::changed, this, &StudyPage::refreshKeyBadges);
     refreshKeyBadges();
+
+    // The study keys act on the card wherever the focus is while the page is
+    // shown (see takesStudyKey), so they are looked at before any control.
+    qApp->installEventFilter(this);
 }
 
 StudyPage::~StudyPage() = default;
@@ -238,7 +271,6 @@ QWidget *StudyPage::buildCardArea()
     m_cardArea = new QWidget(m_body);
     m_cardArea->setObjectName(QStringLiteral("cardArea"));
     m_cardArea->setFocusPolicy(Qt::StrongFocus);
-    m_cardArea->installEventFilter(this);
     auto *column = new QVBoxLayout(m_cardArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -281,6 +313,8 @@ QWidget *StudyPage::buildCardArea()
     card->setObjectName(QStringLiteral("wordCardArea"));
     card->setCursor(Qt::PointingHandCursor);
     card->installEventFilter(this);
+    // The area holds the keyboard; the card is what shows it.
+    FocusMarks::mirror(m_cardArea, card);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(28, 28, 28, 24);
     cardColumn->setSpacing(12);
@@ -361,6 +395,8 @@ QWidget *StudyPage::buildCardArea()
         m_actionButtons.append({action, button});
     }
     column->addWidget(actionBar);
+    // The "循环背词" snacks rise above the buttons instead of covering them.
+    SnackBarHost::keepClear(actionBar);
     return m_cardArea;
 }
 
@@ -369,7 +405,8 @@ QWidget *StudyPage::buildCardArea()
 void StudyPage::loadWords()
 {
     // The spinner hides the card area; its focus comes back with the card.
-    m_refocusAfterLoad = m_refocusAfterLoad || window()->focusWidget() == m_cardArea;
+    QWidget *focused = window()->focusWidget();
+    m_refocusAfterLoad = m_refocusAfterLoad || focused == m_cardArea || m_cardArea->isAncestorOf(focused);
     m_loading = true;
     refresh();
     WordProvider &words = ProviderRegistry::instance().wordProvider();
@@ -395,21 +432,7 @@ void StudyPage::loadWords()
                          showLoaded();
                      });
     }
-    // Only each word's key is held; the cards are read a chunk at a time, and
-    // the sheet reads a word's detail when it opens.
-    using List = WordListKeys::List;
-    QFuture<QList<Word>> loaded;
-    if (everyWord)
-        loaded = WordListKeys::keys(List::all);
-    else if (*book == WordProvider::wordBookKey)
-        loaded = WordListKeys::keys(List::wordBook);
-    else if (*book == WordProvider::reviewKey)
-        loaded = WordListKeys::keys(List::remembered);
-    else if (*book == WordProvider::masteredKey)
-        loaded = WordListKeys::keys(List::mastered);
-    else
-        loaded = WordListKeys::keys(List::book, *book, m_dedupEnabled);
-    whenFinished(loaded, this, [this, serial](QFuture<QList<Word>> done) {
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
         if (serial != m_loadSerial)
             return;
         const bool completesSample = m_sampleSerial == serial;
@@ -432,6 +455,8 @@ void StudyPage::loadWords()
         if (completesSample) {
             // The learner may be typing a search already: it stays.
             refresh();
+            if (std::exchange(m_addedWordsPending, false))
+                takeAddedWords();
             return;
         }
         if (m_deck.awaitsFirstChunk()) {
@@ -440,6 +465,48 @@ void StudyPage::loadWords()
             return;
         }
         showLoaded();
+    });
+}
+
+QFuture<QList<Word>> StudyPage::readKeys() const
+{
+    // Only each word's key is held; the cards are read a chunk at a time, and
+    // the sheet reads a word's detail when it opens.
+    using List = WordListKeys::List;
+    const std::optional<QString> &book = m_loadedBook;
+    if (!book || book->isEmpty() || *book == QStringLiteral("all"))
+        return WordListKeys::keys(List::all);
+    if (*book == WordProvider::wordBookKey)
+        return WordListKeys::keys(List::wordBook);
+    if (*book == WordProvider::reviewKey)
+        return WordListKeys::keys(List::remembered);
+    if (*book == WordProvider::masteredKey)
+        return WordListKeys::keys(List::mastered);
+    return WordListKeys::keys(List::book, *book, m_dedupEnabled);
+}
+
+void StudyPage::takeAddedWords()
+{
+    if (m_loading || m_deck.showsSample()) {
+        // The load under way may have read the store before the words came:
+        // they are taken in once it has settled.
+        m_addedWordsPending = true;
+        return;
+    }
+    const int serial = m_loadSerial;
+    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
+        // A load started meanwhile reads the store anew.
+        if (serial != m_loadSerial || m_loading)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Reading the added study words failed:" << failureText(failure);
+            return;
+        }
+        // The card and the shown words stay; the counter takes in the new words.
+        if (!m_deck.extend(done.takeResult()))
+            return;
+        fetchChunk();
+        refresh();
     });
 }
 
@@ -483,6 +550,8 @@ void StudyPage::showLoaded()
     m_searchDebounce->stop();
     m_loading = false;
     refresh();
+    if (std::exchange(m_addedWordsPending, false))
+        takeAddedWords();
 }
 
 void StudyPage::reloadFromStart()
@@ -786,7 +855,7 @@ void StudyPage::openDetailSheet(const Word &word)
     scroll->setObjectName(QStringLiteral("wordDetailScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(new MaxWidthContent(card));
+    scroll->setWidget(new MaxWidthContent(alignedTop(card)));
     *sheet = BottomSheet::open(window(), scroll, 0.75);
 }
 
@@ -850,22 +919,49 @@ void StudyPage::toggleDedup()
 
 // ----- events -----
 
+bool StudyPage::takesStudyKey(QObject *receiver, QKeyEvent *event)
+{
+    // Only the card's own body answers (not the empty state, not the spinner),
+    // and only while the page is shown with nothing over it.
+    if (!isVisible() || m_body->currentIndex() != CardPage || !receiver->isWidgetType())
+        return false;
+    auto *target = static_cast<QWidget *>(receiver);
+    if (target->window() != window() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || HostOverlay::isCovering(this))
+        return false;
+    // Looked at once, where the key arrives first: the focused control, else
+    // the window. A key sent to the card area itself (not passed up to it from
+    // a control inside) is the card's too.
+    QWidget *focused = QApplication::focusWidget();
+    const auto inCard = [this](const QWidget *widget) {
+        return widget && (widget == m_cardArea || m_cardArea->isAncestorOf(widget));
+    };
+    const bool sentToCard = inCard(target) && !inCard(focused);
+    if (target != (focused ? focused : window()) && !sentToCard)
+        return false;
+    QWidget *holder = sentToCard ? target : focused;
+    if (holder && takesTypedText(holder))
+        return false;
+    const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(event->key());
+    if (!key)
+        return false;
+    const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
+    if (!action)
+        return false;
+    // A control the learner moved to with the keyboard (a tab of the rail, the
+    // test nudge's button) keeps the keys that press it.
+    if (isStudyActivationKey(event->key()) && holder && holder != m_cardArea && FocusMarks::reachedByKeyboard(holder))
+        return false;
+    // A held key acts once; its repeats go nowhere else either.
+    if (!event->isAutoRepeat())
+        runAction(*action);
+    return true;
+}
+
 bool StudyPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_cardArea && event->type() == QEvent::KeyPress) {
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
-        // A held key acts once.
-        if (keyEvent->isAutoRepeat())
-            return false;
-        const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(keyEvent->key());
-        if (!key)
-            return false;
-        const std::optional<StudyAction> action = StudyShortcuts::instance().actionFor(*key);
-        if (!action)
-            return false;
-        runAction(*action);
+    if (event->type() == QEvent::KeyPress && takesStudyKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
-    }
     if (watched == m_card && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && m_card->rect().contains(mouse->position().toPoint()))

@@ -4,12 +4,14 @@
 #include "providers/study/StudyDeck.h"
 #include "services/StudyShortcuts.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class AppBar;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +59,10 @@ private:
     QWidget *buildCardArea();
 
     void loadWords();
+    // The keys of the list the page studies (m_loadedBook).
+    QFuture<QList<Word>> readKeys() const;
+    // Takes the words a background import added into the list being studied.
+    void takeAddedWords();
     // Reads the cards the deck asks for, one request at a time.
     void fetchChunk();
     void showLoaded();
@@ -78,6 +84,9 @@ private:
     void showWordDetail();
     void openDetailSheet(const Word &word);
     void runAction(StudyAction action);
+    // Runs the study action of a key on its way to `receiver`; false leaves
+    // the key to the controls.
+    bool takesStudyKey(QObject *receiver, QKeyEvent *event);
 
     void onSearchChanged(const QString &text);
     void runSearch(const QString &query);
@@ -89,6 +98,8 @@ private:
 
     StudyDeck m_deck;
     bool m_loading = true;
+    // Words were added while a load was under way; taken in once it settles.
+    bool m_addedWordsPending = false;
     // Numbers the loads, so the answers of a load overtaken by another are dropped.
     int m_loadSerial = 0;
     // The load whose sample the deck shows.

@@ -1,5 +1,6 @@
 #include "pages/TestPage.h"
 
+#include "pages/RunningTest.h"
 #include "pages/booktest/BookTestResultView.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -14,6 +15,7 @@
 #include "widgets/MaxWidthContent.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -97,6 +100,7 @@ void TestPage::build()
     m_body->addWidget(noBooks);
 
     auto *scroll = new QScrollArea(m_body);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("testScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -175,6 +179,9 @@ QWidget *TestPage::buildSettings()
     countRow->addWidget(countLabel);
     m_countCombo = new QComboBox;
     m_countCombo->setObjectName(QStringLiteral("countCombo"));
+    // The style sheet's padding is not in the combo's own size hint: room for "50题" and the arrow.
+    m_countCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_countCombo->setMinimumWidth(112);
     for (const int count : BookTest::questionCounts())
         m_countCombo->addItem(QStringLiteral("%1题").arg(count), count);
     m_countCombo->setCurrentIndex(m_countCombo->findData(m_count));
@@ -281,8 +288,10 @@ void TestPage::loadTestWords()
             return;
         }
         m_test.start(done.result(), count, *m_random);
+        m_resultsShown = false;
         m_input->clear();
         refresh();
+        focusQuestion();
     });
 }
 
@@ -301,6 +310,7 @@ void TestPage::submitAnswer()
     const bool correct = m_test.submit(m_type, m_input->text());
     bookTestWords().recordTestResult(correct);
     refresh();
+    focusNextButton();
 }
 
 void TestPage::nextQuestion()
@@ -312,6 +322,7 @@ void TestPage::nextQuestion()
     m_input->clear();
     m_test.next(*m_random);
     refresh();
+    focusQuestion();
 }
 
 void TestPage::showFinalResult()
@@ -324,12 +335,45 @@ void TestPage::showFinalResult()
                           .arg(m_test.answeredCount());
     request.cancelText = QStringLiteral("关闭");
     request.confirmText = QStringLiteral("再测一次");
+    m_resultsShown = true;
     const QPointer<TestPage> page(this);
     const bool again = Dialogs::confirm(this, request);
     if (!page || !again)
         return;
     m_input->clear();
     loadTestWords();
+}
+
+bool TestPage::mayLeave()
+{
+    if (m_test.answeredCount() == 0 || m_resultsShown)
+        return true;
+    return RunningTest::confirmLeave(this);
+}
+
+void TestPage::focusQuestion()
+{
+    if (!m_test.hasQuestions() || !isVisible())
+        return;
+    if (m_type == TestType::fillBlank)
+        m_input->setFocus(Qt::OtherFocusReason);
+    else if (!m_optionButtons.isEmpty())
+        m_optionButtons.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void TestPage::focusNextButton()
+{
+    auto *result = qobject_cast<BookTestResultView *>(m_result);
+    if (!result || !isVisible())
+        return;
+    QPushButton *next = result->nextButton();
+    next->setFocus(Qt::OtherFocusReason);
+    // Scrolled into view once the answer's blocks are laid out.
+    QTimer::singleShot(0, next, [scroll = QPointer<QScrollArea>(m_scroll), next] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (scroll)
+            scroll->ensureWidgetVisible(next, 16, 24);
+    });
 }
 
 // ----- drawing -----
@@ -423,16 +467,16 @@ void TestPage::restyle()
             " border-radius: 12px; padding: 8px 18px; font-weight: 600; }"
             "QPushButton[variant=\"blue\"]:hover { background: %2; }"
             "QPushButton[variant=\"blue\"]:disabled { background: %3; color: %4; }"
-            "QPushButton[variant=\"blue\"]:focus { border-color: %5; }"
+            "QPushButton[variant=\"blue\"][focusMark=\"true\"] { border-color: %5; }"
             "QPushButton[variant=\"muted\"] { background: %6; color: %7; border: 2px solid transparent;"
             " border-radius: 12px; padding: 8px 18px; }"
             "QPushButton[variant=\"muted\"]:hover { background: %8; }"
-            "QPushButton[variant=\"muted\"]:focus { border-color: %5; }"
+            "QPushButton[variant=\"muted\"][focusMark=\"true\"] { border-color: %5; }"
             "QLabel#noBooksLabel, QLabel#noTestLabel, QLabel#fillPrompt, QLabel#questionPhonetic { color: %7; }"
             "QLabel#questionWord, QLabel#bookLabel, QLabel#countLabel, QLabel#counterLabel { color: %9; }"
             "QComboBox { background: transparent; color: %9; border: 1px solid %10; border-radius: 10px;"
             " padding: 6px 12px; min-height: 26px; }"
-            "QComboBox:focus { border: 2px solid %5; padding: 5px 11px; }"
+            "QComboBox[focusMark=\"true\"] { border: 2px solid %5; padding: 5px 11px; }"
 
             "QComboBox QAbstractItemView { background: %11; color: %9; selection-background-color: %12;"
             " selection-color: %9; border: none; outline: none; }")

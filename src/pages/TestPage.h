@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/booktest/BookTest.h"
+#include "widgets/Navigator.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,14 +14,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRandomGenerator;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
 // The book test: choice or fill-in questions over words drawn at random from
 // one book, the right answer with the word's details after each, and the
 // accuracy at the end. Each answer counts in the learner's test counters; no
-// word's progress changes.
-class TestPage : public QWidget
+// word's progress changes. Once an answer is given, leaving the test asks
+// first; after each answer the keyboard is on the button that goes on.
+class TestPage : public QWidget, public LeaveGuard
 {
     Q_OBJECT
 public:
@@ -31,6 +34,9 @@ public:
     static QString title();
 
     const BookTest &test() const { return m_test; }
+
+    // Asks before a test with answers (and no final result yet) is left.
+    bool mayLeave() override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -57,6 +63,10 @@ private:
     void refreshTypeButtons();
     void refreshConfirm();
     void restyle();
+    // The keyboard goes where the test goes on: the first option or the
+    // answer field of a new question, the "下一题" button after an answer.
+    void focusQuestion();
+    void focusNextButton();
 
     QRandomGenerator *m_random;
     BookTest m_test;
@@ -64,9 +74,12 @@ private:
     std::optional<QString> m_book;
     int m_count = BookTest::defaultQuestionCount;
     TestType m_type = TestType::choice;
+    // The final dialog of the running test has been shown.
+    bool m_resultsShown = false;
 
     QLabel *m_counter = nullptr;
     QStackedWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QComboBox *m_bookCombo = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_choiceType = nullptr;

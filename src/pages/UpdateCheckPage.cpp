@@ -130,6 +130,15 @@ QWidget *UpdateCheckPage::buildNoResult()
     column->addSpacing(100);
     column->addWidget(updateIconLabel(QStringLiteral("cloud_off"), scheme.onSurfaceVariant, 72, view), 0,
                       Qt::AlignHCenter);
+    // What happened and what to do, in words: the icon alone says neither.
+    auto *title = createSizedLabel(QStringLiteral("检查更新失败"), 18, QFont::DemiBold, view);
+    title->setObjectName(QStringLiteral("noResultTitle"));
+    column->addWidget(coloured(title, scheme.onSurface), 0, Qt::AlignHCenter);
+    auto *hint = createSizedLabel(QStringLiteral("没有连上更新服务器，或它的答复无法读取。请检查网络连接后点“重新检查”。"), 14,
+                                  QFont::Normal, view, true);
+    hint->setObjectName(QStringLiteral("noResultHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(coloured(hint, scheme.onSurfaceVariant));
     auto *retry = new QPushButton(MaterialIcons::icon(QStringLiteral("refresh"), scheme.onPrimary),
                                   QStringLiteral("重新检查"), view);
     retry->setObjectName(QStringLiteral("retryButton"));

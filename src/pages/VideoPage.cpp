@@ -133,7 +133,14 @@ void VideoPage::rebuild()
     const QList<VideoMeta> &videos = m_provider.videos();
     const bool loading = m_provider.isLoading();
     if (videos.isEmpty()) {
-        m_retry->setVisible(!m_provider.errorText().isEmpty());
+        const QString error = m_provider.errorText();
+        m_retry->setVisible(!error.isEmpty());
+        // An empty feed because loading failed says so, not that videos are coming.
+        if (error.isEmpty())
+            m_empty->setTexts(QStringLiteral("暂无学习视频"), QStringLiteral("精彩内容即将上线，敬请期待"));
+        else
+            m_empty->setTexts(QStringLiteral("视频加载失败"),
+                              error + QStringLiteral("\n请检查网络连接后点“重试”。"));
         // Before the first load has started the spinner shows too: the load
         // follows the first paint.
         const bool waiting = loading || (!m_listening && m_provider.errorText().isEmpty());

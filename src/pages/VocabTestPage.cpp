@@ -1,5 +1,6 @@
 #include "pages/VocabTestPage.h"
 
+#include "pages/RunningTest.h"
 #include "pages/vocabtest/VocabIntroView.h"
 #include "pages/vocabtest/VocabQuizView.h"
 #include "pages/vocabtest/VocabResultView.h"
@@ -205,6 +206,14 @@ void VocabTestPage::showQuiz()
     replaceBody(m_quizSlot, m_quizView, false);
     m_quizView->showQuestion(*m_quiz);
     refreshCounter();
+}
+
+bool VocabTestPage::mayLeave()
+{
+    const bool answeredSome = m_quiz && (m_quiz->number() > 1 || m_quiz->isAnswered());
+    if (m_phase != Phase::Quiz || !answeredSome || m_saving)
+        return true;
+    return RunningTest::confirmLeave(this);
 }
 
 void VocabTestPage::startTimer()
@@ -474,13 +483,14 @@ void VocabTestPage::restyle()
                  scheme.surfaceContainer.name(), amber.background.name(), amber.text.name(),
                  colourCss(AppColors::withOpacity(indigo, 0.4)), colourCss(AppColors::withOpacity(indigoTag.text, 0.8)))
             .arg(colourCss(AppColors::withOpacity(indigo, 0.1)))
-        + QStringLiteral("QPushButton[variant=\"choice\"] { background: transparent; color: %1; border: 1px solid %2;"
-                         " border-radius: 8px; padding: 5px 12px; }"
-                         "QPushButton[variant=\"choice\"]:hover { background: %3; }"
-                         "QPushButton[variant=\"choice\"]:checked { background: %4; color: %5; border-color: %8; "
-                         "font-weight: 600; }"
-                         "QPushButton[variant=\"choice\"]:focus { border: 2px solid %6; padding: 4px 11px; }"
-                         "QPushButton#retestButton { color: %7; }")
+        + QStringLiteral(
+              "QPushButton[variant=\"choice\"] { background: transparent; color: %1; border: 1px solid %2;"
+              " border-radius: 8px; padding: 5px 12px; }"
+              "QPushButton[variant=\"choice\"]:hover { background: %3; }"
+              "QPushButton[variant=\"choice\"]:checked { background: %4; color: %5; border-color: %8; "
+              "font-weight: 600; }"
+              "QPushButton[variant=\"choice\"][focusMark=\"true\"] { border: 2px solid %6; padding: 4px 11px; }"
+              "QPushButton#retestButton { color: %7; }")
               .arg(scheme.onSurfaceVariant.name(), scheme.outlineVariant.name(),
                    AppColors::composite(scheme.onSurface, 0.06, scheme.surfaceContainer).name(),
                    indigoTag.background.name(), indigoTag.text.name(), AppTheme::focusRing(scheme).name(),

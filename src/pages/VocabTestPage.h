@@ -2,6 +2,7 @@
 
 #include "models/VocabTest.h"
 #include "services/VocabTestService.h"
+#include "widgets/Navigator.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -22,8 +23,9 @@ class VocabResultView;
 // The vocabulary-size test: a self-assessed starting level, the timed yes/no
 // quiz over the shipped word bank, then the result with a recommended book,
 // a study plan and the unknown words for the word book. It opens no other
-// page; the learner leaves it with the back button.
-class VocabTestPage : public QWidget
+// page; the learner leaves it with the back button, which asks first once a
+// word of the running quiz has been answered.
+class VocabTestPage : public QWidget, public LeaveGuard
 {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ public:
     static QString title();
 
     Phase phase() const { return m_phase; }
+
+    bool mayLeave() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

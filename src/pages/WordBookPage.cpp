@@ -10,6 +10,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/PageFrame.h"
 #include "widgets/SnackBar.h"
 #include "widgets/WordCard.h"
 #include "widgets/WordListParts.h"
@@ -209,7 +210,7 @@ void WordBookPage::showDetail(const Word &word)
     scroll->setWidgetResizable(true);
     auto *card = new WordCard(word);
     m_sheetCard = card;
-    scroll->setWidget(new MaxWidthContent(card));
+    scroll->setWidget(new MaxWidthContent(alignedTop(card)));
     BottomSheet::open(window(), scroll, kWordBookSheetFraction);
 }
 

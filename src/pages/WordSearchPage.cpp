@@ -494,9 +494,10 @@ void WordSearchPage::rebuildSuggestions()
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
         row->setStyleSheet(
-            QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; color: %1;"
-                           " border: 2px solid transparent; border-radius: 6px; }"
-                           " QPushButton:hover { background: %2; } QPushButton:focus { border-color: %3; }")
+            QStringLiteral(
+                "QPushButton { text-align: left; padding: 3px 4px; color: %1;"
+                " border: 2px solid transparent; border-radius: 6px; }"
+                " QPushButton:hover { background: %2; } QPushButton[focusMark=\"true\"] { border-color: %3; }")
                 .arg(scheme.onSurface.name(), scheme.surfaceContainerHigh.name(), AppTheme::focusRing(scheme).name()));
         connect(row, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
         m_suggestionRows->addWidget(row);
@@ -582,7 +583,7 @@ void WordSearchPage::rebuildNoResult()
             chip->setFont(font);
             chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent;"
                                                " border-radius: 14px; padding: 3px 10px; }"
-                                               " QPushButton:focus { border-color: %3; }")
+                                               " QPushButton[focusMark=\"true\"] { border-color: %3; }")
                                     .arg(tint.background.name(), tint.text.name(),
                                          AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
             connect(chip, &QPushButton::clicked, this, [this, text] { searchFromChip(text); });
@@ -617,7 +618,7 @@ void WordSearchPage::applyStyle()
     m_backToList->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), scheme.primary));
     m_backToList->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 8px; padding: 4px 6px; }"
-                       " QPushButton:focus { border-color: %2; }")
+                       " QPushButton[focusMark=\"true\"] { border-color: %2; }")
             .arg(scheme.primary.name(), AppTheme::focusRing(scheme).name()));
     if (!m_suggestions.isEmpty())
         rebuildSuggestions();

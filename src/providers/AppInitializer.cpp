@@ -200,6 +200,9 @@ void AppInitializer::importRemainingBooks()
                 qWarning().noquote() << "remaining books import failed:" << failureText(failure);
             else
                 m_seams.rebuildFtsAfterImport();
+            // Even a partly failed import may have added books.
+            if (m_seams.wordsImported)
+                m_seams.wordsImported();
             m_importingRemaining = false;
         });
     });
@@ -229,6 +232,8 @@ void AppInitializer::repairVocabIfNeeded()
         }
         m_seams.rebuildFtsAfterImport();
         Preferences::instance().set(PrefKeys::vocabRepairV10Needed, false);
+        if (m_seams.wordsImported)
+            m_seams.wordsImported();
     });
 }
 

@@ -37,6 +37,8 @@ struct StartupSeams
     std::function<QFuture<void>(int ms)> delay;
     std::function<QFuture<void>()> ensureFtsIndex;
     std::function<QFuture<void>()> rebuildFtsAfterImport;
+    // Books were imported after the home screen came up; may be empty.
+    std::function<void()> wordsImported;
     std::function<QFuture<int>()> slangCount;
     std::function<QFuture<int>()> importSlang;
     std::function<QFuture<std::optional<UpdateCheckResult>>()> checkForUpdate;

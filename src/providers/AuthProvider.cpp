@@ -168,6 +168,9 @@ AuthProvider::AuthProvider(const SavedSignIn &saved, const Options &options, QOb
 {
     m_http->setConnectTimeout(std::chrono::seconds(10));
     m_http->setReceiveTimeout(std::chrono::seconds(10));
+    // Account replies are a token and a user: small, and owed within half a minute.
+    m_http->setDeadline(std::chrono::seconds(30));
+    m_http->setMaxReplyBytes(256 * 1024);
     if (!m_options.countdownStep) {
         m_options.countdownStep = [this](std::function<void()> step) {
             QTimer::singleShot(std::chrono::seconds(1), this, std::move(step));

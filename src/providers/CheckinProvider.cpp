@@ -71,6 +71,9 @@ void CheckinProvider::uploadCheckin()
     auto *client = new HttpClient(ApiConfig::baseUrl(), this);
     client->setConnectTimeout(m_connectTimeout);
     client->setReceiveTimeout(m_receiveTimeout);
+    // The reply is not read.
+    client->setDeadline(std::chrono::seconds(30));
+    client->setMaxReplyBytes(64 * 1024);
     client->setHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8());
     ++m_pendingUploads;
     whenFinished(client->post(ApiPaths::checkin), this, [this, client](QFuture<HttpResponse> reply) {

@@ -75,6 +75,10 @@ StartupSeams StartupSeams::real()
     seams.delay = after;
     seams.ensureFtsIndex = [] { return WordRepository::instance().ensureFtsIndex(); };
     seams.rebuildFtsAfterImport = [] { return WordRepository::instance().rebuildFtsAfterImport(); };
+    seams.wordsImported = [] {
+        if (ProviderRegistry::isInstalled())
+            ProviderRegistry::instance().wordProvider().noteWordsAdded();
+    };
     seams.slangCount = [] { return SlangDatabaseService::instance().getSlangCount(); };
     seams.importSlang = SlangImportService::importFromAssets;
     seams.checkForUpdate = UpdateService::checkOnce;

@@ -112,8 +112,13 @@ public:
     // At most 8 words for a search field; no query for an empty text.
     QFuture<QList<Word>> searchSuggestions(const QString &query);
 
+    // Words were added to the store (a background import has finished):
+    // emits wordsAdded() so lists of words read before can take them in.
+    void noteWordsAdded() { emit wordsAdded(); }
+
 signals:
     void changed();
+    void wordsAdded();
 
 private:
     void replaceInWordBook(const Word &word);

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -49,16 +50,6 @@ QFuture<double> asValue(QFuture<int> count)
     return count.then([](int value) { return double(value); });
 }
 
-QStringList withoutRepeats(const QStringList &ids)
-{
-    QStringList kept;
-    for (const QString &id : ids) {
-        if (!id.isEmpty() && !kept.contains(id))
-            kept.append(id);
-    }
-    return kept;
-}
-
 double clampedProgress(double value, double target)
 {
     if (target <= 0)
@@ -87,13 +78,21 @@ QFuture<void> AchievementService::init()
     if (!Preferences::isOpen())
         return failedFuture(QStringLiteral("achievements: no preference store is open"));
     m_prefs = &Preferences::instance();
-    m_unlocked = withoutRepeats(m_prefs->get(PrefKeys::achievementsUnlocked));
+    const QStringList stored = m_prefs->get(PrefKeys::achievementsUnlocked);
+    m_unlocked = AchievementDefinition::knownIdsOnce(stored);
+    // A list an older release let grow (unknown or repeated ids) is stored
+    // compact again, so it is neither read nor uploaded at that size again.
+    if (m_unlocked.size() != stored.size()) {
+        qInfo().noquote() << "achievements: dropping" << stored.size() - m_unlocked.size()
+                          << "unknown or repeated ids from the stored list";
+        m_prefs->set(PrefKeys::achievementsUnlocked, m_unlocked);
+    }
     return QtFuture::makeReadyFuture();
 }
 
 QFuture<void> AchievementService::unlock(const QString &id)
 {
-    if (id.isEmpty() || m_unlocked.contains(id))
+    if (m_unlocked.contains(id) || !AchievementDefinition::find(id))
         return QtFuture::makeReadyFuture();
     m_unlocked.append(id);
     storeUnion();
@@ -103,8 +102,9 @@ QFuture<void> AchievementService::unlock(const QString &id)
 QFuture<void> AchievementService::mergeServerIds(const QStringList &ids)
 {
     bool added = false;
-    for (const QString &id : ids) {
-        if (id.isEmpty() || m_unlocked.contains(id))
+    const QSet<QString> held(m_unlocked.cbegin(), m_unlocked.cend());
+    for (const QString &id : AchievementDefinition::knownIdsOnce(ids)) {
+        if (held.contains(id))
             continue;
         m_unlocked.append(id);
         added = true;
@@ -119,10 +119,13 @@ void AchievementService::storeUnion()
     // Before init() the change stays in memory; init() replaces it.
     if (!m_prefs)
         return;
-    QStringList merged = withoutRepeats(m_prefs->get(PrefKeys::achievementsUnlocked));
+    QStringList merged = AchievementDefinition::knownIdsOnce(m_prefs->get(PrefKeys::achievementsUnlocked));
+    QSet<QString> held(merged.cbegin(), merged.cend());
     for (const QString &id : std::as_const(m_unlocked)) {
-        if (!merged.contains(id))
+        if (!held.contains(id)) {
+            held.insert(id);
             merged.append(id);
+        }
     }
     m_unlocked = merged;
     m_prefs->set(PrefKeys::achievementsUnlocked, merged);

@@ -40,13 +40,15 @@ public:
     // list. Fails when no preference store is open.
     QFuture<void> init();
 
-    // The unlocked ids in the order they were unlocked (ids the table does
-    // not know included).
+    // The unlocked ids in the order they were unlocked; only ids of the
+    // table, each once (so never more than the table holds).
     const QStringList &unlockedIds() const { return m_unlocked; }
 
-    // Adds `id` and, after init(), stores the list. Nothing for a known id.
+    // Adds `id` and, after init(), stores the list. Nothing for an id already
+    // unlocked or one the table does not have.
     QFuture<void> unlock(const QString &id);
-    // Adds the server's ids; stores the list once when one of them was new.
+    // Adds the server's ids that the table has (others are dropped); stores
+    // the list once when one of them was new. Linear in the list's length.
     QFuture<void> mergeServerIds(const QStringList &ids);
 
     // The definitions this call unlocked, in table order. Checks on one

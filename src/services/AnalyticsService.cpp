@@ -52,6 +52,9 @@ QFuture<void> AnalyticsService::ping()
     auto *client = new HttpClient();
     client->setConnectTimeout(std::chrono::milliseconds(0));
     client->setReceiveTimeout(std::chrono::milliseconds(0));
+    // No pause limits, but the exchange as a whole ends; the reply is not read.
+    client->setDeadline(std::chrono::seconds(60));
+    client->setMaxReplyBytes(64 * 1024);
     whenFinished(client->post(ApiConfig::analyticsPing(), body), client,
                  [client, promise](QFuture<HttpResponse> reply) {
                      if (const auto failure = futureFailure(reply))

@@ -23,6 +23,17 @@ namespace {
 
 const QString backendFallback = QStringLiteral("识别失败，请稍后重试");
 const QString noTokenMessage = QStringLiteral("登录状态没有保存到本机，请退出账号重新登录一次再试。");
+const QString notSignedInMessage =
+    QStringLiteral("识物需要登录账号：请先在「我的」页登录，或在「特殊功能管理」里填写自己的 DeepSeek API Key。");
+
+// Someone signed in on this machine (the account's fields are kept), though
+// the session token may be missing.
+bool hasSignedIn()
+{
+    const Preferences &prefs = Preferences::instance();
+    return prefs.get(PrefKeys::authUserId) != 0 || !prefs.get(PrefKeys::authUsername).trimmed().isEmpty()
+        || !prefs.get(PrefKeys::authPhone).trimmed().isEmpty();
+}
 const QString refusalMessage = QStringLiteral("这张图片包含不适宜内容（如色情、暴力等），无法识别");
 // A reply body that is not JSON at all: the app's shared text for undecodable replies.
 const QString undecodableMessage = QStringLiteral("数据格式异常");
@@ -116,6 +127,8 @@ DeepSeekVisionService::DeepSeekVisionService(QObject *parent)
 {
     m_client->setConnectTimeout(m_timeouts.connect);
     m_client->setReceiveTimeout(m_timeouts.receive);
+    m_client->setDeadline(m_timeouts.deadline);
+    m_client->setMaxReplyBytes(maxReplyBytes);
 }
 
 DeepSeekVisionService::~DeepSeekVisionService() = default;
@@ -126,6 +139,7 @@ void DeepSeekVisionService::setTimeouts(const Timeouts &timeouts)
     if (m_client) {
         m_client->setConnectTimeout(timeouts.connect);
         m_client->setReceiveTimeout(timeouts.receive);
+        m_client->setDeadline(timeouts.deadline);
     }
 }
 
@@ -200,7 +214,8 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
 void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QString &token, const Promise &promise)
 {
     if (token.isEmpty())
-        throw VisionError(noTokenMessage);
+        // A learner who never signed in is not told to sign out.
+        throw VisionError(hasSignedIn() ? noTokenMessage : notSignedInMessage);
     if (prepared.fileSize > backendSizeLimit)
         throw VisionError(tooLargeMessage(prepared.fileSize));
 

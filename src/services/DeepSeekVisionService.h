@@ -63,7 +63,11 @@ public:
         std::chrono::milliseconds receive{90000};
         // Longest pause while the picture goes up; backend way only.
         std::chrono::milliseconds backendSend{60000};
+        // The whole exchange: the picture up, the recognition, the reply down.
+        std::chrono::milliseconds deadline{180000};
     };
+    // A list of at most a few dozen objects.
+    static constexpr qint64 maxReplyBytes = 2LL * 1024 * 1024;
 
     explicit DeepSeekVisionService(QObject *parent = nullptr);
     ~DeepSeekVisionService() override;

@@ -66,6 +66,8 @@ FeedbackService::FeedbackService(QObject *parent)
 {
     m_client->setConnectTimeout(timeout);
     m_client->setReceiveTimeout(timeout);
+    m_client->setDeadline(std::chrono::seconds(30));
+    m_client->setMaxReplyBytes(64 * 1024);
 }
 
 FeedbackService::Check FeedbackService::check(const QString &content)

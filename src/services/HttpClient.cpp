@@ -148,6 +148,10 @@ struct HttpClient::Pending
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    std::chrono::milliseconds deadline{0};
+    qint64 maxReplyBytes = 0;
+    qint64 written = 0;
+    QTimer *deadlineTimer = nullptr;
     QTimer *connectTimer = nullptr;
     QTimer *sendTimer = nullptr;
     QTimer *receiveTimer = nullptr;
@@ -319,6 +323,8 @@ QFuture<HttpResponse> HttpClient::start(const QByteArray &method, const QString 
     pending->connectTimeout = options.connectTimeout.value_or(m_connectTimeout);
     pending->sendTimeout = m_sendTimeout;
     pending->receiveTimeout = options.receiveTimeout.value_or(m_receiveTimeout);
+    pending->deadline = options.deadline.value_or(m_deadline);
+    pending->maxReplyBytes = options.maxReplyBytes.value_or(m_maxReplyBytes);
     pending->promise.start();
     QFuture<HttpResponse> future = pending->promise.future();
 
@@ -389,6 +395,18 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
     pending->connectTimer = makeTimer(pending->connectTimeout, HttpError::Kind::connectTimeout);
     pending->sendTimer = makeTimer(pending->sendTimeout, HttpError::Kind::sendTimeout);
     pending->receiveTimer = makeTimer(pending->receiveTimeout, HttpError::Kind::receiveTimeout);
+    if (pending->deadline.count() > 0) {
+        pending->deadlineTimer = new QTimer(reply);
+        pending->deadlineTimer->setSingleShot(true);
+        pending->deadlineTimer->setInterval(pending->deadline);
+        connect(pending->deadlineTimer, &QTimer::timeout, this, [this, reply, pending] {
+            abortAs(reply, pending->connected ? HttpError::Kind::receiveTimeout : HttpError::Kind::connectTimeout,
+                    QStringLiteral("%1: no complete reply within %2 ms")
+                        .arg(pending->target)
+                        .arg(qint64(pending->deadline.count())));
+        });
+        pending->deadlineTimer->start();
+    }
 
     // The pending entry outlives every signal below: it is dropped in
     // onFinished, and the reply is only deleted later.
@@ -439,10 +457,20 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
         else if (pending->sendTimer && !pending->sendTimer->isActive())
             pending->sendTimer->start();
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, replyActivity);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, replyActivity] {
+        replyActivity();
+        // A reply that announces more than the cap is not waited for.
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known)
+            checkReplySize(reply, announced);
+    });
     connect(reply, &QNetworkReply::downloadProgress, this,
-            [reply, pending, replyActivity](qint64 received, qint64 total) {
+            [this, reply, pending, replyActivity](qint64 received, qint64 total) {
                 replyActivity();
+                // An aborted call may be gone already: nothing of `pending` after it.
+                if (!pending->file && checkReplySize(reply, received))
+                    return;
                 if (!pending->onProgress)
                     return;
                 if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
@@ -455,8 +483,12 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
                 const HttpProgress callback = pending->onProgress;
                 callback(received, total);
             });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, replyActivity] {
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, pending, replyActivity] {
         replyActivity();
+        // Held in the reply until the end: what it holds counts (after any
+        // decompression), not only what came over the wire.
+        if (!pending->file && reply->isOpen() && checkReplySize(reply, reply->bytesAvailable()))
+            return;
         onReadyRead(reply);
     });
     connect(reply, &QNetworkReply::sslErrors, this, [pending](const QList<QSslError> &) {
@@ -466,13 +498,28 @@ void HttpClient::watch(QNetworkReply *reply, Pending *pending)
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
-void HttpClient::abortAs(QNetworkReply *reply, HttpError::Kind kind)
+void HttpClient::abortAs(QNetworkReply *reply, HttpError::Kind kind, const QString &message)
 {
     const auto it = m_pending.find(reply);
     if (it == m_pending.end() || it->second->abortedAs)
         return;
     it->second->abortedAs = kind;
+    if (!message.isEmpty())
+        it->second->abortMessage = message;
     reply->abort();
+}
+
+bool HttpClient::checkReplySize(QNetworkReply *reply, qint64 size)
+{
+    const auto it = m_pending.find(reply);
+    if (it == m_pending.end() || it->second->abortedAs)
+        return false;
+    const Pending &pending = *it->second;
+    if (pending.maxReplyBytes <= 0 || size <= pending.maxReplyBytes)
+        return false;
+    abortAs(reply, HttpError::Kind::unknown,
+            QStringLiteral("%1: the reply is larger than %2 bytes").arg(pending.target).arg(pending.maxReplyBytes));
+    return true;
 }
 
 void HttpClient::onReadyRead(QNetworkReply *reply)
@@ -487,6 +534,12 @@ void HttpClient::onReadyRead(QNetworkReply *reply)
         return;
     if (!isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) {
         pending.errorBody.append(chunk);
+        checkReplySize(reply, pending.errorBody.size());
+        return;
+    }
+    pending.written += chunk.size();
+    if (pending.maxReplyBytes > 0 && pending.written > pending.maxReplyBytes) {
+        checkReplySize(reply, pending.written);
         return;
     }
     if (pending.file->write(chunk) != chunk.size()) {
@@ -506,7 +559,7 @@ void HttpClient::onFinished(QNetworkReply *reply)
     m_pending.erase(it);
     reply->disconnect(this);
     reply->deleteLater();
-    for (QTimer *timer : {pending->connectTimer, pending->sendTimer, pending->receiveTimer}) {
+    for (QTimer *timer : {pending->connectTimer, pending->sendTimer, pending->receiveTimer, pending->deadlineTimer}) {
         if (timer)
             timer->stop();
     }

@@ -112,6 +112,10 @@ struct HttpRequestOptions
     // Override the client's time-outs for this call; zero means none.
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Override the client's deadline for the whole exchange and its cap on
+    // the reply body for this call; zero means none.
+    std::optional<std::chrono::milliseconds> deadline;
+    std::optional<qint64> maxReplyBytes;
 };
 
 // Bytes received so far and the total size (-1 when the server did not say).
@@ -130,7 +134,17 @@ using HttpProgress = std::function<void(qint64 received, qint64 total)>;
 //   TLS handshake for https);
 // - send: longest pause while the request body is being written;
 // - receive: longest pause from the end of the request to the reply, and
-//   between its parts.
+//   between its parts;
+// - deadline: the whole exchange, from the start of the call to the last byte
+//   of the reply, so a server that drips its reply cannot hold a call for
+//   good. It fails as a time-out: `connectTimeout` before the connection was
+//   up, `receiveTimeout` after.
+//
+// Reply size: a reply body larger than the cap (announced by its length, or
+// once that many bytes have arrived; for download() the bytes written) ends
+// the call at once with kind `unknown`, so a huge or endless reply never
+// fills the memory or the disk. Each owner sets the cap and the deadline that
+// fit its calls; the defaults bound every call that sets none.
 //
 // A host under the reserved ".invalid" domain (the backend's placeholder until
 // one is configured) never resolves: its calls fail as a failed name lookup
@@ -146,6 +160,8 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{10000};
+    static constexpr std::chrono::milliseconds defaultDeadline{60000};
+    static constexpr qint64 defaultMaxReplyBytes = 4 * 1024 * 1024;
 
     explicit HttpClient(QObject *parent = nullptr);
     explicit HttpClient(const QUrl &baseUrl, QObject *parent = nullptr);
@@ -163,6 +179,10 @@ public:
     void setSendTimeout(std::chrono::milliseconds timeout) { m_sendTimeout = timeout; }
     std::chrono::milliseconds receiveTimeout() const { return m_receiveTimeout; }
     void setReceiveTimeout(std::chrono::milliseconds timeout) { m_receiveTimeout = timeout; }
+    std::chrono::milliseconds deadline() const { return m_deadline; }
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
 
     // A header sent with every call, such as "Authorization".
     void setHeader(const QByteArray &name, const QByteArray &value);
@@ -209,7 +229,10 @@ private:
     QFuture<HttpResponse> refuseLater(std::unique_ptr<Pending> pending, const HttpError &error);
     static void failCall(Pending &pending, const HttpError &error);
     void watch(QNetworkReply *reply, Pending *pending);
-    void abortAs(QNetworkReply *reply, HttpError::Kind kind);
+    void abortAs(QNetworkReply *reply, HttpError::Kind kind, const QString &message = {});
+    // Ends the call when `size` bytes of reply body are more than its cap;
+    // true when it did (the call's pending entry may be gone then).
+    bool checkReplySize(QNetworkReply *reply, qint64 size);
     void onReadyRead(QNetworkReply *reply);
     void onFinished(QNetworkReply *reply);
 
@@ -218,6 +241,8 @@ private:
     std::chrono::milliseconds m_connectTimeout = defaultTimeout;
     std::chrono::milliseconds m_sendTimeout{0};
     std::chrono::milliseconds m_receiveTimeout = defaultTimeout;
+    std::chrono::milliseconds m_deadline = defaultDeadline;
+    qint64 m_maxReplyBytes = defaultMaxReplyBytes;
     HttpHeaders m_headers;
     std::map<QNetworkReply *, std::unique_ptr<Pending>> m_pending;
     // Calls refused without a request, failed on the next turn of the event

@@ -52,6 +52,15 @@ QString newState()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+// A query value as a browser form sends it: "+" stands for a space, and a
+// plus sign itself comes as "%2B". Values sent with "%20" read the same.
+QString formValue(const QUrlQuery &query, const QString &key)
+{
+    QString encoded = query.queryItemValue(key, QUrl::FullyEncoded);
+    encoded.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QUrl::fromPercentEncoding(encoded.toUtf8());
+}
+
 QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
 {
     for (const auto &[key, value] : request.headers()) {
@@ -171,8 +180,9 @@ void QqConnectService::handle(const QHttpServerRequest &request, QHttpServerResp
         return;
     }
     const QUrlQuery query = request.query();
+    const auto value = [&query](const QString &key) { return formValue(query, key); };
     const QString expectedHost = loopbackHost + QLatin1Char(':') + QString::number(m_port);
-    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_state
+    if (value(QStringLiteral("state")) != m_state
         || QString::fromLatin1(headerValue(request, QByteArrayLiteral("Host"))) != expectedHost) {
         // Another page or program calling the port: answered, but it ends nothing.
         qWarning() << "QQ sign-in: a callback that does not belong to this attempt was ignored";
@@ -180,8 +190,8 @@ void QqConnectService::handle(const QHttpServerRequest &request, QHttpServerResp
         return;
     }
 
-    const QString token = query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
-    const QString userText = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+    const QString token = value(QStringLiteral("token"));
+    const QString userText = value(QStringLiteral("user"));
     QString message;
     QJsonObject user;
     if (!token.isEmpty() && !userText.isEmpty()) {
@@ -195,7 +205,7 @@ void QqConnectService::handle(const QHttpServerRequest &request, QHttpServerResp
         else
             user = document.array().at(0).toObject();
     } else {
-        message = errorText(query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
+        message = errorText(value(QStringLiteral("error")));
     }
 
     writePage(responder, message.isEmpty() ? successHtml() : failureHtml(message));

@@ -1,10 +1,14 @@
 #include "services/SyncPayload.h"
 
+#include "models/Achievement.h"
 #include "models/Schema.h"
 #include "services/HttpClient.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +50,18 @@ bool flag(const QVariant &value)
     return isSet(value) && value.toLongLong() == 1;
 }
 
+// The payload key of each field group's change time and its column.
+const QList<std::pair<QString, QString>> &wordFieldTimes()
+{
+    static const QList<std::pair<QString, QString>> times{
+        {QStringLiteral("ib_mt"), W::wordBookModifiedAt},
+        {QStringLiteral("ir_mt"), W::rememberedModifiedAt},
+        {QStringLiteral("im_mt"), W::masteredModifiedAt},
+        {QStringLiteral("lr_mt"), W::reviewModifiedAt},
+    };
+    return times;
+}
+
 void writeWords(OrderedJsonWriter &w, const Rows &rows)
 {
     w.beginObject();
@@ -59,6 +75,15 @@ void writeWords(OrderedJsonWriter &w, const Rows &rows)
         w.field(u"ml", integerOr(row.value(W::memoryLevel), 0));
         if (isSet(row.value(W::modifiedAt)))
             w.field(u"mt", row.value(W::modifiedAt).toLongLong());
+        // Extra keys: a release that does not know them merges by "mt". A
+        // group whose time is "mt" goes without one (the reader falls back).
+        for (const auto &[key, column] : wordFieldTimes()) {
+            if (!isSet(row.value(column)))
+                continue;
+            const qint64 time = row.value(column).toLongLong();
+            if (!isSet(row.value(W::modifiedAt)) || time != row.value(W::modifiedAt).toLongLong())
+                w.field(key, time);
+        }
         w.field(u"w", row.value(W::word).toString());
         w.field(u"b", row.value(W::bookId).toString());
         w.endObject();
@@ -143,9 +168,11 @@ void writeCheckins(OrderedJsonWriter &w, const Rows &rows)
 class EntryReader
 {
 public:
-    EntryReader(SyncDataType type, const QString &key, const QJsonValue &value)
+    EntryReader(SyncDataType type, const QString &key, const QJsonValue &value,
+                qint64 newestBelievableMs = std::numeric_limits<qint64>::max())
         : m_type(type)
         , m_key(key)
+        , m_newestBelievableMs(newestBelievableMs)
     {
         if (!value.isObject())
             wrongShape(type, key, QStringLiteral("the entry is not an object"));
@@ -153,6 +180,19 @@ public:
     }
 
     bool flag(QLatin1StringView name) const { return m_object.value(name).isBool() && m_object.value(name).toBool(); }
+
+    // A change time in milliseconds; see SyncMergeRule::believable.
+    std::optional<qint64> changeTime(QLatin1StringView name) const
+    {
+        const std::optional<qint64> value = integer(name);
+        if (!value)
+            return std::nullopt;
+        const qint64 believed = SyncMergeRule::believable(*value, m_newestBelievableMs);
+        if (believed != *value)
+            qWarning().noquote() << "sync:" << SyncDataRegistry::serverKey(m_type) << "entry" << m_key << "has \""
+                                 << name << "\" beyond the server's clock; it counts as the oldest change";
+        return believed;
+    }
 
     std::optional<qint64> integer(QLatin1StringView name) const
     {
@@ -198,6 +238,7 @@ public:
 private:
     SyncDataType m_type;
     QString m_key;
+    qint64 m_newestBelievableMs;
     QJsonObject m_object;
 };
 
@@ -230,7 +271,7 @@ void skipKey(SyncDataType type, const QString &key, const char *why)
     qWarning().noquote() << "sync: skipping" << SyncDataRegistry::serverKey(type) << "entry" << key << why;
 }
 
-QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
+QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 newestBelievableMs)
 {
     QList<WordProgressEntry> entries;
     entries.reserve(kind.size());
@@ -240,7 +281,7 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
             skipKey(SyncDataType::wordProgress, it.key(), "(not a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value());
+        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), newestBelievableMs);
         WordProgressEntry entry;
         entry.wordId = *id;
         entry.inWordBook = e.flag(QLatin1StringView("ib"));
@@ -249,7 +290,11 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
         entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0);
         entry.reviewCount = e.count(QLatin1StringView("rv"));
         entry.memoryLevel = e.count(QLatin1StringView("ml"));
-        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
+        entry.wordBookMs = e.changeTime(QLatin1StringView("ib_mt"));
+        entry.rememberedMs = e.changeTime(QLatin1StringView("ir_mt"));
+        entry.masteredMs = e.changeTime(QLatin1StringView("im_mt"));
+        entry.reviewMs = e.changeTime(QLatin1StringView("lr_mt"));
         entry.word = e.text(QLatin1StringView("w")).value_or(QString());
         entry.book = e.text(QLatin1StringView("b"));
         entries.append(entry);
@@ -257,7 +302,7 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind)
     return entries;
 }
 
-QList<ReviewEntry> readReviewEntries(const QJsonObject &kind)
+QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 newestBelievableMs)
 {
     QList<ReviewEntry> entries;
     entries.reserve(kind.size());
@@ -267,14 +312,14 @@ QList<ReviewEntry> readReviewEntries(const QJsonObject &kind)
             skipKey(SyncDataType::reviewItems, it.key(), "(not \"word_\" and a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value());
+        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), newestBelievableMs);
         ReviewEntry entry;
         entry.wordId = *id;
         entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
         entry.interval = e.count(QLatin1StringView("int"));
         entry.easeFactor = e.real(QLatin1StringView("ef"));
         entry.repetitions = e.count(QLatin1StringView("rep"));
-        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.word = e.text(QLatin1StringView("w")).value_or(QString());
         entry.book = e.text(QLatin1StringView("b"));
         entries.append(entry);
@@ -298,7 +343,7 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind)
     return entries;
 }
 
-QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind)
+QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 newestBelievableMs)
 {
     QList<LongSentenceEntry> entries;
     for (auto it = kind.begin(); it != kind.end(); ++it) {
@@ -307,14 +352,14 @@ QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind)
             skipKey(SyncDataType::longSentences, it.key(), "(not \"sentence_\" and a sentence id)");
             continue;
         }
-        const EntryReader e(SyncDataType::longSentences, it.key(), it.value());
+        const EntryReader e(SyncDataType::longSentences, it.key(), it.value(), newestBelievableMs);
         LongSentenceEntry entry;
         entry.sentenceId = *id;
         entry.remembered = e.flag(QLatin1StringView("ir"));
         entry.mastered = e.flag(QLatin1StringView("im"));
         entry.lastReviewedAt = e.text(QLatin1StringView("lra")).value_or(QString());
         entry.reviewCount = e.count(QLatin1StringView("rc")).value_or(0);
-        entry.modifiedMs = e.integer(QLatin1StringView("mt"));
+        entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.sentence = e.text(QLatin1StringView("s")).value_or(QString());
         entries.append(entry);
     }
@@ -361,7 +406,13 @@ QStringList readAchievements(const QJsonObject &kind)
             qWarning().noquote() << "sync: skipping an achievement id that is neither text nor a number";
         }
     }
-    return texts;
+    // Read here, off the interface thread: what reaches the merge is at most
+    // the table's ids, however long the server's list is.
+    const QStringList known = AchievementDefinition::knownIdsOnce(texts);
+    if (known.size() != texts.size())
+        qInfo().noquote() << "sync: dropping" << texts.size() - known.size()
+                          << "achievement ids that are unknown or repeated";
+    return known;
 }
 
 } // namespace
@@ -408,7 +459,7 @@ QByteArray uploadBody(const SyncSnapshot &snapshot)
     return w.text().toUtf8();
 }
 
-SyncDownload readDownload(const QByteArray &body)
+SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -440,16 +491,16 @@ SyncDownload readDownload(const QByteArray &body)
                 continue;
             switch (info.type) {
             case SyncDataType::wordProgress:
-                download.wordProgress = readWordProgress(kind);
+                download.wordProgress = readWordProgress(kind, newestBelievableMs);
                 break;
             case SyncDataType::reviewItems:
-                download.reviewItems = readReviewEntries(kind);
+                download.reviewItems = readReviewEntries(kind, newestBelievableMs);
                 break;
             case SyncDataType::dailyStats:
                 download.dailyStats = readDailyStats(kind);
                 break;
             case SyncDataType::longSentences:
-                download.longSentences = readLongSentences(kind);
+                download.longSentences = readLongSentences(kind, newestBelievableMs);
                 break;
             case SyncDataType::checkins:
                 download.checkins = readCheckins(kind);
@@ -468,6 +519,18 @@ SyncDownload readDownload(const QByteArray &body)
         }
     }
     return download;
+}
+
+qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs)
+{
+    // "Tue, 15 Dec 2026 23:11:00 GMT"; an unreadable one counts as none.
+    const QString text = QString::fromLatin1(dateHeader).trimmed();
+    QDateTime serverNow = QLocale::c().toDateTime(text, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    serverNow.setTimeZone(QTimeZone::utc());
+    if (!serverNow.isValid())
+        serverNow = QDateTime::fromString(text, Qt::RFC2822Date);
+    const qint64 base = serverNow.isValid() ? serverNow.toMSecsSinceEpoch() : localNowMs;
+    return base + SyncMergeRule::clockAllowanceMs;
 }
 
 } // namespace SyncPayload

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <limits>
 #include <optional>
 
 // Everything an upload carries, as read from the local stores.
@@ -86,7 +87,14 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // and SyncShapeError when it is not an object; a kind of the wrong shape is
 // reported in the result (see SyncDownload). Keys that do not name an entry
 // of their kind, and daily-statistics and check-in keys that are not real
-// YYYY-MM-DD dates, are skipped with a console line.
-SyncDownload readDownload(const QByteArray &body);
+// YYYY-MM-DD dates, are skipped with a console line. Change times beyond
+// `newestBelievableMs` are read as 1 (SyncMergeRule::believable); achievement
+// ids only as far as the table knows them, each once.
+SyncDownload readDownload(const QByteArray &body,
+                          qint64 newestBelievableMs = std::numeric_limits<qint64>::max());
+
+// The newest change time a download is believed to hold: the server's clock
+// (its Date header), or this one without it, plus the clock allowance.
+qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs);
 
 } // namespace SyncPayload

@@ -37,6 +37,8 @@ SyncService::SyncService(QObject *parent)
 {
     m_http.setConnectTimeout(HttpClient::defaultTimeout);
     m_http.setReceiveTimeout(HttpClient::defaultTimeout);
+    m_http.setDeadline(exchangeDeadline);
+    m_http.setMaxReplyBytes(maxDownloadBytes);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(defaultUploadDelay);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
@@ -137,8 +139,11 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
             return;
         }
         m_http.setBaseUrl(ApiConfig::baseUrl());
+        // The reply is not read; a large one is no answer of this backend.
+        HttpRequestOptions options = authorized();
+        options.maxReplyBytes = maxUploadReplyBytes;
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
-                                                          QByteArrayLiteral("application/json"), authorized());
+                                                          QByteArrayLiteral("application/json"), options);
         whenFinished(sent, this, [promise, failures](QFuture<HttpResponse> done) {
             if (const auto failure = futureFailure(done)) {
                 // Nothing is retried: the next upload carries every kind in full.
@@ -202,12 +207,16 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
         return QtFuture::makeReadyFuture(false);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
+    // The future finishes only once the final status event has reached the
+    // listeners: a caller that awaits it and then reads a state holder fed by
+    // those events sees this download's outcome, not the one before.
     const auto fail = [this, promise](const std::exception_ptr &failure) {
         qWarning().noquote() << "sync: download failed:" << describeError(failure);
         m_lastError = friendlyError(failure, downloadFallback);
-        postStatus(SyncStatus::error);
-        promise->addResult(true);
-        promise->finish();
+        postStatus(SyncStatus::error, [promise] {
+            promise->addResult(true);
+            promise->finish();
+        });
     };
     const auto succeed = [promise](bool) {
         promise->addResult(false);
@@ -228,9 +237,11 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
             succeed(false);
             return;
         }
-        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body] {
+        const qint64 believable =
+            SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), Clock::current().nowMs());
+        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body, believable] {
             try {
-                return SyncPayload::readDownload(body);
+                return SyncPayload::readDownload(body, believable);
             } catch (const FormatError &error) {
                 // Half a reply reads as no JSON: that is the wrong shape too.
                 throw SyncShapeError(error.message());
@@ -259,8 +270,7 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
                     return;
                 }
                 m_lastSyncTime = Clock::current().now().toLocalTime();
-                postStatus(SyncStatus::upToDate);
-                succeed(false);
+                postStatus(SyncStatus::upToDate, [succeed] { succeed(false); });
             });
             applyFrom(download, 0, applied);
         });
@@ -285,8 +295,14 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
 {
     switch (type) {
     case SyncDataType::wordProgress:
-        if (download.wordProgress)
-            return discardResult(words().mergeWordProgress(*download.wordProgress));
+        if (download.wordProgress) {
+            return words().mergeWordProgress(*download.wordProgress).then(this, [this](const MergeTally &tally) {
+                // The server copy lacks a change kept here (another
+                // installation's upload replaced the entry): send ours.
+                if (tally.localNewer > 0 && m_token)
+                    onDataChanged();
+            });
+        }
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems)

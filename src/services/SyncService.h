@@ -32,6 +32,12 @@ public:
     static constexpr std::chrono::milliseconds defaultUploadDelay{3000};
     inline static const QString manualSyncFallback = QStringLiteral("同步失败，请稍后重试");
     inline static const QString downloadFallback = QStringLiteral("下载同步失败，请稍后重试");
+    // Bounds of each exchange with the backend: the whole exchange, the
+    // download reply (every kind of a large study history fits many times
+    // over) and the upload reply, which is not read.
+    static constexpr std::chrono::milliseconds exchangeDeadline{120000};
+    static constexpr qint64 maxDownloadBytes = 32LL * 1024 * 1024;
+    static constexpr qint64 maxUploadReplyBytes = 64LL * 1024;
 
     // The app's service, created on first use and kept until exit.
     static SyncService &instance();
@@ -63,10 +69,14 @@ public:
     QFuture<void> syncAll();
     // Fetches the server copy and merges it. Never fails: the outcome is in
     // lastError, lastSyncTime and the status events. Leaves isSyncing alone.
+    // Completes after its status event (if any) has reached the listeners.
     QFuture<void> downloadAll();
 
     // Reads every kind from the local stores and builds the upload body.
     QFuture<QByteArray> gatherUploadBody();
+
+    // The client of every sync call (tests shorten its deadline).
+    HttpClient &client() { return m_http; }
 
 signals:
     void statusChanged(SyncStatus status);

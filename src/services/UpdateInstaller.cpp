@@ -130,6 +130,12 @@ QByteArray UpdateInstaller::scriptText()
     return text;
 }
 
+QString UpdateInstaller::unavailableReason(const ProcessLauncher *launcher)
+{
+    const ProcessLauncher &used = launcher ? *launcher : DetachedProcessLauncher::instance();
+    return used.unavailableReason(commandInterpreter);
+}
+
 QString UpdateInstaller::refusal(const QString &url, const std::optional<QString> &sha256) const
 {
     // Asked before anything is downloaded: without the command interpreter
@@ -168,6 +174,8 @@ QFuture<bool> UpdateInstaller::downloadAndInstall(const QString &url, const std:
 
     HttpRequestOptions options;
     options.receiveTimeout = downloadReceiveTimeout;
+    options.deadline = downloadDeadline;
+    options.maxReplyBytes = maxArchiveBytes;
     const HttpProgress progress = [this](qint64 received, qint64 total) {
         // Without a known size there is no fraction to show.
         if (total > 0 && m_onProgress)

@@ -28,6 +28,9 @@ public:
     using StatusCallback = std::function<void(const QString &text)>;
 
     static constexpr std::chrono::milliseconds downloadReceiveTimeout{600000};
+    // The archive download as a whole, and the largest archive taken.
+    static constexpr std::chrono::milliseconds downloadDeadline{60 * 60 * 1000};
+    static constexpr qint64 maxArchiveBytes = 1024LL * 1024 * 1024;
     static constexpr int restartDelayMs = 500;
     static inline const QString archiveVariable = QStringLiteral("KORVANE_UPDATE_ARCHIVE");
     static inline const QString installDirVariable = QStringLiteral("KORVANE_INSTALL_DIR");
@@ -59,6 +62,10 @@ public:
     // Only an address on the backend's own scheme, host and port is taken, and
     // only with the archive's digest (`sha256`, 64 hex digits). Never fails.
     QFuture<bool> downloadAndInstall(const QString &url, const std::optional<QString> &sha256);
+
+    // Why an install cannot run with `launcher` (the real one when null) on
+    // this system, for the user; empty when it can.
+    static QString unavailableReason(const ProcessLauncher *launcher = nullptr);
 
     // The script, UTF-8 with line feeds, ending with one after "exit".
     static QByteArray scriptText();

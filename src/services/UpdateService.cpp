@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QPromise>
+#include <QSysInfo>
 
 #include <memory>
 
@@ -28,12 +29,28 @@ std::optional<UpdateCheckResult> resultOf(QFuture<HttpResponse> reply)
 }
 } // namespace
 
+QString UpdateService::reportedPlatform()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
 UpdateService::UpdateService(QObject *parent)
     : QObject(parent)
     , m_client(new HttpClient(this))
 {
     m_client->setConnectTimeout(std::chrono::milliseconds(timeoutMs));
     m_client->setReceiveTimeout(std::chrono::milliseconds(timeoutMs));
+    // A decision, a changelog and an address.
+    m_client->setDeadline(std::chrono::seconds(30));
+    m_client->setMaxReplyBytes(1024 * 1024);
 }
 
 UpdateService::~UpdateService() = default;
@@ -43,7 +60,7 @@ QFuture<std::optional<UpdateCheckResult>> UpdateService::checkForUpdate()
     auto promise = std::make_shared<QPromise<std::optional<UpdateCheckResult>>>();
     promise->start();
     HttpRequestOptions options;
-    options.query = {{QStringLiteral("version"), reportedVersion}, {QStringLiteral("platform"), reportedPlatform}};
+    options.query = {{QStringLiteral("version"), reportedVersion}, {QStringLiteral("platform"), reportedPlatform()}};
     whenFinished(m_client->get(ApiConfig::updateCheck(), options), this, [promise](QFuture<HttpResponse> reply) {
         promise->addResult(resultOf(reply));
         promise->finish();

@@ -15,9 +15,12 @@ class UpdateService : public QObject
 {
     Q_OBJECT
 public:
-    // The version and platform this build reports to the check.
+    // The version this build reports to the check.
     static inline const QString reportedVersion = QStringLiteral(KORVANE_VERSION);
-    static inline const QString reportedPlatform = QStringLiteral("windows");
+    // The system this build runs on, as the check is told: "windows",
+    // "macos", "linux", or the kernel's own name elsewhere. The server offers
+    // an installable archive only for the system it is told.
+    static QString reportedPlatform();
     // The build number the version page shows beside the version.
     static constexpr int reportedBuild = 20;
     static constexpr int timeoutMs = 8000;

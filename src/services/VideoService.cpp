@@ -1,5 +1,6 @@
 #include "services/VideoService.h"
 
+#include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "models/StudyPlan.h"
@@ -9,7 +10,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QPromise>
+#include <QSaveFile>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -46,6 +54,9 @@ VideoService::VideoService(QObject *parent)
 {
     m_client->setConnectTimeout(connectTimeout);
     m_client->setReceiveTimeout(receiveTimeout);
+    m_client->setDeadline(deadline);
+    m_client->setMaxReplyBytes(maxCatalogBytes);
+    dropPreferenceCache();
 }
 
 VideoService::~VideoService() = default;
@@ -57,74 +68,163 @@ VideoService &VideoService::instance()
     return *service;
 }
 
-QFuture<VideoCatalog> VideoService::fetchCatalog()
+QString VideoService::cacheFilePath()
 {
-    if (auto fresh = _loadFromCache())
-        return QtFuture::makeReadyFuture(*fresh);
-
-    auto promise = std::make_shared<QPromise<VideoCatalog>>();
-    promise->start();
-    // The full address, so a host changed since start-up applies at once.
-    whenFinished(m_client->get(ApiConfig::videoCatalog()), this, [this, promise](QFuture<HttpResponse> reply) {
-        std::exception_ptr failure = futureFailure(reply);
-        if (!failure) {
-            try {
-                const VideoCatalog catalog = catalogOf(reply.result());
-                _saveToCache(catalog);
-                promise->addResult(catalog);
-                promise->finish();
-                return;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        if (isNotFound(failure)) {
-            promise->addResult(VideoCatalog{});
-            promise->finish();
-            return;
-        }
-        if (auto stored = _loadFromCache(true)) {
-            qInfo().noquote() << "video catalogue: using the stored copy:" << failureText(failure);
-            promise->addResult(*stored);
-            promise->finish();
-            return;
-        }
-        failPromise(*promise, failure);
-    });
-    return promise->future();
+    return AppPaths::appSupportFile(QStringLiteral("video_catalog_cache.json"));
 }
 
-std::optional<VideoCatalog> VideoService::_loadFromCache(bool ignoreTtl) const
-{
-    if (!Preferences::isOpen())
-        return std::nullopt;
-    const Preferences &prefs = Preferences::instance();
-    if (!prefs.contains(PrefKeys::videoCatalogCache) || !prefs.contains(PrefKeys::videoCatalogCacheTime))
-        return std::nullopt;
-    bool timeReadable = false;
-    const qint64 savedAt = prefs.rawText(PrefKeys::videoCatalogCacheTime.name).trimmed().toLongLong(&timeReadable);
-    if (!timeReadable)
-        return std::nullopt;
-    if (!ignoreTtl) {
-        const double ageHours = double(Clock::current().nowMs() - savedAt) / double(cacheTtlMs);
-        if (ageHours > 1.0)
-            return std::nullopt;
-    }
-    try {
-        return VideoCatalog::fromJsonText(prefs.get(PrefKeys::videoCatalogCache).toUtf8());
-    } catch (const JsonRecordError &error) {
-        qWarning().noquote() << "video catalogue: stored copy unreadable:" << error.what();
-        return std::nullopt;
-    }
-}
-
-void VideoService::_saveToCache(const VideoCatalog &catalog)
+void VideoService::dropPreferenceCache()
 {
     if (!Preferences::isOpen())
         return;
     Preferences &prefs = Preferences::instance();
-    prefs.set(PrefKeys::videoCatalogCache, catalog.toJson());
-    prefs.set(PrefKeys::videoCatalogCacheTime, Clock::current().nowMs());
+    if (!prefs.contains(PrefKeys::videoCatalogCache) && !prefs.contains(PrefKeys::videoCatalogCacheTime))
+        return;
+    // A cache, not data: the next fetch fills the file.
+    prefs.remove(PrefKeys::videoCatalogCache);
+    prefs.remove(PrefKeys::videoCatalogCacheTime);
+    qInfo() << "video catalogue: the copy kept in the preferences by an older version was dropped";
+}
+
+QFuture<VideoCatalog> VideoService::fetchCatalog()
+{
+    auto promise = std::make_shared<QPromise<VideoCatalog>>();
+    promise->start();
+    const QString path = cacheFilePath();
+    whenFinished(QtConcurrent::run([path] { return readStore(path); }), this,
+                 [this, promise](QFuture<std::optional<Stored>> read) {
+                     std::optional<Stored> stored = futureFailure(read) ? std::nullopt : read.result();
+                     if (stored && isFresh(stored->savedAtMs)) {
+                         promise->addResult(stored->catalog);
+                         promise->finish();
+                         return;
+                     }
+                     fetchFromBackend(promise, std::move(stored));
+                 });
+    return promise->future();
+}
+
+void VideoService::fetchFromBackend(const std::shared_ptr<QPromise<VideoCatalog>> &promise,
+                                    std::optional<Stored> stored)
+{
+    // The full address, so a host changed since start-up applies at once.
+    whenFinished(m_client->get(ApiConfig::videoCatalog()), this,
+                 [this, promise, stored = std::move(stored)](QFuture<HttpResponse> reply) {
+                     std::exception_ptr failure = futureFailure(reply);
+                     if (!failure) {
+                         try {
+                             const VideoCatalog catalog = catalogOf(reply.result());
+                             const QString path = cacheFilePath();
+                             const qint64 now = Clock::current().nowMs();
+                             // Answered once the copy is written, so the next call finds it.
+                             whenFinished(QtConcurrent::run([path, catalog, now] {
+                                              return writeStore(path, catalog, now);
+                                          }),
+                                          this, [promise, catalog](QFuture<bool>) {
+                                              promise->addResult(catalog);
+                                              promise->finish();
+                                          });
+                             return;
+                         } catch (...) {
+                             failure = std::current_exception();
+                         }
+                     }
+                     if (isNotFound(failure)) {
+                         promise->addResult(VideoCatalog{});
+                         promise->finish();
+                         return;
+                     }
+                     if (stored) {
+                         qInfo().noquote() << "video catalogue: using the stored copy:" << failureText(failure);
+                         promise->addResult(stored->catalog);
+                         promise->finish();
+                         return;
+                     }
+                     failPromise(*promise, failure);
+                 });
+}
+
+bool VideoService::isFresh(qint64 savedAtMs)
+{
+    const double ageHours = double(Clock::current().nowMs() - savedAtMs) / double(cacheTtlMs);
+    return ageHours <= 1.0;
+}
+
+std::optional<VideoCatalog> VideoService::_loadFromCache(bool ignoreTtl) const
+{
+    const std::optional<Stored> stored = readStore(cacheFilePath());
+    if (!stored || (!ignoreTtl && !isFresh(stored->savedAtMs)))
+        return std::nullopt;
+    return stored->catalog;
+}
+
+bool VideoService::_saveToCache(const VideoCatalog &catalog)
+{
+    return writeStore(cacheFilePath(), catalog, Clock::current().nowMs());
+}
+
+std::optional<VideoService::Stored> VideoService::readStore(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    // Only a plain file of a sane size: never a link, a pipe, a device or a giant.
+    if (info.isSymLink() || !info.isFile() || info.size() > maxCatalogBytes + storeOverheadBytes) {
+        qWarning().noquote() << "video catalogue: stored copy skipped (not a file of at most"
+                             << maxCatalogBytes << "bytes):" << path;
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxCatalogBytes + storeOverheadBytes + 1);
+    if (bytes.size() > maxCatalogBytes + storeOverheadBytes)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject root = document.object();
+    const QJsonValue savedAt = root.value(QLatin1String("saved_at_ms"));
+    const QJsonValue catalog = root.value(QLatin1String("catalog"));
+    if (error.error != QJsonParseError::NoError || !savedAt.isDouble() || !catalog.isObject()) {
+        qWarning().noquote() << "video catalogue: stored copy unreadable:" << path;
+        return std::nullopt;
+    }
+    try {
+        return Stored{qint64(savedAt.toDouble()), VideoCatalog::fromJson(catalog.toObject())};
+    } catch (const JsonRecordError &failure) {
+        qWarning().noquote() << "video catalogue: stored copy unreadable:" << failure.what();
+        return std::nullopt;
+    }
+}
+
+bool VideoService::writeStore(const QString &path, const VideoCatalog &catalog, qint64 savedAtMs)
+{
+    const QByteArray text = catalog.toJson().toUtf8();
+    if (text.size() > maxCatalogBytes) {
+        qWarning().noquote() << "video catalogue: not stored, larger than" << maxCatalogBytes << "bytes";
+        QFile::remove(path);
+        return false;
+    }
+    // A link (or a pipe) in its place goes first: writing through it would
+    // replace whatever it points to.
+    const QFileInfo info(path);
+    if ((info.isSymLink() || (info.exists() && !info.isFile())) && !QFile::remove(path)) {
+        qWarning().noquote() << "video catalogue: cannot store a copy, something else is in its place:" << path;
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "video catalogue: cannot store a copy:" << file.errorString();
+        return false;
+    }
+    file.write(QByteArrayLiteral("{\"saved_at_ms\":") + QByteArray::number(savedAtMs) + QByteArrayLiteral(",\"catalog\":"));
+    file.write(text);
+    file.write(QByteArrayLiteral("}"));
+    if (!file.commit()) {
+        qWarning().noquote() << "video catalogue: cannot store a copy:" << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString VideoService::_fullVideoUrl(const QString &videoUrl)

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "services/VocabTestSession.h"
 #include "utils/PromiseFinisher.h"
 
 #include <QDebug>
@@ -14,6 +15,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -231,11 +233,18 @@ VocabRecommendation recommendBook(const VocabBank &bank, const VocabTestResult &
 {
     if (bank.levels.isEmpty())
         return {};
-    // Raw known rates: the recommendation follows what the learner said,
-    // before any false-alarm correction. A later entry for a level wins.
+    // The rates the result screen's level bars show: each measured level's
+    // known rate after the false-alarm correction, so the reason never quotes
+    // a figure the bars beside it contradict (and a learner who claimed
+    // made-up words is not sent a level too high). Without over-claiming
+    // these are the raw rates. A later entry for a level wins.
+    const double falseAlarmRate = result.nonwordTotal > 0 ? double(result.falseAlarms) / result.nonwordTotal : 0.0;
+    const QList<double> shown = projectRates(bank, result.levels, falseAlarmRate);
     QMap<qint64, double> rates;
-    for (const LevelResult &level : result.levels)
-        rates.insert(level.levelIndex, level.knownRate());
+    for (const LevelResult &level : result.levels) {
+        if (level.levelIndex >= 0 && level.levelIndex < shown.size())
+            rates.insert(level.levelIndex, std::clamp(shown.at(level.levelIndex), 0.0, 1.0));
+    }
 
     const qint64 last = bank.levels.size() - 1;
     std::optional<qint64> weak;

@@ -4,6 +4,7 @@
 #include "theme/ColorScheme.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,4 +65,39 @@ QColor AppColors::blockSurface(const ColorScheme &scheme)
 QColor AppColors::blockSurface(const QWidget *widget)
 {
     return blockSurface(AppTheme::schemeFor(widget));
+}
+
+namespace {
+
+double channelLight(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminanceOf(const QColor &color)
+{
+    return 0.2126 * channelLight(color.red()) + 0.7152 * channelLight(color.green())
+        + 0.0722 * channelLight(color.blue());
+}
+
+} // namespace
+
+double AppColors::contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminanceOf(a);
+    const double lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppColors::readable(const QColor &ink, const QColor &background, double ratio)
+{
+    const QColor solid = ink.toRgb();
+    const QColor target = luminanceOf(background) > 0.18 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    for (int step = 0; step <= 20; ++step) {
+        const QColor candidate = lerp(solid, target, step / 20.0);
+        if (contrast(candidate, background) >= ratio)
+            return candidate;
+    }
+    return target;
 }

@@ -34,6 +34,13 @@ public:
     static QColor lerp(const QColor &from, const QColor &to, double t);
     // `color` with its opacity replaced by `opacity`.
     static QColor withOpacity(const QColor &color, double opacity);
+
+    // The WCAG contrast ratio of two opaque colours, 1 to 21.
+    static double contrast(const QColor &a, const QColor &b);
+    // `ink` moved towards black or white (whichever `background` is farther
+    // from) just enough to reach `ratio` against `background`: a tinted text
+    // that stays readable whatever the tint.
+    static QColor readable(const QColor &ink, const QColor &background, double ratio = 4.5);
 };
 
 // Accent colours that several pages use as they are (status marks, chart
@@ -72,4 +79,7 @@ inline constexpr QColor materialOrange = fromArgb(0xFFFF9800);
 inline constexpr QColor materialDeepOrange = fromArgb(0xFFE65100);
 inline constexpr QColor materialRed = fromArgb(0xFFF44336);
 inline constexpr QColor materialGrey = fromArgb(0xFF9E9E9E);
+inline constexpr QColor materialGrey700 = fromArgb(0xFF616161);
+inline constexpr QColor materialGrey800 = fromArgb(0xFF424242);
+inline constexpr QColor materialGrey850 = fromArgb(0xFF303030);
 } // namespace AccentColors

@@ -96,20 +96,25 @@ QString css(const QColor &color)
 // Widgets are styled by class (Card, Divider, AppBar ...) or by objectName for
 // the parts of kit widgets; each rule reads colours from the scheme by role.
 // Focusable controls keep a transparent 2px border (padding trimmed to match)
-// that turns into the focus ring while they have focus.
+// that turns into the focus ring while they show their focus mark: the
+// `focusMark` property FocusMarks sets on a control the keyboard focused.
 const char *const kStyleTemplate = R"(
 AppBar { background: {surface}; }
 AppBar QLabel#appBarTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
-AppBar QToolButton, QToolButton#pinButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 6px; color: {onSurface}; }
-AppBar QToolButton:hover, QToolButton#pinButton:hover { background: {onSurfaceHover}; }
-AppBar QToolButton:pressed, QToolButton#pinButton:pressed { background: {onSurfacePressed}; }
-AppBar QToolButton:focus, QToolButton#pinButton:focus { border-color: {focusRing}; }
+AppBar QToolButton, QToolButton#pinButton, QToolButton#toggleThemeButton { background: transparent; border: 2px solid transparent; border-radius: 20px; padding: 6px; color: {onSurface}; }
+AppBar QToolButton:hover, QToolButton#pinButton:hover, QToolButton#toggleThemeButton:hover { background: {onSurfaceHover}; }
+AppBar QToolButton:pressed, QToolButton#pinButton:pressed, QToolButton#toggleThemeButton:pressed { background: {onSurfacePressed}; }
+AppBar QToolButton[focusMark="true"], QToolButton#pinButton[focusMark="true"], QToolButton#toggleThemeButton[focusMark="true"] { border-color: {focusRing}; }
 
 Card { background: {surfaceContainer}; border-radius: 16px; }
+Card[focusMark="true"] { border: 2px solid {focusRing}; }
 
-QFrame#dialogSurface { background: {surfaceContainerHigh}; border-radius: 16px; }
-QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
-QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; }
+QFrame#dialogSurface { background: {surfaceContainerHigh}; border: 1px solid {outlineVariant}; border-radius: 16px; }
+QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 20px; font-weight: 600; }
+QFrame#dialogSurface QLabel#dialogMessage { color: {onSurfaceVariant}; font-size: 15px; }
+QFrame#dialogSurface QFrame#dialogRows { background: {surfaceContainerHighest}; border-radius: 12px; }
+QFrame#dialogRows QLabel#dialogRowLabel { color: {onSurfaceVariant}; font-size: 14px; }
+QFrame#dialogRows QLabel#dialogRowValue { color: {onSurface}; font-size: 15px; }
 
 QFrame#bottomSheetSurface { background: {sheetSurface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
 QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
@@ -127,8 +132,8 @@ QPushButton[variant="tonal"] { background: {secondaryContainer}; color: {onSecon
 QPushButton[variant="destructive"] { background: {error}; color: {onError}; }
 QPushButton[variant="tonal"]:disabled, QPushButton[variant="destructive"]:disabled { background: {onSurfaceDisabledContainer}; color: {onSurfaceDisabled}; }
 QPushButton[variant="outlined"]:disabled { color: {onSurfaceDisabled}; border-color: {onSurfaceDisabledContainer}; }
-QPushButton:focus { border-color: {focusRing}; }
-QPushButton[variant="outlined"]:focus { border: 2px solid {focusRing}; padding: 8px 14px; }
+QPushButton[focusMark="true"] { border-color: {focusRing}; }
+QPushButton[variant="outlined"][focusMark="true"] { border: 2px solid {focusRing}; padding: 8px 14px; }
 
 QLineEdit, QTextEdit, QPlainTextEdit { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 8px 10px; selection-background-color: {primary}; selection-color: {onPrimary}; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: {primary}; }
@@ -140,22 +145,34 @@ QFrame#snackBar { background: {inverseSurface}; border-radius: 4px; }
 QFrame#snackBar QLabel#snackText { color: {onInverseSurface}; }
 QFrame#snackBar QPushButton#snackAction { background: transparent; color: {inversePrimary}; padding: 4px 10px; border-radius: 4px; }
 QFrame#snackBar QPushButton#snackAction:hover { background: {inversePrimaryHoverLayer}; }
-QFrame#snackBar QPushButton#snackAction:focus { border-color: {onInverseSurface}; }
+QFrame#snackBar QPushButton#snackAction[focusMark="true"] { border-color: {onInverseSurface}; }
 QFrame#snackBar QToolButton#snackCloseButton { background: transparent; border: 2px solid transparent; border-radius: 4px; padding: 2px; }
-QFrame#snackBar QToolButton#snackCloseButton:focus { border-color: {onInverseSurface}; }
+QFrame#snackBar QToolButton#snackCloseButton[focusMark="true"] { border-color: {onInverseSurface}; }
+
+QComboBox { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 6px 10px; min-height: 24px; }
+QComboBox:focus { border-color: {focusRing}; }
+QComboBox:disabled { color: {onSurfaceDisabled}; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox QAbstractItemView { background: {surfaceContainer}; color: {onSurface}; border: 1px solid {outlineVariant}; padding: 4px; outline: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; }
+QComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 8px; color: {onSurface}; background: transparent; }
+QComboBox QAbstractItemView::item:hover { background: {onSurfaceHover}; }
+QComboBox QAbstractItemView::item:selected { background: {secondaryContainer}; color: {onSecondaryContainer}; }
 
 QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
 QMenu { background: {surfaceContainer}; color: {onSurface}; border: none; padding: 4px 0px; }
 QMenu::item { padding: 8px 24px 8px 16px; background: transparent; }
-QMenu::item:selected { background: {onSurfaceHover}; }
+QMenu::item:selected { background: {secondaryContainer}; color: {onSecondaryContainer}; }
+QMenu::item:disabled { color: {onSurfaceDisabled}; }
 QMenu::separator { height: 1px; background: {outlineVariant}; margin: 4px 0px; }
 
 QScrollArea { background: transparent; border: none; }
+QScrollArea[focusMark="true"] { border: 2px solid {focusRing}; border-radius: 8px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
 QScrollBar::handle:vertical { background: {outlineVariant}; border-radius: 3px; min-height: 32px; margin: 2px; }
 QScrollBar::handle:horizontal { background: {outlineVariant}; border-radius: 3px; min-width: 32px; margin: 2px; }
 QScrollBar::handle:hover { background: {outline}; }
+QScrollBar[idle="true"]::handle { background: transparent; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -114,7 +115,7 @@ void AnswerOption::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(border);
     painter.drawRoundedRect(box, kAnswerOptionRadius, kAnswerOptionRadius);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.drawRoundedRect(lettered ? box : box.adjusted(-0.5, -0.5, 0.5, 0.5), kAnswerOptionRadius,

@@ -103,11 +103,18 @@ void BottomSheet::dismiss()
     emit dismissed();
 }
 
+int BottomSheet::sheetWidth() const
+{
+    // On a wide window the sheet keeps a readable width, centred.
+    const QWidget *host = this->host();
+    return std::min(host ? host->width() : width(), maxSheetWidth);
+}
+
 int BottomSheet::fittedHeight() const
 {
     const int ceiling = qRound(host()->height() * m_limits.maxFraction);
     QLayout *column = m_surface->layout();
-    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(host()->width())
+    const int wanted = column->hasHeightForWidth() ? column->totalHeightForWidth(sheetWidth())
                                                    : column->totalSizeHint().height();
     return std::min(wanted, ceiling);
 }
@@ -125,7 +132,8 @@ void BottomSheet::place()
     } else {
         sheetHeight = qRound(host->height() * m_fraction);
     }
-    m_surface->setGeometry(0, height() - sheetHeight + m_dragDown, width(), sheetHeight);
+    const int sheetWide = sheetWidth();
+    m_surface->setGeometry((width() - sheetWide) / 2, height() - sheetHeight + m_dragDown, sheetWide, sheetHeight);
 }
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)

@@ -29,6 +29,8 @@ public:
 
     // A fitted sheet dragged down by more than this share of its height goes.
     static constexpr double dismissDragShare = 0.3;
+    // The widest a sheet grows; a wider host shows it centred.
+    static constexpr int maxSheetWidth = 760;
 
     // Covers `host`, shows `content` (the sheet owns it) at `initialFraction`.
     BottomSheet(QWidget *host, QWidget *content, double initialFraction, BottomSheetLimits limits = {});
@@ -41,6 +43,8 @@ public:
 
     // Clamps to the default limits.
     static double clampFraction(double fraction);
+    // The sheet's width on its host now.
+    int sheetWidth() const;
 
     const BottomSheetLimits &limits() const { return m_limits; }
     bool isFitted() const { return m_fitted; }

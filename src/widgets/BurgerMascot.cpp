@@ -2,6 +2,7 @@
 
 #include "widgets/BurgerArt.h"
 #include "widgets/Easing.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/PressableWidget.h"
 
 #include <QApplication>
@@ -110,11 +111,11 @@ void BurgerMascotPainter::paintLabels(QPainter &painter, qreal burgerWidth, qrea
         painter.drawEllipse(QPointF(burgerWidth - 8, y), 2, 2);
 
         const QString zh = meta.nameZh.toString();
-        drawText(zh, zhFont, zhMetrics, 0xFF4A3B2E, burgerWidth + 17, y);
-        drawText(meta.nameEn.toString(), enFont, enMetrics, 0xFF9A8B79,
+        drawText(zh, zhFont, zhMetrics, labelNameColor, burgerWidth + 17, y);
+        drawText(meta.nameEn.toString(), enFont, enMetrics, labelNoteColor,
                  burgerWidth + 22 + zhMetrics.horizontalAdvance(zh), y);
         const QString kcal = QString::number(meta.kcal);
-        drawText(kcal, kcalFont, kcalMetrics, 0xFFD98A3C, canvasWidth - kcalMetrics.horizontalAdvance(kcal) - 4, y);
+        drawText(kcal, kcalFont, kcalMetrics, labelKcalColor, canvasWidth - kcalMetrics.horizontalAdvance(kcal) - 4, y);
     }
 }
 
@@ -210,9 +211,18 @@ qreal BurgerMascot::burgerWidth() const
     return BurgerMascotPainter::mascotWidth(m_availableWidth);
 }
 
+void BurgerMascot::setArtRoom(int room)
+{
+    if (room == m_artRoom)
+        return;
+    m_artRoom = std::max(0, room);
+    updateGeometry();
+    update();
+}
+
 QSize BurgerMascot::sizeHint() const
 {
-    return QSize(qCeil(burgerWidth()), qCeil(burgerHeight()));
+    return QSize(qCeil(burgerWidth()) + 2 * m_artRoom, qCeil(burgerHeight()) + 2 * m_artRoom);
 }
 
 bool BurgerMascot::isSquashing() const
@@ -262,12 +272,13 @@ const QPixmap &BurgerMascot::picture()
 
 void BurgerMascot::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    FocusMarks::paintRing(painter, this, QRectF(rect()), 16);
     if (m_bounce <= 0)
         return;
     const QSizeF box(burgerWidth(), burgerHeight());
     // Scaled down (never up) to fit a smaller widget, centred.
-    const qreal fit = std::min({1.0, width() / box.width(), height() / box.height()});
-    QPainter painter(this);
+    const qreal fit = std::min({1.0, (width() - 2 * m_artRoom) / box.width(), (height() - 2 * m_artRoom) / box.height()});
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(fit * horizontalScale(), fit * verticalScale());

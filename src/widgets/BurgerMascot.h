@@ -25,6 +25,11 @@ struct BurgerMascotPainter
     qreal layerHeight = 12;
     // Width to the right of the burger kept for the labels; 0 without them.
     qreal labelWidth = 0;
+    // The label column's colours: the Chinese name, the English name and the
+    // calories. The canvas that shows the labels sets them from its theme.
+    QRgb labelNameColor = 0xFF4A3B2E;
+    QRgb labelNoteColor = 0xFF9A8B79;
+    QRgb labelKcalColor = 0xFFD98A3C;
 
     // The configuration of the mascot: 28, 28, 12, no labels.
     static BurgerMascotPainter mascot(const BurgerState &burger);
@@ -69,6 +74,11 @@ public:
     void setAvailableWidth(qreal width);
     qreal burgerWidth() const;
     qreal burgerHeight() const { return m_painter.totalHeight(); }
+    // Room kept on every side of the burger inside the widget, for what the
+    // face draws past the bun's edge (sparkles, eye tops) and the bounce's
+    // overshoot; 0 (the default) sizes the widget to the burger alone.
+    void setArtRoom(int room);
+    int artRoom() const { return m_artRoom; }
     QSize sizeHint() const override;
 
     // The overall scale of the bounce, 0 when it starts, 1 at rest.
@@ -103,6 +113,7 @@ private:
     BurgerMascotPainter m_painter;
     std::function<void()> m_onTap;
     qreal m_availableWidth = -1;
+    int m_artRoom = 0;
     QVariantAnimation *m_bounceAnimation = nullptr;
     QVariantAnimation *m_squashAnimation = nullptr;
     qreal m_bounce = 0;

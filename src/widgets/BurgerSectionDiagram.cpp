@@ -27,7 +27,7 @@ constexpr qreal kSectionLayer = 22;
 constexpr int kMaxContentWidth = 640;
 constexpr double kMaxHostFraction = 0.85;
 // Room above the stack for what a face draws over the bun (the sparkles).
-constexpr int kTopOverflow = 12;
+constexpr int kTopOverflow = 22;
 
 SchemeLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
@@ -78,6 +78,11 @@ qreal BurgerSectionCanvas::drawingHeight() const
 
 void BurgerSectionCanvas::paintEvent(QPaintEvent *)
 {
+    // The labels in the theme's text colours: the art's browns vanish on a dark sheet.
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_painter.labelNameColor = scheme.onSurface.rgba();
+    m_painter.labelNoteColor = scheme.onSurfaceVariant.rgba();
+    m_painter.labelKcalColor = AppColors::tag(scheme, AccentColors::materialOrange).text.rgba();
     QPainter painter(this);
     painter.translate(0, kTopOverflow);
     m_painter.paint(painter, QSizeF(m_burgerWidth + labelWidth, m_painter.totalHeight()));

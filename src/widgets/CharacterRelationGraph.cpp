@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
@@ -107,7 +108,7 @@ protected:
             painter.setPen(QPen(AppColors::withOpacity(AccentColors::pink, 0.55), 1));
             painter.drawRoundedRect(box, 12, 12);
         }
-        if (hasFocus()) {
+        if (FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);

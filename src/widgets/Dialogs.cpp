@@ -1,5 +1,6 @@
 #include "widgets/Dialogs.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 namespace {
 
 DialogProvider *s_provider = nullptr;
+constexpr qreal kDialogScrimOpacity = 0.32;
 
 WidgetDialogProvider &widgetProvider()
 {
@@ -30,6 +33,35 @@ QWidget *windowOf(QWidget *widget)
 {
     return widget ? widget->window() : nullptr;
 }
+
+// Dims the window under an open dialog, as a sheet dims the page under it.
+class DialogScrim : public QWidget
+{
+public:
+    explicit DialogScrim(QWidget *window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("dialogScrim"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppColors::withOpacity(AppTheme::schemeFor(this).scrim, kDialogScrimOpacity));
+    }
+};
 
 } // namespace
 
@@ -122,13 +154,13 @@ AppDialog::AppDialog(QWidget *parent)
 
     m_surface = new QFrame(this);
     m_surface->setObjectName(QStringLiteral("dialogSurface"));
-    m_surface->setMinimumWidth(320);
+    m_surface->setMinimumWidth(400);
     m_surface->setMaximumWidth(560);
     outer->addWidget(m_surface);
 
     m_column = new QVBoxLayout(m_surface);
-    m_column->setContentsMargins(24, 24, 24, 20);
-    m_column->setSpacing(16);
+    m_column->setContentsMargins(28, 28, 28, 24);
+    m_column->setSpacing(18);
 
     m_title = new QLabel(m_surface);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
@@ -144,9 +176,22 @@ AppDialog::AppDialog(QWidget *parent)
     m_column->addWidget(m_message);
 
     m_buttons = new QHBoxLayout;
-    m_buttons->setSpacing(8);
+    m_buttons->setSpacing(12);
     m_buttons->addStretch(1);
     m_column->addLayout(m_buttons);
+}
+
+void AppDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_scrim && parentWidget())
+        m_scrim = new DialogScrim(parentWidget()->window());
+}
+
+void AppDialog::hideEvent(QHideEvent *event)
+{
+    delete m_scrim.data();
+    QDialog::hideEvent(event);
 }
 
 void AppDialog::setTitle(const QString &title)
@@ -201,14 +246,18 @@ void AppDialog::addRows(const QList<QPair<QString, QString>> &rows)
 {
     if (rows.isEmpty())
         return;
-    auto *grid = new QGridLayout;
+    // The summary sits in a block of its own, like the result cards of the pages.
+    auto *block = new QFrame(m_surface);
+    block->setObjectName(QStringLiteral("dialogRows"));
+    auto *grid = new QGridLayout(block);
+    grid->setContentsMargins(16, 14, 16, 14);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(10);
     grid->setColumnStretch(0, 1);
     for (int i = 0; i < rows.size(); ++i) {
-        auto *label = new QLabel(rows[i].first, m_surface);
+        auto *label = new QLabel(rows[i].first, block);
         label->setObjectName(QStringLiteral("dialogRowLabel"));
-        auto *value = new QLabel(rows[i].second, m_surface);
+        auto *value = new QLabel(rows[i].second, block);
         value->setObjectName(QStringLiteral("dialogRowValue"));
         QFont bold = value->font();
         bold.setBold(true);
@@ -216,12 +265,14 @@ void AppDialog::addRows(const QList<QPair<QString, QString>> &rows)
         grid->addWidget(label, i, 0, Qt::AlignLeft);
         grid->addWidget(value, i, 1, Qt::AlignRight);
     }
-    m_column->insertLayout(m_column->indexOf(m_message) + 1, grid);
+    m_column->insertWidget(m_column->indexOf(m_message) + 1, block);
 }
 
 QPushButton *AppDialog::addButton(const QString &text, QDialog::DialogCode result, const QString &variant)
 {
     auto *button = new QPushButton(text, m_surface);
+    button->setMinimumSize(88, 40);
+    button->setCursor(Qt::PointingHandCursor);
     if (variant == u"flat")
         button->setFlat(true);
     else if (!variant.isEmpty())

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -160,7 +161,13 @@ public:
     // Places `widget` after the message, above the buttons.
     void addContent(QWidget *widget);
 
+protected:
+    // The window under the dialog is dimmed while it is open.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    QPointer<QWidget> m_scrim;
     QFrame *m_surface = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_titleIcon = nullptr;

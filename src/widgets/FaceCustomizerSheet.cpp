@@ -5,6 +5,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/OnceFuture.h"
@@ -158,7 +159,7 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(border, borderWidth));
     painter.setBrush(AppColors::lerp(neutralFill, selectedFill, m_highlight));
     painter.drawRoundedRect(box, kFaceCardRadius, kFaceCardRadius);
-    if (hasFocus()) {
+    if (showsFocusMark() && FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFaceCardRadius, kFaceCardRadius);
@@ -179,6 +180,30 @@ void FaceStyleCard::paintEvent(QPaintEvent *)
     painter.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, m_label);
 }
 
+void FaceStyleCard::mousePressEvent(QMouseEvent *event)
+{
+    // The press may give the focus (after this runs); either way it is the mouse's.
+    m_keyboardFocus = false;
+    update();
+    QWidget::mousePressEvent(event);
+}
+
+void FaceStyleCard::focusInEvent(QFocusEvent *event)
+{
+    // Coming back to the window or from a popup keeps what the focus was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        m_keyboardFocus = reason != Qt::MouseFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void FaceStyleCard::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void FaceStyleCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
@@ -192,6 +217,7 @@ void FaceStyleCard::mouseReleaseEvent(QMouseEvent *event)
 void FaceStyleCard::keyPressEvent(QKeyEvent *event)
 {
     if (PressableWidget::isActivationKey(event)) {
+        m_keyboardFocus = true;
         event->accept();
         emit chosen();
         return;

@@ -34,6 +34,10 @@ public:
     int value() const { return m_value; }
     QString label() const { return m_label; }
     bool isSelected() const { return m_selected; }
+    // The focus frame is drawn: the card has the focus and it came by
+    // keyboard. A click gives the focus without the frame, so the clicked
+    // card shows its selected border.
+    bool showsFocusMark() const { return hasFocus() && m_keyboardFocus; }
     const FacePreviewPainter &previewStyles() const { return m_preview; }
     int previewSize() const { return m_selected ? selectedPreview : plainPreview; }
     // What the preview shows: the current choice with this card's value in its slot.
@@ -47,8 +51,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     FaceSection m_section;
@@ -56,6 +63,7 @@ private:
     QString m_label;
     FacePreviewPainter m_preview;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
     // 0 plain, 1 selected; runs between the two when the selection moves.
     qreal m_highlight = 0;
     QVariantAnimation *m_fade = nullptr;

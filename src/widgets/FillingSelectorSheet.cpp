@@ -5,6 +5,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FillingViews.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
@@ -117,7 +118,7 @@ void FillingTile::paintEvent(QPaintEvent *)
     painter.setPen(QPen(
         m_owned ? AppColors::withOpacity(AccentColors::materialGrey, 0.6) : AppColors::withOpacity(tint, 0.55), 1));
     painter.drawRoundedRect(box, kFillingTileRadius, kFillingTileRadius);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFillingTileRadius, kFillingTileRadius);
@@ -151,7 +152,11 @@ void FillingTile::paintEvent(QPaintEvent *)
                      en.elidedText(meta.nameEn.toString(), Qt::ElideRight, textWidth));
     y += en.height() + 3;
     painter.setFont(kcalFont);
-    painter.setPen(m_owned ? AccentColors::materialGrey : AppColors::lerp(tint, scheme.onSurface, 0.4));
+    // The tint's own colour, darkened (or lightened) until it reads on the tile's tint.
+    const QColor kcalInk = AppColors::readable(
+        AppColors::readable(AppColors::lerp(tint, scheme.onSurface, 0.4), AppColors::composite(tint, 0.20, scheme.surface)),
+        AppColors::composite(tint, 0.06, scheme.surface));
+    painter.setPen(m_owned ? AccentColors::materialGrey : kcalInk);
     painter.drawText(QRectF(textLeft, y, textWidth, kcal.height()), Qt::AlignCenter,
                      QString::number(meta.kcal) + QStringLiteral(" kcal"));
 

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QEvent>
@@ -67,7 +68,7 @@ void FilterChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPen border = m_selected ? QPen(Qt::NoPen) : QPen(scheme.outlineVariant, 1);
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         border = QPen(AppTheme::focusRing(scheme), 2);
     painter.setPen(border);
     painter.setBrush(fillColor());

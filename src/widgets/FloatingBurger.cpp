@@ -4,6 +4,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PressableWidget.h"
 #include "widgets/SoftShadow.h"
@@ -34,6 +35,12 @@ constexpr int kShadowRight = 20;
 constexpr int kShadowBottom = 22;
 // Room around the mascot for its bounce and squash, which overshoot the box.
 constexpr int kMascotSlack = 10;
+// How far the burger keeps from content, from the layer's edges, and the
+// steps in which it looks for a free spot down the edges.
+constexpr int kClearance = 8;
+constexpr int kEdgeGap = 16;
+constexpr int kSpotStep = 24;
+constexpr int kClearCheckMs = 400;
 // Room around the folded button for its shadow.
 constexpr int kFoldedMargin = 8;
 const QColor kBrown(0xFF795548);
@@ -58,6 +65,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         m_paint(painter);
+        FocusMarks::paintRing(painter, this, QRectF(rect()), height() / 2.0);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -171,7 +179,65 @@ FloatingBurger::FloatingBurger(BurgerService &service, QWidget *parent)
     connect(m_tapTimer, &QTimer::timeout, this, &FloatingBurger::tapped);
 
     connect(&m_service, &BurgerService::changed, this, &FloatingBurger::refreshBurger);
+
+    // Content arrives and moves after loads and layout passes that the layer
+    // is not told of, so it looks again now and then.
+    m_clearTimer = new QTimer(this);
+    m_clearTimer->setInterval(kClearCheckMs);
+    connect(m_clearTimer, &QTimer::timeout, this, [this] { keepClearOfContent(); });
     place();
+}
+
+void FloatingBurger::setContentProbe(ContentProbe probe)
+{
+    m_contentProbe = std::move(probe);
+    if (m_contentProbe)
+        m_clearTimer->start();
+    else
+        m_clearTimer->stop();
+    keepClearOfContent();
+}
+
+QRect FloatingBurger::footprintAt(const QPoint &position) const
+{
+    return QRect(position, QSize(qCeil(m_mascot->burgerWidth()), kCloseSide + kCloseGap + qCeil(m_mascot->burgerHeight())));
+}
+
+bool FloatingBurger::keepClearOfContent()
+{
+    if (!m_contentProbe || m_placedByLearner || m_pressed || !isVisible() || width() <= 0 || height() <= 0)
+        return false;
+    const QList<QRect> content = m_contentProbe();
+    const auto isFree = [&](const QPoint &position) {
+        const QRect room = footprintAt(position).adjusted(-kClearance, -kClearance, kClearance, kClearance);
+        if (!rect().contains(footprintAt(position)))
+            return false;
+        return std::none_of(content.begin(), content.end(), [&](const QRect &r) { return r.intersects(room); });
+    };
+    QList<QPoint> spots{startPosition};
+    const QSize size = footprintAt(QPoint()).size();
+    const int right = width() - size.width() - startPosition.x();
+    for (int y = kEdgeGap; y + size.height() + kEdgeGap <= height(); y += kSpotStep) {
+        spots.append(QPoint(startPosition.x(), y));
+        spots.append(QPoint(right, y));
+    }
+    const auto free = std::find_if(spots.begin(), spots.end(), isFree);
+    if (free != spots.end()) {
+        const bool changed = *free != m_position || !m_shown;
+        m_position = *free;
+        m_shown = true;
+        m_autoFolded = false;
+        if (changed)
+            place();
+        return changed;
+    }
+    if (!m_shown)
+        return false;
+    m_shown = false;
+    m_autoFolded = true;
+    m_tapTimer->stop();
+    place();
+    return true;
 }
 
 bool FloatingBurger::isMeat(FillingType type)
@@ -212,6 +278,8 @@ QRect FloatingBurger::burgerBox() const
 
 void FloatingBurger::toggleVisibility()
 {
+    m_placedByLearner = true;
+    m_autoFolded = false;
     m_shown = !m_shown;
     m_tapTimer->stop();
     m_pressed = m_dragging = m_secondPress = false;
@@ -263,8 +331,10 @@ void FloatingBurger::place()
 
 bool FloatingBurger::event(QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         place();
+        keepClearOfContent();
+    }
     return QWidget::event(event);
 }
 
@@ -304,6 +374,7 @@ bool FloatingBurger::handleCardMouse(QEvent *event)
             if ((at - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
                 return true;
             m_dragging = true;
+            m_placedByLearner = true;
             // The tap before this press still counts on its own.
             if (m_secondPress) {
                 m_secondPress = false;

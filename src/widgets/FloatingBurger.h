@@ -2,8 +2,12 @@
 
 #include "models/Burger.h"
 
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
+
+#include <functional>
 
 class BurgerMascot;
 class BurgerService;
@@ -16,6 +20,12 @@ class QVariantAnimation;
 // double-clicked to jump when it is balanced, and tapped to open the face
 // customizer. Only the burger (or the folded button) takes the mouse: the
 // layer's mask leaves the rest to the tabs beneath, also while it moves.
+//
+// Until the learner moves or folds it, the burger keeps clear of the content
+// beneath: given a probe that reports where the shown tab has content, it
+// moves to the first free spot (its start position first, then down the left
+// and the right edge) and folds itself while there is none, coming back when
+// room appears.
 class FloatingBurger : public QWidget
 {
     Q_OBJECT
@@ -47,6 +57,20 @@ public:
     QWidget *closeButton() const { return m_close; }
     QWidget *foldedButton() const { return m_folded; }
     QVariantAnimation *jumpAnimation() const { return m_jump; }
+
+    // Where the tab beneath shows content, in the layer's coordinates.
+    using ContentProbe = std::function<QList<QRect>()>;
+    void setContentProbe(ContentProbe probe);
+    // Whether the learner has moved, folded or unfolded the burger: from then
+    // on it stays where they put it.
+    bool isPlacedByLearner() const { return m_placedByLearner; }
+    // Whether the burger folded itself for want of room.
+    bool isAutoFolded() const { return m_autoFolded; }
+    // The burger's box with its close button, at `position`, in the layer.
+    QRect footprintAt(const QPoint &position) const;
+    // Moves the burger clear of the content (or folds it) now; true when it
+    // moved, folded or came back. Also runs on a resize and every moment.
+    bool keepClearOfContent();
     // The burger's box (the mascot's area) in the layer's coordinates.
     QRect burgerBox() const;
 
@@ -82,6 +106,10 @@ private:
     // Holds a single tap until a second press could no longer make it a double click.
     QTimer *m_tapTimer = nullptr;
     bool m_customizerOpen = false;
+    ContentProbe m_contentProbe;
+    QTimer *m_clearTimer = nullptr;
+    bool m_placedByLearner = false;
+    bool m_autoFolded = false;
 
     // The press in progress on the burger.
     bool m_pressed = false;

@@ -3,11 +3,22 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <utility>
+
+namespace {
+QList<HostOverlay *> &liveOverlays()
+{
+    static QList<HostOverlay *> overlays;
+    return overlays;
+}
+} // namespace
 
 HostOverlay::HostOverlay(QWidget *host)
     : QWidget(host)
@@ -16,13 +27,52 @@ HostOverlay::HostOverlay(QWidget *host)
     setFocusPolicy(Qt::StrongFocus);
     if (host)
         host->installEventFilter(this);
+    liveOverlays().append(this);
+}
+
+HostOverlay::~HostOverlay()
+{
+    liveOverlays().removeAll(this);
+    if (isVisible())
+        giveFocusBack();
 }
 
 void HostOverlay::present()
 {
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused))
+        m_returnFocus = focused;
     show();
     raise();
     setFocus();
+}
+
+bool HostOverlay::isCovering(const QWidget *widget)
+{
+    for (const HostOverlay *overlay : liveOverlays()) {
+        const QWidget *host = overlay->host();
+        if (overlay->isVisible() && host && (host == widget || host->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
+void HostOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        giveFocusBack();
+}
+
+void HostOverlay::giveFocusBack()
+{
+    // Back to where the keyboard was before the layer came, unless the focus
+    // has moved on meanwhile (a page pushed from the layer, another layer).
+    const QPointer<QWidget> target = std::exchange(m_returnFocus, nullptr);
+    QWidget *focused = QApplication::focusWidget();
+    const bool focusIsOurs = !focused || focused == this || isAncestorOf(focused);
+    if (target && target->isVisible() && focusIsOurs)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void HostOverlay::place()

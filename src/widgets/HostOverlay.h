@@ -6,8 +6,9 @@
 class QPainter;
 
 // A modal layer over a host widget: it covers the whole host and follows its
-// size, takes the keyboard focus, and keeps presses, keys and wheel turns from
-// the page below. A press outside what the overlay keeps, or a key that
+// size, takes the keyboard focus (and gives it back to the control that had
+// it when the layer goes), and keeps presses, keys and wheel turns from the
+// page below. A press outside what the overlay keeps, or a key that
 // dismisses it, asks it to go. The sheets and scenes laid over a page build on
 // it; each paints itself and decides how it goes.
 class HostOverlay : public QWidget
@@ -18,10 +19,13 @@ public:
     static constexpr qreal scrimOpacity = 0.32;
 
     explicit HostOverlay(QWidget *host);
+    ~HostOverlay() override;
 
     QWidget *host() const { return m_host; }
     // Shows the overlay above the host's other children and gives it the focus.
     void present();
+    // Whether a shown overlay lies over `widget` (its host holds the widget).
+    static bool isCovering(const QWidget *widget);
 
 protected:
     // Covers the host; an overlay with parts of its own lays them out after this.
@@ -40,7 +44,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void giveFocusBack();
+
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_returnFocus;
 };

@@ -1,6 +1,7 @@
 #include "widgets/LessonKit.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PressableWidget.h"
@@ -126,7 +127,7 @@ void TintBox::paintEvent(QPaintEvent *)
         painter.setPen(QPen(m_border(scheme), m_borderWidth));
         painter.drawPath(path);
     }
-    if (m_clickable && hasFocus()) {
+    if (m_clickable && FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), std::max(0.0, m_radius - 3), std::max(0.0, m_radius - 3));

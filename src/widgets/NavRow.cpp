@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QPainter>
@@ -60,11 +61,11 @@ void NavRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (isDown() || underMouse() || hasFocus()) {
+    if (isDown() || underMouse() || FocusMarks::shows(this)) {
         QPainterPath path;
         path.addRoundedRect(box, 12, 12);
         painter.fillPath(path, AppColors::withOpacity(scheme.onSurface, isDown() ? 0.10 : 0.05));
-        if (hasFocus()) {
+        if (FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
             painter.drawPath(path);
         }

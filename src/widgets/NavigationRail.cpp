@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppMark.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QLabel>
@@ -89,7 +90,7 @@ void RailDestination::paintEvent(QPaintEvent *)
                                         : AppColors::withOpacity(scheme.onSurface, 0.08);
         painter.fillPath(pill, layer);
     }
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         const QRectF ring = focusRingRect();
         painter.setPen(QPen(AppTheme::focusRing(scheme), focusRingWidth));
         painter.setBrush(Qt::NoBrush);

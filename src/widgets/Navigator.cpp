@@ -83,6 +83,17 @@ bool Navigator::back()
 {
     if (!canGoBack())
         return false;
+    const QPointer<QWidget> page = m_pages.last();
+    if (auto *guard = dynamic_cast<LeaveGuard *>(page.data())) {
+        if (m_asking)
+            return false;
+        // Asking may run a modal dialog, during which more back actions may come.
+        m_asking = true;
+        const bool agreed = guard->mayLeave();
+        m_asking = false;
+        if (!agreed || !page || currentPage() != page)
+            return false;
+    }
     return pop();
 }
 

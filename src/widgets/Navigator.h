@@ -6,6 +6,17 @@
 
 class QStackedLayout;
 
+// A page that asks before the user's back action takes it away: a running
+// test with answers given, whose progress leaving would lose. Inherit it
+// beside QWidget; back() asks the page on top, pop() (the app's own) does not.
+class LeaveGuard
+{
+public:
+    virtual ~LeaveGuard() = default;
+    // True lets the page go; it may ask the learner first.
+    virtual bool mayLeave() = 0;
+};
+
 // A stack of full pages: push shows a page over the current one, pop goes back.
 // The navigator owns its pages and deletes a page once it has been popped.
 // Escape, Alt+Left, the Back key and the mouse's back button are the user's
@@ -29,7 +40,8 @@ public:
     void push(QWidget *page) { push(page, PushOptions{}); }
     // Removes the top page, whatever its kind; false when only the root is left.
     bool pop();
-    // The user's back action: pops the top page when it is leavable.
+    // The user's back action: pops the top page when it is leavable and,
+    // when it is a LeaveGuard, agrees to go.
     bool back();
     void popToRoot();
 
@@ -60,4 +72,5 @@ private:
     QHash<const QWidget *, bool> m_leavable;
     // Per pushed page, the control that had the focus on the page below.
     QHash<const QWidget *, QPointer<QWidget>> m_returnFocus;
+    bool m_asking = false;
 };

@@ -13,8 +13,14 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
+
+// The widgets snacks keep clear of, in every host.
+QList<QPointer<QWidget>> &keepClearWidgets()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
 } // namespace
 
 SnackBarHost::SnackBarHost(QWidget *host)
@@ -47,7 +53,6 @@ SnackBarHost::SnackBarHost(QWidget *host)
         hideCurrent(HideReason::ActionTapped);
         if (action)
             action();
-        showNext();
     });
 
     m_close = new QToolButton(m_frame);
@@ -59,10 +64,7 @@ SnackBarHost::SnackBarHost(QWidget *host)
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        hideCurrent(HideReason::TimedOut);
-        showNext();
-    });
+    connect(m_timer, &QTimer::timeout, this, [this] { hideCurrent(HideReason::TimedOut); });
 
     host->installEventFilter(this);
     refreshIcons();
@@ -84,24 +86,47 @@ void SnackBarHost::show(const QString &text, int durationMs)
 
 void SnackBarHost::show(SnackBarRequest request)
 {
-    m_queue.push_back(std::move(request));
-    if (!m_showing)
-        showNext();
+    if (!m_host)
+        return;
+    if (m_showing)
+        hideCurrent(HideReason::Replaced);
+    // A page already left has nobody to tell.
+    if (request.owner && !request.owner->isVisible())
+        return;
+    m_current = std::move(request);
+    m_showing = true;
+    if (QWidget *owner = m_current.owner.data()) {
+        owner->installEventFilter(this);
+        m_ownerWatch = connect(owner, &QObject::destroyed, this, [this] { hideCurrent(HideReason::OwnerLeft); });
+    }
+
+    const bool hasAction = !m_current.actionLabel.isEmpty();
+    m_text->setText(m_current.text);
+    m_action->setText(m_current.actionLabel);
+    m_action->setVisible(hasAction);
+    m_close->setVisible(hasAction);
+    m_frame->setStyleSheet(m_current.background.isValid()
+                               ? QStringLiteral("QFrame#snackBar { background: %1; } "
+                                                "QFrame#snackBar QLabel#snackText { color: white; }")
+                                     .arg(m_current.background.name(QColor::HexArgb))
+                               : QString());
+    watchKeepClearWidgets();
+    place();
+    m_frame->show();
+    m_frame->raise();
+    if (!hasAction)
+        m_timer->start(qMax(0, m_current.durationMs));
+    emit shown(m_current.text);
 }
 
 void SnackBarHost::dismissCurrent()
 {
-    if (!m_showing)
-        return;
     hideCurrent(HideReason::Dismissed);
-    showNext();
 }
 
 void SnackBarHost::clear()
 {
-    m_queue.clear();
-    if (m_showing)
-        hideCurrent(HideReason::Cleared);
+    hideCurrent(HideReason::Cleared);
 }
 
 bool SnackBarHost::isShowing() const
@@ -126,40 +151,6 @@ QColor SnackBarHost::currentBackground() const
     return m_showing ? m_current.background : QColor();
 }
 
-QStringList SnackBarHost::queuedTexts() const
-{
-    QStringList texts;
-    for (const auto &request : m_queue)
-        texts.append(request.text);
-    return texts;
-}
-
-void SnackBarHost::showNext()
-{
-    if (m_showing || m_queue.empty() || !m_host)
-        return;
-    m_current = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_showing = true;
-
-    const bool hasAction = !m_current.actionLabel.isEmpty();
-    m_text->setText(m_current.text);
-    m_action->setText(m_current.actionLabel);
-    m_action->setVisible(hasAction);
-    m_close->setVisible(hasAction);
-    m_frame->setStyleSheet(m_current.background.isValid()
-                               ? QStringLiteral("QFrame#snackBar { background: %1; } "
-                                                "QFrame#snackBar QLabel#snackText { color: white; }")
-                                     .arg(m_current.background.name(QColor::HexArgb))
-                               : QString());
-    place();
-    m_frame->show();
-    m_frame->raise();
-    if (!hasAction)
-        m_timer->start(qMax(0, m_current.durationMs));
-    emit shown(m_current.text);
-}
-
 void SnackBarHost::hideCurrent(HideReason reason)
 {
     if (!m_showing)
@@ -167,6 +158,9 @@ void SnackBarHost::hideCurrent(HideReason reason)
     m_timer->stop();
     m_showing = false;
     m_frame->hide();
+    disconnect(m_ownerWatch);
+    if (QWidget *owner = m_current.owner.data())
+        owner->removeEventFilter(this);
     const QString text = m_current.text;
     m_current = {};
     emit hidden(text, reason);
@@ -176,12 +170,44 @@ void SnackBarHost::place()
 {
     if (!m_host)
         return;
-    const int width = qMax(0, qMin(m_host->width() - 2 * kMargin, kMaxWidth));
+    const int width = qMax(0, qMin(m_host->width() - 2 * margin, kMaxWidth));
     m_frame->setFixedWidth(width);
     const int height = m_frame->layout()->hasHeightForWidth() ? m_frame->layout()->totalHeightForWidth(width)
                                                               : m_frame->sizeHint().height();
     m_frame->setFixedHeight(height);
-    m_frame->move((m_host->width() - width) / 2, m_host->height() - height - kMargin);
+    const int left = (m_host->width() - width) / 2;
+    QRect snack(left, m_host->height() - height - margin, width, height);
+    // Lifted above every shown widget it would cover; a lifted snack may meet
+    // another such widget higher up, so this repeats until nothing is covered.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QPointer<QWidget> &widget : keepClearWidgets()) {
+            if (!widget || !widget->isVisible() || !m_host->isAncestorOf(widget))
+                continue;
+            const QRect area(widget->mapTo(m_host.data(), QPoint(0, 0)), widget->size());
+            if (area.intersects(snack) && snack.top() > 0) {
+                snack.moveBottom(qMax(height - 1, area.top() - clearance - 1));
+                moved = true;
+            }
+        }
+    }
+    m_frame->move(snack.topLeft());
+}
+
+void SnackBarHost::watchKeepClearWidgets()
+{
+    QList<QPointer<QWidget>> &widgets = keepClearWidgets();
+    widgets.removeAll(nullptr);
+    for (const QPointer<QWidget> &widget : widgets) {
+        if (m_host->isAncestorOf(widget))
+            widget->installEventFilter(this);
+    }
+}
+
+void SnackBarHost::keepClear(QWidget *widget)
+{
+    if (widget && !keepClearWidgets().contains(widget))
+        keepClearWidgets().append(widget);
 }
 
 void SnackBarHost::refreshIcons()
@@ -209,6 +235,25 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
+        return QObject::eventFilter(watched, event);
+    }
+    if (!m_showing)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_current.owner.data()) {
+        // The page was left (a minimised window hides it too; the snack waits for it there).
+        if ((event->type() == QEvent::Hide && !event->spontaneous()) || event->type() == QEvent::DeferredDelete)
+            hideCurrent(HideReason::OwnerLeft);
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        place();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -232,6 +277,8 @@ void SnackBarHost::showFor(const QWidget *widget, const QString &text, int durat
 
 void SnackBarHost::showFor(const QWidget *widget, SnackBarRequest request)
 {
+    if (!request.owner)
+        request.owner = const_cast<QWidget *>(widget);
     if (SnackBarHost *host = of(widget)) {
         host->show(std::move(request));
         return;

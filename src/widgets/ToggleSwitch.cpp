@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -48,7 +49,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
         painter.setPen(QPen(scheme.outline, 2));
         painter.drawPath(path);
     }
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius + 1, radius + 1);

@@ -1,6 +1,7 @@
 #include "widgets/UnderlineTabBar.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 
 #include <QPainter>
 
@@ -52,7 +53,7 @@ void UnderlineTabBar::paintEvent(QPaintEvent *)
             painter.setBrush(m_accent);
             painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 2, box.width() - 24, 3), 1.5, 1.5);
         }
-        if (selected && hasFocus()) {
+        if (selected && FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(scheme), 1, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(box.adjusted(4, 4, -5, -6));

@@ -204,7 +204,7 @@ void WordCard::applyStyle()
                        "QToolButton#speakButton { background: %4; border: 2px solid transparent; border-radius: 22px; }"
                        "QToolButton#speakButton:hover { background: %5; }"
                        "QToolButton#speakButton:pressed { background: %6; }"
-                       "QToolButton#speakButton:focus { border-color: %7; }")
+                       "QToolButton#speakButton[focusMark=\"true\"] { border-color: %7; }")
             .arg(cssColor(s.onSurface), cssColor(s.onSurfaceVariant), cssColor(s.primary), cssColor(s.primaryContainer),
                  cssColor(AppColors::composite(s.onPrimaryContainer, 0.08, s.primaryContainer)),
                  cssColor(AppColors::composite(s.onPrimaryContainer, 0.12, s.primaryContainer)),

@@ -78,6 +78,12 @@ QString EmptyListState::hint() const
     return m_hint->text();
 }
 
+void EmptyListState::setTexts(const QString &title, const QString &hint)
+{
+    m_title->setText(title);
+    m_hint->setText(hint);
+}
+
 void EmptyListState::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

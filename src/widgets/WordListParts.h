@@ -16,6 +16,8 @@ public:
 
     QString title() const;
     QString hint() const;
+    // Shows other words, as when the list is empty because loading failed.
+    void setTexts(const QString &title, const QString &hint);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QAbstractListModel>
@@ -147,7 +148,7 @@ public:
         painter->setBrush(hovered && !m_view->hoveredButton() ? AppColors::composite(scheme.onSurface, 0.05, tile)
                                                               : tile);
         painter->drawRoundedRect(QRectF(g.tile).adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius, kTileRadius);
-        if (m_view->hasFocus() && m_view->currentIndex() == index) {
+        if (FocusMarks::shows(m_view) && m_view->currentIndex() == index) {
             painter->setPen(QPen(AppTheme::focusRing(scheme), 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(QRectF(g.tile).adjusted(1, 1, -1, -1), kTileRadius, kTileRadius);

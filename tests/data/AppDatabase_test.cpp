@@ -2,10 +2,12 @@
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "models/Schema.h"
+#include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <sqlite3.h>
 
@@ -53,7 +55,7 @@ bool repairFlagWritten()
 
 using FreshDatabaseTest = DatabaseTest;
 
-TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion11)
+TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
 {
     const Rows rows = query(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') "
@@ -69,7 +71,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion11)
         Schema::DailyStats::table,  Schema::LongSentence::table,   Schema::WordFts::table,
     };
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 11);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 12);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_FALSE(repairFlagWritten());
@@ -84,7 +86,9 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
                        Word::usSpeech,    Word::ukSpeech,     Word::definition,     Word::bookId,
                        Word::source,      Word::createdAt,    Word::lastReviewedAt, Word::reviewCount,
                        Word::memoryLevel, Word::isInWordbook, Word::isRemembered,   Word::isMastered,
-                       Word::dataVersion, Word::detailJson,   Word::originalBookId, Word::modifiedAt}},
+                       Word::dataVersion, Word::detailJson,   Word::originalBookId, Word::modifiedAt,
+                       Word::wordBookModifiedAt, Word::rememberedModifiedAt, Word::masteredModifiedAt,
+                       Word::reviewModifiedAt}},
         {WordDefinition::table,
          {WordDetail::id, WordDetail::wordId, WordDefinition::pos, WordDefinition::tranCn, WordDefinition::tranOther,
           WordDefinition::sortOrder}},
@@ -212,7 +216,7 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
     const DatabasePtr reopened = await(AppDatabase::instance().database());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(await(reopened->scalar(QStringLiteral("SELECT name FROM book"))).toString(), QStringLiteral("四级"));
-    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_FALSE(repairFlagWritten());
 }
 
@@ -263,18 +267,18 @@ TEST_F(AppDatabaseTest, NewerFileIsOpenedAsItIs)
     runSqlScript(mainDbPath(),
                  QStringLiteral("CREATE TABLE future_thing (x TEXT);"
                                 "INSERT INTO future_thing VALUES ('keep');"
-                                "PRAGMA user_version = 12;"));
+                                "PRAGMA user_version = 13;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 13);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT x FROM future_thing"))).toString(), QStringLiteral("keep"));
     EXPECT_FALSE(hasTable(db, Schema::Book::table));
     EXPECT_FALSE(repairFlagWritten());
 
-    // Still 12 on the next start.
+    // Still 13 on the next start.
     AppDatabase::resetForTests();
     const DatabasePtr again = await(AppDatabase::instance().database());
-    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 13);
 }
 
 TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
@@ -284,7 +288,7 @@ TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
     runSqlScript(mainDbPath(), QStringLiteral("CREATE TABLE word_fts_data (id INTEGER PRIMARY KEY, block BLOB);"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_FALSE(hasTable(db, Schema::WordFts::table));
     EXPECT_TRUE(hasTable(db, Schema::LongSentence::table));
 }
@@ -321,7 +325,7 @@ TEST_P(FailedOpenTest, FailsWithoutCachingAndALaterRequestSucceeds)
     c.fixIt(support);
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_TRUE(hasTable(db, Schema::Checkin::table));
     EXPECT_TRUE(hasTable(db, Schema::WordFts::table));
 }
@@ -432,7 +436,7 @@ TEST_P(UpgradeTest, KeepsDataAndRunsTheMissingSteps)
 
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 11);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
 
     const QStringList wordColumns = columnsOf(db, Schema::Word::table);
@@ -481,5 +485,33 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"Version8", 8, version2Schema + version3Additions + version8Additions, true, 1, 1},
                       UpgradeCase{"Version9", 9, version2Schema + version3Additions + version8Additions, false, 1, 1}),
     [](const ::testing::TestParamInfo<UpgradeCase> &info) { return std::string(info.param.label); });
+
+// Version 11: the change times, one of them pinned far in the future by a
+// reply an older release believed.
+const QString version11Additions = QStringLiteral(
+    "ALTER TABLE word ADD COLUMN modified_at INTEGER;"
+    "ALTER TABLE review_item ADD COLUMN modified_at INTEGER;"
+    "ALTER TABLE long_sentence ADD COLUMN modified_at INTEGER;"
+    "UPDATE word SET modified_at = 9000000000000000 WHERE id = 1;"
+    "UPDATE word SET modified_at = 1714557000000 WHERE id = 2;"
+    "UPDATE review_item SET modified_at = 9000000000000000;");
+
+TEST_F(AppDatabaseTest, Version11GetsTheFieldChangeTimesAndLosesTimesFarAhead)
+{
+    const FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc()));
+    runSqlScript(mainDbPath(), version2Schema + version3Additions + version8Additions + version11Additions
+                                   + QStringLiteral("PRAGMA user_version = 11;"));
+    const DatabasePtr db = await(AppDatabase::instance().database());
+    ASSERT_TRUE(db);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    const QStringList wordColumns = columnsOf(db, Schema::Word::table);
+    for (const QString &column : {Schema::Word::wordBookModifiedAt, Schema::Word::rememberedModifiedAt,
+                                  Schema::Word::masteredModifiedAt, Schema::Word::reviewModifiedAt})
+        EXPECT_TRUE(wordColumns.contains(column)) << column.toStdString();
+    const Rows words = await(db->query(QStringLiteral("SELECT modified_at FROM word ORDER BY id")));
+    EXPECT_EQ(words.at(0).value(QStringLiteral("modified_at")).toLongLong(), clock.nowMs());
+    EXPECT_EQ(words.at(1).value(QStringLiteral("modified_at")).toLongLong(), 1714557000000);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT modified_at FROM review_item"))).toLongLong(), clock.nowMs());
+}
 
 } // namespace

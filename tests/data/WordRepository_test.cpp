@@ -817,7 +817,7 @@ TEST_F(WordRepositoryTest, WordsWithProgressForSync)
     EXPECT_EQ(rows[0].value(QStringLiteral("id")).toLongLong(), a);
     EXPECT_EQ(rows[1].value(QStringLiteral("id")).toLongLong(), b);
     EXPECT_EQ(rows[1].value(QStringLiteral("last_reviewed_at")).toLongLong(), 1714557600);
-    EXPECT_EQ(rows[0].keys().size(), 10);
+    EXPECT_EQ(rows[0].keys().size(), 14);
     EXPECT_EQ(rows[0].value(QStringLiteral("word")).toString(), QStringLiteral("a"));
     EXPECT_EQ(rows[0].value(QStringLiteral("book_id")).toString(), QStringLiteral("CET4_3"));
 }

@@ -5,11 +5,16 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,129 @@ const MorphCase kMorphCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(RootWord, MorphologyTable, ::testing::ValuesIn(kMorphCases), ParamName{});
+
+// The joining rule of a breakdown, as the roots generator applies it:
+// prefixes and the root are written one after the other; each suffix joins
+// what stands before it as written, or with e-drop, y -> i, consonant
+// doubling, -le -> -il- before -ity, or a connecting i/o between consonants.
+bool rootSpellIsVowel(char c)
+{
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
+std::vector<std::string> rootSpellJoin(const std::string &left, const std::string &suffix)
+{
+    std::vector<std::string> out{left + suffix};
+    if (left.empty() || suffix.empty())
+        return out;
+    const char first = suffix.front();
+    const char last = left.back();
+    const char beforeLast = left.size() >= 2 ? left[left.size() - 2] : '\0';
+    if (last == 'e' && (rootSpellIsVowel(first) || first == 'y'))
+        out.push_back(left.substr(0, left.size() - 1) + suffix);
+    if (last == 'y' && left.size() >= 2 && !rootSpellIsVowel(beforeLast) && first != 'i')
+        out.push_back(left.substr(0, left.size() - 1) + "i" + suffix);
+    if (rootSpellIsVowel(first) && !rootSpellIsVowel(last) && last != 'w' && last != 'x' && last != 'y'
+        && left.size() >= 2 && rootSpellIsVowel(beforeLast))
+        out.push_back(left + last + suffix);
+    if (left.size() >= 2 && left.ends_with("le") && suffix.starts_with("ity"))
+        out.push_back(left.substr(0, left.size() - 2) + "il" + suffix);
+    if (!rootSpellIsVowel(last) && !rootSpellIsVowel(first)) {
+        out.push_back(left + "i" + suffix);
+        out.push_back(left + "o" + suffix);
+    }
+    return out;
+}
+
+bool rootSpellGives(const std::string &stem, const std::vector<std::string> &suffixes, const std::string &word)
+{
+    std::set<std::string> stems{stem};
+    for (const std::string &suffix : suffixes) {
+        std::set<std::string> grown;
+        for (const std::string &from : stems)
+            for (const std::string &joined : rootSpellJoin(from, suffix))
+                // a later suffix changes at most the last two letters
+                if (word.starts_with(joined.substr(0, joined.size() >= 2 ? joined.size() - 2 : 0)))
+                    grown.insert(joined);
+        stems = std::move(grown);
+    }
+    return stems.contains(word);
+}
+
+// Empty text when `morphology` is a whole breakdown of `word`; otherwise why
+// it is not.
+std::string rootBreakdownFault(const QString &word, const QString &morphology)
+{
+    static const QRegularExpression prefixPiece(QStringLiteral("^([a-z]+)-\\(([^()]*)\\)$"));
+    static const QRegularExpression suffixPiece(QStringLiteral("^-\\(([^()]*)\\)([a-z]+)$"));
+    static const QRegularExpression rootPiece(QStringLiteral("^[a-z]+$"));
+    std::string stem;
+    std::vector<std::string> suffixes;
+    bool haveRoot = false;
+    for (const QString &raw : morphology.split(u'+')) {
+        const QString piece = raw.trimmed();
+        if (const auto m = prefixPiece.match(piece); m.hasMatch() && !haveRoot) {
+            if (m.captured(2).trimmed().isEmpty())
+                return "prefix without its meaning: " + piece.toStdString();
+            stem += m.captured(1).toStdString();
+        } else if (const auto s = suffixPiece.match(piece); s.hasMatch() && haveRoot) {
+            if (s.captured(1).trimmed().isEmpty())
+                return "suffix without its meaning: " + piece.toStdString();
+            suffixes.push_back(s.captured(2).toStdString());
+        } else if (rootPiece.match(piece).hasMatch() && !haveRoot) {
+            stem += piece.toStdString();
+            haveRoot = true;
+        } else {
+            return "piece out of place or of no known shape: \"" + piece.toStdString() + "\"";
+        }
+    }
+    if (!haveRoot)
+        return "no root piece";
+    if (!rootSpellGives(stem, suffixes, word.toStdString()))
+        return "the pieces do not spell the word";
+    return {};
+}
+
+struct SpellCase
+{
+    const char *name;
+    const char *word;
+    const char *morphology;
+    bool whole;
+};
+
+class RootBreakdownRule : public ::testing::TestWithParam<SpellCase>
+{
+};
+
+TEST_P(RootBreakdownRule, AcceptsOnlyWholeGlossedBreakdowns)
+{
+    const SpellCase &c = GetParam();
+    const std::string fault = rootBreakdownFault(QString::fromUtf8(c.word), QString::fromUtf8(c.morphology));
+    EXPECT_EQ(fault.empty(), c.whole) << fault;
+}
+
+const SpellCase kSpellCases[] = {
+    {"Plain", "indictment", "in-(向内) + dict + -(名词后缀)ment", true},
+    {"EDrop", "dictation", "dict + -(动词后缀)ate + -(名词后缀)ion", true},
+    {"YToI", "denial", "de-(向下) + ny + -(形容词后缀)al", true},
+    {"Doubling", "occurrence", "oc-(向) + cur + -(名词后缀)ence", true},
+    {"LeToIl", "portability", "port + -(能……的)able + -(名词：性质)ity", true},
+    {"ConnectingVowel", "pedicure", "ped + -(照料)cure", true},
+    {"AssimilatedPrefix", "impress", "im-(向内) + press", true},
+    {"WholeWordIsRoot", "port", "port", true},
+    {"BareRootOfLongerWord", "verdict", "dict", false},
+    {"MissingSuffix", "indebted", "in-(使) + deb", false},
+    {"PrefixWithoutMeaning", "report", "re-() + port", false},
+    {"SuffixWithoutMeaning", "porter", "port + -()er", false},
+    {"UnwrittenPrefix", "indict", "dict", false},
+    {"TwoRoots", "portport", "port + port", false},
+    {"SuffixBeforeRoot", "export", "-(出)ex + port", false},
+    {"EqualsTail", "dictate", "dict + -(动词后缀)ate = 说", false},
+    {"Empty", "port", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(RootWord, RootBreakdownRule, ::testing::ValuesIn(kSpellCases), ParamName{});
 
 TEST(RootWord, MissingOrNullOptionalKeysGiveEmptyText)
 {
@@ -146,6 +274,26 @@ TEST(ShippedRootsDictionary, LoadsWithStoryRootsAndSoundTexts)
          {"dict", "port", "form", "press", "mit/miss", "vis/vid", "aud/audi", "spect/spic", "cept/cap/ceiv",
           "fac/fic/fact", "scrib/script", "struct", "duc/duct", "ven/vent", "pel/puls", "pend/pens", "pos/pon"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(story))) << story;
+}
+
+TEST(ShippedRootsDictionary, EveryBreakdownSpellsItsWordWithEveryPartGlossed)
+{
+    QFile file(AppPaths::asset(QStringLiteral("word/bword/word_roots_dictionary.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<WordRootModel> roots = WordRootModel::listFromJson(file.readAll());
+    int words = 0;
+    for (const WordRootModel &root : roots) {
+        for (const RootWord &word : root.words()) {
+            ++words;
+            const std::string fault = rootBreakdownFault(word.word(), word.morphology());
+            EXPECT_TRUE(fault.empty()) << root.root().toStdString() << " / " << word.word().toStdString() << ": \""
+                                       << word.morphology().toStdString() << "\": " << fault;
+            // the root piece is what the learning page's quiz asks for
+            ASSERT_TRUE(word.root().has_value()) << word.word().toStdString();
+            EXPECT_FALSE(word.root()->isEmpty()) << word.word().toStdString();
+        }
+    }
+    EXPECT_GE(words, 1500);
 }
 
 } // namespace

@@ -3,212 +3,11 @@
 // open, by mouse in both themes and by keyboard alone. Every page must open,
 // show something and leave by its back action.
 
-#include "PageFakes.h"
-
-#include "data/BookImporter.h"
-#include "data/WordRepository.h"
-#include "pages/HomePage.h"
-#include "pages/RootView.h"
-#include "pages/SpecialPage.h"
-#include "pages/profile/ProfileRow.h"
-#include "pages/special/FeatureCatalog.h"
-#include "providers/AppProvider.h"
-#include "services/SlangImportService.h"
-#include "support/FakeStartup.h"
-#include "support/ui/FakeDialogProvider.h"
-#include "widgets/AppBar.h"
-#include "widgets/BottomSheet.h"
-#include "widgets/NavigationRail.h"
-#include "widgets/Navigator.h"
-#include "widgets/SnackBar.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QPointer>
-#include <QScrollArea>
-#include <QSet>
-#include <QTest>
-#include <QToolButton>
-
-#include <memory>
-#include <vector>
+#include "AppWalk.h"
 
 namespace {
 
-enum Tab { study = 0, special = 1, video = 2, profile = 3 };
-
-// One thing the learner does on the way to a page.
-struct Step
-{
-    enum class Act {
-        click, // clicks the widget named `target`
-        listRow, // clicks the first row of the list view named `target`
-        typeEnter, // types `text` into the field named `target`, then Enter
-        openSheet, // clicks `target`; a sheet whose content is named `expect` rises
-        toggleTheme // clicks `target`; the theme changes (put back when leaving)
-    };
-    Act act = Act::click;
-    const char *target = nullptr;
-    // A dynamic property the target must carry (`featureId`, `docId`), when set.
-    const char *property = nullptr;
-    const char *value = nullptr;
-    const char *text = nullptr;
-    // The object name of the page on top afterwards; null: the page stays.
-    const char *expect = nullptr;
-};
-
-// How a route's pages are left.
-enum class Leave { back, wallpaperClose };
-
-struct Route
-{
-    const char *name;
-    Tab tab;
-    std::vector<Step> steps;
-    Leave leave = Leave::back;
-    // A snack the last step must show, when set (a row that opens no page).
-    const char *snack = nullptr;
-    // A control that goes back inside the last page first (a lesson's own arrow), when set.
-    const char *inPageBack = nullptr;
-};
-
-Step click(const char *target, const char *expect = nullptr)
-{
-    return {Step::Act::click, target, nullptr, nullptr, nullptr, expect};
-}
-Step card(const char *featureId, const char *expect)
-{
-    return {Step::Act::click, "featureCard", "featureId", featureId, nullptr, expect};
-}
-Step legalDoc(const char *docId)
-{
-    return {Step::Act::click, "legalDocTile", "docId", docId, nullptr, "legalDocPage"};
-}
-Step listRow(const char *list, const char *expect)
-{
-    return {Step::Act::listRow, list, nullptr, nullptr, nullptr, expect};
-}
-Step typeEnter(const char *field, const char *text, const char *expect)
-{
-    return {Step::Act::typeEnter, field, nullptr, nullptr, text, expect};
-}
-
-const std::vector<Route> &routes()
-{
-    static const std::vector<Route> table{
-        // The rail.
-        {"tab_study", study, {}},
-        {"tab_special", special, {}},
-        {"tab_video", video, {}},
-        {"tab_profile", profile, {}},
-        // The study tab's bar, card and plan slot.
-        {"study_book_selector", study, {click("bookButton", "bookSelectorPage")}},
-        {"study_long_sentence",
-         study,
-         {click("bookButton", "bookSelectorPage"), click("bookCard___long_sentence__", "longSentencePage")}},
-        {"study_loop_quiz", study, {click("loopQuizButton", "loopQuizPage")}},
-        {"study_shortcuts", study, {click("shortcutsButton", "shortcutSettingsPage")}},
-        {"study_word_book_loop_quiz",
-         study,
-         {{Step::Act::openSheet, "detailButton", nullptr, nullptr, nullptr, "wordDetailScroll"},
-          click("wordBookButton", "wordBookPage"),
-          click("loopQuizButton", "loopQuizPage")}},
-        {"study_vocab_test", study, {click("startTestButton", "vocabTestPage")}},
-        // Typing in the bar narrows the study card to the query, so these come last.
-        {"study_search", study, {typeEnter("searchEdit", "quarrel", "wordSearchPage")}},
-        {"study_search_word_book",
-         study,
-         {typeEnter("searchEdit", "quarrel", "wordSearchPage"), click("resultTile"),
-          click("wordBookButton", "wordBookPage")}},
-        // Every card of the feature grid.
-        {"grid_review", special, {card("review", "reviewPage")}},
-        {"grid_slang", special, {card("slang", "slangPage")}},
-        {"grid_slang_tab_1", special, {card("slang", "slangPage"), click("tabButton1")}},
-        {"grid_slang_tab_2", special, {card("slang", "slangPage"), click("tabButton2")}},
-        // No shipped show has quotes, so the quotes tab is not offered.
-        {"grid_object_detection", special, {card("object_detection", "objectDetectionPage")}},
-        {"grid_career_vocab", special, {card("career_vocab", "careerVocabPage")}},
-        {"grid_long_texts", special, {card("long_texts", "longTextsPage")}},
-        {"grid_battle", special, {card("battle", "battlePage")}},
-        {"grid_culture_hub", special, {card("culture_hub", "cultureHubPage")}},
-        {"grid_culture_quiz",
-         special,
-         {card("culture_hub", "cultureHubPage"), click("quizModeCard", "cultureQuizPage")}},
-        {"grid_culture_intro",
-         special,
-         {card("culture_hub", "cultureHubPage"), click("introModeCard", "cultureIntroPage")}},
-        {"grid_stats", special, {card("stats", "statsPage")}},
-        {"grid_stats_achievements",
-         special,
-         {card("stats", "statsPage"), click("achievementBanner", "achievementPage")}},
-        {"grid_stats_mastered", special, {card("stats", "statsPage"), click("masteredTile", "masteredWordsPage")}},
-        {"grid_vocab_test", special, {card("vocab_test", "vocabTestPage")}},
-        {"grid_test", special, {card("test", "testPage")}},
-        {"grid_sleep_mode", special, {card("sleep_mode", "sleepModePage")}},
-        {"grid_cet_essay", special, {card("cet_essay", "cetEssayPage")}},
-        {"grid_long_sentence", special, {card("long_sentence", "longSentencePage")}},
-        {"grid_roots", special, {card("roots", "rootsBrowsePage")}},
-        {"grid_root_learning", special, {card("roots", "rootsBrowsePage"), listRow("rootsList", "rootLearningPage")}},
-        {"grid_grammar", special, {card("grammar", "grammarPage")}},
-        {"grid_grammar_lesson",
-         special,
-         {card("grammar", "grammarPage"), click("topicCard_tenses")},
-         Leave::back,
-         nullptr,
-         "lessonBackButton"},
-        {"grid_phonics", special, {card("phonics", "phonicsPage")}},
-        {"grid_preposition", special, {card("preposition", "prepositionPage")}},
-        {"grid_daily_expression", special, {card("daily_expression", "dailyExpressionPage")}},
-        {"grid_mahjong", special, {card("mahjong", "mahjongPage")}},
-        {"grid_russian", special, {card("russian", "russianPage")}},
-        // Every row of "我的".
-        {"profile_wallpaper", profile, {click("wallpaperRow", "wallpaperModePage")}, Leave::wallpaperClose},
-        {"profile_theme", profile, {{Step::Act::toggleTheme, "toggleThemeButton"}}},
-        {"profile_dark_logo", profile, {click("darkLogoSwitch")}},
-        {"profile_font", profile, {{Step::Act::openSheet, "fontRow", nullptr, nullptr, nullptr, "fontPicker"}}},
-        {"profile_achievements", profile, {click("achievementsRow", "achievementPage")}},
-        {"profile_feature_settings", profile, {click("featureSettingsRow", "featureSettingsPage")}},
-        {"profile_shortcuts", profile, {click("shortcutSettingsRow", "shortcutSettingsPage")}},
-        {"profile_feedback", profile, {click("feedbackRow", "feedbackPage")}},
-        {"profile_update", profile, {click("updateRow", "updateCheckPage")}},
-        {"profile_sync", profile, {click("syncRow")}, Leave::back, "请先登录"},
-        {"profile_legal", profile, {click("legalCenterRow", "legalCenterPage")}},
-        {"profile_legal_agreement", profile, {click("legalCenterRow", "legalCenterPage"), legalDoc("user_agreement")}},
-        {"profile_legal_privacy", profile, {click("legalCenterRow", "legalCenterPage"), legalDoc("privacy_policy")}},
-        {"profile_login", profile, {click("loginButton", "loginPage")}},
-        {"profile_register",
-         profile,
-         {click("loginButton", "loginPage"), click("accountTab"), click("registerLink", "registerPage")}},
-    };
-    return table;
-}
-
-// One move of the keyboard walk: Tab (or Shift+Tab) until `target` has the
-// focus, then `press`; `expect` is the page on top afterwards (null: the same
-// page), `tab` the home tab shown afterwards (-1: not checked).
-struct KeyStep
-{
-    const char *target;
-    const char *property = nullptr;
-    const char *value = nullptr;
-    bool backwards = false;
-    Qt::Key press = Qt::Key_Space;
-    const char *expect = nullptr;
-    int tab = -1;
-};
-
-struct KeyRoute
-{
-    const char *name;
-    std::vector<KeyStep> steps;
-    // Pressed once per page opened, to go back.
-    Qt::Key back = Qt::Key_Escape;
-};
+using namespace appwalk;
 
 const std::vector<KeyRoute> &keyRoutes()
 {
@@ -241,381 +40,8 @@ const std::vector<KeyRoute> &keyRoutes()
     return table;
 }
 
-bool matches(const QWidget *widget, const Step &step)
+class AppWalkTest : public AppWalkFixture
 {
-    if (!widget->isVisible())
-        return false;
-    return !step.property || widget->property(step.property).toString() == QString::fromUtf8(step.value);
-}
-
-// Scrolls every scroll area around `widget` until it is in view, as the learner would.
-void scrollIntoView(QWidget *widget)
-{
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w))
-            area->ensureWidgetVisible(widget, 8, 8);
-    }
-}
-
-// Whether `page` paints more than a plain fill outside its bar: a few colours at least.
-bool showsSomething(QWidget *page)
-{
-    const QImage image = page->grab().toImage();
-    QRect barArea;
-    for (const AppBar *bar : page->findChildren<AppBar *>()) {
-        if (bar->isVisible()) {
-            barArea = QRect(bar->mapTo(page, QPoint(0, 0)), bar->size());
-            break;
-        }
-    }
-    const qreal ratio = image.devicePixelRatio();
-    QSet<QRgb> colours;
-    for (int y = 0; y < page->height(); y += 3) {
-        for (int x = 0; x < page->width(); x += 3) {
-            if (barArea.contains(x, y))
-                continue;
-            colours.insert(image.pixel(int(x * ratio), int(y * ratio)));
-            if (colours.size() > 8)
-                return true;
-        }
-    }
-    return false;
-}
-
-std::string describe(const QWidget *widget)
-{
-    if (!widget)
-        return "nothing";
-    return std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString();
-}
-
-bool isLoading(QWidget *page)
-{
-    for (const QWidget *bar : page->findChildren<QWidget *>(QStringLiteral("loadingIndicator"))) {
-        if (bar->isVisible())
-            return true;
-    }
-    return false;
-}
-
-// The learner says yes to every question on the way, such as leaving a quiz halfway.
-class AgreeingDialogs : public FakeDialogProvider
-{
-public:
-    bool confirm(QWidget *, const ConfirmRequest &request) override
-    {
-        confirmRequests.append(request);
-        return true;
-    }
-};
-
-class AppWalkTest : public PageTest
-{
-protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        // One shipped book and the shipped slang: real words on every page that shows some.
-        BookImporter importer(db);
-        const ImportOutcome outcome = await(importer.importBookIds({QStringLiteral("CET4_3")}), 60000);
-        ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
-        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
-        ASSERT_GT(await(SlangImportService::importFromAssets(), 60000), 0);
-
-        fake.needsImport = false;
-        root = std::make_unique<RootView>(fake.seams(), &detector, &windows);
-        root->resize(1100, 720);
-        root->show();
-        root->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(waitUntil([this] { return root->shownScreen() == RootView::Screen::Home; }));
-        navigator = root->navigator();
-        home = root->homePage();
-        ASSERT_TRUE(waitUntil([this] { return fake.count(QStringLiteral("startUsageTracker")) == 1; }));
-    }
-    void TearDown() override
-    {
-        root.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PageTest::TearDown();
-    }
-
-    QWidget *top() const { return navigator->currentPage(); }
-    QString topName() const { return top() ? top()->objectName() : QString(); }
-
-    BottomSheet *openSheet() const
-    {
-        for (BottomSheet *sheet : root->findChildren<BottomSheet *>()) {
-            if (sheet->isVisible())
-                return sheet;
-        }
-        return nullptr;
-    }
-
-    // The first shown widget the step names: in a sheet while one is up,
-    // else on the page on top (the home screen holds the tabs).
-    QWidget *findTarget(const Step &step) const
-    {
-        QWidget *scope = openSheet();
-        if (!scope)
-            scope = top();
-        for (QWidget *widget : scope->findChildren<QWidget *>(QString::fromUtf8(step.target))) {
-            if (matches(widget, step))
-                return widget;
-        }
-        return nullptr;
-    }
-    QWidget *waitForTarget(const Step &step) const
-    {
-        QWidget *found = nullptr;
-        waitUntil([&] { return (found = findTarget(step)) != nullptr; });
-        return found;
-    }
-
-    // Waits for `page` to finish loading, then checks it shows something.
-    void expectShown(QWidget *page)
-    {
-        EXPECT_TRUE(waitUntil([page] { return !isLoading(page); }, 8000)) << "still loading: " << describe(page);
-        // A view built when the load ends is laid out by a later event.
-        EXPECT_TRUE(waitUntil([page] { return showsSomething(page); }, 3000)) << "shows nothing: " << describe(page);
-    }
-
-    void selectTab(Tab tab)
-    {
-        RailDestination *destination = home->rail()->destination(tab);
-        QTest::mouseClick(destination, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return home->currentIndex() == tab; }));
-    }
-
-    void saveShot(const Route &route, const QString &theme)
-    {
-        const QString folder = qEnvironmentVariable("KORVANE_WALK_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        // Let fades and sheets finish rising before the picture.
-        QTest::qWait(400);
-        root->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QString::fromUtf8(route.name), theme)));
-    }
-
-    // Goes the route by mouse from the home screen and back again.
-    void walk(const Route &route, const QString &theme)
-    {
-        SCOPED_TRACE(route.name);
-        ASSERT_EQ(navigator->depth(), 1);
-        selectTab(route.tab);
-        const QString startPage = topName();
-        QList<QPointer<QWidget>> pages{top()};
-        const AppThemeMode themeBefore = ProviderRegistry::instance().appProvider().themeMode();
-        const bool darkBefore = root->isDarkThemeApplied();
-        QPointer<BottomSheet> sheet;
-
-        for (const Step &step : route.steps) {
-            SCOPED_TRACE(step.target);
-            QWidget *target = waitForTarget(step);
-            ASSERT_NE(target, nullptr) << "no control to press";
-            switch (step.act) {
-            case Step::Act::click:
-            case Step::Act::openSheet:
-            case Step::Act::toggleTheme:
-                scrollIntoView(target);
-                QTest::mouseClick(target, Qt::LeftButton);
-                break;
-            case Step::Act::listRow: {
-                auto *list = qobject_cast<QListView *>(target);
-                ASSERT_NE(list, nullptr);
-                ASSERT_TRUE(waitUntil([list] { return list->model() && list->model()->rowCount() > 0; }));
-                const QRect row = list->visualRect(list->model()->index(0, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(40, 40));
-                break;
-            }
-            case Step::Act::typeEnter:
-                target->setFocus();
-                // What is typed replaces what the field held.
-                QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(target, QString::fromUtf8(step.text));
-                QTest::keyClick(target, Qt::Key_Return);
-                break;
-            }
-            if (step.act == Step::Act::openSheet) {
-                ASSERT_TRUE(waitUntil([&] {
-                    sheet = openSheet();
-                    return sheet && sheet->findChild<QWidget *>(QString::fromUtf8(step.expect));
-                })) << "no sheet rose";
-                expectShown(sheet->content());
-            } else if (step.act == Step::Act::toggleTheme) {
-                ASSERT_TRUE(waitUntil([&] { return root->isDarkThemeApplied() != darkBefore; })) << "no theme change";
-            } else if (step.expect) {
-                ASSERT_TRUE(waitUntil([&] { return topName() == QString::fromUtf8(step.expect); }))
-                    << "on top: " << topName().toStdString();
-                ASSERT_EQ(navigator->depth(), pages.size() + 1);
-                pages.append(top());
-                expectShown(top());
-            } else {
-                ASSERT_EQ(navigator->depth(), pages.size()) << "a page opened unasked: " << topName().toStdString();
-            }
-        }
-        if (route.snack) {
-            // A snack of an earlier route may still be up, with this one queued behind it.
-            const QString expected = QString::fromUtf8(route.snack);
-            SnackBarHost *snacks = root->snackBars();
-            EXPECT_TRUE(waitUntil([&] { return snacks->isShowing() && snacks->currentText() == expected; }, 10000))
-                << "showing: " << snacks->currentText().toStdString()
-                << "; queued: " << snacks->queuedTexts().join(QStringLiteral(" | ")).toStdString();
-        }
-        expectShown(top());
-        saveShot(route, theme);
-
-        // Leave the way the learner does, one page at a time.
-        if (sheet) {
-            QTest::mouseClick(sheet.data(), Qt::LeftButton, {}, QPoint(8, 8));
-            ASSERT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); })) << "sheet stays";
-        }
-        if (route.steps.size() == 1 && route.steps.front().act == Step::Act::toggleTheme) {
-            AppProvider &app = ProviderRegistry::instance().appProvider();
-            for (int i = 0; i < 3 && app.themeMode() != themeBefore; ++i) {
-                QWidget *toggle = findTarget(route.steps.front());
-                ASSERT_NE(toggle, nullptr);
-                QTest::mouseClick(toggle, Qt::LeftButton);
-            }
-            EXPECT_EQ(app.themeMode(), themeBefore);
-            EXPECT_EQ(root->isDarkThemeApplied(), darkBefore);
-        }
-        if (route.inPageBack) {
-            Step inner;
-            inner.target = route.inPageBack;
-            QWidget *innerBack = waitForTarget(inner);
-            ASSERT_NE(innerBack, nullptr) << "no way back inside the page";
-            QTest::mouseClick(innerBack, Qt::LeftButton);
-            ASSERT_TRUE(waitUntil([&] { return !innerBack->isVisible(); }));
-        }
-        while (pages.size() > 1) {
-            QPointer<QWidget> leaving = pages.takeLast();
-            const QString leavingName = leaving->objectName();
-            SCOPED_TRACE(leavingName.toStdString());
-            if (route.leave == Leave::wallpaperClose) {
-                QWidget *close = leaving->findChild<QWidget *>(QStringLiteral("wallpaperCloseButton"));
-                ASSERT_NE(close, nullptr);
-                QTest::mouseClick(close, Qt::LeftButton);
-            } else {
-                QToolButton *back = nullptr;
-                for (AppBar *bar : leaving->findChildren<AppBar *>()) {
-                    if (bar->isVisible() && bar->backButton()->isVisible())
-                        back = bar->backButton();
-                }
-                ASSERT_NE(back, nullptr) << "no back button";
-                QTest::mouseClick(back, Qt::LeftButton);
-            }
-            ASSERT_TRUE(waitUntil([&] { return top() == pages.last(); })) << "cannot be left";
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(leaving.isNull()) << "kept after leaving";
-        }
-        EXPECT_EQ(topName(), startPage);
-        EXPECT_EQ(home->currentIndex(), route.tab);
-    }
-
-    // The widget that takes the keys: the focused one, else the window.
-    QWidget *keyTarget() const
-    {
-        QWidget *focused = QApplication::focusWidget();
-        return focused ? focused : root.get();
-    }
-    bool isTarget(const QWidget *widget, const KeyStep &step) const
-    {
-        return widget && widget->objectName() == QString::fromUtf8(step.target)
-            && (!step.property || widget->property(step.property).toString() == QString::fromUtf8(step.value));
-    }
-    // Presses Tab (or Shift+Tab) until the step's control has the focus.
-    bool tabTo(const KeyStep &step)
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (isTarget(QApplication::focusWidget(), step))
-                return true;
-            if (step.backwards)
-                QTest::keyClick(keyTarget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                QTest::keyClick(keyTarget(), Qt::Key_Tab);
-        }
-        return false;
-    }
-
-    void walkByKeys(const KeyRoute &route)
-    {
-        SCOPED_TRACE(route.name);
-        ASSERT_EQ(navigator->depth(), 1);
-        QList<QPointer<QWidget>> pages{top()};
-        QList<QPointer<QWidget>> openers;
-        for (const KeyStep &step : route.steps) {
-            SCOPED_TRACE(step.target);
-            // Controls that show after a load are waited for, not tabbed past.
-            ASSERT_TRUE(waitUntil([&] {
-                for (QWidget *widget : top()->findChildren<QWidget *>(QString::fromUtf8(step.target)))
-                    if (widget->isVisible() && isTarget(widget, step))
-                        return true;
-                return false;
-            }));
-            ASSERT_TRUE(tabTo(step)) << "cannot reach by Tab; focus on " << describe(QApplication::focusWidget());
-            QWidget *opener = QApplication::focusWidget();
-            QTest::keyClick(opener, step.press);
-            if (step.expect) {
-                ASSERT_TRUE(waitUntil([&] { return topName() == QString::fromUtf8(step.expect); }))
-                    << "on top: " << topName().toStdString();
-                pages.append(top());
-                openers.append(opener);
-                expectShown(top());
-            } else {
-                ASSERT_EQ(navigator->depth(), pages.size());
-            }
-            if (step.tab >= 0) {
-                ASSERT_TRUE(waitUntil([&] { return home->currentIndex() == step.tab; }));
-            }
-        }
-        while (pages.size() > 1) {
-            QPointer<QWidget> leaving = pages.takeLast();
-            QTest::keyClick(keyTarget(), route.back, route.back == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
-            ASSERT_TRUE(waitUntil([&] { return top() == pages.last(); }))
-                << "no way back by key; focus on " << describe(QApplication::focusWidget());
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(leaving.isNull());
-            // The focus is back on the control that opened the page.
-            const QPointer<QWidget> opener = openers.takeLast();
-            EXPECT_TRUE(opener && opener->hasFocus());
-        }
-    }
-
-    // The study card's headword, once a word is on it, is drawn large and bold.
-    void expectLargeHeadword()
-    {
-        selectTab(study);
-        auto *word = home->findChild<QLabel *>(QStringLiteral("wordLabel"));
-        ASSERT_NE(word, nullptr);
-        ASSERT_TRUE(waitUntil([word] { return !word->text().isEmpty(); }));
-        EXPECT_GE(word->font().pixelSize(), 38);
-        EXPECT_TRUE(word->font().bold());
-    }
-
-    void walkAll(const QString &theme)
-    {
-        for (const Route &route : routes()) {
-            walk(route, theme);
-            // A failed route must not take the next ones with it.
-            if (navigator->depth() > 1) {
-                ADD_FAILURE() << route.name << " left pages open";
-                navigator->popToRoot();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-            if (BottomSheet *sheet = openSheet())
-                sheet->dismiss();
-        }
-    }
-
-    AgreeingDialogs dialogs;
-    FakeStartup fake;
-    FakeThemeDetector detector;
-    FakeWindowController windows;
-    std::unique_ptr<RootView> root;
-    Navigator *navigator = nullptr;
-    HomePage *home = nullptr;
 };
 
 } // namespace
@@ -683,5 +109,102 @@ TEST_F(AppWalkTest, TabsCardsAndRowsOpenAndLeaveByKeyboardAlone)
             ADD_FAILURE() << route.name << " left pages open";
             navigator->popToRoot();
         }
+    }
+}
+
+// Space or Enter after an answer goes on with the test, in both tests; the
+// back arrow asks before answers are thrown away.
+TEST_F(AppWalkTest, SpaceAndEnterAfterAnAnswerNeverLeaveATest)
+{
+    answerTheBookTestByKeys();
+    answerTheVocabularyTestByKeys();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(AppWalkTest, SpaceAndEnterAfterAnAnswerNeverLeaveATestInTheDarkTheme)
+{
+    switchToDarkTheme();
+    answerTheBookTestByKeys();
+    answerTheVocabularyTestByKeys();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+// Twenty marks by key on the study page: one snack, above the action bar,
+// gone once the learner moves to another tab or page.
+TEST_F(AppWalkTest, TwentyMarksLeaveOneSnackAboveTheActionBar)
+{
+    twentyMarks();
+}
+
+TEST_F(AppWalkTest, TwentyMarksLeaveOneSnackAboveTheActionBarInTheDarkTheme)
+{
+    switchToDarkTheme();
+    twentyMarks();
+}
+
+// A click leaves no focus mark behind: on the rail, the grid's cards, the
+// rows of "我的" and a page's tabs; after the same controls were reached by Tab.
+TEST_F(AppWalkTest, MouseClicksLeaveNoFocusMark)
+{
+    const auto clickShowsNoMark = [&](QWidget *target) {
+        SCOPED_TRACE(describe(target));
+        ASSERT_NE(target, nullptr);
+        // The keyboard was used a moment ago.
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        scrollIntoView(target);
+        QTest::mouseClick(target, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QImage clicked = pictureOf(target);
+        // The same control with the focus elsewhere.
+        home->rail()->setFocus(Qt::OtherFocusReason);
+        root->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicked, pictureOf(target)) << "a mark stays where the mouse clicked";
+    };
+    selectTab(special);
+    ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+    clickShowsNoMark(home->rail()->destination(special));
+    clickShowsNoMark(home->findChild<QWidget *>(QStringLiteral("pinButton")));
+    selectTab(profile);
+    clickShowsNoMark(home->findChild<QWidget *>(QStringLiteral("darkLogoSwitch")));
+    // A row that opens a page: the page goes, the row is clicked again on return.
+    QWidget *row = home->findChild<QWidget *>(QStringLiteral("achievementsRow"));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("achievementPage"); }));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+    QCoreApplication::processEvents();
+    home->rail()->setFocus(Qt::OtherFocusReason);
+    const QImage rowAway = pictureOf(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return topName() == QStringLiteral("achievementPage"); }));
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pictureOf(row), rowAway) << "the row keeps a mark from the click";
+}
+
+TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrder)
+{
+    for (const Tab tab : {study, special, profile}) {
+        selectTab(tab);
+        if (tab == special) {
+            ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
+        expectShown(home->page(tab));
+        expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
+    }
+}
+
+TEST_F(AppWalkTest, EveryTabStopShowsAMarkInReadingOrderInTheDarkTheme)
+{
+    switchToDarkTheme();
+    for (const Tab tab : {study, special, profile}) {
+        selectTab(tab);
+        if (tab == special) {
+            ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
+        expectShown(home->page(tab));
+        expectMarkedStopsInReadingOrder(home->page(tab), HomePage::titleFor(tab).toStdString().c_str());
     }
 }

@@ -6,6 +6,7 @@
 #include "pages/cetessay/EssayParts.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/SelectableText.h"
+#include "widgets/WordListParts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -121,6 +122,21 @@ TEST_F(CetEssayPageTest, TypeFiltersShowTheirEssays)
         QTest::mouseClick(chips->chip(u(category)), Qt::LeftButton);
         EXPECT_EQ(page->shownEssays().size(), count) << category;
     }
+}
+
+TEST_F(CetEssayPageTest, ATypeWithoutEssaysSaysSoInsteadOfABlankList)
+{
+    start();
+    auto *chips = find<FilterChipBar>(QStringLiteral("essayFilters"));
+    auto *empty = find<EmptyListState>(QStringLiteral("essayEmpty"));
+    EXPECT_FALSE(empty->isVisibleTo(page));
+    QTest::mouseClick(chips->chip(u("应用文")), Qt::LeftButton);
+    ASSERT_TRUE(page->shownEssays().isEmpty());
+    EXPECT_TRUE(empty->isVisibleTo(page));
+    EXPECT_TRUE(empty->title().contains(u("应用文")));
+    EXPECT_TRUE(empty->hint().contains(u("全部")));
+    QTest::mouseClick(chips->chip(u("书信")), Qt::LeftButton);
+    EXPECT_FALSE(empty->isVisibleTo(page));
 }
 
 TEST_F(CetEssayPageTest, AnOpenEssayReadsTheEnglishAndCopyOnlyHints)

@@ -231,12 +231,13 @@ TEST_F(CultureQuizTest, TheCountdownTicksAndTurnsRedFromFive)
 
 TEST_F(CultureQuizTest, ARightAnswerMarksTheTileShowsTheExplanationAndScores)
 {
-    start();
+    // No tick comes before the answer: all 20 seconds are left.
+    start(100000);
     const int right = page->game().current().answerIndex;
     answer(right);
     EXPECT_TRUE(page->game().answered());
     EXPECT_EQ(page->optionTiles()[right]->mark(), QuizOptionTile::Mark::right);
-    EXPECT_EQ(page->game().score(), 20);
+    EXPECT_EQ(page->game().score(), 30) << "answered with all 20 s left";
     EXPECT_TRUE(find<QWidget>(QStringLiteral("explanationBox"))->isVisible());
     EXPECT_EQ(label(QStringLiteral("explanationText")), page->game().current().explanation);
     for (QuizOptionTile *tile : page->optionTiles())
@@ -372,7 +373,7 @@ TEST_P(CultureQuizBannerTest, TheBannerFollowsTheRightAnswers)
     EXPECT_EQ(result->bannerColors(), qMakePair(GetParam().from, GetParam().to));
     EXPECT_EQ(result->bannerIcon(), QLatin1String(GetParam().icon));
     EXPECT_EQ(label(QStringLiteral("correctLabel")), QStringLiteral("答对 %1/5 题").arg(GetParam().right));
-    EXPECT_EQ(label(QStringLiteral("scoreLabel")), QStringLiteral("得分: %1").arg(GetParam().right * 20));
+    EXPECT_EQ(label(QStringLiteral("scoreLabel")), QStringLiteral("得分: %1").arg(GetParam().right * 30));
     // The review lists the questions in the order asked.
     const QList<QWidget *> rows = result->findChildren<QWidget *>(QStringLiteral("reviewRow"));
     ASSERT_EQ(rows.size(), 5);

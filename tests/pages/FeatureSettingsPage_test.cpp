@@ -244,3 +244,31 @@ TEST_F(FeatureSettingsPageTest, HintNamesTheConfiguredKeyConsole)
     const QString hint = page->findChild<QLabel *>(QStringLiteral("apiKeyHint"))->text();
     EXPECT_EQ(hint, QStringLiteral("用于「拍照识物」功能。在 https://keys.example.test/console 获取，仅保存在本机。"));
 }
+
+TEST_F(FeatureSettingsPageTest, WithoutAKeychainTheKeyIsNotCalledSaved)
+{
+    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>());
+    Preferences::instance().set(PrefKeys::visionKeyConsoleUrl, QStringLiteral("https://keys.example.test/console"));
+    start();
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("apiKeyHint"))->text(),
+              QStringLiteral("用于「拍照识物」功能。在 https://keys.example.test/console 获取。系统钥匙串不可用：本次运行有效。"));
+    keyEdit()->setText(QStringLiteral("sk-run"));
+    save();
+    ASSERT_TRUE(waitUntil([this] { return host->snackText() == QStringLiteral("系统钥匙串不可用：本次运行有效"); }))
+        << host->snackText().toStdString();
+    // The key works for this run.
+    EXPECT_EQ(SecretStore::instance().value(SecretKeys::deepseekApiKey), QStringLiteral("sk-run"));
+}
+
+TEST_F(FeatureSettingsPageTest, AKeychainThatFailsAtTheSaveTurnsTheHint)
+{
+    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>(false));
+    start();
+    auto *hint = page->findChild<QLabel *>(QStringLiteral("apiKeyHint"));
+    EXPECT_TRUE(hint->text().endsWith(QStringLiteral("获取，仅保存在本机。")));
+    keyEdit()->setText(QStringLiteral("sk-run"));
+    save();
+    ASSERT_TRUE(waitUntil([this] { return host->snackText() == QStringLiteral("系统钥匙串不可用：本次运行有效"); }))
+        << host->snackText().toStdString();
+    EXPECT_TRUE(hint->text().endsWith(QStringLiteral("获取。系统钥匙串不可用：本次运行有效。")));
+}

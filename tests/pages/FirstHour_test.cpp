@@ -43,14 +43,17 @@
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -59,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -115,8 +119,16 @@ protected:
     {
         return QtFuture::makeReadyFuture(m_kept->value(name));
     }
-    void writeBacking(const QString &name, const QString &value) override { m_kept->insert(name, value); }
-    void removeBacking(const QString &name) override { m_kept->remove(name); }
+    QFuture<bool> writeBacking(const QString &name, const QString &value) override
+    {
+        m_kept->insert(name, value);
+        return QtFuture::makeReadyFuture(true);
+    }
+    QFuture<bool> removeBacking(const QString &name) override
+    {
+        m_kept->remove(name);
+        return QtFuture::makeReadyFuture(true);
+    }
 
 private:
     std::shared_ptr<QHash<QString, QString>> m_kept;
@@ -346,6 +358,71 @@ protected:
         return page;
     }
 
+    // ----- The learner's keyboard session on the study page -----
+
+    // Where a key goes: the focused control, else the window.
+    QWidget *keyTarget() const
+    {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused : root.get();
+    }
+    BottomSheet *shownSheet() const
+    {
+        for (BottomSheet *sheet : root->findChildren<BottomSheet *>()) {
+            if (sheet->isVisible())
+                return sheet;
+        }
+        return nullptr;
+    }
+    static std::string focusName()
+    {
+        const QWidget *focused = QApplication::focusWidget();
+        return focused ? std::string(focused->metaObject()->className()) + " " + focused->objectName().toStdString()
+                       : std::string("nothing");
+    }
+    // → then ← from wherever the keyboard is: the card moves on and back.
+    void expectKeysMoveTheCard(StudyPage *study, const char *after)
+    {
+        SCOPED_TRACE(after);
+        auto *position = child<QLabel>(study, QStringLiteral("positionLabel"));
+        const QString before = position->text();
+        QTest::keyClick(keyTarget(), Qt::Key_Right);
+        QTest::keyClick(keyTarget(), Qt::Key_Right);
+        EXPECT_TRUE(waitUntil([&] { return position->text() != before; }, 2000))
+            << "the card stays; focus on " << focusName();
+        QTest::keyClick(keyTarget(), Qt::Key_Left);
+        QTest::keyClick(keyTarget(), Qt::Key_Left);
+        EXPECT_TRUE(waitUntil([&] { return position->text() == before; }, 2000))
+            << position->text().toStdString() << "; focus on " << focusName();
+        EXPECT_EQ(home()->currentIndex(), 0);
+    }
+    // Space opens the word's sheet; `close` takes it away again.
+    void openAndCloseTheSheet(const std::function<void(BottomSheet *)> &close)
+    {
+        QTest::keyClick(keyTarget(), Qt::Key_Space);
+        BottomSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = shownSheet()) != nullptr; })) << "focus on " << focusName();
+        EXPECT_EQ(home()->currentIndex(), 0);
+        const QPointer<BottomSheet> alive(sheet);
+        close(sheet);
+        ASSERT_TRUE(waitUntil([&] { return alive.isNull() || !alive->isVisible(); }));
+    }
+    // After "开始学习", after the sheet closed by Esc or by the backdrop, and
+    // after a click on the rail, the study keys act on the card.
+    void keyboardSessionKeepsTheKeysOnTheCard(StudyPage *study)
+    {
+        expectKeysMoveTheCard(study, "after 开始学习");
+        openAndCloseTheSheet([](BottomSheet *sheet) { QTest::keyClick(sheet, Qt::Key_Escape); });
+        expectKeysMoveTheCard(study, "after the sheet closed by Esc");
+        openAndCloseTheSheet([](BottomSheet *sheet) { QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(8, 8)); });
+        expectKeysMoveTheCard(study, "after the sheet closed by its backdrop");
+        QTest::mouseClick(home()->rail()->destination(0), Qt::LeftButton);
+        expectKeysMoveTheCard(study, "after a click on the rail");
+        // Space still opens the sheet rather than another tab.
+        openAndCloseTheSheet([](BottomSheet *sheet) { QTest::keyClick(sheet, Qt::Key_Escape); });
+        expectKeysMoveTheCard(study, "after the rail and the sheet");
+    }
+
     FakeClock clock{QDateTime(QDate(2024, 9, 2), QTime(19, 0))};
     FakeBackend backend;
     FakeSyncServer server{backend};
@@ -396,6 +473,12 @@ TEST_F(FirstHourTest, EverythingLearnedSurvivesTheSyncAndARestartExactlyOnce)
         return studyBody->currentWidget() == child(study, QStringLiteral("cardArea"))
             && label(study, QStringLiteral("positionLabel")) == firstPosition;
     })) << label(study, QStringLiteral("positionLabel")).toStdString();
+
+    // ---- The keys stay with the card: after the book selector, the word's
+    // sheet and a click on the rail.
+    keyboardSessionKeepsTheKeysOnTheCard(study);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(label(study, QStringLiteral("positionLabel")), firstPosition);
 
     // ---- Twenty words with the keyboard: C remembers, R adds to the review
     // plan, M masters (and moves on), B puts in the word book, → moves on.

@@ -2,6 +2,7 @@
 
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
+#include "support/FakeUrlOpener.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -62,9 +63,11 @@ protected:
         PageTest::TearDown();
     }
 
-    void start(const UpdateCheckResult &result, int startDelayMs = 0)
+    void start(const UpdateCheckResult &result, int startDelayMs = 0, const QString &installUnavailable = {})
     {
         ForceUpdatePage::Options options;
+        options.installUnavailable = installUnavailable;
+        options.opener = &opener;
         options.install = install.function();
         options.quit = [this] { ++quits; };
         options.startDelayMs = startDelayMs;
@@ -74,7 +77,7 @@ protected:
         ASSERT_TRUE(host->active);
         page = new ForceUpdatePage(result, options);
         Navigator::PushOptions push;
-        push.leavable = false;
+        push.leavable = !page->locksWindow();
         host->navigator->push(page, push);
     }
 
@@ -84,6 +87,7 @@ protected:
     QString text(const char *name) const { return child<QLabel>(name)->text(); }
 
     FakeInstall install;
+    FakeUrlOpener opener;
     int quits = 0;
     QWidget *home = nullptr;
     ForceUpdatePage *page = nullptr;
@@ -143,13 +147,73 @@ TEST_F(ForceUpdatePageTest, AFailureOffersToDownloadAgain)
     EXPECT_EQ(button()->text(), QStringLiteral("重新下载"));
     EXPECT_FALSE(shown("updateProgressBar"));
     EXPECT_TRUE(shown("updateIdleStatusText"));
-    EXPECT_EQ(text("updateIdleStatusText"), QStringLiteral("下载失败，请检查网络后重试"));
+    // The installer's own reason, not a guess at the network.
+    EXPECT_EQ(text("updateIdleStatusText"), QStringLiteral("更新失败: 连接被拒绝"));
     EXPECT_TRUE(shown("forceUpdateLockNote"));
 
     QTest::mouseClick(button(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([this] { return install.calls == 2; }));
     EXPECT_EQ(quits, 0);
 }
+
+TEST_F(ForceUpdatePageTest, AFailureWithoutAReasonBlamesTheDownload)
+{
+    start(forced());
+    ASSERT_TRUE(waitUntil([this] { return install.calls == 1; }));
+    install.finish(false);
+    ASSERT_TRUE(waitUntil([this] { return button()->isEnabled(); }));
+    EXPECT_EQ(text("updateIdleStatusText"), QStringLiteral("下载失败，请检查网络后重试"));
+    EXPECT_EQ(button()->text(), QStringLiteral("重新下载"));
+}
+
+TEST_F(ForceUpdatePageTest, WhereItCannotInstallItSaysWhyOffersTheDownloadPageAndCanBeLeft)
+{
+    const QString reason = QStringLiteral("自动安装更新只支持 Windows（本系统没有 cmd）");
+    start(forced(), 0, reason);
+    EXPECT_FALSE(page->locksWindow());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(install.calls, 0) << "nothing is downloaded that could never be installed";
+    EXPECT_TRUE(shown("updateIdleStatusText"));
+    EXPECT_TRUE(text("updateIdleStatusText").startsWith(reason));
+    EXPECT_FALSE(text("updateIdleStatusText").contains(QStringLiteral("网络")));
+    EXPECT_EQ(button()->text(), QStringLiteral("前往下载页面"));
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_FALSE(shown("forceUpdateLockNote"));
+
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first(), QUrl(QStringLiteral("https://dl.example/2.0.zip")));
+    EXPECT_EQ(install.calls, 0);
+
+    // The window is not locked: the learner can go on with the old version.
+    ASSERT_TRUE(shown("forceUpdateLaterButton"));
+    QTest::mouseClick(child<QPushButton>("forceUpdateLaterButton"), Qt::LeftButton);
+    EXPECT_EQ(host->top(), home);
+}
+
+TEST_F(ForceUpdatePageTest, WhereItCannotInstallAFailedOpenSaysWhereToGo)
+{
+    opener.result = false;
+    start(forced(), 0, QStringLiteral("自动安装更新只支持 Windows"));
+    QTest::mouseClick(button(), Qt::LeftButton);
+    EXPECT_TRUE(text("updateIdleStatusText").contains(QStringLiteral("https://dl.example/2.0.zip")));
+}
+
+#ifndef Q_OS_WIN
+TEST_F(ForceUpdatePageTest, TheRealInstallerOnThisSystemDoesNotLockTheWindow)
+{
+    ForceUpdatePage::Options options;
+    options.opener = &opener;
+    options.startDelayMs = 0;
+    ForceUpdatePage real(forced(), options);
+    EXPECT_FALSE(real.locksWindow());
+    EXPECT_EQ(real.findChild<QPushButton *>(QStringLiteral("updateButton"))->text(), QStringLiteral("前往下载页面"));
+    EXPECT_TRUE(real.findChild<QLabel *>(QStringLiteral("updateIdleStatusText"))
+                    ->text()
+                    .startsWith(QStringLiteral("自动安装更新只支持 Windows")));
+}
+#endif
 
 TEST_F(ForceUpdatePageTest, WithoutAPackageItSaysSoAndTriesAgainOnPress)
 {

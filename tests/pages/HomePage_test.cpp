@@ -5,6 +5,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/FloatingBurger.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 
 #include <QApplication>
@@ -186,7 +187,9 @@ TEST_F(HomePageTest, MascotLayerLiesOverThePagesAndLetsClicksThrough)
     EXPECT_TRUE(burger->isAncestorOf(onBurger));
 }
 
-TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndTakesTheFocus)
+// A click selects and focuses the destination, but draws no focus mark: the
+// mark is for the keyboard only.
+TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndShowsNoFocusMark)
 {
     NavigationRail *rail = home->rail();
     const QColor selectedPill = AppColors::composite(AppTheme::brand(), 0.14, scheme().surface);
@@ -207,8 +210,7 @@ TEST_P(HomePageFocusTest, ClickedDestinationAloneLooksSelectedAndTakesTheFocus)
             const QColor onRing = railPixel(shown, i, QPointF(ring.left(), ring.center().y()));
             if (i == chosen) {
                 EXPECT_TRUE(near(inPill, selectedPill)) << "tab " << i << ": " << inPill.name().toStdString();
-                EXPECT_TRUE(near(onRing, AppTheme::focusRing(scheme()), 48))
-                    << "tab " << i << ": " << onRing.name().toStdString();
+                EXPECT_EQ(onRing, scheme().surface) << "tab " << i << " shows a focus mark after a click";
             } else {
                 EXPECT_EQ(inPill, scheme().surface) << "tab " << i << " looks selected after choosing " << chosen;
                 EXPECT_EQ(onRing, scheme().surface) << "tab " << i << " shows a focus mark after choosing " << chosen;
@@ -254,7 +256,9 @@ TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
     const QImage unfocused = shownPin();
     EXPECT_EQ(unfocused.pixelColor(edge), scheme().surface);
 
-    QTest::mouseClick(pin, Qt::LeftButton);
+    // Reached by the keyboard: the mark shows.
+    pin->setFocus(Qt::TabFocusReason);
+    FocusMarks::instance().setKeyboardNavigation(true);
     ASSERT_TRUE(pin->hasFocus());
     const QImage focused = shownPin();
     for (const QPoint &at : {edge, top})
@@ -262,6 +266,14 @@ TEST_P(HomePageFocusTest, PinButtonPaintsAFocusMarkWhenFocused)
             << focused.pixelColor(at).name().toStdString();
     // The mark is drawn in the button's own border: its size does not change.
     EXPECT_EQ(focused.size(), unfocused.size());
+
+    // Clicked: the focus stays, the mark goes.
+    QTest::mouseClick(pin, Qt::LeftButton);
+    ASSERT_TRUE(pin->hasFocus());
+    for (const QPoint &at : {edge, top})
+        EXPECT_FALSE(near(shownPin().pixelColor(at), AppTheme::focusRing(scheme()), 48))
+            << shownPin().pixelColor(at).name().toStdString();
+    QTest::mouseClick(pin, Qt::LeftButton);
 }
 
 TEST_P(HomePageFocusTest, TabVisitsOnlyWhatIsShownAndComesBackAround)

@@ -393,6 +393,30 @@ TEST_F(AuthPagesTest, PhoneSignInClosesThePage)
     EXPECT_EQ(SecretStore::instance().value(SecretKeys::authToken), kToken);
 }
 
+TEST_F(AuthPagesTest, WithoutAKeychainASignInSaysItLastsForThisRun)
+{
+    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>());
+    start();
+    type(login, "phoneEdit", kPhone);
+    type(login, "codeEdit", QStringLiteral("123456"));
+    click(login, "phoneLoginButton");
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+    EXPECT_EQ(results, QList<bool>{true});
+    ASSERT_TRUE(waitForSnack(QStringLiteral("系统钥匙串不可用：本次运行有效"))) << lastSnack().toStdString();
+    EXPECT_TRUE(auth().isLoggedIn());
+}
+
+TEST_F(AuthPagesTest, WithAKeychainASignInShowsNoNotice)
+{
+    start();
+    type(login, "phoneEdit", kPhone);
+    type(login, "codeEdit", QStringLiteral("123456"));
+    click(login, "phoneLoginButton");
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+    // The notice would be shown before the page reports its result.
+    EXPECT_TRUE(snacks.isEmpty()) << lastSnack().toStdString();
+}
+
 TEST_F(AuthPagesTest, EnterInThePasswordSignsInAndTheEyeShowsTheText)
 {
     start();

@@ -13,6 +13,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -86,6 +88,21 @@ TEST_F(LongTextsPageTest, ChipsListTheCategoriesAndFilterTheCards)
         for (LongTextCard *card : cards())
             EXPECT_EQ(card->longText().category, utf8(category));
     }
+}
+
+TEST_F(LongTextsPageTest, AnotherFilterStartsItsListAtTheTop)
+{
+    start();
+    auto *bar = find<QScrollArea>(QStringLiteral("longTextsScroll"))->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 400; }));
+    bar->setValue(300);
+    ASSERT_EQ(bar->value(), 300);
+
+    QTest::mouseClick(chips()->chip(utf8("游戏传记")), Qt::LeftButton);
+    // Laid out again, the ten cards still scroll: the list shows its first card.
+    ASSERT_TRUE(waitUntil([bar] { return bar->maximum() > 0 && bar->maximum() < 10000; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(LongTextsPageTest, CardsPreviewExactly150UnitsAndCutOneMore)

@@ -566,6 +566,22 @@ TEST_F(ObjectDetectionPageTest, ASaveThatCannotWriteSaysSoInRed)
 }
 
 // The real service behind the page, against the fake backend.
+TEST_F(ObjectDetectionPageTest, ALearnerWhoNeverSignedInIsToldToSignInNotToSignOut)
+{
+    SecretStore::instance().remove(SecretKeys::authToken);
+    SecretStore::instance().remove(SecretKeys::deepseekApiKey);
+    page = new ObjectDetectionPage;
+    open(page);
+    dialogs.answerOpenFile(picturePath);
+    click(QStringLiteral("pickImageButton"));
+    ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }, 20000));
+    ASSERT_TRUE(shown(QStringLiteral("errorBanner")));
+    const QString error = text(QStringLiteral("errorText"));
+    EXPECT_FALSE(error.contains(QStringLiteral("退出账号"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("登录"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("API Key"))) << error.toStdString();
+}
+
 TEST_F(ObjectDetectionPageTest, TheBackendWayFillsTheListThroughTheService)
 {
     FakeBackend backend;

@@ -52,6 +52,37 @@ private:
     bool m_dark = false;
 };
 
+// A secret store on a machine where no keychain answers: every read, write
+// and removal fails, so secrets last for this run only. With `failAtLoad`
+// false the failure is found only at the first write.
+class NoKeychainSecretStore : public SecretStore
+{
+    Q_OBJECT
+public:
+    explicit NoKeychainSecretStore(bool failAtLoad = true)
+    {
+        if (failAtLoad)
+            noteBackingAnswered(false);
+    }
+
+protected:
+    QFuture<QString> readBacking(const QString &) override
+    {
+        noteBackingAnswered(false);
+        return QtFuture::makeReadyFuture(QString());
+    }
+    QFuture<bool> writeBacking(const QString &, const QString &) override
+    {
+        noteBackingAnswered(false);
+        return QtFuture::makeReadyFuture(false);
+    }
+    QFuture<bool> removeBacking(const QString &) override
+    {
+        noteBackingAnswered(false);
+        return QtFuture::makeReadyFuture(false);
+    }
+};
+
 // A fresh app-support folder, main database and secret store; drops the
 // process-wide state holders and the resume callback afterwards.
 class PageTest : public DatabaseTest

@@ -48,6 +48,9 @@ protected:
         navigator = new Navigator(pushed ? new QWidget : page, window.get());
         column->addWidget(navigator);
         snacks = new SnackBarHost(window.get());
+        // A snack replaces the one before it: the texts shown on the way are kept here.
+        QObject::connect(snacks, &SnackBarHost::shown, window.get(),
+                         [this](const QString &text) { snackHistory.append(text); });
         window->resize(900, 760);
         window->show();
         if (pushed)
@@ -83,4 +86,5 @@ protected:
     std::unique_ptr<QWidget> window;
     Navigator *navigator = nullptr;
     SnackBarHost *snacks = nullptr;
+    QStringList snackHistory;
 };

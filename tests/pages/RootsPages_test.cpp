@@ -3,13 +3,16 @@
 #include "pages/RootLearningPage.h"
 #include "pages/RootsBrowsePage.h"
 #include "pages/roots/RootCardDelegate.h"
+#include "core/AppPaths.h"
 #include "services/RootProgressService.h"
 #include "support/ConsoleLog.h"
+#include "theme/AppTheme.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -257,6 +262,90 @@ TEST_F(RootLearningTest, TwoCardsExpandAndOneCollapses)
     ASSERT_TRUE(waitUntil([&] { return expanded() == QList<bool>{true, true, false}; }));
     clickCard(0);
     EXPECT_TRUE(waitUntil([&] { return expanded() == QList<bool>{false, true, false}; }));
+}
+
+// The shipped dictionary on the learning page: an opened word shows its whole
+// breakdown in the logic box and its parts as chips. With KORVANE_ROOT_SHOTS
+// set to a folder, the page is also saved there in both themes.
+class ShippedRootLearningTest : public EnvTest
+{
+protected:
+    void SetUp() override { RootProgressService::resetForTests(); }
+    void TearDown() override
+    {
+        AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+        RootProgressService::resetForTests();
+    }
+};
+
+TEST_F(ShippedRootLearningTest, OpenedWordsShowTheirWholeBreakdown)
+{
+    QFile file(AppPaths::asset(QStringLiteral("word/bword/word_roots_dictionary.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<WordRootModel> roots = WordRootModel::listFromJson(file.readAll());
+    const auto dict = std::find_if(roots.begin(), roots.end(),
+                                   [](const WordRootModel &r) { return r.root() == QStringLiteral("dict"); });
+    ASSERT_NE(dict, roots.end());
+    ASSERT_GE(dict->words().size(), 3);
+
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        auto *page = new RootLearningPage(*dict, 5u);
+        NavigatorWindow window(page, {520, 900});
+        auto visibleCards = [&] {
+            QList<QWidget *> cards;
+            for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("wordCard")))
+                if (card->isVisible())
+                    cards.append(card);
+            return cards;
+        };
+        ASSERT_TRUE(waitUntil([&] { return visibleCards().size() == dict->words().size(); }));
+        // A card opens on its click signal; where a rebuilt card lands on the
+        // screen is not what this test is about.
+        for (const int index : {1, 0}) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(visibleCards().at(index), "clicked"));
+            ASSERT_TRUE(waitUntil([&] {
+                return visibleCards().size() == dict->words().size()
+                       && visibleCards().at(index)->property("expanded").toBool();
+            })) << index;
+        }
+
+        for (const int index : {0, 1}) {
+            const RootWord &word = dict->words().at(index);
+            QStringList texts;
+            for (const QLabel *label : visibleCards().at(index)->findChildren<QLabel *>())
+                texts.append(label->text());
+            // the logic box holds the breakdown, every piece of it glossed
+            EXPECT_TRUE(texts.contains(word.morphology())) << word.word().toStdString();
+            EXPECT_TRUE(word.morphology().contains(u'(')) << word.morphology().toStdString();
+            ASSERT_TRUE(word.root().has_value());
+            EXPECT_TRUE(texts.contains(*word.root())) << word.word().toStdString();
+            if (word.prefix()) {
+                EXPECT_TRUE(texts.contains(*word.prefix() + u'-')) << word.word().toStdString();
+            }
+        }
+
+        const QString folder = qEnvironmentVariable("KORVANE_ROOT_SHOTS");
+        if (!folder.isEmpty()) {
+            // Rebuilt cards are placed, and their boxes given their height, by
+            // later layout passes; the picture waits for them.
+            EXPECT_TRUE(waitUntil([&] {
+                const QList<QWidget *> cards = visibleCards();
+                for (qsizetype i = 1; i < cards.size(); ++i)
+                    if (cards.at(i)->y() <= cards.at(i - 1)->y())
+                        return false;
+                for (const QWidget *box : page->findChildren<QWidget *>(QStringLiteral("detailBox")))
+                    if (box->isVisible() && box->hasHeightForWidth()
+                        && box->height() < box->heightForWidth(box->width()))
+                        return false;
+                return true;
+            }));
+            QDir().mkpath(folder);
+            const QString name = brightness == Brightness::Dark ? QStringLiteral("root-learning-dark.png")
+                                                                : QStringLiteral("root-learning-light.png");
+            EXPECT_TRUE(window.window->grab().save(QDir(folder).filePath(name)));
+        }
+    }
 }
 
 } // namespace

@@ -216,10 +216,7 @@ TEST_F(ShortcutSettingsPageTest, ResetAllConfirmedClearsEveryOverride)
     EXPECT_EQ(dialogs.confirmRequests.first().title, QStringLiteral("恢复默认快捷键"));
     EXPECT_EQ(dialogs.confirmRequests.first().message, QStringLiteral("将把所有动作的按键恢复成默认设置，确定吗？"));
     EXPECT_EQ(dialogs.confirmRequests.first().confirmText, QStringLiteral("恢复默认"));
-    EXPECT_TRUE(waitUntil([this] {
-        return host->snackText() == QStringLiteral("已恢复默认快捷键")
-            || host->snacks->queuedTexts().contains(QStringLiteral("已恢复默认快捷键"));
-    }));
+    EXPECT_TRUE(waitUntil([this] { return host->snackText() == QStringLiteral("已恢复默认快捷键"); }));
     for (StudyAction action : StudyActions::all())
         EXPECT_FALSE(shortcuts.isCustomized(action));
     EXPECT_EQ(row(StudyAction::prev)->keyBadge(), QStringLiteral("←"));
@@ -233,7 +230,6 @@ TEST_F(ShortcutSettingsPageTest, ResetAllDeclinedChangesNothing)
     EXPECT_EQ(dialogs.confirmRequests.size(), 1);
     QTest::qWait(20);
     EXPECT_TRUE(shortcuts.isCustomized(StudyAction::prev));
-    EXPECT_FALSE(host->snacks->queuedTexts().contains(QStringLiteral("已恢复默认快捷键")));
     EXPECT_NE(host->snackText(), QStringLiteral("已恢复默认快捷键"));
 }
 

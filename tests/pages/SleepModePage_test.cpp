@@ -2,6 +2,7 @@
 
 #include "PageWindow.h"
 #include "pages/sleepmode/SleepParts.h"
+#include "pages/sleepmode/SleepPlayingView.h"
 #include "providers/sleepmode/SleepPlayback.h"
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
@@ -202,6 +203,33 @@ TEST_F(SleepModePageTest, StartPauseResumeAndStop)
     EXPECT_FALSE(page->isPlaying());
     EXPECT_EQ(views->currentWidget()->objectName(), QStringLiteral("sleepSetupView"));
     EXPECT_EQ(text(QStringLiteral("previewTitle")), QStringLiteral("播放列表预览 (3项)"));
+}
+
+TEST_F(SleepModePageTest, FailedSpeechSaysSoOnTheViewAndOffersARetry)
+{
+    lists[QStringLiteral("__new_words__")] = {word(1, QStringLiteral("apple"), QStringLiteral("苹果")),
+                                              word(2, QStringLiteral("pear"), QStringLiteral("梨"))};
+    m_player->failOnPlay = QStringLiteral("host not found");
+    m_speech->refuseLanguage(QStringLiteral("en-US"));
+    start();
+    click(QStringLiteral("startButton"));
+    ASSERT_TRUE(page->isPlaying());
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("sleepSpeechFailure"))->isVisible(); }));
+    EXPECT_TRUE(text(QStringLiteral("sleepSpeechError")).startsWith(QStringLiteral("朗读不可用：")));
+    EXPECT_NE(text(QStringLiteral("sleepTitle")), QStringLiteral("睡眠模式运行中"));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("pauseResumeButton"))->text(), QStringLiteral("重试"));
+    EXPECT_DOUBLE_EQ(page->findChild<SleepPlayingView *>()->titleOpacity(), 1.0);
+    while (scheduler.fire(1000)) {
+    }
+    EXPECT_EQ(text(QStringLiteral("sleepRemaining")), QStringLiteral("15:00"));
+
+    m_player->failOnPlay.clear();
+    const qsizetype before = m_player->played.size();
+    click(QStringLiteral("pauseResumeButton"));
+    EXPECT_FALSE(find(QStringLiteral("sleepSpeechFailure"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("sleepTitle")), QStringLiteral("睡眠模式运行中"));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("pauseResumeButton"))->text(), QStringLiteral("暂停"));
+    ASSERT_TRUE(waitUntil([this, before] { return m_player->played.size() > before; }));
 }
 
 TEST_F(SleepModePageTest, EndlessModeHasNoTimeBar)

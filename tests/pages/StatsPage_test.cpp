@@ -106,6 +106,7 @@ TEST_F(StatsPageTest, AWeekOfActivityFillsTheTodayPanelProgressAndChart)
     EXPECT_EQ(text(QStringLiteral("todayLearned")), QStringLiteral("3"));
     EXPECT_EQ(text(QStringLiteral("todayMastered")), QStringLiteral("1"));
     EXPECT_EQ(text(QStringLiteral("todayReviewed")), QStringLiteral("4"));
+    EXPECT_EQ(text(QStringLiteral("miniToday")), QStringLiteral("3 词")) << "the same count as 新学";
     EXPECT_EQ(text(QStringLiteral("miniTotal")), QStringLiteral("5 词"));
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("0/5"));
 
@@ -132,6 +133,22 @@ TEST_F(StatsPageTest, AFailingQueryKeepsThePreviousValues)
     EXPECT_EQ(text(QStringLiteral("miniTotal")), QStringLiteral("1 词"));
     EXPECT_EQ(tile(QStringLiteral("mastered")), QStringLiteral("1"));
     EXPECT_EQ(page->snapshot().wordTotal, 1);
+}
+
+TEST_F(StatsPageTest, TodaysWordsAgreeWithTodaysNewWords)
+{
+    await(words().initStats());
+    // Five words learned on the study page today, none reviewed yet.
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<Word> word =
+            await(WordRepository::instance().getWordById(addWord(QStringLiteral("new%1").arg(i))));
+        ASSERT_TRUE(word);
+        await(words().markAsRemembered(*word));
+    }
+    ASSERT_TRUE(waitUntil([] { return await(WordRepository::instance().getTodayStats()).learned == 5; }));
+    start();
+    EXPECT_EQ(text(QStringLiteral("todayLearned")), QStringLiteral("5"));
+    EXPECT_EQ(text(QStringLiteral("miniToday")), QStringLiteral("5 词"));
 }
 
 TEST_F(StatsPageTest, HolderValuesFollowLive)

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +151,34 @@ TEST_F(StudyPageTest, ABookLargerThanOneChunkStepsThroughChunksAndWraps)
     EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
 }
 
+TEST_F(StudyPageTest, BooksImportedInTheBackgroundJoinTheListAndTheCounter)
+{
+    addNumberedWords(40);
+    start(false);
+    click(QStringLiteral("nextButton"));
+    ASSERT_EQ(position(), QStringLiteral("2 / 40"));
+    const QString card = currentWord();
+
+    // The remaining books arrive after the page has read its list.
+    addBook(QStringLiteral("GRE_2"));
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 25; ++i)
+        insertWord(QStringLiteral("late%1").arg(i), QStringLiteral("adj. 迟%1").arg(i), QStringLiteral("GRE_2"));
+    execute(QStringLiteral("COMMIT"));
+    words().noteWordsAdded();
+
+    ASSERT_TRUE(waitUntil([&] { return position() == QStringLiteral("2 / 65"); })) << position().toStdString();
+    EXPECT_EQ(currentWord(), card) << "the card the learner looks at stays";
+    QSet<QString> seen;
+    for (int i = 0; i < 65; ++i) {
+        seen.insert(currentWord());
+        const QString before = position();
+        click(QStringLiteral("nextButton"));
+        ASSERT_TRUE(waitUntil([&] { return position() != before; }));
+    }
+    EXPECT_EQ(seen.size(), 65);
+}
+
 // The page holds only each word's key; a chunk's cards are read from the
 // store when the learner comes near it, so they show the row as it is then.
 TEST_F(StudyPageTest, CardsAreReadAChunkAtATimeAsTheLearnerStepsOn)
@@ -267,10 +296,12 @@ TEST_F(StudyPageTest, PressingRememberTwiceCallsTheHolderTwice)
 {
     addNumberedWords(2);
     start();
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
     click(QStringLiteral("rememberButton"));
     click(QStringLiteral("rememberButton"));
-    ASSERT_TRUE(waitUntil([&] { return snacks->queuedTexts().size() == 1; }));
-    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已标记为已记住")});
+    // Shown twice, the second in place of the first.
+    ASSERT_TRUE(waitUntil([&] { return shown.count() == 2; }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
     EXPECT_EQ(words().learnedCount(), 1);
 }
 

@@ -218,6 +218,31 @@ TEST_F(StudyPlanSlotTest, ClosingTheBannerLastsForANewPage)
     EXPECT_FALSE(shows(QStringLiteral("studyPlanBanner")));
 }
 
+// Closing the banner leaves its room empty: the card under the pointer stays where it was.
+TEST_F(StudyPlanSlotTest, TheCardStaysPutWhenTheBannerCloses)
+{
+    addWords(2);
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    QWidget *card = page->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+    ASSERT_NE(card, nullptr);
+    const auto cardTop = [&] { return card->mapTo(page, QPoint(0, 0)).y(); };
+    int before = -1;
+    // Laid out once the banner is in place.
+    ASSERT_TRUE(waitUntil([&] {
+        const int now = cardTop();
+        const bool same = now == before;
+        before = now;
+        return same;
+    }));
+    click(QStringLiteral("planBannerCloseButton"));
+    ASSERT_TRUE(waitUntil([&] { return !shows(QStringLiteral("studyPlanBanner")); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardTop(), before);
+}
+
 TEST_F(StudyPlanSlotTest, ReturningFromTheTestBringsTheBannerBackAndStartsOver)
 {
     addWords(4);

@@ -8,8 +8,10 @@
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/WordCardParts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStackedWidget>
@@ -377,3 +379,38 @@ TEST_F(TestPageTest, ATestChangesNoWordAndOnlyTheTwoCounterPreferences)
 }
 
 } // namespace
+
+// After an answer the keyboard is on "下一题": Space and Enter go on, never
+// the back arrow; leaving with answers asks, and "继续测试" keeps the test.
+TEST_F(TestPageTest, AfterAnAnswerTheKeysGoOnAndLeavingAsksFirst)
+{
+    addWords(QStringLiteral("CET4_3"), 7);
+    start();
+    chooseBook(QStringLiteral("CET-4 四级词库"));
+    startTest(QStringLiteral("1/7"));
+    // Before any answer the back action needs no question.
+    EXPECT_TRUE(page->mayLeave());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        const QString was = counterText();
+        answer(true);
+        auto *next = find<QPushButton>(QStringLiteral("nextButton"));
+        ASSERT_TRUE(waitUntil([&] { return next->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(waitUntil([&] { return counterText() != was; })) << was.toStdString();
+        EXPECT_EQ(navigator->currentPage(), page);
+        // The next question takes the keyboard to its first option.
+        EXPECT_TRUE(options().first()->hasFocus());
+    }
+    answer(false);
+    const QPointer<TestPage> alive(page);
+    dialogs.answerConfirm(false);
+    EXPECT_FALSE(navigator->back());
+    ASSERT_EQ(dialogs.confirmRequests.size(), 1);
+    EXPECT_EQ(dialogs.confirmRequests.first().title, QStringLiteral("退出测试？"));
+    EXPECT_EQ(dialogs.confirmRequests.first().message, QStringLiteral("本次进度不会保存"));
+    EXPECT_EQ(navigator->currentPage(), page);
+    dialogs.answerConfirm(true);
+    EXPECT_TRUE(navigator->back());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}

@@ -84,7 +84,7 @@ protected:
 };
 } // namespace
 
-TEST_F(UpdateCheckPageTest, WithoutNetworkShowsTheSpinnerThenOnlyARetry)
+TEST_F(UpdateCheckPageTest, WithoutNetworkShowsTheSpinnerThenSaysWhatFailedAndOffersARetry)
 {
     ApiConfig::setBaseUrlOverride(FakeBackend::refusedUrl());
     start();
@@ -93,8 +93,12 @@ TEST_F(UpdateCheckPageTest, WithoutNetworkShowsTheSpinnerThenOnlyARetry)
     EXPECT_TRUE(labels(view("checkingView"), nullptr).contains(QStringLiteral("正在检查更新...")));
 
     ASSERT_TRUE(waitForView("noResultView"));
-    const QStringList texts = labels(view("noResultView"), nullptr);
-    EXPECT_TRUE(texts.join(QString()).trimmed().isEmpty()) << texts.join(QLatin1Char('|')).toStdString();
+    // An icon and a button alone leave the learner guessing.
+    EXPECT_EQ(labels(view("noResultView"), "noResultTitle"), QStringList({QStringLiteral("检查更新失败")}));
+    const QStringList hint = labels(view("noResultView"), "noResultHint");
+    ASSERT_EQ(hint.size(), 1);
+    EXPECT_TRUE(hint.first().contains(QStringLiteral("网络")));
+    EXPECT_TRUE(hint.first().contains(QStringLiteral("重新检查")));
     EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("retryButton"))->text(), QStringLiteral("重新检查"));
 
     // Back online, the retry shows the spinner again and then the answer.

@@ -172,6 +172,11 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
     startAndLoad();
     EXPECT_EQ(bodyIndex(), 2);
     EXPECT_TRUE(shows(QStringLiteral("retryButton")));
+    // The page agrees with the snack: loading failed, nothing is "coming soon".
+    EXPECT_EQ(text(QStringLiteral("emptyTitle")), QStringLiteral("视频加载失败"));
+    EXPECT_TRUE(text(QStringLiteral("emptyHint")).startsWith(QStringLiteral("服务器繁忙，请稍后重试")));
+    EXPECT_TRUE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("重试")));
+    EXPECT_FALSE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("即将上线")));
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
     EXPECT_EQ(snacks->currentDurationMs(), 0);
@@ -187,7 +192,6 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2 && !provider().isLoading(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
-    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
 
     // The snack's own action retries too, and a success clears the error.
     backend.on("GET", catalogPath, FakeReply::json(catalog()));

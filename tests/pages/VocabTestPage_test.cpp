@@ -8,6 +8,7 @@
 #include "pages/vocabtest/LevelBars.h"
 #include "pages/vocabtest/SelfLevelCard.h"
 #include "support/FakeClock.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "utils/FutureWatch.h"
 #include "widgets/TagChip.h"
 
@@ -150,7 +151,7 @@ protected:
 
     std::optional<VocabTestResult> stored() const { return await(VocabTestService::loadLastResult()); }
     QString snackText() const { return snacks->isShowing() ? snacks->currentText() : QString(); }
-    bool snackSeen(const QString &text) const { return snackText() == text || snacks->queuedTexts().contains(text); }
+    bool snackSeen(const QString &text) const { return snackHistory.contains(text); }
 
     FakeClock clock;
     VocabTestPage::Options options;
@@ -306,10 +307,35 @@ TEST_F(VocabTestPageTest, ClosingDuringTheVerdictTakesNoWordAndSavesNothing)
     openPage();
     startAt(QStringLiteral("primary"));
     answer(false);
+    // An answer has been given: leaving asks first, and the learner agrees.
+    FakeDialogProvider dialogs;
+    dialogs.answerConfirm(true);
     closePage();
+    ASSERT_EQ(dialogs.confirmRequests.size(), 1);
+    EXPECT_EQ(dialogs.confirmRequests.first().title, QStringLiteral("退出测试？"));
+    EXPECT_EQ(dialogs.confirmRequests.first().message, QStringLiteral("本次进度不会保存"));
     QTest::qWait(250);
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(stored());
+}
+
+TEST_F(VocabTestPageTest, LeavingMidTestCanBeCalledOff)
+{
+    writeBank(onlyNonwords);
+    openPage();
+    startAt(QStringLiteral("primary"));
+    // The learner says no: the test goes on where it was.
+    {
+        FakeDialogProvider none;
+        ASSERT_TRUE(waitUntil([this] { return waitingForAnswer(); }));
+        answer(false);
+        none.answerConfirm(false);
+        QPointer<VocabTestPage> watched(page);
+        EXPECT_FALSE(navigator->back());
+        ASSERT_EQ(none.confirmRequests.size(), 1);
+        EXPECT_EQ(navigator->currentPage(), watched.data());
+        EXPECT_EQ(page->phase(), VocabTestPage::Phase::Quiz);
+    }
 }
 
 TEST_F(VocabTestPageTest, AFailingSaveStillShowsTheResult)

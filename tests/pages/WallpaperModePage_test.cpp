@@ -11,6 +11,7 @@
 #include "support/ui/FakeDialogProvider.h"
 #include "utils/FutureWatch.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +435,38 @@ TEST_F(WallpaperModePageTest, PaneStoresDimTransparencyAndPicture)
     EXPECT_FALSE(Preferences::instance().contains(PrefKeys::wallpaperBgPath));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(QFile::exists(picture));
+}
+
+TEST_F(WallpaperModePageTest, TheWheelOverAnUnfocusedSliderIsLeftToThePane)
+{
+    start();
+    click(QStringLiteral("wallpaperSettingsButton"));
+    ASSERT_NE(page->settingsPane(), nullptr);
+    for (const QString &name : {QStringLiteral("radiusSlider"), QStringLiteral("widthSlider")}) {
+        auto *slider = find<QSlider>(name);
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(slider->maximum() / 2);
+        const int before = slider->value();
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        const auto turn = [&] {
+            QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+            return wheel.isAccepted();
+        };
+        // Passing over it: the value stays, and the turn goes on to the pane.
+        ASSERT_FALSE(slider->hasFocus());
+        EXPECT_FALSE(turn()) << name.toStdString();
+        EXPECT_EQ(slider->value(), before) << name.toStdString();
+        EXPECT_FALSE(slider->hasFocus());
+
+        // Chosen first, it takes the wheel.
+        slider->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return slider->hasFocus(); }));
+        turn();
+        EXPECT_NE(slider->value(), before) << name.toStdString();
+        slider->clearFocus();
+    }
 }
 
 TEST_F(WallpaperModePageTest, ThemeSwitchResetsTheColours)

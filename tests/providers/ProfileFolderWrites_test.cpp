@@ -77,12 +77,11 @@ TEST_F(ProfileFolderWritesTest, EveryWriterPointsIntoTheProfileFolder)
     EXPECT_EQ(AppPaths::localDataDir(), local.path());
 }
 
-TEST_F(ProfileFolderWritesTest, SavingARecognitionAndRootProgressLeavesTheLocalFolderAlone)
+TEST_F(ProfileFolderWritesTest, SavingARecognitionLeavesTheUserFoldersAlone)
 {
     FakeClock clock;
     const auto saved = SavedRecognitions::save(SavedRecognitions::folder(), QByteArrayLiteral("\x89PNG"), {}, clock);
     EXPECT_TRUE(isInside(saved.picturePath, profile.path()));
     EXPECT_TRUE(isInside(saved.documentPath, profile.path()));
-    RootProgressService::updateProgress(QStringLiteral("port"), MasteryLevel::learning).waitForFinished();
     EXPECT_TRUE(filesBelow(local.path()).isEmpty()) << filesBelow(local.path()).join(u' ').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "support/FakeClock.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -95,7 +96,7 @@ TEST_F(VideoProviderTest, AFailureSetsTheFriendlyTextAndKeepsTheLists)
     // The next load goes to the backend: the stored copy is too old by then,
     // and without it the failure stands.
     clock.advanceSecs(2 * 60 * 60);
-    Preferences::instance().remove(PrefKeys::videoCatalogCache);
+    QFile::remove(VideoService::cacheFilePath());
     backend.on("GET", catalogPath, FakeReply::empty(500));
     load();
     EXPECT_EQ(provider.errorText(), QStringLiteral("服务器繁忙，请稍后重试"));

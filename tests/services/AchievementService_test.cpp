@@ -194,9 +194,13 @@ TEST_F(AchievementServiceTest, MergeWritesOnlyWhenAnIdIsNew)
     await(service.mergeServerIds(ids({"streak_3", "first_word"})));
     EXPECT_FALSE(Preferences::instance().contains(PrefKeys::achievementsUnlocked));
 
+    // An id the table does not have is nothing new either.
     await(service.mergeServerIds(ids({"first_word", "server_only"})));
-    EXPECT_EQ(storedIds(), ids({"first_word", "streak_3", "server_only"}));
-    EXPECT_TRUE(service.unlockedIds().contains(QStringLiteral("server_only")));
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::achievementsUnlocked));
+
+    await(service.mergeServerIds(ids({"first_word", "server_only", "review_10"})));
+    EXPECT_EQ(storedIds(), ids({"first_word", "streak_3", "review_10"}));
+    EXPECT_FALSE(service.unlockedIds().contains(QStringLiteral("server_only")));
 
     const QList<AchievementStatus> all = await(service.getAllWithStatus());
     ASSERT_EQ(all.size(), 23);
@@ -256,10 +260,18 @@ TEST_F(AchievementServiceTest, OverlappingChecksReportAnUnlockOnce)
     EXPECT_EQ(storedIds(), ids({"first_word", "first_test"}));
 }
 
-TEST_F(AchievementServiceTest, StoredRepeatsAndUnknownIdsSurviveInit)
+TEST_F(AchievementServiceTest, InitDropsStoredRepeatsAndUnknownIdsAndStoresTheListCompact)
 {
-    Preferences::instance().set(PrefKeys::achievementsUnlocked, ids({"server_only", "first_word", "server_only"}));
+    // As an older release could leave it after a long list from the server.
+    QStringList stored;
+    for (int i = 0; i < 20000; ++i)
+        stored << QStringLiteral("server_%1").arg(i % 5000);
+    stored.insert(7000, QStringLiteral("first_word"));
+    stored.insert(9000, QStringLiteral("streak_3"));
+    stored << QStringLiteral("first_word");
+    Preferences::instance().set(PrefKeys::achievementsUnlocked, stored);
     AchievementService service;
     await(service.init());
-    EXPECT_EQ(service.unlockedIds(), ids({"server_only", "first_word"}));
+    EXPECT_EQ(service.unlockedIds(), ids({"first_word", "streak_3"}));
+    EXPECT_EQ(storedIds(), ids({"first_word", "streak_3"}));
 }

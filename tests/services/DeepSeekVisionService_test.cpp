@@ -424,8 +424,14 @@ const std::string longBodyMessage = std::string("请求失败(503): ") + std::st
 
 const FailureCase failureCases[] = {
     {"BackendNoToken", Way::backend,
-     [](FakeBackend &) { SecretStore::instance().setValue(SecretKeys::authToken, QStringLiteral("   ")); },
+     [](FakeBackend &) {
+         Preferences::instance().set(PrefKeys::authUsername, QStringLiteral("learner"));
+         SecretStore::instance().setValue(SecretKeys::authToken, QStringLiteral("   "));
+     },
      "登录状态没有保存到本机，请退出账号重新登录一次再试。", false},
+    // Never signed in: told how to get going, not to sign out.
+    {"BackendNeverSignedIn", Way::backend, [](FakeBackend &) { SecretStore::instance().remove(SecretKeys::authToken); },
+     "识物需要登录账号：请先在「我的」页登录，或在「特殊功能管理」里填写自己的 DeepSeek API Key。", false},
     {"BackendOneByteAboveLimit", Way::backend, [](FakeBackend &) {},
      "这张图太大了（20.0 MB），请先压缩到 20MB 以内再试", false, DeepSeekVisionService::backendSizeLimit + 1},
     {"BackendErrorText", Way::backend, backendAnswers(errorReply(QStringLiteral(" 今日识别次数已用完 "), 429)),

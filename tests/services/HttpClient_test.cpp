@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace std::chrono_literals;
 using Kind = HttpError::Kind;
 
@@ -469,4 +471,126 @@ TEST_F(HttpClientTest, TokenIsNotFollowedToAnotherHost)
     EXPECT_EQ(error->kind(), Kind::badResponse);
     EXPECT_EQ(error->status(), 302);
     EXPECT_EQ(other.requestCount(), 1);
+}
+
+// ---- Reply size caps and the deadline of the whole exchange ----
+
+namespace {
+
+struct ReplyBoundCase
+{
+    const char *name;
+    FakeReply reply;
+    // The client's settings, then this call's own (zero: keep the client's).
+    std::chrono::milliseconds clientDeadline;
+    qint64 clientMaxBytes;
+    std::chrono::milliseconds callDeadline;
+    qint64 callMaxBytes;
+    // The failure's kind, or none when the call must succeed.
+    std::optional<Kind> failsAs;
+    const char *friendlyText;
+};
+
+void PrintTo(const ReplyBoundCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HttpReplyBoundTest : public HttpClientTest, public ::testing::WithParamInterface<ReplyBoundCase>
+{
+};
+
+const QByteArray kBoundBody = bytesOfSize(2 * 1024 * 1024);
+const QByteArray kDripBody = bytesOfSize(60);
+
+const ReplyBoundCase replyBoundCases[] = {
+    {"LargerThanTheCapWithALength", FakeReply::raw(kBoundBody), 60s, 1024 * 1024, 0ms, 0, Kind::unknown, "fallback"},
+    {"LargerThanTheCapWithoutALength", FakeReply::raw(kBoundBody).withoutLength(), 60s, 1024 * 1024, 0ms, 0,
+     Kind::unknown, "fallback"},
+    {"ExactlyTheCap", FakeReply::raw(kBoundBody), 60s, 2 * 1024 * 1024, 0ms, 0, std::nullopt, ""},
+    {"TheCallsCapWins", FakeReply::raw(kBoundBody), 60s, 64 * 1024 * 1024, 0ms, 1024 * 1024, Kind::unknown,
+     "fallback"},
+    // The status line came: its text is the one the caller shows.
+    {"AnErrorReplyIsCappedToo", FakeReply::raw(kBoundBody, 500), 60s, 1024 * 1024, 0ms, 0, Kind::unknown,
+     "服务器繁忙，请稍后重试"},
+    // One byte every 50 ms: never a pause the receive time-out sees.
+    {"ADrippingReplyHitsTheDeadline", FakeReply::raw(kDripBody).dripping(50), 400ms, 0, 0ms, 0,
+     Kind::receiveTimeout, "网络超时，请检查网络后重试"},
+    {"TheCallsDeadlineWins", FakeReply::raw(kDripBody).dripping(50), 60s, 0, 400ms, 0, Kind::receiveTimeout,
+     "网络超时，请检查网络后重试"},
+    {"ASlowAnswerHitsTheDeadline", FakeReply::json(QJsonObject{{"v", 1}}).after(3000), 300ms, 0, 0ms, 0,
+     Kind::receiveTimeout, "网络超时，请检查网络后重试"},
+    {"AnAnswerWithinTheDeadline", FakeReply::json(QJsonObject{{"v", 1}}).after(50), 10s, 0, 0ms, 0, std::nullopt,
+     ""},
+};
+
+} // namespace
+
+TEST_P(HttpReplyBoundTest, EndsTheCallWithItsUsualError)
+{
+    const ReplyBoundCase &c = GetParam();
+    backend.on("GET", "/api/bounded", c.reply);
+    client.setReceiveTimeout(10s);
+    client.setDeadline(c.clientDeadline);
+    client.setMaxReplyBytes(c.clientMaxBytes);
+    HttpRequestOptions options;
+    if (c.callDeadline.count() > 0)
+        options.deadline = c.callDeadline;
+    if (c.callMaxBytes > 0)
+        options.maxReplyBytes = c.callMaxBytes;
+
+    QFuture<HttpResponse> call = client.get("/bounded", options);
+    if (!c.failsAs) {
+        EXPECT_EQ(await(call).status, 200);
+        return;
+    }
+    const std::optional<HttpError> error = awaitError(call);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), *c.failsAs) << error->what();
+    EXPECT_EQ(friendlyError(*error, "fallback"), QString::fromUtf8(c.friendlyText));
+    EXPECT_EQ(client.pendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpReplyBoundTest, ::testing::ValuesIn(replyBoundCases), ParamName());
+
+TEST_F(HttpClientTest, EveryClientStartsBounded)
+{
+    HttpClient fresh;
+    EXPECT_GT(fresh.deadline().count(), 0);
+    EXPECT_GT(fresh.maxReplyBytes(), 0);
+}
+
+TEST_F(HttpClientTest, ADownloadLargerThanTheCapLeavesTheOldFile)
+{
+    const QByteArray content = bytesOfSize(3 * 1024 * 1024);
+    backend.on("GET", "/files/huge.zip", FakeReply::raw(content).withoutLength());
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("huge.zip");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+    }
+    HttpRequestOptions options;
+    options.maxReplyBytes = 1024 * 1024;
+
+    const std::optional<HttpError> error = awaitError(client.download(backend.url("/files/huge.zip"), target, {}, options));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::unknown);
+    EXPECT_EQ(readFile(target), "old archive");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"huge.zip"});
+}
+
+TEST_F(HttpClientTest, ADrippingDownloadHitsTheDeadline)
+{
+    backend.on("GET", "/files/drip.zip", FakeReply::raw(bytesOfSize(60)).dripping(50));
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("drip.zip");
+    HttpRequestOptions options;
+    options.deadline = 300ms;
+
+    const std::optional<HttpError> error = awaitError(client.download(backend.url("/files/drip.zip"), target, {}, options));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::receiveTimeout);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }

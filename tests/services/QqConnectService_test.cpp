@@ -179,6 +179,48 @@ TEST_P(QqCallbackTest, FailsWithItsMessageAndShowsTheFailurePage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, QqCallbackTest, ::testing::ValuesIn(callbackCases), ParamName());
 
+// The backend may encode the callback as a form does ("+" for a space) or
+// with percent escapes only; both read the same, and "%2B" stays a plus sign.
+struct QqEncodingCase
+{
+    const char *name;
+    QString query; // after "&"
+    QString token;
+    QString nickname;
+};
+
+const QqEncodingCase qqEncodingCases[] = {
+    {"PlusForSpace", QStringLiteral("token=tok+9&user=%7B%22id%22%3A+5%2C+%22nickname%22%3A+%22Blue+Fish%22%7D"),
+     QStringLiteral("tok 9"), QStringLiteral("Blue Fish")},
+    {"PercentForSpace",
+     QStringLiteral("token=tok%209&user=%7B%22id%22%3A%205%2C%20%22nickname%22%3A%20%22Blue%20Fish%22%7D"),
+     QStringLiteral("tok 9"), QStringLiteral("Blue Fish")},
+    {"EncodedPlusSign", QStringLiteral("token=a%2Bb%3D&user=%7B%22id%22%3A5%2C%22nickname%22%3A%22C%2B%2B+fan%22%7D"),
+     QStringLiteral("a+b="), QStringLiteral("C++ fan")},
+    {"Utf8Nickname", QStringLiteral("token=t&user=%7B%22id%22%3A+5%2C+%22nickname%22%3A+%22%E4%BC%81%E9%B9%85+%E4%BB%94%22%7D"),
+     QStringLiteral("t"), QStringLiteral("企鹅 仔")},
+};
+
+class QqCallbackEncodingTest : public QqConnectTest, public ::testing::WithParamInterface<QqEncodingCase>
+{
+};
+
+TEST_P(QqCallbackEncodingTest, ReadsTheTokenAndUserAsSent)
+{
+    const QqEncodingCase &c = GetParam();
+    QFuture<QJsonObject> future = start();
+    const HttpResponse page = browse(callback() + QStringLiteral("&") + c.query);
+    EXPECT_EQ(page.body, QqConnectService::successHtml());
+    ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
+    ASSERT_EQ(failureOf(future), QStringLiteral("<no failure>"));
+    EXPECT_EQ(future.result().value(QStringLiteral("token")).toString(), c.token);
+    const QJsonObject user = future.result().value(QStringLiteral("user")).toObject();
+    EXPECT_EQ(user.value(QStringLiteral("id")).toInt(), 5);
+    EXPECT_EQ(user.value(QStringLiteral("nickname")).toString(), c.nickname);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, QqCallbackEncodingTest, ::testing::ValuesIn(qqEncodingCases), ParamName());
+
 TEST_F(QqConnectTest, FailurePageEscapesTheMessage)
 {
     const QByteArray html = QqConnectService::failureHtml(QStringLiteral("QQ 登录失败（<b>&x</b>）"));

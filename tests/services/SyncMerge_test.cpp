@@ -1,12 +1,15 @@
 // Merging a downloaded copy: one table per kind with the boundary pairs, the
 // change times ("mt") and words matched by text ("w", "b").
 #include "core/Preferences.h"
+#include "data/WordRepository.h"
 #include "support/ParamName.h"
 #include "support/SyncFixture.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -151,6 +154,79 @@ TEST_P(WordProgressMergeTest, MergesByTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordProgressMergeTest, ::testing::ValuesIn(wordCases), ParamName());
+
+// ----- each field group by its own change time -----
+
+TEST_F(MergeTest, FieldGroupsMergeEachByItsOwnChangeTime)
+{
+    // Here: the word book flag changed at +10, remembered at +0.
+    execute(QStringLiteral("UPDATE word SET modified_at = ?, wordbook_modified_at = ?, remembered_modified_at = ?, "
+                           "mastered_modified_at = 0, review_modified_at = 0 WHERE id = ?"),
+            {changedAt + 10, changedAt + 10, changedAt, apple});
+    // There: the word book flag at +5 (older), remembered cleared at +20.
+    serveDownload(dataWith(QStringLiteral("word_progress"),
+                           QJsonObject{{QStringLiteral("1"), obj({{"ib", false},
+                                                                  {"ir", false},
+                                                                  {"lr", reviewedAt},
+                                                                  {"mt", changedAt + 20},
+                                                                  {"ib_mt", changedAt + 5},
+                                                                  {"ir_mt", changedAt + 20},
+                                                                  {"im_mt", 0},
+                                                                  {"lr_mt", 0}})}}));
+    QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
+    download();
+    // The server copy lacks the word book change kept here: the row's entry
+    // goes up newer than the server's, and an upload is asked for.
+    EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=0 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000521"));
+    EXPECT_EQ(scheduled.count(), 1);
+}
+
+TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
+{
+    execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
+    serveDownload(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("word_progress"),
+                      QJsonObject{{QStringLiteral("1"), obj({{"ib", false}, {"ir", false}, {"mt", 9e15}})},
+                                  {QStringLiteral("2"), obj({{"ib", true}, {"mt", 9e15}})}}}}}});
+    download();
+    // Changed here: kept. Never changed here: filled, but any later change wins.
+    EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000500"));
+    EXPECT_EQ(wordState(bear), QStringLiteral("ib=1 ir=0 im=0 lr=0 rv=0 ml=0 mt=1"));
+    await(WordRepository::instance().setInWordBook(bear, false));
+    EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), clock.now().toMSecsSinceEpoch());
+}
+
+TEST_F(MergeTest, AServerClockGivenInTheReplyBoundsItsChangeTimes)
+{
+    // The server says it is a year past this clock: a time a month ahead of
+    // this clock is still behind the server's.
+    const qint64 monthAhead = clock.now().addDays(30).toMSecsSinceEpoch();
+    backend.on("GET", QStringLiteral("/api/sync/download"),
+               FakeReply::json(dataWith(QStringLiteral("word_progress"),
+                                        QJsonObject{{QStringLiteral("2"), obj({{"im", true}, {"mt", double(monthAhead)}})}}))
+                   .withHeader("Date", clock.now().addYears(1).toString(Qt::RFC2822Date).toLatin1()));
+    download();
+    EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), monthAhead);
+}
+
+TEST_F(MergeTest, ALocalChangeStampsItsGroupPastTheNewestTimeSeenAndKeepsTheOthers)
+{
+    execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
+    // This clock lags behind the time the row has seen.
+    clock.set(QDateTime::fromMSecsSinceEpoch(changedAt - 3600 * 1000, QTimeZone::utc()));
+    await(WordRepository::instance().markMastered(apple));
+    const Row row = query(QStringLiteral("SELECT modified_at, wordbook_modified_at, remembered_modified_at, "
+                                         "mastered_modified_at, review_modified_at FROM word WHERE id = ?"),
+                          {apple})
+                        .first();
+    EXPECT_EQ(row.value(QStringLiteral("modified_at")).toLongLong(), changedAt + 1);
+    EXPECT_EQ(row.value(QStringLiteral("mastered_modified_at")).toLongLong(), changedAt + 1);
+    EXPECT_EQ(row.value(QStringLiteral("remembered_modified_at")).toLongLong(), changedAt + 1);
+    // The groups this change left alone keep the time that stood for them.
+    EXPECT_EQ(row.value(QStringLiteral("wordbook_modified_at")).toLongLong(), changedAt);
+    EXPECT_EQ(row.value(QStringLiteral("review_modified_at")).toLongLong(), changedAt);
+}
 
 // ----- review items -----
 
@@ -357,14 +433,63 @@ TEST_F(MergeTest, CountersKeepTheLargerValue)
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 20);
 }
 
-TEST_F(MergeTest, AchievementsBecomeTheUnionInOrder)
+TEST_F(MergeTest, AchievementsBecomeTheUnionInOrderOfKnownIdsOnly)
 {
-    Preferences::instance().set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("b"), QStringLiteral("c")});
-    serveDownload(dataWith(QStringLiteral("achievements"), obj({{"ids", QJsonArray{"a", "b", 3}}})));
+    Preferences::instance().set(PrefKeys::achievementsUnlocked,
+                                QStringList{QStringLiteral("streak_3"), QStringLiteral("first_word")});
+    serveDownload(dataWith(QStringLiteral("achievements"),
+                           obj({{"ids", QJsonArray{"review_10", "first_word", 3, "no_such_thing", "review_10"}}})));
     download();
     EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
-              (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("3")}));
+              (QStringList{QStringLiteral("streak_3"), QStringLiteral("first_word"), QStringLiteral("review_10")}));
 }
+
+TEST_F(MergeTest, ALongAchievementListIsStoredAsTheKnownIdsItNames)
+{
+    QJsonArray ids;
+    for (int i = 0; i < 40000; ++i)
+        ids.append(QStringLiteral("id_%1").arg(i));
+    ids.insert(20000, QStringLiteral("mastery_50"));
+    serveDownload(dataWith(QStringLiteral("achievements"), obj({{"ids", ids}})));
+    download();
+    EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::upToDate});
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked), QStringList{QStringLiteral("mastery_50")});
+}
+
+// ----- the order of the outcome and the end of the download -----
+
+struct DownloadEndCase
+{
+    const char *name;
+    QByteArray body;
+    SyncStatus status;
+};
+
+void PrintTo(const DownloadEndCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DownloadEndTest : public MergeTest, public ::testing::WithParamInterface<DownloadEndCase>
+{
+};
+
+// A page that awaits the download and then reads the state holder fed by
+// the status events must find this download's outcome there.
+TEST_P(DownloadEndTest, TheFutureFinishesAfterTheStatusReachedTheListeners)
+{
+    backend.on("GET", QStringLiteral("/api/sync/download"), FakeReply::raw(GetParam().body, 200, "application/json"));
+    std::optional<QList<SyncStatus>> seenAtTheEnd;
+    const QFuture<void> ended = service->downloadAll().then([this, &seenAtTheEnd] { seenAtTheEnd = statuses; });
+    ASSERT_TRUE(waitUntil([&] { return seenAtTheEnd.has_value(); }));
+    EXPECT_EQ(*seenAtTheEnd, QList<SyncStatus>{GetParam().status});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, DownloadEndTest,
+                         ::testing::Values(DownloadEndCase{"Failed", "<html>oops</html>", SyncStatus::error},
+                                           DownloadEndCase{"Merged", R"({"data":{"stats_counters":{"correctCount":2}}})",
+                                                   SyncStatus::upToDate}),
+                         ParamName());
 
 // ----- replies of the wrong shape -----
 
@@ -405,6 +530,7 @@ TEST_P(ShapeTest, BadReplyFailsClearlyAndLeavesTheStoreAlone)
     const QString before = wordState(apple);
     backend.on("GET", QStringLiteral("/api/sync/download"), FakeReply::raw(GetParam().body, 200, "application/json"));
     download();
+    ASSERT_TRUE(waitUntil([this] { return !statuses.isEmpty(); }));
     EXPECT_EQ(statuses, QList<SyncStatus>{SyncStatus::error});
     EXPECT_EQ(service->lastError(), QStringLiteral("下载同步失败，请稍后重试"));
     EXPECT_EQ(wordState(apple), before);
@@ -444,3 +570,39 @@ TEST_F(MergeTest, WithoutATokenNothingIsAsked)
 }
 
 } // namespace
+
+namespace {
+
+struct ServerClockCase
+{
+    const char *name;
+    QByteArray dateHeader;
+    QDateTime expected;
+};
+
+void PrintTo(const ServerClockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QDateTime localNowForClockCases(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc());
+
+class SyncServerClockTest : public ::testing::TestWithParam<ServerClockCase>
+{
+};
+
+} // namespace
+
+TEST_P(SyncServerClockTest, TheNewestBelievableTimeIsADayPastTheServersClock)
+{
+    EXPECT_EQ(SyncPayload::newestBelievableMs(GetParam().dateHeader, localNowForClockCases.toMSecsSinceEpoch()),
+              GetParam().expected.addDays(1).toMSecsSinceEpoch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SyncServerClockTest,
+    ::testing::Values(ServerClockCase{"HttpDate", "Tue, 15 Dec 2026 23:11:00 GMT",
+                                      QDateTime(QDate(2026, 12, 15), QTime(23, 11), QTimeZone::utc())},
+                      ServerClockCase{"Absent", "", localNowForClockCases},
+                      ServerClockCase{"Unreadable", "soon", localNowForClockCases}),
+    ParamName());

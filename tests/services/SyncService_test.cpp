@@ -259,3 +259,77 @@ TEST_F(ManualSyncTest, FailedDownloadKeepsItsTextAndTheOldSyncTime)
     sync();
     EXPECT_FALSE(service->lastError());
 }
+
+// ----- replies too large or too slow -----
+
+TEST_F(ManualSyncTest, EveryCallIsBoundedBySize)
+{
+    EXPECT_EQ(service->client().maxReplyBytes(), SyncService::maxDownloadBytes);
+    EXPECT_EQ(service->client().deadline(), SyncService::exchangeDeadline);
+    EXPECT_GT(SyncService::maxDownloadBytes, 0);
+    EXPECT_GT(SyncService::exchangeDeadline.count(), 0);
+}
+
+struct SyncBoundCase
+{
+    const char *name;
+    const char *route;
+    QByteArray method;
+    FakeReply reply;
+    QString error;
+    // Events after "syncing": a failed download reports twice.
+    QList<SyncStatus> after;
+};
+
+void PrintTo(const SyncBoundCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncBoundTest : public SyncFixture, public ::testing::WithParamInterface<SyncBoundCase>
+{
+};
+
+// A body that is fine JSON, sent one byte every 60 ms: it would take 6 s.
+const QByteArray kSlowSyncBody = QByteArray("{\"data\":{}}") + QByteArray(90, ' ');
+
+const SyncBoundCase syncBoundCases[] = {
+    {"DrippingDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").dripping(60),
+     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
+    {"SlowDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").after(8000),
+     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
+    {"OversizedDownload", "/api/sync/download", "GET",
+     FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json"),
+     QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
+    {"OversizedDownloadWithoutLength", "/api/sync/download", "GET",
+     FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json").withoutLength(),
+     QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
+    {"DrippingUploadReply", "/api/sync/upload", "POST", FakeReply::raw(QByteArray(100, ' ')).dripping(60),
+     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error}},
+};
+
+TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
+{
+    const SyncBoundCase &c = GetParam();
+    // Long enough for the sound call of the pair on a loaded machine.
+    service->client().setDeadline(std::chrono::milliseconds(2000));
+    service->client().setMaxReplyBytes(256 * 1024);
+    backend.on(c.method, QString::fromUtf8(c.route), c.reply);
+    const auto before = service->lastSyncTime();
+    const QFuture<void> manual = service->syncAll();
+    QList<SyncStatus> expected{SyncStatus::syncing};
+    expected.append(c.after);
+    ASSERT_TRUE(waitUntil([&] { return manual.isFinished() && statuses.size() >= expected.size(); }, 20000))
+        << "the sync is still running";
+    EXPECT_FALSE(service->isSyncing());
+    EXPECT_EQ(service->lastError(), c.error);
+    EXPECT_EQ(service->lastSyncTime(), before);
+    EXPECT_EQ(statuses, expected);
+
+    // The next sync, with a sound server, goes through.
+    server.install();
+    sync();
+    EXPECT_FALSE(service->lastError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SyncBoundTest, ::testing::ValuesIn(syncBoundCases), ParamName());

@@ -33,7 +33,13 @@ TEST_F(UpdateServiceTest, SendsVersionAndPlatformWithoutToken)
     const FakeRequest request = backend.lastRequest();
     EXPECT_EQ(request.path, checkPath);
     EXPECT_EQ(request.queryValue(QStringLiteral("version")), QStringLiteral("1.4.0"));
+    EXPECT_EQ(request.queryValue(QStringLiteral("platform")), UpdateService::reportedPlatform());
+#if defined(Q_OS_LINUX)
+    // Told "windows", the server would offer an archive this system cannot install.
+    EXPECT_EQ(request.queryValue(QStringLiteral("platform")), QStringLiteral("linux"));
+#elif defined(Q_OS_WIN)
     EXPECT_EQ(request.queryValue(QStringLiteral("platform")), QStringLiteral("windows"));
+#endif
     EXPECT_TRUE(request.header("Authorization").isEmpty());
 }
 

@@ -9,8 +9,14 @@
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -67,8 +73,24 @@ protected:
     // Stores `catalog` as if it had been fetched `ageMs` ago.
     void store(const QJsonArray &videos, qint64 ageMs)
     {
-        service._saveToCache(VideoCatalog::fromJson(reply(videos)));
-        Preferences::instance().set(PrefKeys::videoCatalogCacheTime, clock.nowMs() - ageMs);
+        const QDateTime now = clock.now();
+        clock.set(now.addMSecs(-ageMs));
+        ASSERT_TRUE(service._saveToCache(VideoCatalog::fromJson(reply(videos))));
+        clock.set(now);
+    }
+    // The stored file as it is on disk; empty when there is none.
+    static QByteArray storedText()
+    {
+        QFile file(VideoService::cacheFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QByteArray storedPrefix(qint64 savedAtMs)
+    {
+        return QByteArray("{\"saved_at_ms\":") + QByteArray::number(savedAtMs) + ",\"catalog\":";
+    }
+    static QByteArray storedFor(qint64 savedAtMs, const QByteArray &catalogText)
+    {
+        return storedPrefix(savedAtMs) + catalogText + "}";
     }
 
     FakeClock clock;
@@ -89,8 +111,10 @@ TEST_F(VideoServiceTest, FetchesWithoutAuthorisationStoresAndAnswersTheNextCallF
     ASSERT_EQ(backend.requestCount(), 1);
     EXPECT_EQ(backend.lastRequest().method, QByteArray("GET"));
     EXPECT_TRUE(backend.lastRequest().header("Authorization").isEmpty());
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::videoCatalogCacheTime), clock.nowMs());
-    EXPECT_TRUE(Preferences::instance().get(PrefKeys::videoCatalogCache).startsWith(QStringLiteral("{\"videos\":[")));
+    EXPECT_TRUE(storedText().startsWith(QByteArray(storedPrefix(clock.nowMs()) + "{\"videos\":[")));
+    // Kept out of the preferences, which every setting rewrites.
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::videoCatalogCache));
+    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::videoCatalogCacheTime));
 
     clock.advanceSecs(30 * 60);
     const Outcome second = fetch();
@@ -103,6 +127,8 @@ TEST_F(VideoServiceTest, TheClientHasItsOwnTimeOuts)
 {
     EXPECT_EQ(service.client().connectTimeout(), std::chrono::milliseconds(10000));
     EXPECT_EQ(service.client().receiveTimeout(), std::chrono::milliseconds(15000));
+    EXPECT_EQ(service.client().deadline(), VideoService::deadline);
+    EXPECT_EQ(service.client().maxReplyBytes(), VideoService::maxCatalogBytes);
 }
 
 namespace {
@@ -140,8 +166,7 @@ TEST_F(VideoServiceTest, AnEmptyReplyIsStoredLikeAnyOther)
     const Outcome first = fetch();
     ASSERT_TRUE(first.catalog);
     EXPECT_EQ(*first.catalog, VideoCatalog{});
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::videoCatalogCache),
-              QStringLiteral("{\"videos\":[],\"categories\":[]}"));
+    EXPECT_EQ(storedText(), storedFor(clock.nowMs(), "{\"videos\":[],\"categories\":[]}"));
     const Outcome second = fetch();
     ASSERT_TRUE(second.catalog);
     EXPECT_EQ(backend.requestCount(), 1);
@@ -150,14 +175,15 @@ TEST_F(VideoServiceTest, AnEmptyReplyIsStoredLikeAnyOther)
 TEST_F(VideoServiceTest, NotFoundGivesEmptyListsAndLeavesTheStoreAlone)
 {
     store({video("stored", "daily")}, 3 * hourMs);
-    const QString before = Preferences::instance().get(PrefKeys::videoCatalogCache);
+    const QByteArray before = storedText();
+    ASSERT_FALSE(before.isEmpty());
     backend.on("GET", catalogPath,
                FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("nope")}}, 404));
     const Outcome outcome = fetch();
     ASSERT_TRUE(outcome.catalog);
     EXPECT_EQ(*outcome.catalog, VideoCatalog{});
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::videoCatalogCache), before);
-    EXPECT_EQ(Preferences::instance().get(PrefKeys::videoCatalogCacheTime), clock.nowMs() - 3 * hourMs);
+    EXPECT_EQ(storedText(), before);
+    EXPECT_TRUE(before.startsWith(storedPrefix(clock.nowMs() - 3 * hourMs)));
 }
 
 namespace {
@@ -202,7 +228,7 @@ TEST_P(VideoFetchFailure, FailsWithoutAStoredReply)
     const Outcome outcome = fetch();
     EXPECT_FALSE(outcome.catalog);
     EXPECT_EQ(outcome.error, QString::fromUtf8(GetParam().errorWithoutStore));
-    EXPECT_FALSE(Preferences::instance().contains(PrefKeys::videoCatalogCache));
+    EXPECT_FALSE(QFile::exists(VideoService::cacheFilePath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,14 +251,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VideoServiceTest, AnUnreadableStoreCountsAsNone)
 {
-    Preferences &prefs = Preferences::instance();
-    prefs.set(PrefKeys::videoCatalogCache, QStringLiteral("{broken"));
-    prefs.set(PrefKeys::videoCatalogCacheTime, clock.nowMs());
+    const auto write = [](const QByteArray &text) {
+        QFile file(VideoService::cacheFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("{broken");
     EXPECT_FALSE(service._loadFromCache());
     EXPECT_FALSE(service._loadFromCache(true));
 
     store({video("a", "daily")}, 0);
-    prefs.remove(PrefKeys::videoCatalogCacheTime);
+    ASSERT_TRUE(service._loadFromCache());
+    // Without its time.
+    write("{\"catalog\":{\"videos\":[],\"categories\":[]}}");
+    EXPECT_FALSE(service._loadFromCache(true));
+    // A catalogue of the wrong shape.
+    write(storedFor(clock.nowMs(), "{\"videos\":[{\"title_en\":7}]}"));
     EXPECT_FALSE(service._loadFromCache(true));
 }
 
@@ -293,3 +327,104 @@ INSTANTIATE_TEST_SUITE_P(Addresses, VideoPlayableUrl,
                                            PlayableCase{"javascript", "javascript:alert(1)", false},
                                            PlayableCase{"spaces", "https://bad host/a.mp4", false}),
                          ParamName());
+
+// ---- Where the catalogue is kept ----
+
+TEST_F(VideoServiceTest, AHugeCatalogueStaysOutOfThePreferences)
+{
+    // Large enough that keeping it in the preference file would slow every setting.
+    QJsonArray videos;
+    const QString script(2000, QLatin1Char('s'));
+    for (int i = 0; i < 400; ++i) {
+        QJsonObject v = video(QString::number(i), "daily");
+        v.insert(QStringLiteral("script_text"), script);
+        videos.append(v);
+    }
+    backend.on("GET", catalogPath, FakeReply::json(reply(videos)));
+    const Outcome outcome = fetch();
+    ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.catalog->videos.size(), 400);
+
+    QFile prefs(Preferences::instance().path());
+    EXPECT_LT(prefs.size(), 16 * 1024) << "the preference file grew with the catalogue";
+    EXPECT_GT(QFileInfo(VideoService::cacheFilePath()).size(), 400 * 2000);
+    EXPECT_EQ(QFileInfo(VideoService::cacheFilePath()).absolutePath(), QDir(env.appSupport()).absolutePath());
+}
+
+TEST_F(VideoServiceTest, ACopyKeptInThePreferencesByAnOlderVersionIsDropped)
+{
+    Preferences &prefs = Preferences::instance();
+    prefs.set(PrefKeys::videoCatalogCache, VideoCatalog::fromJson(reply({video("old", "daily")})).toJson());
+    prefs.set(PrefKeys::videoCatalogCacheTime, clock.nowMs());
+    VideoService fresh;
+    EXPECT_FALSE(prefs.contains(PrefKeys::videoCatalogCache));
+    EXPECT_FALSE(prefs.contains(PrefKeys::videoCatalogCacheTime));
+    QFile file(prefs.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("video_catalog_cache"));
+}
+
+TEST_F(VideoServiceTest, ACatalogueOverTheCapIsRefusedAndNotKept)
+{
+    store({video("stored", "daily")}, 0);
+    const QByteArray before = storedText();
+    clock.advanceSecs(2 * 60 * 60);
+    // Over the cap however it comes: the client ends the call, the stored copy answers.
+    backend.on("GET", catalogPath,
+               FakeReply::raw(QByteArray(VideoService::maxCatalogBytes + 1, ' '), 200, "application/json")
+                   .withoutLength());
+    const Outcome outcome = fetch();
+    ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
+    EXPECT_EQ(ids(*outcome.catalog), QStringList{"stored"});
+    EXPECT_EQ(storedText(), before);
+
+    // A catalogue whose stored form would pass the cap is not written.
+    QJsonArray videos;
+    const QString script(1024 * 1024, QLatin1Char('s'));
+    for (int i = 0; i < 9; ++i) {
+        QJsonObject v = video(QString::number(i), "daily");
+        v.insert(QStringLiteral("script_text"), script);
+        videos.append(v);
+    }
+    EXPECT_FALSE(service._saveToCache(VideoCatalog::fromJson(reply(videos))));
+    EXPECT_FALSE(service._loadFromCache(true));
+}
+
+TEST_F(VideoServiceTest, SomethingOtherThanAPlainFileInThePlaceOfTheStoreIsSkippedAndReplaced)
+{
+#ifdef Q_OS_UNIX
+    // A link to a file outside the profile: neither read nor written through.
+    const QString outside = QDir(env.root()).filePath(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(storedFor(clock.nowMs(), VideoCatalog::fromJson(reply({video("linked", "daily")})).toJson().toUtf8()));
+    }
+    const QByteArray outsideBefore = [&] {
+        QFile file(outside);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(QFile::link(outside, VideoService::cacheFilePath()));
+    EXPECT_FALSE(service._loadFromCache(true));
+    backend.on("GET", catalogPath, FakeReply::json(reply({video("fetched", "daily")})));
+    Outcome outcome = fetch();
+    ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
+    EXPECT_EQ(ids(*outcome.catalog), QStringList{"fetched"});
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), outsideBefore);
+    EXPECT_FALSE(QFileInfo(VideoService::cacheFilePath()).isSymLink());
+    ASSERT_TRUE(service._loadFromCache());
+    EXPECT_EQ(ids(*service._loadFromCache()), QStringList{"fetched"});
+
+    // A pipe: reading it would wait for good.
+    ASSERT_TRUE(QFile::remove(VideoService::cacheFilePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(VideoService::cacheFilePath()).constData(), 0600), 0);
+    EXPECT_FALSE(service._loadFromCache(true));
+    outcome = fetch();
+    ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
+    EXPECT_TRUE(QFileInfo(VideoService::cacheFilePath()).isFile());
+#else
+    GTEST_SKIP() << "needs links and pipes";
+#endif
+}

@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 #include "services/VocabTestService.h"
+#include "services/VocabTestSession.h"
 #include "support/FakeClock.h"
 #include "support/ParamName.h"
 #include "support/ScopedTimeZone.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -245,6 +247,8 @@ TEST_P(RecommendTest, PicksTheBookAndSaysWhy)
     const VocabBank bank = bankOf(std::vector<qint64>(size_t(c.levels), 1000));
     VocabTestResult result = resultOf(1000);
     result.levels = QList<LevelResult>(c.results.begin(), c.results.end());
+    // Without over-claiming the rates quoted are the raw ones.
+    result.falseAlarms = 0;
     const VocabRecommendation recommendation = recommendBook(bank, result);
     EXPECT_EQ(recommendation.bookId, QString::fromLatin1(c.book));
     EXPECT_EQ(recommendation.reason, QString::fromUtf16(c.reason));
@@ -276,6 +280,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "book3",
                       u"「L3」你已经掌握 100%，可以往下一个难度进发了。"}),
     ParamName());
+
+TEST(VocabRecommendationFigures, QuotesTheRatesTheLevelBarsShow)
+{
+    // 2 of 5 made-up words claimed: the bars show 56 % and 11 % where the
+    // learner said yes to 67 % and 33 %; the reason must not quote the latter.
+    const VocabBank bank = bankOf({1000, 1000, 1000, 1000});
+    VocabTestResult result = resultOf(1000);
+    result.levels = {{0, 3, 2}, {1, 3, 1}};
+    result.falseAlarms = 2;
+    result.nonwordTotal = 5;
+    const QList<double> bars = projectRates(bank, result.levels, 0.4);
+    ASSERT_EQ(std::llround(bars.at(0) * 100), 56);
+    ASSERT_EQ(std::llround(bars.at(1) * 100), 11);
+
+    const VocabRecommendation recommendation = recommendBook(bank, result);
+    EXPECT_EQ(recommendation.bookId, QStringLiteral("book0"));
+    EXPECT_EQ(recommendation.reason, QStringLiteral("「L0」只认得 56%，先把这一层补起来。"));
+    EXPECT_FALSE(recommendation.reason.contains(QStringLiteral("67%")));
+}
 
 TEST(VocabTestDays, CountsCalendarDaysAcrossADaylightSavingChange)
 {

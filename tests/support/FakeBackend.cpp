@@ -147,6 +147,13 @@ FakeReply FakeReply::withHeader(const QByteArray &name, const QByteArray &value)
     return copy;
 }
 
+FakeReply FakeReply::dripping(int everyMs) const
+{
+    FakeReply copy = *this;
+    copy.dripEveryMs = everyMs;
+    return copy;
+}
+
 FakeReply FakeReply::withoutLength() const
 {
     FakeReply copy = *this;
@@ -397,6 +404,29 @@ void FakeBackend::respond(int id)
         return;
     }
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    if (reply.dripEveryMs && !reply.body.isEmpty()) {
+        // Kept with the held ones, so the responder goes before its socket.
+        responder.writeBody(reply.body.left(1));
+        auto *drip = new QTimer(held.socket.data());
+        drip->setInterval(*reply.dripEveryMs);
+        const QPointer<QTcpSocket> socket = held.socket;
+        const QByteArray body = reply.body;
+        m_held.emplace(id, std::move(held));
+        connect(drip, &QTimer::timeout, this, [this, id, drip, socket, body, sent = qsizetype(1)]() mutable {
+            const auto dripping = m_held.find(id);
+            if (dripping == m_held.end() || !socket || socket->state() != QAbstractSocket::ConnectedState) {
+                drip->stop();
+                return;
+            }
+            dripping->second.responder->writeBody(body.mid(sent, 1));
+            if (++sent >= body.size()) {
+                drip->stop();
+                m_held.erase(dripping);
+            }
+        });
+        drip->start();
+        return;
+    }
     if (reply.cutAfter) {
         responder.writeBody(reply.body.left(*reply.cutAfter));
         held.socket->flush();

@@ -73,6 +73,12 @@ struct FakeReply
     // client does not know the size ahead.
     bool sendsLength = true;
     FakeReply withoutLength() const;
+
+    // When set, the status and headers go out at once and the body one byte
+    // every so many milliseconds, as a server that drips its reply: no pause
+    // is long, yet the reply takes as long as the body has bytes.
+    std::optional<int> dripEveryMs;
+    FakeReply dripping(int everyMs) const;
 };
 
 // A scripted HTTP server on 127.0.0.1 (a free port) for tests of backend calls.
@@ -113,7 +119,7 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until `count` requests arrived in all.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
-    // Requests held open (never answered, or still delayed).
+    // Requests held open (never answered, still delayed or still dripping).
     int heldCount() const { return int(m_held.size()); }
 
     // Feedback and the update archive.

@@ -112,3 +112,28 @@ TEST(AccentColors, IndigoIsTheBrandColour)
 {
     EXPECT_EQ(AccentColors::indigo, AppTheme::brand());
 }
+
+// A tinted text is moved just far enough to read on its background, in both
+// directions, and a colour that reads already stays as it is.
+TEST(AppColors, ReadableReachesTheContrastAskedFor)
+{
+    struct Case
+    {
+        QColor ink;
+        QColor background;
+        double ratio;
+    };
+    const Case cases[] = {
+        {QColor(0xFFD54F), QColor(0xFFF8E1), 4.5}, // a cheese-yellow label on its pale tile
+        {QColor(0x4A3B2E), QColor(0x131316), 4.5}, // dark brown on a dark sheet
+        {QColor(0x9E9E9E), QColor(Qt::white), 3.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ink.name().toStdString() + " on " + c.background.name().toStdString());
+        EXPECT_LT(AppColors::contrast(c.ink, c.background), c.ratio);
+        const QColor fixed = AppColors::readable(c.ink, c.background, c.ratio);
+        EXPECT_GE(AppColors::contrast(fixed, c.background), c.ratio);
+    }
+    EXPECT_EQ(AppColors::readable(QColor(0x202020), QColor(Qt::white)), QColor(0x202020));
+    EXPECT_NEAR(AppColors::contrast(Qt::black, Qt::white), 21.0, 0.01);
+}

@@ -22,11 +22,9 @@ public:
 TEST(FutureWatchTest, FailureTextKeepsTheWorkersOwnText)
 {
     QFuture<int> plain = QtConcurrent::run([]() -> int { throw std::runtime_error("\"word\" is not a string"); });
-    plain.waitForFinished();
     EXPECT_EQ(failureText(futureFailure(plain)), QStringLiteral("\"word\" is not a string"));
 
     QFuture<void> own = QtConcurrent::run([] { throw FutureWatchNamedError(); });
-    own.waitForFinished();
     EXPECT_EQ(failureText(futureFailure(own)), QStringLiteral("named failure"));
 
     EXPECT_TRUE(failureText(nullptr).isEmpty());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(Dialogs, FakeAnswersInOrderAndRecordsRequests)
 {
     FakeDialogProvider fake;
@@ -132,4 +134,29 @@ TEST(Dialogs, WindowClosedUnderAnOpenDialogCountsAsCancelled)
             break;
         }
     }
+}
+
+// While a dialog is open the window under it is dimmed, as under a sheet; the
+// dimming goes with the dialog.
+TEST(Dialogs, AnOpenDialogDimsItsWindow)
+{
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ConfirmRequest request;
+    request.title = QStringLiteral("这一轮背完了");
+    request.rows = {{QStringLiteral("单词"), QStringLiteral("3 个")}};
+    std::unique_ptr<AppDialog> dialog = AppDialog::forConfirm(&window, request);
+    const auto scrim = [&window] { return window.findChild<QWidget *>(QStringLiteral("dialogScrim")); };
+    EXPECT_EQ(scrim(), nullptr);
+    dialog->open();
+    ASSERT_NE(scrim(), nullptr);
+    EXPECT_TRUE(scrim()->isVisible());
+    EXPECT_EQ(scrim()->geometry(), window.rect());
+    // The summary rows sit in a block of their own.
+    EXPECT_NE(dialog->findChild<QWidget *>(QStringLiteral("dialogRows")), nullptr);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(scrim(), nullptr);
 }

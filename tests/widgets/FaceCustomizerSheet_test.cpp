@@ -1,14 +1,18 @@
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/FaceCustomizerSheet.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -119,6 +123,47 @@ TEST(FaceCustomizerSheetTest, SelectionMovesWithATapAndEveryPreviewFollows)
             EXPECT_EQ(card->previewStyles().eye, EyeStyle::sunglasses) << card->label().toStdString();
     // Each eye card keeps its own eyes.
     EXPECT_EQ(round->previewStyles().eye, EyeStyle::round);
+}
+
+namespace {
+
+// How far apart two colours are, channel by channel.
+int faceCardColourDistance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+TEST(FaceCustomizerSheetTest, AClickedCardShowsItsSelectedBorderAndTheKeyboardItsFocusFrame)
+{
+    Calls calls;
+    FaceCustomizerSheet sheet(BunStyle::classic, EyeStyle::round, MouthStyle::smile, NoseStyle::dot, calls.callbacks());
+    sheet.resize(640, 720);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    FaceStyleCard *glasses = sheet.card(FaceSection::Eye, int(EyeStyle::sunglasses));
+    const QColor ring = AppTheme::focusRing(AppTheme::schemeFor(glasses));
+    const auto edge = [glasses] {
+        const QImage image = glasses->grab().toImage();
+        return image.pixelColor(1, image.height() / 2);
+    };
+
+    tap(glasses);
+    ASSERT_TRUE(glasses->isSelected());
+    EXPECT_FALSE(glasses->showsFocusMark());
+    // Once the highlight has faded in, the rim is the selected orange, not the focus frame.
+    EXPECT_TRUE(waitUntil([&] { return faceCardColourDistance(edge(), AccentColors::materialOrange) < 40; }))
+        << edge().name().toStdString();
+    EXPECT_GT(faceCardColourDistance(edge(), ring), 100);
+
+    // By keyboard the frame shows, so the learner sees where the focus is.
+    glasses->clearFocus();
+    glasses->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return glasses->hasFocus(); }));
+    EXPECT_TRUE(glasses->showsFocusMark());
+    EXPECT_TRUE(waitUntil([&] { return faceCardColourDistance(edge(), ring) < 40; })) << edge().name().toStdString();
 }
 
 struct CloseCase

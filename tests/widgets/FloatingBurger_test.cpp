@@ -274,3 +274,42 @@ TEST_F(FloatingBurgerTest, GoingAwayMidJumpStopsTheAnimations)
     QTest::qWait(50);
     layer = nullptr;
 }
+
+// Given where the tab has content, the burger moves to the first free spot,
+// folds itself when there is none and comes back when room appears; once the
+// learner has moved it, it stays where they put it.
+TEST_F(FloatingBurgerTest, KeepsClearOfTheContentBeneathUntilTheLearnerMovesIt)
+{
+    QList<QRect> content{QRect(0, 0, 800, 100)};
+    layer->setContentProbe([&content] { return content; });
+    EXPECT_TRUE(layer->isBurgerShown());
+    EXPECT_EQ(layer->burgerPosition(), FloatingBurger::startPosition);
+
+    // A column down the left: the burger moves to the right edge.
+    content = {QRect(0, 0, 400, 600)};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    const QRect spot = layer->footprintAt(layer->burgerPosition());
+    EXPECT_TRUE(layer->isBurgerShown());
+    EXPECT_GE(spot.left(), 400);
+    EXPECT_TRUE(layer->rect().contains(spot));
+
+    // Content everywhere: it folds, and comes back once there is room.
+    content = {layer->rect()};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_FALSE(layer->isBurgerShown());
+    EXPECT_TRUE(layer->isAutoFolded());
+    content = {QRect(200, 0, 400, 600)};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->isBurgerShown());
+    EXPECT_FALSE(layer->footprintAt(layer->burgerPosition()).intersects(content.front()));
+
+    // Dragged by the learner, it stays even over content.
+    const QPoint grab = layer->burgerBox().center();
+    drag(grab, grab + QPoint(150, 20));
+    ASSERT_TRUE(layer->isPlacedByLearner());
+    const QPoint placed = layer->burgerPosition();
+    content = {layer->rect()};
+    EXPECT_FALSE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->isBurgerShown());
+    EXPECT_EQ(layer->burgerPosition(), placed);
+}

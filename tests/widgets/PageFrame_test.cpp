@@ -45,7 +45,13 @@ TEST(PageFrame, ScrollShowsTheContentWithinTheMaximumWidth)
     EXPECT_EQ(scroll->frameShape(), QFrame::NoFrame);
     EXPECT_TRUE(scroll->widgetResizable());
     EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // The bar's room stays whether or not there is anything to scroll, so the
+    // content never shifts sideways; with nothing to scroll it shows no handle.
+    EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    scroll->verticalScrollBar()->setRange(0, 0);
+    EXPECT_TRUE(scroll->verticalScrollBar()->property("idle").toBool());
+    scroll->verticalScrollBar()->setRange(0, 100);
+    EXPECT_FALSE(scroll->verticalScrollBar()->property("idle").toBool());
     auto *box = qobject_cast<MaxWidthContent *>(scroll->widget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->child(), content);

@@ -459,7 +459,6 @@ TEST_F(WordCardTest, AFailedCallShowsNoNotice)
     QTest::mouseClick(child(QStringLiteral("masterButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已熟练"));
-    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
     EXPECT_EQ(afterAdd, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEasingCurve>
@@ -74,7 +75,7 @@ void BattleModeCard::paintEvent(QPaintEvent *)
     painter.setBrush(AppColors::lerp(plain, tinted, m_blend));
     painter.setPen(QPen(AppColors::lerp(scheme.outlineVariant, m_color, m_blend), border));
     painter.drawRoundedRect(box, kModeCardRadius, kModeCardRadius);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kModeCardRadius + 1, kModeCardRadius + 1);

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/PressableWidget.h"
 
@@ -88,7 +89,7 @@ void BookCard::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kBookCardRadius,
                             kBookCardRadius);
 
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kBookCardRadius - 3, kBookCardRadius - 3);

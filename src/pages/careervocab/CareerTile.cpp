@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QPainter>
@@ -52,7 +53,7 @@ void CareerTile::paintEvent(QPaintEvent *)
                                 : (underMouse() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow));
     painter.setPen(QPen(m_selected ? accent : AppColors::withOpacity(scheme.outlineVariant, 0.8), border));
     painter.drawPath(path);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         // Inside the border, so the selected accent and the keyboard mark show together.
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 11, 11);

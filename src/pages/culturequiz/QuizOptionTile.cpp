@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 
@@ -181,7 +182,7 @@ void QuizOptionTile::paintEvent(QPaintEvent *)
     painter.fillPath(path, fill);
     painter.setPen(QPen(border, m_mark == Mark::none ? 1.0 : 2.0));
     painter.drawPath(path);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 11, 11);
     }

@@ -117,7 +117,7 @@ QuizResultView::QuizResultView(QWidget *parent)
     retry->setCursor(Qt::PointingHandCursor);
     retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                                         " font-weight: 600; } QPushButton:hover { background: %2; }"
-                                        " QPushButton:focus { border: 2px solid white; }")
+                                        " QPushButton[focusMark=\"true\"] { border: 2px solid white; }")
                              .arg(AccentColors::violet.name(), AccentColors::violet.darker(110).name()));
     connect(retry, &QPushButton::clicked, this, &QuizResultView::retryRequested);
     buttons->addWidget(retry, 2);

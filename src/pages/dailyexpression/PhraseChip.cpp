@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 
 #include <QPainter>
@@ -45,7 +46,7 @@ void PhraseChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_selected ? AccentColors::indigo : scheme.outlineVariant, 1));
     painter.setBrush(m_selected ? AccentColors::indigo : scheme.surfaceContainerLow);
     painter.drawRoundedRect(box, 10, 10);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(m_selected ? QColor(Qt::white) : AppTheme::focusRing(scheme), 1.2, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 7, 7);

@@ -89,7 +89,7 @@ void BusyButton::refresh()
         face.setAlphaF(0.6);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
                                  " border-radius: 12px; padding: 0 14px; } QPushButton:hover { background: %2; } "
-                                 "QPushButton:focus { border-color: %3; } "
+                                 "QPushButton[focusMark=\"true\"] { border-color: %3; } "
                                  "QPushButton:disabled { background: %1; color: white; }")
                       .arg(face.name(QColor::HexArgb), m_color.darker(108).name(),
                            AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
@@ -118,10 +118,11 @@ void CodeButton::setCountdown(int seconds)
     setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
     setEnabled(!counting);
     const QColor face = counting ? AccentColors::materialGrey : QColor::fromRgba(AuthColors::codeOrange);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                                 " border-radius: 12px; padding: 0 12px; } QPushButton:focus { border-color: %2; }"
-                                 " QPushButton:disabled { background: %1; color: white; }")
-                      .arg(face.name(), AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                       " border-radius: 12px; padding: 0 12px; } QPushButton[focusMark=\"true\"] { border-color: %2; }"
+                       " QPushButton:disabled { background: %1; color: white; }")
+            .arg(face.name(), AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
 }
 
 QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,
@@ -207,7 +208,7 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
                                        " background: transparent; font-weight: 600; padding: 2px 4px; } "
                                        "QPushButton:hover { text-decoration: underline; } "
-                                       "QPushButton:focus { border-color: %2; }")
+                                       "QPushButton[focusMark=\"true\"] { border-color: %2; }")
                             .arg(AccentColors::indigo.name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
     return link;
 }

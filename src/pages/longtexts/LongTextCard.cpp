@@ -3,6 +3,7 @@
 #include "data/LongTexts.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/TagChip.h"
 
@@ -161,7 +162,7 @@ void LongTextCard::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
+    painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(underMouse() ? scheme.surfaceContainer : scheme.surfaceContainerLow);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kTextCardRadius, kTextCardRadius);
 }

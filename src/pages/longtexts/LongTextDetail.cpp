@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SelectableText.h"
 #include "widgets/TagChip.h"
@@ -67,7 +68,7 @@ protected:
         } else if (underMouse() && isEnabled()) {
             fill = scheme.surfaceContainerHighest;
         }
-        if (hasFocus())
+        if (FocusMarks::shows(this))
             border = QPen(AppTheme::focusRing(scheme), 2);
         painter.setPen(border);
         painter.setBrush(fill);

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QLabel>
@@ -36,13 +37,13 @@ void LoopSourceRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(8, 2, -8, -2);
-    if (underMouse() || isDown() || hasFocus()) {
+    if (underMouse() || isDown() || FocusMarks::shows(this)) {
         QPainterPath path;
         path.addRoundedRect(box, 10, 10);
         QColor hover = scheme.onSurface;
         hover.setAlphaF(isDown() ? 0.10f : 0.05f);
         painter.fillPath(path, hover);
-        if (hasFocus()) {
+        if (FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
             painter.drawPath(path);
         }

@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEnterEvent>
@@ -102,7 +103,7 @@ void DetectionActionButton::paintEvent(QPaintEvent *)
     }
     painter.setBrush(isDown() ? scheme.surfaceContainerHigh
                               : (m_hovered ? scheme.surfaceContainerLow : scheme.surfaceContainerLowest));
-    painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
+    painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.drawRoundedRect(card, 14, 14);
     MaterialIcons::paint(painter, QRectF(card.center().x() - 20, card.top() + 16, 40, 40), m_icon, AccentColors::blue);
     QFont f = font();

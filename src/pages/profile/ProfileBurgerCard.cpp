@@ -121,6 +121,8 @@ ProfileBurgerCard::ProfileBurgerCard(BurgerService &service, QWidget *parent)
         service.state(), [this] { emit faceCustomizerRequested(); }, m_card);
     m_mascot->setObjectName(QStringLiteral("burgerMascot"));
     m_mascot->setToolTip(QStringLiteral("点一下给汉堡换个样子"));
+    // Room for the sparkles and eye tops that reach past the bun's top.
+    m_mascot->setArtRoom(14);
     column->addWidget(m_mascot, 0, Qt::AlignHCenter);
 
     m_count = new SchemeLabel(QString(), 14, QFont::Medium, m_card);

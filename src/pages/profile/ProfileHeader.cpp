@@ -4,6 +4,7 @@
 #include "providers/CheckinProvider.h"
 #include "providers/profile/ProfileTexts.h"
 #include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppLogo.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -21,7 +22,6 @@ namespace {
 
 const QColor kBlueTop(0xFF42A5F5);
 const QColor kBlueBottom(0xFF1E88E5);
-const QColor kGreyBottom(0xFF757575);
 const QColor kReminderAmber(0xFFFFD54F);
 
 QLabel *headerWhiteLabel(int pixelSize, QFont::Weight weight, qreal opacity, QWidget *parent)
@@ -64,8 +64,9 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     m_edit->setIcon(MaterialIcons::icon(QStringLiteral("edit"), Qt::white));
     m_edit->setIconSize(QSize(18, 18));
     // The header is always the coloured gradient, so its focus ring is white too.
-    m_edit->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px;"
-                                         " background: transparent; } QToolButton:focus { border-color: white; }"));
+    m_edit->setStyleSheet(
+        QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px;"
+                       " background: transparent; } QToolButton[focusMark=\"true\"] { border-color: white; }"));
     connect(m_edit, &QToolButton::clicked, this, &ProfileHeader::nicknameEditRequested);
     nameRow->addWidget(m_edit);
     nameRow->addStretch(1);
@@ -91,8 +92,8 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     m_login->setObjectName(QStringLiteral("loginButton"));
     m_login->setCursor(Qt::PointingHandCursor);
     m_login->setMinimumHeight(44);
-    m_login->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #616161; font-weight: 600; }"
-                                          "QPushButton:hover { background: #F5F5F5; }"));
+    // The theme's raised button: a white one glared out of the dark theme.
+    setSizedFont(m_login, 14, QFont::DemiBold);
     connect(m_login, &QPushButton::clicked, this, &ProfileHeader::loginRequested);
     column->addWidget(m_login);
 
@@ -140,8 +141,16 @@ void ProfileHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, m_signedIn ? kBlueTop : AccentColors::materialGrey);
-    gradient.setColorAt(1, m_signedIn ? kBlueBottom : kGreyBottom);
+    if (m_signedIn) {
+        gradient.setColorAt(0, kBlueTop);
+        gradient.setColorAt(1, kBlueBottom);
+    } else {
+        // Greys dark enough for the white texts, and darker still on the dark
+        // theme, where a light panel would glare.
+        const bool dark = &AppTheme::schemeFor(this) == &AppTheme::scheme(Brightness::Dark);
+        gradient.setColorAt(0, dark ? AccentColors::materialGrey800 : AccentColors::materialGrey700);
+        gradient.setColorAt(1, dark ? AccentColors::materialGrey850 : AccentColors::materialGrey800);
+    }
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 20, 20);
     painter.fillPath(panel, gradient);

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/PressableWidget.h"
 
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ void ProfileRow::setClickable(bool clickable)
 
 void ProfileRow::paintEvent(QPaintEvent *)
 {
-    if (!m_clickable || (!m_hovered && !m_pressed && !hasFocus()))
+    if (!m_clickable || (!m_hovered && !m_pressed && !FocusMarks::shows(this)))
         return;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     QPainter painter(this);

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -50,7 +51,8 @@ void RatingButton::paintEvent(QPaintEvent *)
         fill = AppColors::composite(m_color, scheme.isDark() ? 0.4 : 0.28, scheme.surface);
     else if (underMouse())
         fill = AppColors::composite(m_color, scheme.isDark() ? 0.34 : 0.22, scheme.surface);
-    painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(scheme), 2) : QPen(AppColors::blockBorder(m_color), 1));
+    painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(scheme), 2)
+                                           : QPen(AppColors::blockBorder(m_color), 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), kRatingRadius, kRatingRadius);
 

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ void LetterTile::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_selected ? AccentColors::indigo : scheme.outlineVariant, border));
     painter.setBrush(m_selected ? AccentColors::indigo : RussianColors::tile(scheme));
     painter.drawRoundedRect(box, 12, 12);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(m_selected ? QColor(Qt::white) : AppTheme::focusRing(scheme), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), 8, 8);

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/NavRow.h"
 
@@ -141,7 +142,7 @@ void ShortcutRow::paintEvent(QPaintEvent *)
     else if (underMouse())
         fill = AppColors::composite(scheme.onSurface, 0.04, fill);
     painter.fillPath(path, fill);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
         painter.drawPath(path);
     }

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QPainter>
@@ -50,7 +51,7 @@ void SlangChip::paintEvent(QPaintEvent *)
     painter.setPen(m_selected ? QPen(m_accent, 1) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(fillColor());
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), box.height() / 2 - 2, box.height() / 2 - 2);
@@ -90,7 +91,7 @@ void SlangTabButton::paintEvent(QPaintEvent *)
     painter.setFont(labelFont);
     painter.setPen(color);
     painter.drawText(QRectF(box.left(), box.top() + 31, box.width(), 18), Qt::AlignCenter, text());
-    if (hasFocus()) {
+    if (FocusMarks::shows(this)) {
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 8, 8);
     }

@@ -70,6 +70,8 @@ SchemeLabel *bodyText(const QString &text, const QString &objectName, QWidget *p
     auto *label = new SchemeLabel(text, 14, QFont::Normal, parent);
     label->setObjectName(objectName);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A paragraph wraps in its card instead of running past the card's edge.
+    label->setWordWrap(true);
     return label;
 }
 

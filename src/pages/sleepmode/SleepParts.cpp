@@ -1,6 +1,7 @@
 #include "pages/sleepmode/SleepParts.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -100,7 +101,7 @@ void SleepChip::paintEvent(QPaintEvent *)
         border = QPen(Qt::NoPen);
         ink = Qt::white;
     }
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         border = QPen(AppTheme::focusRing(scheme), 2);
     painter.setPen(border);
     painter.setBrush(fill);
@@ -164,7 +165,7 @@ void SleepModeButton::paintEvent(QPaintEvent *)
     const qreal penWidth = m_current ? 2.5 : 1;
     const QRectF box = QRectF(rect()).adjusted(penWidth, penWidth, -penWidth, -penWidth);
     QPen border(m_current ? accent : scheme.outlineVariant, penWidth);
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         border = QPen(AppTheme::focusRing(scheme), 2);
     painter.setPen(border);
     painter.setBrush(m_current ? accent : scheme.surfaceContainerHigh);
@@ -214,7 +215,7 @@ void SleepControlButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle((width() - kControlCircle) / 2.0, 2, kControlCircle, kControlCircle);
-    painter.setPen(QPen(withAlpha(m_color, hasFocus() ? 1.0 : 0.55), hasFocus() ? 2.5 : 1.5));
+    painter.setPen(QPen(withAlpha(m_color, FocusMarks::shows(this) ? 1.0 : 0.55), FocusMarks::shows(this) ? 2.5 : 1.5));
     painter.setBrush(withAlpha(m_color, 0.22));
     painter.drawEllipse(circle);
     MaterialIcons::paint(painter,

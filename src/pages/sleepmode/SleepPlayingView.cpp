@@ -70,8 +70,37 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     titleColumn->setSpacing(8);
     auto *moon = new IconGlyph(QStringLiteral("bedtime"), SchemeColors::fixed(kMoon), 56, title);
     titleColumn->addWidget(moon, 0, Qt::AlignHCenter);
-    titleColumn->addWidget(lightLabel(QStringLiteral("睡眠模式运行中"), 22, QFont::DemiBold, 0.92, title));
-    titleColumn->addWidget(lightLabel(QStringLiteral("放下手机，安心入睡"), 14, QFont::Normal, 0.55, title));
+    m_titleText = lightLabel(QStringLiteral("睡眠模式运行中"), 22, QFont::DemiBold, 0.92, title);
+    m_titleText->setObjectName(QStringLiteral("sleepTitle"));
+    titleColumn->addWidget(m_titleText);
+    m_subtitle = lightLabel(QStringLiteral("放下手机，安心入睡"), 14, QFont::Normal, 0.55, title);
+    m_subtitle->setObjectName(QStringLiteral("sleepSubtitle"));
+    titleColumn->addWidget(m_subtitle);
+    column->addWidget(title);
+
+    // Shown in place of the calm lines when speech has failed: why, and what
+    // the learner can do about it.
+    m_failure = new TintBox(content);
+    m_failure->setObjectName(QStringLiteral("sleepSpeechFailure"));
+    // The stop control's red, faint.
+    QColor failureFill = kStop;
+    failureFill.setAlpha(40);
+    QColor failureBorder = kStop;
+    failureBorder.setAlpha(110);
+    static_cast<TintBox *>(m_failure)->setFill(failureFill);
+    static_cast<TintBox *>(m_failure)->setBorder(failureBorder);
+    static_cast<TintBox *>(m_failure)->setRadius(16);
+    auto *failure = new QVBoxLayout(m_failure);
+    failure->setContentsMargins(18, 14, 18, 14);
+    failure->setSpacing(6);
+    m_failureText = lightLabel(QString(), 16, QFont::DemiBold, 0.95, m_failure);
+    m_failureText->setObjectName(QStringLiteral("sleepSpeechError"));
+    failure->addWidget(m_failureText);
+    auto *hint = lightLabel(QStringLiteral("朗读和计时已暂停。检查系统语音后点“重试”，或点“停止”返回设置。"), 13,
+                            QFont::Normal, 0.7, m_failure);
+    failure->addWidget(hint);
+    m_failure->hide();
+    column->addWidget(m_failure);
     m_pulseEffect = new QGraphicsOpacityEffect(title);
     m_pulseEffect->setOpacity(0.6);
     title->setGraphicsEffect(m_pulseEffect);
@@ -86,7 +115,6 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     }
     m_pulse->setLoopCount(-1);
     m_pulse->start();
-    column->addWidget(title);
 
     m_card = new TintBox(content);
     m_card->setObjectName(QStringLiteral("sleepItemCard"));
@@ -133,7 +161,9 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     controls->addStretch(1);
     column->addLayout(controls);
     connect(m_pauseResume, &QAbstractButton::clicked, this, [this] {
-        if (m_playback.isPaused())
+        if (m_playback.isHalted())
+            m_playback.retryReading();
+        else if (m_playback.isPaused())
             m_playback._resumeSleepMode();
         else
             m_playback._pauseSleepMode();
@@ -189,7 +219,21 @@ void SleepPlayingView::refresh()
         m_culture->setText(clampToLines(m_culture->font(), item->cultureNote, 3, width));
         m_culture->setVisible(item->isSlang && !item->cultureNote.isEmpty());
     }
-    if (m_playback.isPaused())
+    const bool halted = m_playback.isHalted();
+    m_titleText->setText(halted ? QStringLiteral("朗读已停止") : QStringLiteral("睡眠模式运行中"));
+    m_subtitle->setVisible(!halted);
+    m_failure->setVisible(halted);
+    m_failureText->setText(halted ? SleepText::speechUnavailable(m_playback.speechError()) : QString());
+    // A still title says nothing is going on; the pulse resumes with reading.
+    if (halted && m_pulse->state() == QAbstractAnimation::Running) {
+        m_pulse->stop();
+        m_pulseEffect->setOpacity(1.0);
+    } else if (!halted && m_pulse->state() != QAbstractAnimation::Running) {
+        m_pulse->start();
+    }
+    if (halted)
+        m_pauseResume->set(QStringLiteral("refresh"), QStringLiteral("重试"), kResume);
+    else if (m_playback.isPaused())
         m_pauseResume->set(QStringLiteral("play_arrow"), QStringLiteral("继续"), kResume);
     else
         m_pauseResume->set(QStringLiteral("pause"), QStringLiteral("暂停"), kPause);

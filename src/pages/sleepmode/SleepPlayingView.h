@@ -28,6 +28,10 @@ private:
     SleepPlayback &m_playback;
     QGraphicsOpacityEffect *m_pulseEffect = nullptr;
     QSequentialAnimationGroup *m_pulse = nullptr;
+    QLabel *m_titleText = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QWidget *m_failure = nullptr;
+    QLabel *m_failureText = nullptr;
     QWidget *m_card = nullptr;
     QLabel *m_english = nullptr;
     QLabel *m_definition = nullptr;

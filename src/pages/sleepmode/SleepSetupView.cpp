@@ -7,7 +7,10 @@
 #include "widgets/Card.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
+#include "widgets/MaxWidthContent.h"
+#include "widgets/PageFrame.h"
 #include "widgets/ToggleSwitch.h"
+#include "widgets/WheelGuard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QComboBox>
@@ -54,9 +57,12 @@ SleepSetupView::SleepSetupView(SleepLibrary &library, QWidget *parent)
     scroll->setObjectName(QStringLiteral("sleepSetupScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
+    auto *content = new QWidget;
+    // The controls keep a readable width on a wide window, centred.
+    scroll->setWidget(new MaxWidthContent(content, QMargins()));
+    keepScrollBarRoom(scroll);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 16, 20, 24);
     column->setSpacing(14);
@@ -171,6 +177,8 @@ QWidget *SleepSetupView::buildSlangPicker()
     showRow->addWidget(setupHeading(QStringLiteral("美剧:"), picker));
     m_showCombo = new QComboBox(picker);
     m_showCombo->setObjectName(QStringLiteral("showCombo"));
+    // Scrolling the setup past it must not choose another show.
+    WheelGuard::onlyWhenFocused(m_showCombo);
     showRow->addWidget(m_showCombo, 1);
     column->addLayout(showRow);
     connect(m_showCombo, &QComboBox::activated, this, [this](int index) {
@@ -185,6 +193,7 @@ QWidget *SleepSetupView::buildSlangPicker()
     seasonRow->addWidget(setupHeading(QStringLiteral("季:"), m_seasonRow));
     m_seasonCombo = new QComboBox(m_seasonRow);
     m_seasonCombo->setObjectName(QStringLiteral("seasonCombo"));
+    WheelGuard::onlyWhenFocused(m_seasonCombo);
     seasonRow->addWidget(m_seasonCombo, 1);
     column->addWidget(m_seasonRow);
     connect(m_seasonCombo, &QComboBox::activated, this, [this](int index) {

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/IconTile.h"
 
 #include <QPainter>
@@ -61,7 +62,8 @@ void FeatureCard::paintEvent(QPaintEvent *)
     else if (underMouse())
         fill = AppColors::composite(m_feature.color, 0.06, fill);
     painter.fillPath(card, fill);
-    painter.setPen(QPen(hasFocus() ? AppTheme::focusRing(scheme) : scheme.outlineVariant, hasFocus() ? 2 : 1));
+    painter.setPen(QPen(FocusMarks::shows(this) ? AppTheme::focusRing(scheme) : scheme.outlineVariant,
+                        FocusMarks::shows(this) ? 2 : 1));
     painter.drawPath(card);
 
     // Icon square, title and subtitle are centred as one block.

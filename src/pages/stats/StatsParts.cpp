@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
@@ -120,9 +121,11 @@ void StatTile::restyle()
                         "QPushButton#%1 { background: %2; border: 2px solid transparent; border-radius: 16px; }")
                         .arg(name, colors.background.name());
     if (m_interactive) {
-        sheet += QStringLiteral("QPushButton#%1:hover { background: %2; } QPushButton#%1:focus { border-color: %3; }")
-                     .arg(name, AppColors::composite(m_color, 0.26, scheme.surface).name(),
-                          AppTheme::focusRing(scheme).name());
+        sheet +=
+            QStringLiteral(
+                "QPushButton#%1:hover { background: %2; } QPushButton#%1[focusMark=\"true\"] { border-color: %3; }")
+                .arg(name, AppColors::composite(m_color, 0.26, scheme.surface).name(),
+                     AppTheme::focusRing(scheme).name());
     }
     setStyleSheet(sheet);
     m_iconLabel->setPixmap(MaterialIcons::pixmap(m_icon, colors.text, 22));
@@ -215,7 +218,7 @@ void AchievementBanner::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, underMouse() ? AccentColors::amber.lighter(108) : AccentColors::amber);
     gradient.setColorAt(1, AccentColors::orange);
     painter.setBrush(gradient);
-    painter.setPen(hasFocus() ? QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 2) : QPen(Qt::NoPen));
+    painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 2) : QPen(Qt::NoPen));
     painter.drawRoundedRect(box, kPanelRadius, kPanelRadius);
 
     const qreal iconBox = 48;

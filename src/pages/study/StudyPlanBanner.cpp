@@ -39,7 +39,7 @@ void styleStudyMiniButton(QPushButton *button, bool filled, const QColor &accent
     const TagColors colors = AppColors::tag(host, accent);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 2px solid transparent; border-radius: 8px;"
-                       " padding: 0px 6px; min-width: 0px; } QPushButton:focus { border-color: %1; }")
+                       " padding: 0px 6px; min-width: 0px; } QPushButton[focusMark=\"true\"] { border-color: %1; }")
             .arg(colors.text.name(), filled ? colors.background.name() : QStringLiteral("transparent")));
 }
 

@@ -48,8 +48,10 @@ void StudyPlanSlot::reload()
     });
 }
 
-void StudyPlanSlot::rebuild()
+void StudyPlanSlot::rebuild(bool keepRoom)
 {
+    const int shownHeight = m_content && isVisible() ? height() : 0;
+    setMinimumHeight(0);
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -77,6 +79,11 @@ void StudyPlanSlot::rebuild()
     }
     if (m_content)
         m_column->addWidget(m_content);
+    if (!m_content && keepRoom && shownHeight > 0) {
+        setMinimumHeight(shownHeight);
+        setVisible(true);
+        return;
+    }
     setVisible(m_content != nullptr);
 }
 
@@ -88,7 +95,7 @@ void StudyPlanSlot::hideNudge()
             return;
         }
         m_state.nudgeHidden = true;
-        rebuild();
+        rebuild(true);
     });
 }
 
@@ -100,7 +107,7 @@ void StudyPlanSlot::hideBanner()
             return;
         }
         m_state.planBannerHidden = true;
-        rebuild();
+        rebuild(true);
     });
 }
 

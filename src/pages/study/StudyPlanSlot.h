@@ -30,7 +30,9 @@ signals:
     void loaded();
 
 private:
-    void rebuild();
+    // `keepRoom`: a nudge or banner the learner closed leaves its height
+    // empty, so the card below does not jump up under the pointer.
+    void rebuild(bool keepRoom = false);
     void hideNudge();
     void hideBanner();
     void openReview();

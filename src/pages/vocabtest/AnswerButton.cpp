@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
@@ -39,7 +40,7 @@ void AnswerButton::paintEvent(QPaintEvent *)
     else if (!enabled)
         background = AppColors::withOpacity(background, 0.5);
     QPen border(Qt::transparent, 1.5);
-    if (hasFocus() && enabled)
+    if (FocusMarks::shows(this) && enabled)
         border = QPen(AppTheme::focusRing(scheme), 2);
     else if (enabled)
         border.setColor(AppColors::withOpacity(m_color, 0.5));

@@ -4,6 +4,7 @@
 #include "services/VocabTestService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/TagChip.h"
@@ -105,7 +106,7 @@ void SelfLevelCard::paintEvent(QPaintEvent *)
     else if (underMouse())
         background = AppColors::composite(scheme.onSurface, 0.04, background);
     QPen pen(borderColor(), borderWidth());
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         pen = QPen(AppTheme::focusRing(scheme), 2);
     painter.setPen(pen);
     painter.setBrush(background);

@@ -146,6 +146,9 @@ void VocabQuizView::showQuestion(const VocabQuiz &quiz)
     showStatus(quiz);
     m_know->setEnabled(true);
     m_dontKnow->setEnabled(true);
+    if (m_heldFrom && hasFocus())
+        m_heldFrom->setFocus(Qt::OtherFocusReason);
+    m_heldFrom = nullptr;
     showCard(m_wordCard);
 }
 
@@ -156,6 +159,9 @@ void VocabQuizView::showCountdown(const VocabQuiz &quiz)
 
 void VocabQuizView::showFeedback(const VocabQuiz &quiz)
 {
+    m_heldFrom = m_know->hasFocus() ? m_know : m_dontKnow->hasFocus() ? m_dontKnow : nullptr;
+    if (m_heldFrom)
+        setFocus(Qt::OtherFocusReason);
     m_know->setEnabled(false);
     m_dontKnow->setEnabled(false);
     showStatus(quiz);

@@ -57,6 +57,10 @@ private:
     QLabel *m_answerLine = nullptr;
     QGraphicsOpacityEffect *m_fade = nullptr;
     QVariantAnimation *m_fadeAnimation = nullptr;
+    // The answer button that had the keyboard when its word was answered:
+    // the view holds the focus meanwhile (a disabled button would pass it
+    // on, to the back arrow say) and gives it back with the next word.
+    AnswerButton *m_heldFrom = nullptr;
     AnswerButton *m_know = nullptr;
     AnswerButton *m_dontKnow = nullptr;
 };

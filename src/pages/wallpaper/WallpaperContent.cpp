@@ -13,6 +13,7 @@
 #include "widgets/MaterialIcons.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -414,6 +415,11 @@ void WallpaperContent::redraw()
     m_pinChip->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; "
                                             "padding: 2px 4px; font-size: 12px; }")
                                  .arg(hex(m_pinned ? accent : ink)));
+    // The chip's own size hint is taken before the sheet's 12 px font applies,
+    // which cut "置顶" on a narrow card: the icon, the gap, the text and the padding.
+    QFont chipFont = m_pinChip->font();
+    chipFont.setPixelSize(12);
+    m_pinChip->setMinimumWidth(m_pinned ? 18 + 6 + QFontMetrics(chipFont).horizontalAdvance(m_pinChip->text()) + 16 : 0);
 
     if (m_isLoading) {
         m_body->setCurrentWidget(m_loading);

@@ -2,7 +2,9 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/WheelGuard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
 #include <QAbstractButton>
@@ -67,7 +69,7 @@ protected:
         painter.setPen(pen);
         painter.setBrush(m_color);
         painter.drawRoundedRect(box, 6, 6);
-        if (hasFocus()) {
+        if (FocusMarks::shows(this)) {
             painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 1.5, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), 3, 3);
@@ -89,6 +91,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     // The scroll bar stays inside the resize handles on the card's rim.
     outer->setContentsMargins(0, 8, 8, 12);
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("wallpaperSettingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -217,6 +220,8 @@ QSlider *WallpaperSettingsPane::addSlider(const QString &name, int steps, QLabel
     slider->setRange(0, steps);
     slider->setPageStep(1);
     slider->setCursor(Qt::PointingHandCursor);
+    // The wheel scrolls the pane unless the slider was chosen first.
+    WheelGuard::onlyWhenFocused(slider);
     row->addWidget(slider, 1);
     auto *value = new QLabel(line);
     value->setObjectName(name + QStringLiteral("Value"));
@@ -243,6 +248,21 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
     m_close->setIcon(MaterialIcons::icon(QStringLiteral("close"), m_ink));
 
     const bool light = state.themeMode == QLatin1String("light");
+    // The pane lies on the wallpaper card, whose theme is its own: the scroll
+    // bar, the close button and the sliders follow the card, not the app.
+    const ColorScheme &card = AppTheme::scheme(light ? Brightness::Light : Brightness::Dark);
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("wallpaperSettingsScroll"))) {
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                           "QScrollBar::handle:vertical { background: %1; }"
+                           "QScrollBar::handle:vertical:hover { background: %2; }")
+                .arg(hexArgb(card.outlineVariant), hexArgb(card.outline)));
+    }
+    m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
+                                          " border-radius: 14px; padding: 3px; }"
+                                          "QToolButton:hover { background: %1; }"
+                                          "QToolButton:focus { border-color: %2; }")
+                               .arg(hexArgb(AppColors::withOpacity(card.onSurface, 0.08)), hexArgb(m_ink)));
     m_theme->setText(light ? QStringLiteral("浅色") : QStringLiteral("深色"));
     m_theme->setStyleSheet(light ? chipStyle(Qt::white, QColor(0x21, 0x21, 0x21), QColor(0, 0, 0, 40))
                                  : chipStyle(QColor(0x21, 0x21, 0x21), Qt::white, QColor(255, 255, 255, 60)));
@@ -269,7 +289,7 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
                                     "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
                                     "QSlider::handle:horizontal { background: %2; width: 14px; margin: -5px 0; "
                                     "border-radius: 7px; }")
-                                    .arg(hexArgb(AppTheme::schemeFor(this).outlineVariant), hexArgb(accent));
+                                    .arg(hexArgb(card.outlineVariant), hexArgb(accent));
     const auto place = [&sliderStyle](QSlider *slider, int step) {
         const QSignalBlocker block(slider);
         slider->setStyleSheet(sliderStyle);

@@ -68,7 +68,9 @@ void CultureQuizGame::advance()
 
 int CultureQuizGame::timeBonus(int secondsLeft)
 {
-    const double raw = double(secondsPerQuestion - secondsLeft) / secondsPerQuestion * 10.0;
+    // The bonus follows the seconds still left, so a quicker right answer
+    // never scores less than a slower one (as the quiz card promises).
+    const double raw = double(secondsLeft) / secondsPerQuestion * 10.0;
     // std::lround rounds halves away from zero.
     return int(std::clamp<long>(std::lround(raw), 0L, 10L));
 }

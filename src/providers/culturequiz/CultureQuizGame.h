@@ -51,7 +51,8 @@ public:
     // The submitted option of each question asked so far, -1 for a time-out.
     const QList<int> &answers() const { return m_answers; }
 
-    // (20 − secondsLeft) ÷ 20 × 10 rounded half away from zero, kept within 0…10.
+    // secondsLeft ÷ 20 × 10 rounded half away from zero, kept within 0…10:
+    // 10 with all 20 s left, 0 at the buzzer.
     static int timeBonus(int secondsLeft);
     // 20 plus the time bonus: what a right answer earns.
     static int pointsFor(int secondsLeft);

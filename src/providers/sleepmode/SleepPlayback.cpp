@@ -67,6 +67,7 @@ bool SleepPlayback::_startSleepMode(const QList<SleepItem> &items, bool endless,
     m_isPlaying = true;
     m_isPaused = false;
     m_keepReading = true;
+    m_speechError.clear();
     if (!endless)
         _startTimer();
     else
@@ -78,7 +79,7 @@ bool SleepPlayback::_startSleepMode(const QList<SleepItem> &items, bool endless,
 
 void SleepPlayback::_pauseSleepMode()
 {
-    if (!m_isPlaying || m_isPaused)
+    if (!m_isPlaying || m_isPaused || isHalted())
         return;
     m_isPaused = true;
     TtsService::instance().stop();
@@ -93,12 +94,26 @@ void SleepPlayback::_resumeSleepMode()
     emit changed();
 }
 
+void SleepPlayback::retryReading()
+{
+    if (!m_isPlaying || !isHalted())
+        return;
+    m_speechError.clear();
+    m_isPaused = false;
+    m_keepReading = true;
+    if (!m_endless)
+        _startTimer();
+    _speakLoop(++m_run);
+    emit changed();
+}
+
 void SleepPlayback::_stopSleepMode()
 {
     if (!m_isPlaying)
         return;
     m_isPlaying = false;
     m_isPaused = false;
+    m_speechError.clear();
     m_keepReading = false;
     ++m_timer;
     ++m_run;
@@ -196,14 +211,29 @@ void SleepPlayback::finishItem(quint64 run)
     });
 }
 
+void SleepPlayback::halt(quint64 run, const QString &reason)
+{
+    if (!goesOn(run))
+        return;
+    qWarning().noquote() << "sleep mode: speech failed, reading halts:" << reason;
+    // Reading and the countdown stop together, so the view never counts down
+    // a silence; the item that failed is read first on a retry.
+    m_speechError = reason.trimmed().isEmpty() ? QStringLiteral("unknown error") : reason.trimmed();
+    m_keepReading = false;
+    m_isPaused = false;
+    ++m_run;
+    ++m_timer;
+    emit changed();
+}
+
 void SleepPlayback::speakThen(quint64 run, const std::function<QFuture<void>()> &speak, std::function<void()> next)
 {
     if (!goesOn(run))
         return;
     whenFinished(speak(), this, [this, run, next = std::move(next)](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
-            // The service has fallen back already; a failure here ends the loop.
-            qWarning().noquote() << "sleep mode: speech failed, reading stops:" << failureText(failure);
+            // The service has fallen back already: nothing can speak now.
+            halt(run, failureText(failure));
             return;
         }
         if (goesOn(run))

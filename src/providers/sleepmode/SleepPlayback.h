@@ -46,6 +46,9 @@ public:
     bool _startSleepMode(const QList<SleepItem> &items, bool endless, int minutes);
     void _pauseSleepMode();
     void _resumeSleepMode();
+    // After speech failed: reads again from the item that failed, with the
+    // countdown going on where it halted.
+    void retryReading();
     // Ends the run and emits stopped(); does nothing when not playing.
     void _stopSleepMode();
     // Moves the reading position back to the first item (a mode change).
@@ -54,6 +57,11 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     bool isPaused() const { return m_isPaused; }
     bool isEndless() const { return m_endless; }
+    // Speech failed and reading has halted (the countdown with it) until a
+    // retry or the stop control; the run still shows.
+    bool isHalted() const { return !m_speechError.isEmpty(); }
+    // Why speech failed, as the service reported it; empty while reading.
+    QString speechError() const { return m_speechError; }
     int currentIndex() const { return m_currentIndex; }
     int playedCount() const { return m_playedCount; }
     int totalSeconds() const { return m_totalSeconds; }
@@ -80,6 +88,7 @@ private:
     void speakThen(quint64 run, const std::function<QFuture<void>()> &speak, std::function<void()> next);
     void waitThen(quint64 run, int ms, std::function<void()> next);
     void finishItem(quint64 run);
+    void halt(quint64 run, const QString &reason);
 
     StepScheduler &m_scheduler;
     QList<SleepItem> m_items;
@@ -91,6 +100,7 @@ private:
     int m_playedCount = 0;
     int m_totalSeconds = 0;
     int m_remainingSeconds = 0;
+    QString m_speechError;
     // Number of the newest run, and of the newest countdown.
     quint64 m_run = 0;
     quint64 m_timer = 0;

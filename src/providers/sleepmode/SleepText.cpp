@@ -3,6 +3,7 @@
 #include "data/BookImporter.h"
 
 #include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 
 namespace SleepText {
@@ -68,6 +69,28 @@ QString statsLine(int played, int total, bool endless, int remainingSeconds)
 {
     const QString tail = endless ? QStringLiteral("无限循环") : QStringLiteral("剩余") + _formatTime(remainingSeconds);
     return QStringLiteral("已播 %1 个 | 共 %2 个 | ").arg(played).arg(total) + tail;
+}
+
+QString speechUnavailable(const QString &reason)
+{
+    // What the system speech reports, by the start of its text.
+    static const QList<QPair<QString, QString>> known{
+        {QStringLiteral("system speech did not start"), QStringLiteral("系统语音未能及时启动")},
+        {QStringLiteral("system speech has not started"), QStringLiteral("系统语音尚未启动")},
+        {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
+        {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
+        {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
+        {QStringLiteral("system speech failed"), QStringLiteral("系统语音朗读失败")},
+    };
+    const QString trimmed = reason.trimmed();
+    QString shown = trimmed.isEmpty() ? QStringLiteral("未知原因") : trimmed;
+    for (const auto &[start, text] : known) {
+        if (trimmed.startsWith(start, Qt::CaseInsensitive)) {
+            shown = text + QStringLiteral("（") + trimmed + QStringLiteral("）");
+            break;
+        }
+    }
+    return QStringLiteral("朗读不可用：") + shown;
 }
 
 int gapAfter(int playedCount)

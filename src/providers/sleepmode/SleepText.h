@@ -19,6 +19,9 @@ QString _getBookDisplayName(const QString &key);
 QString _formatTime(int seconds);
 // "已播 N 个 | 共 M 个 | 剩余mm:ss" (or "| 无限循环" when endless).
 QString statsLine(int played, int total, bool endless, int remainingSeconds);
+// "朗读不可用：<reason>", the reason in words the learner can read where it
+// is one the speech service is known to give.
+QString speechUnavailable(const QString &reason);
 // The gap after an item: short for the first ten items of a run.
 int gapAfter(int playedCount);
 

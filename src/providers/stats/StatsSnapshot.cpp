@@ -53,11 +53,9 @@ QFuture<StatsSnapshot> StatsSnapshot::load(WordRepository &repository, QObject *
     auto gathering = std::make_shared<Gathering>();
     gathering->promise.start();
     QFuture<StatsSnapshot> result = gathering->promise.future();
-    // All seven are asked before the first answer can be counted.
+    // All six are asked before the first answer can be counted.
     ++gathering->waiting;
     gather(repository.getWordCount(), context, gathering, [](StatsSnapshot &s, int value) { s.wordTotal = value; });
-    gather(repository.getTodayLearnedCount(), context, gathering,
-           [](StatsSnapshot &s, int value) { s.learnedToday = value; });
     gather(repository.getTotalReviewCount(), context, gathering,
            [](StatsSnapshot &s, int value) { s.reviewTotal = value; });
     gather(repository.getMasteredCount(), context, gathering,
@@ -66,8 +64,12 @@ QFuture<StatsSnapshot> StatsSnapshot::load(WordRepository &repository, QObject *
         for (const QVariantMap &row : rows)
             s.checkinDays.insert(row.value(Schema::Checkin::date).toString());
     });
-    gather(repository.getTodayStats(), context, gathering,
-           [](StatsSnapshot &s, const DailyCounts &counts) { s.today = counts; });
+    // Today's words come from today's counters, the same figure as the
+    // today panel's "新学", so the two never disagree on one screen.
+    gather(repository.getTodayStats(), context, gathering, [](StatsSnapshot &s, const DailyCounts &counts) {
+        s.today = counts;
+        s.learnedToday = counts.learned;
+    });
     gather(repository.getDailyStatsForDays(), context, gathering,
            [](StatsSnapshot &s, const Rows &rows) { s.dailyRows = rows; });
     gathering->answered();

@@ -13,6 +13,7 @@ class QObject;
 struct StatsSnapshot
 {
     int wordTotal = 0;
+    // Words learned today: today's "learned" counter (as in `today`).
     int learnedToday = 0;
     int reviewTotal = 0;
     int masteredTotal = 0;
@@ -22,7 +23,7 @@ struct StatsSnapshot
     // Daily-statistics rows of today and the six days before, oldest first.
     Rows dailyRows;
 
-    // Starts the seven queries at once on `repository`. The future holds the
+    // Starts the six queries at once on `repository`. The future holds the
     // snapshot once every query has answered, and fails with the first
     // failure when any of them failed. Nothing is delivered once `context`
     // is gone (the future is then cancelled).

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -138,6 +139,51 @@ void StudyDeck::load(const QList<Word> &loaded)
         return;
     }
     awaitFirstChunk(FirstChunk::load);
+}
+
+bool StudyDeck::extend(const QList<Word> &loaded)
+{
+    if (m_sampleTotal || m_firstPending != FirstChunk::none || m_all.isEmpty()) {
+        load(loaded);
+        return true;
+    }
+    QSet<qint64> listed;
+    listed.reserve(m_all.size());
+    for (const Key &key : std::as_const(m_all))
+        listed.insert(key.id);
+    QList<Word> fresh;
+    for (const Word &word : loaded) {
+        if (word.id && !listed.contains(*word.id))
+            fresh.append(word);
+    }
+    QString block;
+    QList<Key> added = keysOf(fresh, block);
+    if (added.isEmpty())
+        return false;
+    // One block serves the whole list: the listed words' texts follow the new ones.
+    QList<Key> all;
+    all.reserve(m_all.size() + added.size());
+    for (const Key &key : std::as_const(m_all))
+        all.append(appendKey(key.id, wordOf(key), definitionOf(key), block));
+    m_text = std::move(block);
+    m_all = std::move(all);
+    order(added);
+    // The shown chunks and the one read ahead stay as they are.
+    const qsizetype frozen = std::min<qsizetype>(m_all.size(), m_listed + (m_next ? m_nextCount : 0));
+    if (m_sortMode == SortMode::shuffled) {
+        m_all.append(std::move(added));
+    } else {
+        QList<Key> tail = m_all.mid(frozen);
+        m_all.resize(frozen);
+        m_all.reserve(frozen + tail.size() + added.size());
+        const auto before = [this](const Key &a, const Key &b) {
+            return wordOf(a).toString().toLower() < wordOf(b).toString().toLower();
+        };
+        std::merge(tail.cbegin(), tail.cend(), added.cbegin(), added.cend(), std::back_inserter(m_all), before);
+    }
+    // A chunk being read for the old order is dropped and asked again.
+    ++m_generation;
+    return true;
 }
 
 void StudyDeck::showSample(QList<Word> sample, int total)

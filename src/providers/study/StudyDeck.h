@@ -64,6 +64,15 @@ public:
     // gives, and the card moves only if the sample was not its first chunk.
     void load(const QList<Word> &loaded);
 
+    // Takes a fresh load of the same list after words were added to the store
+    // (a background import): the words already listed keep their places, so
+    // the shown words and the card stay, and the new ones join the part not
+    // yet shown, in the deck's order (shuffled behind it, or merged into its
+    // alphabetical order). While nothing is shown yet, or a sample or the
+    // first chunk is pending, it is a plain load(). False when nothing new
+    // came.
+    bool extend(const QList<Word> &loaded);
+
     // Lists at least this long show a sample while the whole list loads;
     // shorter ones come about as fast as their sample.
     static constexpr int sampleThreshold = 3 * chunkSize;

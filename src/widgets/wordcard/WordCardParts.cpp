@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/PressableWidget.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -122,7 +123,7 @@ void RichChip::paintEvent(QPaintEvent *)
     painter.setPen(m_outlined ? QPen(AppColors::blockBorder(m_color), 1) : QPen(Qt::NoPen));
     painter.setBrush(colors.background);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         drawFocusRing(painter, this, kChipRadius);
 
     layoutDocument(std::max(1, width() - 2 * kChipPadX));
@@ -195,7 +196,7 @@ void ClickableRow::paintEvent(QPaintEvent *)
         painter.setBrush(AppColors::withOpacity(AppTheme::schemeFor(this).onSurface, 0.06));
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-    if (hasFocus())
+    if (FocusMarks::shows(this))
         drawFocusRing(painter, this, 8);
 }
 

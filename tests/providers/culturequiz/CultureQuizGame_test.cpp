@@ -30,12 +30,20 @@ TEST_P(CultureQuizPointsTest, ARightAnswerEarnsTwentyAndTheTimeBonus)
 }
 
 INSTANTIATE_TEST_SUITE_P(SecondsLeft, CultureQuizPointsTest,
-                         ::testing::Values(BonusCase{"twenty", 20, 20}, BonusCase{"nineteenRoundsHalfUp", 19, 21},
-                                           BonusCase{"eighteen", 18, 21}, BonusCase{"seventeenRoundsUp", 17, 22},
-                                           BonusCase{"ten", 10, 25}, BonusCase{"one", 1, 30}, BonusCase{"zero", 0, 30},
-                                           BonusCase{"belowZeroClamped", -3, 30},
-                                           BonusCase{"aboveTwentyClamped", 25, 20}),
+                         ::testing::Values(BonusCase{"twenty", 20, 30}, BonusCase{"nineteenRoundsHalfUp", 19, 30},
+                                           BonusCase{"eighteen", 18, 29}, BonusCase{"seventeenRoundsUp", 17, 29},
+                                           BonusCase{"ten", 10, 25}, BonusCase{"one", 1, 21}, BonusCase{"zero", 0, 20},
+                                           BonusCase{"belowZeroClamped", -3, 20},
+                                           BonusCase{"aboveTwentyClamped", 25, 30}),
                          ParamName());
+
+TEST(CultureQuizPoints, AQuickerRightAnswerNeverScoresLess)
+{
+    // The quiz card promises "答对越快分越高".
+    for (int left = 0; left < 20; ++left)
+        EXPECT_GE(CultureQuizGame::pointsFor(left + 1), CultureQuizGame::pointsFor(left)) << left;
+    EXPECT_GT(CultureQuizGame::pointsFor(19), CultureQuizGame::pointsFor(1));
+}
 
 struct TierCase
 {
@@ -92,7 +100,7 @@ TEST_F(CultureQuizGameTest, DrawsFiveDifferentQuestionsOfTheBank)
     EXPECT_FALSE(game.answered());
 }
 
-TEST_F(CultureQuizGameTest, FiveRightAnswersWithOneSecondLeftScore150)
+TEST_F(CultureQuizGameTest, FiveRightAnswersWithOneSecondLeftScore105)
 {
     for (int i = 0; i < 5; ++i) {
         runDown(19);
@@ -100,17 +108,17 @@ TEST_F(CultureQuizGameTest, FiveRightAnswersWithOneSecondLeftScore150)
         game.advance();
     }
     EXPECT_TRUE(game.finished());
-    EXPECT_EQ(game.score(), 150);
+    EXPECT_EQ(game.score(), 105);
     EXPECT_EQ(game.correctCount(), 5);
 }
 
-TEST_F(CultureQuizGameTest, FiveRightAnswersAtOnceScore100)
+TEST_F(CultureQuizGameTest, FiveRightAnswersAtOnceScore150)
 {
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(game.submit(game.current().answerIndex));
         game.advance();
     }
-    EXPECT_EQ(game.score(), 100);
+    EXPECT_EQ(game.score(), 150);
 }
 
 TEST_F(CultureQuizGameTest, RunningOutOfTimeCountsAsUnansweredAndWrong)

@@ -1,5 +1,7 @@
 #include "providers/sleepmode/SleepPlayback.h"
 
+#include "providers/sleepmode/SleepText.h"
+
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
 #include "support/ManualScheduler.h"
@@ -279,6 +281,54 @@ TEST_F(SleepPlaybackTest, NothingSpeaksAfterThePlaybackIsGone)
     while (scheduler.fireOldestExcept(kTick) != 0) {
     }
     EXPECT_EQ(m_player->played.size(), 1);
+}
+
+TEST_F(SleepPlaybackTest, FailedSpeechHaltsReadingAndTheCountdownVisiblyUntilARetry)
+{
+    // No word audio and no system voice for English: nothing can speak.
+    m_player->failOnPlay = QStringLiteral("host not found");
+    m_speech->refuseLanguage(QStringLiteral("en-US"));
+    QSignalSpy changed(playback.get(), &SleepPlayback::changed);
+    ASSERT_TRUE(playback->_startSleepMode(words({QStringLiteral("a"), QStringLiteral("b")}), false, 15));
+    ASSERT_TRUE(waitUntil([this] { return playback->isHalted(); }));
+    EXPECT_TRUE(playback->isPlaying());
+    EXPECT_FALSE(playback->speechError().isEmpty());
+    EXPECT_GE(changed.count(), 2);
+    EXPECT_TRUE(SleepText::speechUnavailable(playback->speechError()).startsWith(QStringLiteral("朗读不可用：")));
+
+    // The countdown does not run down a silence, and no loop step is left.
+    while (scheduler.fire(kTick)) {
+    }
+    EXPECT_EQ(playback->remainingSeconds(), 900);
+    EXPECT_FALSE(loopWaitPending());
+    EXPECT_EQ(playback->playedCount(), 0);
+    // Pausing a halted run changes nothing.
+    playback->_pauseSleepMode();
+    EXPECT_FALSE(playback->isPaused());
+
+    // Once speech works again, a retry reads the item that failed and the
+    // countdown goes on.
+    m_player->failOnPlay.clear();
+    const qsizetype before = m_player->played.size();
+    playback->retryReading();
+    EXPECT_FALSE(playback->isHalted());
+    ASSERT_TRUE(waitUntil([this, before] { return m_player->played.size() > before; }));
+    EXPECT_EQ(soundText(m_player->played.last()), QStringLiteral("en a"));
+    ASSERT_TRUE(scheduler.fire(kTick));
+    EXPECT_EQ(playback->remainingSeconds(), 899);
+
+    playback->_stopSleepMode();
+    EXPECT_FALSE(playback->isHalted());
+}
+
+TEST(SleepTextSpeech, NamesTheReasonInWordsTheLearnerReads)
+{
+    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("system speech did not start in time")),
+              QStringLiteral("朗读不可用：系统语音未能及时启动（system speech did not start in time）"));
+    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("no voice for en-US")),
+              QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no voice for en-US）"));
+    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("engine crashed")), QStringLiteral("朗读不可用：engine crashed"));
+    EXPECT_EQ(SleepText::speechUnavailable(QString()), QStringLiteral("朗读不可用：未知原因"));
 }
 
 TEST_F(SleepPlaybackTest, AnEmptyListDoesNotStart)

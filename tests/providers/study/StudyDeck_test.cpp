@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 Word makeWord(const QString &text, const QString &definition = {}, bool mastered = false)
@@ -480,4 +482,87 @@ TEST(StudyDeckTest, AnAnswerForAnOlderOrderIsDroppedAndDeletedRowsAreLeftOut)
     }
     EXPECT_EQ(seen.size(), 698);
     EXPECT_EQ(deck.position(), 1);
+}
+
+namespace {
+
+// The store after a background import: `store` plus `added` more words
+// ("x0000" …), with ids after the store's.
+QList<Word> grownStore(const QList<Word> &store, int added, const QString &prefix = QStringLiteral("x"))
+{
+    QList<Word> grown = store;
+    for (int i = 0; i < added; ++i)
+        grown.append(makeWord(prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))));
+    return withIds(grown);
+}
+
+} // namespace
+
+TEST(StudyDeckTest, AddedWordsJoinBehindTheShownOnesAndTheCardStays)
+{
+    Served served;
+    served.load(numberedWords(700));
+    StudyDeck &deck = served.deck;
+    for (int i = 0; i < 3; ++i)
+        served.next();
+    const QString card = currentText(deck);
+    const QList<qint64> shown = ids(deck.shownWords());
+    ASSERT_EQ(deck.total(), 700);
+
+    served.store = grownStore(served.store, 300);
+    ASSERT_TRUE(deck.extend(served.store));
+    serve(deck, served.store);
+    EXPECT_EQ(deck.total(), 1000) << "the counter counts the imported words";
+    EXPECT_EQ(deck.position(), 4);
+    EXPECT_EQ(currentText(deck), card);
+    EXPECT_EQ(ids(deck.shownWords()).mid(0, shown.size()), shown);
+    EXPECT_FALSE(deck.extend(served.store)) << "nothing new the second time";
+
+    // Every word, old and new, comes once in one pass.
+    QSet<qint64> seen;
+    for (int i = 0; i < 1000; ++i) {
+        seen.insert(deck.currentWord()->id.value_or(-1));
+        served.next();
+    }
+    EXPECT_EQ(seen.size(), 1000);
+    EXPECT_EQ(deck.position(), 4);
+}
+
+TEST(StudyDeckTest, AddedWordsMergeIntoTheAlphabeticalOrderNotYetShown)
+{
+    Served served = alphabeticalDeck(numberedWords(1200));
+    StudyDeck &deck = served.deck;
+    served.next();
+    const QString card = currentText(deck);
+    // "w0700a" … sort between the listed words, after the shown chunk and the one read ahead.
+    QList<Word> grown = served.store;
+    for (int i = 0; i < 5; ++i)
+        grown.append(makeWord(QStringLiteral("w%1a").arg(1100 + i, 4, 10, QLatin1Char('0'))));
+    served.store = withIds(grown);
+    ASSERT_TRUE(deck.extend(served.store));
+    serve(deck, served.store);
+    EXPECT_EQ(deck.total(), 1205);
+    EXPECT_EQ(currentText(deck), card);
+
+    QStringList order;
+    while (deck.position() < 1205) {
+        served.next();
+        order.append(currentText(deck));
+    }
+    QStringList sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(order, sorted);
+    EXPECT_TRUE(order.contains(QStringLiteral("w1102a")));
+}
+
+TEST(StudyDeckTest, AddedWordsBeforeTheFirstChunkCameArePlainLoad)
+{
+    StudyDeck deck;
+    const QList<Word> store = numberedWords(10);
+    deck.load(store);
+    ASSERT_TRUE(deck.awaitsFirstChunk());
+    const QList<Word> grown = grownStore(store, 5);
+    EXPECT_TRUE(deck.extend(grown));
+    serve(deck, grown);
+    EXPECT_EQ(deck.total(), 15);
 }

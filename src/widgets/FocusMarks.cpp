@@ -1,0 +1,174 @@
+#include "widgets/FocusMarks.h"
+
+#include "theme/AppTheme.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Styled controls read the property through the style sheet: polish them anew.
+void showMark(QWidget *widget, bool on)
+{
+    if (!widget || widget->property(FocusMarks::property).toBool() == on)
+        return;
+    widget->setProperty(FocusMarks::property, on);
+    if (QStyle *style = widget->style()) {
+        style->unpolish(widget);
+        style->polish(widget);
+    }
+    widget->update();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        area->viewport()->update();
+}
+
+} // namespace
+
+FocusMarks::FocusMarks()
+{
+    setObjectName(QStringLiteral("focusMarks"));
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+FocusMarks &FocusMarks::instance()
+{
+    // Owned by the application, so it goes with it (tests make one application per process).
+    static QPointer<FocusMarks> tracker;
+    if (!tracker) {
+        tracker = new FocusMarks;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            tracker->setParent(app);
+    }
+    return *tracker;
+}
+
+bool FocusMarks::shows(const QWidget *widget)
+{
+    return widget && widget->hasFocus() && instance().m_keyboard;
+}
+
+bool FocusMarks::reachedByKeyboard(const QWidget *widget)
+{
+    const FocusMarks &marks = instance();
+    return shows(widget) && marks.m_reached.data() == widget;
+}
+
+void FocusMarks::paintRing(QPainter &painter, const QWidget *widget, const QRectF &rect, double radius)
+{
+    if (!shows(widget))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget)), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+void FocusMarks::mirror(QWidget *focusable, QWidget *shownOn)
+{
+    if (!focusable || !shownOn)
+        return;
+    connect(&instance(), &FocusMarks::markMoved, shownOn,
+            [focusable = QPointer<QWidget>(focusable), shownOn](QWidget *marked) {
+                showMark(shownOn, focusable && marked == focusable.data());
+            });
+}
+
+void FocusMarks::setKeyboardNavigation(bool on)
+{
+    if (m_keyboard == on)
+        return;
+    m_keyboard = on;
+    remark();
+}
+
+void FocusMarks::remark()
+{
+    m_remarkQueued = false;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused) {
+        // Qt's own flag for focus drawn by the widget style (list rows, check boxes).
+        focused->window()->setAttribute(Qt::WA_KeyboardFocusChange, m_keyboard);
+    }
+    QWidget *next = m_keyboard ? focused : nullptr;
+    if (next == m_marked)
+        return;
+    QPointer<QWidget> previous = m_marked;
+    m_marked = next;
+    showMark(previous, false);
+    showMark(next, true);
+    emit markMoved(next);
+}
+
+bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!isModifierKey(key)) {
+            m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            setKeyboardNavigation(true);
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        m_tabPressed = false;
+        setKeyboardNavigation(false);
+        break;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Qt moves the focus "by Tab" also when the focused control is hidden
+        // or disabled: only a Tab the learner pressed (or a shortcut) counts.
+        const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && m_tabPressed;
+        if ((tabbed || reason == Qt::ShortcutFocusReason) && watched->isWidgetType())
+            m_reached = static_cast<QWidget *>(watched);
+        else if (reason == Qt::MouseFocusReason)
+            m_reached = nullptr;
+        m_tabPressed = false;
+        // The focus widget is set by the time the event arrives; the mark moves with it.
+        if (watched->isWidgetType())
+            remark();
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_marked.data() && !m_remarkQueued) {
+            // The focus may leave for no widget at all (another window): drop the mark
+            // once the move is over.
+            m_remarkQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                if (m_remarkQueued)
+                    remark();
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,541 @@
+// Two installations of one learner against one sync server: each case is a
+// story of edits, faults and syncs on the two; afterwards a few ordinary syncs
+// on both must leave every edit in place on both sides. The store and the
+// preferences are process-wide, so one installation is in use at a time:
+// switching points the app folders, the preferences and the database at its
+// folder and sets the clock to its own reading of the time.
+#include "core/AppPaths.h"
+#include "core/Preferences.h"
+#include "data/AppDatabase.h"
+#include "data/WordRepository.h"
+#include "models/Achievement.h"
+#include "services/ApiConfig.h"
+#include "services/SyncService.h"
+#include "support/FakeBackend.h"
+#include "support/FakeClock.h"
+#include "support/FakeSyncServer.h"
+#include "support/ParamName.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const QString twinWordProgress = QStringLiteral("word_progress");
+const QString twinBook = QStringLiteral("CET4_3");
+// Where the child process of the kill case finds its store.
+constexpr char twinChildDirVariable[] = "KORVANE_SYNC_TWIN_CHILD_DIR";
+
+// One installation: its own folder (database and preferences), its own
+// clock offset from the server's time and its own signed-in sync service.
+struct SyncTwin
+{
+    explicit SyncTwin(const char *twinName)
+        : name(twinName)
+    {
+    }
+
+    const char *name;
+    QTemporaryDir dir;
+    qint64 clockOffsetSecs = 0;
+    std::unique_ptr<SyncService> service;
+    QList<SyncStatus> statuses;
+};
+
+class SyncTwinTest;
+
+struct TwinCase
+{
+    const char *name;
+    // Edits, faults and syncs on the two installations.
+    std::function<void(SyncTwinTest &)> story;
+    // What must hold after the settling syncs, beyond the two copies agreeing.
+    std::function<void(SyncTwinTest &)> check;
+    // False when the story leaves the server keeping an entry no upload can
+    // replace, so only each side's own edits are checked.
+    bool converges = true;
+};
+
+void PrintTo(const TwinCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncTwinTest : public EnvTest, public ::testing::WithParamInterface<TwinCase>
+{
+public:
+    void SetUp() override
+    {
+        ApiConfig::setBaseUrlOverride(backend.baseUrl());
+        // The words are numbered differently on the two sides.
+        for (SyncTwin *twin : {&a, &b}) {
+            use(*twin);
+            const QStringList words = twin == &a ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"),
+                                                               QStringLiteral("cat")}
+                                                 : QStringList{QStringLiteral("cat"), QStringLiteral("bear"),
+                                                               QStringLiteral("apple")};
+            for (const QString &word : words)
+                insertWord(word);
+            twin->service = std::make_unique<SyncService>();
+            twin->service->setToken(QStringLiteral("tok-twins"));
+            // Uploads happen in the syncs of the story only: a timer running
+            // out while the other installation is in use would read its store.
+            twin->service->setUploadDelay(std::chrono::hours(1));
+            QObject::connect(twin->service.get(), &SyncService::statusChanged, twin->service.get(),
+                             [twin](SyncStatus status) { twin->statuses.append(status); });
+        }
+    }
+
+    void TearDown() override
+    {
+        for (SyncTwin *twin : {&a, &b})
+            twin->service.reset();
+        db.reset();
+        ApiConfig::setBaseUrlOverride({});
+    }
+
+    // Puts `twin` in use: its folders, preferences, database and clock.
+    void use(SyncTwin &twin)
+    {
+        clock.set(world.addSecs(twin.clockOffsetSecs));
+        if (active == &twin)
+            return;
+        AppPaths::Overrides overrides;
+        overrides.appSupport = twin.dir.filePath(QStringLiteral("support"));
+        overrides.temp = twin.dir.filePath(QStringLiteral("tmp"));
+        overrides.documents = twin.dir.filePath(QStringLiteral("documents"));
+        AppPaths::setOverrides(overrides);
+        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        db.reset();
+        db = openTestDatabase();
+        active = &twin;
+    }
+
+    // The server's time moves on; so does the clock of the one in use.
+    void advance(qint64 secs)
+    {
+        world = world.addSecs(secs);
+        clock.set(world.addSecs(active->clockOffsetSecs));
+    }
+
+    // A manual sync (upload, then download) on `twin`; it must succeed.
+    void sync(SyncTwin &twin)
+    {
+        use(twin);
+        twin.statuses.clear();
+        await(twin.service->syncAll());
+        ASSERT_FALSE(twin.statuses.isEmpty());
+        EXPECT_EQ(twin.statuses.last(), SyncStatus::upToDate)
+            << twin.name << ": " << twin.service->lastError().value_or(QString()).toStdString();
+    }
+
+    void download(SyncTwin &twin)
+    {
+        use(twin);
+        await(twin.service->downloadAll());
+    }
+
+    qint64 insertWord(const QString &text)
+    {
+        return await(db->run([text](SqlConnection &c) {
+            c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, ?, ?, ?)"),
+                      QVariantList{text, QString(QStringLiteral("n. ") + text), twinBook, qint64(1714557600000)});
+            return c.lastInsertId();
+        }));
+    }
+
+    qint64 idOf(SyncTwin &twin, const QString &text)
+    {
+        use(twin);
+        return await(db->scalar(QStringLiteral("SELECT id FROM word WHERE word = ?"), {text})).toLongLong();
+    }
+
+    int column(SyncTwin &twin, const QString &text, const char *name)
+    {
+        use(twin);
+        return await(db->scalar(QStringLiteral("SELECT %1 FROM word WHERE word = ?").arg(QLatin1String(name)), {text}))
+            .toInt();
+    }
+
+    // Word progress as `twin` would upload it, keyed by word text, without
+    // the change times (the two sides may stamp the same state differently).
+    QJsonObject progressOf(SyncTwin &twin)
+    {
+        use(twin);
+        const QJsonObject body = QJsonDocument::fromJson(await(twin.service->gatherUploadBody())).object();
+        const QJsonObject entries =
+            body.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject();
+        QJsonObject byText;
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            QJsonObject entry = it.value().toObject();
+            for (const char *time : {"mt", "ib_mt", "ir_mt", "im_mt", "lr_mt"})
+                entry.remove(QLatin1String(time));
+            byText.insert(entry.value(QStringLiteral("w")).toString(), entry);
+        }
+        return byText;
+    }
+
+    // A download reply holding one word-progress entry for `text`.
+    static QJsonObject replyWithWord(const QString &text, const QJsonObject &fields)
+    {
+        QJsonObject entry = fields;
+        entry.insert(QStringLiteral("w"), text);
+        entry.insert(QStringLiteral("b"), twinBook);
+        return QJsonObject{
+            {QStringLiteral("data"), QJsonObject{{twinWordProgress, QJsonObject{{QStringLiteral("1"), entry}}}}}};
+    }
+
+    QDateTime world{QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc()};
+    FakeClock clock{world};
+    FakeBackend backend;
+    FakeSyncServer server{backend};
+    SyncTwin a{"a"};
+    SyncTwin b{"b"};
+    SyncTwin *active = nullptr;
+    DatabasePtr db;
+};
+
+WordRepository &twinWords()
+{
+    return WordRepository::instance();
+}
+
+// ----- the kill case: a child process merges until it is killed -----
+
+constexpr int twinKillWords = 3000;
+
+void killMidMerge(SyncTwinTest &t)
+{
+    t.use(t.a);
+    await(t.db->run([](SqlConnection &c) {
+        c.transaction([&] {
+            for (int i = 0; i < twinKillWords; ++i)
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, 'x', ?, 1)"),
+                          {QStringLiteral("w%1").arg(i), twinBook});
+        });
+    }));
+    const QString support = AppPaths::appSupportDir();
+    // The child alone has the file open while it merges.
+    t.db.reset();
+    AppDatabase::resetForTests();
+    t.active = nullptr;
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(twinChildDirVariable), support);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SyncTwinChildProcess.MergesUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray said;
+    // Killed while its third round runs, after two whole ones.
+    const bool merging = waitUntil(
+        [&] {
+            said += child.readAllStandardOutput();
+            return said.contains("merged 2\n") || child.state() == QProcess::NotRunning;
+        },
+        60000);
+    ASSERT_TRUE(merging && child.state() == QProcess::Running) << said.toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    t.use(t.a);
+    EXPECT_EQ(await(t.db->scalar(QStringLiteral("PRAGMA integrity_check"))).toString(), QStringLiteral("ok"));
+    // One round's merge is all there or not at all.
+    const Rows states = await(t.db->query(
+        QStringLiteral("SELECT is_remembered, is_in_wordbook, remembered_modified_at, COUNT(*) AS n FROM word "
+                       "WHERE word LIKE 'w%' GROUP BY 1, 2, 3")));
+    ASSERT_EQ(states.size(), 1) << "a merge was left half done";
+    EXPECT_EQ(states.first().value(QStringLiteral("n")).toInt(), twinKillWords);
+    const Rows days = await(t.db->query(QStringLiteral("SELECT COUNT(*) AS n, MAX(streak) AS top FROM checkin")));
+    const int stored = days.first().value(QStringLiteral("n")).toInt();
+    EXPECT_EQ(days.first().value(QStringLiteral("top")).toInt(), stored) << "the streaks do not match the days";
+}
+
+const TwinCase twinCases[] = {
+    {"DifferentFlagsChangedOnTheTwo",
+     [](SyncTwinTest &t) {
+         t.use(t.a);
+         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         t.advance(60);
+         t.use(t.b);
+         await(twinWords().markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
+         t.sync(t.a);
+         t.sync(t.b);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_remembered"), 1) << twin->name;
+         }
+     }},
+    {"LocalClockTwoHoursBehindTheServer",
+     [](SyncTwinTest &t) {
+         t.b.clockOffsetSecs = -2 * 3600;
+         t.use(t.a);
+         await(twinWords().markRemembered(t.idOf(t.a, QStringLiteral("apple"))));
+         t.sync(t.a);
+         // Ten minutes later b adds the word to its word book, by a clock
+         // that reads two hours less.
+         t.advance(600);
+         t.use(t.b);
+         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
+         t.sync(t.b);
+         // The server copy lacked b's add: b sends it on its own.
+         EXPECT_TRUE(t.b.service->isUploadPending());
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_remembered"), 1) << twin->name;
+         }
+     }},
+    {"ChangedAgainAfterSeeingTheOthersChangeByASlowClock",
+     [](SyncTwinTest &t) {
+         t.b.clockOffsetSecs = -2 * 3600;
+         t.use(t.a);
+         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         t.sync(t.a);
+         t.advance(60);
+         t.sync(t.b);
+         ASSERT_EQ(t.column(t.b, QStringLiteral("apple"), "is_in_wordbook"), 1);
+         // b takes it out again after it saw a's add: a later change, though
+         // b's clock reads earlier than a's add.
+         t.advance(60);
+         t.use(t.b);
+         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b})
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 0) << twin->name;
+     }},
+    {"ChangeTimeFarInTheFutureCannotPinTheEntry",
+     [](SyncTwinTest &t) {
+         t.use(t.a);
+         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         t.sync(t.a);
+         t.sync(t.b);
+         // One hostile reply to a: the word left the word book at 9e15 ms.
+         t.advance(60);
+         t.backend.on("GET", QStringLiteral("/api/sync/download"),
+                      FakeReply::json(SyncTwinTest::replyWithWord(
+                          QStringLiteral("apple"),
+                          QJsonObject{{QStringLiteral("ib"), false}, {QStringLiteral("mt"), 9e15}})));
+         t.download(t.a);
+         t.server.install();
+         // b takes it out and puts it back: in the word book is the last word.
+         t.advance(60);
+         t.use(t.b);
+         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
+         t.advance(60);
+         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+             t.use(*twin);
+             const qint64 newest =
+                 await(t.db->scalar(QStringLiteral("SELECT MAX(modified_at) FROM word"))).toLongLong();
+             EXPECT_LT(newest, t.world.toMSecsSinceEpoch() + 24LL * 3600 * 1000) << twin->name;
+         }
+     }},
+    {"EditWhileTheDownloadIsInFlight",
+     [](SyncTwinTest &t) {
+         t.use(t.b);
+         await(twinWords().markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
+         t.sync(t.b);
+         t.advance(60);
+         t.use(t.a);
+         const qint64 apple = t.idOf(t.a, QStringLiteral("apple"));
+         QFuture<Word> edit;
+         // The reply is built from the server copy as it is; the learner adds
+         // the word to the word book before it arrives.
+         t.backend.on("GET", QStringLiteral("/api/sync/download"), [&t, &edit, apple](const FakeRequest &) {
+             const QJsonObject body = t.server.downloadBody();
+             edit = twinWords().setInWordBook(apple, true);
+             return FakeReply::json(body);
+         });
+         t.download(t.a);
+         ASSERT_TRUE(edit.isValid());
+         await(edit);
+         t.server.install();
+         EXPECT_EQ(t.column(t.a, QStringLiteral("apple"), "is_in_wordbook"), 1);
+         EXPECT_EQ(t.column(t.a, QStringLiteral("apple"), "is_remembered"), 1);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_remembered"), 1) << twin->name;
+         }
+     }},
+    {"EditWhileTheUploadIsInFlight",
+     [](SyncTwinTest &t) {
+         t.use(t.a);
+         const qint64 apple = t.idOf(t.a, QStringLiteral("apple"));
+         await(twinWords().markRemembered(apple));
+         t.advance(60);
+         QFuture<WordProgressChange> edit;
+         // The upload carries the state before the learner masters the word.
+         t.backend.on("POST", QStringLiteral("/api/sync/upload"), [&t, &edit, apple](const FakeRequest &request) {
+             t.server.store(request.json().toObject());
+             edit = twinWords().markMastered(apple);
+             return FakeReply::json(QJsonObject{{QStringLiteral("success"), true}});
+         });
+         t.sync(t.a);
+         ASSERT_TRUE(edit.isValid());
+         await(edit);
+         t.server.install();
+         EXPECT_EQ(t.column(t.a, QStringLiteral("apple"), "is_mastered"), 1);
+         // The download showed the server without it: an upload follows.
+         EXPECT_TRUE(t.a.service->isUploadPending());
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b})
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_mastered"), 1) << twin->name;
+     }},
+    {"StreakAfterAMerge",
+     [](SyncTwinTest &t) {
+         const QDate today = t.world.date();
+         t.use(t.a);
+         // Ten days in a row up to yesterday on a; b knows yesterday only.
+         for (int back = 10; back >= 1; --back)
+             await(t.db->execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"),
+                                 {WordRepository::dayKey(today.addDays(-back)), 11 - back}));
+         t.use(t.b);
+         await(t.db->execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, 1)"),
+                             {WordRepository::dayKey(today.addDays(-1))}));
+         t.sync(t.b);
+         // The periodic download, before a's next upload.
+         t.download(t.a);
+         await(twinWords().checkin());
+         EXPECT_EQ(await(twinWords().getCheckinStreak()), 11);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             t.use(*twin);
+             EXPECT_EQ(await(twinWords().getCheckinStreak()), 11) << twin->name;
+             EXPECT_EQ(await(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM checkin"))).toInt(), 11)
+                 << twin->name;
+         }
+     }},
+    {"LongIdLists",
+     [](SyncTwinTest &t) {
+         QJsonArray ids;
+         for (int i = 0; i < 40000; ++i)
+             ids.append(i % 1000 == 0 ? QJsonValue(QStringLiteral("first_word")) : QJsonValue(i));
+         ids.append(QStringLiteral("streak_3"));
+         t.server.putKind(QStringLiteral("achievements"), QJsonObject{{QStringLiteral("ids"), ids}});
+         // Twenty thousand progress entries for words neither side has.
+         QJsonObject entries;
+         for (int i = 0; i < 20000; ++i)
+             entries.insert(QString::number(100000 + i),
+                            QJsonObject{{QStringLiteral("ir"), true},
+                                        {QStringLiteral("mt"), 1714557600000.0},
+                                        {QStringLiteral("w"), QStringLiteral("zz%1").arg(i)},
+                                        {QStringLiteral("b"), twinBook}});
+         t.server.putKind(twinWordProgress, entries);
+         t.download(t.a);
+         EXPECT_EQ(t.a.statuses, QList<SyncStatus>{SyncStatus::upToDate});
+         EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
+                   (QStringList{QStringLiteral("first_word"), QStringLiteral("streak_3")}));
+         t.sync(t.a);
+     },
+     [](SyncTwinTest &t) {
+         // The server keeps the achievements of the latest upload, so only a
+         // is sure to hold them; neither side keeps the long list.
+         t.use(t.a);
+         EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
+                   (QStringList{QStringLiteral("first_word"), QStringLiteral("streak_3")}));
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             t.use(*twin);
+             EXPECT_LT(QFileInfo(Preferences::instance().path()).size(), 4096) << twin->name;
+         }
+         t.use(t.a);
+         const QJsonArray uploaded = QJsonDocument::fromJson(await(t.a.service->gatherUploadBody()))
+                                         .object()
+                                         .value(QStringLiteral("data"))
+                                         .toObject()
+                                         .value(QStringLiteral("achievements"))
+                                         .toObject()
+                                         .value(QStringLiteral("ids"))
+                                         .toArray();
+         EXPECT_EQ(uploaded.size(), 2);
+     }},
+    {"KilledInTheMiddleOfAMerge", killMidMerge, {}, false},
+};
+
+} // namespace
+
+TEST_P(SyncTwinTest, NoEditIsLost)
+{
+    GetParam().story(*this);
+    if (HasFatalFailure())
+        return;
+    server.install();
+    // Ordinary syncs on both sides, as the periodic ones would do.
+    for (int round = 0; round < 3; ++round) {
+        advance(30);
+        sync(a);
+        advance(30);
+        sync(b);
+    }
+    if (GetParam().converges) {
+        EXPECT_EQ(progressOf(a), progressOf(b));
+    }
+    if (GetParam().check)
+        GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, SyncTwinTest, ::testing::ValuesIn(twinCases), ParamName());
+
+// The child of the kill case: merges the store named by the environment
+// round after round, saying so after each, until the parent kills it. Skipped
+// when run on its own.
+TEST(SyncTwinChildProcess, MergesUntilKilled)
+{
+    const QByteArray support = qgetenv(twinChildDirVariable);
+    if (support.isEmpty())
+        GTEST_SKIP() << "runs as the child of SyncTwinTest's kill case";
+    AppPaths::Overrides overrides;
+    overrides.appSupport = QString::fromLocal8Bit(support);
+    AppPaths::setOverrides(overrides);
+    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    AppDatabase::resetForTests();
+    const DatabasePtr db = openTestDatabase();
+    ASSERT_TRUE(db);
+    const Rows rows = await(db->query(QStringLiteral("SELECT id, word FROM word WHERE word LIKE 'w%'")));
+    const QDate today = QDate::currentDate();
+    for (int round = 1;; ++round) {
+        QList<WordProgressEntry> entries;
+        for (const Row &row : rows) {
+            WordProgressEntry entry;
+            entry.wordId = row.value(QStringLiteral("id")).toLongLong();
+            entry.word = row.value(QStringLiteral("word")).toString();
+            entry.book = twinBook;
+            entry.inWordBook = round % 2 == 1;
+            entry.remembered = round % 2 == 1;
+            entry.modifiedMs = 1714557600000 + round;
+            entries.append(entry);
+        }
+        QList<CheckinEntry> days;
+        for (int back = 0; back < round; ++back)
+            days.append({WordRepository::dayKey(today.addDays(-back)), 1});
+        await(WordRepository::instance().mergeWordProgress(entries), 60000);
+        await(WordRepository::instance().mergeCheckins(days), 60000);
+        std::fputs(QStringLiteral("merged %1\n").arg(round).toLatin1().constData(), stdout);
+        std::fflush(stdout);
+    }
+}

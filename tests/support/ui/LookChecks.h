@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QWidget;
+
+// Judges a shown page the way a reader sees it: whether its texts stand out
+// from what is painted behind them, whether they fit their boxes, and whether
+// its controls lie clear of each other. Each check returns one line per
+// fault, naming the widget, so a test can print them all at once.
+namespace LookChecks {
+
+// The WCAG contrast ratio of two colours (1 .. 21), from relative luminance.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// Whether text in `font` counts as large: at least 24 px, or 19 px and bold.
+// Large text needs 3 : 1, other text 4.5 : 1.
+bool isLargeText(const QWidget *widget);
+
+// The part of `widget` that can be seen in its window: its rectangle cut by
+// every ancestor's, in window coordinates; empty when scrolled away or hidden.
+QRect visibleRectInWindow(const QWidget *widget);
+
+// The box a label or button draws its text in, in the widget's coordinates;
+// empty when it shows no text.
+QRect textBox(const QWidget *widget);
+
+// The colour most of the pixels in `box` of `shot` have (the background of
+// a text there) and the pixel colour that stands out most from it.
+struct BoxColours
+{
+    QColor background;
+    QColor strongest;
+};
+BoxColours boxColours(const QImage &shot, const QRect &box);
+
+// Texts of visible labels and buttons under `scope` whose colour has less
+// contrast than they need to what `shot` (`scope`'s window, grabbed) paints
+// behind them. The text colour is the one the widget's palette gives, when
+// the box holds pixels of that colour; else the strongest pixel in the box.
+QStringList lowContrastTexts(QWidget *scope, const QImage &shot);
+
+// Visible labels under `scope` whose text does not fit: wider or taller than
+// their own box, or reaching past an ancestor's edge (the edge of a scroll
+// area's view only where that area cannot scroll to it).
+QStringList clippedLabels(QWidget *scope);
+
+// Whether `widget` is something the learner presses, types in or drags.
+bool isInteractive(const QWidget *widget);
+
+// Pairs of visible interactive controls under `scope` whose visible boxes
+// overlap; a control inside another one does not count.
+QStringList overlappingControls(QWidget *scope);
+
+// Visible texts and controls under `scope` that `cover` (in window
+// coordinates) lies over.
+QStringList contentUnder(QWidget *scope, const QRect &cover);
+
+// Opens `combo`'s popup and checks that every entry it shows, the
+// highlighted one included, stands out 4.5 : 1 from its row's background
+// (the strongest pixel of the row against its most common colour); closes it.
+QStringList unreadableComboEntries(QComboBox *combo);
+
+// "QLabel wordLabel «text»" for messages.
+QString describe(const QWidget *widget);
+
+} // namespace LookChecks

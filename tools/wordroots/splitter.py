@@ -1,0 +1,132 @@
+"""Find the breakdown of a word around a spelling of its root.
+
+Every breakdown found spells the whole word by the rule of spelling.py:
+prefixes from affixes.PREFIXES (or a combining form of another root) before
+the root, suffixes from affixes.SUFFIXES after it. Of several, the one with
+the fewest spelling changes, the longest root and the fewest pieces wins;
+ties go to the smaller text, so the choice never depends on order.
+"""
+
+from affixes import PREFIXES, SUFFIXES, TWO_SENSE_PREFIXES
+from spelling import VOWELS, join_suffix, write
+
+MAX_PREFIXES = 3
+MAX_SUFFIXES = 3
+_NEGATIVE_START = ("不", "无", "非", "未", "没")
+# Suffixes that end a word: a y-ending one (its y would turn into an i that
+# is really the next suffix's connecting vowel), the plural s/es and -en.
+def _final_only(suffix):
+    return suffix in ("s", "es", "en") or (suffix.endswith("y") and not suffix.endswith("fy"))
+
+
+# Suffixes in a fixed order, longest first, so the search is deterministic.
+_SUFFIX_ORDER = sorted(SUFFIXES, key=lambda s: (-len(s), s))
+
+
+def prefix_gloss(prefix, trans):
+    if prefix in TWO_SENSE_PREFIXES:
+        other, negating = TWO_SENSE_PREFIXES[prefix]
+        return negating if trans.startswith(_NEGATIVE_START) else other
+    return PREFIXES.get(prefix)
+
+
+def _prefix_runs(head, trans, combining):
+    """Every way to read `head` as prefixes: lists of (letters, gloss, cost)."""
+    if not head:
+        return [[]]
+    out = []
+    for end in range(1, len(head) + 1):
+        piece = head[:end]
+        # a one-letter prefix is a weaker reading than a longer one
+        gloss, cost = prefix_gloss(piece, trans), (1 if len(piece) == 1 else 0)
+        if gloss is None and piece in combining:
+            gloss, cost = combining[piece], 2
+        if gloss is None:
+            continue
+        for rest in _prefix_runs(head[end:], trans, combining):
+            if len(rest) < MAX_PREFIXES:
+                out.append([(piece, gloss, cost)] + rest)
+    return out
+
+
+def _suffix_runs(stem, word, tails, depth=0):
+    """Every suffix list that grows `stem` into `word`: lists of
+    (letters, gloss, cost). `tails` are the combining forms that may stand
+    after the root, as (letters, gloss) in a fixed order."""
+    out = []
+    if stem == word:
+        out.append([])
+    if depth == MAX_SUFFIXES:
+        return out
+    candidates = [(s, SUFFIXES[s], 0) for s in _SUFFIX_ORDER] + [(t, g, 2) for t, g in tails]
+    for suffix, gloss, extra in candidates:
+        for joined in join_suffix(stem, suffix):
+            if len(joined) > len(word) + 1 or not word.startswith(joined[:-2]):
+                continue
+            cost = _change_cost(stem, suffix, joined) + extra
+            if _final_only(suffix):
+                if joined == word:
+                    out.append([(suffix, gloss, cost)])
+                continue
+            for rest in _suffix_runs(joined, word, tails, depth + 1):
+                out.append([(suffix, gloss, cost)] + rest)
+    return out
+
+
+def _change_cost(stem, suffix, joined):
+    if joined == stem + suffix:
+        return 0
+    if len(joined) == len(stem) + len(suffix) + 1:
+        # doubling or a connecting vowel
+        return 1 if joined[len(stem)] == stem[-1] else 2
+    return 0
+
+
+def analyse(word, variants, trans, combining):
+    """The best breakdown of `word` around one of `variants`, or None."""
+    best = None
+    # combining forms after the root: those the word holds, and not the
+    # root's own spellings
+    tails = sorted((form, gloss) for form, gloss in combining.items()
+                   if form in word and form not in variants and len(form) >= 3)
+    suffix_cache = {}
+    roots = set()
+    for variant in variants:
+        roots.add(variant)
+        if not variant.endswith("e"):
+            roots.add(variant + "e")
+    for root in sorted(roots, key=lambda v: (-len(v), v)):
+        start = word.find(root)
+        while start >= 0:
+            head = word[:start]
+            for prefixes in _prefix_runs(head, trans, combining):
+                stem = word[:start + len(root)]
+                if stem not in suffix_cache:
+                    suffix_cache[stem] = _suffix_runs(stem, word, tails)
+                for suffixes in suffix_cache[stem]:
+                    cost = (sum(p[2] for p in prefixes) + max(0, len(prefixes) - 1)
+                            + sum(s[2] for s in suffixes))
+                    text = write([(p[0], p[1]) for p in prefixes], root,
+                                 [(s[0], s[1]) for s in suffixes])
+                    key = (cost, -len(root.rstrip("e")), len(prefixes) + len(suffixes), text)
+                    if best is None or key < best:
+                        best = key
+            start = word.find(root, start + 1)
+    return best[3] if best else None
+
+
+def combining_forms(roots):
+    """Combining forms of the other roots, to read the part before a root:
+    spelling -> the root's first meaning, with a connecting o or i where the
+    spelling ends in a consonant. `roots` is a list of (spellings, meanings)."""
+    out = {}
+    for spellings, meanings in roots:
+        for spelling in spellings:
+            if len(spelling) < 3 or not meanings:
+                continue
+            forms = [spelling]
+            if spelling[-1] not in VOWELS:
+                forms += [spelling + "o", spelling + "i"]
+            for form in forms:
+                out.setdefault(form, meanings[0])
+    return out
