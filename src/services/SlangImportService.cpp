@@ -370,7 +370,7 @@ QStringList SlangImportService::_builtInSeasonFiles()
     // Exactly the season files that ship (the shows' own slang is in the
     // handbook); a test keeps this list equal to the folder.
     static const QList<std::pair<QString, int>> shows = {
-        {QStringLiteral("通用俚语"), 7},
+        {QStringLiteral("通用俚语"), 19},
     };
     QStringList paths;
     for (const auto &[show, seasons] : shows) {
