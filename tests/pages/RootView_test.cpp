@@ -7,6 +7,7 @@
 #include "pages/SplashScreen.h"
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
+#include "services/UpdateInstaller.h"
 #include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
 #include "widgets/NavigationRail.h"
@@ -139,7 +140,9 @@ TEST_F(RootViewTest, RetryShowsTheSplashWithAnEmptyBar)
     EXPECT_EQ(root->splash()->statusText(), QStringLiteral("正在加载词库..."));
 }
 
-TEST_F(RootViewTest, ForcedUpdateCoversHomeAndCannotBeLeft)
+// The forced update covers home; it holds the window only where it can
+// install the update by itself (elsewhere it offers the download page).
+TEST_F(RootViewTest, ForcedUpdateCoversHomeAndHoldsItWhereItCanInstall)
 {
     fake.needsImport = false;
     UpdateCheckResult result;
@@ -153,12 +156,14 @@ TEST_F(RootViewTest, ForcedUpdateCoversHomeAndCannotBeLeft)
     ASSERT_TRUE(waitUntil([&] { return root->navigator()->depth() == 2; }));
     auto *page = qobject_cast<ForceUpdatePage *>(root->navigator()->currentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(root->navigator()->back());
-    EXPECT_EQ(root->navigator()->currentPage(), page);
     const QStringList texts = visibleTexts(page);
     EXPECT_TRUE(
         texts.contains(QStringLiteral("检测到您的版本 v1.4.0 存在严重问题，为确保正常使用，请立即更新到 v2.0.0。")));
     EXPECT_FALSE(root->snackBars()->isShowing());
+    const bool locks = page->locksWindow();
+    EXPECT_EQ(locks, UpdateInstaller::unavailableReason().isEmpty());
+    EXPECT_EQ(root->navigator()->back(), !locks);
+    EXPECT_EQ(root->navigator()->depth(), locks ? 2 : 1);
 }
 
 TEST_F(RootViewTest, PlainUpdateShowsTheNoticeForThreeSeconds)

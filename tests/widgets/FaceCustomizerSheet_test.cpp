@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/FaceCustomizerSheet.h"
+#include "widgets/FocusMarks.h"
 
 #include <QFrame>
 #include <QImage>
@@ -159,11 +160,13 @@ TEST(FaceCustomizerSheetTest, AClickedCardShowsItsSelectedBorderAndTheKeyboardIt
     EXPECT_GT(faceCardColourDistance(edge(), ring), 100);
 
     // By keyboard the frame shows, so the learner sees where the focus is.
+    FocusMarks::instance().setKeyboardNavigation(true);
     glasses->clearFocus();
     glasses->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitUntil([&] { return glasses->hasFocus(); }));
     EXPECT_TRUE(glasses->showsFocusMark());
     EXPECT_TRUE(waitUntil([&] { return faceCardColourDistance(edge(), ring) < 40; })) << edge().name().toStdString();
+    FocusMarks::instance().setKeyboardNavigation(false);
 }
 
 struct CloseCase
