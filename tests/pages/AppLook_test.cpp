@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -62,6 +63,17 @@ protected:
         return now;
     }
 
+    // The faults `find` still reports once the page has had a few seconds to settle.
+    static QStringList lasting(const std::function<QStringList()> &find)
+    {
+        QStringList faults;
+        waitUntil([&] {
+            faults = withoutKnownFaults(find());
+            return faults.isEmpty();
+        }, 3000);
+        return faults;
+    }
+
     void expectNone(const QStringList &found, const QString &what, const QString &where)
     {
         const QStringList faults = withoutKnownFaults(found);
@@ -84,8 +96,11 @@ protected:
             if (checkContrast)
                 expectNone(LookChecks::lowContrastTexts(scope, shot), QStringLiteral("texts without enough contrast"),
                            where);
-            expectNone(LookChecks::clippedLabels(scope), QStringLiteral("texts cut off"), where);
-            expectNone(LookChecks::overlappingControls(scope), QStringLiteral("controls on each other"), where);
+            // A page whose words arrive late lays out once more: a fault counts when it lasts.
+            expectNone(lasting([scope] { return LookChecks::clippedLabels(scope); }), QStringLiteral("texts cut off"),
+                       where);
+            expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
+                       QStringLiteral("controls on each other"), where);
             // A popup looks the same at any window size: opened once.
             if (size.width() == 720) {
                 for (QComboBox *combo : scope->findChildren<QComboBox *>()) {
