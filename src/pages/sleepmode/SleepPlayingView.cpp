@@ -39,6 +39,17 @@ QLabel *lightLabel(const QString &text, int pixelSize, QFont::Weight weight, dou
     return label;
 }
 
+// A rounded, faintly tinted box over the night background; no border when `border` is invalid.
+TintBox *sleepTintBox(QWidget *parent, const QColor &fill, const QColor &border, int radius)
+{
+    auto *box = new TintBox(parent);
+    box->setFill(fill);
+    if (border.isValid())
+        box->setBorder(border);
+    box->setRadius(radius);
+    return box;
+}
+
 } // namespace
 
 SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
@@ -80,16 +91,13 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
 
     // Shown in place of the calm lines when speech has failed: why, and what
     // the learner can do about it.
-    m_failure = new TintBox(content);
-    m_failure->setObjectName(QStringLiteral("sleepSpeechFailure"));
     // The stop control's red, faint.
     QColor failureFill = kStop;
     failureFill.setAlpha(40);
     QColor failureBorder = kStop;
     failureBorder.setAlpha(110);
-    static_cast<TintBox *>(m_failure)->setFill(failureFill);
-    static_cast<TintBox *>(m_failure)->setBorder(failureBorder);
-    static_cast<TintBox *>(m_failure)->setRadius(16);
+    m_failure = sleepTintBox(content, failureFill, failureBorder, 16);
+    m_failure->setObjectName(QStringLiteral("sleepSpeechFailure"));
     auto *failure = new QVBoxLayout(m_failure);
     failure->setContentsMargins(18, 14, 18, 14);
     failure->setSpacing(6);
@@ -116,11 +124,8 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     m_pulse->setLoopCount(-1);
     m_pulse->start();
 
-    m_card = new TintBox(content);
+    m_card = sleepTintBox(content, QColor(255, 255, 255, 18), QColor(255, 255, 255, 28), 20);
     m_card->setObjectName(QStringLiteral("sleepItemCard"));
-    static_cast<TintBox *>(m_card)->setFill(QColor(255, 255, 255, 18));
-    static_cast<TintBox *>(m_card)->setBorder(QColor(255, 255, 255, 28));
-    static_cast<TintBox *>(m_card)->setRadius(20);
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(24, 24, 24, 24);
     card->setSpacing(12);
@@ -134,9 +139,7 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     m_context->setObjectName(QStringLiteral("sleepItemContext"));
     m_context->setWordWrap(false);
     card->addWidget(m_context);
-    m_meaningBox = new TintBox(m_card);
-    static_cast<TintBox *>(m_meaningBox)->setFill(QColor(0x42, 0xA5, 0xF5, 46));
-    static_cast<TintBox *>(m_meaningBox)->setRadius(12);
+    m_meaningBox = sleepTintBox(m_card, QColor(0x42, 0xA5, 0xF5, 46), QColor(), 12);
     auto *meaning = new QVBoxLayout(m_meaningBox);
     meaning->setContentsMargins(14, 10, 14, 10);
     m_meaning = lightLabel(QString(), 17, QFont::Medium, 0.9, m_meaningBox);
