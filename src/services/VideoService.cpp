@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/LocalFileRead.h"
 #include "core/Preferences.h"
 #include "models/StudyPlan.h"
 #include "services/ApiConfig.h"
@@ -168,18 +169,16 @@ std::optional<VideoService::Stored> VideoService::readStore(const QString &path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    // Only a plain file of a sane size: never a link, a pipe, a device or a giant.
-    if (info.isSymLink() || !info.isFile() || info.size() > maxCatalogBytes + storeOverheadBytes) {
-        qWarning().noquote() << "video catalogue: stored copy skipped (not a file of at most"
-                             << maxCatalogBytes << "bytes):" << path;
+    // Only a plain file of a sane size: never a link (the app writes none), a
+    // pipe, a device or a giant.
+    const LocalFileRead::Result read = info.isSymLink()
+        ? LocalFileRead::Result{{}, QStringLiteral("a symbolic link")}
+        : LocalFileRead::readRegular(path, maxCatalogBytes + storeOverheadBytes);
+    if (!read.ok()) {
+        qWarning().noquote() << "video catalogue: stored copy skipped (" << read.error << "):" << path;
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxCatalogBytes + storeOverheadBytes + 1);
-    if (bytes.size() > maxCatalogBytes + storeOverheadBytes)
-        return std::nullopt;
+    const QByteArray &bytes = read.bytes;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject root = document.object();
