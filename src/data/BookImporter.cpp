@@ -6,6 +6,7 @@
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
+#include "data/WriteAheadLog.h"
 #include "models/Schema.h"
 #include "utils/PromiseFinisher.h"
 
@@ -132,6 +133,33 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
     }
     rows->squeeze();
     return {rows, {}};
+}
+
+// Runs `body` in one transaction whose commit does not wait for the disk
+// (synchronous=NORMAL), where the file keeps a write-ahead log: the file
+// stays whole either way, and an application that ends keeps the batch. A
+// power cut may lose such batches, but not the record that their book was
+// imported: the book's last step (its word count) commits as usual, and
+// that wait for the log's sync makes every batch before it durable too.
+// Without that wait per batch a book imports several times faster.
+void writeBatch(SqlConnection &connection, const std::function<void()> &body)
+{
+    const QVariant level = connection.scalar(QStringLiteral("PRAGMA synchronous"));
+    const bool lighter = level.toLongLong() > 1
+        && connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+    if (lighter)
+        connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const auto restore = [&] {
+        if (lighter)
+            connection.execute(QStringLiteral("PRAGMA synchronous = %1").arg(level.toLongLong()));
+    };
+    try {
+        connection.transaction(body);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 QVariant optionalValue(const std::optional<QString> &text)
@@ -397,7 +425,7 @@ void BookImporter::runBatch(const RunPtr &run)
     const int count = std::min(batchSize, total - from);
     m_database
         ->run([rows = run->rows, from, count](SqlConnection &connection) {
-            connection.transaction([&] {
+            writeBatch(connection, [&] {
                 for (int i = from; i < from + count; ++i) {
                     const ParsedWordRow &row = rows->at(i);
                     connection.execute(insertWordSql,
@@ -445,6 +473,10 @@ void BookImporter::finishRun(const RunPtr &run)
     // The books' text and rows are gone; their pages go back to the system
     // rather than stay resident for the rest of the session.
     static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
+    // The run's rows went through the write-ahead log: it goes back to empty
+    // rather than keep that size on disk.
+    if (run->outcome.done > 0)
+        static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
     if (!run->markComplete) {
         run->promise.addResult(run->outcome);
         run->promise.finish();

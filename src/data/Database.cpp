@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "core/MemoryRelease.h"
+#include "data/WriteAheadLog.h"
 #include "models/RowValues.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ namespace {
 
 // Cached statements beyond this are dropped wholesale; a batch reuses a handful.
 constexpr qsizetype maxCachedStatements = 64;
-constexpr int busyTimeoutMs = 5000;
+using WriteAheadLog::busyTimeoutMs;
 
 QString errorText(sqlite3 *db)
 {
@@ -218,6 +219,11 @@ void SqlConnection::open()
     sqlite3_extended_result_codes(db, 1);
     // Another process (or a second handle while one is closing) may hold the lock briefly.
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // A large transaction (an import, an index fill) grows the write-ahead
+    // log past this; once the log starts over, it is cut back to this size
+    // instead of keeping its largest size on disk.
+    const QByteArray limit = "PRAGMA journal_size_limit = " + QByteArray::number(WriteAheadLog::sizeLimitBytes);
+    sqlite3_exec(db, limit.constData(), nullptr, nullptr, nullptr);
     m_db = db;
 }
 

@@ -8,6 +8,7 @@
 #include "data/WordRepository.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
+#include "data/WriteAheadLog.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -56,7 +57,14 @@ constexpr int fillHashBytes = 64 * 1024 * 1024;
 const QString ftsHashSizeSql = withNames("INSERT INTO {fts}({fts}, rank) VALUES ('hashsize', ?)");
 // Merges the index into one segment, which keeps prefix queries fast.
 const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
-const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
+// Whether the full-text index holds one entry per word: as many entries as
+// table word has rows, up to the same largest id. Words are only ever added
+// (ids grow), so an index that missed an import (the app ended between the
+// import and its rebuild, a book added from the shelf) fails it, and so does
+// an empty one. A missing index fails the statement.
+const QString ftsWholeSql = withNames(
+    "SELECT (SELECT COUNT(*) FROM {fts}_docsize) = (SELECT COUNT(*) FROM {word}) "
+    "AND (SELECT MAX(id) FROM {fts}_docsize) IS (SELECT MAX({id}) FROM {word})");
 
 // Candidate index for the LIKE search, kept beside the full-text index and
 // rebuilt with it: per word, the lower-cased three-letter pieces of the ASCII
@@ -436,6 +444,19 @@ private:
     std::future<qint64> m_built;
 };
 
+// False for an index that misses words, is empty or cannot be read (a
+// missing table): the start-up check then rebuilds it, as a rebuild also
+// recreates the table.
+bool ftsWhole(SqlConnection &db)
+{
+    try {
+        return db.scalar(ftsWholeSql).toLongLong() == 1;
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search index unreadable, rebuilt:" << error.message();
+        return false;
+    }
+}
+
 void settle(QPromise<void> &promise, QFuture<void> done)
 {
     try {
@@ -491,13 +512,12 @@ void WordSearchIndex::resetForTests()
 // any) starts at once, still marked running, so a request made in between
 // joins it instead of starting a run of its own; then this run's callers hear
 // how it went.
-void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty,
+void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole,
                                  const std::shared_ptr<QPromise<void>> &promise)
 {
-    db->run([state, onlyIfEmpty](SqlConnection &connection) {
-          // The check of ensureFilled fills only an empty index; a failed
-          // check (a missing index, say) leaves it to the next call.
-          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
+    db->run([state, onlyIfNotWhole](SqlConnection &connection) {
+          // The check of ensureFilled refills only an index that is not whole.
+          if (!onlyIfNotWhole || !ftsWhole(connection)) {
               const std::optional<qint64> cover = _rebuildFtsIndex(connection);
               {
                   QMutexLocker lock(&state->mutex);
@@ -509,6 +529,8 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
               // until the schema is read again. Its statements are prepared
               // anew after a fill in any case, as the fill changed the schema.
               connection.reloadSchema();
+              // The fill wrote the whole of both indexes through the log.
+              WriteAheadLog::truncate(connection);
           } else {
               checkGrams(connection, state);
               keepPrefixAnswers(connection, false);
@@ -532,14 +554,14 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
 }
 
 QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db,
-                                              bool onlyIfEmpty)
+                                              bool onlyIfNotWhole)
 {
     auto promise = std::make_shared<QPromise<void>>();
     {
         QMutexLocker lock(&state->mutex);
         if (state->running) {
             // The check only waits; a rebuild joins (or becomes) the one queued.
-            if (onlyIfEmpty)
+            if (onlyIfNotWhole)
                 return state->tail;
             if (!state->queued) {
                 state->queued = promise;
@@ -553,7 +575,7 @@ QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &stat
         promise->start();
         state->tail = promise->future();
     }
-    runRebuild(state, db, onlyIfEmpty, promise);
+    runRebuild(state, db, onlyIfNotWhole, promise);
     return promise->future();
 }
 

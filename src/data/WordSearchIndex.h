@@ -19,7 +19,8 @@ class WordSearchIndex
 public:
     WordSearchIndex();
 
-    // Fills the full-text index when it is empty, once per process; waits
+    // Refills both indexes when the full-text index is not whole (empty,
+    // missing, or without an entry for every word), once per process; waits
     // for a rebuild that is running instead of starting one. Never fails: a
     // failure leaves the index to be checked again by the next call.
     QFuture<void> ensureFilled();
@@ -45,10 +46,10 @@ public:
 private:
     struct State;
 
-    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFilled) run one
+    // A rebuild (or, with `onlyIfNotWhole`, the check of ensureFilled) run one
     // at a time; see rebuildAfterImport.
-    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty);
-    static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty,
+    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole);
+    static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole,
                            const std::shared_ptr<QPromise<void>> &promise);
     // Drops and refills both indexes in one transaction; gives the largest
     // word id the candidate index covers, none when it could not be built.

@@ -37,10 +37,7 @@ public:
     {
         return m_importer->importQuickStart().then([](const ImportOutcome &) {});
     }
-    QFuture<void> importRemainingBooks() override
-    {
-        return m_importer->importRemainingBooks().then([](const ImportOutcome &) {});
-    }
+    QFuture<ImportOutcome> importRemainingBooks() override { return m_importer->importRemainingBooks(); }
     QFuture<void> importAllBooks() override
     {
         // A book that failed is retried by the next start's repair.

@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 #include "data/BookImporter.h"
+#include "data/WriteAheadLog.h"
 #include "data/NdjsonWordParser.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
@@ -200,6 +201,42 @@ TEST_F(BookImporterTest, TheEventLoopTurnsBetweenBatches)
     await(importer.importBookIds({QStringLiteral("CET6_3")}));
     // The book's start, then three batches of 100, 100 and 50.
     EXPECT_EQ(turnsAtReport, (QList<int>{0, 1, 2, 3}));
+}
+
+// The rows of an import pass through the write-ahead log; afterwards the log
+// is back within its limit instead of keeping the import's size on disk.
+TEST_F(BookImporterTest, TheLogIsWithinItsLimitAfterAnImport)
+{
+    QStringList words;
+    for (int i = 0; i < 1200; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    // About 20 KB a row (definition and detail), so each batch of 100 rows
+    // writes about 2 MB through the log.
+    QByteArray text;
+    for (const QString &word : words)
+        text += entryLine(word, QString(10000, QChar(u'义'))) + '\n';
+    writeShipped(QStringLiteral("CET6_3"), text);
+    BookImporter importer(db);
+    const ImportOutcome outcome = await(importer.importBookIds({QStringLiteral("CET6_3")}), 60000);
+    ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
+    // Whatever the importer left queued has run.
+    await(db->run([](SqlConnection &) {}));
+    EXPECT_LE(QFileInfo(db->path() + QStringLiteral("-wal")).size(), WriteAheadLog::sizeLimitBytes);
+    EXPECT_EQ(rowsOf(QStringLiteral("CET6_3")), 1200);
+}
+
+// The import's batches skip the wait for the disk; every other write after
+// it (a learner's progress) waits as before.
+TEST_F(BookImporterTest, WritesAfterAnImportStillWaitForTheDisk)
+{
+    const qint64 before = scalar(QStringLiteral("PRAGMA synchronous")).toLongLong();
+    ASSERT_GT(before, 1);
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 250)));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 250);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toLongLong(), before);
 }
 
 TEST_F(BookImporterTest, WritesTheRowAsBuilt)

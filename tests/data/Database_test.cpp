@@ -1,7 +1,9 @@
 #include "data/Database.h"
+#include "data/WriteAheadLog.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -400,4 +402,66 @@ TEST_F(DatabaseLayerTest, AnIdleWorkerFreesItsPageCache)
     // The statements stay prepared and the next job reads as before.
     EXPECT_EQ(count(), 2000);
     Database::setIdleReleaseForTests(Database::defaultIdleRelease);
+}
+
+namespace {
+// The size of the write-ahead log beside `path` (0 when there is none).
+qint64 walBytes(const QString &path)
+{
+    return QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+// One transaction of about 8 MB: twice the log's limit.
+void writeEightMegabytes(SqlConnection &connection)
+{
+    connection.transaction([&connection] {
+        for (int i = 0; i < 2000; ++i)
+            connection.execute(QStringLiteral("INSERT INTO t (name, n) VALUES (?, ?)"),
+                               {QString(QString(2000, QLatin1Char(char('a' + i % 26))) + QString::number(i)), i});
+    });
+}
+} // namespace
+
+// A large transaction grows the log; once it starts over (the next write
+// after a checkpoint), it is cut back to the limit instead of keeping that
+// size on disk for as long as the file is open.
+TEST_F(DatabaseLayerTest, TheLogShrinksToItsLimitOnceItStartsOver)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    await(db->run([](SqlConnection &connection) { writeEightMegabytes(connection); }));
+    ASSERT_GT(walBytes(path), 2 * WriteAheadLog::sizeLimitBytes);
+    // The automatic checkpoint after that commit copied the log into the file.
+    await(db->execute(QStringLiteral("INSERT INTO t (name, n) VALUES ('after', 1)")));
+    EXPECT_LE(walBytes(path), WriteAheadLog::sizeLimitBytes);
+    EXPECT_EQ(count(), 2001);
+}
+
+TEST_F(DatabaseLayerTest, TruncatingTheLogEmptiesItAndKeepsEveryRow)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    EXPECT_TRUE(await(db->run([](SqlConnection &connection) {
+        writeEightMegabytes(connection);
+        return WriteAheadLog::truncate(connection);
+    })));
+    EXPECT_EQ(walBytes(path), 0);
+    EXPECT_EQ(count(), 2000);
+}
+
+// A reader on another connection holding an older state keeps the log: the
+// truncation gives up (at once: it never waits) and a later one empties it.
+TEST_F(DatabaseLayerTest, TruncatingTheLogLeavesItToAReaderOfAnOlderState)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    await(db->execute(QStringLiteral("INSERT INTO t (name, n) VALUES ('first', 1)")));
+    SqlConnection reader(path);
+    reader.execute(QStringLiteral("BEGIN"));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
+    EXPECT_FALSE(await(db->run([](SqlConnection &connection) {
+        writeEightMegabytes(connection);
+        return WriteAheadLog::truncate(connection);
+    })));
+    reader.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(count(), 2001);
+    EXPECT_TRUE(await(db->run([](SqlConnection &connection) { return WriteAheadLog::truncate(connection); })));
+    EXPECT_EQ(walBytes(path), 0);
 }

@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "data/BookImporter.h"
+#include "data/WriteAheadLog.h"
 #include "data/LemmaService.h"
 #include "data/WordRepository.h"
 #include "data/WordSearchIndex.h"
@@ -1047,16 +1048,48 @@ TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
     EXPECT_TRUE(indexedIds().isEmpty());
 }
 
-TEST_F(WordSearchTest, EnsureLeavesAFilledIndexAlone)
+// What the start-up check finds when the last start ended between an import
+// and its rebuild (or the index was lost): it refills the index, so a later
+// start need not rebuild after an import that wrote nothing.
+enum class Spoil { WordAdded, WordAddedAndAnotherGone, Emptied, Missing };
+
+struct UnwholeCase
+{
+    const char *name;
+    Spoil spoil;
+};
+
+class WordSearchUnwholeTest : public WordSearchTest, public ::testing::WithParamInterface<UnwholeCase>
+{
+};
+
+TEST_P(WordSearchUnwholeTest, EnsureRefillsAnIndexThatIsNotWhole)
 {
     addFruit();
     rebuild();
-    repo().resetSearchStateForTests();
-    const QList<qint64> before = indexedIds();
+    const Spoil spoil = GetParam().spoil;
+    // As many words as entries then, but not the same ones.
+    if (spoil == Spoil::WordAddedAndAnotherGone)
+        execute(QStringLiteral("DELETE FROM word WHERE word = 'banana'"));
     addWord("pear", "n. 梨");
+    if (spoil == Spoil::Emptied)
+        emptyIndex();
+    if (spoil == Spoil::Missing)
+        execute(QStringLiteral("DROP TABLE word_fts"));
+    // As at the next start: nothing is known about the indexes yet.
+    repo().resetSearchStateForTests();
     await(repo().ensureFtsIndex());
-    EXPECT_EQ(indexedIds(), before);
+    EXPECT_EQ(indexedIds(), wordIds());
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchUnwholeTest,
+                         ::testing::Values(UnwholeCase{"WordAddedSince", Spoil::WordAdded},
+                                           UnwholeCase{"WordAddedAndAnotherGone", Spoil::WordAddedAndAnotherGone},
+                                           UnwholeCase{"Emptied", Spoil::Emptied},
+                                           UnwholeCase{"Missing", Spoil::Missing}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Rows written on the database's own connection so far.
 qint64 writesSoFar(const DatabasePtr &db)
@@ -1125,13 +1158,36 @@ TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
     EXPECT_EQ(indexedIds(), wordIds());
 }
 
-TEST_F(WordSearchTest, EnsureOnAMissingIndexFailsQuietlyAndTriesAgain)
+TEST_F(WordSearchTest, EnsureRecreatesAMissingIndexOnce)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
     await(repo().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), wordIds());
+    // Known whole now: a second call does not look again.
     emptyIndex();
     await(repo().ensureFtsIndex());
+    EXPECT_TRUE(indexedIds().isEmpty());
+}
+
+// A rebuild writes both indexes whole in one transaction; afterwards the
+// write-ahead log is back within its limit instead of keeping that size.
+TEST_F(WordSearchTest, TheLogIsWithinItsLimitAfterARebuild)
+{
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            for (int i = 0; i < 2000; ++i) {
+                QStringList tokens;
+                for (int k = 0; k < 200; ++k)
+                    tokens << QStringLiteral("t%1x%2").arg(i).arg(k);
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, ?, "
+                                         "'CET4_3', 0)"),
+                          {QStringLiteral("word%1").arg(i), tokens.join(u' ')});
+            }
+        });
+    }));
+    rebuild();
+    EXPECT_LE(QFileInfo(db->path() + QStringLiteral("-wal")).size(), WriteAheadLog::sizeLimitBytes);
     EXPECT_EQ(indexedIds(), wordIds());
 }
 

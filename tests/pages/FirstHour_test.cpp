@@ -92,10 +92,10 @@ public:
                 throw std::runtime_error("the book was not imported");
         });
     }
-    QFuture<void> importRemainingBooks() override
+    QFuture<ImportOutcome> importRemainingBooks() override
     {
         Preferences::instance().set(PrefKeys::booksImportedV8, true);
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(ImportOutcome{});
     }
     QFuture<void> importAllBooks() override { return QtFuture::makeReadyFuture(); }
 
