@@ -253,8 +253,9 @@ public:
     // Up to 8 other words that share the word's US or UK phonetic, one entry
     // per word text, ordered by word.
     QFuture<QList<Word>> findHomophones(qint64 wordId);
-    // Fills the full-text index when it is empty, once per process; waits for
-    // a rebuild that is running instead of starting one. Never fails: a
+    // Fills the full-text index when it is not whole (empty, missing, or
+    // without an entry for every word), once per process; waits for a
+    // rebuild that is running instead of starting one. Never fails: a
     // failure leaves the index to be checked again by the next call.
     QFuture<void> ensureFtsIndex();
     // Refills the full-text index from table word. Rebuilds run one at a
