@@ -1,5 +1,6 @@
 #include "WordTablesTest.h"
 
+#include "data/WordCounts.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
 

@@ -1,6 +1,7 @@
 #include "WordTablesTest.h"
 
 #include "data/DailyRecords.h"
+#include "data/WordCounts.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
 #include "data/WordSyncMerge.h"

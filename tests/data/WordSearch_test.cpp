@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
 #include "data/WordSearch.h"

@@ -4,6 +4,8 @@
 // (WordLists, WordProgress, WordCounts, ReviewRecords, DailyRecords,
 // WordSyncMerge).
 
+#include "data/Database.h"
+#include "models/Word.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 

@@ -1,5 +1,6 @@
 #include "providers/stats/StatsSnapshot.h"
 
+#include "data/WordCounts.h"
 #include "models/Schema.h"
 #include "utils/FutureWatch.h"
 
