@@ -5,6 +5,7 @@
 // of 3 s each.
 
 #include "BenchSupport.h"
+#include "data/WordSyncMerge.h"
 #include "services/SyncPayload.h"
 #include "services/SyncService.h"
 

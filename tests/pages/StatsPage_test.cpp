@@ -5,6 +5,7 @@
 #include "pages/stats/StatsParts.h"
 #include "pages/stats/StatsProgressBar.h"
 #include "pages/stats/WeeklyActivityChart.h"
+#include "data/WordLists.h"
 #include "providers/CheckinProvider.h"
 #include "support/FakeClock.h"
 #include "widgets/AchievementUnlockSheet.h"
