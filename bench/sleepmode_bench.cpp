@@ -30,7 +30,7 @@ void BM_SleepModeAllSources(benchmark::State &state)
     QRandomGenerator random(1);
     SleepLibrary library(SleepLibrary::WordSource::fromProvider(ProviderRegistry::instance().wordProvider()),
                          SlangSource::providerSource(), StepScheduler::standard(), random);
-    library._loadBooks();
+    library.loadBooks();
     spinUntil([&] { return !library.selectedBooks().isEmpty(); });
     spinUntil([&] { return !library.words().isEmpty() || library.books().size() > 3; });
     for (auto _ : state) {
@@ -42,7 +42,7 @@ void BM_SleepModeAllSources(benchmark::State &state)
         if (!library.allBooksSelected())
             library.toggleAllBooks();
         else
-            library._loadWords();
+            library.loadWords();
         // The selection change redraws at once; the list itself comes later.
         changed = false;
         spinUntil([&] { return changed; });

@@ -136,7 +136,7 @@ std::shared_ptr<const LemmaService::LemmaMap> LemmaService::readMap(const QStrin
     return map;
 }
 
-QString LemmaService::_dedouble(const QString &s)
+QString LemmaService::dedouble(const QString &s)
 {
     if (s.size() <= 2)
         return s;
@@ -178,7 +178,7 @@ LemmaService::Bases LemmaService::bases(const QString &word) const
         const QString base = w.chopped(rule.suffix.size()) + rule.replace;
         addRuleBase(base);
         if (rule.suffix == QLatin1String("ing") || rule.suffix == QLatin1String("ed")) {
-            addRuleBase(_dedouble(base));
+            addRuleBase(dedouble(base));
             addRuleBase(base + u'e');
         } else if (rule.suffix == QLatin1String("ness")) {
             if (base.endsWith(u'i'))

@@ -498,7 +498,7 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
           // The check of ensureFilled fills only an empty index; a failed
           // check (a missing index, say) leaves it to the next call.
           if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
-              const std::optional<qint64> cover = _rebuildFtsIndex(connection);
+              const std::optional<qint64> cover = rebuildFtsIndex(connection);
               {
                   QMutexLocker lock(&state->mutex);
                   state->gramsCover = cover;
@@ -592,7 +592,7 @@ QFuture<void> WordSearchIndex::rebuildAfterImport()
         });
 }
 
-std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
+std::optional<qint64> WordSearchIndex::rebuildFtsIndex(SqlConnection &db)
 {
     std::optional<qint64> cover;
     // One transaction: searches never see a half-filled index, and a failed

@@ -568,7 +568,7 @@ QWidget *WordCard::buildExamQuestions()
             badge->setObjectName(QStringLiteral("choiceBadge"));
             row->addWidget(badge, 0, Qt::AlignTop);
             auto *text = cardTextLabel(
-                QStringLiteral("choiceText"), WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
+                QStringLiteral("choiceText"), WordCardContent::cleanChoiceStr(exam.choices.at(position - 1)),
                 isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {

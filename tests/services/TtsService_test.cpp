@@ -229,7 +229,7 @@ class SanitizeTest : public ::testing::TestWithParam<SanitizeCase>
 TEST_P(SanitizeTest, CleansForWordAudio)
 {
     const SanitizeCase &c = GetParam();
-    EXPECT_EQ(TtsService::_sanitizeTtsText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+    EXPECT_EQ(TtsService::sanitizeTtsText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SanitizeTest,
