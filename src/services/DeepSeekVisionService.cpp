@@ -130,6 +130,11 @@ DeepSeekVisionService::DeepSeekVisionService(QObject *parent)
     m_client->setDeadline(m_timeouts.deadline);
     m_client->setMaxReplyBytes(maxReplyBytes);
 }
+void DeepSeekVisionService::setBackendSizeLimit(qint64 bytes)
+{
+    m_backendSizeLimit = bytes;
+}
+
 
 DeepSeekVisionService::~DeepSeekVisionService() = default;
 
@@ -170,7 +175,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
 
     // The file is read once, decoded for its size and encoded for the request
     // away from the UI thread: pictures run to tens of megabytes.
-    auto prepare = [path, direct, willSend]() -> Prepared {
+    auto prepare = [path, direct, willSend, sizeLimit = m_backendSizeLimit]() -> Prepared {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw VisionError(file.errorString());
@@ -190,7 +195,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         }
         prepared.pictureSize = decoded;
 
-        if (willSend && (direct || prepared.fileSize <= backendSizeLimit)) {
+        if (willSend && (direct || prepared.fileSize <= sizeLimit)) {
             const QString mime = VisionDecoding::imageMime(path);
             const QString address = dataUrl(bytes, mime);
             prepared.body = direct ? chatRequestBody(address) : backendRequestBody(address, mime);
@@ -216,7 +221,7 @@ void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QStri
     if (token.isEmpty())
         // A learner who never signed in is not told to sign out.
         throw VisionError(hasSignedIn() ? noTokenMessage : notSignedInMessage);
-    if (prepared.fileSize > backendSizeLimit)
+    if (prepared.fileSize > m_backendSizeLimit)
         throw VisionError(tooLargeMessage(prepared.fileSize));
 
     m_client->setSendTimeout(m_timeouts.backendSend);
