@@ -7,14 +7,13 @@
 #include "services/HttpClient.h"
 #include "services/VisionDecoding.h"
 #include "utils/FutureWatch.h"
+#include "utils/JsonValues.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
@@ -39,30 +38,18 @@ const QString refusalMessage = QStringLiteral("这张图片包含不适宜内容
 const QString undecodableMessage = QStringLiteral("数据格式异常");
 constexpr qsizetype quotedBodyLimit = 500;
 
-std::optional<QJsonValue> parseJson(const QByteArray &bytes)
-{
-    QByteArray wrapped;
-    wrapped.reserve(bytes.size() + 2);
-    wrapped.append('[').append(bytes).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().at(0);
-}
-
 // The reply body as a JSON object: an object as it is, or a JSON text that
 // holds one. `unknownFormat` for any other JSON value.
 QJsonObject replyObject(const HttpResponse &response, const QString &unknownFormat)
 {
-    const std::optional<QJsonValue> body = parseJson(response.body);
+    const std::optional<QJsonValue> body = JsonValues::decode(response.body);
     if (!body)
         throw VisionError(undecodableMessage);
     if (body->isObject())
         return body->toObject();
     if (!body->isString())
         throw VisionError(unknownFormat);
-    const std::optional<QJsonValue> inner = parseJson(body->toString().toUtf8());
+    const std::optional<QJsonValue> inner = JsonValues::decode(body->toString().toUtf8());
     if (!inner)
         throw VisionError(undecodableMessage);
     if (!inner->isObject())
@@ -130,11 +117,6 @@ DeepSeekVisionService::DeepSeekVisionService(QObject *parent)
     m_client->setDeadline(m_timeouts.deadline);
     m_client->setMaxReplyBytes(maxReplyBytes);
 }
-void DeepSeekVisionService::setBackendSizeLimit(qint64 bytes)
-{
-    m_backendSizeLimit = bytes;
-}
-
 
 DeepSeekVisionService::~DeepSeekVisionService() = default;
 
@@ -146,6 +128,11 @@ void DeepSeekVisionService::setTimeouts(const Timeouts &timeouts)
         m_client->setReceiveTimeout(timeouts.receive);
         m_client->setDeadline(timeouts.deadline);
     }
+}
+
+void DeepSeekVisionService::setBackendSizeLimit(qint64 bytes)
+{
+    m_backendSizeLimit = bytes;
 }
 
 void DeepSeekVisionService::dispose()

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/LocalFileRead.h"
 #include "services/SlangDatabaseService.h"
+#include "utils/JsonValues.h"
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
 
@@ -10,8 +11,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -507,13 +506,9 @@ bool SlangImportService::isSafeName(const QString &name)
 
 QJsonValue SlangImportService::decodeJson(const QByteArray &text)
 {
-    // Wrapped in a list so that a bare text or number decodes as well.
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "\n]", &error);
-    if (error.error != QJsonParseError::NoError)
-        throw SlangDataError(QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(qMax(0, error.offset - 1)));
-    const QJsonArray wrapper = doc.array();
-    if (wrapper.size() != 1)
-        throw SlangDataError(QStringLiteral("not a single JSON value"));
-    return wrapper.first();
+    QString error;
+    const std::optional<QJsonValue> value = JsonValues::decode(text, &error);
+    if (!value)
+        throw SlangDataError(error);
+    return *value;
 }
