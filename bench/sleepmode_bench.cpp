@@ -59,15 +59,10 @@ BENCHMARK(BM_SleepModeAllSources)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!s_sleepMs.isEmpty())
-        std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
-                    static_cast<long long>(s_sleepWords), median(s_sleepMs));
-    s_store.release();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (!s_sleepMs.isEmpty())
+            std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
+                        static_cast<long long>(s_sleepWords), median(s_sleepMs));
+        s_store.release();
+    });
 }
