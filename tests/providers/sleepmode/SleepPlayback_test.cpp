@@ -6,6 +6,7 @@
 #include "support/FakeSpeech.h"
 #include "support/ManualScheduler.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 
 #include <QRegularExpression>
@@ -277,7 +278,7 @@ TEST_F(SleepPlaybackTest, NothingSpeaksAfterThePlaybackIsGone)
     const int stopsBefore = m_player->stops;
     playback.reset();
     EXPECT_GT(m_player->stops, stopsBefore);
-    QTest::qWait(50);
+    processQueuedEvents();
     while (scheduler.fireOldestExcept(kTick) != 0) {
     }
     EXPECT_EQ(m_player->played.size(), 1);
