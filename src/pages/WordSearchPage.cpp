@@ -41,11 +41,6 @@ QString cssRgba(const QColor &color)
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-WordProvider &searchWords()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
-
 QProgressBar *spinner(QWidget *parent, const QString &name, int width)
 {
     auto *bar = new QProgressBar(parent);
@@ -127,7 +122,7 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_debounce->setInterval(typeAheadDelayMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
 
-    connect(&searchWords(), &WordProvider::changed, this, [this] {
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
         m_listDirty = true;
         refresh();
     });
@@ -338,25 +333,26 @@ void WordSearchPage::fetchSuggestions(const QString &text)
         return;
     m_loading = true;
     refresh();
-    whenFinished(searchWords().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
-        m_loading = false;
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
-            refresh();
-            return;
-        }
-        QStringList texts;
-        QSet<QString> seen;
-        for (const Word &word : done.result()) {
-            if (!seen.contains(word.word)) {
-                seen.insert(word.word);
-                texts.append(word.word);
-            }
-        }
-        m_suggestions = texts;
-        rebuildSuggestions();
-        refresh();
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().searchSuggestions(text), this,
+                 [this](QFuture<QList<Word>> done) {
+                     m_loading = false;
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
+                         refresh();
+                         return;
+                     }
+                     QStringList texts;
+                     QSet<QString> seen;
+                     for (const Word &word : done.result()) {
+                         if (!seen.contains(word.word)) {
+                             seen.insert(word.word);
+                             texts.append(word.word);
+                         }
+                     }
+                     m_suggestions = texts;
+                     rebuildSuggestions();
+                     refresh();
+                 });
 }
 
 void WordSearchPage::onSearch(const QString &query)
@@ -373,7 +369,7 @@ void WordSearchPage::onSearch(const QString &query)
     m_selected.reset();
     m_listDirty = true;
     refresh();
-    whenFinished(searchWords().searchWord(q), this, [this, q, ticket](QFuture<void>) {
+    whenFinished(ProviderRegistry::instance().wordProvider().searchWord(q), this, [this, q, ticket](QFuture<void>) {
         // A newer submit owns the area now.
         if (ticket != m_searchTicket)
             return;
@@ -387,7 +383,7 @@ void WordSearchPage::onSearch(const QString &query)
 void WordSearchPage::searchSlang(const QString &query)
 {
     const quint64 ticket = m_searchTicket;
-    if (query.size() < slangMinLength && !searchWords().searchResults().isEmpty()) {
+    if (query.size() < slangMinLength && !ProviderRegistry::instance().wordProvider().searchResults().isEmpty()) {
         m_slangLoading = false;
         m_listDirty = true;
         refresh();
@@ -454,7 +450,7 @@ void WordSearchPage::refresh()
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!searchWords().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
         if (m_selected) {
             m_results->setCurrentIndex(DetailPage);
             return;
@@ -510,7 +506,7 @@ void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const QList<Word> &results = searchWords().searchResults();
+    const QList<Word> &results = ProviderRegistry::instance().wordProvider().searchResults();
     const QString query = m_field->text().trimmed();
 
     auto *content = new QWidget;
@@ -559,7 +555,7 @@ void WordSearchPage::rebuildNoResult()
     QLabel *title = searchTextLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    const QStringList suggestions = searchWords().spellingSuggestions();
+    const QStringList suggestions = ProviderRegistry::instance().wordProvider().spellingSuggestions();
     if (suggestions.isEmpty()) {
         QLabel *hint = searchTextLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
         hint->setObjectName(QStringLiteral("noResultHint"));
