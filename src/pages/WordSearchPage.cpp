@@ -9,6 +9,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
@@ -51,14 +52,6 @@ QProgressBar *spinner(QWidget *parent, const QString &name, int width)
     return bar;
 }
 
-QLabel *searchIconLabel(QWidget *parent, const QString &icon, const QColor &color, int size)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::icon(icon, color).pixmap(size, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
 QLabel *searchTextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
 {
     auto *label = new QLabel(text, parent);
@@ -78,7 +71,7 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 4);
     layout->setSpacing(6);
-    layout->addWidget(searchIconLabel(row, icon, scheme.primary, 18));
+    layout->addWidget(createIconLabel(icon, scheme.primary, 18, row));
     QLabel *label = searchTextLabel(row, text, 14, scheme.onSurface, true);
     label->setObjectName(name);
     layout->addWidget(label);
@@ -476,7 +469,7 @@ void WordSearchPage::rebuildSuggestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 4);
     headerRow->setSpacing(6);
-    headerRow->addWidget(searchIconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
+    headerRow->addWidget(createIconLabel(QStringLiteral("menu_book"), AccentColors::blue, 16, header));
     headerRow->addWidget(searchTextLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
     QLabel *count = searchTextLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
                                     scheme.onSurfaceVariant);
@@ -550,7 +543,7 @@ void WordSearchPage::rebuildNoResult()
     }
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     column->addStretch(1);
-    column->addWidget(searchIconLabel(m_noResult, QStringLiteral("search_off"), scheme.onSurfaceVariant, 56), 0,
+    column->addWidget(createIconLabel(QStringLiteral("search_off"), scheme.onSurfaceVariant, 56, m_noResult), 0,
                       Qt::AlignHCenter);
     QLabel *title = searchTextLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
