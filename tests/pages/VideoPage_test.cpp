@@ -261,8 +261,10 @@ TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
     EXPECT_EQ(feed()->currentIndex(), 1);
 
     // Once the slide has settled, one wheel notch turns one page.
-    ASSERT_TRUE(
-        waitUntil([&] { return feed()->findChild<QVariantAnimation *>()->state() == QAbstractAnimation::Stopped; }));
+    auto *slide = feed()->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(slide, nullptr);
+    const auto settled = [slide] { return slide->state() == QAbstractAnimation::Stopped; };
+    ASSERT_TRUE(waitUntil(settled));
     const QPointF centre = QRectF(feed()->rect()).center();
     QWheelEvent wheel(centre, feed()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -270,8 +272,7 @@ TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
     EXPECT_EQ(feed()->currentIndex(), 2);
 
     // Dragging down by a third of the page goes back one.
-    ASSERT_TRUE(
-        waitUntil([&] { return feed()->findChild<QVariantAnimation *>()->state() == QAbstractAnimation::Stopped; }));
+    ASSERT_TRUE(waitUntil(settled));
     const QPoint from = feed()->rect().center();
     QTest::mousePress(feed(), Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, feed()->height() / 3)),

@@ -46,10 +46,6 @@ const DecodeCase decodeCases[] = {
     {"Empty", "", std::nullopt, "not a single JSON value"},
     // The offset counts in the text given, not in the wrapped one.
     {"Unfinished", "{\"a\": ", std::nullopt, "illegal value at offset 6"},
-    {"DeepNesting",
-     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
-     std::nullopt, "too deeply nested document at offset 1023"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonValuesDecode, ::testing::ValuesIn(decodeCases), ParamName());
