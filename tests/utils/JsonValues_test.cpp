@@ -32,9 +32,10 @@ TEST_P(JsonValuesDecode, ReadsAnySingleValueOrSaysWhyNot)
     QString error;
     const std::optional<QJsonValue> value = JsonValues::decode(QByteArray(c.text), &error);
     EXPECT_EQ(value, c.value);
-    // Qt words the reason; the offset and the whole-value check are ours.
-    EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.error))) << error.toStdString();
-    EXPECT_EQ(error.isEmpty(), c.value.has_value());
+    if (c.value)
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    else // Qt words the reason; the offset and the whole-value check are ours.
+        EXPECT_TRUE(error.endsWith(QString::fromUtf8(c.error))) << error.toStdString();
 }
 
 const DecodeCase decodeCases[] = {
