@@ -10,6 +10,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AppBar.h"
 #include "widgets/Navigator.h"
@@ -431,7 +432,7 @@ TEST_F(LoopQuizPageTest, WithAutoMarkOffAPassLeavesNoTrace)
         press(Qt::Key_1);
     }
     ASSERT_TRUE(waitUntil([&] { return !dialogs.confirmRequests.isEmpty(); }));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(is_remembered || is_mastered || is_in_wordbook "
                                     "|| review_count) FROM word")),
               before);

@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "utils/EbbinghausAlgorithm.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
@@ -262,7 +263,7 @@ TEST_F(ReviewPageTest, AFailedGradeLeavesTheWord)
     execute(QStringLiteral("ALTER TABLE review_item RENAME TO review_gone"));
     click(QStringLiteral("perfectButton"));
     // Let the failed grade run out.
-    QTest::qWait(200);
+    finishDatabaseWork();
     EXPECT_EQ(body()->currentIndex(), ReviewingPage);
     EXPECT_EQ(shownWord(), QStringLiteral("abandon"));
     EXPECT_EQ(progress(), QStringLiteral("1/2"));

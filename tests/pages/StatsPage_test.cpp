@@ -8,6 +8,7 @@
 #include "data/WordLists.h"
 #include "providers/CheckinProvider.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
 #include "widgets/AchievementUnlockSheet.h"
 
 #include <QProgressBar>
@@ -197,7 +198,7 @@ TEST_F(StatsPageTest, RefreshSyncsFirstThenReloadsWithTheIndicatorUntilBoth)
     EXPECT_TRUE(page->isRefreshing());
     EXPECT_TRUE(find(QStringLiteral("refreshIndicator"))->isVisible());
     addWord(QStringLiteral("pear"));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(text(QStringLiteral("miniTotal")), QStringLiteral("1 词")) << "no reload before the sync is done";
 
     sync->finish();
@@ -239,7 +240,7 @@ TEST_F(StatsPageTest, PendingUnlocksOpenOneSheetEachOnceTheLaterOnTop)
     page = new StatsPage;
     navigator->push(page);
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
-    QTest::qWait(100);
+    finishDatabaseWork();
     EXPECT_TRUE(sheets().isEmpty()) << "announced again on reopening";
 }
 

@@ -11,6 +11,7 @@
 #include "services/StudyShortcuts.h"
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
+#include "support/QueuedWork.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
@@ -337,7 +338,7 @@ TEST_F(StudyPageTest, KeysInTheSearchBoxTypeInsteadOfMarking)
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_C);
     EXPECT_EQ(edit->text(), QStringLiteral("c"));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(flag(QStringLiteral("w0000"), QStringLiteral("is_remembered")));
     EXPECT_FALSE(snacks->isShowing());
 }
@@ -392,7 +393,7 @@ TEST_F(StudyPageTest, SearchWaitsForTheTextToRestAndDropsAStaleAnswer)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     click(QStringLiteral("clearSearchButton"));
     await(words().searchSuggestions(QStringLiteral("zzz")));
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(currentWord(), QStringLiteral("aardvark"));
     EXPECT_EQ(position(), QStringLiteral("1 / 4"));
     EXPECT_TRUE(edit->text().isEmpty());
