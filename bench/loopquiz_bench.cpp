@@ -4,7 +4,6 @@
 // read and shuffled in behind it. Prints p50 and max against the goal.
 
 #include "BenchSupport.h"
-#include "data/WordRepository.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
 #include "providers/loopquiz/LoopPass.h"
@@ -71,13 +70,12 @@ BENCHMARK(BM_LoadLoopPassOverAllWords)->Iterations(10)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::printf("store: %d words\n", sharedStoreWordCount());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nloop pass over all words (%lld words), to the first question: p50 %.1f ms, max %.1f ms "
-                "(goal: <= 500 ms); the whole list read p50 %.1f ms, its shuffle into the pass p50 %.1f ms\n",
-                qlonglong(s_passWords), s_p50, s_max, s_wholeP50, s_shuffleP50);
-    return 0;
+    return runBenchmarks<QCoreApplication>(
+        argc, argv,
+        [] {
+            std::printf("\nloop pass over all words (%lld words), to the first question: p50 %.1f ms, max %.1f ms "
+                        "(goal: <= 500 ms); the whole list read p50 %.1f ms, its shuffle into the pass p50 %.1f ms\n",
+                        qlonglong(s_passWords), s_p50, s_max, s_wholeP50, s_shuffleP50);
+        },
+        [] { std::printf("store: %d words\n", sharedStoreWordCount()); });
 }

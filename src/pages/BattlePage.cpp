@@ -125,17 +125,17 @@ void BattlePage::build()
     m_views = new QStackedWidget(this);
     m_views->setObjectName(QStringLiteral("battleViews"));
     // In the order of Phase.
-    m_views->addWidget(_modeSelectView());
-    m_views->addWidget(_matchingView());
-    m_views->addWidget(_readyView());
-    m_views->addWidget(_quizView());
-    m_views->addWidget(_resultView());
+    m_views->addWidget(modeSelectView());
+    m_views->addWidget(matchingView());
+    m_views->addWidget(readyView());
+    m_views->addWidget(quizView());
+    m_views->addWidget(resultView());
     column->addWidget(m_views, 1);
     restyle();
-    _phaseRouter();
+    phaseRouter();
 }
 
-QWidget *BattlePage::_modeSelectView()
+QWidget *BattlePage::modeSelectView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -149,8 +149,8 @@ QWidget *BattlePage::_modeSelectView()
     column->addSpacing(18);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(16);
-    m_simpleCard = _modeCard(BattleMode::simple);
-    m_hardCard = _modeCard(BattleMode::hard);
+    m_simpleCard = modeCard(BattleMode::simple);
+    m_hardCard = modeCard(BattleMode::hard);
     cards->addWidget(m_simpleCard, 1);
     cards->addWidget(m_hardCard, 1);
     column->addLayout(cards);
@@ -158,14 +158,14 @@ QWidget *BattlePage::_modeSelectView()
     auto *find = button(QStringLiteral("findOpponentButton"), QStringLiteral("寻找对手"), QStringLiteral("filled"),
                         QStringLiteral("search"));
     find->setMinimumHeight(52);
-    connect(find, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    connect(find, &QPushButton::clicked, this, &BattlePage::startMatching);
     column->addWidget(find);
     column->addStretch(1);
     m_simpleCard->setSelected(true, false);
     return scrolling(QStringLiteral("modeSelectView"), content, QMargins(20, 24, 20, 24));
 }
 
-BattleModeCard *BattlePage::_modeCard(BattleMode mode)
+BattleModeCard *BattlePage::modeCard(BattleMode mode)
 {
     const bool simple = mode == BattleMode::simple;
     const QString detail = QString::number(BattleService::questionCount(mode)) + QStringLiteral("题 · ")
@@ -179,7 +179,7 @@ BattleModeCard *BattlePage::_modeCard(BattleMode mode)
     return card;
 }
 
-QWidget *BattlePage::_matchingView()
+QWidget *BattlePage::matchingView()
 {
     auto *spinner = new BusyRing(56);
     spinner->setObjectName(QStringLiteral("matchingSpinner"));
@@ -195,13 +195,13 @@ QWidget *BattlePage::_matchingView()
     m_matchingMode = createNamedLabel(QStringLiteral("matchingMode"), QString(), 15);
     auto *cancel = button(QStringLiteral("cancelButton"), QStringLiteral("取消"), QStringLiteral("outlinedRed"));
     cancel->setMinimumWidth(160);
-    connect(cancel, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    connect(cancel, &QPushButton::clicked, this, &BattlePage::backToLobby);
     auto *gap = new QWidget;
     gap->setFixedHeight(8);
     return centred(QStringLiteral("matchingView"), {spinner, gap, m_matchingText, m_matchingMode, cancel});
 }
 
-QWidget *BattlePage::_readyView()
+QWidget *BattlePage::readyView()
 {
     auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), AccentColors::green, 80);
     m_opponentLabel = createNamedLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
@@ -210,7 +210,7 @@ QWidget *BattlePage::_readyView()
     return centred(QStringLiteral("readyView"), {check, m_opponentLabel, m_readyMode, starting});
 }
 
-QWidget *BattlePage::_quizView()
+QWidget *BattlePage::quizView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -259,7 +259,7 @@ QWidget *BattlePage::_quizView()
         auto *option = new AnswerOption(AnswerOption::Look::lettered);
         option->setObjectName(QStringLiteral("option%1").arg(i));
         option->setLetter(QString(QChar(u'A' + i)));
-        connect(option, &AnswerOption::clicked, this, [this, i] { _submitAnswer(i); });
+        connect(option, &AnswerOption::clicked, this, [this, i] { submitAnswer(i); });
         m_options << option;
         column->addWidget(option);
     }
@@ -280,7 +280,7 @@ QWidget *BattlePage::_quizView()
     return scrolling(QStringLiteral("quizView"), content, QMargins(20, 16, 20, 24));
 }
 
-QWidget *BattlePage::_resultView()
+QWidget *BattlePage::resultView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -300,10 +300,10 @@ QWidget *BattlePage::_resultView()
     buttons->setSpacing(12);
     auto *back = button(QStringLiteral("lobbyButton"), QStringLiteral("返回"), QStringLiteral("outlined"),
                         QStringLiteral("home"));
-    connect(back, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    connect(back, &QPushButton::clicked, this, &BattlePage::backToLobby);
     auto *again = button(QStringLiteral("againButton"), QStringLiteral("再来一局"), QStringLiteral("filled"),
                          QStringLiteral("replay"));
-    connect(again, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    connect(again, &QPushButton::clicked, this, &BattlePage::startMatching);
     buttons->addWidget(back, 1);
     buttons->addWidget(again, 2);
     column->addLayout(buttons);
@@ -320,13 +320,13 @@ void BattlePage::chooseMode(BattleMode mode)
     m_hardCard->setSelected(mode == BattleMode::hard);
 }
 
-void BattlePage::_startMatching()
+void BattlePage::startMatching()
 {
     const int match = ++m_match;
     ++m_tickRun;
     m_phase = Phase::matching;
     m_dots = 1;
-    _phaseRouter();
+    phaseRouter();
     scheduleDots(match);
     whenFinished(m_service->generateQuestions(m_mode), this, [this, match](QFuture<QList<BattleQuestion>> done) {
         if (match != m_match)
@@ -335,7 +335,7 @@ void BattlePage::_startMatching()
             qWarning().noquote() << "battle: loading the words failed:" << failureText(failure);
             ++m_match;
             m_phase = Phase::modeSelect;
-            _phaseRouter();
+            phaseRouter();
             SnackBarHost::showFor(this, describeError(failure));
             return;
         }
@@ -346,20 +346,20 @@ void BattlePage::_startMatching()
             if (match != m_match)
                 return;
             m_phase = Phase::ready;
-            _phaseRouter();
+            phaseRouter();
             m_scheduler->after(readyMs, this, [this, match] {
                 if (match != m_match)
                     return;
                 if (m_questions.isEmpty()) {
                     m_phase = Phase::modeSelect;
-                    _phaseRouter();
+                    phaseRouter();
                     return;
                 }
                 m_phase = Phase::playing;
                 m_index = 0;
                 m_answers.clear();
                 m_times.clear();
-                _startQuestion();
+                startQuestion();
             });
         });
     });
@@ -377,14 +377,14 @@ void BattlePage::scheduleDots(int match)
     });
 }
 
-void BattlePage::_startQuestion()
+void BattlePage::startQuestion()
 {
     m_answered = false;
     m_selected.reset();
     m_questionStartMs = Clock::current().nowMs();
     m_secondsLeft = BattleService::timeLimit(m_mode);
     const int run = ++m_tickRun;
-    _phaseRouter();
+    phaseRouter();
     scheduleTick(run);
 }
 
@@ -396,7 +396,7 @@ void BattlePage::scheduleTick(int run)
         if (m_secondsLeft <= 0) {
             ++m_tickRun;
             if (!m_answered)
-                _submitAnswer(std::nullopt);
+                submitAnswer(std::nullopt);
             return;
         }
         --m_secondsLeft;
@@ -405,7 +405,7 @@ void BattlePage::scheduleTick(int run)
     });
 }
 
-void BattlePage::_submitAnswer(std::optional<int> index)
+void BattlePage::submitAnswer(std::optional<int> index)
 {
     if (m_answered || m_phase != Phase::playing)
         return;
@@ -422,22 +422,22 @@ void BattlePage::_submitAnswer(std::optional<int> index)
             return;
         if (m_index < m_questions.size() - 1) {
             ++m_index;
-            _startQuestion();
+            startQuestion();
         } else {
-            _finishBattle();
+            finishBattle();
         }
     });
 }
 
-void BattlePage::_finishBattle()
+void BattlePage::finishBattle()
 {
     ++m_tickRun;
     m_result = m_service->generateResult(m_mode, m_answers, m_times, m_questions, m_opponent);
     m_phase = Phase::result;
-    _phaseRouter();
+    phaseRouter();
 }
 
-void BattlePage::_backToLobby()
+void BattlePage::backToLobby()
 {
     // Every wait of the match in progress finds a newer number and stops.
     ++m_match;
@@ -449,12 +449,12 @@ void BattlePage::_backToLobby()
     m_index = 0;
     m_answers.clear();
     m_times.clear();
-    _phaseRouter();
+    phaseRouter();
 }
 
 // ----- drawing -----
 
-void BattlePage::_phaseRouter()
+void BattlePage::phaseRouter()
 {
     m_views->setCurrentIndex(static_cast<int>(m_phase));
     const QString mode = BattleService::modeLabel(m_mode) + QStringLiteral("模式");

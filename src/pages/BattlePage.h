@@ -53,23 +53,23 @@ private:
     enum class Phase { modeSelect, matching, ready, playing, result };
 
     void build();
-    QWidget *_modeSelectView();
-    BattleModeCard *_modeCard(BattleMode mode);
-    QWidget *_matchingView();
-    QWidget *_readyView();
-    QWidget *_quizView();
-    QWidget *_resultView();
+    QWidget *modeSelectView();
+    BattleModeCard *modeCard(BattleMode mode);
+    QWidget *matchingView();
+    QWidget *readyView();
+    QWidget *quizView();
+    QWidget *resultView();
 
     void chooseMode(BattleMode mode);
-    void _startMatching();
+    void startMatching();
     void scheduleDots(int match);
-    void _startQuestion();
+    void startQuestion();
     void scheduleTick(int question);
-    void _submitAnswer(std::optional<int> index);
-    void _finishBattle();
-    void _backToLobby();
+    void submitAnswer(std::optional<int> index);
+    void finishBattle();
+    void backToLobby();
 
-    void _phaseRouter();
+    void phaseRouter();
     void refreshQuiz();
     void refreshResult();
     void restyle();

@@ -175,6 +175,7 @@ FloatingBurger::FloatingBurger(BurgerService &service, QWidget *parent)
     });
 
     m_tapTimer = new QTimer(this);
+    m_tapTimer->setObjectName(QStringLiteral("burgerTapTimer"));
     m_tapTimer->setSingleShot(true);
     connect(m_tapTimer, &QTimer::timeout, this, &FloatingBurger::tapped);
 

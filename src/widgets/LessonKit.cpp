@@ -136,7 +136,7 @@ void TintBox::paintEvent(QPaintEvent *)
 
 void TintBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (m_clickable && PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }
@@ -145,7 +145,7 @@ void TintBox::mouseReleaseEvent(QMouseEvent *event)
 
 void TintBox::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && !event->isAutoRepeat() && PressableWidget::isActivationKey(event)) {
+    if (m_clickable && PressableWidget::takeActivationKey(event, true)) {
         emit clicked();
         return;
     }

@@ -1,6 +1,6 @@
 #include "widgets/WordCard.h"
 
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -33,7 +33,7 @@ constexpr int kLargeGap = 18;
 constexpr int kSmallGap = 10;
 constexpr int kPadding = 20;
 constexpr int kBlockPadding = 14;
-constexpr int kWordCardIconSize = 18;
+constexpr int kIconSize = 18;
 
 enum class Tone { Normal, Muted, Primary };
 
@@ -98,7 +98,7 @@ QWidget *headingRow(const QString &icon, const QString &text, const ColorScheme 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (!icon.isEmpty())
-        layout->addWidget(createIconLabel(icon, scheme.primary, kWordCardIconSize));
+        layout->addWidget(createIconLabel(icon, scheme.primary, kIconSize));
     if (!text.isEmpty())
         layout->addWidget(cardTextLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
     layout->addStretch(1);
@@ -176,7 +176,7 @@ void WordCard::lookUpHomophones()
     if (!m_word.id)
         return;
     const quint64 ticket = ++m_lookup;
-    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this,
+    whenFinished(WordSearch::instance().findHomophones(*m_word.id), this,
                  [this, ticket](QFuture<QList<Word>> done) {
                      if (ticket != m_lookup)
                          return;
@@ -531,7 +531,7 @@ QWidget *WordCard::buildExamQuestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(6, 6, 6, 6);
     headerRow->setSpacing(6);
-    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kWordCardIconSize));
+    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kIconSize));
     headerRow->addWidget(
         cardTextLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
@@ -568,7 +568,7 @@ QWidget *WordCard::buildExamQuestions()
             badge->setObjectName(QStringLiteral("choiceBadge"));
             row->addWidget(badge, 0, Qt::AlignTop);
             auto *text = cardTextLabel(
-                QStringLiteral("choiceText"), WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
+                QStringLiteral("choiceText"), WordCardContent::cleanChoiceStr(exam.choices.at(position - 1)),
                 isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
@@ -603,7 +603,7 @@ QWidget *WordCard::buildActions()
         auto *button = new QPushButton(MaterialIcons::icon(info.iconName, scheme.onSecondaryContainer), info.label);
         button->setObjectName(info.objectName);
         button->setProperty("variant", QStringLiteral("tonal"));
-        button->setIconSize(QSize(kWordCardIconSize, kWordCardIconSize));
+        button->setIconSize(QSize(kIconSize, kIconSize));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, info] { run(info); });
         flow->addWidget(button);

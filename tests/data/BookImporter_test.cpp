@@ -1,7 +1,7 @@
 #include "core/Preferences.h"
 #include "data/BookImporter.h"
-#include "data/WriteAheadLog.h"
 #include "data/NdjsonWordParser.h"
+#include "data/WriteAheadLog.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
 

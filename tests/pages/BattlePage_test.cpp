@@ -5,6 +5,7 @@
 #include "pages/battle/BattleModeCard.h"
 #include "pages/battle/BattleScheduler.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
 #include "theme/AppTheme.h"
 #include "widgets/AnswerOption.h"
 
@@ -268,7 +269,7 @@ TEST_F(BattlePageTest, AMatchCancelledBeforeItsWordsArriveShowsNoReadyView)
     findOpponent();
     ASSERT_TRUE(waitUntil([&] { return matchingWaits() >= 1; }));
     // Let a late step of the first match land, if it were to.
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(matchingWaits(), 1);
     ASSERT_TRUE(fireMatchingWait());
     EXPECT_TRUE(visible(QStringLiteral("readyView")));

@@ -1,6 +1,6 @@
 #include "pages/LoopQuizPage.h"
 
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "pages/PageFakes.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
@@ -10,6 +10,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AppBar.h"
 #include "widgets/Navigator.h"
@@ -275,7 +276,7 @@ TEST_F(LoopQuizPageTest, EveryWordStartsFromASampleThatTheListCompletes)
     const QString second = currentWord();
 
     // Jobs run one after another: once this one is answered, the list is read too.
-    await(WordRepository::instance().getWordCount());
+    await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     EXPECT_EQ(currentWord(), second);
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("1 / 1600"));
@@ -431,7 +432,7 @@ TEST_F(LoopQuizPageTest, WithAutoMarkOffAPassLeavesNoTrace)
         press(Qt::Key_1);
     }
     ASSERT_TRUE(waitUntil([&] { return !dialogs.confirmRequests.isEmpty(); }));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(is_remembered || is_mastered || is_in_wordbook "
                                     "|| review_count) FROM word")),
               before);

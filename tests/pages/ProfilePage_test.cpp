@@ -13,6 +13,7 @@
 #include "services/BurgerService.h"
 #include "support/FakeSyncServer.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ScriptedBurgerSteps.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
@@ -23,7 +24,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
 #include "providers/CheckinProvider.h"
@@ -42,7 +43,7 @@ protected:
 
     bool todayCheckedIn()
     {
-        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())})
+        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {DailyRecords::dayKey(clock.today())})
                     .isEmpty();
     }
 
@@ -304,7 +305,7 @@ TEST_F(ProfilePageTest, TheNicknameDialogIgnoresBlanksTrimsAndClosesOnlyOnSucces
         return !ProviderRegistry::instance().authProvider().isLoading()
             && !quietBackend.requestsTo(QStringLiteral("/api/auth/profile")).isEmpty();
     }));
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_TRUE(dialog->isVisible());
 
     quietBackend.serveAccounts();
@@ -360,7 +361,7 @@ TEST_F(ProfilePageTest, LayersEarnedBeforeTheCountArrivedAreStillOffered)
     NavigatorWindow host(page);
     // The page's own check ran with the count still at 0 and found nothing.
     ASSERT_TRUE(waitUntil([&] { return !burgers().isLoading() && !page->unlockFlow()->isRunning(); }));
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_TRUE(script.choices.isEmpty());
 
     // The home screen hands over the loaded count afterwards.
@@ -402,7 +403,7 @@ TEST_F(ProfilePageTest, TheManualButtonAddsALayerWithNoWordsLearned)
     QTest::mouseClick(card->addButton(), Qt::LeftButton);
     ASSERT_EQ(script.choices.size(), 2);
     script.close();
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(script.drops.size(), 1);
     EXPECT_EQ(burgers().state().fillings.size(), 1);
 }

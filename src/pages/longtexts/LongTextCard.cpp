@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kTextCardRadius = 16;
+constexpr qreal kRadius = 16;
 constexpr int kFooterIconSize = 16;
 } // namespace
 
@@ -164,7 +164,7 @@ void LongTextCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(underMouse() ? scheme.surfaceContainer : scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kTextCardRadius, kTextCardRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
 }
 
 void LongTextCard::changeEvent(QEvent *event)

@@ -65,7 +65,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
         QPen pen(QColor(0, 0, 0, 40), 1);
         if (m_selected)
-            pen = QPen(WallpaperLook::_isLightColor(m_color) ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white), 2.5);
+            pen = QPen(WallpaperLook::isLightColor(m_color) ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white), 2.5);
         painter.setPen(pen);
         painter.setBrush(m_color);
         painter.drawRoundedRect(box, 6, 6);
