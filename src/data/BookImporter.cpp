@@ -107,6 +107,9 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
             .arg(QDir::toNativeSeparators(path))
             .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
     };
+    // A book not yet read when the app closes is left for the next start.
+    if (Database::isAbandoningLongWork())
+        return {nullptr, QStringLiteral("abandoned: the app is closing")};
     QString path = localPath;
     LocalFileRead::Result read;
     read.refusal = LocalFileRead::Refusal::Missing;
@@ -133,8 +136,21 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
         const qint64 createdAt = Clock::current().nowMs();
         // Each entry becomes its row as soon as it is read, so the parsed
         // entries of a whole book never lie in memory beside its rows.
-        NdjsonWordParser::forEachEntry(
-            text, [&](ParsedWordEntry &&entry) { rows->append(WordRowBuilder::build(entry, bookId, createdAt)); });
+        // A book takes a while to parse on a busy machine; the exit waits for
+        // the thread pool, so closing the app stops the parse.
+        struct Abandoned
+        {
+        };
+        int parsed = 0;
+        try {
+            NdjsonWordParser::forEachEntry(text, [&](ParsedWordEntry &&entry) {
+                if (++parsed % 256 == 0 && Database::isAbandoningLongWork())
+                    throw Abandoned{};
+                rows->append(WordRowBuilder::build(entry, bookId, createdAt));
+            });
+        } catch (const Abandoned &) {
+            return {nullptr, QStringLiteral("abandoned: the app is closing")};
+        }
     }
     rows->squeeze();
     return {rows, {}};
