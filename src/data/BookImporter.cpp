@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/LocalFileRead.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
@@ -11,8 +12,6 @@
 #include "utils/PromiseFinisher.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPromise>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -97,30 +96,40 @@ QString statusText(const QString &bookId)
 }
 
 // Runs on the thread pool. An existing local file wins over the shipped one,
-// even when it holds no entries.
+// even when it holds no entries. Something else under the local name (a pipe,
+// a device, a folder) is passed over with a console line, and a local file
+// past the size cap fails the book: neither is read.
 LoadedBook loadBook(const QString &bookId, const QString &localPath, const QString &shippedPath)
 {
-    const bool useLocal = !localPath.isEmpty() && QFileInfo(localPath).isFile();
-    const QString path = useLocal ? localPath : shippedPath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
     // The whole file is parsed in memory; a huge file dropped into the local
     // folder is refused instead of exhausting it.
-    const QString tooLarge = QStringLiteral("%1 is larger than %2 MiB")
-                                 .arg(QDir::toNativeSeparators(path))
-                                 .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
-    if (file.size() > BookImporter::maxBookFileBytes)
-        return {nullptr, tooLarge};
+    const auto tooLarge = [](const QString &path) {
+        return QStringLiteral("%1 is larger than %2 MiB")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
+    };
+    // A book not yet read when the app closes is left for the next start.
+    if (Database::isAbandoningLongWork())
+        return {nullptr, QStringLiteral("abandoned: the app is closing")};
+    QString path = localPath;
+    LocalFileRead::Result read;
+    read.refusal = LocalFileRead::Refusal::Missing;
+    if (!localPath.isEmpty()) {
+        read = LocalFileRead::readRegular(localPath, BookImporter::maxBookFileBytes);
+        if (read.refusal == LocalFileRead::Refusal::NotRegular)
+            qWarning().noquote() << "Local book file skipped:" << QDir::toNativeSeparators(localPath) << read.error;
+    }
+    if (read.refusal == LocalFileRead::Refusal::Missing || read.refusal == LocalFileRead::Refusal::NotRegular) {
+        path = shippedPath;
+        read = LocalFileRead::readRegular(shippedPath, BookImporter::maxBookFileBytes);
+    }
+    if (read.refusal == LocalFileRead::Refusal::TooLarge)
+        return {nullptr, tooLarge(path)};
+    if (!read.ok())
+        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), read.error)};
     auto rows = std::make_shared<QList<ParsedWordRow>>();
     {
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {nullptr,
-                    QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
-        if (text.size() > BookImporter::maxBookFileBytes)
-            return {nullptr, tooLarge};
-        file.close();
+        const QByteArray text = std::move(read.bytes);
 
         // One entry per line.
         rows->reserve(text.count('\n') + 1);
@@ -128,8 +137,21 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
         const qint64 createdAt = Clock::current().nowMs();
         // Each entry becomes its row as soon as it is read, so the parsed
         // entries of a whole book never lie in memory beside its rows.
-        NdjsonWordParser::forEachEntry(
-            text, [&](ParsedWordEntry &&entry) { rows->append(WordRowBuilder::build(entry, bookId, createdAt)); });
+        // A book takes a while to parse on a busy machine; the exit waits for
+        // the thread pool, so closing the app stops the parse.
+        struct Abandoned
+        {
+        };
+        int parsed = 0;
+        try {
+            NdjsonWordParser::forEachEntry(text, [&](ParsedWordEntry &&entry) {
+                if (++parsed % 256 == 0 && Database::isAbandoningLongWork())
+                    throw Abandoned{};
+                rows->append(WordRowBuilder::build(entry, bookId, createdAt));
+            });
+        } catch (const Abandoned &) {
+            return {nullptr, QStringLiteral("abandoned: the app is closing")};
+        }
     }
     rows->squeeze();
     return {rows, {}};

@@ -151,6 +151,22 @@ void bindParams(BoundStatement &statement, const QString &sql, const QVariantLis
     }
 }
 
+// Set once the app closes: abandonable work stops.
+std::atomic_bool s_abandoning{false};
+
+// How many virtual-machine steps SQLite runs between two looks at it.
+constexpr int stopCheckSteps = 1000;
+
+int stopWhenAbandoning(void *)
+{
+    return s_abandoning.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+SqlError abandonedError()
+{
+    return SqlError(QStringLiteral("abandoned: the app is closing"), SQLITE_INTERRUPT);
+}
+
 QMutex s_registryMutex;
 QHash<QString, std::weak_ptr<Database>> s_registry;
 
@@ -225,6 +241,7 @@ void SqlConnection::open()
     const QByteArray limit = "PRAGMA journal_size_limit = " + QByteArray::number(WriteAheadLog::sizeLimitBytes);
     sqlite3_exec(db, limit.constData(), nullptr, nullptr, nullptr);
     m_db = db;
+    setStopCheck(m_abandonable > 0);
 }
 
 void SqlConnection::close()
@@ -273,8 +290,21 @@ void SqlConnection::fail(const QString &what, int code) const
     throw SqlError(QStringLiteral("%1: %2").arg(errorText(m_db), what), code);
 }
 
+void SqlConnection::refuseWhenAbandoned() const
+{
+    if (m_abandonable > 0 && s_abandoning.load())
+        throw abandonedError();
+}
+
+void SqlConnection::setStopCheck(bool on)
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, on ? stopCheckSteps : 0, on ? &stopWhenAbandoning : nullptr, nullptr);
+}
+
 sqlite3_stmt *SqlConnection::prepare(const QString &sql)
 {
+    refuseWhenAbandoned();
     open();
     if (sqlite3_stmt *cached = m_statements.value(sql))
         return cached;
@@ -416,6 +446,7 @@ qint64 SqlConnection::execute(const QString &sql, const QVariantList &params)
 
 void SqlConnection::executeScript(const QString &sql)
 {
+    refuseWhenAbandoned();
     open();
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
@@ -441,9 +472,13 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
             body();
             execute(QStringLiteral("COMMIT"));
         } catch (...) {
-            // Some errors (a full disk, for one) already rolled the transaction back.
-            if (inTransaction())
+            // Some errors (a full disk, an interrupt) already rolled the
+            // transaction back. The undo itself is never stopped.
+            if (inTransaction()) {
+                setStopCheck(false);
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                setStopCheck(m_abandonable > 0);
+            }
             throw;
         }
         return;
@@ -458,11 +493,30 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
         --m_savepointDepth;
         if (inTransaction()) {
             const QByteArray undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8();
+            setStopCheck(false);
             sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr);
+            setStopCheck(m_abandonable > 0);
         }
         throw;
     }
     --m_savepointDepth;
+}
+
+// --- AbandonableWork ------------------------------------------------------
+
+AbandonableWork::AbandonableWork(SqlConnection &connection)
+    : m_connection(connection)
+{
+    if (s_abandoning.load())
+        throw abandonedError();
+    if (m_connection.m_abandonable++ == 0)
+        m_connection.setStopCheck(true);
+}
+
+AbandonableWork::~AbandonableWork()
+{
+    if (--m_connection.m_abandonable == 0)
+        m_connection.setStopCheck(false);
 }
 
 // --- Database --------------------------------------------------------------
@@ -543,6 +597,21 @@ Database::~Database()
 void Database::setIdleReleaseForTests(std::chrono::milliseconds delay)
 {
     s_idleRelease.store(delay);
+}
+
+void Database::abandonLongWork()
+{
+    s_abandoning.store(true);
+}
+
+bool Database::isAbandoningLongWork()
+{
+    return s_abandoning.load();
+}
+
+void Database::resumeLongWorkForTests()
+{
+    s_abandoning.store(false);
 }
 
 DatabasePtr Database::forPath(const QString &path)

@@ -174,6 +174,7 @@ std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes
     for (qsizetype k = 0; k < helpers; ++k) {
         helping.push_back(std::async(std::launch::async, [&rank, path = db.path()] {
             SqlConnection connection(path);
+            const AbandonableWork abandonable(connection);
             rank(connection);
         }));
     }
@@ -399,6 +400,7 @@ class GramsAside
 public:
     explicit GramsAside(const QString &storePath)
         : m_built(std::async(std::launch::async, [this, storePath] {
+            const AbandonableWork abandonable(m_side);
             m_side.execute(attachStoreSql, {storePath});
             // One transaction, as the worker's, so the index is flushed once
             // and its segments come out the same. A deferred one: it only
@@ -517,6 +519,8 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
                                  const std::shared_ptr<QPromise<void>> &promise)
 {
     db->run([state, onlyIfNotWhole](SqlConnection &connection) {
+          // Closing the app stops it; the index is filled again next time.
+          const AbandonableWork abandonable(connection);
           // The check of ensureFilled refills only an index that is not whole.
           if (!onlyIfNotWhole || !ftsWhole(connection)) {
               const std::optional<qint64> cover = rebuildFtsIndex(connection);

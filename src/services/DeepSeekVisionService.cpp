@@ -1,5 +1,6 @@
 #include "services/DeepSeekVisionService.h"
 
+#include "core/LocalFileRead.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "services/ApiConfig.h"
@@ -11,7 +12,6 @@
 #include "utils/OrderedJsonWriter.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
@@ -163,13 +163,17 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
     // The file is read once, decoded for its size and encoded for the request
     // away from the UI thread: pictures run to tens of megabytes.
     auto prepare = [path, direct, willSend, sizeLimit = m_backendSizeLimit]() -> Prepared {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw VisionError(file.errorString());
+        // Only a regular file within the cap: a pipe or a device picked in
+        // its place would never end.
+        const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
+        if (!read.ok()) {
+            qWarning().noquote() << "vision: picture not sent, cannot read" << path << read.error;
+            const bool notAPicture = read.refusal == LocalFileRead::Refusal::NotRegular
+                || read.refusal == LocalFileRead::Refusal::TooLarge;
+            throw VisionError(notAPicture ? VisionDecoding::unreadablePictureMessage : read.error);
+        }
         Prepared prepared;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw VisionError(file.errorString());
+        const QByteArray &bytes = read.bytes;
         prepared.fileSize = bytes.size();
 
         // A picture that cannot be shown is not sent either: an empty file,

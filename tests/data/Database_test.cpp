@@ -465,3 +465,96 @@ TEST_F(DatabaseLayerTest, TruncatingTheLogLeavesItToAReaderOfAnOlderState)
     EXPECT_TRUE(await(db->run([](SqlConnection &connection) { return WriteAheadLog::truncate(connection); })));
     EXPECT_EQ(walBytes(path), 0);
 }
+
+// Closing the app stops work marked abandonable that would never end on its
+// own: its statement is interrupted (or, between two statements, the next one
+// is refused), its transaction rolls back, and the learner's write queued
+// behind it still lands. The handle then goes without waiting, and the file
+// holds exactly what was committed before.
+struct AbandonCase
+{
+    const char *name;
+    // True: the abandon comes while the endless statement runs; false: while
+    // the job is between two statements.
+    bool midStatement;
+};
+
+class AbandonedWork : public DatabaseLayerTest, public ::testing::WithParamInterface<AbandonCase>
+{
+protected:
+    void TearDown() override { Database::resumeLongWorkForTests(); }
+};
+
+TEST_P(AbandonedWork, StopsRollsBackAndLetsTheQueuedWriteLand)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('before')")));
+    const bool midStatement = GetParam().midStatement;
+    std::atomic<sqlite3 *> running{nullptr};
+    std::atomic_bool betweenStatements{false};
+    QFuture<void> endless = db->run([&](SqlConnection &connection) {
+        const AbandonableWork abandonable(connection);
+        connection.transaction([&] {
+            connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('half')"));
+            running = connection.raw();
+            if (midStatement) {
+                // Counts for ever: only an interrupt ends it.
+                connection.execute(QStringLiteral("INSERT INTO t(n) SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS "
+                                                  "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"));
+            } else {
+                betweenStatements = true;
+                while (!Database::isAbandoningLongWork())
+                    std::this_thread::yield();
+                connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('after the close')"));
+            }
+        });
+    });
+    QFuture<qint64> learnerWrite = db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('marked')"));
+    ASSERT_TRUE(waitUntil([&] { return running.load() != nullptr && (midStatement || betweenStatements); }));
+
+    Database::abandonLongWork();
+    const bool stopped = waitUntil([&] { return endless.isFinished(); }, 20000);
+    // A failing run still ends: the job is interrupted from here.
+    if (!stopped) {
+        Database::resumeLongWorkForTests();
+        sqlite3_interrupt(running.load());
+        waitUntil([&] { return endless.isFinished(); }, 20000);
+    }
+    ASSERT_TRUE(stopped) << "the abandoned job went on";
+    try {
+        endless.waitForFinished();
+        ADD_FAILURE() << "the abandoned job reported success";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_INTERRUPT) << error.message().toStdString();
+    }
+    EXPECT_EQ(await(learnerWrite), 1);
+    db.reset();
+
+    SqlConnection reopened(path);
+    EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT GROUP_CONCAT(name, ',') FROM t")).toString(),
+              QStringLiteral("before,marked"));
+}
+
+const AbandonCase kAbandonCases[] = {
+    {"WhileAStatementRuns", true},
+    {"BetweenTwoStatements", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Database, AbandonedWork, ::testing::ValuesIn(kAbandonCases),
+                         [](const ::testing::TestParamInfo<AbandonCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseLayerTest, WorkMarkedAfterTheCloseDoesNotStart)
+{
+    Database::abandonLongWork();
+    QFuture<void> late = db->run([](SqlConnection &connection) {
+        const AbandonableWork abandonable(connection);
+        connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('late')"));
+    });
+    EXPECT_THROW(await(late), SqlError);
+    // Unmarked work still runs.
+    EXPECT_EQ(await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('own')"))), 1);
+    Database::resumeLongWorkForTests();
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT GROUP_CONCAT(name) FROM t"))).toString(), QStringLiteral("own"));
+}
+
+} // namespace
