@@ -49,6 +49,12 @@ Gradient banner(double textOpacity)
     return {behind(AccentColors::periwinkle, text), behind(AccentColors::plum, text)};
 }
 
+Gradient brandBand(double textOpacity)
+{
+    const QColor text = AppColors::withOpacity(kWhite, textOpacity);
+    return {behind(AccentColors::indigo, text), behind(AccentColors::violet, text)};
+}
+
 QColor bannerChip()
 {
     return AppColors::withOpacity(AccentColors::plum, 0.7);

@@ -30,6 +30,9 @@ QColor onBrand();
 // The violet-blue banner (AccentColors::periwinkle to plum) under white text
 // at `textOpacity`: each end deepened as far as that text needs.
 Gradient banner(double textOpacity = 1.0);
+// The brand band (AccentColors::indigo to violet) under white text at
+// `textOpacity`, deepened the same way.
+Gradient brandBand(double textOpacity = 1.0);
 // A chip on that banner (an episode badge): plum, a touch see-through, under
 // white text.
 QColor bannerChip();
