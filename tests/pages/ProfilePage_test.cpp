@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
 #include "providers/CheckinProvider.h"
@@ -44,7 +44,7 @@ protected:
 
     bool todayCheckedIn()
     {
-        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())})
+        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {DailyRecords::dayKey(clock.today())})
                     .isEmpty();
     }
 
