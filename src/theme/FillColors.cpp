@@ -72,8 +72,10 @@ Gradient profileHeader(bool signedIn, bool dark, double textOpacity)
 
 QColor profileReminder(bool signedIn, double textOpacity)
 {
-    // The light theme's ends are the lighter ones: what reads there reads in both.
-    return AppColors::readable(kPaleAmber, profileHeader(signedIn, false, textOpacity).from);
+    // Moved towards white for each end in turn (the light theme's are the
+    // lighter ones): a step that helps on one end helps on the other too.
+    const Gradient header = profileHeader(signedIn, false, textOpacity);
+    return AppColors::readable(AppColors::readable(kPaleAmber, header.from), header.to);
 }
 
 } // namespace FillColors
