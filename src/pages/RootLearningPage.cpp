@@ -6,6 +6,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PageFrame.h"
 
@@ -280,7 +281,8 @@ void RootLearningPage::buildTree()
         badge->setFixedSize(36, 36);
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(AccentColors::green.name()));
+            QStringLiteral("background: %1; color: white; border-radius: 10px;")
+                .arg(FillColors::behind(AccentColors::green, Qt::white).name()));
         top->addWidget(badge);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

@@ -106,7 +106,7 @@ QWidget *RussianPage::buildGroup(const QString &type, const QString &label, cons
     header->addStretch(1);
     auto *total = new SchemeLabel(QStringLiteral("33 个字母"), 12, QFont::Normal, group);
     total->setObjectName(QStringLiteral("groupTotal"));
-    total->setColor(AccentColors::lightGrey);
+    total->setColor(SchemeColors::onSurfaceVariant());
     total->setWordWrap(false);
     header->addWidget(total);
     column->addLayout(header);

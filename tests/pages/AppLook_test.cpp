@@ -8,6 +8,7 @@
 #include "support/ui/LookChecks.h"
 #include "widgets/FloatingBurger.h"
 
+#include <QAbstractAnimation>
 #include <QComboBox>
 #include <QDir>
 
@@ -49,9 +50,24 @@ protected:
     static constexpr QSize walkSize{1100, 720};
     bool checkContrast = false;
 
-    // Lets the window lay out, fade and settle: until two pictures of it agree.
+    // Whether the picture of the old theme is still fading out over the window.
+    bool themeFading() const
+    {
+        const QList<QWidget *> fades = root->findChildren<QWidget *>(QStringLiteral("themeFade"));
+        return std::any_of(fades.begin(), fades.end(), [](const QWidget *fade) {
+            const QList<QAbstractAnimation *> animations = fade->findChildren<QAbstractAnimation *>();
+            return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+                return animation->state() == QAbstractAnimation::Running;
+            });
+        });
+    }
+
+    // Lets the window lay out, fade and settle: until the theme fade has run
+    // out (two pictures taken in one fade frame agree as well) and two
+    // pictures of it agree.
     QImage settledShot()
     {
+        EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {

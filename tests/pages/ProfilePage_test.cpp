@@ -15,6 +15,8 @@
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ScriptedBurgerSteps.h"
+#include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
 
@@ -199,6 +201,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"no_names", signedIn(std::nullopt, std::nullopt, std::nullopt, 7), "用户", true, nullptr, "ID: 7"},
         HeaderCase{"blank_names", signedIn(QString(), QString(), std::nullopt), "用户", true, nullptr, nullptr}),
     ParamName());
+
+// The header's white texts read on its colours, signed in (blue) or out
+// (grey), in both themes.
+TEST_P(ProfileHeaderTest, EveryHeaderTextReadsInBothThemes)
+{
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        SCOPED_TRACE(brightness == Brightness::Dark ? "dark" : "light");
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        auto *page = new ProfilePage;
+        NavigatorWindow host(page);
+        ASSERT_TRUE(host.active);
+        ASSERT_TRUE(waitUntil([] { return ProviderRegistry::instance().checkinProvider().initialized(); }));
+        QWidget *header = page->findChild<QWidget *>(QStringLiteral("profileHeader"));
+        ASSERT_NE(header, nullptr);
+        const QImage shot = header->window()->grab().toImage();
+        const QStringList faults = LookChecks::lowContrastTexts(header, shot);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+}
 
 TEST_F(ProfilePageTest, SignOutTurnsTheHeaderBackAtOnce)
 {

@@ -185,6 +185,9 @@ void LongTextCard::restyle()
     m_source->setColor(scheme.onSurfaceVariant);
     const QColor faded = AppColors::composite(accent, 0.5, scheme.surfaceContainerLow);
     m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"), faded, kFooterIconSize));
-    m_addHint->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name()));
+    // The icon may stay faint; its words are read, so they take the faded
+    // brand only as far as it still reads on the card.
+    m_addHint->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppColors::readable(faded, scheme.surfaceContainerLow).name()));
     update();
 }

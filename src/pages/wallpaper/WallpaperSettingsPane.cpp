@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/WheelGuard.h"
@@ -137,7 +138,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     m_pick->setObjectName(QStringLiteral("pickBackgroundButton"));
     m_pick->setCursor(Qt::PointingHandCursor);
     m_pick->setIcon(MaterialIcons::icon(QStringLiteral("image"), Qt::white));
-    m_pick->setStyleSheet(chipStyle(AccentColors::indigo, Qt::white, AccentColors::indigo));
+    m_pick->setStyleSheet(chipStyle(FillColors::brand(), FillColors::onBrand(), FillColors::brand()));
     pictureRow->addWidget(m_pick);
     m_clear = new QPushButton(QStringLiteral("移除"), m_content);
     m_clear->setObjectName(QStringLiteral("clearBackgroundButton"));
