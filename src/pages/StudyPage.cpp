@@ -1,8 +1,8 @@
 #include "pages/StudyPage.h"
 
 #include "core/LogicalKeys.h"
+#include "core/Preferences.h"
 #include "data/WordListKeys.h"
-#include "data/WordRepository.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/ShortcutSettingsPage.h"
@@ -414,7 +414,7 @@ void StudyPage::loadWords()
     WordProvider &words = ProviderRegistry::instance().wordProvider();
     const std::optional<QString> book = words.currentBook();
     m_loadedBook = book;
-    m_dedupEnabled = WordRepository::getStudyDedupEnabled();
+    m_dedupEnabled = Preferences::instance().get(PrefKeys::studyDedupEnabled);
     refreshSwitches();
     const bool everyWord = !book || book->isEmpty() || *book == QStringLiteral("all");
     const int serial = ++m_loadSerial;
@@ -923,7 +923,7 @@ void StudyPage::toggleSortMode()
 void StudyPage::toggleDedup()
 {
     const bool enabled = !m_dedupEnabled;
-    WordRepository::setStudyDedupEnabled(enabled);
+    Preferences::instance().set(PrefKeys::studyDedupEnabled, enabled);
     m_dedupEnabled = enabled;
     refreshSwitches();
     reloadFromStart();

@@ -1,6 +1,6 @@
 #include "widgets/WordCard.h"
 
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -176,7 +176,7 @@ void WordCard::lookUpHomophones()
     if (!m_word.id)
         return;
     const quint64 ticket = ++m_lookup;
-    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this,
+    whenFinished(WordSearch::instance().findHomophones(*m_word.id), this,
                  [this, ticket](QFuture<QList<Word>> done) {
                      if (ticket != m_lookup)
                          return;
