@@ -316,6 +316,7 @@ QWidget *StudyPage::buildCardArea()
     // The area holds the keyboard; the card is what shows it.
     FocusMarks::mirror(m_cardArea, card);
     auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setObjectName(QStringLiteral("wordCardColumn"));
     cardColumn->setContentsMargins(28, 28, 28, 24);
     cardColumn->setSpacing(12);
     m_wordLabel = new QLabel(card);
@@ -355,6 +356,7 @@ QWidget *StudyPage::buildCardArea()
     definitionBox->setObjectName(QStringLiteral("definitionBox"));
     definitionBox->setAttribute(Qt::WA_StyledBackground);
     auto *definitionColumn = new QVBoxLayout(definitionBox);
+    definitionColumn->setObjectName(QStringLiteral("definitionColumn"));
     definitionColumn->setContentsMargins(16, 14, 16, 8);
     m_definitionLabel = new QLabel(definitionBox);
     m_definitionLabel->setObjectName(QStringLiteral("definitionLabel"));
@@ -614,8 +616,9 @@ void StudyPage::refreshCard()
     m_badgeRow->setVisible(word.isRemembered || word.isMastered);
 
     const bool wide = m_body->width() > wideLayoutWidth;
+    const bool compact = m_body->height() < compactLayoutHeight;
     QFont wordFont = font();
-    wordFont.setPixelSize(wide ? 52 : 38);
+    wordFont.setPixelSize(compact ? 32 : wide ? 52 : 38);
     wordFont.setBold(true);
     wordFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_wordLabel->setFont(wordFont);
@@ -637,7 +640,7 @@ void StudyPage::refreshCard()
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
 
     QFont definitionFont = font();
-    definitionFont.setPixelSize(17);
+    definitionFont.setPixelSize(compact ? 16 : 17);
     m_definitionLabel->setFont(definitionFont);
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
@@ -683,9 +686,18 @@ void StudyPage::refreshKeyBadges()
 void StudyPage::applyWidth()
 {
     const bool wide = m_body->width() > wideLayoutWidth;
-    const int padding = wide ? 24 : 12;
+    const bool compact = m_body->height() < compactLayoutHeight;
+    const int padding = compact ? 8 : wide ? 24 : 12;
     if (auto *layout = m_cardColumn->parentWidget()->layout())
         layout->setContentsMargins(padding, padding, padding, padding);
+    if (auto *layout = m_cardColumn->layout())
+        layout->setSpacing(compact ? 6 : 12);
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("wordCardColumn"))) {
+        layout->setContentsMargins(compact ? QMargins(20, 14, 20, 12) : QMargins(28, 28, 28, 24));
+        layout->setSpacing(compact ? 6 : 12);
+    }
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
+        layout->setContentsMargins(compact ? QMargins(14, 8, 14, 4) : QMargins(16, 14, 16, 8));
     m_cardColumn->setMaximumWidth(wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();
 }

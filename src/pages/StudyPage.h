@@ -32,6 +32,10 @@ public:
     static constexpr int searchDebounceMs = 250;
     static constexpr int wideLayoutWidth = 600;
     static constexpr int maxCardWidth = 700;
+    // Below this height of the card's region the card draws tighter (smaller
+    // word, less room), so that at the smallest window it shows whole above
+    // the buttons instead of running under them.
+    static constexpr int compactLayoutHeight = 520;
 
     explicit StudyPage(QWidget *parent = nullptr);
     ~StudyPage() override;

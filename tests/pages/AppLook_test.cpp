@@ -117,6 +117,13 @@ protected:
                        where);
             expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
                        QStringLiteral("controls on each other"), where);
+            // The study card shows whole above its buttons: its end is not left for a scroll to find.
+            for (QWidget *card : scope->findChildren<QWidget *>(QStringLiteral("wordCardArea"))) {
+                if (card->isVisible()) {
+                    expectNone(lasting([card] { return LookChecks::partlyHidden(card); }),
+                               QStringLiteral("the word card"), where);
+                }
+            }
             // A popup looks the same at any window size: opened once.
             if (size.width() == 720) {
                 for (QComboBox *combo : scope->findChildren<QComboBox *>()) {
@@ -129,9 +136,14 @@ protected:
                 // The burger looks again now and then; it has settled when a look moves it no more.
                 for (int i = 0; burger && i < 5 && burger->keepClearOfContent(); ++i) {
                 }
-                if (burger && burger->isBurgerShown()) {
-                    const QRect box(burger->mapTo(root.get(), burger->burgerBox().topLeft()),
-                                    burger->burgerBox().size());
+                // Whatever of it is shown: the burger with its close button, or the folded button.
+                QRect box;
+                if (burger && burger->isBurgerShown())
+                    box = burger->footprintAt(burger->burgerPosition());
+                else if (burger && burger->foldedButton()->isVisible())
+                    box = burger->foldedBox();
+                if (!box.isEmpty()) {
+                    box.moveTopLeft(burger->mapTo(root.get(), box.topLeft()));
                     expectNone(LookChecks::contentUnder(home->page(home->currentIndex()), box),
                                QStringLiteral("the floating burger lies over"), where);
                 }

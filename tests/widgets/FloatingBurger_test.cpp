@@ -320,3 +320,41 @@ TEST_F(FloatingBurgerTest, KeepsClearOfTheContentBeneathUntilTheLearnerMovesIt)
     EXPECT_TRUE(layer->isBurgerShown());
     EXPECT_EQ(layer->burgerPosition(), placed);
 }
+
+// Folded, by itself or by the learner, the round button keeps clear of the
+// content too: its usual corner when free, else a free spot up the edge, and
+// away (passing every click to the tab) while there is none.
+TEST_F(FloatingBurgerTest, TheFoldedButtonKeepsClearOfTheContent)
+{
+    QList<QRect> content;
+    layer->setContentProbe([&content] { return content; });
+    layer->toggleVisibility();
+    ASSERT_FALSE(layer->isBurgerShown());
+    const QRect usual(layer->width() - FloatingBurger::foldedRight - FloatingBurger::foldedSide,
+                      layer->height() - FloatingBurger::foldedBottom - FloatingBurger::foldedSide,
+                      FloatingBurger::foldedSide, FloatingBurger::foldedSide);
+    EXPECT_EQ(layer->foldedBox(), usual);
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+
+    // A card under the usual corner: the button moves up the edge, clear of it.
+    content = {QRect(100, usual.top() - 20, layer->width() - 100, 120)};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+    EXPECT_FALSE(layer->foldedBox().adjusted(-4, -4, 4, 4).intersects(content.front()));
+    EXPECT_TRUE(layer->rect().contains(layer->foldedBox()));
+
+    // Content everywhere: no button over it, and a click there reaches the tab.
+    content = {layer->rect()};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->isFoldedButtonStowed());
+    EXPECT_FALSE(layer->foldedButton()->isVisible());
+    QSignalSpy clicked(tab, &QPushButton::clicked);
+    click(usual.center());
+    EXPECT_EQ(clicked.count(), 1);
+
+    // Room again: it comes back at its usual corner.
+    content.clear();
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+    EXPECT_EQ(layer->foldedBox(), usual);
+}

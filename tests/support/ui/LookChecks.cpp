@@ -334,6 +334,20 @@ QStringList clippedLabels(QWidget *scope)
     return faults;
 }
 
+QStringList partlyHidden(QWidget *widget)
+{
+    const QRect whole = inWindow(widget, widget->rect());
+    const QRect shown = visibleRectInWindow(widget);
+    if (shown == whole)
+        return {};
+    return {QStringLiteral("%1: %2 of its %3 px of height and %4 of its %5 px of width in sight")
+                .arg(describe(widget))
+                .arg(shown.height())
+                .arg(whole.height())
+                .arg(shown.width())
+                .arg(whole.width())};
+}
+
 bool isInteractive(const QWidget *widget)
 {
     if (qobject_cast<const QScrollBar *>(widget))
