@@ -1,4 +1,4 @@
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
 #include "widgets/BottomSheet.h"
