@@ -5,7 +5,7 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "utils/PromiseFinisher.h"
@@ -146,7 +146,7 @@ private:
 inline int sharedStoreWordCount()
 {
     static ImportedStore store;
-    static const int words = wait(WordRepository::instance().getWordCount());
+    static const int words = wait(WordCounts::getWordCount());
     return words;
 }
 

@@ -3,7 +3,6 @@
 // mode against the goal.
 
 #include "BenchSupport.h"
-#include "data/WordRepository.h"
 #include "services/BattleService.h"
 
 #include <QCoreApplication>

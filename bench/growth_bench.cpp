@@ -13,7 +13,8 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,12 +114,12 @@ Figures measure(const QString &name, double importSeconds)
     Figures row;
     row.store = name;
     row.importSeconds = importSeconds;
-    row.words = wait(WordRepository::instance().getWordCount());
+    row.words = wait(WordCounts::getWordCount());
     double best = -1;
     for (int i = 0; i < 2; ++i) {
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().rebuildFtsAfterImport());
+        wait(WordSearch::instance().rebuildFtsAfterImport());
         const double seconds = timer.nsecsElapsed() / 1e9;
         best = best < 0 ? seconds : std::min(best, seconds);
     }
@@ -131,13 +132,13 @@ Figures measure(const QString &name, double importSeconds)
         for (const QString &query : searchMix) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().searchAll(query, 50));
+            wait(WordSearch::instance().searchAll(query, 50));
             search.push_back(timer.nsecsElapsed() / 1e6);
         }
         for (const QString &input : misspellings) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().getSpellingSuggestions(input));
+            wait(WordSearch::instance().getSpellingSuggestions(input));
             suggest.push_back(timer.nsecsElapsed() / 1e6);
         }
     }

@@ -4,7 +4,6 @@
 // read and shuffled in behind it. Prints p50 and max against the goal.
 
 #include "BenchSupport.h"
-#include "data/WordRepository.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
 #include "providers/loopquiz/LoopPass.h"

@@ -9,7 +9,7 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "utils/EditDistance.h"
 
 #include <QCoreApplication>
@@ -128,7 +128,7 @@ int storeWords()
 {
     static const int words = [] {
         const int count = sharedStoreWordCount();
-        wait(WordRepository::instance().ensureFtsIndex());
+        wait(WordSearch::instance().ensureFtsIndex());
         wait(LemmaService::instance().load());
         return count;
     }();
@@ -177,7 +177,7 @@ void BM_SearchAll(benchmark::State &state)
         const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> words = wait(WordRepository::instance().searchAll(query, limit));
+        const QList<Word> words = wait(WordSearch::instance().searchAll(query, limit));
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         (isFirst ? first : repeated).push_back(elapsed);
         if (isFirst)
@@ -213,8 +213,8 @@ void BM_SearchPastedText(benchmark::State &state)
         const QString &text = texts.at(next++ % texts.size());
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().searchAll(text, 50));
-        wait(WordRepository::instance().getSpellingSuggestions(text));
+        wait(WordSearch::instance().searchAll(text, 50));
+        wait(WordSearch::instance().getSpellingSuggestions(text));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     s_pasted = percentiles(ms);
@@ -233,7 +233,7 @@ void BM_SpellingSuggestions(benchmark::State &state)
         const QString &input = misspellings.at(next++ % misspellings.size());
         QElapsedTimer timer;
         timer.start();
-        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList suggestions = wait(WordSearch::instance().getSpellingSuggestions(input));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         found += suggestions.size();
     }
@@ -254,7 +254,7 @@ void BM_RebuildIndex(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().rebuildFtsAfterImport());
+        wait(WordSearch::instance().rebuildFtsAfterImport());
         total += double(timer.nsecsElapsed()) / 1e9;
     }
     s_rebuildSeconds = total / double(state.iterations());
@@ -273,12 +273,12 @@ void BM_SearchDuringRebuild(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer rebuildTimer;
         rebuildTimer.start();
-        const QFuture<void> rebuild = WordRepository::instance().rebuildFtsAfterImport();
+        const QFuture<void> rebuild = WordSearch::instance().rebuildFtsAfterImport();
         while (!rebuild.isFinished()) {
             const QString &query = searchMix.at(next++ % searchMix.size());
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().searchAll(query, 50));
+            wait(WordSearch::instance().searchAll(query, 50));
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             ++s_searchesDuringRebuild;
             if (!rebuild.isFinished())
@@ -303,7 +303,7 @@ void printSamples()
         QStringList first;
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = wait(WordRepository::instance().searchAll(query, 50));
+        const QList<Word> found = wait(WordSearch::instance().searchAll(query, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         for (const Word &word : found.mid(0, 5))
             first << word.word;
@@ -313,14 +313,14 @@ void printSamples()
     for (const QString &text : pastedTexts()) {
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = wait(WordRepository::instance().searchAll(text, 50));
+        const QList<Word> found = wait(WordSearch::instance().searchAll(text, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         std::printf("  %-24s %6lld chars %7.2f ms  %lld words\n", qPrintable(text.left(24).simplified()),
                     qlonglong(text.size()), ms, qlonglong(found.size()));
     }
     std::printf("suggestions:\n");
     for (const QString &input : misspellings) {
-        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList suggestions = wait(WordSearch::instance().getSpellingSuggestions(input));
         std::printf("  %-16s %s\n", qPrintable(input), qPrintable(suggestions.join(QStringLiteral(", "))));
     }
 }
@@ -365,11 +365,11 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
     const QString t = query.trimmed();
     const int fetch = 2 * limit;
     QList<Word> found;
-    if (WordRepository::_hasCjk(t)) {
+    if (WordSearch::hasCjk(t)) {
         found = plainLike(c, t, fetch);
     } else {
         try {
-            for (const Row &row : c.query(plainFtsSql, {WordRepository::_buildFtsQuery(query), t, t, t, fetch}))
+            for (const Row &row : c.query(plainFtsSql, {WordSearch::buildFtsQuery(query), t, t, t, fetch}))
                 found << Word::fromMap(row);
         } catch (const SqlError &) {
             found.clear();
@@ -377,8 +377,8 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
         if (found.isEmpty())
             found = plainLike(c, t, fetch);
     }
-    found = WordRepository::_dedupKeepRichest(found).mid(0, limit);
-    if (!WordRepository::_hasCjk(t)) {
+    found = WordSearch::dedupKeepRichest(found).mid(0, limit);
+    if (!WordSearch::hasCjk(t)) {
         // Table bases, then the word as typed, then rule bases; five rows at
         // most, the table's first.
         const LemmaService::Bases bases = LemmaService::instance().bases(t);
@@ -407,7 +407,7 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
                 if (word.word.toLower() == t.toLower())
                     typed << word;
             }
-            found = WordRepository::_dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
+            found = WordSearch::dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
         }
     }
     return found;
@@ -439,7 +439,7 @@ int verify()
     int mismatches = 0;
     for (const int limit : {50, 8}) {
         for (const QString &query : std::as_const(queries)) {
-            const QList<Word> fast = wait(WordRepository::instance().searchAll(query, limit));
+            const QList<Word> fast = wait(WordSearch::instance().searchAll(query, limit));
             const QList<Word> plain = wait(
                 db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
             if (idsOf(fast) != idsOf(plain)) {
@@ -456,7 +456,7 @@ int verify()
     }
     inputs << QStringLiteral("1st") << QStringLiteral("éclair") << QStringLiteral("-ing") << QStringLiteral("o'clok");
     for (const QString &input : std::as_const(inputs)) {
-        const QStringList fast = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList fast = wait(WordSearch::instance().getSpellingSuggestions(input));
         const QStringList plain = wait(db->run([input](SqlConnection &c) {
             const qsizetype n = input.size();
             // Closest words first: the run of the input's first three letters

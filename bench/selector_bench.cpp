@@ -8,7 +8,8 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordLists.h"
 #include "pages/BookSelectorPage.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
@@ -34,7 +35,7 @@ struct SelectorStore
 {
     SelectorStore()
     {
-        words = wait(WordRepository::instance().getWordCount());
+        words = wait(WordCounts::getWordCount());
         ProviderRegistry::install({});
     }
 
@@ -101,14 +102,14 @@ int main(int argc, char **argv)
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().getBookWordCounts());
+            wait(WordCounts::getBookWordCounts());
             counts.append(timer.nsecsElapsed() / 1e6);
         }
         std::sort(counts.begin(), counts.end());
         std::printf("of which the count queries alone: median %.1f ms\n", counts.at(counts.size() / 2));
         QElapsedTimer timer;
         timer.start();
-        const qsizetype rows = wait(WordRepository::instance().getAllWords()).size();
+        const qsizetype rows = wait(WordLists::getAllWords()).size();
         std::printf("for comparison, loading all %lld word rows: %.0f ms\n", static_cast<long long>(rows),
                     timer.nsecsElapsed() / 1e6);
     }

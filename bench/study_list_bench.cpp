@@ -8,8 +8,9 @@
 // The page itself holds only each word's key and a chunk or two of cards.
 
 #include "BenchSupport.h"
+#include "data/WordCounts.h"
 #include "data/WordListKeys.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "pages/StudyPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -70,7 +71,7 @@ double pageToFirstCard(double *cpuMs)
     *cpuMs = processCpuMs() - cpuStart;
     // A large list shows a sample first and goes on reading the rest: let it
     // finish outside the timing, as it does in the app, where the page stays.
-    wait(WordRepository::instance().getWordCount());
+    wait(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     page.reset();
     QCoreApplication::processEvents();
@@ -97,7 +98,7 @@ double listMegabytes(WordColumns columns, qsizetype *count)
 {
     malloc_trim(0);
     const double before = residentMb();
-    const QList<Word> words = wait(WordRepository::instance().getAllWords(columns));
+    const QList<Word> words = wait(WordLists::getAllWords(columns));
     malloc_trim(0);
     const double after = residentMb();
     *count = words.size();
@@ -128,7 +129,7 @@ void BM_AllWords(benchmark::State &state)
     ensureStore();
     const auto columns = static_cast<WordColumns>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(wait(WordRepository::instance().getAllWords(columns)).size());
+        benchmark::DoNotOptimize(wait(WordLists::getAllWords(columns)).size());
 }
 BENCHMARK(BM_AllWords)
     ->ArgName("card")

@@ -5,7 +5,8 @@
 
 #include "core/MemoryRelease.h"
 #include "data/AppDatabase.h"
-#include "data/WordRepository.h"
+#include "data/WordJobs.h"
+#include "data/WordSearch.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
 
@@ -190,8 +191,8 @@ template <typename OnPiece> void forEachGram(QStringView text, bool singles, OnP
                 ++end;
             for (qsizetype k = i; k + 3 <= end; ++k)
                 onPiece(QStringView(chars + k, 3));
-        } else if (WordRepository::_isCjk(chars[i])) {
-            while (end < size && WordRepository::_isCjk(chars[end]))
+        } else if (WordSearch::isCjk(chars[i])) {
+            while (end < size && WordSearch::isCjk(chars[end]))
                 ++end;
             if (singles || end - i == 1) {
                 for (qsizetype k = i; k < end; ++k)
@@ -498,7 +499,7 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
           // The check of ensureFilled fills only an empty index; a failed
           // check (a missing index, say) leaves it to the next call.
           if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
-              const std::optional<qint64> cover = _rebuildFtsIndex(connection);
+              const std::optional<qint64> cover = rebuildFtsIndex(connection);
               {
                   QMutexLocker lock(&state->mutex);
                   state->gramsCover = cover;
@@ -592,7 +593,7 @@ QFuture<void> WordSearchIndex::rebuildAfterImport()
         });
 }
 
-std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
+std::optional<qint64> WordSearchIndex::rebuildFtsIndex(SqlConnection &db)
 {
     std::optional<qint64> cover;
     // One transaction: searches never see a half-filled index, and a failed
@@ -700,7 +701,7 @@ void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
             db, prefixes, [](SqlConnection &connection, const QString &prefix) {
                 QStringList ids;
                 for (const Word &hit :
-                     WordRepository::_rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
+                     WordSearch::rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
                     ids << QString::number(*hit.id);
                 return ids.join(u',');
             });
@@ -736,26 +737,26 @@ QString WordSearchIndex::candidateMatch(const QString &query)
     return pieces.join(QStringLiteral(" AND "));
 }
 
-// ----- the repository's side -----
+// ----- the search's side -----
 
-QFuture<void> WordRepository::ensureFtsIndex()
+QFuture<void> WordSearch::ensureFtsIndex()
 {
     // Once the index is known, the first search of the session finds its
     // statements ready and the page cache filled with the indexes' pages.
     return m_searchIndex.ensureFilled()
-        .then([] { return inDatabase([](SqlConnection &db) { _warmSearchStatements(db); }); })
+        .then([] { return WordJobs::inDatabase([](SqlConnection &db) { warmSearchStatements(db); }); })
         .unwrap()
         .onFailed([](const SqlError &error) {
             qWarning().noquote() << "Search statements not prepared ahead:" << error.message();
         });
 }
 
-QFuture<void> WordRepository::rebuildFtsAfterImport()
+QFuture<void> WordSearch::rebuildFtsAfterImport()
 {
     return m_searchIndex.rebuildAfterImport();
 }
 
-void WordRepository::resetSearchStateForTests()
+void WordSearch::resetSearchStateForTests()
 {
     m_searchIndex.resetForTests();
 }

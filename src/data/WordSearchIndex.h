@@ -52,7 +52,7 @@ private:
                            const std::shared_ptr<QPromise<void>> &promise);
     // Drops and refills both indexes in one transaction; gives the largest
     // word id the candidate index covers, none when it could not be built.
-    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
+    static std::optional<qint64> rebuildFtsIndex(SqlConnection &db);
     // Learns whether the candidate index covers every word, building it when
     // it does not; failures leave it unused.
     static void checkGrams(SqlConnection &db, const std::shared_ptr<State> &state);

@@ -2,7 +2,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "providers/AuthProvider.h"
 #include "providers/BurgerService.h"
 #include "providers/ProviderRegistry.h"
@@ -73,8 +73,8 @@ StartupSeams StartupSeams::real()
         return std::make_shared<BookImporterSeam>(std::move(database), std::move(progress));
     };
     seams.delay = after;
-    seams.ensureFtsIndex = [] { return WordRepository::instance().ensureFtsIndex(); };
-    seams.rebuildFtsAfterImport = [] { return WordRepository::instance().rebuildFtsAfterImport(); };
+    seams.ensureFtsIndex = [] { return WordSearch::instance().ensureFtsIndex(); };
+    seams.rebuildFtsAfterImport = [] { return WordSearch::instance().rebuildFtsAfterImport(); };
     seams.wordsImported = [] {
         if (ProviderRegistry::isInstalled())
             ProviderRegistry::instance().wordProvider().noteWordsAdded();

@@ -1,7 +1,8 @@
 #include "core/AppPaths.h"
+#include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "data/WordSearchIndex.h"
 #include "data/WordSearchReads.h"
 #include "support/TestDatabase.h"
@@ -72,27 +73,28 @@ protected:
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
-        repo().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
     }
 
     void TearDown() override
     {
-        repo().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
     }
 
     virtual const char *lemmaMapText() const { return lemmaMap; }
-
-    static WordRepository &repo() { return WordRepository::instance(); }
 
     qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3", const QVariantMap &extra = {})
     {
         return insertWord(QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book), extra);
     }
 
-    void rebuild() { await(repo().rebuildFtsAfterImport()); }
+    void rebuild() { await(WordSearch::instance().rebuildFtsAfterImport()); }
 
-    QList<Word> search(const QString &query, int limit = 50) { return await(repo().searchAll(query, limit)); }
+    QList<Word> search(const QString &query, int limit = 50)
+    {
+        return await(WordSearch::instance().searchAll(query, limit));
+    }
 
     QList<qint64> indexedIds()
     {
@@ -137,18 +139,17 @@ protected:
 
 TEST(WordSearchText, BuildsQuotedPrefixTermsJoinedByAnd)
 {
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("take off")), QStringLiteral("\"take\"* AND \"off\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("\t apple \n")), QStringLiteral("\"apple\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("say \"hi\"")),
-              QStringLiteral("\"say\"* AND \"\"\"hi\"\"\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("NEAR(a b) -x a:b")),
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("take off")), QStringLiteral("\"take\"* AND \"off\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("\t apple \n")), QStringLiteral("\"apple\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("say \"hi\"")), QStringLiteral("\"say\"* AND \"\"\"hi\"\"\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("NEAR(a b) -x a:b")),
               QStringLiteral("\"NEAR(a\"* AND \"b)\"* AND \"-x\"* AND \"a:b\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("   ")), QString());
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("   ")), QString());
 }
 
 TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 {
-    const QList<Word> merged = WordRepository::_dedupKeepRichest(
+    const QList<Word> merged = WordSearch::dedupKeepRichest(
         {hit("apple", "苹果", 1), hit("banana", "香蕉", 2), hit("APPLE", "苹果；苹果树", 3),
          hit("Apple", "苹果；苹果酱", 4), hit("banana", "芭蕉", 5), hit("cherry", "樱桃", 6)});
     ASSERT_EQ(merged.size(), 3);
@@ -160,12 +161,12 @@ TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 
 TEST(WordSearchText, FindsCjkIdeographsInAnyOfTheirBlocks)
 {
-    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("apple pie")));
-    EXPECT_TRUE(WordRepository::_hasCjk(QStringLiteral("apple 苹果")));
-    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0x3400))));
-    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0xFA00))));
-    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("한국어 カタカナ")));
-    EXPECT_FALSE(WordRepository::_hasCjk(QString::fromUtf8("\xF0\xA0\x80\x80 \xF0\x9F\x98\x80")));
+    EXPECT_FALSE(WordSearch::hasCjk(QStringLiteral("apple pie")));
+    EXPECT_TRUE(WordSearch::hasCjk(QStringLiteral("apple 苹果")));
+    EXPECT_TRUE(WordSearch::hasCjk(QString(QChar(0x3400))));
+    EXPECT_TRUE(WordSearch::hasCjk(QString(QChar(0xFA00))));
+    EXPECT_FALSE(WordSearch::hasCjk(QStringLiteral("한국어 カタカナ")));
+    EXPECT_FALSE(WordSearch::hasCjk(QString::fromUtf8("\xF0\xA0\x80\x80 \xF0\x9F\x98\x80")));
 }
 
 // ----- searchAll -----
@@ -367,13 +368,13 @@ TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRe
     addFruit();
     rebuild();
     const QList<Word> before = search(QStringLiteral("apple"));
-    const QStringList suggestedBefore = await(repo().getSpellingSuggestions(QStringLiteral("aple")));
+    const QStringList suggestedBefore = await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple")));
     // A job holding the worker keeps the rebuild requested behind it from ending.
     auto gate = std::make_shared<QSemaphore>();
     db->run([gate](SqlConnection &) { gate->acquire(); });
-    const QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
-    const QFuture<QList<Word>> searching = repo().searchAll(QStringLiteral("apple"), 50);
-    const QFuture<QStringList> suggesting = repo().getSpellingSuggestions(QStringLiteral("aple"));
+    const QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
+    const QFuture<QList<Word>> searching = WordSearch::instance().searchAll(QStringLiteral("apple"), 50);
+    const QFuture<QStringList> suggesting = WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"));
     const bool answered = waitUntil([&] { return searching.isFinished() && suggesting.isFinished(); });
     const bool rebuildOpen = !rebuilding.isFinished();
     gate->release();
@@ -708,13 +709,13 @@ TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
 TEST_F(WordSearchKeptTest, EnsureKeepsTheAnswersOfAnIndexWithoutThem)
 {
     execute(QStringLiteral("DROP TABLE word_fts_top"));
-    repo().resetSearchStateForTests();
-    await(repo().ensureFtsIndex());
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_TRUE(keptPrefixes().contains(QStringLiteral("a")));
     // Kept for this index: the next start writes nothing.
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     const qint64 before = await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong(), before);
 }
 
@@ -743,7 +744,7 @@ class CapSearchInputTest : public ::testing::TestWithParam<CapCase>
 
 TEST_P(CapSearchInputTest, KeepsEightWordsAndAHundredCharacters)
 {
-    EXPECT_EQ(WordRepository::capSearchInput(GetParam().input), GetParam().expected);
+    EXPECT_EQ(WordSearch::capSearchInput(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -788,7 +789,7 @@ TEST_P(WordSearchPastedTest, SearchesTheCappedText)
     rebuild();
     try {
         EXPECT_EQ(wordTexts(search(GetParam().query)), GetParam().expected);
-        EXPECT_TRUE(await(repo().getSpellingSuggestions(GetParam().query)).isEmpty());
+        EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(GetParam().query)).isEmpty());
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
     }
@@ -816,11 +817,11 @@ TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
     AppDatabase::resetForTests();
     for (const QString &query : {QString(), QStringLiteral("   "), QStringLiteral("\t\n")}) {
-        QFuture<QList<Word>> future = WordRepository::instance().searchAll(query, 50);
+        QFuture<QList<Word>> future = WordSearch::instance().searchAll(query, 50);
         ASSERT_TRUE(future.isFinished());
         EXPECT_TRUE(future.result().isEmpty());
     }
-    QFuture<QStringList> suggestions = WordRepository::instance().getSpellingSuggestions(QStringLiteral("ab"));
+    QFuture<QStringList> suggestions = WordSearch::instance().getSpellingSuggestions(QStringLiteral("ab"));
     ASSERT_TRUE(suggestions.isFinished());
     EXPECT_TRUE(suggestions.result().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(env.appSupport()).filePath(QStringLiteral("korvane_words.db"))));
@@ -833,12 +834,12 @@ TEST_F(WordSearchTest, SuggestionsNeedThreeToFifteenLettersWithoutChinese)
     addWord("apple", "n. 苹果");
     addWord("abcdefghijklmnoq", "n. 测试");
     addWord("abcdefghijklmnq", "n. 测试");
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
-    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
+    EXPECT_EQ(sorted(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
               wordList({"abcdefghijklmnoq", "abcdefghijklmnq"}));
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("apl"))), wordList({"apple"}));
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("apl"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestsTheNearestWords)
@@ -848,9 +849,10 @@ TEST_F(WordSearchTest, SuggestsTheNearestWords)
     addWord("ability", "n. 能力");
     addWord("abandon", "v. 放弃");
     // Both one edit away; the order among equals is the order the words are read in.
-    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("aple")))), wordList({"able", "apple"}));
+    EXPECT_EQ(sorted(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple")))),
+              wordList({"able", "apple"}));
     // Never the input itself.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Apple"))), wordList({"able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("Apple"))), wordList({"able"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough)
@@ -859,10 +861,10 @@ TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough
     for (const char *word : {"azure", "amber", "attic", "acorn", "aroma", "alarm", "angel", "agent", "adobe"})
         addWord(word, "n. 词");
     // Nine words begin with a: every word is compared.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"maple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"maple"}));
     addWord("apple", "n. 苹果");
     // Ten: only they are.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Aple"))), wordList({"apple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("Aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
@@ -879,7 +881,7 @@ TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
         });
     }));
     addWord("apple", "n. 苹果");
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
@@ -899,8 +901,10 @@ TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
     addWord("apple", "n. 苹果");
     // Both one edit away; apple shares the input's first two letters, able
     // only its first.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple", "able"}));
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), wordList({"apple", "able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))),
+              wordList({"apple", "able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("APLE"))),
+              wordList({"apple", "able"}));
 }
 
 // The words read for the comparison, as one statement over the whole table
@@ -970,7 +974,7 @@ TEST_F(WordSearchTest, SuggestionsReadRangeByRangeGiveWhatOneStatementGives)
     for (const char *input : inputs) {
         const QString text = QString::fromUtf8(input);
         const QStringList plain = await(db->run([text](SqlConnection &c) { return plainSuggestions(c, text); }));
-        EXPECT_EQ(await(repo().getSpellingSuggestions(text)), plain) << input;
+        EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(text)), plain) << input;
     }
 }
 
@@ -989,9 +993,9 @@ TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
     const qint64 silent = addWord("hmm", "int. 嗯");
 
     // Ordered by text (binary), one entry per text case ignored.
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(right))), wordList({"Write", "rite"}));
-    EXPECT_TRUE(await(repo().findHomophones(silent)).isEmpty());
-    EXPECT_TRUE(await(repo().findHomophones(99999)).isEmpty());
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(right))), wordList({"Write", "rite"}));
+    EXPECT_TRUE(await(WordSearch::instance().findHomophones(silent)).isEmpty());
+    EXPECT_TRUE(await(WordSearch::instance().findHomophones(99999)).isEmpty());
 }
 
 TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
@@ -1002,7 +1006,7 @@ TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
     addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
     addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
     addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
 }
 
 TEST_F(WordSearchTest, HomophonesStopAtEight)
@@ -1010,7 +1014,7 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
     const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
     for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
         addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(first))),
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(first))),
               wordList({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
@@ -1021,13 +1025,13 @@ TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
     addFruit();
     QList<QFuture<void>> rebuilds;
     for (int i = 0; i < 3; ++i)
-        rebuilds << repo().rebuildFtsAfterImport();
+        rebuilds << WordSearch::instance().rebuildFtsAfterImport();
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
 
     addWord("pear", "n. 梨");
-    rebuilds = {repo().rebuildFtsAfterImport(), repo().rebuildFtsAfterImport()};
+    rebuilds = {WordSearch::instance().rebuildFtsAfterImport(), WordSearch::instance().rebuildFtsAfterImport()};
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
@@ -1038,12 +1042,12 @@ TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
 {
     addFruit();
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(indexedIds(), wordIds());
 
     // Known filled now: a second call does not look again.
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_TRUE(indexedIds().isEmpty());
 }
 
@@ -1051,10 +1055,10 @@ TEST_F(WordSearchTest, EnsureLeavesAFilledIndexAlone)
 {
     addFruit();
     rebuild();
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     const QList<qint64> before = indexedIds();
     addWord("pear", "n. 梨");
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(indexedIds(), before);
 }
 
@@ -1069,9 +1073,9 @@ TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
     addFruit();
     rebuild();
     // As at the next start: nothing is known about the indexes yet.
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     const qint64 before = writesSoFar(db);
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(writesSoFar(db), before);
     EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
@@ -1080,10 +1084,10 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
 {
     addFruit();
     rebuild();
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     addWord("pear", "n. 鸭梨");
     const qint64 before = writesSoFar(db);
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
     EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
 }
@@ -1104,8 +1108,8 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
     const qint64 pear = addWord("pear", "n. 鸭梨；梨子");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '雪梨 pear')"),
             {pear});
-    repo().resetSearchStateForTests();
-    await(repo().ensureFtsIndex());
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
     const QList<Rows> inPlace = gramsTables();
     ASSERT_EQ(inPlace.at(2).size(), wordIds().size());
 
@@ -1118,8 +1122,8 @@ TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
 {
     addFruit();
     emptyIndex();
-    QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
-    QFuture<void> ensuring = repo().ensureFtsIndex();
+    QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
+    QFuture<void> ensuring = WordSearch::instance().ensureFtsIndex();
     await(ensuring);
     EXPECT_TRUE(rebuilding.isFinished());
     EXPECT_EQ(indexedIds(), wordIds());
@@ -1129,9 +1133,9 @@ TEST_F(WordSearchTest, EnsureOnAMissingIndexFailsQuietlyAndTriesAgain)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(indexedIds(), wordIds());
 }
 
@@ -1175,7 +1179,7 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
     };
     for (const MisspellingCase &c : cases) {
         const QStringList suggestions = await(
-            WordRepository::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
+            WordSearch::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
         ASSERT_FALSE(suggestions.isEmpty()) << c.input;
         EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant))
             << c.input << ": " << suggestions.join(u',').toStdString();
@@ -1203,18 +1207,18 @@ protected:
             return;
         s_env = std::make_unique<TestEnv>();
         LemmaService::resetForTests();
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         const DatabasePtr db = openTestDatabase();
         if (!db)
             return;
         BookImporter importer(db);
         s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
-        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
+        await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
     }
 
     static void TearDownTestSuite()
     {
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
         s_env.reset();
         s_imported = false;
@@ -1231,7 +1235,7 @@ protected:
     {
         for (const ShippedOrderCase &c : cases) {
             const QStringList found = wordTexts(
-                await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
+                await(WordSearch::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
         }

@@ -7,7 +7,6 @@
 #include "PageFakes.h"
 
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "pages/SpecialPage.h"

@@ -1,6 +1,6 @@
 #include "pages/LoopQuizPage.h"
 
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "pages/PageFakes.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
@@ -275,7 +275,7 @@ TEST_F(LoopQuizPageTest, EveryWordStartsFromASampleThatTheListCompletes)
     const QString second = currentWord();
 
     // Jobs run one after another: once this one is answered, the list is read too.
-    await(WordRepository::instance().getWordCount());
+    await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     EXPECT_EQ(currentWord(), second);
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("1 / 1600"));

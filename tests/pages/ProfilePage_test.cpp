@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
 #include "providers/CheckinProvider.h"
@@ -42,7 +42,7 @@ protected:
 
     bool todayCheckedIn()
     {
-        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())})
+        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {DailyRecords::dayKey(clock.today())})
                     .isEmpty();
     }
 

@@ -1,6 +1,6 @@
 #include "pages/ReviewPage.h"
 
-#include "data/WordRepository.h"
+#include "data/ReviewRecords.h"
 #include "pages/PageFakes.h"
 #include "pages/review/RatingButton.h"
 #include "providers/ProviderRegistry.h"
@@ -183,7 +183,7 @@ TEST_P(ReviewPageGradeTest, EachButtonStoresItsQualityAndTheOnlyWordEndsTheRevie
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return column(id, QStringLiteral("review_count")).toInt() == 1; }));
     const EbbinghausResult expected = EbbinghausAlgorithm::calculateNextReview(1, c.quality, 0, 2.5);
-    const ReviewItem stored = await(WordRepository::instance().getReviewItemByWordId(id)).value();
+    const ReviewItem stored = await(ReviewRecords::getReviewItemByWordId(id)).value();
     EXPECT_EQ(stored.interval, expected.interval);
     EXPECT_DOUBLE_EQ(stored.easeFactor, expected.easeFactor);
     EXPECT_EQ(stored.repetitions, expected.repetitions);

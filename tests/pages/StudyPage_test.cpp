@@ -1,6 +1,7 @@
 #include "pages/StudyPage.h"
 
-#include "data/WordRepository.h"
+#include "core/Preferences.h"
+#include "data/WordCounts.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
@@ -213,7 +214,7 @@ TEST_F(StudyPageTest, ALargeStoreShowsASampleThatTheWholeListCompletes)
     const QString first = currentWord();
     EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
     // Jobs run one after another: once this one is answered, the list is read too.
-    await(WordRepository::instance().getWordCount());
+    await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     EXPECT_EQ(currentWord(), first);
     EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
@@ -494,15 +495,17 @@ TEST_F(StudyPageTest, TheDedupSwitchLeavesOutWordsOfLowerBooksAndIsKept)
     start();
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(position(), QStringLiteral("2 / 3"));
+    // Off until the learner turns it on.
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 
     click(QStringLiteral("dedupButton"));
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 2"); }));
     EXPECT_EQ(currentWord(), QStringLiteral("abandon"));
-    EXPECT_TRUE(WordRepository::getStudyDedupEnabled());
+    EXPECT_TRUE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 
     click(QStringLiteral("dedupButton"));
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 3"); }));
-    EXPECT_FALSE(WordRepository::getStudyDedupEnabled());
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 }
 
 TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)

@@ -1,5 +1,5 @@
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/ReviewRecords.h"
 #include "pages/PageFakes.h"
 #include "pages/ReviewPage.h"
 #include "pages/StudyPage.h"
@@ -312,7 +312,7 @@ TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)
     FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     addWords(2);
     const qint64 id = scalar(QStringLiteral("SELECT id FROM word LIMIT 1")).toLongLong();
-    await(WordRepository::instance().upsertReviewItemRaw(id, QDateTime(QDate(2024, 4, 30), QTime(9, 0)), 1, 2.5, 1));
+    await(ReviewRecords::upsertReviewItemRaw(id, QDateTime(QDate(2024, 4, 30), QTime(9, 0)), 1, 2.5, 1));
     prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
     start();
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("goReviewButton")); }));

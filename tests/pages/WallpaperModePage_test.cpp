@@ -2,7 +2,6 @@
 
 #include "PageWindow.h"
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
 #include "pages/wallpaper/WallpaperCard.h"
 #include "pages/wallpaper/WallpaperContent.h"
 #include "pages/wallpaper/WallpaperSettingsPane.h"

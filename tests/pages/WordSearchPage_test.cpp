@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "pages/PageFakes.h"
 #include "pages/WordBookPage.h"
 #include "pages/wordsearch/WordResultTile.h"
@@ -95,7 +95,7 @@ protected:
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         ProviderRegistry::install({});
         SlangDatabaseService::setInstance(&slang);
     }
@@ -103,7 +103,7 @@ protected:
     {
         window.reset();
         SlangDatabaseService::setInstance(nullptr);
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
         PageTest::TearDown();
     }

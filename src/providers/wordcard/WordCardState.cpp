@@ -1,6 +1,6 @@
 #include "providers/wordcard/WordCardState.h"
 
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -30,7 +30,7 @@ void WordCardState::lookUpHomophones()
     if (!m_word.id)
         return;
     const quint64 ticket = ++m_lookup;
-    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this,
+    whenFinished(WordSearch::instance().findHomophones(*m_word.id), this,
                  [this, ticket](QFuture<QList<Word>> done) {
                      if (ticket != m_lookup)
                          return;

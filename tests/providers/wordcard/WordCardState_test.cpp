@@ -1,6 +1,6 @@
 #include "providers/wordcard/WordCardState.h"
 
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "providers/HolderTest.h"
 #include "providers/ProviderRegistry.h"
 #include "support/ConsoleLog.h"
@@ -27,7 +27,7 @@ protected:
             extra.insert(QStringLiteral("us_phonetic"), QString::fromUtf8(phonetic));
         return insertWord(QString::fromUtf8(text), QStringLiteral("释义"), QStringLiteral("book"), extra);
     }
-    Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
+    Word stored(qint64 id) { return await(WordLists::getWordById(id)).value(); }
 };
 
 TEST_F(WordCardStateTest, FindsTheHomophonesOfTheWordShown)

@@ -1,9 +1,11 @@
-// Word search, spelling suggestions and homophones: the search half of
-// WordRepository. The upkeep of the indexes it reads is in WordSearchIndex.cpp.
+// Word search, spelling suggestions and homophones. The upkeep of the
+// indexes they read is in WordSearchIndex.cpp.
 
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 
+#include "data/AppDatabase.h"
 #include "data/LemmaService.h"
+#include "data/WordJobs.h"
 #include "data/WordRows.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
@@ -365,7 +367,13 @@ template <typename F> auto inSearchDatabase(F &&job)
 
 // ----- search -----
 
-QString WordRepository::capSearchInput(const QString &text)
+WordSearch &WordSearch::instance()
+{
+    static WordSearch search;
+    return search;
+}
+
+QString WordSearch::capSearchInput(const QString &text)
 {
     QStringView kept(text);
     if (kept.size() > maxSearchLength) {
@@ -389,13 +397,13 @@ QString WordRepository::capSearchInput(const QString &text)
     return kept.size() == text.size() ? text : kept.toString();
 }
 
-QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
+QFuture<QList<Word>> WordSearch::searchAll(const QString &typed, int limit)
 {
     const QString query = capSearchInput(typed);
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty() || limit <= 0)
         return QtFuture::makeReadyFuture(QList<Word>());
-    const bool cjk = _hasCjk(trimmed);
+    const bool cjk = hasCjk(trimmed);
     // Starts reading the lemma map while the job waits for its turn.
     if (!cjk)
         LemmaService::instance().load();
@@ -403,9 +411,9 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
         const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
         const bool useGrams = index.candidatesInStep(db);
         QSet<qint64> unread;
-        QList<Word> hits = firstOf(_dedupKeepRichest(_ftsSearch(db, query, fetch, useGrams, &unread)), limit);
+        QList<Word> hits = firstOf(dedupKeepRichest(ftsSearch(db, query, fetch, useGrams, &unread)), limit);
         if (!cjk) {
-            const LemmaHits lemma = _searchByLemma(db, trimmed);
+            const LemmaHits lemma = searchByLemma(db, trimmed);
             if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
                 readDefinitionsShared(db, hits, unread, lemma.fromTable + lemma.fromRules);
                 // A base the lemma table lists is the word's own base ("went"
@@ -418,7 +426,7 @@ QFuture<QList<Word>> WordRepository::searchAll(const QString &typed, int limit)
                     if (hit.word.toLower() == typed)
                         asTyped << hit;
                 }
-                hits = firstOf(_dedupKeepRichest(lemma.fromTable + asTyped + lemma.fromRules + hits), limit);
+                hits = firstOf(dedupKeepRichest(lemma.fromTable + asTyped + lemma.fromRules + hits), limit);
             }
         }
         return readFullWords(db, hits);
@@ -446,7 +454,7 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
     // Each piece needs a character the index keeps as part of a token.
     for (const QString &piece : t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (!std::any_of(piece.cbegin(), piece.cend(),
-                         [](QChar ch) { return isAsciiAlnum(ch) || WordRepository::_isCjk(ch); }))
+                         [](QChar ch) { return isAsciiAlnum(ch) || WordSearch::isCjk(ch); }))
             return std::nullopt;
     }
     const QString low = asciiLower(t);
@@ -577,40 +585,40 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
 
 } // namespace
 
-QList<Word> WordRepository::_ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
-                                       QSet<qint64> *unread)
+QList<Word> WordSearch::ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
+                                  QSet<qint64> *unread)
 {
-    if (_hasCjk(query))
-        return _likeSearch(db, query, limit, useGrams);
+    if (hasCjk(query))
+        return likeSearch(db, query, limit, useGrams);
     QList<Word> hits;
     try {
-        hits = _rankedFtsHits(db, query, limit, true, unread);
+        hits = rankedFtsHits(db, query, limit, true, unread);
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
         hits.clear();
     }
     if (hits.isEmpty())
-        return _likeSearch(db, query, limit, useGrams);
+        return likeSearch(db, query, limit, useGrams);
     return hits;
 }
 
-QList<Word> WordRepository::_rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
-                                           QSet<qint64> *unread)
+QList<Word> WordSearch::rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+                                      QSet<qint64> *unread)
 {
     const QString t = query.trimmed();
     if (useKept) {
         if (std::optional<QList<Word>> kept = keptPrefixHits(db, t, limit))
             return *kept;
     }
-    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, _buildFtsQuery(query), limit, unread))
+    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, buildFtsQuery(query), limit, unread))
         return *leading;
     const QString literal = likeLiteral(t);
     return readHits(db, ftsSearchSql,
-                    {_buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
+                    {buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
 }
 
-QString WordRepository::_buildFtsQuery(const QString &query)
+QString WordSearch::buildFtsQuery(const QString &query)
 {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
@@ -647,7 +655,7 @@ QVariantList likeParams(const QString &q, int limit)
 
 } // namespace
 
-QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
+QList<Word> WordSearch::likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     const QString q = capSearchInput(query).trimmed();
     const QVariantList params = likeParams(q, limit);
@@ -662,12 +670,12 @@ QList<Word> WordRepository::_likeSearch(SqlConnection &db, const QString &query,
     return readHits(db, likeSearchSql, params);
 }
 
-void WordRepository::_warmSearchStatements(SqlConnection &db)
+void WordSearch::warmSearchStatements(SqlConnection &db)
 {
     // A text no word holds: every statement runs over an empty range or an
     // empty match, which prepares it and reads only the indexes' first pages.
     const QString none = QStringLiteral("qqzqqzq");
-    const QString match = _buildFtsQuery(none);
+    const QString match = buildFtsQuery(none);
     const QString pattern = none + u'%';
     const QString noIds = QStringLiteral("[]");
     const auto quietly = [](const auto &step) {
@@ -698,7 +706,7 @@ void WordRepository::_warmSearchStatements(SqlConnection &db)
         quietly([&] { db.query(sql); });
 }
 
-WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, const QString &query)
+WordSearch::LemmaHits WordSearch::searchByLemma(SqlConnection &db, const QString &query)
 {
     LemmaService &lemmas = LemmaService::instance();
     lemmas.ensureLoaded();
@@ -719,7 +727,7 @@ WordRepository::LemmaHits WordRepository::_searchByLemma(SqlConnection &db, cons
     return hits;
 }
 
-QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)
+QList<Word> WordSearch::dedupKeepRichest(const QList<Word> &words)
 {
     QList<Word> kept;
     QHash<QString, qsizetype> placeOf;
@@ -736,18 +744,18 @@ QList<Word> WordRepository::_dedupKeepRichest(const QList<Word> &words)
     return kept;
 }
 
-bool WordRepository::_isCjk(QChar ch)
+bool WordSearch::isCjk(QChar ch)
 {
     const char16_t unit = ch.unicode();
     return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
         || (unit >= 0xF900 && unit <= 0xFAFF);
 }
 
-bool WordRepository::_hasCjk(const QString &text)
+bool WordSearch::hasCjk(const QString &text)
 {
     // Every CJK range lies in the basic plane and outside the surrogates, so
     // looking at single units gives the same answer as whole code points.
-    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return _isCjk(ch); });
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return isCjk(ch); });
 }
 
 // ----- spelling suggestions and homophones -----
@@ -788,12 +796,12 @@ std::optional<Rows> closestSameInitialWords(SqlConnection &db, const QString &in
 
 } // namespace
 
-QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed)
+QFuture<QStringList> WordSearch::getSpellingSuggestions(const QString &typed)
 {
     // Within the length suggestions take, the cap changes nothing; it only
     // spares a pasted text the scan for Chinese.
     const QString input = capSearchInput(typed);
-    if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || _hasCjk(input))
+    if (input.size() < minSuggestionInput || input.size() > maxSuggestionInput || hasCjk(input))
         return QtFuture::makeReadyFuture(QStringList());
     return inSearchDatabase([input](SqlConnection &db) {
         const bool pair = input.at(0).isHighSurrogate() && input.at(1).isLowSurrogate();
@@ -825,9 +833,9 @@ QFuture<QStringList> WordRepository::getSpellingSuggestions(const QString &typed
     });
 }
 
-QFuture<QList<Word>> WordRepository::findHomophones(qint64 wordId)
+QFuture<QList<Word>> WordSearch::findHomophones(qint64 wordId)
 {
-    return inDatabase([wordId](SqlConnection &db) {
+    return WordJobs::inDatabase([wordId](SqlConnection &db) {
         const Rows own = db.query(wordByIdSql, {wordId});
         if (own.isEmpty())
             return QList<Word>();
