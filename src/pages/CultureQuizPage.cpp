@@ -1,6 +1,6 @@
 #include "pages/CultureQuizPage.h"
 
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 #include "pages/culturequiz/QuizCountdown.h"
 #include "pages/culturequiz/QuizOptionTile.h"
 #include "pages/culturequiz/QuizResultView.h"

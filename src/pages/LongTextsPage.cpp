@@ -1,6 +1,6 @@
 #include "pages/LongTextsPage.h"
 
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 #include "pages/longtexts/AddSentenceDialog.h"
 #include "pages/longtexts/LongTextCard.h"
 #include "pages/longtexts/LongTextDetail.h"

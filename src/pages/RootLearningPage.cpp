@@ -2,7 +2,7 @@
 
 #include "pages/roots/RootParts.h"
 #include "providers/roots/EtymologyStories.h"
-#include "services/RootProgressService.h"
+#include "providers/roots/RootsCatalog.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
@@ -415,7 +415,7 @@ void RootLearningPage::buildCards()
 
 void RootLearningPage::rate(MasteryLevel level)
 {
-    RootProgressService::updateProgress(m_root.root(), level);
+    RootsCatalog::storeLevel(m_root.root(), level);
     next();
 }
 

@@ -4,7 +4,7 @@
 #include "pages/wordsearch/WordResultTile.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
-#include "services/SlangDatabaseService.h"
+#include "providers/slang/SlangSearch.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
@@ -84,8 +84,13 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
 WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     : QWidget(parent)
     , m_initialQuery(initialQuery)
+    , m_slang(new SlangSearch(this))
 {
     setObjectName(QStringLiteral("wordSearchPage"));
+    connect(m_slang, &SlangSearch::changed, this, [this] {
+        m_listDirty = true;
+        refresh();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -355,45 +360,29 @@ void WordSearchPage::onSearch(const QString &query)
         return;
     const quint64 ticket = ++m_searchTicket;
     m_loading = true;
-    m_slangLoading = true;
+    m_slangWaits = true;
     m_hasSearched = true;
     m_suggestions.clear();
-    m_slangResults.clear();
     m_selected.reset();
     m_listDirty = true;
-    refresh();
+    m_slang->clear();
     whenFinished(ProviderRegistry::instance().wordProvider().searchWord(q), this, [this, q, ticket](QFuture<void>) {
         // A newer submit owns the area now.
         if (ticket != m_searchTicket)
             return;
         m_loading = false;
+        m_slangWaits = false;
         m_listDirty = true;
-        refresh();
-        searchSlang(q);
+        if (SlangSearch::wantedBeside(q, !ProviderRegistry::instance().wordProvider().searchResults().isEmpty()))
+            m_slang->search(q);
+        else
+            refresh();
     });
 }
 
-void WordSearchPage::searchSlang(const QString &query)
+bool WordSearchPage::slangLoading() const
 {
-    const quint64 ticket = m_searchTicket;
-    if (query.size() < slangMinLength && !ProviderRegistry::instance().wordProvider().searchResults().isEmpty()) {
-        m_slangLoading = false;
-        m_listDirty = true;
-        refresh();
-        return;
-    }
-    whenFinished(SlangDatabaseService::instance().searchSlangs(query), this,
-                 [this, ticket](QFuture<QList<Slang>> done) {
-                     if (ticket != m_searchTicket)
-                         return;
-                     m_slangLoading = false;
-                     m_listDirty = true;
-                     if (const auto failure = futureFailure(done))
-                         qWarning().noquote() << "Word search: slang search failed:" << failureText(failure);
-                     else
-                         m_slangResults = done.result();
-                     refresh();
-                 });
+    return m_slangWaits || m_slang->isLoading();
 }
 
 void WordSearchPage::clearField()
@@ -401,8 +390,9 @@ void WordSearchPage::clearField()
     m_field->clear();
     onTextChanged();
     m_hasSearched = false;
-    m_slangResults.clear();
+    m_slangWaits = false;
     m_selected.reset();
+    m_slang->clear();
     m_listDirty = true;
     refresh();
 }
@@ -439,11 +429,11 @@ void WordSearchPage::refresh()
         return;
     }
     m_body->setCurrentIndex(ResultsView);
-    if (m_loading && m_slangLoading) {
+    if (m_loading && slangLoading()) {
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_slang->hits().isEmpty()) {
         if (m_selected) {
             m_results->setCurrentIndex(DetailPage);
             return;
@@ -517,13 +507,14 @@ void WordSearchPage::rebuildList()
             column->addWidget(tile);
         }
     }
-    if (m_slangLoading)
+    if (slangLoading())
         column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
-    if (!m_slangResults.isEmpty()) {
+    const QList<Slang> &slang = m_slang->hits();
+    if (!slang.isEmpty()) {
         column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
-                                        QStringLiteral("俚语 (%1)").arg(m_slangResults.size()), scheme));
-        for (qsizetype i = 0; i < m_slangResults.size() && i < shownSlangLimit; ++i)
-            column->addWidget(new SlangCard(m_slangResults.at(i), content));
+                                        QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
+        for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
+            column->addWidget(new SlangCard(slang.at(i), content));
     }
     column->addStretch(1);
     // The list shown before goes once this one is on screen: deleting its

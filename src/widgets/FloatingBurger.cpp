@@ -1,6 +1,6 @@
 #include "widgets/FloatingBurger.h"
 
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "utils/FutureWatch.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"

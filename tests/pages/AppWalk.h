@@ -14,7 +14,7 @@
 #include "pages/TestPage.h"
 #include "pages/VocabTestPage.h"
 #include "pages/profile/ProfileRow.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "pages/study/StudyActionButton.h"
 #include "providers/AppProvider.h"
 #include "services/SlangImportService.h"

@@ -3,7 +3,7 @@
 
 #include "core/AppPaths.h"
 #include "models/GrammarLesson.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "providers/preposition/PrepositionGuide.h"
 #include "services/SlangImportService.h"
 

@@ -7,7 +7,7 @@
 #include "pages/SpecialPage.h"
 #include "pages/featuresettings/FeatureSettingRow.h"
 #include "pages/special/FeatureCard.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
 #include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"

@@ -39,6 +39,42 @@ public:
         }
         return false;
     }
+    // The oldest wait of any of these lengths runs.
+    bool fireOldest(const QList<int> &lengths)
+    {
+        for (qsizetype i = 0; i < m_waits.size(); ++i) {
+            if (!lengths.contains(m_waits.at(i).ms))
+                continue;
+            const Wait wait = m_waits.takeAt(i);
+            if (wait.context)
+                wait.step();
+            return true;
+        }
+        return false;
+    }
+    // The newest wait of `ms` runs: the one behind an older wait of the same
+    // length (a battle's ready pause behind its last countdown step).
+    bool fireNewest(int ms)
+    {
+        for (qsizetype i = m_waits.size() - 1; i >= 0; --i) {
+            if (m_waits.at(i).ms != ms)
+                continue;
+            const Wait wait = m_waits.takeAt(i);
+            if (wait.context)
+                wait.step();
+            return true;
+        }
+        return false;
+    }
+    // Runs every wait now pending, once.
+    void fireAll()
+    {
+        const QList<Wait> waits = std::exchange(m_waits, {});
+        for (const Wait &wait : waits) {
+            if (wait.context)
+                wait.step();
+        }
+    }
     // The oldest wait whose length is not `except` runs; returns its length, or 0.
     int fireOldestExcept(int except)
     {

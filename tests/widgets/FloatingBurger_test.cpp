@@ -1,4 +1,4 @@
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/TestEnv.h"

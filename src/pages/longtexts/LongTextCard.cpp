@@ -1,6 +1,6 @@
 #include "pages/longtexts/LongTextCard.h"
 
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/FocusMarks.h"

@@ -1,4 +1,4 @@
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ struct TextRow
     qsizetype exerciseCount = 0;
 };
 
-#include "data/LongTextsCet.inc"
-#include "data/LongTextsEsports.inc"
-#include "data/LongTextsSpeeches.inc"
+#include "models/LongTextsCet.inc"
+#include "models/LongTextsEsports.inc"
+#include "models/LongTextsSpeeches.inc"
 
 constexpr qsizetype kPreviewLength = 150;
 constexpr qsizetype kExcerptLength = 200;

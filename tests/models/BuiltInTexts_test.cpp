@@ -1,5 +1,5 @@
-#include "data/CetEssayData.h"
-#include "data/LongTexts.h"
+#include "models/CetEssayData.h"
+#include "models/LongTexts.h"
 
 #include <gtest/gtest.h>
 

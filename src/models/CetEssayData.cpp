@@ -1,4 +1,4 @@
-#include "data/CetEssayData.h"
+#include "models/CetEssayData.h"
 
 // Texts written for this app.
 namespace {

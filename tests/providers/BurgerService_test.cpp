@@ -1,5 +1,5 @@
 #include "core/Preferences.h"
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
 

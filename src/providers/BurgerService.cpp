@@ -1,9 +1,9 @@
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 
 #include "core/Preferences.h"
 
-#include <QFuture>
 #include <QDebug>
+#include <QFuture>
 
 #include <algorithm>
 

@@ -5,10 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 // One extra feature of the app: its fixed id (the key of the hidden set),
-// how its card and its settings row show it, and the page it opens.
+// and how its card and its settings row show it. The page each opens is the
+// feature grid's business (`SpecialPage::createFeaturePage`).
 struct Feature
 {
     QString id;
@@ -29,6 +28,4 @@ QList<Feature> gridOrder();
 QList<Feature> settingsOrder();
 // `features` without the hidden ones, in their order; unknown ids change nothing.
 QList<Feature> visible(const QList<Feature> &features, const QStringList &hidden);
-// A new page for the feature; nullptr for an unknown id.
-QWidget *createPage(const QString &id);
 } // namespace FeatureCatalog

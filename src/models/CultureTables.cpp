@@ -1,4 +1,4 @@
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 
 // Written for this app; each text states only well-established facts.
 
