@@ -466,6 +466,7 @@ TEST_F(DatabaseLayerTest, TruncatingTheLogLeavesItToAReaderOfAnOlderState)
     EXPECT_EQ(walBytes(path), 0);
 }
 
+namespace {
 // Closing the app stops work marked abandonable that would never end on its
 // own: its statement is interrupted (or, between two statements, the next one
 // is refused), its transaction rolls back, and the learner's write queued
