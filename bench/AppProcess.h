@@ -37,7 +37,10 @@ inline bool start(QProcess &process, const QString &profile)
         std::fprintf(stderr, "no executable at %s\n", qPrintable(app));
         return false;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A caller's own environment (a display of its own, say) is kept.
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
