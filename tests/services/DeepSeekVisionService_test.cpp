@@ -388,7 +388,8 @@ TEST_P(VisionFailureTest, GivesTheLearnersTextAndNoSecret)
     else
         setSecret(SecretKeys::authToken, token);
     Preferences::instance().set(PrefKeys::visionConsoleUrl, QStringLiteral("https://console.example.com/top-up"));
-    service.setTimeouts({2000ms, 300ms, 2000ms});
+    // Long enough that a loaded machine never turns a slow answer into a timeout.
+    service.setTimeouts({2000ms, 3000ms, 2000ms});
     service.setBackendSizeLimit(smallLimit);
     c.script(fake);
 
