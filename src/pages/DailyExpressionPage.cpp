@@ -142,7 +142,7 @@ QWidget *DailyExpressionPage::buildGroup(const ExpressionGroup &group, QWidget *
     stripRow->addWidget(bar, 0, Qt::AlignVCenter);
     auto *label = new SchemeLabel(group.label, 15, QFont::Bold, strip);
     label->setObjectName(QStringLiteral("groupLabel"));
-    label->setColor(AccentColors::indigo);
+    label->setColor(SchemeColors::readableAccent(AccentColors::indigo, 0.12));
     stripRow->addWidget(label, 1);
     column->addWidget(strip);
 
