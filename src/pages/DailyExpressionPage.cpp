@@ -9,6 +9,7 @@
 #include "widgets/Card.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QHBoxLayout>

@@ -8,6 +8,7 @@
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/UnderlineTabBar.h"
 #include "widgets/wordcard/FlowLayout.h"
 

@@ -21,10 +21,6 @@ SchemeColor onSurfaceVariant();
 SchemeColor outlineVariant();
 // surfaceContainerLow: the fill of the cards on the lesson pages.
 SchemeColor cardFill();
-// `accent` as text on a card (or on a tint of `tint` of the accent over a
-// card), moved just as far as it needs to read 4.5 : 1 (`ratio`) on the
-// card's fill and on the page around it.
-SchemeColor readableAccent(const QColor &accent, double tint = 0.0, double ratio = 4.5);
 } // namespace SchemeColors
 
 // A rounded box with a fill (plain or a left-to-right gradient) and an optional

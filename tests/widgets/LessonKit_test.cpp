@@ -1,4 +1,5 @@
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"

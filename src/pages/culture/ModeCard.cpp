@@ -1,4 +1,5 @@
 #include "pages/culture/ModeCard.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

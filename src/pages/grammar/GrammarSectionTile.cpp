@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/FlowLayout.h"
 

@@ -6,6 +6,7 @@
 #include "widgets/Card.h"
 #include "widgets/CharacterRelationGraph.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SlangCard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
