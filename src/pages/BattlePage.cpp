@@ -7,6 +7,7 @@
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
@@ -462,8 +463,8 @@ void BattlePage::restyle()
             " border-radius: 18px; padding: 4px 16px; font-size: 14px; }"
             "QPushButton[variant=\"tonal\"]:hover { background: %11; }"
             "QPushButton[variant=\"tonal\"][focusMark=\"true\"] { border-color: %3; }")
-            .arg(brand.name(), AppColors::lerp(brand, Qt::black, 0.12).name(), AppTheme::focusRing(scheme).name(),
-                 scheme.onSurface.name(), scheme.outline.name(),
+            .arg(FillColors::brand().name(), AppColors::lerp(FillColors::brand(), Qt::black, 0.12).name(),
+                 AppTheme::focusRing(scheme).name(), scheme.onSurface.name(), scheme.outline.name(),
                  AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), AccentColors::red.name(),
                  AppColors::composite(AccentColors::red, 0.08, scheme.surface).name(),
                  AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.16, tonalBase).name())

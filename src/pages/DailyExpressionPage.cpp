@@ -9,6 +9,7 @@
 #include "widgets/Card.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ QWidget *DailyExpressionPage::buildGroup(const ExpressionGroup &group, QWidget *
     stripRow->addWidget(bar, 0, Qt::AlignVCenter);
     auto *label = new SchemeLabel(group.label, 15, QFont::Bold, strip);
     label->setObjectName(QStringLiteral("groupLabel"));
-    label->setColor(AccentColors::indigo);
+    label->setColor(SchemeColors::readableAccent(AccentColors::indigo, 0.12));
     stripRow->addWidget(label, 1);
     column->addWidget(strip);
 

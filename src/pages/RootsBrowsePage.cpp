@@ -7,6 +7,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
@@ -134,14 +135,15 @@ void RootsBrowsePage::render()
 void RootsBrowsePage::styleChips()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QColor selectedFill = FillColors::behind(AccentColors::materialGreen, Qt::white);
     for (int i = 0; i < m_chips.size(); ++i) {
         const bool selected = kChips[i].filter == m_catalog->filter();
         m_chips[i]->setChecked(selected);
         m_chips[i]->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 16px; border: 1px solid %1;"
                            " background: %2; color: %3; font-weight: %4; }")
-                .arg(selected ? AccentColors::materialGreen.name() : scheme.outlineVariant.name(),
-                     selected ? AccentColors::materialGreen.name() : scheme.surfaceContainerLow.name(),
+                .arg(selected ? selectedFill.name() : scheme.outlineVariant.name(),
+                     selected ? selectedFill.name() : scheme.surfaceContainerLow.name(),
                      selected ? QStringLiteral("white") : scheme.onSurface.name(),
                      selected ? QStringLiteral("600") : QStringLiteral("400")));
     }

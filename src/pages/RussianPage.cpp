@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/UnderlineTabBar.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -100,7 +101,7 @@ QWidget *RussianPage::buildGroup(const QString &type, const QString &label, cons
     header->addWidget(new IconGlyph(icon, SchemeColors::fixed(color), 20, group));
     auto *title = new SchemeLabel(label, 15, QFont::DemiBold, group);
     title->setObjectName(QStringLiteral("groupTitle"));
-    title->setColor(color);
+    title->setColor(SchemeColors::readableAccent(color));
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);

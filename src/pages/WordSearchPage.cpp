@@ -593,8 +593,7 @@ void WordSearchPage::applyStyle()
     if (auto *title = findChild<QLabel *>(QStringLiteral("startTitle")))
         title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (auto *hint = findChild<QLabel *>(QStringLiteral("startHint")))
-        hint->setStyleSheet(
-            QStringLiteral("color: %1;").arg(cssRgba(AppColors::withOpacity(scheme.onSurfaceVariant, 0.7))));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssRgba(scheme.onSurfaceVariant)));
     m_backToList->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), scheme.primary));
     m_backToList->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 8px; padding: 4px 6px; }"

@@ -208,12 +208,19 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
     link->setObjectName(objectName);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
-                                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
-                                       "QPushButton:hover { text-decoration: underline; } "
-                                       "QPushButton[focusMark=\"true\"] { border-color: %2; }")
-                            .arg(AccentColors::indigo.name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
+    styleLinkButton(link);
     return link;
+}
+
+void styleLinkButton(QPushButton *link)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(link);
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
+                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
+                       "QPushButton:hover { text-decoration: underline; } "
+                       "QPushButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(AppColors::readable(AccentColors::indigo, scheme.surface).name(), AppTheme::focusRing(scheme).name()));
 }
 
 QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent)

@@ -3,7 +3,9 @@
 #include "pages/sleepmode/SleepParts.h"
 #include "providers/sleepmode/SleepLibrary.h"
 #include "providers/sleepmode/SleepText.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/Card.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
@@ -112,9 +114,11 @@ SleepSetupView::SleepSetupView(SleepLibrary &library, QWidget *parent)
     m_start->setObjectName(QStringLiteral("startButton"));
     m_start->setMinimumHeight(48);
     m_start->setCursor(Qt::PointingHandCursor);
-    m_start->setStyleSheet(QStringLiteral("QPushButton#startButton { background: #6366F1; color: white; "
+    m_start->setStyleSheet(QStringLiteral("QPushButton#startButton { background: %1; color: %2; "
                                           "font-size: 16px; font-weight: 600; border-radius: 12px; }"
-                                          "QPushButton#startButton:hover { background: #5558E6; }"));
+                                          "QPushButton#startButton:hover { background: %3; }")
+                               .arg(FillColors::brand().name(), FillColors::onBrand().name(),
+                                    AppColors::lerp(FillColors::brand(), Qt::black, 0.08).name()));
     column->addWidget(m_start);
     connect(m_start, &QPushButton::clicked, this, &SleepSetupView::startRequested);
 
