@@ -27,28 +27,14 @@ public:
     }
     int pending(int ms) const { return int(pending().count(ms)); }
     // The oldest wait of `ms` runs (unless its owner is gone); false when none.
-    bool fire(int ms)
-    {
-        for (qsizetype i = 0; i < m_waits.size(); ++i) {
-            if (m_waits.at(i).ms != ms)
-                continue;
-            const Wait wait = m_waits.takeAt(i);
-            if (wait.context)
-                wait.step();
-            return true;
-        }
-        return false;
-    }
+    bool fire(int ms) { return fireOldest({ms}); }
     // The oldest wait of any of these lengths runs.
     bool fireOldest(const QList<int> &lengths)
     {
         for (qsizetype i = 0; i < m_waits.size(); ++i) {
             if (!lengths.contains(m_waits.at(i).ms))
                 continue;
-            const Wait wait = m_waits.takeAt(i);
-            if (wait.context)
-                wait.step();
-            return true;
+            return runAt(i);
         }
         return false;
     }
@@ -59,10 +45,7 @@ public:
         for (qsizetype i = m_waits.size() - 1; i >= 0; --i) {
             if (m_waits.at(i).ms != ms)
                 continue;
-            const Wait wait = m_waits.takeAt(i);
-            if (wait.context)
-                wait.step();
-            return true;
+            return runAt(i);
         }
         return false;
     }
@@ -90,6 +73,14 @@ public:
     }
 
 private:
+    // Takes the wait at `i` off the list and runs it (unless its owner is gone).
+    bool runAt(qsizetype i)
+    {
+        const Wait wait = m_waits.takeAt(i);
+        if (wait.context)
+            wait.step();
+        return true;
+    }
     struct Wait
     {
         int ms;
