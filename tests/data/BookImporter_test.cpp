@@ -336,8 +336,8 @@ TEST_F(BookImporterTest, FailedBookKeepsTheCountOfEarlierBooks)
     EXPECT_EQ(reports.last().done, 3);
 }
 
-// A batch that fails gives the book up: the batches queued behind it write
-// nothing, the batches before it stay, and the next book imports.
+// A batch that fails gives the book up: the batches after it are not
+// written, the batches before it stay, and the next book imports.
 TEST_F(BookImporterTest, AFailedBatchStopsItsBookAndTheBatchesBehindIt)
 {
     writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 650)));
