@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -31,15 +32,13 @@ struct KnownLookFault
     const char *widget;
     const char *reason;
 };
-const KnownLookFault knownLookFaults[] = {
-    {"summaryText", "the slang guide's summary paragraph still runs past its card at 720 px"},
-};
+const std::vector<KnownLookFault> knownLookFaults{};
 
 QStringList withoutKnownFaults(const QStringList &faults)
 {
     QStringList left;
     for (const QString &fault : faults) {
-        const bool known = std::any_of(std::begin(knownLookFaults), std::end(knownLookFaults),
+        const bool known = std::any_of(knownLookFaults.begin(), knownLookFaults.end(),
                                        [&](const KnownLookFault &k) { return fault.contains(QString::fromUtf8(k.widget)); });
         if (!known)
             left.append(fault);
