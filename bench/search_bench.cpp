@@ -3,6 +3,7 @@
 // the full-text index. Prints p50 and p99 of each call against its goal.
 
 #include "BenchSupport.h"
+#include "PastedTexts.h"
 #include "core/AppPaths.h"
 #include "core/LocalZone.h"
 #include "core/Preferences.h"
@@ -98,26 +99,6 @@ const QStringList misspellings = {
     QStringLiteral("enviroment"), QStringLiteral("begining"),   QStringLiteral("calender"),
     QStringLiteral("freind"),     QStringLiteral("xylophon"),   QStringLiteral("zebr"),
 };
-
-// Texts nobody types but anyone can paste: the search reads only their
-// first words. The last ones are the most costly texts that fit the cap.
-QStringList pastedTexts()
-{
-    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and runs into the forest. ");
-    QString paragraph;
-    while (paragraph.count(u' ') < 1000)
-        paragraph += sentence;
-    return {
-        paragraph,
-        QStringLiteral("apple ").repeated(5000),
-        QStringLiteral("a").repeated(20000),
-        QStringLiteral("\"*%_[?\\ ").repeated(3000),
-        QStringLiteral("苹果").repeated(10000),
-        QStringLiteral("a b c d e f g h"),
-        QStringLiteral("e t a o i n s r"),
-        QStringLiteral("%").repeated(100),
-    };
-}
 
 constexpr int rounds = 20;
 

@@ -1,6 +1,7 @@
 #include "providers/WordProvider.h"
 
 #include "core/Preferences.h"
+#include "data/WordListKeys.h"
 #include "data/WordRepository.h"
 #include "services/AchievementService.h"
 #include "services/SyncService.h"
@@ -113,6 +114,37 @@ QFuture<QList<WordText>> WordProvider::getAllWordTexts()
     return getWordTextsOf({QString()}).then([](QList<QList<WordText>> lists) {
         return lists.isEmpty() ? QList<WordText>() : std::move(lists.first());
     });
+}
+
+QFuture<QList<qint64>> WordProvider::getWordIdsByBook(const QString &bookKey)
+{
+    // Every word: its ids alone, without reading the rows.
+    if (bookKey.isEmpty())
+        return repository().getAllWordIds();
+    using List = WordListKeys::List;
+    QFuture<QList<Word>> keys;
+    if (bookKey == wordBookKey)
+        keys = WordListKeys::keys(List::wordBook);
+    else if (bookKey == reviewKey)
+        keys = WordListKeys::keys(List::remembered);
+    else if (bookKey == masteredKey)
+        keys = WordListKeys::keys(List::mastered);
+    else
+        keys = WordListKeys::keys(List::book, bookKey, false);
+    return keys.then([](const QList<Word> &words) {
+        QList<qint64> ids;
+        ids.reserve(words.size());
+        for (const Word &word : words) {
+            if (word.id)
+                ids.append(*word.id);
+        }
+        return ids;
+    });
+}
+
+QFuture<QList<Word>> WordProvider::getCardsByIds(const QList<qint64> &ids)
+{
+    return WordListKeys::cards(ids);
 }
 
 QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)
