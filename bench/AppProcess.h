@@ -1,8 +1,8 @@
 #pragma once
 
 // The real executable as the start-up benches run it: build/korvane_words
-// beside the bench folder, offscreen unless QT_QPA_PLATFORM says otherwise,
-// on a profile folder of the bench's choosing.
+// beside the bench folder (or KORVANE_BENCH_APP), offscreen unless
+// QT_QPA_PLATFORM says otherwise, on a profile folder of the bench's choosing.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,16 +17,30 @@
 
 namespace AppProcess {
 
+// The executable: KORVANE_BENCH_APP when set (to time another build, such
+// as the one before a change, with the same bench), else the one beside the
+// bench folder.
+inline QString executable()
+{
+    const QString given = qEnvironmentVariable("KORVANE_BENCH_APP");
+    if (!given.isEmpty())
+        return given;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../korvane_words"));
+}
+
 // Starts the app on `profile` in `process` (set its channels first); false,
 // with a console line, when there is no executable to start.
 inline bool start(QProcess &process, const QString &profile)
 {
-    const QString app = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../korvane_words"));
+    const QString app = executable();
     if (!QFileInfo(app).isExecutable()) {
         std::fprintf(stderr, "no executable at %s\n", qPrintable(app));
         return false;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A caller's own environment (a display of its own, say) is kept.
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);

@@ -5,10 +5,12 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "utils/PromiseFinisher.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -38,6 +41,26 @@ template <typename T> T wait(QFuture<T> future)
         return future.takeResult();
     else
         future.waitForFinished();
+}
+
+// The shared start of a benchmark program: the application (off screen when
+// no platform is set, for the benchmarks that show widgets), `prepare`, the
+// registered cases, then `report` for the summary lines.
+template <typename App>
+int runBenchmarks(int argc, char **argv, const std::function<void()> &report, const std::function<void()> &prepare = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (prepare)
+        prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    report();
+    return 0;
 }
 
 // Points the app folders at `root` and opens an empty preference store there.
@@ -146,7 +169,7 @@ private:
 inline int sharedStoreWordCount()
 {
     static ImportedStore store;
-    static const int words = wait(WordRepository::instance().getWordCount());
+    static const int words = wait(WordCounts::getWordCount());
     return words;
 }
 

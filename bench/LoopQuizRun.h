@@ -9,7 +9,7 @@
 // loopquiz_bench and growth_bench; it uses only what the page shows.
 
 #include "BenchSupport.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "pages/LoopQuizPage.h"
 #include "widgets/Navigator.h"
 
@@ -54,7 +54,7 @@ inline void press(QWidget *target, int key)
 // answered has been handed on.
 inline void settle()
 {
-    wait(WordRepository::instance().getWordCount());
+    wait(WordCounts::getWordCount());
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }

@@ -3,7 +3,6 @@
 // mode against the goal.
 
 #include "BenchSupport.h"
-#include "data/WordRepository.h"
 #include "services/BattleService.h"
 
 #include <QCoreApplication>
@@ -61,14 +60,13 @@ BENCHMARK(BM_BattleQuestionsHard)->Iterations(20)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::printf("store: %d words\n", sharedStoreWordCount());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nbattle questions, simple (%lld): p50 %.1f ms, max %.1f ms (goal: < 50 ms)\n",
-                qlonglong(s_simple.questions), s_simple.p50, s_simple.max);
-    std::printf("battle questions, hard (%lld): p50 %.1f ms, max %.1f ms (goal: < 50 ms)\n",
-                qlonglong(s_hard.questions), s_hard.p50, s_hard.max);
-    return 0;
+    return runBenchmarks<QCoreApplication>(
+        argc, argv,
+        [] {
+            std::printf("\nbattle questions, simple (%lld): p50 %.1f ms, max %.1f ms (goal: < 50 ms)\n",
+                        qlonglong(s_simple.questions), s_simple.p50, s_simple.max);
+            std::printf("battle questions, hard (%lld): p50 %.1f ms, max %.1f ms (goal: < 50 ms)\n",
+                        qlonglong(s_hard.questions), s_hard.p50, s_hard.max);
+        },
+        [] { std::printf("store: %d words\n", sharedStoreWordCount()); });
 }

@@ -21,7 +21,8 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordSearch.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "widgets/Navigator.h"
@@ -137,7 +138,7 @@ ScaleFigures measureScale(const QString &name)
 {
     ScaleFigures row;
     row.store = name;
-    row.words = wait(WordRepository::instance().getWordCount());
+    row.words = wait(WordCounts::getWordCount());
     wait(LemmaService::instance().load());
     const QStringList texts = pastedTexts();
     std::vector<double> pasted;
@@ -145,8 +146,8 @@ ScaleFigures measureScale(const QString &name)
         for (const QString &text : texts) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().searchAll(text, 50));
-            wait(WordRepository::instance().getSpellingSuggestions(text));
+            wait(WordSearch::instance().searchAll(text, 50));
+            wait(WordSearch::instance().getSpellingSuggestions(text));
             // The first round reads the pages of the file into the cache.
             if (round > 0)
                 pasted.push_back(timer.nsecsElapsed() / 1e6);
@@ -192,12 +193,12 @@ Figures measure(const QString &name, double importSeconds)
     Figures row;
     row.store = name;
     row.importSeconds = importSeconds;
-    row.words = wait(WordRepository::instance().getWordCount());
+    row.words = wait(WordCounts::getWordCount());
     double best = -1;
     for (int i = 0; i < 2; ++i) {
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().rebuildFtsAfterImport());
+        wait(WordSearch::instance().rebuildFtsAfterImport());
         const double seconds = timer.nsecsElapsed() / 1e9;
         best = best < 0 ? seconds : std::min(best, seconds);
     }
@@ -210,13 +211,13 @@ Figures measure(const QString &name, double importSeconds)
         for (const QString &query : searchMix) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().searchAll(query, 50));
+            wait(WordSearch::instance().searchAll(query, 50));
             search.push_back(timer.nsecsElapsed() / 1e6);
         }
         for (const QString &input : misspellings) {
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().getSpellingSuggestions(input));
+            wait(WordSearch::instance().getSpellingSuggestions(input));
             suggest.push_back(timer.nsecsElapsed() / 1e6);
         }
     }
@@ -259,7 +260,7 @@ int main(int argc, char **argv)
             rows.push_back(measure(QStringLiteral("14 books doubled"), -1));
             scaleRows.push_back(measureScale(QStringLiteral("doubled (2x)")));
             doubleStore(store.database, QStringLiteral("z"));
-            wait(WordRepository::instance().rebuildFtsAfterImport());
+            wait(WordSearch::instance().rebuildFtsAfterImport());
             scaleRows.push_back(measureScale(QStringLiteral("doubled twice (4x)")));
         }
     }

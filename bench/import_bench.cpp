@@ -254,35 +254,31 @@ Spread spreadOf(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    shippedBooks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    const int rounds = std::max(1,
-                                qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
-                                    ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
-                                    : 5);
-    const QList<ParsedWordRow> rows = buildAllRows();
-    std::vector<double> full;
-    std::vector<double> bare;
-    std::vector<double> ratios;
-    for (int round = 1; round <= rounds; ++round) {
-        full.push_back(fullImportOnce());
-        bare.push_back(bareInsertOnce(rows));
-        ratios.push_back(full.back() / bare.back());
-        std::printf("round %d: full import %.3f s, bare insert %.3f s, ratio %.2fx\n", round, full.back(), bare.back(),
-                    ratios.back());
-        std::fflush(stdout);
-    }
-    const Spread f = spreadOf(full);
-    const Spread b = spreadOf(bare);
-    const Spread r = spreadOf(ratios);
-    std::printf("full import min %.3f s, median %.3f s; bare insert min %.3f s, median %.3f s\n", f.min, f.median,
-                b.min, b.median);
-    std::printf("ratio min %.2fx, median %.2fx (goal: within 1.5x)\n", r.min, r.median);
-    return 0;
+    return runBenchmarks<QCoreApplication>(
+        argc, argv,
+        [] {
+            const int rounds = std::max(1,
+                                        qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
+                                            ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
+                                            : 5);
+            const QList<ParsedWordRow> rows = buildAllRows();
+            std::vector<double> full;
+            std::vector<double> bare;
+            std::vector<double> ratios;
+            for (int round = 1; round <= rounds; ++round) {
+                full.push_back(fullImportOnce());
+                bare.push_back(bareInsertOnce(rows));
+                ratios.push_back(full.back() / bare.back());
+                std::printf("round %d: full import %.3f s, bare insert %.3f s, ratio %.2fx\n", round, full.back(),
+                            bare.back(), ratios.back());
+                std::fflush(stdout);
+            }
+            const Spread f = spreadOf(full);
+            const Spread b = spreadOf(bare);
+            const Spread r = spreadOf(ratios);
+            std::printf("full import min %.3f s, median %.3f s; bare insert min %.3f s, median %.3f s\n", f.min,
+                        f.median, b.min, b.median);
+            std::printf("ratio min %.2fx, median %.2fx (goal: within 1.5x)\n", r.min, r.median);
+        },
+        [] { shippedBooks(); });
 }

@@ -110,15 +110,10 @@ void report(const char *name, QList<double> millis)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    report("word book", s_wordBook);
-    report("mastered words", s_mastered);
-    ProviderRegistry::uninstall();
-    s_store.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        report("word book", s_wordBook);
+        report("mastered words", s_mastered);
+        ProviderRegistry::uninstall();
+        s_store.reset();
+    });
 }

@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "LoopQuizRun.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "theme/AppTheme.h"
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     const ImportedStore store;
     AppTheme::apply(app, Brightness::Light, QStringLiteral("system"));
     wait(AppDatabase::instance().database());
-    const int words = wait(WordRepository::instance().getWordCount());
+    const int words = wait(WordCounts::getWordCount());
     ProviderRegistry::install({});
     ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
 

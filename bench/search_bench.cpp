@@ -10,7 +10,7 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "utils/EditDistance.h"
 
 #include <QCoreApplication>
@@ -109,7 +109,7 @@ int storeWords()
 {
     static const int words = [] {
         const int count = sharedStoreWordCount();
-        wait(WordRepository::instance().ensureFtsIndex());
+        wait(WordSearch::instance().ensureFtsIndex());
         wait(LemmaService::instance().load());
         return count;
     }();
@@ -158,7 +158,7 @@ void BM_SearchAll(benchmark::State &state)
         const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> words = wait(WordRepository::instance().searchAll(query, limit));
+        const QList<Word> words = wait(WordSearch::instance().searchAll(query, limit));
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         (isFirst ? first : repeated).push_back(elapsed);
         if (isFirst)
@@ -194,8 +194,8 @@ void BM_SearchPastedText(benchmark::State &state)
         const QString &text = texts.at(next++ % texts.size());
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().searchAll(text, 50));
-        wait(WordRepository::instance().getSpellingSuggestions(text));
+        wait(WordSearch::instance().searchAll(text, 50));
+        wait(WordSearch::instance().getSpellingSuggestions(text));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     s_pasted = percentiles(ms);
@@ -214,7 +214,7 @@ void BM_SpellingSuggestions(benchmark::State &state)
         const QString &input = misspellings.at(next++ % misspellings.size());
         QElapsedTimer timer;
         timer.start();
-        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList suggestions = wait(WordSearch::instance().getSpellingSuggestions(input));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         found += suggestions.size();
     }
@@ -235,7 +235,7 @@ void BM_RebuildIndex(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        wait(WordRepository::instance().rebuildFtsAfterImport());
+        wait(WordSearch::instance().rebuildFtsAfterImport());
         total += double(timer.nsecsElapsed()) / 1e9;
     }
     s_rebuildSeconds = total / double(state.iterations());
@@ -254,12 +254,12 @@ void BM_SearchDuringRebuild(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer rebuildTimer;
         rebuildTimer.start();
-        const QFuture<void> rebuild = WordRepository::instance().rebuildFtsAfterImport();
+        const QFuture<void> rebuild = WordSearch::instance().rebuildFtsAfterImport();
         while (!rebuild.isFinished()) {
             const QString &query = searchMix.at(next++ % searchMix.size());
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().searchAll(query, 50));
+            wait(WordSearch::instance().searchAll(query, 50));
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             ++s_searchesDuringRebuild;
             if (!rebuild.isFinished())
@@ -284,7 +284,7 @@ void printSamples()
         QStringList first;
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = wait(WordRepository::instance().searchAll(query, 50));
+        const QList<Word> found = wait(WordSearch::instance().searchAll(query, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         for (const Word &word : found.mid(0, 5))
             first << word.word;
@@ -294,14 +294,14 @@ void printSamples()
     for (const QString &text : pastedTexts()) {
         QElapsedTimer timer;
         timer.start();
-        const QList<Word> found = wait(WordRepository::instance().searchAll(text, 50));
+        const QList<Word> found = wait(WordSearch::instance().searchAll(text, 50));
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         std::printf("  %-24s %6lld chars %7.2f ms  %lld words\n", qPrintable(text.left(24).simplified()),
                     qlonglong(text.size()), ms, qlonglong(found.size()));
     }
     std::printf("suggestions:\n");
     for (const QString &input : misspellings) {
-        const QStringList suggestions = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList suggestions = wait(WordSearch::instance().getSpellingSuggestions(input));
         std::printf("  %-16s %s\n", qPrintable(input), qPrintable(suggestions.join(QStringLiteral(", "))));
     }
 }
@@ -312,45 +312,76 @@ void printSamples()
 // every match, the LIKE statement over every word, the lemma lookup by
 // LOWER(word). Ties beyond the ranking keys go by id, as in the repository.
 const QString plainFtsSql = QStringLiteral(
-    "SELECT w.* FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ? "
-    "ORDER BY CASE WHEN w.word = ? COLLATE NOCASE THEN 0 WHEN w.word LIKE ? || '%' COLLATE NOCASE THEN 1 "
-    "WHEN w.word LIKE '%' || ? || '%' COLLATE NOCASE THEN 2 ELSE 3 END, "
-    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.word), rank, w.id LIMIT ?");
+    "SELECT w.* FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ?1 "
+    "ORDER BY CASE WHEN w.word = ?2 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?3 ESCAPE '\\' THEN 1 "
+    "WHEN w.word LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
+    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.word), rank, w.id LIMIT ?5");
 const QString plainLikeSql = QStringLiteral(
     "WITH cand AS ( SELECT w.*, CASE WHEN INSTR(w.definition, '. ') BETWEEN 1 AND 9 "
     "THEN SUBSTR(w.definition, INSTR(w.definition, '. ') + 2) ELSE w.definition END AS gloss FROM word w ) "
     "SELECT DISTINCT w.* FROM cand c JOIN word w ON w.id = c.id LEFT JOIN word_definition d ON d.word_id = c.id "
-    "WHERE w.word LIKE ?2 OR w.word LIKE ?3 OR w.definition LIKE ?3 OR d.tran_cn LIKE ?3 "
-    "ORDER BY CASE WHEN w.word = ?1 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?2 COLLATE NOCASE THEN 1 "
-    "WHEN w.word LIKE ?3 COLLATE NOCASE THEN 2 "
+    "WHERE w.word LIKE ?2 ESCAPE '\\' OR w.word LIKE ?3 ESCAPE '\\' OR w.definition LIKE ?3 ESCAPE '\\' "
+    "OR d.tran_cn LIKE ?3 ESCAPE '\\' "
+    "ORDER BY CASE WHEN w.word = ?1 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?2 ESCAPE '\\' THEN 1 "
+    "WHEN w.word LIKE ?3 ESCAPE '\\' THEN 2 "
     "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 AND (LENGTH(c.gloss) = ?4 OR INSTR(?9, SUBSTR(c.gloss, ?4 + 1, 1)) > 0) THEN 3 "
     "WHEN ?4 >= 2 AND (c.definition GLOB ?5 OR c.definition GLOB ?6 OR c.definition GLOB ?7) THEN 4 "
-    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 WHEN w.definition LIKE ?1 || '%' THEN 6 ELSE 7 END, "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 WHEN w.definition LIKE ?10 ESCAPE '\\' THEN 6 ELSE 7 END, "
     "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(w.definition, ?1), LENGTH(w.word), w.word, w.id LIMIT ?8");
+
+// The query taken literally in a LIKE pattern (ESCAPE '\') and in a GLOB pattern.
+QString likeText(const QString &q)
+{
+    QString out;
+    for (const QChar ch : q) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
+QString globText(const QString &q)
+{
+    QString out;
+    for (const QChar ch : q) {
+        if (ch == u'*' || ch == u'?' || ch == u'[')
+            out += u'[' + QString(ch) + u']';
+        else
+            out += ch;
+    }
+    return out;
+}
 
 QList<Word> plainLike(SqlConnection &c, const QString &q, int limit)
 {
     const QString sep = QStringLiteral("[；;，,、/ ]");
-    const Rows rows = c.query(plainLikeSql,
-                              {q, QString(q + u'%'), QString(u'%' + q + u'%'), q.toUcs4().size(),
-                               QString(u'*' + sep + q + sep + u'*'), QString(q + sep + u'*'), QString(u'*' + sep + q),
-                               limit, QStringLiteral("；;，,、/ ")});
+    const QString like = likeText(q);
+    const QString glob = globText(q);
+    const Rows rows = c.query(plainLikeSql, {q, QString(like + u'%'), QString(u'%' + like + u'%'), q.toUcs4().size(),
+                                             QString(u'*' + sep + glob + sep + u'*'), QString(glob + sep + u'*'),
+                                             QString(u'*' + sep + glob), limit, QStringLiteral("；;，,、/ "),
+                                             QString(like + u'%')});
     QList<Word> words;
     for (const Row &row : rows)
         words << Word::fromMap(row);
     return words;
 }
 
-QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
+QList<Word> plainSearch(SqlConnection &c, const QString &typed, int limit)
 {
+    // The search reads the first words of a pasted text (see capSearchInput).
+    const QString query = WordSearch::capSearchInput(typed);
     const QString t = query.trimmed();
     const int fetch = 2 * limit;
     QList<Word> found;
-    if (WordRepository::_hasCjk(t)) {
+    if (WordSearch::hasCjk(t)) {
         found = plainLike(c, t, fetch);
     } else {
         try {
-            for (const Row &row : c.query(plainFtsSql, {WordRepository::_buildFtsQuery(query), t, t, t, fetch}))
+            for (const Row &row : c.query(plainFtsSql, {WordSearch::buildFtsQuery(query), t,
+                                                        QString(likeText(t) + u'%'),
+                                                        QString(u'%' + likeText(t) + u'%'), fetch}))
                 found << Word::fromMap(row);
         } catch (const SqlError &) {
             found.clear();
@@ -358,8 +389,8 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
         if (found.isEmpty())
             found = plainLike(c, t, fetch);
     }
-    found = WordRepository::_dedupKeepRichest(found).mid(0, limit);
-    if (!WordRepository::_hasCjk(t)) {
+    found = WordSearch::dedupKeepRichest(found).mid(0, limit);
+    if (!WordSearch::hasCjk(t)) {
         // Table bases, then the word as typed, then rule bases; five rows at
         // most, the table's first.
         const LemmaService::Bases bases = LemmaService::instance().bases(t);
@@ -388,7 +419,7 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
                 if (word.word.toLower() == t.toLower())
                     typed << word;
             }
-            found = WordRepository::_dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
+            found = WordSearch::dedupKeepRichest(fromTable + typed + fromRules + found).mid(0, limit);
         }
     }
     return found;
@@ -416,11 +447,21 @@ int verify()
             << QStringLiteral("New Y") << QStringLiteral("o'") << QStringLiteral("e-m") << QStringLiteral("的")
             << QStringLiteral("人") << QStringLiteral("使") << QStringLiteral("不可") << QStringLiteral("一种")
             << QStringLiteral("T恤") << QStringLiteral("维生素") << QStringLiteral("ing") << QStringLiteral("tion");
+    // Pasted texts, and queries without a piece for the candidate index that
+    // the full-text step finds nothing for: symbols, LIKE wildcards, single
+    // letters between symbols.
+    queries << pastedTexts();
+    queries << QStringLiteral("%") << QStringLiteral("%%") << QStringLiteral("_") << QStringLiteral("a_b")
+            << QStringLiteral("100%") << QStringLiteral("0% o") << QStringLiteral("...") << QStringLiteral(". (")
+            << QStringLiteral("(") << QStringLiteral("&") << QStringLiteral("--") << QStringLiteral("k 'n' r")
+            << QStringLiteral("o'c") << QStringLiteral("a.m.") << QStringLiteral("e.g.") << QStringLiteral("t-sh")
+            << QStringLiteral("x-r") << QStringLiteral("s' ") << QStringLiteral("d. v") << QStringLiteral("n. a")
+            << QStringLiteral("sb. s") << QStringLiteral("(a b") << QStringLiteral("[a]") << QStringLiteral("\\");
     const DatabasePtr db = wait(AppDatabase::instance().database());
     int mismatches = 0;
     for (const int limit : {50, 8}) {
         for (const QString &query : std::as_const(queries)) {
-            const QList<Word> fast = wait(WordRepository::instance().searchAll(query, limit));
+            const QList<Word> fast = wait(WordSearch::instance().searchAll(query, limit));
             const QList<Word> plain = wait(
                 db->run([query, limit](SqlConnection &c) { return plainSearch(c, query, limit); }));
             if (idsOf(fast) != idsOf(plain)) {
@@ -437,7 +478,7 @@ int verify()
     }
     inputs << QStringLiteral("1st") << QStringLiteral("éclair") << QStringLiteral("-ing") << QStringLiteral("o'clok");
     for (const QString &input : std::as_const(inputs)) {
-        const QStringList fast = wait(WordRepository::instance().getSpellingSuggestions(input));
+        const QStringList fast = wait(WordSearch::instance().getSpellingSuggestions(input));
         const QStringList plain = wait(db->run([input](SqlConnection &c) {
             const qsizetype n = input.size();
             // Closest words first: the run of the input's first three letters

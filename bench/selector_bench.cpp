@@ -8,7 +8,8 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordLists.h"
 #include "pages/BookSelectorPage.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
@@ -34,7 +35,7 @@ struct SelectorStore
 {
     SelectorStore()
     {
-        words = wait(WordRepository::instance().getWordCount());
+        words = wait(WordCounts::getWordCount());
         ProviderRegistry::install({});
     }
 
@@ -86,33 +87,28 @@ BENCHMARK(BM_OpenSelector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!s_millis.isEmpty()) {
-        std::sort(s_millis.begin(), s_millis.end());
-        std::printf("book selector open until the cards show: median %.1f ms, worst %.1f ms over %lld openings "
-                    "(goal <= 200 ms)\n",
-                    s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
-        QList<double> counts;
-        for (int i = 0; i < 20; ++i) {
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (!s_millis.isEmpty()) {
+            std::sort(s_millis.begin(), s_millis.end());
+            std::printf("book selector open until the cards show: median %.1f ms, worst %.1f ms over %lld openings "
+                        "(goal <= 200 ms)\n",
+                        s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
+            QList<double> counts;
+            for (int i = 0; i < 20; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                wait(WordCounts::getBookWordCounts());
+                counts.append(timer.nsecsElapsed() / 1e6);
+            }
+            std::sort(counts.begin(), counts.end());
+            std::printf("of which the count queries alone: median %.1f ms\n", counts.at(counts.size() / 2));
             QElapsedTimer timer;
             timer.start();
-            wait(WordRepository::instance().getBookWordCounts());
-            counts.append(timer.nsecsElapsed() / 1e6);
+            const qsizetype rows = wait(WordLists::getAllWords()).size();
+            std::printf("for comparison, loading all %lld word rows: %.0f ms\n", static_cast<long long>(rows),
+                        timer.nsecsElapsed() / 1e6);
         }
-        std::sort(counts.begin(), counts.end());
-        std::printf("of which the count queries alone: median %.1f ms\n", counts.at(counts.size() / 2));
-        QElapsedTimer timer;
-        timer.start();
-        const qsizetype rows = wait(WordRepository::instance().getAllWords()).size();
-        std::printf("for comparison, loading all %lld word rows: %.0f ms\n", static_cast<long long>(rows),
-                    timer.nsecsElapsed() / 1e6);
-    }
-    ProviderRegistry::uninstall();
-    s_store.reset();
-    return 0;
+        ProviderRegistry::uninstall();
+        s_store.reset();
+    });
 }

@@ -131,7 +131,7 @@ void useFreshSupport(QTemporaryDir &dir)
 bool shippedCorpusPresent()
 {
     const QDir folder(AppPaths::asset(SlangImportService::slangDataFolder));
-    return !SlangImportService::_filterSeasonFiles([&] {
+    return !SlangImportService::filterSeasonFiles([&] {
                 QStringList paths;
                 for (const QString &name : folder.entryList(QDir::Files))
                     paths << SlangImportService::slangDataFolder + name;

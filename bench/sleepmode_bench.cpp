@@ -30,7 +30,7 @@ void BM_SleepModeAllSources(benchmark::State &state)
     QRandomGenerator random(1);
     SleepLibrary library(SleepLibrary::WordSource::fromProvider(ProviderRegistry::instance().wordProvider()),
                          SlangSource::providerSource(), StepScheduler::standard(), random);
-    library._loadBooks();
+    library.loadBooks();
     spinUntil([&] { return !library.selectedBooks().isEmpty(); });
     spinUntil([&] { return !library.words().isEmpty() || library.books().size() > 3; });
     for (auto _ : state) {
@@ -42,7 +42,7 @@ void BM_SleepModeAllSources(benchmark::State &state)
         if (!library.allBooksSelected())
             library.toggleAllBooks();
         else
-            library._loadWords();
+            library.loadWords();
         // The selection change redraws at once; the list itself comes later.
         changed = false;
         spinUntil([&] { return changed; });
@@ -59,15 +59,10 @@ BENCHMARK(BM_SleepModeAllSources)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!s_sleepMs.isEmpty())
-        std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
-                    static_cast<long long>(s_sleepWords), median(s_sleepMs));
-    s_store.release();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (!s_sleepMs.isEmpty())
+            std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",
+                        static_cast<long long>(s_sleepWords), median(s_sleepMs));
+        s_store.release();
+    });
 }

@@ -1,33 +1,53 @@
 // Memory of the real executable as a user starts it: the first start on an
-// empty profile (every book imported, then the search indexes built), and a
-// later start on a full store once its start-up checks have run. Each start
-// runs until its work is done and the process has been quiet for a few
-// seconds; then its peak (VmHWM) and idle (VmRSS) resident memory are read
-// from /proc and the process is ended.
+// empty profile (every book imported, then the search indexes built), and
+// later starts on a full store. Each start runs until its work is done and
+// the process has been quiet for a few seconds (a later start for 10 s at
+// least); then its peak (VmHWM) and idle (VmRSS) resident memory are read
+// from /proc and the process is ended. A later start also gives its
+// processor time over its first 10 s: with every book in, it has no index
+// work to do.
 //
-// The second start uses a copy of KORVANE_BENCH_STORE when it is given,
-// otherwise the profile the first start filled. KORVANE_BENCH_SKIP_FIRST=1
-// skips the first start (it takes a minute or more).
+// The later starts use copies of KORVANE_BENCH_STORE when it is given,
+// otherwise of the profile the first start filled; KORVANE_BENCH_ROUNDS of
+// them (3 by default), with the medians printed. KORVANE_BENCH_SCALES (such
+// as "1,2,4") also runs them on that store doubled once or twice (every word
+// row and its definitions copied with a suffix), after one start on the
+// doubled copy has built its indexes. KORVANE_BENCH_SKIP_FIRST=1 skips the
+// first start (it takes a minute or more). KORVANE_BENCH_APP runs another
+// executable (a build from before a change) under the same bench.
+//
+// Pages run offscreen unless QT_QPA_PLATFORM says otherwise; the idle goal
+// is for a real display (xvfb-run with QT_QPA_PLATFORM=xcb).
 
 #include "AppProcess.h"
+#include "data/WriteAheadLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr double firstStartPeakGoalMb = 250;
-constexpr double idleGoalMb = 70;
+constexpr double idleGoalMb = 60;
+constexpr double laterCpuGoalSeconds = 0.5;
+constexpr double laterPeakGoalMb = 80;
+constexpr double laterPeakGoalMbAt4 = 150;
+// A later start is watched at least this long: its processor time over it
+// is the figure of the index work it should not do.
+constexpr int laterStartMinMs = 10000;
 // The process counts as idle once it used less processor time than this
 // over the quiet window.
 constexpr double quietCpuMs = 60;
@@ -87,11 +107,14 @@ struct StartResult
 {
     Memory memory;
     double seconds = 0;
+    // Processor time over the first `minMs` of the run, in seconds.
+    double cpuSeconds = 0;
 };
 
-// Starts the app on `profile` and waits until `done` holds and the process
-// has gone quiet.
-template <typename Done> std::optional<StartResult> measureStart(const QString &profile, Done done)
+// Starts the app on `profile` and waits until `done` holds, at least `minMs`
+// have passed and the process has gone quiet.
+template <typename Done>
+std::optional<StartResult> measureStart(const QString &profile, Done done, int minMs = 0)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -106,8 +129,12 @@ template <typename Done> std::optional<StartResult> measureStart(const QString &
     QElapsedTimer window;
     window.start();
     double doneAt = -1;
+    double cpuAtMin = -1;
     while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
-        QThread::msleep(250);
+        const int untilMin = minMs - int(timer.elapsed());
+        QThread::msleep(untilMin > 0 ? std::min(untilMin, 250) : 250);
+        if (cpuAtMin < 0 && timer.elapsed() >= minMs)
+            cpuAtMin = cpuMs(pid);
         if (doneAt < 0 && done()) {
             doneAt = timer.elapsed() / 1000.0;
             windowCpu = cpuMs(pid);
@@ -117,9 +144,9 @@ template <typename Done> std::optional<StartResult> measureStart(const QString &
         if (window.elapsed() < quietWindowMs)
             continue;
         const double cpu = cpuMs(pid);
-        if (doneAt >= 0 && cpu - windowCpu < quietCpuMs) {
+        if (doneAt >= 0 && cpuAtMin >= 0 && cpu - windowCpu < quietCpuMs) {
             if (const auto memory = memoryOf(pid))
-                result = StartResult{*memory, doneAt};
+                result = StartResult{*memory, doneAt, cpuAtMin / 1000.0};
             break;
         }
         windowCpu = cpu;
@@ -129,6 +156,42 @@ template <typename Done> std::optional<StartResult> measureStart(const QString &
         std::fprintf(stderr, "the start did not settle within %d s\n", timeoutMs / 1000);
     AppProcess::stop(process);
     return result;
+}
+
+// Doubles the word store of `profile` `times` times: every word row copied
+// with a suffix letter (another each time) and its definitions, the copies'
+// ids following the originals'. Its search indexes then miss the copies.
+bool scaleStore(const QString &profile, int times)
+{
+    try {
+        SqlConnection c(QDir(profile).filePath(QStringLiteral("korvane_words.db")));
+        for (int k = 0; k < times; ++k) {
+            c.transaction([&c, k] {
+                const qint64 offset = c.scalar(QStringLiteral("SELECT MAX(id) FROM word")).toLongLong();
+                const QString columns = QStringLiteral(
+                    "us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, source, created_at, "
+                    "last_reviewed_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, "
+                    "data_version, detail_json, original_book_id");
+                c.execute(QStringLiteral("INSERT INTO word (id, word, %1) SELECT id + ?, word || ?, %1 FROM word")
+                              .arg(columns),
+                          {offset, QString(QChar(u'q' + k))});
+                c.execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn, tran_other, sort_order) "
+                                         "SELECT word_id + ?, pos, tran_cn, tran_other, sort_order FROM word_definition"),
+                          {offset});
+            });
+        }
+        WriteAheadLog::truncate(c);
+        return true;
+    } catch (const SqlError &error) {
+        std::fprintf(stderr, "could not double the store: %s\n", qPrintable(error.message()));
+        return false;
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace
@@ -155,17 +218,60 @@ int main(int argc, char **argv)
 
     const QString given = qEnvironmentVariable("KORVANE_BENCH_STORE");
     const QString source = given.isEmpty() ? first : given;
-    if (!AppProcess::copyStore(source, second)) {
+    if (!QFileInfo::exists(QDir(source).filePath(QStringLiteral("korvane_words.db")))) {
         std::fprintf(stderr, "no full store at %s\n", qPrintable(source));
         return 1;
     }
-    const std::optional<StartResult> later = measureStart(second, [] { return true; });
-    if (!later)
-        return 1;
-    std::printf("later start on a full store: idle RSS after the start-up checks %.0f MB (goal <= %.0f MB; %.0f MB "
-                "anonymous, %.0f MB file-backed), peak %.0f MB\n",
-                later->memory.residentMb, idleGoalMb, later->memory.anonMb, later->memory.fileMb, later->memory.peakMb);
-    missed += later->memory.residentMb > idleGoalMb;
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") ?: 3);
+    QList<int> scales;
+    for (const QString &part : qEnvironmentVariable("KORVANE_BENCH_SCALES", QStringLiteral("1")).split(u','))
+        if (const int scale = part.trimmed().toInt(); scale >= 1 && (scale & (scale - 1)) == 0)
+            scales << scale;
+    for (const int scale : scales) {
+        QString store = source;
+        if (scale > 1) {
+            // A start on the doubled copy builds its indexes; the starts
+            // measured then copy that.
+            store = QDir(dir.path()).filePath(QStringLiteral("scaled%1").arg(scale));
+            int times = 0;
+            while ((1 << times) < scale)
+                ++times;
+            if (!AppProcess::copyStore(source, store) || !scaleStore(store, times)
+                || !measureStart(store, [] { return true; }, laterStartMinMs))
+                return 1;
+        }
+        std::vector<double> cpu, peak, idle, anon, file;
+        for (int round = 0; round < rounds; ++round) {
+            if (!AppProcess::copyStore(store, second)) {
+                std::fprintf(stderr, "could not copy the store %s\n", qPrintable(store));
+                return 1;
+            }
+            const std::optional<StartResult> later = measureStart(second, [] { return true; }, laterStartMinMs);
+            if (!later)
+                return 1;
+            std::printf("later start %dx, round %d: processor time over the first 10 s %.2f s, peak RSS %.0f MB, "
+                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed)\n",
+                        scale, round + 1, later->cpuSeconds, later->memory.peakMb, later->memory.residentMb,
+                        later->memory.anonMb, later->memory.fileMb);
+            std::fflush(stdout);
+            cpu.push_back(later->cpuSeconds);
+            peak.push_back(later->memory.peakMb);
+            idle.push_back(later->memory.residentMb);
+            anon.push_back(later->memory.anonMb);
+            file.push_back(later->memory.fileMb);
+        }
+        const double peakGoal = scale >= 4 ? laterPeakGoalMbAt4 : laterPeakGoalMb;
+        std::printf("later start on the full store %dx, medians of %d: processor time over the first 10 s %.2f s "
+                    "(goal <= %.1f s), peak RSS %.0f MB (goal <= %.0f MB), idle RSS after the start-up checks %.0f MB "
+                    "(goal <= %.0f MB on a real display; %.0f MB anonymous, %.0f MB file-backed)\n",
+                    scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(idle), idleGoalMb,
+                    median(anon), median(file));
+        missed += median(cpu) > laterCpuGoalSeconds;
+        if (scale == 1 || scale == 4)
+            missed += median(peak) > peakGoal;
+        if (scale == 1)
+            missed += median(idle) > idleGoalMb;
+    }
     std::printf("%s\n", missed == 0 ? "every goal met" : "goals missed");
     return 0;
 }

@@ -79,18 +79,13 @@ BENCHMARK(BM_RootViewToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!s_millis.isEmpty()) {
-        std::sort(s_millis.begin(), s_millis.end());
-        std::printf("root view to home shown: median %.0f ms, worst %.0f ms over %lld starts (goal < 1000 ms)\n",
-                    s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
-    }
-    ProviderRegistry::uninstall();
-    s_store.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (!s_millis.isEmpty()) {
+            std::sort(s_millis.begin(), s_millis.end());
+            std::printf("root view to home shown: median %.0f ms, worst %.0f ms over %lld starts (goal < 1000 ms)\n",
+                        s_millis.at(s_millis.size() / 2), s_millis.last(), static_cast<long long>(s_millis.size()));
+        }
+        ProviderRegistry::uninstall();
+        s_store.reset();
+    });
 }

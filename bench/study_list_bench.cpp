@@ -8,8 +8,9 @@
 // The page itself holds only each word's key and a chunk or two of cards.
 
 #include "BenchSupport.h"
+#include "data/WordCounts.h"
 #include "data/WordListKeys.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "pages/StudyPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -70,7 +71,7 @@ double pageToFirstCard(double *cpuMs)
     *cpuMs = processCpuMs() - cpuStart;
     // A large list shows a sample first and goes on reading the rest: let it
     // finish outside the timing, as it does in the app, where the page stays.
-    wait(WordRepository::instance().getWordCount());
+    wait(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     page.reset();
     QCoreApplication::processEvents();
@@ -97,7 +98,7 @@ double listMegabytes(WordColumns columns, qsizetype *count)
 {
     malloc_trim(0);
     const double before = residentMb();
-    const QList<Word> words = wait(WordRepository::instance().getAllWords(columns));
+    const QList<Word> words = wait(WordLists::getAllWords(columns));
     malloc_trim(0);
     const double after = residentMb();
     *count = words.size();
@@ -128,7 +129,7 @@ void BM_AllWords(benchmark::State &state)
     ensureStore();
     const auto columns = static_cast<WordColumns>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(wait(WordRepository::instance().getAllWords(columns)).size());
+        benchmark::DoNotOptimize(wait(WordLists::getAllWords(columns)).size());
 }
 BENCHMARK(BM_AllWords)
     ->ArgName("card")
@@ -141,32 +142,26 @@ BENCHMARK(BM_AllWords)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (s_coldMs >= 0 && !s_warmMs.isEmpty()) {
-        std::sort(s_warmMs.begin(), s_warmMs.end());
-        std::sort(s_warmCpuMs.begin(), s_warmCpuMs.end());
-        std::printf("study page to first card: cold %.0f ms (%.0f ms CPU); warm median %.0f ms (%.0f ms CPU), "
-                    "worst %.0f ms (goal warm <= 500 ms)\n",
-                    s_coldMs, s_coldCpuMs, s_warmMs.at(s_warmMs.size() / 2), s_warmCpuMs.at(s_warmCpuMs.size() / 2),
-                    s_warmMs.last());
-    }
-    if (s_store) {
-        qsizetype count = 0;
-        const double card = listMegabytes(WordColumns::Card, &count);
-        const double whole = listMegabytes(WordColumns::All, &count);
-        std::printf("list of all %lld words held: %.0f MB as cards (goal <= 100 MB), %.0f MB as whole rows\n",
-                    static_cast<long long>(count), card, whole);
-        const double deck = deckMegabytes(&count);
-        std::printf("the study page's deck of %lld words (keys, a chunk of cards shown, one read ahead): %.1f MB\n",
-                    static_cast<long long>(count), deck);
-    }
-    ProviderRegistry::uninstall();
-    s_store.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (s_coldMs >= 0 && !s_warmMs.isEmpty()) {
+            std::sort(s_warmMs.begin(), s_warmMs.end());
+            std::sort(s_warmCpuMs.begin(), s_warmCpuMs.end());
+            std::printf("study page to first card: cold %.0f ms (%.0f ms CPU); warm median %.0f ms (%.0f ms CPU), "
+                        "worst %.0f ms (goal warm <= 500 ms)\n",
+                        s_coldMs, s_coldCpuMs, s_warmMs.at(s_warmMs.size() / 2), s_warmCpuMs.at(s_warmCpuMs.size() / 2),
+                        s_warmMs.last());
+        }
+        if (s_store) {
+            qsizetype count = 0;
+            const double card = listMegabytes(WordColumns::Card, &count);
+            const double whole = listMegabytes(WordColumns::All, &count);
+            std::printf("list of all %lld words held: %.0f MB as cards (goal <= 100 MB), %.0f MB as whole rows\n",
+                        static_cast<long long>(count), card, whole);
+            const double deck = deckMegabytes(&count);
+            std::printf("the study page's deck of %lld words (keys, a chunk of cards shown, one read ahead): %.1f MB\n",
+                        static_cast<long long>(count), deck);
+        }
+        ProviderRegistry::uninstall();
+        s_store.reset();
+    });
 }

@@ -5,6 +5,7 @@
 // of 3 s each.
 
 #include "BenchSupport.h"
+#include "data/WordSyncMerge.h"
 #include "services/SyncPayload.h"
 #include "services/SyncService.h"
 
@@ -94,8 +95,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const SyncDownload download = SyncPayload::readDownload(body);
-        const MergeTally words = wait(WordRepository::instance().mergeWordProgress(*download.wordProgress));
-        const MergeTally items = wait(WordRepository::instance().mergeReviewItems(*download.reviewItems));
+        const MergeTally words = wait(WordSyncMerge::mergeWordProgress(*download.wordProgress));
+        const MergeTally items = wait(WordSyncMerge::mergeReviewItems(*download.reviewItems));
         merge.append(double(timer.nsecsElapsed()) / 1e6);
         if (words.applied != wordCount || items.applied != wordCount)
             std::printf("unexpected: %d words and %d review items applied\n", words.applied, items.applied);

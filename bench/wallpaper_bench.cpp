@@ -67,19 +67,15 @@ BENCHMARK(BM_WallpaperWholeRows)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!s_ms.isEmpty())
-        std::printf("wallpaper load and shuffle (%lld words): median %.0f ms, worst %.0f ms (goal < 300 ms); "
-                    "first card's whole word by id: median %.1f ms\n",
-                    static_cast<long long>(s_words), median(s_ms), *std::max_element(s_ms.begin(), s_ms.end()),
-                    median(s_cardMs));
-    if (!s_wholeRowsMs.isEmpty())
-        std::printf("for comparison, every word as a whole row and shuffled: median %.0f ms\n", median(s_wholeRowsMs));
-    s_store.release();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] {
+        if (!s_ms.isEmpty())
+            std::printf("wallpaper load and shuffle (%lld words): median %.0f ms, worst %.0f ms (goal < 300 ms); "
+                        "first card's whole word by id: median %.1f ms\n",
+                        static_cast<long long>(s_words), median(s_ms), *std::max_element(s_ms.begin(), s_ms.end()),
+                        median(s_cardMs));
+        if (!s_wholeRowsMs.isEmpty())
+            std::printf("for comparison, every word as a whole row and shuffled: median %.0f ms\n",
+                        median(s_wholeRowsMs));
+        s_store.release();
+    });
 }

@@ -9,7 +9,8 @@
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordSearch.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -105,9 +106,9 @@ int main(int argc, char **argv)
     const ImportedStore store;
     AppTheme::apply(app, Brightness::Light, QStringLiteral("system"));
     wait(AppDatabase::instance().database());
-    wait(WordRepository::instance().ensureFtsIndex());
+    wait(WordSearch::instance().ensureFtsIndex());
     wait(LemmaService::instance().load());
-    const int words = wait(WordRepository::instance().getWordCount());
+    const int words = wait(WordCounts::getWordCount());
     ProviderRegistry::install({});
 
     QWidget window;

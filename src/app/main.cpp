@@ -5,6 +5,7 @@
 #include "core/QtTranslations.h"
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
+#include "data/Database.h"
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
 #include "services/TtsService.h"
@@ -136,6 +137,10 @@ int main(int argc, char *argv[])
         root.setGeometry(frame);
         root.show();
         result = app.exec();
+        // The window is gone: an index rebuild or an import still running
+        // stops now (its transaction rolls back; the next start does it
+        // again), so the exit waits only for the learner's own writes.
+        Database::abandonLongWork();
     }
     ProviderRegistry::uninstall();
     return result;

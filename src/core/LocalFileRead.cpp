@@ -15,10 +15,11 @@ namespace LocalFileRead {
 
 namespace {
 
-Result refused(const QString &why)
+Result refused(const QString &why, Refusal refusal = Refusal::Unreadable)
 {
     Result result;
     result.error = why;
+    result.refusal = refusal;
     return result;
 }
 
@@ -36,7 +37,7 @@ Result readCapped(QFile &file, qint64 maxBytes)
     if (file.error() != QFileDevice::NoError)
         return refused(file.errorString());
     if (result.bytes.size() > maxBytes)
-        return refused(tooLarge(maxBytes));
+        return refused(tooLarge(maxBytes), Refusal::TooLarge);
     return result;
 }
 
@@ -48,16 +49,19 @@ Result readRegular(const QString &path, qint64 maxBytes)
     // Non-blocking, so a pipe without a writer does not hold the open; the
     // type is then checked on what was actually opened.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refused(QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd < 0) {
+        const int error = errno;
+        return refused(QString::fromLocal8Bit(std::strerror(error)),
+                       error == ENOENT || error == ENOTDIR ? Refusal::Missing : Refusal::Unreadable);
+    }
     struct stat status{};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return refused(QStringLiteral("not a regular file"));
+        return refused(QStringLiteral("not a regular file"), Refusal::NotRegular);
     }
     if (status.st_size > maxBytes) {
         ::close(fd);
-        return refused(tooLarge(maxBytes));
+        return refused(tooLarge(maxBytes), Refusal::TooLarge);
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -68,11 +72,11 @@ Result readRegular(const QString &path, qint64 maxBytes)
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return refused(QStringLiteral("no such file"));
+        return refused(QStringLiteral("no such file"), Refusal::Missing);
     if (!info.isFile())
-        return refused(QStringLiteral("not a regular file"));
+        return refused(QStringLiteral("not a regular file"), Refusal::NotRegular);
     if (info.size() > maxBytes)
-        return refused(tooLarge(maxBytes));
+        return refused(tooLarge(maxBytes), Refusal::TooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(file.errorString());

@@ -11,11 +11,16 @@
 // followed.
 namespace LocalFileRead {
 
+// Why a file was not read, for callers that treat the cases apart (a
+// missing file is usually no fault; a pipe in its place is).
+enum class Refusal { None, Missing, NotRegular, TooLarge, Unreadable };
+
 struct Result
 {
     QByteArray bytes;
     // Empty when the file was read; else why it was not, for a console line.
     QString error;
+    Refusal refusal = Refusal::None;
 
     bool ok() const { return error.isEmpty(); }
 };

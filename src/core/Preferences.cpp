@@ -59,6 +59,7 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
         for (const QString &name : stored.allKeys())
             m_values.insert(name, storedText(stored.value(name)));
     }
+    m_retry->setObjectName(QStringLiteral("preferencesRetryTimer"));
     m_retry->setInterval(retryIntervalMs);
     connect(m_retry, &QTimer::timeout, this, &Preferences::flush);
 }

@@ -2,16 +2,16 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/LocalFileRead.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
+#include "data/WriteAheadLog.h"
 #include "models/Schema.h"
 #include "utils/PromiseFinisher.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPromise>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -96,30 +96,40 @@ QString statusText(const QString &bookId)
 }
 
 // Runs on the thread pool. An existing local file wins over the shipped one,
-// even when it holds no entries.
+// even when it holds no entries. Something else under the local name (a pipe,
+// a device, a folder) is passed over with a console line, and a local file
+// past the size cap fails the book: neither is read.
 LoadedBook loadBook(const QString &bookId, const QString &localPath, const QString &shippedPath)
 {
-    const bool useLocal = !localPath.isEmpty() && QFileInfo(localPath).isFile();
-    const QString path = useLocal ? localPath : shippedPath;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
     // The whole file is parsed in memory; a huge file dropped into the local
     // folder is refused instead of exhausting it.
-    const QString tooLarge = QStringLiteral("%1 is larger than %2 MiB")
-                                 .arg(QDir::toNativeSeparators(path))
-                                 .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
-    if (file.size() > BookImporter::maxBookFileBytes)
-        return {nullptr, tooLarge};
+    const auto tooLarge = [](const QString &path) {
+        return QStringLiteral("%1 is larger than %2 MiB")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(BookImporter::maxBookFileBytes / (1024 * 1024));
+    };
+    // A book not yet read when the app closes is left for the next start.
+    if (Database::isAbandoningLongWork())
+        return {nullptr, QStringLiteral("abandoned: the app is closing")};
+    QString path = localPath;
+    LocalFileRead::Result read;
+    read.refusal = LocalFileRead::Refusal::Missing;
+    if (!localPath.isEmpty()) {
+        read = LocalFileRead::readRegular(localPath, BookImporter::maxBookFileBytes);
+        if (read.refusal == LocalFileRead::Refusal::NotRegular)
+            qWarning().noquote() << "Local book file skipped:" << QDir::toNativeSeparators(localPath) << read.error;
+    }
+    if (read.refusal == LocalFileRead::Refusal::Missing || read.refusal == LocalFileRead::Refusal::NotRegular) {
+        path = shippedPath;
+        read = LocalFileRead::readRegular(shippedPath, BookImporter::maxBookFileBytes);
+    }
+    if (read.refusal == LocalFileRead::Refusal::TooLarge)
+        return {nullptr, tooLarge(path)};
+    if (!read.ok())
+        return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), read.error)};
     auto rows = std::make_shared<QList<ParsedWordRow>>();
     {
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return {nullptr,
-                    QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
-        if (text.size() > BookImporter::maxBookFileBytes)
-            return {nullptr, tooLarge};
-        file.close();
+        const QByteArray text = std::move(read.bytes);
 
         // One entry per line.
         rows->reserve(text.count('\n') + 1);
@@ -127,11 +137,51 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
         const qint64 createdAt = Clock::current().nowMs();
         // Each entry becomes its row as soon as it is read, so the parsed
         // entries of a whole book never lie in memory beside its rows.
-        NdjsonWordParser::forEachEntry(
-            text, [&](ParsedWordEntry &&entry) { rows->append(WordRowBuilder::build(entry, bookId, createdAt)); });
+        // A book takes a while to parse on a busy machine; the exit waits for
+        // the thread pool, so closing the app stops the parse.
+        struct Abandoned
+        {
+        };
+        int parsed = 0;
+        try {
+            NdjsonWordParser::forEachEntry(text, [&](ParsedWordEntry &&entry) {
+                if (++parsed % 256 == 0 && Database::isAbandoningLongWork())
+                    throw Abandoned{};
+                rows->append(WordRowBuilder::build(entry, bookId, createdAt));
+            });
+        } catch (const Abandoned &) {
+            return {nullptr, QStringLiteral("abandoned: the app is closing")};
+        }
     }
     rows->squeeze();
     return {rows, {}};
+}
+
+// Runs `body` in one transaction whose commit does not wait for the disk
+// (synchronous=NORMAL), where the file keeps a write-ahead log: the file
+// stays whole either way, and an application that ends keeps the batch. A
+// power cut may lose such batches, but not the record that their book was
+// imported: the book's last step (its word count) commits as usual, and
+// that wait for the log's sync makes every batch before it durable too.
+// Without that wait per batch a book imports several times faster.
+void writeBatch(SqlConnection &connection, const std::function<void()> &body)
+{
+    const QVariant level = connection.scalar(QStringLiteral("PRAGMA synchronous"));
+    const bool lighter = level.toLongLong() > 1
+        && connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+    if (lighter)
+        connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const auto restore = [&] {
+        if (lighter)
+            connection.execute(QStringLiteral("PRAGMA synchronous = %1").arg(level.toLongLong()));
+    };
+    try {
+        connection.transaction(body);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 QVariant optionalValue(const std::optional<QString> &text)
@@ -397,7 +447,7 @@ void BookImporter::runBatch(const RunPtr &run)
     const int count = std::min(batchSize, total - from);
     m_database
         ->run([rows = run->rows, from, count](SqlConnection &connection) {
-            connection.transaction([&] {
+            writeBatch(connection, [&] {
                 for (int i = from; i < from + count; ++i) {
                     const ParsedWordRow &row = rows->at(i);
                     connection.execute(insertWordSql,
@@ -445,6 +495,10 @@ void BookImporter::finishRun(const RunPtr &run)
     // The books' text and rows are gone; their pages go back to the system
     // rather than stay resident for the rest of the session.
     static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
+    // The run's rows went through the write-ahead log: it goes back to empty
+    // rather than keep that size on disk.
+    if (run->outcome.done > 0)
+        static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
     if (!run->markComplete) {
         run->promise.addResult(run->outcome);
         run->promise.finish();

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "core/MemoryRelease.h"
+#include "data/WriteAheadLog.h"
 #include "models/RowValues.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ namespace {
 
 // Cached statements beyond this are dropped wholesale; a batch reuses a handful.
 constexpr qsizetype maxCachedStatements = 64;
-constexpr int busyTimeoutMs = 5000;
+using WriteAheadLog::busyTimeoutMs;
 
 QString errorText(sqlite3 *db)
 {
@@ -150,6 +151,22 @@ void bindParams(BoundStatement &statement, const QString &sql, const QVariantLis
     }
 }
 
+// Set once the app closes: abandonable work stops.
+std::atomic_bool s_abandoning{false};
+
+// How many virtual-machine steps SQLite runs between two looks at it.
+constexpr int stopCheckSteps = 1000;
+
+int stopWhenAbandoning(void *)
+{
+    return s_abandoning.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+SqlError abandonedError()
+{
+    return SqlError(QStringLiteral("abandoned: the app is closing"), SQLITE_INTERRUPT);
+}
+
 QMutex s_registryMutex;
 QHash<QString, std::weak_ptr<Database>> s_registry;
 
@@ -218,7 +235,13 @@ void SqlConnection::open()
     sqlite3_extended_result_codes(db, 1);
     // Another process (or a second handle while one is closing) may hold the lock briefly.
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // A large transaction (an import, an index fill) grows the write-ahead
+    // log past this; once the log starts over, it is cut back to this size
+    // instead of keeping its largest size on disk.
+    const QByteArray limit = "PRAGMA journal_size_limit = " + QByteArray::number(WriteAheadLog::sizeLimitBytes);
+    sqlite3_exec(db, limit.constData(), nullptr, nullptr, nullptr);
     m_db = db;
+    setStopCheck(m_abandonable > 0);
 }
 
 void SqlConnection::close()
@@ -267,8 +290,21 @@ void SqlConnection::fail(const QString &what, int code) const
     throw SqlError(QStringLiteral("%1: %2").arg(errorText(m_db), what), code);
 }
 
+void SqlConnection::refuseWhenAbandoned() const
+{
+    if (m_abandonable > 0 && s_abandoning.load())
+        throw abandonedError();
+}
+
+void SqlConnection::setStopCheck(bool on)
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, on ? stopCheckSteps : 0, on ? &stopWhenAbandoning : nullptr, nullptr);
+}
+
 sqlite3_stmt *SqlConnection::prepare(const QString &sql)
 {
+    refuseWhenAbandoned();
     open();
     if (sqlite3_stmt *cached = m_statements.value(sql))
         return cached;
@@ -410,6 +446,7 @@ qint64 SqlConnection::execute(const QString &sql, const QVariantList &params)
 
 void SqlConnection::executeScript(const QString &sql)
 {
+    refuseWhenAbandoned();
     open();
     char *error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
@@ -435,9 +472,13 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
             body();
             execute(QStringLiteral("COMMIT"));
         } catch (...) {
-            // Some errors (a full disk, for one) already rolled the transaction back.
-            if (inTransaction())
+            // Some errors (a full disk, an interrupt) already rolled the
+            // transaction back. The undo itself is never stopped.
+            if (inTransaction()) {
+                setStopCheck(false);
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                setStopCheck(m_abandonable > 0);
+            }
             throw;
         }
         return;
@@ -452,11 +493,30 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
         --m_savepointDepth;
         if (inTransaction()) {
             const QByteArray undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8();
+            setStopCheck(false);
             sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr);
+            setStopCheck(m_abandonable > 0);
         }
         throw;
     }
     --m_savepointDepth;
+}
+
+// --- AbandonableWork ------------------------------------------------------
+
+AbandonableWork::AbandonableWork(SqlConnection &connection)
+    : m_connection(connection)
+{
+    if (s_abandoning.load())
+        throw abandonedError();
+    if (m_connection.m_abandonable++ == 0)
+        m_connection.setStopCheck(true);
+}
+
+AbandonableWork::~AbandonableWork()
+{
+    if (--m_connection.m_abandonable == 0)
+        m_connection.setStopCheck(false);
 }
 
 // --- Database --------------------------------------------------------------
@@ -537,6 +597,21 @@ Database::~Database()
 void Database::setIdleReleaseForTests(std::chrono::milliseconds delay)
 {
     s_idleRelease.store(delay);
+}
+
+void Database::abandonLongWork()
+{
+    s_abandoning.store(true);
+}
+
+bool Database::isAbandoningLongWork()
+{
+    return s_abandoning.load();
+}
+
+void Database::resumeLongWorkForTests()
+{
+    s_abandoning.store(false);
 }
 
 DatabasePtr Database::forPath(const QString &path)

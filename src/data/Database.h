@@ -139,14 +139,41 @@ public:
     sqlite3 *raw();
 
 private:
+    friend class AbandonableWork;
     sqlite3_stmt *prepare(const QString &sql);
     [[noreturn]] void fail(const QString &what, int code) const;
+    // Refuses a statement of abandonable work once the app is closing.
+    void refuseWhenAbandoned() const;
+    // SQLite's progress callback, which stops abandonable work's statement.
+    void setStopCheck(bool on);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
     // Prepared statements by SQL text, so a batch does not re-prepare each time.
     QHash<QString, sqlite3_stmt *> m_statements;
     int m_savepointDepth = 0;
+    // How many AbandonableWork scopes are open on this connection.
+    int m_abandonable = 0;
+};
+
+// Marks the work done through `connection` while it lives as work the app
+// may abandon when it closes: an index rebuild, a bulk import, anything that
+// can run for seconds and is done again (or not needed) at the next start.
+// Once Database::abandonLongWork() is called, its running statement stops
+// with SQLITE_INTERRUPT, its transaction rolls back, and every later
+// statement of it is refused, so the store keeps what it held before the
+// work began. A learner's own writes are never marked: they still land.
+class AbandonableWork
+{
+public:
+    // Throws SqlError (SQLITE_INTERRUPT) when the app is already closing.
+    explicit AbandonableWork(SqlConnection &connection);
+    ~AbandonableWork();
+    AbandonableWork(const AbandonableWork &) = delete;
+    AbandonableWork &operator=(const AbandonableWork &) = delete;
+
+private:
+    SqlConnection &m_connection;
 };
 
 class Database;
@@ -198,6 +225,13 @@ public:
     // an idle app holds only what it uses.
     static constexpr std::chrono::milliseconds defaultIdleRelease{2000};
     static void setIdleReleaseForTests(std::chrono::milliseconds delay);
+
+    // The app is closing: the work marked AbandonableWork, on every
+    // connection and thread, stops now (see there). For the end of the
+    // process; tests undo it with resumeLongWorkForTests().
+    static void abandonLongWork();
+    static bool isAbandoningLongWork();
+    static void resumeLongWorkForTests();
 
 private:
     struct Worker;

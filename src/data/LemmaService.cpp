@@ -1,6 +1,7 @@
 #include "data/LemmaService.h"
 
 #include "core/AppPaths.h"
+#include "utils/JsonValues.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,27 +16,6 @@
 namespace {
 
 const QString lemmaMapAsset = QStringLiteral("assets/dict/lemma_map.json");
-
-// A JSON value as text: strings as they are, numbers and flags in their
-// usual spelling, arrays and objects as compact JSON.
-QString jsonText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-    case QJsonValue::Bool:
-        return value.toVariant().toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -118,7 +98,7 @@ std::shared_ptr<const LemmaService::LemmaMap> LemmaService::readMap(const QStrin
         for (auto it = forms.constBegin(); it != forms.constEnd(); ++it) {
             if (it.value().isNull() || it.value().isUndefined())
                 continue;
-            map->irregular.insert(it.key().trimmed().toLower(), jsonText(it.value()).trimmed().toLower());
+            map->irregular.insert(it.key().trimmed().toLower(), JsonValues::text(it.value()).trimmed().toLower());
         }
     }
     const QJsonValue rules = root.value(QLatin1String("rules"));
@@ -127,16 +107,16 @@ std::shared_ptr<const LemmaService::LemmaMap> LemmaService::readMap(const QStrin
             if (!element.isObject())
                 continue;
             const QJsonObject rule = element.toObject();
-            const QString suffix = jsonText(rule.value(QLatin1String("suffix")));
+            const QString suffix = JsonValues::text(rule.value(QLatin1String("suffix")));
             if (suffix.isEmpty())
                 continue;
-            map->rules.append({suffix, jsonText(rule.value(QLatin1String("replace")))});
+            map->rules.append({suffix, JsonValues::text(rule.value(QLatin1String("replace")))});
         }
     }
     return map;
 }
 
-QString LemmaService::_dedouble(const QString &s)
+QString LemmaService::dedouble(const QString &s)
 {
     if (s.size() <= 2)
         return s;
@@ -178,7 +158,7 @@ LemmaService::Bases LemmaService::bases(const QString &word) const
         const QString base = w.chopped(rule.suffix.size()) + rule.replace;
         addRuleBase(base);
         if (rule.suffix == QLatin1String("ing") || rule.suffix == QLatin1String("ed")) {
-            addRuleBase(_dedouble(base));
+            addRuleBase(dedouble(base));
             addRuleBase(base + u'e');
         } else if (rule.suffix == QLatin1String("ness")) {
             if (base.endsWith(u'i'))

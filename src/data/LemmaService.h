@@ -70,7 +70,7 @@ private:
 
     static std::shared_ptr<const LemmaMap> readMap(const QString &path);
     // Drops a doubled final consonant: "runn" gives "run".
-    static QString _dedouble(const QString &s);
+    static QString dedouble(const QString &s);
     std::shared_ptr<const LemmaMap> currentMap() const;
 
     // Guards m_map, m_loading and m_loadStarted.

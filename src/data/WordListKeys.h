@@ -10,15 +10,15 @@
 // word of the store holds a few MB instead of a card per word: first each
 // word's key, then the cards of the words it is about to show. Both run as
 // jobs on the main database's worker, after every job queued before them.
-// Defined with the other word lists in WordRepository.cpp.
+// Defined with the other word lists in WordLists.cpp.
 namespace WordListKeys {
 
-// The lists of WordRepository: every word, a book's words not yet studied
+// The lists of WordLists: every word, a book's words not yet studied
 // (without those of lower books with `dedup`), the word book, the
 // remembered words not mastered, the mastered words.
 enum class List { all, book, wordBook, remembered, mastered };
 
-// The words of `list` as its WordRepository read gives them (the same rows
+// The words of `list` as its WordLists read gives them (the same rows
 // in the same order), each holding only id, word, definition and the
 // mastered flag, `hasDetail` false. `bookId` and `dedup` are for List::book.
 QFuture<QList<Word>> keys(List list, const QString &bookId = {}, bool dedup = false);

@@ -5,9 +5,11 @@
 
 #include "core/MemoryRelease.h"
 #include "data/AppDatabase.h"
-#include "data/WordRepository.h"
+#include "data/WordJobs.h"
+#include "data/WordSearch.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
+#include "data/WriteAheadLog.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -56,7 +58,14 @@ constexpr int fillHashBytes = 64 * 1024 * 1024;
 const QString ftsHashSizeSql = withNames("INSERT INTO {fts}({fts}, rank) VALUES ('hashsize', ?)");
 // Merges the index into one segment, which keeps prefix queries fast.
 const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('optimize')");
-const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
+// Whether the full-text index holds one entry per word: as many entries as
+// table word has rows, up to the same largest id. Words are only ever added
+// (ids grow), so an index that missed an import (the app ended between the
+// import and its rebuild, a book added from the shelf) fails it, and so does
+// an empty one. A missing index fails the statement.
+const QString ftsWholeSql = withNames(
+    "SELECT (SELECT COUNT(*) FROM {fts}_docsize) = (SELECT COUNT(*) FROM {word}) "
+    "AND (SELECT MAX(id) FROM {fts}_docsize) IS (SELECT MAX({id}) FROM {word})");
 
 // Candidate index for the LIKE search, kept beside the full-text index and
 // rebuilt with it: per word, the lower-cased three-letter pieces of the ASCII
@@ -65,7 +74,19 @@ const QString ftsHasEntriesSql = withNames("SELECT 1 FROM {fts} LIMIT 1");
 // of the query, so the words that have all of them include every LIKE hit;
 // the LIKE statement then checks and ranks just those words instead of the
 // whole table. Queries without such pieces (one or two letters, symbols
-// only) still scan the table.
+// only) narrow through the full-text index's tokens where they can (see
+// WordSearch::likeSearch), else scan the table.
+//
+// One more entry of the index, at row symbolPairsRow, holds which pairs of
+// adjacent ASCII symbols (any ASCII character but a letter or a digit, the
+// blank included) the texts of every word hold, each as a token "sp" and the
+// two characters' codes in hex, after the token symbolPairsMark. A text that
+// holds the query holds each such pair of the query, so a query with a pair
+// no text holds (a pasted run of quotes and wildcards) has no LIKE hit, and
+// the search answers without scanning the table. An index filled before the
+// entry was added lacks the mark; the start-up check fills it again.
+constexpr qint64 symbolPairsRow = -1;
+const QString symbolPairsMark = QStringLiteral("symbolpairs1");
 const QString dropGramsSql = withNames("DROP TABLE IF EXISTS {grams}");
 const QString createGramsSql = withNames("CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
                                          "tokenize='unicode61 remove_diacritics 0')");
@@ -81,7 +102,11 @@ const QString wordTextsSql = withNames(
 const QString gramsTablesSql = withNames(
     "SELECT name FROM main.sqlite_schema WHERE type = 'table' AND name GLOB '{grams}_*' ORDER BY name");
 const QString attachStoreSql = QStringLiteral("ATTACH DATABASE ? AS store");
-const QString gramsExtentSql = withNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
+const QString gramsExtentSql = withNames(
+    "SELECT MAX(rowid) AS last, COUNT(*) AS entries, "
+    "(SELECT COUNT(*) FROM {grams} WHERE {grams} MATCH '\"symbolpairs1\"') AS marked "
+    "FROM {grams} WHERE rowid <> -1");
+const QString gramsMatchSql = withNames("SELECT rowid FROM {grams} WHERE {grams} MATCH ? LIMIT 1");
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
@@ -165,6 +190,7 @@ std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes
     for (qsizetype k = 0; k < helpers; ++k) {
         helping.push_back(std::async(std::launch::async, [&rank, path = db.path()] {
             SqlConnection connection(path);
+            const AbandonableWork abandonable(connection);
             rank(connection);
         }));
     }
@@ -172,6 +198,19 @@ std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes
     for (std::future<void> &helper : helping)
         helper.get();
     return answers;
+}
+
+// Any ASCII character but a letter or a digit: the full-text tokenizer cuts
+// its tokens at each, and LIKE compares each as it is.
+bool isAsciiSymbol(QChar ch)
+{
+    return ch.unicode() < 0x80 && !isAsciiAlnum(ch);
+}
+
+// The token of the symbol pairs' entry for two adjacent ASCII symbols.
+QString symbolPairToken(char16_t first, char16_t second)
+{
+    return QStringLiteral("sp%1%2").arg(uint(first), 2, 16, QLatin1Char('0')).arg(uint(second), 2, 16, QLatin1Char('0'));
 }
 
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
@@ -190,8 +229,8 @@ template <typename OnPiece> void forEachGram(QStringView text, bool singles, OnP
                 ++end;
             for (qsizetype k = i; k + 3 <= end; ++k)
                 onPiece(QStringView(chars + k, 3));
-        } else if (WordRepository::_isCjk(chars[i])) {
-            while (end < size && WordRepository::_isCjk(chars[end]))
+        } else if (WordSearch::isCjk(chars[i])) {
+            while (end < size && WordSearch::isCjk(chars[end]))
                 ++end;
             if (singles || end - i == 1) {
                 for (qsizetype k = i; k < end; ++k)
@@ -350,6 +389,7 @@ qint64 writeGrams(SqlConnection &db)
     std::vector<QChar> text;
     std::vector<quint64> keys;
     std::string pieces;
+    std::vector<bool> symbolPairs(128 * 128, false);
     while (words.next()) {
         sqlite3_stmt *row = words.get();
         const qint64 id = sqlite3_column_int64(row, 0);
@@ -364,7 +404,21 @@ qint64 writeGrams(SqlConnection &db)
         sqlite3_bind_text(insert.get(), 2, pieces.data(), int(pieces.size()), SQLITE_STATIC);
         insert.run();
         last = std::max(last, id);
+        // The line breaks between the texts add pairs no text holds: a few
+        // more pairs only make the entry answer "maybe" more often.
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (isAsciiSymbol(text[i - 1]) && isAsciiSymbol(text[i]))
+                symbolPairs[std::size_t(text[i - 1].unicode()) * 128 + text[i].unicode()] = true;
+        }
     }
+    pieces = symbolPairsMark.toStdString();
+    for (std::size_t pair = 0; pair < symbolPairs.size(); ++pair) {
+        if (symbolPairs[pair])
+            pieces += ' ' + symbolPairToken(char16_t(pair / 128), char16_t(pair % 128)).toStdString();
+    }
+    sqlite3_bind_int64(insert.get(), 1, symbolPairsRow);
+    sqlite3_bind_text(insert.get(), 2, pieces.data(), int(pieces.size()), SQLITE_STATIC);
+    insert.run();
     db.execute(optimizeGramsSql);
     return last;
 }
@@ -390,6 +444,7 @@ class GramsAside
 public:
     explicit GramsAside(const QString &storePath)
         : m_built(std::async(std::launch::async, [this, storePath] {
+            const AbandonableWork abandonable(m_side);
             m_side.execute(attachStoreSql, {storePath});
             // One transaction, as the worker's, so the index is flushed once
             // and its segments come out the same. A deferred one: it only
@@ -435,6 +490,19 @@ private:
     // Declared last: its end waits for the fill before the connection closes.
     std::future<qint64> m_built;
 };
+
+// False for an index that misses words, is empty or cannot be read (a
+// missing table): the start-up check then rebuilds it, as a rebuild also
+// recreates the table.
+bool ftsWhole(SqlConnection &db)
+{
+    try {
+        return db.scalar(ftsWholeSql).toLongLong() == 1;
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search index unreadable, rebuilt:" << error.message();
+        return false;
+    }
+}
 
 void settle(QPromise<void> &promise, QFuture<void> done)
 {
@@ -491,14 +559,15 @@ void WordSearchIndex::resetForTests()
 // any) starts at once, still marked running, so a request made in between
 // joins it instead of starting a run of its own; then this run's callers hear
 // how it went.
-void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty,
+void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole,
                                  const std::shared_ptr<QPromise<void>> &promise)
 {
-    db->run([state, onlyIfEmpty](SqlConnection &connection) {
-          // The check of ensureFilled fills only an empty index; a failed
-          // check (a missing index, say) leaves it to the next call.
-          if (!onlyIfEmpty || connection.query(ftsHasEntriesSql).isEmpty()) {
-              const std::optional<qint64> cover = _rebuildFtsIndex(connection);
+    db->run([state, onlyIfNotWhole](SqlConnection &connection) {
+          // Closing the app stops it; the index is filled again next time.
+          const AbandonableWork abandonable(connection);
+          // The check of ensureFilled refills only an index that is not whole.
+          if (!onlyIfNotWhole || !ftsWhole(connection)) {
+              const std::optional<qint64> cover = rebuildFtsIndex(connection);
               {
                   QMutexLocker lock(&state->mutex);
                   state->gramsCover = cover;
@@ -509,6 +578,8 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
               // until the schema is read again. Its statements are prepared
               // anew after a fill in any case, as the fill changed the schema.
               connection.reloadSchema();
+              // The fill wrote the whole of both indexes through the log.
+              WriteAheadLog::truncate(connection);
           } else {
               checkGrams(connection, state);
               keepPrefixAnswers(connection, false);
@@ -532,14 +603,14 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
 }
 
 QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db,
-                                              bool onlyIfEmpty)
+                                              bool onlyIfNotWhole)
 {
     auto promise = std::make_shared<QPromise<void>>();
     {
         QMutexLocker lock(&state->mutex);
         if (state->running) {
             // The check only waits; a rebuild joins (or becomes) the one queued.
-            if (onlyIfEmpty)
+            if (onlyIfNotWhole)
                 return state->tail;
             if (!state->queued) {
                 state->queued = promise;
@@ -553,7 +624,7 @@ QFuture<void> WordSearchIndex::requestRebuild(const std::shared_ptr<State> &stat
         promise->start();
         state->tail = promise->future();
     }
-    runRebuild(state, db, onlyIfEmpty, promise);
+    runRebuild(state, db, onlyIfNotWhole, promise);
     return promise->future();
 }
 
@@ -592,7 +663,7 @@ QFuture<void> WordSearchIndex::rebuildAfterImport()
         });
 }
 
-std::optional<qint64> WordSearchIndex::_rebuildFtsIndex(SqlConnection &db)
+std::optional<qint64> WordSearchIndex::rebuildFtsIndex(SqlConnection &db)
 {
     std::optional<qint64> cover;
     // One transaction: searches never see a half-filled index, and a failed
@@ -663,7 +734,8 @@ void WordSearchIndex::checkGrams(SqlConnection &db, const std::shared_ptr<State>
         }
         const Row extent = grams.value(0);
         if (!grams.isEmpty() && extent.value(QStringLiteral("entries")) == words.value(QStringLiteral("entries"))
-            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()) {
+            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()
+            && extent.value(QStringLiteral("marked")).toLongLong() == 1) {
             cover = words.value(QStringLiteral("last")).toLongLong();
         } else {
             db.transaction([&db, &cover] { cover = fillGrams(db); });
@@ -700,7 +772,7 @@ void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
             db, prefixes, [](SqlConnection &connection, const QString &prefix) {
                 QStringList ids;
                 for (const Word &hit :
-                     WordRepository::_rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
+                     WordSearch::rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
                     ids << QString::number(*hit.id);
                 return ids.join(u',');
             });
@@ -736,26 +808,45 @@ QString WordSearchIndex::candidateMatch(const QString &query)
     return pieces.join(QStringLiteral(" AND "));
 }
 
-// ----- the repository's side -----
+std::optional<bool> WordSearchIndex::mayHoldSymbolPairs(SqlConnection &db, const QString &query)
+{
+    QStringList tokens;
+    for (qsizetype i = 1; i < query.size(); ++i) {
+        if (isAsciiSymbol(query.at(i - 1)) && isAsciiSymbol(query.at(i)))
+            tokens << symbolPairToken(query.at(i - 1).unicode(), query.at(i).unicode());
+    }
+    if (tokens.isEmpty())
+        return std::nullopt;
+    tokens.removeDuplicates();
+    const QString all = symbolPairsMark + QStringLiteral(" AND ") + tokens.join(QStringLiteral(" AND "));
+    if (!db.query(gramsMatchSql, {all}).isEmpty())
+        return true;
+    // Without the entry (an index of an earlier fill) nothing is known.
+    if (db.query(gramsMatchSql, {QVariant(symbolPairsMark)}).isEmpty())
+        return std::nullopt;
+    return false;
+}
 
-QFuture<void> WordRepository::ensureFtsIndex()
+// ----- the search's side -----
+
+QFuture<void> WordSearch::ensureFtsIndex()
 {
     // Once the index is known, the first search of the session finds its
     // statements ready and the page cache filled with the indexes' pages.
     return m_searchIndex.ensureFilled()
-        .then([] { return inDatabase([](SqlConnection &db) { _warmSearchStatements(db); }); })
+        .then([] { return WordJobs::inDatabase([](SqlConnection &db) { warmSearchStatements(db); }); })
         .unwrap()
         .onFailed([](const SqlError &error) {
             qWarning().noquote() << "Search statements not prepared ahead:" << error.message();
         });
 }
 
-QFuture<void> WordRepository::rebuildFtsAfterImport()
+QFuture<void> WordSearch::rebuildFtsAfterImport()
 {
     return m_searchIndex.rebuildAfterImport();
 }
 
-void WordRepository::resetSearchStateForTests()
+void WordSearch::resetSearchStateForTests()
 {
     m_searchIndex.resetForTests();
 }

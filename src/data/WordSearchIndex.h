@@ -19,7 +19,8 @@ class WordSearchIndex
 public:
     WordSearchIndex();
 
-    // Fills the full-text index when it is empty, once per process; waits
+    // Refills both indexes when the full-text index is not whole (empty,
+    // missing, or without an entry for every word), once per process; waits
     // for a rebuild that is running instead of starting one. Never fails: a
     // failure leaves the index to be checked again by the next call.
     QFuture<void> ensureFilled();
@@ -34,6 +35,12 @@ public:
     // The candidate index's MATCH text asking for every piece of `query`;
     // empty when the query has none (one or two letters, symbols only).
     static QString candidateMatch(const QString &query);
+    // Inside a database job, with the candidate index in step: whether some
+    // text of a word may hold every pair of adjacent ASCII symbols of
+    // `query` (false: none does, so no text holds the query); none when the
+    // query has no such pair or the index does not record them. Throws
+    // SqlError when the index cannot be read.
+    static std::optional<bool> mayHoldSymbolPairs(SqlConnection &db, const QString &query);
 
     // Forgets what is known about the indexes, once a running rebuild ends.
     void resetForTests();
@@ -45,14 +52,14 @@ public:
 private:
     struct State;
 
-    // A rebuild (or, with `onlyIfEmpty`, the check of ensureFilled) run one
+    // A rebuild (or, with `onlyIfNotWhole`, the check of ensureFilled) run one
     // at a time; see rebuildAfterImport.
-    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty);
-    static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfEmpty,
+    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole);
+    static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole,
                            const std::shared_ptr<QPromise<void>> &promise);
     // Drops and refills both indexes in one transaction; gives the largest
     // word id the candidate index covers, none when it could not be built.
-    static std::optional<qint64> _rebuildFtsIndex(SqlConnection &db);
+    static std::optional<qint64> rebuildFtsIndex(SqlConnection &db);
     // Learns whether the candidate index covers every word, building it when
     // it does not; failures leave it unused.
     static void checkGrams(SqlConnection &db, const std::shared_ptr<State> &state);

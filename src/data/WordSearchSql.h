@@ -1,7 +1,7 @@
 #pragma once
 
 // Text helpers shared by the two halves of the word search: the queries
-// (WordRepositorySearch.cpp) and the upkeep of their indexes
+// (WordSearch.cpp) and the upkeep of their indexes
 // (WordSearchIndex.cpp).
 
 #include "models/Schema.h"

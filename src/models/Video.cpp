@@ -1,13 +1,13 @@
 #include "models/Video.h"
 
 #include "models/StudyPlan.h"
+#include "utils/JsonValues.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QLocale>
 
 namespace {
 
@@ -58,29 +58,6 @@ QJsonObject objectAt(const QJsonValue &value, const QString &key)
     return value.toObject();
 }
 
-// Any JSON value as text: strings as they are, numbers in their shortest
-// form, other values as their JSON text.
-QString anyAsText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return JsonKind::isInteger(value) ? QString::number(value.toInteger())
-                                          : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
-}
-
 } // namespace
 
 VocabWord VocabWord::fromJson(const QJsonObject &json)
@@ -100,7 +77,7 @@ VideoCategory VideoCategory::fromJson(const QJsonObject &json)
     category.labelCn = text(json, QStringLiteral("label_cn"));
     category.labelEn = text(json, QStringLiteral("label_en"));
     for (const QJsonValue &level : array(json, QStringLiteral("levels")))
-        category.levels.append(anyAsText(level));
+        category.levels.append(JsonValues::text(level, QStringLiteral("null")));
     return category;
 }
 

@@ -3,10 +3,10 @@
 #include "core/Clock.h"
 #include "models/RowValues.h"
 #include "models/Schema.h"
+#include "utils/JsonValues.h"
 
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -81,12 +81,10 @@ QDateTime requiredIso(const QString &key, const QString &text)
 
 QJsonValue decodeJsonText(const QString &key, const QString &text)
 {
-    QJsonParseError error;
-    // Wrapping lets any JSON value through the document parser.
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("]"), &error);
-    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
+    const std::optional<QJsonValue> value = JsonValues::decode(text.toUtf8());
+    if (!value)
         throw WordMapError(QStringLiteral("word: \"%1\" is not JSON").arg(key).toStdString());
-    return doc.array().at(0);
+    return *value;
 }
 
 std::optional<QStringList> jsonTextList(const QVariantMap &map, const QString &key)

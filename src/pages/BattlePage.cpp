@@ -1,15 +1,13 @@
 #include "pages/BattlePage.h"
 
-#include "core/Clock.h"
 #include "pages/battle/BattleCountdown.h"
 #include "pages/battle/BattleModeCard.h"
 #include "pages/battle/BattleResultBanner.h"
 #include "pages/battle/BattleReviewRow.h"
-#include "pages/battle/BattleScheduler.h"
-#include "services/ErrorText.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
@@ -20,7 +18,6 @@
 #include "widgets/MaxWidthContent.h"
 #include "widgets/SnackBar.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -89,18 +86,14 @@ QWidget *centred(const QString &name, const QList<QWidget *> &parts)
 
 BattlePage::BattlePage(QWidget *parent)
     : QWidget(parent)
-    , m_random(QRandomGenerator::securelySeeded())
-    , m_serviceRandom(QRandomGenerator::securelySeeded())
-    , m_scheduler(std::make_shared<BattleScheduler>())
+    , m_match(new BattleMatch(this))
 {
     build();
 }
 
-BattlePage::BattlePage(quint32 seed, std::shared_ptr<BattleScheduler> scheduler, QWidget *parent)
+BattlePage::BattlePage(quint32 seed, std::shared_ptr<StepScheduler> scheduler, QWidget *parent)
     : QWidget(parent)
-    , m_random(seed)
-    , m_serviceRandom(seed + 1)
-    , m_scheduler(std::move(scheduler))
+    , m_match(new BattleMatch(seed, std::move(scheduler), this))
 {
     build();
 }
@@ -117,7 +110,6 @@ QString BattlePage::title()
 void BattlePage::build()
 {
     setObjectName(QStringLiteral("battlePage"));
-    m_service = new BattleService(m_serviceRandom, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -125,17 +117,20 @@ void BattlePage::build()
     m_views = new QStackedWidget(this);
     m_views->setObjectName(QStringLiteral("battleViews"));
     // In the order of Phase.
-    m_views->addWidget(_modeSelectView());
-    m_views->addWidget(_matchingView());
-    m_views->addWidget(_readyView());
-    m_views->addWidget(_quizView());
-    m_views->addWidget(_resultView());
+    m_views->addWidget(modeSelectView());
+    m_views->addWidget(matchingView());
+    m_views->addWidget(readyView());
+    m_views->addWidget(quizView());
+    m_views->addWidget(resultView());
     column->addWidget(m_views, 1);
     restyle();
-    _phaseRouter();
+    connect(m_match, &BattleMatch::changed, this, &BattlePage::render);
+    connect(m_match, &BattleMatch::failed, this,
+            [this](const QString &message) { SnackBarHost::showFor(this, message); });
+    render();
 }
 
-QWidget *BattlePage::_modeSelectView()
+QWidget *BattlePage::modeSelectView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -149,8 +144,8 @@ QWidget *BattlePage::_modeSelectView()
     column->addSpacing(18);
     auto *cards = new QHBoxLayout;
     cards->setSpacing(16);
-    m_simpleCard = _modeCard(BattleMode::simple);
-    m_hardCard = _modeCard(BattleMode::hard);
+    m_simpleCard = modeCard(BattleMode::simple);
+    m_hardCard = modeCard(BattleMode::hard);
     cards->addWidget(m_simpleCard, 1);
     cards->addWidget(m_hardCard, 1);
     column->addLayout(cards);
@@ -158,28 +153,27 @@ QWidget *BattlePage::_modeSelectView()
     auto *find = button(QStringLiteral("findOpponentButton"), QStringLiteral("寻找对手"), QStringLiteral("filled"),
                         QStringLiteral("search"));
     find->setMinimumHeight(52);
-    connect(find, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    connect(find, &QPushButton::clicked, m_match, &BattleMatch::startMatching);
     column->addWidget(find);
     column->addStretch(1);
     m_simpleCard->setSelected(true, false);
     return scrolling(QStringLiteral("modeSelectView"), content, QMargins(20, 24, 20, 24));
 }
 
-BattleModeCard *BattlePage::_modeCard(BattleMode mode)
+BattleModeCard *BattlePage::modeCard(BattleMode mode)
 {
     const bool simple = mode == BattleMode::simple;
-    const QString detail = QString::number(BattleService::questionCount(mode)) + QStringLiteral("题 · ")
-        + QString::number(BattleService::timeLimit(mode)) + QStringLiteral("s/题");
+    const QString detail = BattleMatch::modeDetail(mode);
     auto *card = new BattleModeCard(simple ? QStringLiteral("star_outline") : QStringLiteral("local_fire_department"),
-                                    BattleService::modeLabel(mode),
+                                    BattleMatch::modeLabel(mode),
                                     simple ? QStringLiteral("基础词汇") : QStringLiteral("进阶+高阶词汇"), detail,
                                     simple ? AccentColors::green : AccentColors::orange);
     card->setObjectName(simple ? QStringLiteral("simpleModeCard") : QStringLiteral("hardModeCard"));
-    connect(card, &BattleModeCard::clicked, this, [this, mode] { chooseMode(mode); });
+    connect(card, &BattleModeCard::clicked, m_match, [this, mode] { m_match->chooseMode(mode); });
     return card;
 }
 
-QWidget *BattlePage::_matchingView()
+QWidget *BattlePage::matchingView()
 {
     auto *spinner = new BusyRing(56);
     spinner->setObjectName(QStringLiteral("matchingSpinner"));
@@ -195,13 +189,13 @@ QWidget *BattlePage::_matchingView()
     m_matchingMode = createNamedLabel(QStringLiteral("matchingMode"), QString(), 15);
     auto *cancel = button(QStringLiteral("cancelButton"), QStringLiteral("取消"), QStringLiteral("outlinedRed"));
     cancel->setMinimumWidth(160);
-    connect(cancel, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    connect(cancel, &QPushButton::clicked, m_match, &BattleMatch::backToLobby);
     auto *gap = new QWidget;
     gap->setFixedHeight(8);
     return centred(QStringLiteral("matchingView"), {spinner, gap, m_matchingText, m_matchingMode, cancel});
 }
 
-QWidget *BattlePage::_readyView()
+QWidget *BattlePage::readyView()
 {
     auto *check = iconLabel(QStringLiteral("readyIcon"), QStringLiteral("check_circle"), AccentColors::green, 80);
     m_opponentLabel = createNamedLabel(QStringLiteral("opponentLabel"), QString(), 24, true);
@@ -210,7 +204,7 @@ QWidget *BattlePage::_readyView()
     return centred(QStringLiteral("readyView"), {check, m_opponentLabel, m_readyMode, starting});
 }
 
-QWidget *BattlePage::_quizView()
+QWidget *BattlePage::quizView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -248,18 +242,18 @@ QWidget *BattlePage::_quizView()
                            QStringLiteral("volume_up"));
     m_speakButton->setMinimumHeight(36);
     connect(m_speakButton, &QPushButton::clicked, this, [this] {
-        if (m_index < m_questions.size())
-            detachLogged(TtsService::instance().speakEnglish(m_questions.at(m_index).word.word), this,
+        if (const BattleQuestion *question = m_match->currentQuestion())
+            detachLogged(TtsService::instance().speakEnglish(question->word.word), this,
                          "battle: speaking the word failed:");
     });
     promptColumn->addWidget(m_speakButton, 0, Qt::AlignHCenter);
     column->addWidget(prompt);
 
-    for (int i = 0; i < BattleService::optionCount; ++i) {
+    for (int i = 0; i < BattleMatch::optionCount(); ++i) {
         auto *option = new AnswerOption(AnswerOption::Look::lettered);
         option->setObjectName(QStringLiteral("option%1").arg(i));
         option->setLetter(QString(QChar(u'A' + i)));
-        connect(option, &AnswerOption::clicked, this, [this, i] { _submitAnswer(i); });
+        connect(option, &AnswerOption::clicked, m_match, [this, i] { m_match->submitAnswer(i); });
         m_options << option;
         column->addWidget(option);
     }
@@ -280,7 +274,7 @@ QWidget *BattlePage::_quizView()
     return scrolling(QStringLiteral("quizView"), content, QMargins(20, 16, 20, 24));
 }
 
-QWidget *BattlePage::_resultView()
+QWidget *BattlePage::resultView()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -300,10 +294,10 @@ QWidget *BattlePage::_resultView()
     buttons->setSpacing(12);
     auto *back = button(QStringLiteral("lobbyButton"), QStringLiteral("返回"), QStringLiteral("outlined"),
                         QStringLiteral("home"));
-    connect(back, &QPushButton::clicked, this, &BattlePage::_backToLobby);
+    connect(back, &QPushButton::clicked, m_match, &BattleMatch::backToLobby);
     auto *again = button(QStringLiteral("againButton"), QStringLiteral("再来一局"), QStringLiteral("filled"),
                          QStringLiteral("replay"));
-    connect(again, &QPushButton::clicked, this, &BattlePage::_startMatching);
+    connect(again, &QPushButton::clicked, m_match, &BattleMatch::startMatching);
     buttons->addWidget(back, 1);
     buttons->addWidget(again, 2);
     column->addLayout(buttons);
@@ -311,195 +305,65 @@ QWidget *BattlePage::_resultView()
     return scrolling(QStringLiteral("resultView"), content, QMargins(20, 20, 20, 24));
 }
 
-// ----- the match -----
-
-void BattlePage::chooseMode(BattleMode mode)
-{
-    m_mode = mode;
-    m_simpleCard->setSelected(mode == BattleMode::simple);
-    m_hardCard->setSelected(mode == BattleMode::hard);
-}
-
-void BattlePage::_startMatching()
-{
-    const int match = ++m_match;
-    ++m_tickRun;
-    m_phase = Phase::matching;
-    m_dots = 1;
-    _phaseRouter();
-    scheduleDots(match);
-    whenFinished(m_service->generateQuestions(m_mode), this, [this, match](QFuture<QList<BattleQuestion>> done) {
-        if (match != m_match)
-            return;
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "battle: loading the words failed:" << failureText(failure);
-            ++m_match;
-            m_phase = Phase::modeSelect;
-            _phaseRouter();
-            SnackBarHost::showFor(this, describeError(failure));
-            return;
-        }
-        m_questions = done.result();
-        m_opponent = m_service->getRandomOpponentName();
-        const int wait = matchingMs + static_cast<int>(m_random.bounded(2)) * matchingExtraMs;
-        m_scheduler->after(wait, this, [this, match] {
-            if (match != m_match)
-                return;
-            m_phase = Phase::ready;
-            _phaseRouter();
-            m_scheduler->after(readyMs, this, [this, match] {
-                if (match != m_match)
-                    return;
-                if (m_questions.isEmpty()) {
-                    m_phase = Phase::modeSelect;
-                    _phaseRouter();
-                    return;
-                }
-                m_phase = Phase::playing;
-                m_index = 0;
-                m_answers.clear();
-                m_times.clear();
-                _startQuestion();
-            });
-        });
-    });
-}
-
-void BattlePage::scheduleDots(int match)
-{
-    m_scheduler->after(dotsMs, this, [this, match] {
-        // The dots stop when the match leaves its matching view.
-        if (match != m_match || m_phase != Phase::matching)
-            return;
-        m_dots = m_dots % 3 + 1;
-        m_matchingText->setText(QStringLiteral("正在寻找对手") + QString(m_dots, u'.'));
-        scheduleDots(match);
-    });
-}
-
-void BattlePage::_startQuestion()
-{
-    m_answered = false;
-    m_selected.reset();
-    m_questionStartMs = Clock::current().nowMs();
-    m_secondsLeft = BattleService::timeLimit(m_mode);
-    const int run = ++m_tickRun;
-    _phaseRouter();
-    scheduleTick(run);
-}
-
-void BattlePage::scheduleTick(int run)
-{
-    m_scheduler->after(tickMs, this, [this, run] {
-        if (run != m_tickRun)
-            return;
-        if (m_secondsLeft <= 0) {
-            ++m_tickRun;
-            if (!m_answered)
-                _submitAnswer(std::nullopt);
-            return;
-        }
-        --m_secondsLeft;
-        refreshQuiz();
-        scheduleTick(run);
-    });
-}
-
-void BattlePage::_submitAnswer(std::optional<int> index)
-{
-    if (m_answered || m_phase != Phase::playing)
-        return;
-    m_answered = true;
-    if (index)
-        m_selected = index;
-    m_answers << index;
-    m_times << (Clock::current().nowMs() - m_questionStartMs) / 1000.0;
-    refreshQuiz();
-    const int match = m_match;
-    const int at = m_index;
-    m_scheduler->after(nextQuestionMs, this, [this, match, at] {
-        if (match != m_match || m_phase != Phase::playing || at != m_index)
-            return;
-        if (m_index < m_questions.size() - 1) {
-            ++m_index;
-            _startQuestion();
-        } else {
-            _finishBattle();
-        }
-    });
-}
-
-void BattlePage::_finishBattle()
-{
-    ++m_tickRun;
-    m_result = m_service->generateResult(m_mode, m_answers, m_times, m_questions, m_opponent);
-    m_phase = Phase::result;
-    _phaseRouter();
-}
-
-void BattlePage::_backToLobby()
-{
-    // Every wait of the match in progress finds a newer number and stops.
-    ++m_match;
-    ++m_tickRun;
-    m_phase = Phase::modeSelect;
-    m_result.reset();
-    m_questions = {};
-    m_opponent.clear();
-    m_index = 0;
-    m_answers.clear();
-    m_times.clear();
-    _phaseRouter();
-}
-
 // ----- drawing -----
 
-void BattlePage::_phaseRouter()
+void BattlePage::render()
 {
-    m_views->setCurrentIndex(static_cast<int>(m_phase));
-    const QString mode = BattleService::modeLabel(m_mode) + QStringLiteral("模式");
-    switch (m_phase) {
+    using Phase = BattleMatch::Phase;
+    const Phase phase = m_match->phase();
+    const bool entered = m_shownPhase != phase;
+    m_shownPhase = phase;
+    m_views->setCurrentIndex(static_cast<int>(phase));
+    const QString mode = BattleMatch::modeLabel(m_match->mode()) + QStringLiteral("模式");
+    switch (phase) {
     case Phase::modeSelect:
+        m_simpleCard->setSelected(m_match->mode() == BattleMode::simple);
+        m_hardCard->setSelected(m_match->mode() == BattleMode::hard);
         break;
     case Phase::matching:
-        m_matchingText->setText(QStringLiteral("正在寻找对手") + QString(m_dots, u'.'));
+        m_matchingText->setText(QStringLiteral("正在寻找对手") + QString(m_match->dots(), u'.'));
         m_matchingMode->setText(mode);
         break;
     case Phase::ready:
-        m_opponentLabel->setText(QStringLiteral("对手：") + m_opponent);
-        m_readyMode->setText(mode + QStringLiteral(" · ") + QString::number(m_questions.size()) + QStringLiteral("题"));
+        m_opponentLabel->setText(QStringLiteral("对手：") + m_match->opponent());
+        m_readyMode->setText(mode + QStringLiteral(" · ") + QString::number(m_match->questions().size())
+                             + QStringLiteral("题"));
         break;
     case Phase::playing:
         refreshQuiz();
         break;
     case Phase::result:
-        refreshResult();
+        if (entered)
+            refreshResult();
         break;
     }
 }
 
 void BattlePage::refreshQuiz()
 {
-    if (m_index >= m_questions.size())
+    const BattleQuestion *current = m_match->currentQuestion();
+    if (!current)
         return;
-    const BattleQuestion &question = m_questions.at(m_index);
-    const int limit = BattleService::timeLimit(m_mode);
-    m_badge->setText(QString::number(m_index + 1) + u'/' + QString::number(m_questions.size()));
-    m_countdown->setSeconds(m_secondsLeft);
-    const double share = limit < 1 ? 1.0 : double(m_secondsLeft) / limit;
+    const BattleQuestion &question = *current;
+    const int secondsLeft = m_match->secondsLeft();
+    const bool answered = m_match->isAnswered();
+    const std::optional<int> selected = m_match->selected();
+    const int limit = BattleMatch::timeLimit(m_match->mode());
+    m_badge->setText(QString::number(m_match->index() + 1) + u'/' + QString::number(m_match->questions().size()));
+    m_countdown->setSeconds(secondsLeft);
+    const double share = limit < 1 ? 1.0 : double(secondsLeft) / limit;
     m_countdownBar->setValue(qRound(std::clamp(share, 0.0, 1.0) * kCountdownBarSteps));
-    const QColor barTone = BattleCountdown::toneFor(m_secondsLeft, AccentColors::green);
+    const QColor barTone = BattleCountdown::toneFor(secondsLeft, AccentColors::green);
     m_countdownBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; border-radius: 3px; }"
                                                  "QProgressBar { border-radius: 3px; }")
                                       .arg(barTone.name()));
 
     if (question.optionsAreWords) {
         m_promptTitle->setText(QStringLiteral("以下中文的英文是？"));
-        m_promptText->setText(BattleService::cleanDefinition(question.word.definition));
     } else {
         m_promptTitle->setText(QStringLiteral("以下单词的中文意思是？"));
-        m_promptText->setText(question.word.word);
     }
+    m_promptText->setText(BattleMatch::promptText(question));
     QFont promptFont = m_promptText->font();
     promptFont.setPixelSize(question.optionsAreWords ? 22 : 32);
     m_promptText->setFont(promptFont);
@@ -512,30 +376,30 @@ void BattlePage::refreshQuiz()
         if (!present)
             continue;
         option->setText(question.options.at(i));
-        option->setLocked(m_answered);
+        option->setLocked(answered);
         AnswerOption::Mark mark = AnswerOption::Mark::none;
-        if (m_answered && i == question.correctIndex)
+        if (answered && i == question.correctIndex)
             mark = AnswerOption::Mark::correct;
-        else if (m_answered && m_selected == i)
+        else if (answered && selected == i)
             mark = AnswerOption::Mark::wrong;
         option->setMark(mark);
     }
 
-    m_feedback->setVisible(m_answered);
-    if (m_answered) {
-        const bool right = m_selected == question.correctIndex;
+    m_feedback->setVisible(answered);
+    if (answered) {
+        const bool right = selected == question.correctIndex;
         QString text;
         if (right)
             text = QStringLiteral("答对了！");
-        else if (!m_selected)
+        else if (!selected)
             text = QStringLiteral("时间到！  正确答案：") + question.correctAnswer;
         else
             text = QStringLiteral("答错了  正确答案：") + question.correctAnswer;
         m_feedbackText->setText(text);
-        const QColor tone = right ? AccentColors::green : (m_selected ? AccentColors::red : AccentColors::orange);
+        const QColor tone = right ? AccentColors::green : (selected ? AccentColors::red : AccentColors::orange);
         m_feedback->setProperty("tone", right ? QStringLiteral("right") : QStringLiteral("wrong"));
         m_feedbackIcon->setPixmap(MaterialIcons::pixmap(
-            right ? QStringLiteral("check_circle") : (m_selected ? QStringLiteral("cancel") : QStringLiteral("timer")),
+            right ? QStringLiteral("check_circle") : (selected ? QStringLiteral("cancel") : QStringLiteral("timer")),
             tone, 22));
         const ColorScheme &scheme = AppTheme::schemeFor(this);
         const QColor base = scheme.isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLowest;
@@ -554,12 +418,14 @@ void BattlePage::refreshResult()
         delete item->widget();
         delete item;
     }
-    if (!m_result)
+    const std::optional<BattleResult> &result = m_match->result();
+    if (!result)
         return;
-    m_banner->setResult(*m_result);
-    for (qsizetype i = 0; i < m_result->details.size(); ++i) {
-        const QString word = i < m_questions.size() ? m_questions.at(i).word.word : QString();
-        m_reviewRows->addWidget(new BattleReviewRow(word, m_result->details.at(i)));
+    m_banner->setResult(*result);
+    const QList<BattleQuestion> &questions = m_match->questions();
+    for (qsizetype i = 0; i < result->details.size(); ++i) {
+        const QString word = i < questions.size() ? questions.at(i).word.word : QString();
+        m_reviewRows->addWidget(new BattleReviewRow(word, result->details.at(i)));
     }
 }
 
@@ -568,7 +434,7 @@ void BattlePage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (m_views && event->type() == QEvent::PaletteChange) {
         restyle();
-        if (m_phase == Phase::playing)
+        if (m_match->phase() == BattleMatch::Phase::playing)
             refreshQuiz();
     }
 }
@@ -597,8 +463,8 @@ void BattlePage::restyle()
             " border-radius: 18px; padding: 4px 16px; font-size: 14px; }"
             "QPushButton[variant=\"tonal\"]:hover { background: %11; }"
             "QPushButton[variant=\"tonal\"][focusMark=\"true\"] { border-color: %3; }")
-            .arg(brand.name(), AppColors::lerp(brand, Qt::black, 0.12).name(), AppTheme::focusRing(scheme).name(),
-                 scheme.onSurface.name(), scheme.outline.name(),
+            .arg(FillColors::brand().name(), AppColors::lerp(FillColors::brand(), Qt::black, 0.12).name(),
+                 AppTheme::focusRing(scheme).name(), scheme.onSurface.name(), scheme.outline.name(),
                  AppColors::composite(scheme.onSurface, 0.06, scheme.surface).name(), AccentColors::red.name(),
                  AppColors::composite(AccentColors::red, 0.08, scheme.surface).name(),
                  AppColors::composite(brand, scheme.isDark() ? 0.26 : 0.16, tonalBase).name())

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "services/BattleService.h"
+#include "providers/battle/BattleMatch.h"
 
 #include <QList>
-#include <QRandomGenerator>
 #include <QWidget>
 
 #include <memory>
@@ -13,7 +12,7 @@ class AnswerOption;
 class BattleCountdown;
 class BattleModeCard;
 class BattleResultBanner;
-class BattleScheduler;
+class StepScheduler;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -23,25 +22,24 @@ class QVBoxLayout;
 
 // The timed word battle against a simulated opponent: choose a mode, "find"
 // an opponent, answer each question against a countdown, and see both
-// scores with a review of every answer. Each match has a number; every wait
-// carries it and does nothing once a newer match (or the lobby) replaced it.
+// scores with a review of every answer. The match itself is a `BattleMatch`;
+// the page shows its phase and forwards the taps.
 class BattlePage : public QWidget
 {
     Q_OBJECT
 public:
-    // How long the page waits, in ms.
-    static constexpr int dotsMs = 500;
-    static constexpr int matchingMs = 2000;
-    // Added to the matching wait 0 or 1 times, drawn with the page's generator.
-    static constexpr int matchingExtraMs = 1000;
-    static constexpr int readyMs = 1000;
-    static constexpr int tickMs = 1000;
-    static constexpr int nextQuestionMs = 1200;
+    // How long the match waits, in ms.
+    static constexpr int dotsMs = BattleMatch::dotsMs;
+    static constexpr int matchingMs = BattleMatch::matchingMs;
+    static constexpr int matchingExtraMs = BattleMatch::matchingExtraMs;
+    static constexpr int readyMs = BattleMatch::readyMs;
+    static constexpr int tickMs = BattleMatch::tickMs;
+    static constexpr int nextQuestionMs = BattleMatch::nextQuestionMs;
 
     explicit BattlePage(QWidget *parent = nullptr);
-    // Seeds both generators with `seed` and runs the waits through `scheduler`
+    // Seeds the match with `seed` and runs its waits through `scheduler`
     // (tests fire them by hand).
-    BattlePage(quint32 seed, std::shared_ptr<BattleScheduler> scheduler, QWidget *parent = nullptr);
+    BattlePage(quint32 seed, std::shared_ptr<StepScheduler> scheduler, QWidget *parent = nullptr);
     ~BattlePage() override;
 
     static QString title();
@@ -50,52 +48,23 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    enum class Phase { modeSelect, matching, ready, playing, result };
-
     void build();
-    QWidget *_modeSelectView();
-    BattleModeCard *_modeCard(BattleMode mode);
-    QWidget *_matchingView();
-    QWidget *_readyView();
-    QWidget *_quizView();
-    QWidget *_resultView();
+    QWidget *modeSelectView();
+    BattleModeCard *modeCard(BattleMode mode);
+    QWidget *matchingView();
+    QWidget *readyView();
+    QWidget *quizView();
+    QWidget *resultView();
 
-    void chooseMode(BattleMode mode);
-    void _startMatching();
-    void scheduleDots(int match);
-    void _startQuestion();
-    void scheduleTick(int question);
-    void _submitAnswer(std::optional<int> index);
-    void _finishBattle();
-    void _backToLobby();
-
-    void _phaseRouter();
+    // Shows the match's state.
+    void render();
     void refreshQuiz();
     void refreshResult();
     void restyle();
 
-    QRandomGenerator m_random;
-    QRandomGenerator m_serviceRandom;
-    std::shared_ptr<BattleScheduler> m_scheduler;
-    BattleService *m_service = nullptr;
-
-    Phase m_phase = Phase::modeSelect;
-    BattleMode m_mode = BattleMode::simple;
-    QString m_opponent;
-    QList<BattleQuestion> m_questions;
-    int m_index = 0;
-    QList<std::optional<int>> m_answers;
-    QList<double> m_times;
-    qint64 m_questionStartMs = 0;
-    int m_secondsLeft = 20;
-    bool m_answered = false;
-    std::optional<int> m_selected;
-    std::optional<BattleResult> m_result;
-    int m_dots = 1;
-    // The current match; a cancelled or replaced match's waits find another number.
-    int m_match = 0;
-    // The current question's countdown; stopping it moves the number on.
-    int m_tickRun = 0;
+    BattleMatch *m_match = nullptr;
+    // The phase drawn last; the review rows are rebuilt only on entering the result.
+    std::optional<BattleMatch::Phase> m_shownPhase;
 
     QStackedWidget *m_views = nullptr;
     BattleModeCard *m_simpleCard = nullptr;

@@ -1,7 +1,7 @@
 #include "pages/CetEssayPage.h"
 
 #include "core/Preferences.h"
-#include "data/CetEssayData.h"
+#include "models/CetEssayData.h"
 #include "pages/cetessay/EssayParts.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"

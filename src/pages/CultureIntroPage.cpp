@@ -1,6 +1,6 @@
 #include "pages/CultureIntroPage.h"
 
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 #include "pages/culture/EraCard.h"
 #include "widgets/PageFrame.h"
 

@@ -1,6 +1,6 @@
 #include "pages/CultureQuizPage.h"
 
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 #include "pages/culturequiz/QuizCountdown.h"
 #include "pages/culturequiz/QuizOptionTile.h"
 #include "pages/culturequiz/QuizResultView.h"
@@ -9,6 +9,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
 #include "widgets/Navigator.h"
@@ -69,7 +70,7 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     m_badge->setObjectName(QStringLiteral("questionBadge"));
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px;"
                                           " padding: 5px 14px; }")
-                               .arg(AccentColors::violet.name()));
+                               .arg(FillColors::behind(AccentColors::violet, Qt::white).name()));
     top->addWidget(m_badge, 0, Qt::AlignVCenter);
     top->addStretch(1);
     m_countdown = new QuizCountdown(quiz);

@@ -4,10 +4,12 @@
 #include "pages/dailyexpression/PhraseChip.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/AppBar.h"
 #include "widgets/Card.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QHBoxLayout>
@@ -16,6 +18,8 @@
 
 namespace {
 constexpr int kChipRowHeight = 56;
+// The intro under the phrase on the header band: white, a little see-through.
+constexpr double kIntroOpacity = 0.86;
 } // namespace
 
 DailyExpressionPage::DailyExpressionPage(QWidget *parent)
@@ -89,7 +93,8 @@ QWidget *DailyExpressionPage::buildContent(int position)
 
     auto *header = new TintBox(content);
     header->setObjectName(QStringLiteral("phraseHeader"));
-    header->setGradient(AccentColors::indigo, AccentColors::violet);
+    const FillColors::Gradient band = FillColors::brandBand(kIntroOpacity);
+    header->setGradient(band.from, band.to);
     header->setRadius(16);
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(20, 18, 20, 18);
@@ -101,7 +106,7 @@ QWidget *DailyExpressionPage::buildContent(int position)
     headerColumn->addWidget(phrase);
     auto *intro = new SchemeLabel(entry.intro, 14, QFont::Normal, header);
     intro->setObjectName(QStringLiteral("phraseIntro"));
-    intro->setColor(QColor(255, 255, 255, 217));
+    intro->setColor(AppColors::withOpacity(Qt::white, kIntroOpacity));
     headerColumn->addWidget(intro);
     column->addWidget(header);
 
@@ -138,7 +143,7 @@ QWidget *DailyExpressionPage::buildGroup(const ExpressionGroup &group, QWidget *
     stripRow->addWidget(bar, 0, Qt::AlignVCenter);
     auto *label = new SchemeLabel(group.label, 15, QFont::Bold, strip);
     label->setObjectName(QStringLiteral("groupLabel"));
-    label->setColor(AccentColors::indigo);
+    label->setColor(SchemeColors::readableAccent(AccentColors::indigo, 0.12));
     stripRow->addWidget(label, 1);
     column->addWidget(strip);
 

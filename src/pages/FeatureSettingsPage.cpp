@@ -3,7 +3,7 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "pages/featuresettings/FeatureSettingRow.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"

@@ -38,8 +38,10 @@ QColor roleColor(const ColorScheme &scheme, const QByteArray &role)
 {
     if (role == "variant")
         return scheme.onSurfaceVariant;
-    if (role == "amber")
-        return AppColors::tag(scheme, kAmber).text;
+    if (role == "amber") {
+        const TagColors amber = AppColors::tag(scheme, kAmber);
+        return AppColors::readable(amber.text, amber.background);
+    }
     return scheme.onSurface;
 }
 

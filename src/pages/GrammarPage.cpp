@@ -8,6 +8,7 @@
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -148,7 +149,7 @@ QWidget *GrammarPage::buildTopicCard(const GrammarTopic &topic, int position, QW
     auto *count = new SchemeLabel(QString::number(topic.sections.size()) + QStringLiteral(" 节"), 12, QFont::Medium,
                                   card);
     count->setObjectName(QStringLiteral("topicSectionCount"));
-    count->setColor(accent);
+    count->setColor(SchemeColors::readableAccent(accent));
     texts->addWidget(count);
     row->addLayout(texts, 1);
 

@@ -259,7 +259,9 @@ void LoginPage::applyColors()
     auto *bar = findChild<QFrame *>(QStringLiteral("loginTabs"));
     bar->setStyleSheet(QStringLiteral("QFrame#loginTabs { background: %1; border-radius: 14px; }")
                            .arg(scheme.surfaceContainerHighest.name()));
-    const QString accent = AccentColors::indigo.name();
+    const QString accent = AppColors::readable(AccentColors::indigo, scheme.surface).name();
+    if (auto *link = findChild<QPushButton *>(QStringLiteral("registerLink")))
+        styleLinkButton(link);
     for (QAbstractButton *tab : m_tabGroup->buttons()) {
         const bool selected = tab->isChecked();
         const QString ring = AppTheme::focusRing(scheme).name();

@@ -1,6 +1,6 @@
 #include "pages/LongTextsPage.h"
 
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 #include "pages/longtexts/AddSentenceDialog.h"
 #include "pages/longtexts/LongTextCard.h"
 #include "pages/longtexts/LongTextDetail.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kLongTextSheetFraction = 0.75;
+constexpr double kSheetFraction = 0.75;
 constexpr int kTextsSidePadding = 16;
 
 QStringList categoriesOf(const QList<LongText> &texts)
@@ -125,7 +125,7 @@ BottomSheet *LongTextsPage::showDetail(const LongText &text)
     scroll->setWidgetResizable(true);
     auto *detail = new LongTextDetail(text);
     scroll->setWidget(new MaxWidthContent(detail));
-    BottomSheet *sheet = BottomSheet::open(window(), scroll, kLongTextSheetFraction);
+    BottomSheet *sheet = BottomSheet::open(window(), scroll, kSheetFraction);
     connect(detail, &LongTextDetail::closeRequested, sheet, &BottomSheet::dismiss);
     connect(detail, &LongTextDetail::addRequested, this, [this, text] { addSentence(text); });
     return sheet;

@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxColumnWidth = 640;
@@ -59,6 +61,13 @@ QString phoneticLine(const Word &word)
     if (word.ukPhonetic)
         return *word.ukPhonetic;
     return word.phonetic;
+}
+
+// After the n-th failed card read in a row: a quarter of a second, doubled
+// at each failure up to eight seconds.
+int cardRetryDelayMs(int failures)
+{
+    return 250 << std::clamp(failures - 1, 0, 5);
 }
 
 } // namespace
@@ -344,15 +353,21 @@ void LoopQuizPage::fetchCards()
                  [this, request = *request](QFuture<QList<Word>> done) {
                      if (m_cardsInFlight && m_cardsInFlight->generation == request.generation)
                          m_cardsInFlight.reset();
-                     const int remaining = m_pass.remaining();
-                     bool taken = false;
                      if (const auto failure = futureFailure(done)) {
-                         // The words are passed over rather than waited for forever.
-                         qWarning().noquote() << "Reading the loop quiz cards failed:" << failureText(failure);
-                         taken = m_pass.dropCards(request);
-                     } else {
-                         taken = m_pass.supplyCards(request, done.takeResult());
+                         // A read that failed or was cancelled says nothing
+                         // about the words: they stay in the pass, and the
+                         // cards are asked for again a little later (sooner
+                         // when the learner rates on).
+                         qWarning().noquote() << "Reading the loop quiz cards failed, trying again:"
+                                              << failureText(failure);
+                         const int wait = cardRetryDelayMs(++m_cardFailures);
+                         QTimer::singleShot(wait, this, &LoopQuizPage::fetchCards);
+                         return;
                      }
+                     m_cardFailures = 0;
+                     const int remaining = m_pass.remaining();
+                     // Words whose card did not come have no row any more.
+                     const bool taken = m_pass.supplyCards(request, done.takeResult());
                      if (taken) {
                          // A load shows its pass once the first card is in (or no word is left).
                          const bool wasLoading = m_loading;

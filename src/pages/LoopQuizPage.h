@@ -75,6 +75,8 @@ private:
     int m_loadSerial = 0;
     // The cards being read for the pass.
     std::optional<LoopPass::CardRequest> m_cardsInFlight;
+    // Card reads that failed in a row; each waits longer before the next.
+    int m_cardFailures = 0;
     bool m_autoMark = true;
     bool m_focusAsked = false;
 

@@ -21,12 +21,7 @@
 
 namespace {
 
-constexpr double kMasteredSheetFraction = 0.7;
-
-WordProvider &masteredWordProvider()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
+constexpr double kSheetFraction = 0.7;
 
 } // namespace
 
@@ -70,16 +65,17 @@ QString MasteredWordsPage::title()
 
 void MasteredWordsPage::loadWords()
 {
-    whenFinished(masteredWordProvider().getMasteredWords(), this, [this](QFuture<QList<Word>> done) {
-        // A failed load keeps what is on screen: the spinner, or the last list.
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Loading the mastered words failed:" << failureText(failure);
-            return;
-        }
-        m_list->setWords(done.result());
-        m_loading = false;
-        refresh();
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().getMasteredWords(), this,
+                 [this](QFuture<QList<Word>> done) {
+                     // A failed load keeps what is on screen: the spinner, or the last list.
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Loading the mastered words failed:" << failureText(failure);
+                         return;
+                     }
+                     m_list->setWords(done.result());
+                     m_loading = false;
+                     refresh();
+                 });
 }
 
 void MasteredWordsPage::refresh()
@@ -107,16 +103,17 @@ void MasteredWordsPage::onButton(const Word &word, WordRowButton button)
 void MasteredWordsPage::unmark(const Word &word)
 {
     const QString text = QStringLiteral("已从熟练词库移除 \"") + word.word + QStringLiteral("\"");
-    whenFinished(masteredWordProvider().unmarkMastered(word), this, [this, text](QFuture<void> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Taking the word out of the mastered words failed:" << failureText(failure);
-            return;
-        }
-        if (!isVisible())
-            return;
-        loadWords();
-        SnackBarHost::showFor(this, text);
-    });
+    whenFinished(
+        ProviderRegistry::instance().wordProvider().unmarkMastered(word), this, [this, text](QFuture<void> done) {
+            if (const auto failure = futureFailure(done)) {
+                qWarning().noquote() << "Taking the word out of the mastered words failed:" << failureText(failure);
+                return;
+            }
+            if (!isVisible())
+                return;
+            loadWords();
+            SnackBarHost::showFor(this, text);
+        });
 }
 
 void MasteredWordsPage::showDetail(const Word &word)
@@ -126,5 +123,5 @@ void MasteredWordsPage::showDetail(const Word &word)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(new MaxWidthContent(alignedTop(new WordCard(word))));
-    BottomSheet::open(window(), scroll, kMasteredSheetFraction);
+    BottomSheet::open(window(), scroll, kSheetFraction);
 }

@@ -1,6 +1,7 @@
 #include "pages/ObjectDetectionPage.h"
 
 #include "core/Clock.h"
+#include "core/LocalFileRead.h"
 #include "pages/WordSearchPage.h"
 #include "pages/objectdetection/DetectionParts.h"
 #include "pages/objectdetection/PictureArea.h"
@@ -26,8 +27,6 @@
 #include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,14 +59,14 @@ struct Decoded
 Decoded decodePictureFile(const QString &path)
 {
     Decoded decoded;
-    QFile file(path);
     QString error;
     QImage frame;
-    // Only a regular file: a pipe or a device would never end.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        error = QFileInfo(path).isFile() ? file.errorString() : QStringLiteral("not a regular file");
+    // Only a regular file within the cap: a pipe or a device would never end.
+    const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
+    if (!read.ok())
+        error = read.error;
     else
-        frame = VisionDecoding::decodePicture(file.readAll(), &error);
+        frame = VisionDecoding::decodePicture(read.bytes, &error);
     if (frame.isNull()) {
         qWarning().noquote() << "object detection: cannot decode" << path << error;
         return decoded;

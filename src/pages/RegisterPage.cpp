@@ -124,7 +124,7 @@ void RegisterPage::applyColors()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     applyRoleColors(this, [&scheme](const QByteArray &role) {
-        return role == "grey"   ? AccentColors::materialGrey
+        return role == "grey"   ? scheme.onSurfaceVariant
             : role == "variant" ? scheme.onSurfaceVariant
                                 : scheme.onSurface;
     });
@@ -135,7 +135,9 @@ void RegisterPage::applyColors()
             QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
                            " background: transparent; font-size: 14px; padding: 2px 0px; text-align: left; }"
                            " QPushButton[focusMark=\"true\"] { border-color: %2; }")
-                .arg(AccentColors::materialGrey.name(), AppTheme::focusRing(scheme).name()));
+                .arg(scheme.onSurfaceVariant.name(), AppTheme::focusRing(scheme).name()));
+    if (auto *link = findChild<QPushButton *>(QStringLiteral("toLoginLink")))
+        styleLinkButton(link);
 }
 
 void RegisterPage::followAuth()

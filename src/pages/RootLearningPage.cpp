@@ -2,10 +2,11 @@
 
 #include "pages/roots/RootParts.h"
 #include "providers/roots/EtymologyStories.h"
-#include "services/RootProgressService.h"
+#include "providers/roots/RootsCatalog.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PageFrame.h"
 
@@ -130,7 +131,9 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
             auto *image = RootParts::plainLabel(QStringLiteral("核心意象：") + m_root.firstMeaning(), header, 12);
             image->setObjectName(QStringLiteral("coreImageLabel"));
             image->setStyleSheet(
-                QStringLiteral("color: %1;").arg(AppColors::withOpacity(tag.text, 0.75).name(QColor::HexArgb)));
+                QStringLiteral("color: %1;")
+                    .arg(AppColors::readable(AppColors::composite(tag.text, 0.75, tag.background), tag.background)
+                             .name()));
             headerColumn->addWidget(centredRootLabel(image));
         }
         headLayout->addWidget(header);
@@ -143,7 +146,9 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
         auto *storyColumn = new QVBoxLayout(story);
         storyColumn->setContentsMargins(16, 12, 16, 12);
         auto *heading = RootParts::plainLabel(QStringLiteral("📖 词源小故事"), story, 12, true);
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(AccentColors::indigo.name()));
+        heading->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(AppColors::readable(AccentColors::indigo, AppColors::blockSurface(scheme)).name()));
         storyColumn->addWidget(heading);
         auto *storyText = RootParts::plainLabel(EtymologyStories::storyFor(m_root.root()), story, 11);
         storyText->setObjectName(QStringLiteral("storyText"));
@@ -234,7 +239,8 @@ void RootLearningPage::showTab()
     for (int i = 0; i < m_navButtons.size(); ++i) {
         const bool selected = i == m_practice.tab;
         m_navButtons[i]->setChecked(selected);
-        const QColor color = selected ? AccentColors::green : scheme.onSurfaceVariant;
+        const QColor color = selected ? AppColors::readable(AccentColors::green, scheme.surface)
+                                      : scheme.onSurfaceVariant;
         m_navButtons[i]->setIcon(MaterialIcons::icon(m_navButtons[i]->property("iconName").toString(), color));
         m_navButtons[i]->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; font-weight: %2; }")
@@ -279,8 +285,8 @@ void RootLearningPage::buildTree()
                                             card, 14, true);
         badge->setFixedSize(36, 36);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 10px;").arg(AccentColors::green.name()));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;")
+                                 .arg(FillColors::behind(AccentColors::green, Qt::white).name()));
         top->addWidget(badge);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -413,7 +419,7 @@ void RootLearningPage::buildCards()
 
 void RootLearningPage::rate(MasteryLevel level)
 {
-    RootProgressService::updateProgress(m_root.root(), level);
+    RootsCatalog::storeLevel(m_root.root(), level);
     next();
 }
 

@@ -1,24 +1,20 @@
 #include "pages/RootsBrowsePage.h"
 
-#include "core/AppPaths.h"
 #include "pages/RootLearningPage.h"
 #include "pages/roots/RootCardDelegate.h"
 #include "pages/roots/RootListModel.h"
 #include "pages/roots/RootMarks.h"
-#include "services/RootProgressService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
-#include "utils/FutureWatch.h"
+#include "theme/FillColors.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
 
-#include <QDebug>
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -28,7 +24,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -45,18 +40,11 @@ constexpr ChipSpec kChips[] = {
     {RootFilterType::mastered, u"已掌握", u"filterMasteredChip"},
 };
 
-QList<WordRootModel> readDictionary(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return WordRootModel::listFromJson(file.readAll());
-}
-
 } // namespace
 
 RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     : QWidget(parent)
+    , m_catalog(new RootsCatalog(this))
 {
     setObjectName(QStringLiteral("rootsBrowsePage"));
     auto *column = createPageColumn(this, title(), PageTitle::centred);
@@ -71,7 +59,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     m_search->setMinimumHeight(40);
     m_search->addAction(MaterialIcons::icon(QStringLiteral("search"), AppTheme::schemeFor(this).onSurfaceVariant),
                         QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textChanged, this, &RootsBrowsePage::rebuild);
+    connect(m_search, &QLineEdit::textChanged, m_catalog, &RootsCatalog::setSearch);
     controls->addWidget(m_search);
 
     auto *chipRow = new QWidget(this);
@@ -85,7 +73,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
         chip->setCursor(Qt::PointingHandCursor);
         const RootFilterType filter = spec.filter;
         connect(chip, &QPushButton::clicked, this,
-                [this, filter](bool checked) { setFilter(checked ? filter : RootFilterType::all); });
+                [this, filter](bool checked) { m_catalog->setFilter(checked ? filter : RootFilterType::all); });
         chips->addWidget(chip);
         m_chips.append(chip);
     }
@@ -121,8 +109,10 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     m_body->setCurrentIndex(BusyPage);
     column->addWidget(m_body, 1);
 
-    styleChips();
-    loadRoots();
+    connect(m_catalog, &RootsCatalog::changed, this, &RootsBrowsePage::render);
+    connect(m_catalog, &RootsCatalog::loaded, this, &RootsBrowsePage::loaded);
+    render();
+    m_catalog->load();
 }
 
 QString RootsBrowsePage::title()
@@ -132,52 +122,28 @@ QString RootsBrowsePage::title()
 
 QString RootsBrowsePage::dictionaryAsset()
 {
-    return QStringLiteral("word/bword/word_roots_dictionary.json");
+    return RootsCatalog::dictionaryAsset();
 }
 
-void RootsBrowsePage::loadRoots()
+void RootsBrowsePage::render()
 {
-    whenFinished(RootProgressService::init(), this, [this](const QFuture<void> &) {
-        const QString path = AppPaths::asset(dictionaryAsset());
-        whenFinished(QtConcurrent::run(readDictionary, path), this, [this](const QFuture<QList<WordRootModel>> &done) {
-            if (const std::exception_ptr failure = futureFailure(done)) {
-                m_loadError = failureText(failure);
-                qWarning().noquote() << QStringLiteral("加载词根数据失败: ") + m_loadError;
-                m_roots.clear();
-            } else {
-                m_loadError.clear();
-                m_roots = done.result();
-            }
-            m_body->setCurrentIndex(ListPage);
-            rebuild();
-            emit loaded();
-        });
-    });
-}
-
-void RootsBrowsePage::setFilter(RootFilterType filter)
-{
-    m_filter = filter;
+    m_body->setCurrentIndex(m_catalog->isLoading() ? BusyPage : ListPage);
+    m_model->setRoots(m_catalog->shown());
     styleChips();
-    rebuild();
-}
-
-void RootsBrowsePage::rebuild()
-{
-    m_model->setRoots(RootsFilter::apply(m_roots, m_search->text(), m_filter));
 }
 
 void RootsBrowsePage::styleChips()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QColor selectedFill = FillColors::behind(AccentColors::materialGreen, Qt::white);
     for (int i = 0; i < m_chips.size(); ++i) {
-        const bool selected = kChips[i].filter == m_filter;
+        const bool selected = kChips[i].filter == m_catalog->filter();
         m_chips[i]->setChecked(selected);
         m_chips[i]->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 16px; border: 1px solid %1;"
                            " background: %2; color: %3; font-weight: %4; }")
-                .arg(selected ? AccentColors::materialGreen.name() : scheme.outlineVariant.name(),
-                     selected ? AccentColors::materialGreen.name() : scheme.surfaceContainerLow.name(),
+                .arg(selected ? selectedFill.name() : scheme.outlineVariant.name(),
+                     selected ? selectedFill.name() : scheme.surfaceContainerLow.name(),
                      selected ? QStringLiteral("white") : scheme.onSurface.name(),
                      selected ? QStringLiteral("600") : QStringLiteral("400")));
     }
@@ -216,10 +182,7 @@ void RootsBrowsePage::openLevelMenu(int row, const QPoint &globalPos)
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     for (MasteryLevel level : {MasteryLevel::newRoot, MasteryLevel::learning, MasteryLevel::mastered}) {
         QAction *action = menu->addAction(RootMarks::icon(level, scheme), RootMarks::label(level));
-        connect(action, &QAction::triggered, this, [this, root, level] {
-            RootProgressService::updateProgress(root, level);
-            rebuild();
-        });
+        connect(action, &QAction::triggered, m_catalog, [this, root, level] { m_catalog->setLevel(root, level); });
     }
     menu->popup(globalPos);
 }

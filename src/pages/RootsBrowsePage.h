@@ -1,7 +1,6 @@
 #pragma once
 
-#include "models/WordRoot.h"
-#include "providers/roots/RootsFilter.h"
+#include "providers/roots/RootsCatalog.h"
 
 #include <QWidget>
 
@@ -14,8 +13,8 @@ class RootListModel;
 
 // "词根记忆": every root of the dictionary with its meanings, first words and
 // mastery mark; search, level filter chips, a level menu per root, and a tap
-// opens the root's learning page. Loads the progress file, then the
-// dictionary, each time it is opened.
+// opens the root's learning page. Shows a `RootsCatalog`, which loads the
+// progress file, then the dictionary, each time the page is opened.
 class RootsBrowsePage : public QWidget
 {
     Q_OBJECT
@@ -25,7 +24,7 @@ public:
     static QString title();
     static QString dictionaryAsset();
     // Why the last load of the dictionary failed; empty after a good load.
-    QString loadError() const { return m_loadError; }
+    QString loadError() const { return m_catalog->loadError(); }
 
 signals:
     // The dictionary finished loading (also after a failure, with no roots).
@@ -39,9 +38,8 @@ private:
     // The pages of the body stack, by index.
     enum BodyPage { BusyPage = 0, ListPage = 1 };
 
-    void loadRoots();
-    void setFilter(RootFilterType filter);
-    void rebuild();
+    // Shows the catalog's state.
+    void render();
     void styleChips();
     void openLevelMenu(int row, const QPoint &globalPos);
 
@@ -50,7 +48,5 @@ private:
     QStackedWidget *m_body = nullptr;
     QListView *m_list = nullptr;
     RootListModel *m_model = nullptr;
-    QList<WordRootModel> m_roots;
-    QString m_loadError;
-    RootFilterType m_filter = RootFilterType::all;
+    RootsCatalog *m_catalog = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/UnderlineTabBar.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -100,13 +101,13 @@ QWidget *RussianPage::buildGroup(const QString &type, const QString &label, cons
     header->addWidget(new IconGlyph(icon, SchemeColors::fixed(color), 20, group));
     auto *title = new SchemeLabel(label, 15, QFont::DemiBold, group);
     title->setObjectName(QStringLiteral("groupTitle"));
-    title->setColor(color);
+    title->setColor(SchemeColors::readableAccent(color));
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);
     auto *total = new SchemeLabel(QStringLiteral("33 个字母"), 12, QFont::Normal, group);
     total->setObjectName(QStringLiteral("groupTotal"));
-    total->setColor(AccentColors::lightGrey);
+    total->setColor(SchemeColors::onSurfaceVariant());
     total->setWordWrap(false);
     header->addWidget(total);
     column->addLayout(header);

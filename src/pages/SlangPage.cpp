@@ -5,11 +5,10 @@
 #include "providers/ProviderRegistry.h"
 #include "providers/SlangProvider.h"
 #include "providers/slang/SlangGuideText.h"
-#include "services/SlangDatabaseService.h"
+#include "providers/slang/SlangSearch.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
-#include "utils/FutureWatch.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/LazyColumn.h"
@@ -61,6 +60,7 @@ QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
 SlangPage::SlangPage(QWidget *parent)
     : QWidget(parent)
     , m_provider(ProviderRegistry::instance().slangProvider())
+    , m_searchState(new SlangSearch(this))
 {
     setObjectName(QStringLiteral("slangPage"));
     auto *column = createPageColumn(this, title(), PageTitle::centred);
@@ -84,8 +84,9 @@ SlangPage::SlangPage(QWidget *parent)
     connect(m_clear, &QAction::triggered, this, [this] { m_search->clear(); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
-        onSearch(text);
+        m_searchState->search(text);
     });
+    connect(m_searchState, &SlangSearch::changed, this, &SlangPage::onSearchChanged);
     searchRow->addWidget(m_search);
     auto *searchHolder = new QHBoxLayout;
     searchHolder->setContentsMargins(8, 4, 8, 0);
@@ -143,53 +144,36 @@ void SlangPage::paintEvent(QPaintEvent *event)
 void SlangPage::updateSearchIcon()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    m_searchIcon->setIcon(
-        MaterialIcons::icon(QStringLiteral("search"), m_searching ? AccentColors::indigo : scheme.onSurfaceVariant));
+    m_searchIcon->setIcon(MaterialIcons::icon(
+        QStringLiteral("search"), m_searchState->isActive() ? AccentColors::indigo : scheme.onSurfaceVariant));
     m_clear->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
 }
 
-void SlangPage::onSearch(const QString &text)
+bool SlangPage::isSearching() const
 {
-    const QString query = text.trimmed();
-    const quint64 number = ++m_searchNumber;
-    if (query.isEmpty()) {
-        m_searching = false;
-        m_hits.clear();
-        updateSearchIcon();
-        refresh();
-        return;
-    }
-    m_searching = true;
+    return m_searchState->isActive();
+}
+
+void SlangPage::onSearchChanged()
+{
     updateSearchIcon();
+    // The answer replaces the cards; while it is on its way the last ones stay.
+    if (m_searchState->isActive() && !m_searchState->isLoading())
+        showResults();
     refresh();
-    whenFinished(SlangDatabaseService::instance().searchSlangs(query), this,
-                 [this, number](QFuture<QList<Slang>> done) {
-                     // A later keystroke has its own search; only the newest answer counts.
-                     if (number != m_searchNumber)
-                         return;
-                     if (futureFailure(done)) {
-                         m_searching = false;
-                         m_hits.clear();
-                         updateSearchIcon();
-                     } else {
-                         m_hits = done.result();
-                         showResults();
-                     }
-                     refresh();
-                 });
 }
 
 void SlangPage::showResults()
 {
-    const QList<Slang> hits = m_hits;
+    const QList<Slang> hits = m_searchState->hits();
     m_results->setItems(int(hits.size()),
                         [hits](int index, QWidget *parent) { return new SlangCard(hits.at(index), parent); });
 }
 
 void SlangPage::refresh()
 {
-    if (m_searching && !m_search->text().isEmpty()) {
-        m_body->setCurrentIndex(m_hits.isEmpty() ? NoHitsBody : ResultsBody);
+    if (m_searchState->isActive() && !m_search->text().isEmpty()) {
+        m_body->setCurrentIndex(m_searchState->hits().isEmpty() ? NoHitsBody : ResultsBody);
         return;
     }
     if (m_provider.isLoading()) {

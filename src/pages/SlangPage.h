@@ -12,6 +12,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class SlangProvider;
+class SlangSearch;
 class SlangTabButton;
 
 // The TV-show slang browser: a search over the whole library, and below it
@@ -29,7 +30,7 @@ public:
     // The tab shown: the one the learner chose, or, while the selection has
     // nothing for it (a show without quotes), the first tab that has.
     int tabIndex() const { return shownTab(); }
-    bool isSearching() const { return m_searching; }
+    bool isSearching() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,7 +39,7 @@ private:
     // The pages of the body stack, by index.
     enum BodyPage { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
 
-    void onSearch(const QString &text);
+    void onSearchChanged();
     void refresh();
     void showResults();
     void rebuildBrowser();
@@ -66,9 +67,6 @@ private:
 
     // The tab the learner chose; kept while a selection hides it.
     int m_tab = 0;
-    QList<Slang> m_hits;
-    bool m_searching = false;
-    // Number of the newest search; an older one's answer is dropped.
-    quint64 m_searchNumber = 0;
+    SlangSearch *m_searchState = nullptr;
     bool m_initRequested = false;
 };

@@ -64,7 +64,7 @@ SleepModePage::SleepModePage(const Options &options, QWidget *parent)
         m_state.infiniteLoop = endless;
         redraw();
     });
-    connect(m_setup, &SleepSetupView::startRequested, this, &SleepModePage::_startSleepMode);
+    connect(m_setup, &SleepSetupView::startRequested, this, &SleepModePage::startSleepMode);
     redraw();
 }
 
@@ -88,8 +88,8 @@ void SleepModePage::paintEvent(QPaintEvent *event)
     m_loadsStarted = true;
     // After the first frame, so the page shows before the lists are read.
     QTimer::singleShot(0, this, [this] {
-        m_library->_loadBooks();
-        m_library->_loadShows();
+        m_library->loadBooks();
+        m_library->loadShows();
     });
 }
 
@@ -100,7 +100,7 @@ void SleepModePage::chooseMode(SleepModeType mode)
     redraw();
 }
 
-void SleepModePage::_startSleepMode()
+void SleepModePage::startSleepMode()
 {
     QList<SleepItem> items;
     if (m_state.mode == SleepModeType::words) {
@@ -118,7 +118,7 @@ void SleepModePage::_startSleepMode()
                                                                    : QStringLiteral("暂无美剧俚语数据"));
         return;
     }
-    m_playback->_startSleepMode(items, m_state.infiniteLoop, m_state.durationMinutes);
+    m_playback->startSleepMode(items, m_state.infiniteLoop, m_state.durationMinutes);
 }
 
 void SleepModePage::redraw()

@@ -48,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _startSleepMode();
+    void startSleepMode();
     void chooseMode(SleepModeType mode);
     void showView();
     void redraw();

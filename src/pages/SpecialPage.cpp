@@ -1,7 +1,27 @@
 #include "pages/SpecialPage.h"
 
+#include "pages/BattlePage.h"
+#include "pages/CareerVocabPage.h"
+#include "pages/CetEssayPage.h"
+#include "pages/CultureHubPage.h"
+#include "pages/DailyExpressionPage.h"
+#include "pages/GrammarPage.h"
+#include "pages/LongSentencePage.h"
+#include "pages/LongTextsPage.h"
+#include "pages/MahjongPage.h"
+#include "pages/ObjectDetectionPage.h"
+#include "pages/PhonicsPage.h"
+#include "pages/PrepositionPage.h"
+#include "pages/ReviewPage.h"
+#include "pages/RootsBrowsePage.h"
+#include "pages/RussianPage.h"
+#include "pages/SlangPage.h"
+#include "pages/SleepModePage.h"
+#include "pages/StatsPage.h"
+#include "pages/TestPage.h"
+#include "pages/VocabTestPage.h"
 #include "pages/special/FeatureCard.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
 #include "utils/FutureWatch.h"
 #include "widgets/LoadingPane.h"
@@ -11,14 +31,56 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 constexpr int kGap = 12;
 constexpr int kMaxGridWidth = 560;
+
+template <typename Page> QWidget *make()
+{
+    return new Page;
+}
+
+// The page each feature of the catalogue opens.
+const QHash<QString, std::function<QWidget *()>> &featurePages()
+{
+    static const QHash<QString, std::function<QWidget *()>> pages{
+        {QStringLiteral("review"), make<ReviewPage>},
+        {QStringLiteral("slang"), make<SlangPage>},
+        {QStringLiteral("object_detection"), make<ObjectDetectionPage>},
+        {QStringLiteral("career_vocab"), make<CareerVocabPage>},
+        {QStringLiteral("long_texts"), make<LongTextsPage>},
+        {QStringLiteral("battle"), make<BattlePage>},
+        {QStringLiteral("culture_hub"), make<CultureHubPage>},
+        {QStringLiteral("stats"), make<StatsPage>},
+        {QStringLiteral("vocab_test"), make<VocabTestPage>},
+        {QStringLiteral("test"), make<TestPage>},
+        {QStringLiteral("sleep_mode"), make<SleepModePage>},
+        {QStringLiteral("cet_essay"), make<CetEssayPage>},
+        {QStringLiteral("long_sentence"), make<LongSentencePage>},
+        {QStringLiteral("roots"), make<RootsBrowsePage>},
+        {QStringLiteral("grammar"), make<GrammarPage>},
+        {QStringLiteral("phonics"), make<PhonicsPage>},
+        {QStringLiteral("preposition"), make<PrepositionPage>},
+        {QStringLiteral("daily_expression"), make<DailyExpressionPage>},
+        {QStringLiteral("mahjong"), make<MahjongPage>},
+        {QStringLiteral("russian"), make<RussianPage>},
+    };
+    return pages;
+}
 } // namespace
+
+QWidget *SpecialPage::createFeaturePage(const QString &id)
+{
+    const auto found = featurePages().constFind(id);
+    return found == featurePages().cend() ? nullptr : (*found)();
+}
 
 SpecialPage::SpecialPage(QWidget *parent)
     : QWidget(parent)
@@ -92,7 +154,7 @@ void SpecialPage::buildGrid(const QStringList &hidden)
                 qWarning().noquote() << "feature grid: no navigator to open" << id;
                 return;
             }
-            if (QWidget *page = FeatureCatalog::createPage(id))
+            if (QWidget *page = createFeaturePage(id))
                 navigator->push(page);
         });
         m_gridLayout->addWidget(card, i / 2, i % 2);

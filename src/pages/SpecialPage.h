@@ -20,6 +20,9 @@ public:
     // Each cell is this many times as wide as it is high.
     static constexpr double cellAspect = 1.15;
 
+    // A new page for the feature with this id; nullptr for an unknown id.
+    static QWidget *createFeaturePage(const QString &id);
+
     // The cards shown, in grid order (empty while loading).
     QList<FeatureCard *> cards() const;
     bool isLoaded() const { return m_loaded; }

@@ -272,7 +272,7 @@ QFuture<void> StatsPage::loadStats()
     const quint64 generation = ++m_loadGeneration;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(StatsSnapshot::load(WordRepository::instance(), this), this,
+    whenFinished(StatsSnapshot::load(this), this,
                  [this, promise, generation](QFuture<StatsSnapshot> done) {
                      if (const auto failure = futureFailure(done)) {
                          qWarning().noquote()

@@ -1,11 +1,11 @@
 #include "pages/StudyPage.h"
 
 #include "core/LogicalKeys.h"
-#include "data/WordListKeys.h"
-#include "data/WordRepository.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
+#include "pages/ReviewPage.h"
 #include "pages/ShortcutSettingsPage.h"
+#include "pages/VocabTestPage.h"
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "pages/study/StudyActionButton.h"
@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -113,6 +114,8 @@ bool isStudyActivationKey(int key)
 
 StudyPage::StudyPage(QWidget *parent)
     : QWidget(parent)
+    , m_words(new StudyWords(this))
+    , m_deck(m_words->deck())
 {
     setObjectName(QStringLiteral("studyPage"));
     auto *column = new QVBoxLayout(this);
@@ -133,15 +136,35 @@ StudyPage::StudyPage(QWidget *parent)
     m_body->addWidget(buildCardArea());
     column->addWidget(m_body, 1);
 
-    m_loadedBook = ProviderRegistry::instance().wordProvider().currentBook();
+    connect(m_words, &StudyWords::changed, this, &StudyPage::refresh);
+    connect(m_words, &StudyWords::loaded, this, &StudyPage::onWordsLoaded);
     loadWords();
     // The books imported in the background after the first start join the list.
-    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, this,
-            &StudyPage::takeAddedWords);
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, m_words,
+            &StudyWords::takeAddedWords);
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
     m_planSlot->addWidget(plan);
     setPlanReloadHook([plan] { plan->reload(); });
+    connect(plan, &StudyPlanSlot::reviewRequested, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new ReviewPage);
+    });
+    connect(plan, &StudyPlanSlot::testRequested, this, [this, plan] {
+        Navigator *navigator = Navigator::of(this);
+        if (!navigator)
+            return;
+        auto *test = new VocabTestPage;
+        QPointer<QWidget> watched(test);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(navigator, &Navigator::popped, plan, [plan, watched, connection](QWidget *page) {
+            if (page != watched.data())
+                return;
+            QObject::disconnect(*connection);
+            plan->testClosed();
+        });
+        navigator->push(test);
+    });
     plan->reload();
 
     StudyShortcuts &shortcuts = StudyShortcuts::instance();
@@ -316,6 +339,7 @@ QWidget *StudyPage::buildCardArea()
     // The area holds the keyboard; the card is what shows it.
     FocusMarks::mirror(m_cardArea, card);
     auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setObjectName(QStringLiteral("wordCardColumn"));
     cardColumn->setContentsMargins(28, 28, 28, 24);
     cardColumn->setSpacing(12);
     m_wordLabel = new QLabel(card);
@@ -355,6 +379,7 @@ QWidget *StudyPage::buildCardArea()
     definitionBox->setObjectName(QStringLiteral("definitionBox"));
     definitionBox->setAttribute(Qt::WA_StyledBackground);
     auto *definitionColumn = new QVBoxLayout(definitionBox);
+    definitionColumn->setObjectName(QStringLiteral("definitionColumn"));
     definitionColumn->setContentsMargins(16, 14, 16, 8);
     m_definitionLabel = new QLabel(definitionBox);
     m_definitionLabel->setObjectName(QStringLiteral("definitionLabel"));
@@ -407,151 +432,14 @@ void StudyPage::loadWords()
     // The spinner hides the card area; its focus comes back with the card.
     QWidget *focused = window()->focusWidget();
     m_refocusAfterLoad = m_refocusAfterLoad || focused == m_cardArea || m_cardArea->isAncestorOf(focused);
-    m_loading = true;
-    refresh();
-    WordProvider &words = ProviderRegistry::instance().wordProvider();
-    const std::optional<QString> book = words.currentBook();
-    m_loadedBook = book;
-    m_dedupEnabled = WordRepository::getStudyDedupEnabled();
+    m_words->load();
     refreshSwitches();
-    const bool everyWord = !book || book->isEmpty() || *book == QStringLiteral("all");
-    const int serial = ++m_loadSerial;
-    if (everyWord) {
-        // The whole store takes a while to read: a sample shows the first card
-        // meanwhile, and the list completes it when it comes.
-        const bool alphabetical = m_deck.sortMode() == StudyDeck::SortMode::alphabetical;
-        whenFinished(words.sampleUnmasteredWords(StudyDeck::chunkSize, alphabetical), this,
-                     [this, serial](QFuture<WordSample> done) {
-                         if (serial != m_loadSerial || !m_loading || futureFailure(done))
-                             return;
-                         WordSample sample = done.takeResult();
-                         if (sample.total < StudyDeck::sampleThreshold)
-                             return;
-                         m_deck.showSample(std::move(sample.words), sample.total);
-                         m_sampleSerial = serial;
-                         showLoaded();
-                     });
-    }
-    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
-        if (serial != m_loadSerial)
-            return;
-        const bool completesSample = m_sampleSerial == serial;
-        if (!completesSample)
-            m_deck.endSample();
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Loading the study words failed:" << failureText(failure);
-            if (completesSample) {
-                // The sample stays what the learner studies.
-                m_deck.endSample();
-                refresh();
-                return;
-            }
-            // The empty state offers "刷新词库" instead of a spinner that never ends.
-            m_deck.load({});
-        } else {
-            m_deck.load(done.takeResult());
-        }
-        fetchChunk();
-        if (completesSample) {
-            // The learner may be typing a search already: it stays.
-            refresh();
-            if (std::exchange(m_addedWordsPending, false))
-                takeAddedWords();
-            return;
-        }
-        if (m_deck.awaitsFirstChunk()) {
-            // The spinner stays until the first chunk's cards come.
-            m_chunkLoadSerial = serial;
-            return;
-        }
-        showLoaded();
-    });
 }
 
-QFuture<QList<Word>> StudyPage::readKeys() const
-{
-    // Only each word's key is held; the cards are read a chunk at a time, and
-    // the sheet reads a word's detail when it opens.
-    using List = WordListKeys::List;
-    const std::optional<QString> &book = m_loadedBook;
-    if (!book || book->isEmpty() || *book == QStringLiteral("all"))
-        return WordListKeys::keys(List::all);
-    if (*book == WordProvider::wordBookKey)
-        return WordListKeys::keys(List::wordBook);
-    if (*book == WordProvider::reviewKey)
-        return WordListKeys::keys(List::remembered);
-    if (*book == WordProvider::masteredKey)
-        return WordListKeys::keys(List::mastered);
-    return WordListKeys::keys(List::book, *book, m_dedupEnabled);
-}
-
-void StudyPage::takeAddedWords()
-{
-    if (m_loading || m_deck.showsSample()) {
-        // The load under way may have read the store before the words came:
-        // they are taken in once it has settled.
-        m_addedWordsPending = true;
-        return;
-    }
-    const int serial = m_loadSerial;
-    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
-        // A load started meanwhile reads the store anew.
-        if (serial != m_loadSerial || m_loading)
-            return;
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Reading the added study words failed:" << failureText(failure);
-            return;
-        }
-        // The card and the shown words stay; the counter takes in the new words.
-        if (!m_deck.extend(done.takeResult()))
-            return;
-        fetchChunk();
-        refresh();
-    });
-}
-
-void StudyPage::fetchChunk()
-{
-    const std::optional<StudyDeck::ChunkRequest> request = m_deck.chunkRequest();
-    if (!request)
-        return;
-    if (m_chunkInFlight && m_chunkInFlight->generation == request->generation
-        && m_chunkInFlight->start == request->start)
-        return;
-    m_chunkInFlight = request;
-    whenFinished(WordListKeys::cards(request->ids), this, [this, request = *request](QFuture<QList<Word>> done) {
-        if (m_chunkInFlight && m_chunkInFlight->generation == request.generation
-            && m_chunkInFlight->start == request.start)
-            m_chunkInFlight.reset();
-        QList<Word> cards;
-        if (const auto failure = futureFailure(done)) {
-            // The chunk's words are passed over rather than waited for forever.
-            qWarning().noquote() << "Reading the study cards failed:" << failureText(failure);
-        } else {
-            cards = done.takeResult();
-        }
-        if (!m_deck.supplyChunk(request, std::move(cards))) {
-            fetchChunk();
-            return;
-        }
-        if (m_loading) {
-            if (m_chunkLoadSerial == m_loadSerial && !m_deck.awaitsFirstChunk())
-                showLoaded();
-        } else {
-            refresh();
-        }
-        fetchChunk();
-    });
-}
-
-void StudyPage::showLoaded()
+void StudyPage::onWordsLoaded()
 {
     m_searchEdit->clear();
     m_searchDebounce->stop();
-    m_loading = false;
-    refresh();
-    if (std::exchange(m_addedWordsPending, false))
-        takeAddedWords();
 }
 
 void StudyPage::reloadFromStart()
@@ -562,9 +450,7 @@ void StudyPage::reloadFromStart()
 
 void StudyPage::pickUpBookChange()
 {
-    if (!ProviderRegistry::isInstalled())
-        return;
-    if (ProviderRegistry::instance().wordProvider().currentBook() != m_loadedBook)
+    if (m_words->bookChanged())
         reloadFromStart();
 }
 
@@ -575,7 +461,7 @@ void StudyPage::refresh()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_clearButton->setVisible(!m_deck.query().isEmpty());
     // Without a card to keep showing, a list that waits for its cards spins.
-    if (m_loading || (m_deck.isEmpty() && m_deck.awaitsFirstChunk())) {
+    if (m_words->isLoading() || (m_deck.isEmpty() && m_deck.awaitsFirstChunk())) {
         m_body->setCurrentIndex(LoadingPage);
         return;
     }
@@ -614,8 +500,9 @@ void StudyPage::refreshCard()
     m_badgeRow->setVisible(word.isRemembered || word.isMastered);
 
     const bool wide = m_body->width() > wideLayoutWidth;
+    const bool compact = m_body->height() < compactLayoutHeight;
     QFont wordFont = font();
-    wordFont.setPixelSize(wide ? 52 : 38);
+    wordFont.setPixelSize(compact ? 32 : wide ? 52 : 38);
     wordFont.setBold(true);
     wordFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_wordLabel->setFont(wordFont);
@@ -637,7 +524,7 @@ void StudyPage::refreshCard()
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
 
     QFont definitionFont = font();
-    definitionFont.setPixelSize(17);
+    definitionFont.setPixelSize(compact ? 16 : 17);
     m_definitionLabel->setFont(definitionFont);
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
@@ -648,10 +535,10 @@ void StudyPage::refreshSwitches()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_loopButton->setIcon(MaterialIcons::icon(QStringLiteral("repeat"), AccentColors::indigo));
-    m_dedupButton->setIcon(MaterialIcons::icon(QStringLiteral("filter_list"),
-                                               m_dedupEnabled ? AccentColors::indigo : scheme.onSurfaceVariant));
-    m_dedupButton->setToolTip(m_dedupEnabled ? QStringLiteral("去重模式：仅学本级别独有词")
-                                             : QStringLiteral("正常模式：学全部词（点按开启去重）"));
+    m_dedupButton->setIcon(MaterialIcons::icon(
+        QStringLiteral("filter_list"), m_words->dedupEnabled() ? AccentColors::indigo : scheme.onSurfaceVariant));
+    m_dedupButton->setToolTip(m_words->dedupEnabled() ? QStringLiteral("去重模式：仅学本级别独有词")
+                                                      : QStringLiteral("正常模式：学全部词（点按开启去重）"));
     const bool shuffled = m_deck.sortMode() == StudyDeck::SortMode::shuffled;
     m_sortButton->setIcon(
         MaterialIcons::icon(shuffled ? QStringLiteral("shuffle") : QStringLiteral("sort_by_alpha"), scheme.onSurface));
@@ -683,9 +570,18 @@ void StudyPage::refreshKeyBadges()
 void StudyPage::applyWidth()
 {
     const bool wide = m_body->width() > wideLayoutWidth;
-    const int padding = wide ? 24 : 12;
+    const bool compact = m_body->height() < compactLayoutHeight;
+    const int padding = compact ? 8 : wide ? 24 : 12;
     if (auto *layout = m_cardColumn->parentWidget()->layout())
         layout->setContentsMargins(padding, padding, padding, padding);
+    if (auto *layout = m_cardColumn->layout())
+        layout->setSpacing(compact ? 6 : 12);
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("wordCardColumn"))) {
+        layout->setContentsMargins(compact ? QMargins(20, 14, 20, 12) : QMargins(28, 28, 28, 24));
+        layout->setSpacing(compact ? 6 : 12);
+    }
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
+        layout->setContentsMargins(compact ? QMargins(14, 8, 14, 4) : QMargins(16, 14, 16, 8));
     m_cardColumn->setMaximumWidth(wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();
 }
@@ -726,7 +622,7 @@ void StudyPage::nextWord()
 {
     m_deck.next();
     refreshCard();
-    fetchChunk();
+    m_words->fetchChunk();
 }
 
 void StudyPage::prevWord()
@@ -867,7 +763,7 @@ void StudyPage::onSearchChanged(const QString &text)
         return;
     if (m_deck.query().isEmpty()) {
         m_searchDebounce->stop();
-        fetchChunk();
+        m_words->fetchChunk();
         refresh();
         return;
     }
@@ -910,9 +806,7 @@ void StudyPage::toggleSortMode()
 
 void StudyPage::toggleDedup()
 {
-    const bool enabled = !m_dedupEnabled;
-    WordRepository::setStudyDedupEnabled(enabled);
-    m_dedupEnabled = enabled;
+    m_words->setDedupEnabled(!m_words->dedupEnabled());
     refreshSwitches();
     reloadFromStart();
 }
@@ -975,7 +869,7 @@ void StudyPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     pickUpBookChange();
-    if (!m_loading && !m_deck.isEmpty() && !m_focusAsked) {
+    if (!m_words->isLoading() && !m_deck.isEmpty() && !m_focusAsked) {
         m_focusAsked = true;
         m_cardArea->setFocus(Qt::OtherFocusReason);
     }

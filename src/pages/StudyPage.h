@@ -2,6 +2,7 @@
 
 #include "providers/loopquiz/LoopSource.h"
 #include "providers/study/StudyDeck.h"
+#include "providers/study/StudyWords.h"
 #include "services/StudyShortcuts.h"
 
 #include <QFuture>
@@ -32,6 +33,10 @@ public:
     static constexpr int searchDebounceMs = 250;
     static constexpr int wideLayoutWidth = 600;
     static constexpr int maxCardWidth = 700;
+    // Below this height of the card's region the card draws tighter (smaller
+    // word, less room), so that at the smallest window it shows whole above
+    // the buttons instead of running under them.
+    static constexpr int compactLayoutHeight = 520;
 
     explicit StudyPage(QWidget *parent = nullptr);
     ~StudyPage() override;
@@ -58,14 +63,11 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildCardArea();
 
+    // Reads the list anew through m_words; the card takes the focus back
+    // if the load took it.
     void loadWords();
-    // The keys of the list the page studies (m_loadedBook).
-    QFuture<QList<Word>> readKeys() const;
-    // Takes the words a background import added into the list being studied.
-    void takeAddedWords();
-    // Reads the cards the deck asks for, one request at a time.
-    void fetchChunk();
-    void showLoaded();
+    // A load of m_words is over: the page shows the list from the top.
+    void onWordsLoaded();
     void reloadFromStart();
     void pickUpBookChange();
     void refresh();
@@ -96,20 +98,10 @@ private:
     void openLoopQuiz(LoopSource source);
     void snack(const QString &text, LoopSource source);
 
-    StudyDeck m_deck;
-    bool m_loading = true;
-    // Words were added while a load was under way; taken in once it settles.
-    bool m_addedWordsPending = false;
-    // Numbers the loads, so the answers of a load overtaken by another are dropped.
-    int m_loadSerial = 0;
-    // The load whose sample the deck shows.
-    int m_sampleSerial = 0;
-    // The load whose first chunk of cards is being read.
-    int m_chunkLoadSerial = 0;
-    std::optional<StudyDeck::ChunkRequest> m_chunkInFlight;
-    std::optional<QString> m_loadedBook;
+    // The list, its loads and the deck the page shows.
+    StudyWords *m_words = nullptr;
+    StudyDeck &m_deck;
     bool m_usAccent = true;
-    bool m_dedupEnabled = false;
     std::function<void()> m_planReload;
 
     AppBar *m_bar = nullptr;

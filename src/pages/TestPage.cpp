@@ -36,11 +36,6 @@ namespace {
 
 const QColor kBlueHover(0xFF2563EB);
 
-WordProvider &bookTestWords()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
-
 QPushButton *blueButton(const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text);
@@ -261,19 +256,20 @@ QWidget *TestPage::buildFillPanel()
 
 void TestPage::loadBooks()
 {
-    whenFinished(bookTestWords().getAvailableBooks(), this, [this](QFuture<QStringList> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Loading the books for the test failed:" << failureText(failure);
-            return;
-        }
-        m_books = done.result();
-        m_book = m_books.isEmpty() ? std::nullopt : std::optional<QString>(m_books.first());
-        m_bookCombo->clear();
-        for (const QString &key : std::as_const(m_books))
-            m_bookCombo->addItem(BookTest::bookDisplayName(key), key);
-        m_bookCombo->setCurrentIndex(m_books.isEmpty() ? -1 : 0);
-        refresh();
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().getAvailableBooks(), this,
+                 [this](QFuture<QStringList> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Loading the books for the test failed:" << failureText(failure);
+                         return;
+                     }
+                     m_books = done.result();
+                     m_book = m_books.isEmpty() ? std::nullopt : std::optional<QString>(m_books.first());
+                     m_bookCombo->clear();
+                     for (const QString &key : std::as_const(m_books))
+                         m_bookCombo->addItem(BookTest::bookDisplayName(key), key);
+                     m_bookCombo->setCurrentIndex(m_books.isEmpty() ? -1 : 0);
+                     refresh();
+                 });
 }
 
 void TestPage::loadTestWords()
@@ -282,17 +278,18 @@ void TestPage::loadTestWords()
         return;
     // The count and book of this moment: a later choice waits for the next start.
     const int count = m_count;
-    whenFinished(bookTestWords().getWordsByBook(*m_book), this, [this, count](QFuture<QList<Word>> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Loading the test words failed:" << failureText(failure);
-            return;
-        }
-        m_test.start(done.result(), count, *m_random);
-        m_resultsShown = false;
-        m_input->clear();
-        refresh();
-        focusQuestion();
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().getWordsByBook(*m_book), this,
+                 [this, count](QFuture<QList<Word>> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Loading the test words failed:" << failureText(failure);
+                         return;
+                     }
+                     m_test.start(done.result(), count, *m_random);
+                     m_resultsShown = false;
+                     m_input->clear();
+                     refresh();
+                     focusQuestion();
+                 });
 }
 
 void TestPage::setType(TestType type)
@@ -308,7 +305,7 @@ void TestPage::submitAnswer()
     if (!m_test.currentWord() || m_test.isAnswered())
         return;
     const bool correct = m_test.submit(m_type, m_input->text());
-    bookTestWords().recordTestResult(correct);
+    ProviderRegistry::instance().wordProvider().recordTestResult(correct);
     refresh();
     focusNextButton();
 }

@@ -120,12 +120,12 @@ void VideoPage::afterFirstFrame()
     m_listening = true;
     connect(&m_provider, &VideoProvider::changed, this, [this] {
         rebuild();
-        _onProviderUpdate();
+        onProviderUpdate();
     });
     if (m_provider.videos().isEmpty() && !m_provider.isLoading())
         detachLogged(m_provider.loadCatalog(), this, "Loading the video catalogue failed:");
     rebuild();
-    _onProviderUpdate();
+    onProviderUpdate();
 }
 
 void VideoPage::rebuild()
@@ -160,7 +160,7 @@ void VideoPage::rebuild()
     placeFeedOverlays();
 }
 
-void VideoPage::_onProviderUpdate()
+void VideoPage::onProviderUpdate()
 {
     const QString error = m_provider.errorText();
     if (error.isEmpty()) {
@@ -217,7 +217,7 @@ void VideoPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_listening)
-        _onProviderUpdate();
+        onProviderUpdate();
 }
 
 void VideoPage::hideEvent(QHideEvent *event)

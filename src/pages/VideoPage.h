@@ -45,7 +45,7 @@ private:
 
     void afterFirstFrame();
     void rebuild();
-    void _onProviderUpdate();
+    void onProviderUpdate();
     void placeFeedOverlays();
     void restyle();
     void retry();

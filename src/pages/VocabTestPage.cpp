@@ -30,11 +30,6 @@
 
 namespace {
 
-WordProvider &testWords()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
-
 QString colourCss(const QColor &color)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -356,7 +351,7 @@ void VocabTestPage::applyBook()
             toast(VocabTestText::bookFailedToast(name));
             return;
         }
-        testWords().setCurrentBook(bookId);
+        ProviderRegistry::instance().wordProvider().setCurrentBook(bookId);
         toast(VocabTestText::bookAppliedToast(name));
     });
 }
@@ -375,7 +370,7 @@ void VocabTestPage::applyPlan()
         setImporting(false);
         if (futureFailure(done) || !done.result())
             toast(VocabTestText::planImportFailedToast(name));
-        testWords().setCurrentBook(plan.recommendBookId);
+        ProviderRegistry::instance().wordProvider().setCurrentBook(plan.recommendBookId);
         toast(VocabTestText::planSavedToast(plan, name));
     });
 }
@@ -389,7 +384,8 @@ void VocabTestPage::addUnknownWords()
                  [this](QFuture<UnknownWordsAdded> done) {
                      if (m_closed)
                          return;
-                     detachLogged(testWords().loadWordBook(), this, "vocabulary test: reloading the word book failed:");
+                     detachLogged(ProviderRegistry::instance().wordProvider().loadWordBook(), this,
+                                  "vocabulary test: reloading the word book failed:");
                      setAdding(false);
                      if (const auto failure = futureFailure(done)) {
                          toast(VocabTestText::wordsAddFailedToast(0, describeError(failure)));

@@ -131,13 +131,13 @@ WallpaperModePage::WallpaperModePage(const Options &options, QWidget *parent)
 
     m_card = new WallpaperCard(this);
     connect(m_card, &WallpaperCard::moveRequested, this, &WallpaperModePage::startMove);
-    connect(m_card, &WallpaperCard::resizeBy, this, &WallpaperModePage::_resize);
+    connect(m_card, &WallpaperCard::resizeBy, this, &WallpaperModePage::resizeCardBy);
     showContent();
     redraw();
 
-    _setupWindow();
-    _applyWindowEffect();
-    _loadPrefs();
+    setupWindow();
+    applyWindowEffect();
+    loadPrefs();
 }
 
 WallpaperModePage::~WallpaperModePage()
@@ -170,7 +170,7 @@ QWidget *WallpaperModePage::card() const
 
 // ----- window -----
 
-void WallpaperModePage::_setupWindow()
+void WallpaperModePage::setupWindow()
 {
     // Each step waits for the one before; a failure, or leaving meanwhile, ends the sequence.
     // The title, the minimum size and the frame are read only so that leaving can put them
@@ -178,7 +178,7 @@ void WallpaperModePage::_setupWindow()
     WindowController *window = &m_window;
     const QPointer<WallpaperModePage> page(this);
     const auto alive = [page] { return page && !page->m_restored; };
-    const QSize target = WallpaperLook::_windowTargetSize(m_state.cardSize());
+    const QSize target = WallpaperLook::windowTargetSize(m_state.cardSize());
     runSteps({
                  [window] { return window->init(); },
                  [window, page] {
@@ -220,12 +220,12 @@ void WallpaperModePage::_setupWindow()
              window, alive, [] {});
 }
 
-void WallpaperModePage::_applyWindowEffect()
+void WallpaperModePage::applyWindowEffect()
 {
     fireAndForget(m_window.setTranslucent(m_state.isTransparent), this);
 }
 
-void WallpaperModePage::_loadPrefs()
+void WallpaperModePage::loadPrefs()
 {
     const WallpaperBackground::Prefs prefs = WallpaperBackground::load();
     apply([this, &prefs] {
@@ -233,10 +233,10 @@ void WallpaperModePage::_loadPrefs()
         m_state.bgDim = prefs.bgDim;
         m_state.isTransparent = prefs.transparent;
     });
-    _applyWindowEffect();
+    applyWindowEffect();
 }
 
-void WallpaperModePage::_saveBgPref()
+void WallpaperModePage::saveBgPref()
 {
     WallpaperBackground::save({m_state.bgImagePath, m_state.bgDim, m_state.isTransparent});
 }
@@ -272,7 +272,7 @@ void WallpaperModePage::restoreWindow(bool closePage)
     });
 }
 
-void WallpaperModePage::_onClose()
+void WallpaperModePage::onClose()
 {
     if (m_restored)
         return;
@@ -284,17 +284,17 @@ void WallpaperModePage::startMove()
     fireAndForget(m_window.startSystemMove(), this);
 }
 
-void WallpaperModePage::_resize(double dw, double dh)
+void WallpaperModePage::resizeCardBy(double dw, double dh)
 {
     apply([this, dw, dh] {
         const QSizeF card = WallpaperLook::resized(m_state.cardSize(), dw, dh);
         m_state.cardWidth = card.width();
         m_state.cardHeight = card.height();
     });
-    fireAndForget(m_window.setSize(WallpaperLook::_windowTargetSize(m_state.cardSize())), this);
+    fireAndForget(m_window.setSize(WallpaperLook::windowTargetSize(m_state.cardSize())), this);
 }
 
-void WallpaperModePage::_togglePin()
+void WallpaperModePage::togglePin()
 {
     apply([this] { m_state.isPinned = !m_state.isPinned; });
     fireAndForget(m_window.setAlwaysOnTop(m_state.isPinned), this);
@@ -302,33 +302,33 @@ void WallpaperModePage::_togglePin()
 
 // ----- content and settings -----
 
-void WallpaperModePage::_toggleContentMode()
+void WallpaperModePage::toggleContentMode()
 {
     apply([this] {
         m_state.contentMode = m_state.contentMode == WallpaperMode::words ? WallpaperMode::slang : WallpaperMode::words;
     });
 }
 
-void WallpaperModePage::_toggleSettings()
+void WallpaperModePage::toggleSettings()
 {
     m_state.showSettings = !m_state.showSettings;
     if (m_state.showSettings) {
         auto *pane = new WallpaperSettingsPane(m_card);
         m_pane = pane;
         m_card->setContent(pane);
-        connect(pane, &WallpaperSettingsPane::closeRequested, this, &WallpaperModePage::_toggleSettings);
-        connect(pane, &WallpaperSettingsPane::themeToggled, this, &WallpaperModePage::_toggleThemeMode);
-        connect(pane, &WallpaperSettingsPane::contentModeToggled, this, &WallpaperModePage::_toggleContentMode);
+        connect(pane, &WallpaperSettingsPane::closeRequested, this, &WallpaperModePage::toggleSettings);
+        connect(pane, &WallpaperSettingsPane::themeToggled, this, &WallpaperModePage::toggleThemeMode);
+        connect(pane, &WallpaperSettingsPane::contentModeToggled, this, &WallpaperModePage::toggleContentMode);
         connect(pane, &WallpaperSettingsPane::transparencyToggled, this, [this] {
             apply([this] { m_state.isTransparent = !m_state.isTransparent; });
-            _applyWindowEffect();
-            _saveBgPref();
+            applyWindowEffect();
+            saveBgPref();
         });
-        connect(pane, &WallpaperSettingsPane::pickBackgroundRequested, this, &WallpaperModePage::_pickBackground);
-        connect(pane, &WallpaperSettingsPane::clearBackgroundRequested, this, &WallpaperModePage::_clearBackground);
+        connect(pane, &WallpaperSettingsPane::pickBackgroundRequested, this, &WallpaperModePage::pickBackground);
+        connect(pane, &WallpaperSettingsPane::clearBackgroundRequested, this, &WallpaperModePage::clearBackground);
         connect(pane, &WallpaperSettingsPane::dimChanged, this, [this](double dim) {
             apply([this, dim] { m_state.bgDim = dim; });
-            _saveBgPref();
+            saveBgPref();
         });
         connect(pane, &WallpaperSettingsPane::opacityChanged, this,
                 [this](double opacity) { apply([this, opacity] { m_state.cardOpacity = opacity; }); });
@@ -336,13 +336,13 @@ void WallpaperModePage::_toggleSettings()
                 [this](double radius) { apply([this, radius] { m_state.borderRadius = radius; }); });
         connect(pane, &WallpaperSettingsPane::widthChanged, this, [this](double width) {
             apply([this, width] { m_state.cardWidth = width; });
-            fireAndForget(m_window.setSize(WallpaperLook::_windowTargetSize(m_state.cardSize())), this);
+            fireAndForget(m_window.setSize(WallpaperLook::windowTargetSize(m_state.cardSize())), this);
         });
         connect(pane, &WallpaperSettingsPane::heightChanged, this, [this](double height) {
             apply([this, height] { m_state.cardHeight = height; });
-            fireAndForget(m_window.setSize(WallpaperLook::_windowTargetSize(m_state.cardSize())), this);
+            fireAndForget(m_window.setSize(WallpaperLook::windowTargetSize(m_state.cardSize())), this);
         });
-        connect(pane, &WallpaperSettingsPane::colorChosen, this, &WallpaperModePage::_updateColor);
+        connect(pane, &WallpaperSettingsPane::colorChosen, this, &WallpaperModePage::updateColor);
     } else {
         showContent();
     }
@@ -360,13 +360,13 @@ void WallpaperModePage::showContent()
     auto *content = new WallpaperContent(sources, m_state.contentMode, m_card);
     m_content = content;
     m_card->setContent(content);
-    connect(content, &WallpaperContent::closeRequested, this, &WallpaperModePage::_onClose);
-    connect(content, &WallpaperContent::settingsRequested, this, &WallpaperModePage::_toggleSettings);
-    connect(content, &WallpaperContent::modeToggleRequested, this, &WallpaperModePage::_toggleContentMode);
-    connect(content, &WallpaperContent::pinToggleRequested, this, &WallpaperModePage::_togglePin);
+    connect(content, &WallpaperContent::closeRequested, this, &WallpaperModePage::onClose);
+    connect(content, &WallpaperContent::settingsRequested, this, &WallpaperModePage::toggleSettings);
+    connect(content, &WallpaperContent::modeToggleRequested, this, &WallpaperModePage::toggleContentMode);
+    connect(content, &WallpaperContent::pinToggleRequested, this, &WallpaperModePage::togglePin);
 }
 
-void WallpaperModePage::_toggleThemeMode()
+void WallpaperModePage::toggleThemeMode()
 {
     apply([this] {
         const bool toDark = m_state.themeMode == QLatin1String("light");
@@ -376,11 +376,11 @@ void WallpaperModePage::_toggleThemeMode()
     });
 }
 
-void WallpaperModePage::_updateColor(const QColor &color)
+void WallpaperModePage::updateColor(const QColor &color)
 {
     apply([this, color] {
         m_state.cardColor = color;
-        m_state.textColor = WallpaperLook::_isLightColor(color) ? QColor(Qt::black) : QColor(Qt::white);
+        m_state.textColor = WallpaperLook::isLightColor(color) ? QColor(Qt::black) : QColor(Qt::white);
     });
 }
 
@@ -392,7 +392,7 @@ QList<QColor> WallpaperModePage::colorOptions() const
     return WallpaperLook::lightColorOptions(scheme.surfaceContainerHighest, scheme.outlineVariant);
 }
 
-void WallpaperModePage::_pickBackground()
+void WallpaperModePage::pickBackground()
 {
     QString chosen;
     try {
@@ -418,16 +418,16 @@ void WallpaperModePage::_pickBackground()
     whenFinished(QtConcurrent::run(copy), this, [this, chosen](const QFuture<QString> &done) {
         const QString path = futureFailure(done) ? chosen : done.result();
         apply([this, &path] { m_state.bgImagePath = path; });
-        _saveBgPref();
+        saveBgPref();
         emit backgroundChanged();
     });
 }
 
-void WallpaperModePage::_clearBackground()
+void WallpaperModePage::clearBackground()
 {
     const std::optional<QString> old = m_state.bgImagePath;
     apply([this] { m_state.bgImagePath.reset(); });
-    _saveBgPref();
+    saveBgPref();
     if (old)
         WallpaperBackground::removeCopy(*old, m_options.supportDir);
 }
@@ -481,7 +481,7 @@ void WallpaperModePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_state.isTransparent)
-        painter.fillRect(rect(), WallpaperLook::_stageColor(m_state.cardColor));
+        painter.fillRect(rect(), WallpaperLook::stageColor(m_state.cardColor));
     if (!m_picture.isNull())
         paintPicture(painter);
     paintCardShadow(painter);

@@ -57,15 +57,15 @@ public:
     WallpaperSettingsPane *settingsPane() const;
     QWidget *card() const;
 
-    void _resize(double dw, double dh);
-    void _togglePin();
-    void _toggleContentMode();
-    void _toggleSettings();
-    void _toggleThemeMode();
-    void _updateColor(const QColor &color);
-    void _pickBackground();
-    void _clearBackground();
-    void _onClose();
+    void resizeCardBy(double dw, double dh);
+    void togglePin();
+    void toggleContentMode();
+    void toggleSettings();
+    void toggleThemeMode();
+    void updateColor(const QColor &color);
+    void pickBackground();
+    void clearBackground();
+    void onClose();
 
 signals:
     // The window has been put back as it was found (after the close control).
@@ -78,10 +78,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void _setupWindow();
-    void _applyWindowEffect();
-    void _loadPrefs();
-    void _saveBgPref();
+    void setupWindow();
+    void applyWindowEffect();
+    void loadPrefs();
+    void saveBgPref();
     void restoreWindow(bool closePage);
     void startMove();
     // Changes the state, then redraws.

@@ -25,12 +25,7 @@
 
 namespace {
 
-constexpr double kWordBookSheetFraction = 0.7;
-
-WordProvider &bookWordProvider()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
+constexpr double kSheetFraction = 0.7;
 
 QString quoted(const QString &text)
 {
@@ -99,7 +94,7 @@ WordBookPage::WordBookPage(QWidget *parent)
 
     connect(m_list, &WordListView::buttonClicked, this, &WordBookPage::onButton);
     connect(m_list, &WordListView::wordActivated, this, &WordBookPage::showDetail);
-    connect(&bookWordProvider(), &WordProvider::changed, this, &WordBookPage::refresh);
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, &WordBookPage::refresh);
     refresh();
 }
 
@@ -115,14 +110,15 @@ void WordBookPage::showEvent(QShowEvent *event)
         return;
     m_loadAsked = true;
     // After the first frame, so the page opens at once with what the holder has.
-    QTimer::singleShot(
-        0, this, [this] { detachLogged(bookWordProvider().loadWordBook(), this, "Loading the word book failed:"); });
+    QTimer::singleShot(0, this, [this] {
+        detachLogged(ProviderRegistry::instance().wordProvider().loadWordBook(), this, "Loading the word book failed:");
+    });
 }
 
 void WordBookPage::refresh()
 {
     followInSheet();
-    const QList<Word> &current = bookWordProvider().wordBookWords();
+    const QList<Word> &current = ProviderRegistry::instance().wordProvider().wordBookWords();
     if (current.isEmpty()) {
         m_list->setWords({});
         m_body->setCurrentIndex(EmptyPage);
@@ -157,49 +153,52 @@ void WordBookPage::onButton(const Word &word, WordRowButton button)
 void WordBookPage::markRemembered(const Word &word)
 {
     const QString text = quoted(word.word) + QStringLiteral(" 已标记为已记住");
-    whenFinished(bookWordProvider().markAsRemembered(word), this, [this, text](QFuture<void> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
-            return;
-        }
-        if (isVisible())
-            SnackBarHost::showFor(this, text);
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsRemembered(word), this,
+                 [this, text](QFuture<void> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
+                         return;
+                     }
+                     if (isVisible())
+                         SnackBarHost::showFor(this, text);
+                 });
 }
 
 void WordBookPage::markMastered(const Word &word)
 {
     const QString text = quoted(word.word) + QStringLiteral(" 已标记为已熟练");
-    whenFinished(bookWordProvider().markAsMastered(word), this, [this, text](QFuture<void> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
-            return;
-        }
-        if (isVisible())
-            SnackBarHost::showFor(this, text);
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().markAsMastered(word), this,
+                 [this, text](QFuture<void> done) {
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
+                         return;
+                     }
+                     if (isVisible())
+                         SnackBarHost::showFor(this, text);
+                 });
 }
 
 void WordBookPage::remove(const Word &word)
 {
-    whenFinished(bookWordProvider().removeFromWordBook(word), this, [this, word](QFuture<void> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Removing the word from the word book failed:" << failureText(failure);
-            return;
-        }
-        if (!isVisible())
-            return;
-        // The undo outlives the page: it puts the word back through the holder, which stays.
-        SnackBarHost::showFor(this,
-                              SnackBarRequest{QStringLiteral("已从生词本移除 ") + quoted(word.word),
-                                              SnackBarHost::defaultDurationMs, QStringLiteral("撤销"), [word] {
-                                                  if (!ProviderRegistry::isInstalled())
-                                                      return;
-                                                  WordProvider &holder = bookWordProvider();
-                                                  detachLogged(holder.addToWordBook(word), &holder,
-                                                               "Putting the word back failed:");
-                                              }});
-    });
+    whenFinished(
+        ProviderRegistry::instance().wordProvider().removeFromWordBook(word), this, [this, word](QFuture<void> done) {
+            if (const auto failure = futureFailure(done)) {
+                qWarning().noquote() << "Removing the word from the word book failed:" << failureText(failure);
+                return;
+            }
+            if (!isVisible())
+                return;
+            // The undo outlives the page: it puts the word back through the holder, which stays.
+            SnackBarHost::showFor(
+                this,
+                SnackBarRequest{QStringLiteral("已从生词本移除 ") + quoted(word.word), SnackBarHost::defaultDurationMs,
+                                QStringLiteral("撤销"), [word] {
+                                    if (!ProviderRegistry::isInstalled())
+                                        return;
+                                    WordProvider &holder = ProviderRegistry::instance().wordProvider();
+                                    detachLogged(holder.addToWordBook(word), &holder, "Putting the word back failed:");
+                                }});
+        });
 }
 
 void WordBookPage::showDetail(const Word &word)
@@ -211,7 +210,7 @@ void WordBookPage::showDetail(const Word &word)
     auto *card = new WordCard(word);
     m_sheetCard = card;
     scroll->setWidget(new MaxWidthContent(alignedTop(card)));
-    BottomSheet::open(window(), scroll, kWordBookSheetFraction);
+    BottomSheet::open(window(), scroll, kSheetFraction);
 }
 
 void WordBookPage::followInSheet()
@@ -219,7 +218,7 @@ void WordBookPage::followInSheet()
     if (!m_sheetCard)
         return;
     const Word &shown = m_sheetCard->word();
-    for (const Word &entry : bookWordProvider().wordBookWords()) {
+    for (const Word &entry : ProviderRegistry::instance().wordProvider().wordBookWords()) {
         if (entry.id != shown.id)
             continue;
         if (entry.isInWordBook != shown.isInWordBook || entry.isRemembered != shown.isRemembered

@@ -4,11 +4,12 @@
 #include "pages/wordsearch/WordResultTile.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
-#include "services/SlangDatabaseService.h"
+#include "providers/slang/SlangSearch.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
@@ -41,11 +42,6 @@ QString cssRgba(const QColor &color)
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-WordProvider &searchWords()
-{
-    return ProviderRegistry::instance().wordProvider();
-}
-
 QProgressBar *spinner(QWidget *parent, const QString &name, int width)
 {
     auto *bar = new QProgressBar(parent);
@@ -54,14 +50,6 @@ QProgressBar *spinner(QWidget *parent, const QString &name, int width)
     bar->setTextVisible(false);
     bar->setFixedSize(width, 4);
     return bar;
-}
-
-QLabel *searchIconLabel(QWidget *parent, const QString &icon, const QColor &color, int size)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::icon(icon, color).pixmap(size, size));
-    label->setFixedSize(size, size);
-    return label;
 }
 
 QLabel *searchTextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
@@ -83,7 +71,7 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 8, 4, 4);
     layout->setSpacing(6);
-    layout->addWidget(searchIconLabel(row, icon, scheme.primary, 18));
+    layout->addWidget(createIconLabel(icon, scheme.primary, 18, row));
     QLabel *label = searchTextLabel(row, text, 14, scheme.onSurface, true);
     label->setObjectName(name);
     layout->addWidget(label);
@@ -96,8 +84,13 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
 WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     : QWidget(parent)
     , m_initialQuery(initialQuery)
+    , m_slang(new SlangSearch(this))
 {
     setObjectName(QStringLiteral("wordSearchPage"));
+    connect(m_slang, &SlangSearch::changed, this, [this] {
+        m_listDirty = true;
+        refresh();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -127,7 +120,7 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_debounce->setInterval(typeAheadDelayMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
 
-    connect(&searchWords(), &WordProvider::changed, this, [this] {
+    connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
         m_listDirty = true;
         refresh();
     });
@@ -338,25 +331,26 @@ void WordSearchPage::fetchSuggestions(const QString &text)
         return;
     m_loading = true;
     refresh();
-    whenFinished(searchWords().searchSuggestions(text), this, [this](QFuture<QList<Word>> done) {
-        m_loading = false;
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
-            refresh();
-            return;
-        }
-        QStringList texts;
-        QSet<QString> seen;
-        for (const Word &word : done.result()) {
-            if (!seen.contains(word.word)) {
-                seen.insert(word.word);
-                texts.append(word.word);
-            }
-        }
-        m_suggestions = texts;
-        rebuildSuggestions();
-        refresh();
-    });
+    whenFinished(ProviderRegistry::instance().wordProvider().searchSuggestions(text), this,
+                 [this](QFuture<QList<Word>> done) {
+                     m_loading = false;
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
+                         refresh();
+                         return;
+                     }
+                     QStringList texts;
+                     QSet<QString> seen;
+                     for (const Word &word : done.result()) {
+                         if (!seen.contains(word.word)) {
+                             seen.insert(word.word);
+                             texts.append(word.word);
+                         }
+                     }
+                     m_suggestions = texts;
+                     rebuildSuggestions();
+                     refresh();
+                 });
 }
 
 void WordSearchPage::onSearch(const QString &query)
@@ -366,45 +360,29 @@ void WordSearchPage::onSearch(const QString &query)
         return;
     const quint64 ticket = ++m_searchTicket;
     m_loading = true;
-    m_slangLoading = true;
+    m_slangWaits = true;
     m_hasSearched = true;
     m_suggestions.clear();
-    m_slangResults.clear();
     m_selected.reset();
     m_listDirty = true;
-    refresh();
-    whenFinished(searchWords().searchWord(q), this, [this, q, ticket](QFuture<void>) {
+    m_slang->clear();
+    whenFinished(ProviderRegistry::instance().wordProvider().searchWord(q), this, [this, q, ticket](QFuture<void>) {
         // A newer submit owns the area now.
         if (ticket != m_searchTicket)
             return;
         m_loading = false;
+        m_slangWaits = false;
         m_listDirty = true;
-        refresh();
-        searchSlang(q);
+        if (SlangSearch::wantedBeside(q, !ProviderRegistry::instance().wordProvider().searchResults().isEmpty()))
+            m_slang->search(q);
+        else
+            refresh();
     });
 }
 
-void WordSearchPage::searchSlang(const QString &query)
+bool WordSearchPage::slangLoading() const
 {
-    const quint64 ticket = m_searchTicket;
-    if (query.size() < slangMinLength && !searchWords().searchResults().isEmpty()) {
-        m_slangLoading = false;
-        m_listDirty = true;
-        refresh();
-        return;
-    }
-    whenFinished(SlangDatabaseService::instance().searchSlangs(query), this,
-                 [this, ticket](QFuture<QList<Slang>> done) {
-                     if (ticket != m_searchTicket)
-                         return;
-                     m_slangLoading = false;
-                     m_listDirty = true;
-                     if (const auto failure = futureFailure(done))
-                         qWarning().noquote() << "Word search: slang search failed:" << failureText(failure);
-                     else
-                         m_slangResults = done.result();
-                     refresh();
-                 });
+    return m_slangWaits || m_slang->isLoading();
 }
 
 void WordSearchPage::clearField()
@@ -412,8 +390,9 @@ void WordSearchPage::clearField()
     m_field->clear();
     onTextChanged();
     m_hasSearched = false;
-    m_slangResults.clear();
+    m_slangWaits = false;
     m_selected.reset();
+    m_slang->clear();
     m_listDirty = true;
     refresh();
 }
@@ -450,11 +429,11 @@ void WordSearchPage::refresh()
         return;
     }
     m_body->setCurrentIndex(ResultsView);
-    if (m_loading && m_slangLoading) {
+    if (m_loading && slangLoading()) {
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!searchWords().searchResults().isEmpty() || !m_slangResults.isEmpty()) {
+    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_slang->hits().isEmpty()) {
         if (m_selected) {
             m_results->setCurrentIndex(DetailPage);
             return;
@@ -480,7 +459,7 @@ void WordSearchPage::rebuildSuggestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(4, 2, 4, 4);
     headerRow->setSpacing(6);
-    headerRow->addWidget(searchIconLabel(header, QStringLiteral("menu_book"), AccentColors::blue, 16));
+    headerRow->addWidget(createIconLabel(QStringLiteral("menu_book"), AccentColors::blue, 16, header));
     headerRow->addWidget(searchTextLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
     QLabel *count = searchTextLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
                                     scheme.onSurfaceVariant);
@@ -510,7 +489,7 @@ void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    const QList<Word> &results = searchWords().searchResults();
+    const QList<Word> &results = ProviderRegistry::instance().wordProvider().searchResults();
     const QString query = m_field->text().trimmed();
 
     auto *content = new QWidget;
@@ -528,13 +507,14 @@ void WordSearchPage::rebuildList()
             column->addWidget(tile);
         }
     }
-    if (m_slangLoading)
+    if (slangLoading())
         column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
-    if (!m_slangResults.isEmpty()) {
+    const QList<Slang> &slang = m_slang->hits();
+    if (!slang.isEmpty()) {
         column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
-                                        QStringLiteral("俚语 (%1)").arg(m_slangResults.size()), scheme));
-        for (qsizetype i = 0; i < m_slangResults.size() && i < shownSlangLimit; ++i)
-            column->addWidget(new SlangCard(m_slangResults.at(i), content));
+                                        QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
+        for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
+            column->addWidget(new SlangCard(slang.at(i), content));
     }
     column->addStretch(1);
     // The list shown before goes once this one is on screen: deleting its
@@ -554,12 +534,12 @@ void WordSearchPage::rebuildNoResult()
     }
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     column->addStretch(1);
-    column->addWidget(searchIconLabel(m_noResult, QStringLiteral("search_off"), scheme.onSurfaceVariant, 56), 0,
+    column->addWidget(createIconLabel(QStringLiteral("search_off"), scheme.onSurfaceVariant, 56, m_noResult), 0,
                       Qt::AlignHCenter);
     QLabel *title = searchTextLabel(m_noResult, QStringLiteral("未找到结果"), 17, scheme.onSurface);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
-    const QStringList suggestions = searchWords().spellingSuggestions();
+    const QStringList suggestions = ProviderRegistry::instance().wordProvider().spellingSuggestions();
     if (suggestions.isEmpty()) {
         QLabel *hint = searchTextLabel(m_noResult, QStringLiteral("请尝试其他关键词"), 13, scheme.onSurfaceVariant);
         hint->setObjectName(QStringLiteral("noResultHint"));
@@ -613,8 +593,7 @@ void WordSearchPage::applyStyle()
     if (auto *title = findChild<QLabel *>(QStringLiteral("startTitle")))
         title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (auto *hint = findChild<QLabel *>(QStringLiteral("startHint")))
-        hint->setStyleSheet(
-            QStringLiteral("color: %1;").arg(cssRgba(AppColors::withOpacity(scheme.onSurfaceVariant, 0.7))));
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssRgba(scheme.onSurfaceVariant)));
     m_backToList->setIcon(MaterialIcons::icon(QStringLiteral("arrow_back"), scheme.primary));
     m_backToList->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 8px; padding: 4px 6px; }"

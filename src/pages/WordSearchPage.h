@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/Slang.h"
 #include "models/Word.h"
 
 #include <QList>
@@ -20,6 +19,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
+class SlangSearch;
 class WordCard;
 
 // The dictionary: type-ahead while typing; on Enter the matching words of
@@ -34,8 +34,6 @@ public:
     static constexpr int suggestionBoxMaxHeight = 140;
     static constexpr int shownWordLimit = 30;
     static constexpr int shownSlangLimit = 20;
-    // Shorter queries search slang only when no word was found.
-    static constexpr int slangMinLength = 3;
 
     // A non-blank `initialQuery` is searched, trimmed, once the page is shown.
     explicit WordSearchPage(const QString &initialQuery, QWidget *parent = nullptr);
@@ -61,7 +59,8 @@ private:
     void onTextChanged();
     void fetchSuggestions(const QString &text);
     void onSearch(const QString &query);
-    void searchSlang(const QString &query);
+    // The slang answer is on its way, or waits for the words first.
+    bool slangLoading() const;
     void clearField();
     void searchFromChip(const QString &text);
     void selectWord(const Word &word);
@@ -74,9 +73,11 @@ private:
 
     QString m_initialQuery;
     QStringList m_suggestions;
-    QList<Slang> m_slangResults;
+    // The slang part of the results.
+    SlangSearch *m_slang = nullptr;
     bool m_loading = false;
-    bool m_slangLoading = false;
+    // The slang search starts once the words have answered.
+    bool m_slangWaits = false;
     bool m_hasSearched = false;
     std::optional<Word> m_selected;
     bool m_started = false;

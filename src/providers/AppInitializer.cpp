@@ -35,6 +35,11 @@ std::optional<QDateTime> parseLenientIso(QString text)
 }
 } // namespace
 
+bool importWroteWords(const ImportOutcome &outcome)
+{
+    return !outcome.importedIds.isEmpty() || outcome.done > 0;
+}
+
 double splashProgressFraction(int progress, int total)
 {
     if (total <= 0)
@@ -195,13 +200,20 @@ void AppInitializer::importRemainingBooks()
             m_importingRemaining = false;
             return;
         }
-        whenFinished(importer->importRemainingBooks(), this, [this](QFuture<void> imported) {
-            if (const auto failure = futureFailure(imported))
+        whenFinished(importer->importRemainingBooks(), this, [this](QFuture<ImportOutcome> imported) {
+            bool wrote = true;
+            if (const auto failure = futureFailure(imported)) {
+                // The next start's index check takes in what it may have written.
                 qWarning().noquote() << "remaining books import failed:" << failureText(failure);
-            else
-                m_seams.rebuildFtsAfterImport();
+            } else {
+                wrote = imported.resultCount() > 0 && importWroteWords(imported.result());
+                // With every book already in (any later start) there is
+                // nothing to index: the start-up check has looked at the index.
+                if (wrote)
+                    m_seams.rebuildFtsAfterImport();
+            }
             // Even a partly failed import may have added books.
-            if (m_seams.wordsImported)
+            if (wrote && m_seams.wordsImported)
                 m_seams.wordsImported();
             m_importingRemaining = false;
         });

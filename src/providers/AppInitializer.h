@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/BookImporter.h"
 #include "data/Database.h"
 #include "providers/AuthProvider.h"
 #include "services/UpdateCheckResult.h"
@@ -20,7 +21,8 @@ public:
     virtual ~StartupImporter() = default;
     virtual QFuture<bool> needsImport() = 0;
     virtual QFuture<void> importQuickStart() = 0;
-    virtual QFuture<void> importRemainingBooks() = 0;
+    // What the run did: a later start finds every book in and imports none.
+    virtual QFuture<ImportOutcome> importRemainingBooks() = 0;
     // Every shipped book again (existing rows and progress are kept).
     virtual QFuture<void> importAllBooks() = 0;
 };
@@ -36,6 +38,8 @@ struct StartupSeams
     // Completes after `ms` milliseconds.
     std::function<QFuture<void>(int ms)> delay;
     std::function<QFuture<void>()> ensureFtsIndex;
+    // Refills the search indexes; start-up asks for it only after an import
+    // that wrote words (ensureFtsIndex refills an index that misses words).
     std::function<QFuture<void>()> rebuildFtsAfterImport;
     // Books were imported after the home screen came up; may be empty.
     std::function<void()> wordsImported;
@@ -58,6 +62,10 @@ struct StartupSeams
     // The real services of the app.
     static StartupSeams real();
 };
+
+// Whether an import run may have changed table word: it imported a book, or
+// wrote rows of a book that then failed.
+bool importWroteWords(const ImportOutcome &outcome);
 
 // The splash bar's filled fraction: progress / total clamped to 0 … 1, and 0
 // when total is not positive.

@@ -1,7 +1,7 @@
 #include "providers/CheckinProvider.h"
 
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
 #include "utils/FutureWatch.h"
@@ -24,7 +24,6 @@ void CheckinProvider::setUploadTimeouts(std::chrono::milliseconds connect, std::
 
 QFuture<void> CheckinProvider::init()
 {
-    auto &repository = WordRepository::instance();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     const QFuture<void> done = promise->future();
@@ -36,12 +35,12 @@ QFuture<void> CheckinProvider::init()
 
     // The gap is read before today's check-in, so it says how long the
     // learner was away.
-    thenStep(repository.daysSinceLastCheckin(), this, promise, [this, promise, &repository](int days) {
+    thenStep(DailyRecords::daysSinceLastCheckin(), this, promise, [this, promise](int days) {
         m_daysSinceLastCheckin = days;
-        thenStep(repository.hasCheckedInToday(), this, promise, [this, promise, &repository](bool checkedIn) {
+        thenStep(DailyRecords::hasCheckedInToday(), this, promise, [this, promise](bool checkedIn) {
             m_checkedInToday = checkedIn;
-            const auto readStreak = [this, promise, &repository] {
-                thenStep(repository.getCheckinStreak(), this, promise, [this, promise](int streak) {
+            const auto readStreak = [this, promise] {
+                thenStep(DailyRecords::getCheckinStreak(), this, promise, [this, promise](int streak) {
                     m_streak = streak;
                     emit changed();
                     promise->finish();
@@ -51,7 +50,7 @@ QFuture<void> CheckinProvider::init()
                 readStreak();
                 return;
             }
-            thenStep(repository.checkin(), this, promise, [this, readStreak] {
+            thenStep(DailyRecords::checkin(), this, promise, [this, readStreak] {
                 m_checkedInToday = true;
                 uploadCheckin();
                 readStreak();

@@ -1,6 +1,7 @@
 #include "providers/ProviderRegistry.h"
 
 #include "providers/AppProvider.h"
+#include "providers/BurgerService.h"
 #include "providers/CheckinProvider.h"
 #include "providers/LongSentenceProvider.h"
 #include "providers/ReviewProvider.h"
@@ -10,7 +11,6 @@
 #include "providers/SyncProvider.h"
 #include "providers/VideoProvider.h"
 #include "providers/WordProvider.h"
-#include "services/BurgerService.h"
 #include "services/FeedbackService.h"
 
 namespace {

@@ -1,7 +1,10 @@
 #include "providers/ReviewProvider.h"
 
 #include "core/Clock.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/ReviewRecords.h"
+#include "data/WordLists.h"
+#include "data/WordProgress.h"
 #include "services/SyncService.h"
 #include "utils/EbbinghausAlgorithm.h"
 #include "utils/FutureWatch.h"
@@ -16,11 +19,6 @@ namespace {
 
 // The highest memory level a word shows.
 constexpr int maxMemoryLevel = 4;
-
-WordRepository &reviewRepository()
-{
-    return WordRepository::instance();
-}
 
 QFuture<void> refuseReviewOfWordWithoutId(const Word &word)
 {
@@ -39,7 +37,7 @@ void collectWords(const WordsPromise &promise, const std::shared_ptr<QList<Revie
         promise->finish();
         return;
     }
-    thenStep(reviewRepository().getWordById(items->at(index).wordId), context, promise,
+    thenStep(WordLists::getWordById(items->at(index).wordId), context, promise,
              [promise, items, words, index, context](const std::optional<Word> &word) {
                  // A record whose word is gone is skipped.
                  if (word)
@@ -53,7 +51,7 @@ QFuture<QList<Word>> dueWordsNow(QObject *context)
 {
     auto promise = std::make_shared<QPromise<QList<Word>>>();
     promise->start();
-    thenStep(reviewRepository().getDueReviewItems(), context, promise,
+    thenStep(ReviewRecords::getDueReviewItems(), context, promise,
              [promise, context](const QList<ReviewItem> &items) {
                  collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0,
                               context);
@@ -127,7 +125,7 @@ QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
     const qint64 wordId = *word.id;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(reviewRepository().getReviewItemByWordId(wordId), this, promise,
+    thenStep(ReviewRecords::getReviewItemByWordId(wordId), this, promise,
              [this, promise, wordId, quality](const std::optional<ReviewItem> &stored) {
                  const QDateTime now = Clock::current().now();
                  const ReviewItem item = stored.value_or(ReviewItem::newFor(wordId, now));
@@ -136,13 +134,13 @@ QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
                  const ReviewItem rescheduled = item.copyWith(EbbinghausAlgorithm::nextReviewDate(now, next.interval),
                                                               next.interval, next.easeFactor, next.repetitions);
                  const QFuture<void> saved = rescheduled.id
-                     ? reviewRepository().updateReviewItem(rescheduled)
-                     : reviewRepository().insertReviewItem(rescheduled).then([](qint64) {});
+                     ? ReviewRecords::updateReviewItem(rescheduled)
+                     : ReviewRecords::insertReviewItem(rescheduled).then([](qint64) {});
                  thenStep(saved, this, promise, [this, promise, wordId, now, next] {
                      const int level = std::min(next.repetitions, maxMemoryLevel);
-                     thenStep(reviewRepository().recordReview(wordId, now, level), this, promise,
+                     thenStep(WordProgress::recordReview(wordId, now, level), this, promise,
                               [this, promise](const Word &) {
-                                  detachLogged(reviewRepository().recordDailyStat(0, 0, 1), this,
+                                  detachLogged(DailyRecords::recordDailyStat(0, 0, 1), this,
                                                "review: today's reviewed count not stored:");
                                   SyncService::instance().onDataChanged();
                                   moveToNext();
@@ -160,16 +158,16 @@ QFuture<void> ReviewProvider::addWordToReview(const Word &word)
     const qint64 wordId = *word.id;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(reviewRepository().getReviewItemByWordId(wordId), this, promise,
+    thenStep(ReviewRecords::getReviewItemByWordId(wordId), this, promise,
              [this, promise, wordId](const std::optional<ReviewItem> &stored) {
                  const QDateTime now = Clock::current().now();
                  const QFuture<void> saved = stored
-                     ? reviewRepository().updateReviewItem(stored->copyWith(now))
-                     : reviewRepository().insertReviewItem(ReviewItem::newFor(wordId, now)).then([](qint64) {});
+                     ? ReviewRecords::updateReviewItem(stored->copyWith(now))
+                     : ReviewRecords::insertReviewItem(ReviewItem::newFor(wordId, now)).then([](qint64) {});
                  thenStep(saved, this, promise, [this, promise, wordId] {
-                     thenStep(reviewRepository().markAddedToReview(wordId), this, promise,
+                     thenStep(WordProgress::markAddedToReview(wordId), this, promise,
                               [this, promise](const Word &) {
-                                  detachLogged(reviewRepository().recordDailyStat(0, 0, 1), this,
+                                  detachLogged(DailyRecords::recordDailyStat(0, 0, 1), this,
                                                "review: today's reviewed count not stored:");
                                   SyncService::instance().onDataChanged();
                                   promise->finish();
@@ -197,5 +195,5 @@ QFuture<QList<Word>> ReviewProvider::fetchDueWords()
 
 QFuture<int> ReviewProvider::pendingReviewCount()
 {
-    return reviewRepository().getPendingReviewCount();
+    return ReviewRecords::getPendingReviewCount();
 }

@@ -2,12 +2,12 @@
 
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "providers/AuthProvider.h"
+#include "providers/BurgerService.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/AnalyticsService.h"
-#include "services/BurgerService.h"
 #include "services/SlangDatabaseService.h"
 #include "services/SlangImportService.h"
 #include "services/SyncScheduler.h"
@@ -37,10 +37,7 @@ public:
     {
         return m_importer->importQuickStart().then([](const ImportOutcome &) {});
     }
-    QFuture<void> importRemainingBooks() override
-    {
-        return m_importer->importRemainingBooks().then([](const ImportOutcome &) {});
-    }
+    QFuture<ImportOutcome> importRemainingBooks() override { return m_importer->importRemainingBooks(); }
     QFuture<void> importAllBooks() override
     {
         // A book that failed is retried by the next start's repair.
@@ -73,8 +70,8 @@ StartupSeams StartupSeams::real()
         return std::make_shared<BookImporterSeam>(std::move(database), std::move(progress));
     };
     seams.delay = after;
-    seams.ensureFtsIndex = [] { return WordRepository::instance().ensureFtsIndex(); };
-    seams.rebuildFtsAfterImport = [] { return WordRepository::instance().rebuildFtsAfterImport(); };
+    seams.ensureFtsIndex = [] { return WordSearch::instance().ensureFtsIndex(); };
+    seams.rebuildFtsAfterImport = [] { return WordSearch::instance().rebuildFtsAfterImport(); };
     seams.wordsImported = [] {
         if (ProviderRegistry::isInstalled())
             ProviderRegistry::instance().wordProvider().noteWordsAdded();

@@ -1,8 +1,12 @@
 #include "providers/WordProvider.h"
 
 #include "core/Preferences.h"
+#include "data/DailyRecords.h"
+#include "data/WordCounts.h"
 #include "data/WordListKeys.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
+#include "data/WordProgress.h"
+#include "data/WordSearch.h"
 #include "services/AchievementService.h"
 #include "services/SyncService.h"
 #include "utils/FutureWatch.h"
@@ -28,11 +32,6 @@ QFuture<void> refuseWordWithoutId(const Word &word)
     return failedFuture(QStringLiteral("word \"%1\" has no id, so its progress cannot be stored").arg(word.word));
 }
 
-WordRepository &repository()
-{
-    return WordRepository::instance();
-}
-
 } // namespace
 
 WordProvider::WordProvider(QObject *parent)
@@ -48,49 +47,49 @@ WordProvider::~WordProvider() = default;
 QFuture<QList<Word>> WordProvider::getWordsByBook(const QString &bookKey, bool dedup, WordColumns columns)
 {
     if (bookKey.isEmpty())
-        return repository().getAllWords(columns);
+        return WordLists::getAllWords(columns);
     if (bookKey == wordBookKey)
-        return repository().getWordBookWords(columns);
+        return WordLists::getWordBookWords(columns);
     if (bookKey == reviewKey)
-        return repository().getRememberedWords(columns);
+        return WordLists::getRememberedWords(columns);
     if (bookKey == masteredKey)
-        return repository().getMasteredWords(columns);
-    return repository().getWordsByBook(bookKey, dedup, columns);
+        return WordLists::getMasteredWords(columns);
+    return WordLists::getWordsByBook(bookKey, dedup, columns);
 }
 
 QFuture<QList<Word>> WordProvider::getAllWords(WordColumns columns)
 {
-    return repository().getAllWords(columns);
+    return WordLists::getAllWords(columns);
 }
 
 QFuture<WordSample> WordProvider::sampleUnmasteredWords(int limit, bool alphabetical)
 {
-    return repository().sampleUnmasteredWords(limit, alphabetical);
+    return WordLists::sampleUnmasteredWords(limit, alphabetical);
 }
 
 QFuture<WordSample> WordProvider::sampleAllWords(int limit)
 {
-    return repository().sampleAllWords(limit);
+    return WordLists::sampleAllWords(limit);
 }
 
 QFuture<QList<Word>> WordProvider::getReviewWords(WordColumns columns)
 {
-    return repository().getRememberedWords(columns);
+    return WordLists::getRememberedWords(columns);
 }
 
 QFuture<QList<Word>> WordProvider::getMasteredWords(WordColumns columns)
 {
-    return repository().getMasteredWords(columns);
+    return WordLists::getMasteredWords(columns);
 }
 
 QFuture<QList<Word>> WordProvider::getWordBookWords(WordColumns columns)
 {
-    return repository().getWordBookWords(columns);
+    return WordLists::getWordBookWords(columns);
 }
 
 QFuture<QList<QList<WordText>>> WordProvider::getWordTextsOf(const QStringList &bookKeys)
 {
-    using Spec = WordRepository::WordListSpec;
+    using Spec = WordLists::WordListSpec;
     QList<Spec> lists;
     lists.reserve(bookKeys.size());
     for (const QString &key : bookKeys) {
@@ -105,7 +104,7 @@ QFuture<QList<QList<WordText>>> WordProvider::getWordTextsOf(const QStringList &
         else
             lists.append({Spec::Kind::Book, key});
     }
-    return repository().getWordTextsOfLists(lists);
+    return WordLists::getWordTextsOfLists(lists);
 }
 
 QFuture<QList<WordText>> WordProvider::getAllWordTexts()
@@ -120,7 +119,7 @@ QFuture<QList<qint64>> WordProvider::getWordIdsByBook(const QString &bookKey)
 {
     // Every word: its ids alone, without reading the rows.
     if (bookKey.isEmpty())
-        return repository().getAllWordIds();
+        return WordLists::getAllWordIds();
     using List = WordListKeys::List;
     QFuture<QList<Word>> keys;
     if (bookKey == wordBookKey)
@@ -149,19 +148,19 @@ QFuture<QList<Word>> WordProvider::getCardsByIds(const QList<qint64> &ids)
 
 QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)
 {
-    return repository().getWordById(id);
+    return WordLists::getWordById(id);
 }
 
 QFuture<QStringList> WordProvider::getAvailableBooks()
 {
-    return repository().getAvailableBooks().then([](const QStringList &books) {
+    return WordCounts::getAvailableBooks().then([](const QStringList &books) {
         return QStringList{wordBookKey, reviewKey, masteredKey} + books;
     });
 }
 
 QFuture<int> WordProvider::getMasteredCount()
 {
-    return repository().getMasteredCount();
+    return WordCounts::getMasteredCount();
 }
 
 // ----- counters -----
@@ -171,7 +170,7 @@ QFuture<void> WordProvider::initStats()
     auto promise = newStartedPromise();
     m_prefsReady = Preferences::isOpen();
     thenStep(m_achievements->init(), this, promise, [this, promise] {
-        thenStep(repository().getLearnedCount(), this, promise, [this, promise](int learned) {
+        thenStep(WordCounts::getLearnedCount(), this, promise, [this, promise](int learned) {
             m_learnedCount = learned;
             if (m_prefsReady && Preferences::isOpen()) {
                 const auto &prefs = Preferences::instance();
@@ -241,11 +240,11 @@ QFuture<void> WordProvider::markAsRemembered(const Word &word)
     if (!word.id)
         return refuseWordWithoutId(word);
     auto promise = newStartedPromise();
-    thenStep(repository().markRemembered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
+    thenStep(WordProgress::markRemembered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
         replaceInWordBook(change.word);
         if (!change.wasRemembered) {
             ++m_learnedCount;
-            detachLogged(repository().recordDailyStat(1, 0, 0), this, "word study: today's learned count not stored:");
+            detachLogged(DailyRecords::recordDailyStat(1, 0, 0), this, "word study: today's learned count not stored:");
         }
         afterCountedChange();
         promise->finish();
@@ -258,11 +257,11 @@ QFuture<void> WordProvider::markAsMastered(const Word &word)
     if (!word.id)
         return refuseWordWithoutId(word);
     auto promise = newStartedPromise();
-    thenStep(repository().markMastered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
+    thenStep(WordProgress::markMastered(*word.id), this, promise, [this, promise](const WordProgressChange &change) {
         replaceInWordBook(change.word);
         if (!change.wasRemembered)
             ++m_learnedCount;
-        detachLogged(repository().recordDailyStat(0, 1, 0), this, "word study: today's mastered count not stored:");
+        detachLogged(DailyRecords::recordDailyStat(0, 1, 0), this, "word study: today's mastered count not stored:");
         afterCountedChange();
         promise->finish();
     });
@@ -274,7 +273,7 @@ QFuture<void> WordProvider::unmarkMastered(const Word &word)
     if (!word.id)
         return refuseWordWithoutId(word);
     auto promise = newStartedPromise();
-    thenStep(repository().unmarkMastered(*word.id), this, promise, [this, promise](const Word &) {
+    thenStep(WordProgress::unmarkMastered(*word.id), this, promise, [this, promise](const Word &) {
         emit changed();
         promise->finish();
     });
@@ -296,7 +295,7 @@ QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
     if (!word.id)
         return refuseWordWithoutId(word);
     auto promise = newStartedPromise();
-    thenStep(repository().setInWordBook(*word.id, inWordBook), this, promise, [this, promise](const Word &) {
+    thenStep(WordProgress::setInWordBook(*word.id, inWordBook), this, promise, [this, promise](const Word &) {
         thenStep(loadWordBook(), this, promise, [promise] {
             SyncService::instance().onDataChanged();
             promise->finish();
@@ -308,7 +307,7 @@ QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
 QFuture<void> WordProvider::loadWordBook()
 {
     auto promise = newStartedPromise();
-    thenStep(repository().getWordBookWords(), this, promise, [this, promise](const QList<Word> &words) {
+    thenStep(WordLists::getWordBookWords(), this, promise, [this, promise](const QList<Word> &words) {
         m_wordBookWords = words;
         emit changed();
         promise->finish();
@@ -345,7 +344,7 @@ QFuture<void> WordProvider::searchWord(const QString &query)
         qWarning().noquote() << "word study: search failed:" << failureText(failure);
         publish({}, {});
     };
-    whenFinished(repository().searchAll(query, searchLimit), this,
+    whenFinished(WordSearch::instance().searchAll(query, searchLimit), this,
                  [this, promise, generation, query, publish, failed](QFuture<QList<Word>> searched) {
                      if (generation != m_searchGeneration) {
                          promise->finish();
@@ -360,7 +359,7 @@ QFuture<void> WordProvider::searchWord(const QString &query)
                          publish(results, {});
                          return;
                      }
-                     whenFinished(repository().getSpellingSuggestions(query), this,
+                     whenFinished(WordSearch::instance().getSpellingSuggestions(query), this,
                                   [this, promise, generation, publish, failed](QFuture<QStringList> suggested) {
                                       if (generation != m_searchGeneration) {
                                           promise->finish();
@@ -380,5 +379,5 @@ QFuture<QList<Word>> WordProvider::searchSuggestions(const QString &query)
 {
     if (query.isEmpty())
         return QtFuture::makeReadyFuture(QList<Word>());
-    return repository().searchAll(query, suggestionLimit);
+    return WordSearch::instance().searchAll(query, suggestionLimit);
 }

@@ -1,7 +1,9 @@
 #include "services/AchievementService.h"
 
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/WordCounts.h"
+#include "data/WordLists.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>
@@ -67,7 +69,6 @@ struct AchievementService::Check
 
 AchievementService::AchievementService(QObject *parent)
     : QObject(parent)
-    , m_repository(WordRepository::instance())
 {
 }
 
@@ -153,19 +154,19 @@ QFuture<double> AchievementService::currentValue(const AchievementDefinition &de
 {
     switch (measureOf(definition.id)) {
     case Measure::learned:
-        return asValue(m_repository.getLearnedCount());
+        return asValue(WordCounts::getLearnedCount());
     case Measure::streak:
-        return asValue(m_repository.getCheckinStreak());
+        return asValue(DailyRecords::getCheckinStreak());
     case Measure::accuracy:
         return QtFuture::makeReadyFuture(testAccuracy(definition));
     case Measure::reviews:
-        return asValue(m_repository.getTotalReviewCount());
+        return asValue(WordCounts::getTotalReviewCount());
     case Measure::collection:
-        return m_repository.getWordBookWords().then([](const QList<Word> &words) { return double(words.size()); });
+        return WordLists::getWordBookWords().then([](const QList<Word> &words) { return double(words.size()); });
     case Measure::firstTest:
         return QtFuture::makeReadyFuture(storedTotal() >= 1 ? 1.0 : 0.0);
     case Measure::mastered:
-        return asValue(m_repository.getMasteredCount());
+        return asValue(WordCounts::getMasteredCount());
     case Measure::none:
         break;
     }

@@ -13,7 +13,6 @@
 #include <memory>
 
 class Preferences;
-class WordRepository;
 
 // One achievement as the achievement page shows it.
 struct AchievementStatus
@@ -79,7 +78,6 @@ private:
     double testAccuracy(const AchievementDefinition &definition) const;
     int storedTotal() const;
 
-    WordRepository &m_repository;
     QPointer<Preferences> m_prefs;
     QStringList m_unlocked;
     // Waiting and running checks; the front one runs.

@@ -1,6 +1,6 @@
 #include "services/BattleService.h"
 
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "utils/FutureWatch.h"
 
 #include <QHash>
@@ -296,7 +296,7 @@ void advanceDraw(QObject *context, QRandomGenerator &random, const std::shared_p
             sortCandidates(*draw);
             continue;
         }
-        thenStep(WordRepository::instance().getWordTexts(unread), context, promise,
+        thenStep(WordLists::getWordTexts(unread), context, promise,
                  [context, &random, draw, promise](const QList<Word> &rows) {
                      for (const Word &row : rows)
                          draw->rows.insert(*row.id, row);
@@ -315,7 +315,7 @@ QFuture<QList<BattleQuestion>> BattleService::generateQuestions(BattleMode mode)
     promise->start();
     QFuture<QList<BattleQuestion>> future = promise->future();
     const int count = questionCount(mode);
-    thenStep(WordRepository::instance().getAllWordIds(), this, promise, [this, promise, count](QList<qint64> ids) {
+    thenStep(WordLists::getAllWordIds(), this, promise, [this, promise, count](QList<qint64> ids) {
         if (ids.size() < optionCount) {
             promise->addResult(QList<BattleQuestion>());
             promise->finish();

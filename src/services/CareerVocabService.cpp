@@ -1,12 +1,12 @@
 #include "services/CareerVocabService.h"
 
 #include "core/AppPaths.h"
+#include "core/LocalFileRead.h"
 #include "models/StudyPlan.h"
 #include "utils/PromiseFinisher.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -19,12 +19,32 @@ struct CareerSource
     QString assetPath;
 };
 
+// A career file is a few kilobytes; the cap only keeps a stray huge file out
+// of memory.
+constexpr qint64 maxCareerFileBytes = 4 * 1024 * 1024;
+
 QByteArray readWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw JsonRecordError(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
+    LocalFileRead::Result read = LocalFileRead::readRegular(path, maxCareerFileBytes);
+    if (!read.ok())
+        throw JsonRecordError(QStringLiteral("%1: %2").arg(path, read.error).toStdString());
+    return std::move(read.bytes);
+}
+
+// The local copy when there is a readable one; anything else under its name
+// (a pipe, a device, a file past the cap) is passed over with a console line
+// and the shipped file is read instead.
+QByteArray readSource(const CareerSource &source)
+{
+    if (!source.localPath.isEmpty()) {
+        LocalFileRead::Result read = LocalFileRead::readRegular(source.localPath, maxCareerFileBytes);
+        if (read.ok())
+            return std::move(read.bytes);
+        if (read.refusal != LocalFileRead::Refusal::Missing)
+            qWarning().noquote() << "Local career file skipped:" << QDir::toNativeSeparators(source.localPath)
+                                 << read.error;
+    }
+    return readWhole(source.assetPath);
 }
 
 QList<CareerVocab> loadInOrder(const QList<CareerSource> &sources)
@@ -32,8 +52,7 @@ QList<CareerVocab> loadInOrder(const QList<CareerSource> &sources)
     QList<CareerVocab> careers;
     for (const CareerSource &source : sources) {
         try {
-            const bool local = !source.localPath.isEmpty() && QFile::exists(source.localPath);
-            careers.append(CareerVocabService::parse(readWhole(local ? source.localPath : source.assetPath)));
+            careers.append(CareerVocabService::parse(readSource(source)));
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("Error loading career ") + source.id + QStringLiteral(": ")
                     + QString::fromUtf8(error.what());

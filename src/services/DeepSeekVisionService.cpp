@@ -1,5 +1,6 @@
 #include "services/DeepSeekVisionService.h"
 
+#include "core/LocalFileRead.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "services/ApiConfig.h"
@@ -7,14 +8,12 @@
 #include "services/HttpClient.h"
 #include "services/VisionDecoding.h"
 #include "utils/FutureWatch.h"
+#include "utils/JsonValues.h"
 #include "utils/OrderedJsonWriter.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
@@ -39,30 +38,18 @@ const QString refusalMessage = QStringLiteral("这张图片包含不适宜内容
 const QString undecodableMessage = QStringLiteral("数据格式异常");
 constexpr qsizetype quotedBodyLimit = 500;
 
-std::optional<QJsonValue> parseJson(const QByteArray &bytes)
-{
-    QByteArray wrapped;
-    wrapped.reserve(bytes.size() + 2);
-    wrapped.append('[').append(bytes).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().at(0);
-}
-
 // The reply body as a JSON object: an object as it is, or a JSON text that
 // holds one. `unknownFormat` for any other JSON value.
 QJsonObject replyObject(const HttpResponse &response, const QString &unknownFormat)
 {
-    const std::optional<QJsonValue> body = parseJson(response.body);
+    const std::optional<QJsonValue> body = JsonValues::decode(response.body);
     if (!body)
         throw VisionError(undecodableMessage);
     if (body->isObject())
         return body->toObject();
     if (!body->isString())
         throw VisionError(unknownFormat);
-    const std::optional<QJsonValue> inner = parseJson(body->toString().toUtf8());
+    const std::optional<QJsonValue> inner = JsonValues::decode(body->toString().toUtf8());
     if (!inner)
         throw VisionError(undecodableMessage);
     if (!inner->isObject())
@@ -143,6 +130,11 @@ void DeepSeekVisionService::setTimeouts(const Timeouts &timeouts)
     }
 }
 
+void DeepSeekVisionService::setBackendSizeLimit(qint64 bytes)
+{
+    m_backendSizeLimit = bytes;
+}
+
 void DeepSeekVisionService::dispose()
 {
     if (!m_client)
@@ -170,14 +162,18 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
 
     // The file is read once, decoded for its size and encoded for the request
     // away from the UI thread: pictures run to tens of megabytes.
-    auto prepare = [path, direct, willSend]() -> Prepared {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw VisionError(file.errorString());
+    auto prepare = [path, direct, willSend, sizeLimit = m_backendSizeLimit]() -> Prepared {
+        // Only a regular file within the cap: a pipe or a device picked in
+        // its place would never end.
+        const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
+        if (!read.ok()) {
+            qWarning().noquote() << "vision: picture not sent, cannot read" << path << read.error;
+            const bool notAPicture = read.refusal == LocalFileRead::Refusal::NotRegular
+                || read.refusal == LocalFileRead::Refusal::TooLarge;
+            throw VisionError(notAPicture ? VisionDecoding::unreadablePictureMessage : read.error);
+        }
         Prepared prepared;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw VisionError(file.errorString());
+        const QByteArray &bytes = read.bytes;
         prepared.fileSize = bytes.size();
 
         // A picture that cannot be shown is not sent either: an empty file,
@@ -190,7 +186,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         }
         prepared.pictureSize = decoded;
 
-        if (willSend && (direct || prepared.fileSize <= backendSizeLimit)) {
+        if (willSend && (direct || prepared.fileSize <= sizeLimit)) {
             const QString mime = VisionDecoding::imageMime(path);
             const QString address = dataUrl(bytes, mime);
             prepared.body = direct ? chatRequestBody(address) : backendRequestBody(address, mime);
@@ -216,7 +212,7 @@ void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QStri
     if (token.isEmpty())
         // A learner who never signed in is not told to sign out.
         throw VisionError(hasSignedIn() ? noTokenMessage : notSignedInMessage);
-    if (prepared.fileSize > backendSizeLimit)
+    if (prepared.fileSize > m_backendSizeLimit)
         throw VisionError(tooLargeMessage(prepared.fileSize));
 
     m_client->setSendTimeout(m_timeouts.backendSend);

@@ -54,7 +54,7 @@ class DeepSeekVisionService : public QObject
     Q_OBJECT
 public:
     // The backend way refuses larger pictures; exactly this size is still sent.
-    static constexpr qint64 backendSizeLimit = 20LL * 1024 * 1024;
+    static constexpr qint64 defaultBackendSizeLimit = 20LL * 1024 * 1024;
     static inline const QString modelName = QStringLiteral("deepseek-flash");
 
     struct Timeouts
@@ -74,6 +74,8 @@ public:
 
     // Shorter deadlines, for tests.
     void setTimeouts(const Timeouts &timeouts);
+    // A smaller backend limit, for tests: they need not send tens of megabytes.
+    void setBackendSizeLimit(qint64 bytes);
 
     // At most 20 objects, boxed ones first, then by confidence. An empty list
     // means nothing was recognised. Fails with a VisionError (or a file
@@ -117,4 +119,5 @@ private:
 
     HttpClient *m_client = nullptr;
     Timeouts m_timeouts;
+    qint64 m_backendSizeLimit = defaultBackendSizeLimit;
 };

@@ -1,10 +1,11 @@
 #include "services/HttpClient.h"
 
+#include "utils/JsonValues.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,20 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// Decodes any JSON text, scalars included (QJsonDocument alone takes only
-// objects and arrays): the text is parsed as the single item of an array.
-std::optional<QJsonValue> decodeJson(const QByteArray &bytes)
-{
-    QByteArray wrapped;
-    wrapped.reserve(bytes.size() + 2);
-    wrapped.append('[').append(bytes).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
-        return std::nullopt;
-    return document.array().at(0);
-}
 
 QByteArray encodeJson(const QJsonValue &value)
 {
@@ -86,7 +73,7 @@ QJsonValue HttpResponse::json() const
 {
     if (body.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Null);
-    const std::optional<QJsonValue> value = decodeJson(body);
+    const std::optional<QJsonValue> value = JsonValues::decode(body);
     if (!value)
         throw FormatError(QStringLiteral("reply body is not JSON"));
     return *value;
@@ -112,7 +99,7 @@ QJsonValue HttpError::bodyJson() const
 {
     if (!m_response || m_response->body.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Undefined);
-    return decodeJson(m_response->body).value_or(QJsonValue(QJsonValue::Undefined));
+    return JsonValues::decode(m_response->body).value_or(QJsonValue(QJsonValue::Undefined));
 }
 
 QString HttpError::kindName(Kind kind)

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/LocalFileRead.h"
 #include "models/StudyPlan.h"
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
@@ -62,25 +63,27 @@ QMap<QString, RootProgress> parseFile(const QByteArray &text)
     return map;
 }
 
+// Far more than every root's record; a larger file is none of ours.
+constexpr qint64 maxProgressFileBytes = 16 * 1024 * 1024;
+
 LoadResult loadFile(const QString &path, const QString &corruptStamp)
 {
     LoadResult result;
-    if (!QFile::exists(path))
+    // Only a regular file within the cap is read: a pipe under the name would
+    // hold this queue (and the app's exit, which waits for it) for ever.
+    LocalFileRead::Result read = LocalFileRead::readRegular(path, maxProgressFileBytes);
+    if (read.refusal == LocalFileRead::Refusal::Missing)
         return result;
     result.present = true;
-    QString failure;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = file.errorString();
-    } else {
+    QString failure = read.error;
+    if (read.ok()) {
         try {
-            result.map = parseFile(file.readAll());
+            result.map = parseFile(read.bytes);
             return result;
         } catch (const JsonRecordError &error) {
             failure = QString::fromUtf8(error.what());
         }
     }
-    file.close();
     // The next save would overwrite every root the file still holds.
     const QString aside = path + QStringLiteral(".corrupt-") + corruptStamp;
     const bool moved = QFile::rename(path, aside);

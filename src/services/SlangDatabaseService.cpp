@@ -484,7 +484,7 @@ QFuture<QList<Slang>> SlangDatabaseService::searchSlangs(const QString &query)
 {
     if (query.isEmpty())
         return QtFuture::makeReadyFuture(QList<Slang>());
-    const QString match = _buildSlangFtsQuery(query);
+    const QString match = buildSlangFtsQuery(query);
     const QString lowered = query.toLower();
     // Not escaped: "%" and "_" typed by the learner stay wildcards.
     const QString pattern = QLatin1Char('%') + lowered + QLatin1Char('%');
@@ -512,7 +512,7 @@ QFuture<QList<Slang>> SlangDatabaseService::searchSlangsPlain(const QString &que
 {
     if (query.isEmpty())
         return QtFuture::makeReadyFuture(QList<Slang>());
-    const QString match = _buildSlangFtsQuery(query);
+    const QString match = buildSlangFtsQuery(query);
     const QString pattern = QLatin1Char('%') + query.toLower() + QLatin1Char('%');
     return inDatabase([match, pattern](SqlConnection &db) {
         if (!match.isEmpty()) {
@@ -527,17 +527,17 @@ QFuture<QList<Slang>> SlangDatabaseService::searchSlangsPlain(const QString &que
     });
 }
 
-bool SlangDatabaseService::_isCjk(char16_t unit)
+bool SlangDatabaseService::isCjk(char16_t unit)
 {
     return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
         || (unit >= 0xF900 && unit <= 0xFAFF);
 }
 
-SlangDatabaseService::CjkParts SlangDatabaseService::_splitCjk(const QString &token)
+SlangDatabaseService::CjkParts SlangDatabaseService::splitCjk(const QString &token)
 {
     CjkParts parts;
     for (const QChar unit : token) {
-        if (_isCjk(unit.unicode()))
+        if (isCjk(unit.unicode()))
             parts.cjk.append(unit);
         else
             parts.other.append(unit);
@@ -545,7 +545,7 @@ SlangDatabaseService::CjkParts SlangDatabaseService::_splitCjk(const QString &to
     return parts;
 }
 
-QString SlangDatabaseService::_buildSlangFtsQuery(const QString &text)
+QString SlangDatabaseService::buildSlangFtsQuery(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -553,7 +553,7 @@ QString SlangDatabaseService::_buildSlangFtsQuery(const QString &text)
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QStringList terms;
     for (const QString &token : trimmed.split(blanks, Qt::SkipEmptyParts)) {
-        const CjkParts parts = _splitCjk(token);
+        const CjkParts parts = splitCjk(token);
         if (!parts.other.isEmpty()) {
             QString quoted = parts.other;
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

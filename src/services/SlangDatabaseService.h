@@ -65,15 +65,15 @@ public:
     // The MATCH text of a query: per blank-separated token one quoted prefix
     // term of its non-CJK units, then one quoted term per CJK unit; all joined
     // with " AND ". Empty for a blank text.
-    static QString _buildSlangFtsQuery(const QString &text);
+    static QString buildSlangFtsQuery(const QString &text);
     struct CjkParts
     {
         QString cjk;
         QString other;
     };
     // Sorts the UTF-16 units of `token` into CJK and other, keeping their order.
-    static CjkParts _splitCjk(const QString &token);
-    static bool _isCjk(char16_t unit);
+    static CjkParts splitCjk(const QString &token);
+    static bool isCjk(char16_t unit);
 
 private:
     struct Handle;

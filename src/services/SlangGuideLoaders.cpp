@@ -66,8 +66,8 @@ GuideRequest request(const QString &showName, int season)
     r.showName = showName;
     r.season = season;
     r.metadataPath = AppPaths::asset(SlangImportService::metadataAsset);
-    const QString slug = SlangImportService::_formatFolderName(showName);
-    if (!SlangImportService::_isSafeName(showName) || !SlangImportService::_isSafeName(slug)) {
+    const QString slug = SlangImportService::formatFolderName(showName);
+    if (!SlangImportService::isSafeName(showName) || !SlangImportService::isSafeName(slug)) {
         qWarning().noquote() << "Local season files not read for" << showName
                              << "- the name could leave the slang folder";
         return r;
@@ -95,7 +95,7 @@ std::optional<T> fromLocalFiles(const QStringList &candidates, const QString &fi
             const LocalFileRead::Result read = LocalFileRead::readRegular(path, SlangImportService::maxSourceFileBytes);
             if (!read.ok())
                 throw SlangDataError(read.error);
-            return build(SlangImportService::_decodeJson(read.bytes));
+            return build(SlangImportService::decodeJson(read.bytes));
         } catch (const std::exception &error) {
             qWarning().noquote() << "Error parsing " + fileName + " for " + showName + ": "
                     + QString::fromUtf8(error.what());
@@ -150,7 +150,7 @@ template <typename F> auto runLoader(F &&loader)
 
 } // namespace
 
-std::optional<QJsonObject> SlangImportService::_loadMetadata(const QString &path)
+std::optional<QJsonObject> SlangImportService::loadMetadata(const QString &path)
 {
     MetadataCache &cache = metadataCache();
     {
@@ -163,7 +163,7 @@ std::optional<QJsonObject> SlangImportService::_loadMetadata(const QString &path
         const LocalFileRead::Result read = LocalFileRead::readRegular(path, maxSourceFileBytes);
         if (!read.ok())
             throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(path, read.error));
-        value = _decodeJson(read.bytes);
+        value = decodeJson(read.bytes);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Failed to load shows_metadata.json: " + QString::fromUtf8(error.what());
         return std::nullopt;
@@ -178,8 +178,8 @@ std::optional<QJsonObject> SlangImportService::_loadMetadata(const QString &path
     return cache.metadata;
 }
 
-std::optional<QJsonObject> SlangImportService::_findSeason(const QJsonObject &metadata, const QString &showName,
-                                                           int season)
+std::optional<QJsonObject> SlangImportService::findSeason(const QJsonObject &metadata, const QString &showName,
+                                                          int season)
 {
     for (const QJsonValue &show : metadata.value(QStringLiteral("shows")).toArray()) {
         const QJsonValue name = show.toObject().value(QStringLiteral("name"));
@@ -201,7 +201,7 @@ QFuture<ShowSeasonCatalog> SlangImportService::loadShowSeasonCatalog()
     const QString path = AppPaths::asset(metadataAsset);
     return runLoader([path] {
         ShowSeasonCatalog catalog;
-        const std::optional<QJsonObject> metadata = _loadMetadata(path);
+        const std::optional<QJsonObject> metadata = loadMetadata(path);
         if (!metadata)
             return catalog;
         for (const QJsonValue &element : metadata->value(QStringLiteral("shows")).toArray()) {
@@ -236,10 +236,10 @@ QFuture<std::optional<ShowOverview>> SlangImportService::loadSeasonOverview(cons
         if (auto local = fromLocalFiles(filesIn(r.seasonFolders, QStringLiteral("season_overview.json")),
                                         QStringLiteral("season_overview.json"), r.showName, build))
             return local;
-        const std::optional<QJsonObject> metadata = _loadMetadata(r.metadataPath);
+        const std::optional<QJsonObject> metadata = loadMetadata(r.metadataPath);
         if (!metadata)
             return std::nullopt;
-        const std::optional<QJsonObject> entry = _findSeason(*metadata, r.showName, r.season);
+        const std::optional<QJsonObject> entry = findSeason(*metadata, r.showName, r.season);
         const QJsonValue overview = entry ? entry->value(QStringLiteral("overview")) : QJsonValue();
         if (!overview.isObject())
             return std::nullopt;
@@ -259,21 +259,21 @@ QFuture<QList<ShowTheme>> SlangImportService::loadSeasonThemes(const QString &sh
                     return QList<ShowTheme>();
                 if (!themes.isArray())
                     throw SlangDataError(QStringLiteral("\"themes\" is not a list"));
-                return _parseThemes(themes.toArray());
+                return parseThemes(themes.toArray());
             }
             if (value.isArray())
-                return _parseThemes(value.toArray());
+                return parseThemes(value.toArray());
             return QList<ShowTheme>();
         };
         if (auto local = fromLocalFiles(filesIn(r.seasonFolders, QStringLiteral("recurring_themes.json")),
                                         QStringLiteral("recurring_themes.json"), r.showName, build))
             return *local;
-        const std::optional<QJsonObject> metadata = _loadMetadata(r.metadataPath);
+        const std::optional<QJsonObject> metadata = loadMetadata(r.metadataPath);
         if (!metadata)
             return {};
-        const std::optional<QJsonObject> entry = _findSeason(*metadata, r.showName, r.season);
+        const std::optional<QJsonObject> entry = findSeason(*metadata, r.showName, r.season);
         const QJsonValue themes = entry ? entry->value(QStringLiteral("themes")) : QJsonValue();
-        return themes.isArray() ? _parseThemes(themes.toArray()) : QList<ShowTheme>();
+        return themes.isArray() ? parseThemes(themes.toArray()) : QList<ShowTheme>();
     });
 }
 
@@ -287,10 +287,10 @@ QFuture<std::optional<CharacterRelationData>> SlangImportService::loadCharacterR
         if (auto local = fromLocalFiles(filesIn(r.seasonFolders, QStringLiteral("character_relations.json")),
                                         QStringLiteral("character_relations.json"), r.showName, build))
             return local;
-        const std::optional<QJsonObject> metadata = _loadMetadata(r.metadataPath);
+        const std::optional<QJsonObject> metadata = loadMetadata(r.metadataPath);
         if (!metadata)
             return std::nullopt;
-        const std::optional<QJsonObject> entry = _findSeason(*metadata, r.showName, r.season);
+        const std::optional<QJsonObject> entry = findSeason(*metadata, r.showName, r.season);
         const QJsonValue relations = entry ? entry->value(QStringLiteral("character_relations")) : QJsonValue();
         if (!relations.isObject())
             return std::nullopt;
@@ -311,7 +311,7 @@ QFuture<QList<ShowQuote>> SlangImportService::loadSeasonQuotes(const QString &sh
         };
         if (auto local = fromLocalFiles(candidates, QStringLiteral("quotes.json"), r.showName, build))
             return *local;
-        const std::optional<QJsonObject> metadata = _loadMetadata(r.metadataPath);
+        const std::optional<QJsonObject> metadata = loadMetadata(r.metadataPath);
         if (!metadata)
             return {};
         // Quotes belong to the show: the first entry of that name that has any.

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/LocalFileRead.h"
 #include "services/SlangDatabaseService.h"
+#include "utils/JsonValues.h"
 #include "utils/OrderedJsonWriter.h"
 #include "utils/PromiseFinisher.h"
 
@@ -10,8 +11,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -130,7 +129,7 @@ QJsonArray arrayOr(const QJsonObject &json, const QString &key)
 
 QJsonObject decodeObject(const QByteArray &text)
 {
-    const QJsonValue value = SlangImportService::_decodeJson(text);
+    const QJsonValue value = SlangImportService::decodeJson(text);
     if (!value.isObject())
         throw SlangDataError(QStringLiteral("not a JSON object"));
     return value.toObject();
@@ -170,7 +169,7 @@ QFileInfoList subfolders(const QString &path)
 
 bool refused(const QFileInfo &folder)
 {
-    if (SlangImportService::_isSafeName(folder.fileName()))
+    if (SlangImportService::isSafeName(folder.fileName()))
         return false;
     qWarning().noquote() << "Local slang folder skipped, its name could leave the folder:" << folder.filePath();
     return true;
@@ -249,7 +248,7 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
             break;
         if (refused(showFolder))
             continue;
-        const QString show = SlangImportService::_formatShowName(showFolder.fileName());
+        const QString show = SlangImportService::formatShowName(showFolder.fileName());
         for (const QFileInfo &seasonFolder : subfolders(showFolder.filePath())) {
             if (!seasonFolder.filePath().contains(QLatin1String("season")) || refused(seasonFolder))
                 continue;
@@ -285,7 +284,7 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
 int importHandbook(SlangDatabaseService *db, const QString &path)
 {
     try {
-        const QList<Slang> rows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readFile(path)));
+        const QList<Slang> rows = SlangImportService::parseMarkdownSlangs(QString::fromUtf8(readFile(path)));
         if (rows.isEmpty())
             return 0;
         db->insertSlangs(rows).waitForFinished();
@@ -306,8 +305,8 @@ int importSeasonFile(SlangDatabaseService *db, const QString &assetPath, const Q
         const QRegularExpressionMatch match = namePattern.match(name);
         if (!match.hasMatch())
             return 0;
-        const QList<Slang> rows = SlangImportService::_parseSeasonFile(match.captured(1), match.captured(2).toInt(),
-                                                                       text);
+        const QList<Slang> rows = SlangImportService::parseSeasonFile(match.captured(1), match.captured(2).toInt(),
+                                                                      text);
         if (rows.isEmpty())
             return 0;
         db->insertSlangs(rows).waitForFinished();
@@ -336,7 +335,7 @@ QFuture<int> SlangImportService::importFromAssets()
     SlangDatabaseService *db = &SlangDatabaseService::instance();
     return runFinishedHere(&importQueue(), [db] {
         int total = importHandbook(db, AppPaths::asset(handbookAsset));
-        for (const QString &path : _listSeasonFiles()) {
+        for (const QString &path : listSeasonFiles()) {
             if (g_quitting)
                 break;
             total += importSeasonFile(db, path, AppPaths::asset(path));
@@ -365,7 +364,7 @@ QStringList SlangImportService::localSlangRoots()
     return {dir.filePath(QStringLiteral("aword/word")), dir.filePath(QStringLiteral("word/slang"))};
 }
 
-QStringList SlangImportService::_builtInSeasonFiles()
+QStringList SlangImportService::builtInSeasonFiles()
 {
     // Exactly the season files that ship (the shows' own slang is in the
     // handbook); a test keeps this list equal to the folder.
@@ -380,7 +379,7 @@ QStringList SlangImportService::_builtInSeasonFiles()
     return paths;
 }
 
-QStringList SlangImportService::_filterSeasonFiles(const QStringList &assetPaths)
+QStringList SlangImportService::filterSeasonFiles(const QStringList &assetPaths)
 {
     static const QRegularExpression suffix(QStringLiteral("_S[0-9]{2}\\.json$"));
     QStringList kept;
@@ -392,7 +391,7 @@ QStringList SlangImportService::_filterSeasonFiles(const QStringList &assetPaths
     return kept;
 }
 
-QStringList SlangImportService::_listSeasonFiles()
+QStringList SlangImportService::listSeasonFiles()
 {
     // The shipped folder's listing stands for the bundle's manifest.
     const QString folder = AppPaths::asset(slangDataFolder);
@@ -403,15 +402,15 @@ QStringList SlangImportService::_listSeasonFiles()
         QStringList paths;
         for (const QString &name : QDir(folder).entryList(QDir::Files))
             paths << slangDataFolder + name;
-        files = _filterSeasonFiles(paths);
+        files = filterSeasonFiles(paths);
         qInfo().noquote() << "AssetManifest found" << files.size() << "slang files";
     }
-    return files.isEmpty() ? _builtInSeasonFiles() : files;
+    return files.isEmpty() ? builtInSeasonFiles() : files;
 }
 
-QList<Slang> SlangImportService::_parseSeasonFile(const QString &showName, int season, const QByteArray &text)
+QList<Slang> SlangImportService::parseSeasonFile(const QString &showName, int season, const QByteArray &text)
 {
-    const QJsonValue value = _decodeJson(text);
+    const QJsonValue value = decodeJson(text);
     if (!value.isArray())
         throw SlangDataError(QStringLiteral("not a JSON array"));
     QList<Slang> rows;
@@ -430,7 +429,7 @@ QList<Slang> SlangImportService::_parseSeasonFile(const QString &showName, int s
     return rows;
 }
 
-QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
+QList<Slang> SlangImportService::parseMarkdownSlangs(const QString &text)
 {
     static const QRegularExpression sectionBreak(QStringLiteral("\n## [0-9]+\\. "));
     static const QRegularExpression showPattern(QStringLiteral("^(.+?)\\s*[《<]"));
@@ -477,7 +476,7 @@ QList<Slang> SlangImportService::_parseMarkdownSlangs(const QString &text)
     return rows;
 }
 
-QString SlangImportService::_formatShowName(const QString &slug)
+QString SlangImportService::formatShowName(const QString &slug)
 {
     for (const auto &[tableSlug, title] : slugTable()) {
         if (tableSlug == slug)
@@ -491,7 +490,7 @@ QString SlangImportService::_formatShowName(const QString &slug)
     return pieces.join(QLatin1Char(' '));
 }
 
-QString SlangImportService::_formatFolderName(const QString &title)
+QString SlangImportService::formatFolderName(const QString &title)
 {
     for (const auto &[slug, tableTitle] : slugTable()) {
         if (tableTitle == title)
@@ -500,20 +499,16 @@ QString SlangImportService::_formatFolderName(const QString &title)
     return title.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
-bool SlangImportService::_isSafeName(const QString &name)
+bool SlangImportService::isSafeName(const QString &name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
 }
 
-QJsonValue SlangImportService::_decodeJson(const QByteArray &text)
+QJsonValue SlangImportService::decodeJson(const QByteArray &text)
 {
-    // Wrapped in a list so that a bare text or number decodes as well.
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "\n]", &error);
-    if (error.error != QJsonParseError::NoError)
-        throw SlangDataError(QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(qMax(0, error.offset - 1)));
-    const QJsonArray wrapper = doc.array();
-    if (wrapper.size() != 1)
-        throw SlangDataError(QStringLiteral("not a single JSON value"));
-    return wrapper.first();
+    QString error;
+    const std::optional<QJsonValue> value = JsonValues::decode(text, &error);
+    if (!value)
+        throw SlangDataError(error);
+    return *value;
 }

@@ -73,27 +73,27 @@ public:
 
     // Steps, public for tests.
     // The 53 season files taken when the shipped folder lists none.
-    static QStringList _builtInSeasonFiles();
+    static QStringList builtInSeasonFiles();
     // Season files among asset paths (two-digit season suffix), sorted.
-    static QStringList _filterSeasonFiles(const QStringList &assetPaths);
+    static QStringList filterSeasonFiles(const QStringList &assetPaths);
     // The shipped folder's season files, else the built-in list, with the
     // console lines of the listing.
-    static QStringList _listSeasonFiles();
+    static QStringList listSeasonFiles();
     // Rows of one season file (a JSON array of episode objects). Throws
     // SlangDataError for text that is not such an array or a value of the
     // wrong type.
-    static QList<Slang> _parseSeasonFile(const QString &showName, int season, const QByteArray &text);
-    static QList<Slang> _parseMarkdownSlangs(const QString &text);
-    static QString _formatShowName(const QString &slug);
-    static QString _formatFolderName(const QString &title);
+    static QList<Slang> parseSeasonFile(const QString &showName, int season, const QByteArray &text);
+    static QList<Slang> parseMarkdownSlangs(const QString &text);
+    static QString formatShowName(const QString &slug);
+    static QString formatFolderName(const QString &title);
     // False for a name that could leave its folder ("/", "\" or "..").
-    static bool _isSafeName(const QString &name);
+    static bool isSafeName(const QString &name);
 
     // The decoded metadata object, cached after the first good read of
     // `path`; absent (with a console line) when it cannot be used.
-    static std::optional<QJsonObject> _loadMetadata(const QString &path);
-    static std::optional<QJsonObject> _findSeason(const QJsonObject &metadata, const QString &showName, int season);
-    static QList<ShowTheme> _parseThemes(const QJsonArray &array) { return ShowTheme::listFromJson(array); }
+    static std::optional<QJsonObject> loadMetadata(const QString &path);
+    static std::optional<QJsonObject> findSeason(const QJsonObject &metadata, const QString &showName, int season);
+    static QList<ShowTheme> parseThemes(const QJsonArray &array) { return ShowTheme::listFromJson(array); }
     // Any JSON value, also a bare text or number. Throws SlangDataError.
-    static QJsonValue _decodeJson(const QByteArray &text);
+    static QJsonValue decodeJson(const QByteArray &text);
 };

@@ -17,15 +17,15 @@
 // Everything an upload carries, as read from the local stores.
 struct SyncSnapshot
 {
-    // WordRepository::getAllWordsWithProgress
+    // WordSyncMerge::getAllWordsWithProgress
     Rows words;
-    // WordRepository::getAllReviewItemsForSync
+    // WordSyncMerge::getAllReviewItemsForSync
     Rows reviewItems;
-    // WordRepository::getAllDailyStats
+    // DailyRecords::getAllDailyStats
     Rows dailyStats;
     // LongSentenceRepository::getAllWithTimestamps
     QList<QVariantMap> longSentences;
-    // WordRepository::getAllCheckins
+    // DailyRecords::getAllCheckins
     Rows checkins;
     int correctCount = 0;
     int totalTestCount = 0;

@@ -2,7 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/WordSyncMerge.h"
 #include "services/ApiConfig.h"
 #include "services/ErrorText.h"
 #include "utils/FutureWatch.h"
@@ -12,11 +13,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-WordRepository &words()
-{
-    return WordRepository::instance();
-}
 
 template <typename T> QFuture<void> discardResult(QFuture<T> future)
 {
@@ -95,15 +91,15 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
     auto promise = std::make_shared<QPromise<QByteArray>>();
     promise->start();
     // One kind after the other, in registry order.
-    thenStep(words().getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+    thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
         snapshot->words = rows;
-        thenStep(words().getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+        thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
             snapshot->reviewItems = rows;
-            thenStep(words().getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
+            thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
                 snapshot->dailyStats = rows;
                 thenStep(m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
                     snapshot->longSentences = rows;
-                    thenStep(words().getAllCheckins(), this, promise, [=, this](const Rows &rows) {
+                    thenStep(DailyRecords::getAllCheckins(), this, promise, [=, this](const Rows &rows) {
                         snapshot->checkins = rows;
                         Preferences &prefs = Preferences::instance();
                         snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
@@ -296,7 +292,7 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
     switch (type) {
     case SyncDataType::wordProgress:
         if (download.wordProgress) {
-            return words().mergeWordProgress(*download.wordProgress).then(this, [this](const MergeTally &tally) {
+            return WordSyncMerge::mergeWordProgress(*download.wordProgress).then(this, [this](const MergeTally &tally) {
                 // The server copy lacks a change kept here (another
                 // installation's upload replaced the entry): send ours.
                 if (tally.localNewer > 0 && m_token)
@@ -306,11 +302,11 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems)
-            return discardResult(words().mergeReviewItems(*download.reviewItems));
+            return discardResult(WordSyncMerge::mergeReviewItems(*download.reviewItems));
         break;
     case SyncDataType::dailyStats:
         if (download.dailyStats)
-            return words().mergeDailyStats(*download.dailyStats);
+            return WordSyncMerge::mergeDailyStats(*download.dailyStats);
         break;
     case SyncDataType::longSentences:
         if (download.longSentences)
@@ -318,7 +314,7 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::checkins:
         if (download.checkins)
-            return words().mergeCheckins(*download.checkins);
+            return WordSyncMerge::mergeCheckins(*download.checkins);
         break;
     case SyncDataType::statsCounters:
         if (download.counters)

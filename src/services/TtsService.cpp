@@ -222,14 +222,14 @@ QFuture<void> TtsService::speakEnglish(const QString &text, bool usAccent)
 {
     if (text.isEmpty())
         return finishedFuture();
-    const QString cleaned = _sanitizeTtsText(text);
+    const QString cleaned = sanitizeTtsText(text);
     if (cleaned.isEmpty())
         return finishedFuture();
     const QUrl url = englishAudioUrl(hostSetting(PrefKeys::wordAudioHost), cleaned, usAccent);
     return runCall([this, url, cleaned](QObject *call, const Done &done) {
         const auto fallback = [this, cleaned, call, done](const QString &why) {
             qWarning().noquote() << QStringLiteral("tts: word audio failed (%1); using system speech").arg(why);
-            _speakWithSystemTts(cleaned, QStringLiteral("en-US"), call, done);
+            speakWithSystemTts(cleaned, QStringLiteral("en-US"), call, done);
         };
         if (!url.isValid()) {
             fallback(QStringLiteral("the word-audio host setting is not a host name"));
@@ -255,14 +255,14 @@ QFuture<void> TtsService::speakChinese(const QString &text)
     if (text.isEmpty())
         return finishedFuture();
     return runCall([this, text](QObject *call, const Done &done) {
-        _speakWithBaiduTts(text, call, [this, text, call, done](Outcome outcome, const QString &error) {
+        speakWithBaiduTts(text, call, [this, text, call, done](Outcome outcome, const QString &error) {
             if (outcome != Outcome::Failed) {
                 done({});
                 return;
             }
             qWarning().noquote()
                 << QStringLiteral("tts: Chinese speech audio failed (%1); using system speech").arg(error);
-            _speakWithSystemTts(text, QStringLiteral("zh-CN"), call, done);
+            speakWithSystemTts(text, QStringLiteral("zh-CN"), call, done);
         });
     });
 }
@@ -275,7 +275,7 @@ QFuture<void> TtsService::speakRussian(const QString &text)
         const auto fallback = [this, text, call, done](const QString &why) {
             qWarning().noquote()
                 << QStringLiteral("tts: Russian speech server failed (%1); using system speech").arg(why);
-            _speakWithSystemTts(text, QStringLiteral("ru-RU"), call, done);
+            speakWithSystemTts(text, QStringLiteral("ru-RU"), call, done);
         };
         fetchRussianAudio(text, call, [this, text, call, done, fallback](const QByteArray &body, const QString &error) {
             if (!error.isEmpty()) {
@@ -309,7 +309,7 @@ void TtsService::stop()
         m_pendingAudio->complete();
 }
 
-QString TtsService::_sanitizeTtsText(const QString &text)
+QString TtsService::sanitizeTtsText(const QString &text)
 {
     static const QRegularExpression brackets(QStringLiteral("[（(][^）)]*[）)]"));
     static const QRegularExpression others(QStringLiteral("[^A-Za-z0-9\\s'\\-]"),
@@ -401,7 +401,7 @@ void TtsService::playAndWait(const QUrl &source, std::chrono::milliseconds limit
     waitFor(m_pendingAudio, limit, call, done);
 }
 
-void TtsService::_speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done)
+void TtsService::speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done)
 {
     m_pendingSpeech = std::make_shared<TtsWait>();
     m_speech->speak(languageTag, text, call, [this, call, done](const QString &error) {
@@ -420,7 +420,7 @@ void TtsService::_speakWithSystemTts(const QString &text, const QString &languag
     });
 }
 
-void TtsService::_speakWithBaiduTts(const QString &text, QObject *call, const WaitDone &done)
+void TtsService::speakWithBaiduTts(const QString &text, QObject *call, const WaitDone &done)
 {
     const QUrl url = chineseSpeechUrl(hostSetting(PrefKeys::chineseSpeechHost), text);
     if (!url.isValid()) {

@@ -89,7 +89,7 @@ public:
     // Cleans English text for the word-audio service: drops bracketed notes
     // and everything but ASCII letters, digits, apostrophes and hyphens; text
     // with nothing left comes back with only its brackets blanked.
-    static QString _sanitizeTtsText(const QString &text);
+    static QString sanitizeTtsText(const QString &text);
 
     static QUrl englishAudioUrl(const QString &host, const QString &text, bool usAccent);
     static QUrl chineseSpeechUrl(const QString &host, const QString &text);
@@ -107,8 +107,8 @@ private:
     void waitFor(const std::shared_ptr<TtsWait> &wait, std::chrono::milliseconds limit, QObject *call,
                  const WaitDone &done);
     void playAndWait(const QUrl &source, std::chrono::milliseconds limit, QObject *call, const WaitDone &done);
-    void _speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done);
-    void _speakWithBaiduTts(const QString &text, QObject *call, const WaitDone &done);
+    void speakWithSystemTts(const QString &text, const QString &languageTag, QObject *call, const Done &done);
+    void speakWithBaiduTts(const QString &text, QObject *call, const WaitDone &done);
     void fetchRussianAudio(const QString &text, QObject *call,
                            const std::function<void(const QByteArray &body, const QString &error)> &done);
 

@@ -151,7 +151,7 @@ bool VideoService::isFresh(qint64 savedAtMs)
     return ageHours <= 1.0;
 }
 
-std::optional<VideoCatalog> VideoService::_loadFromCache(bool ignoreTtl) const
+std::optional<VideoCatalog> VideoService::loadFromCache(bool ignoreTtl) const
 {
     const std::optional<Stored> stored = readStore(cacheFilePath());
     if (!stored || (!ignoreTtl && !isFresh(stored->savedAtMs)))
@@ -159,7 +159,7 @@ std::optional<VideoCatalog> VideoService::_loadFromCache(bool ignoreTtl) const
     return stored->catalog;
 }
 
-bool VideoService::_saveToCache(const VideoCatalog &catalog)
+bool VideoService::saveToCache(const VideoCatalog &catalog)
 {
     return writeStore(cacheFilePath(), catalog, Clock::current().nowMs());
 }
@@ -226,7 +226,7 @@ bool VideoService::writeStore(const QString &path, const VideoCatalog &catalog, 
     return true;
 }
 
-QString VideoService::_fullVideoUrl(const QString &videoUrl)
+QString VideoService::fullVideoUrl(const QString &videoUrl)
 {
     if (videoUrl.startsWith(QLatin1String("http")))
         return videoUrl;
@@ -241,7 +241,7 @@ QString VideoService::_fullVideoUrl(const QString &videoUrl)
 std::optional<QUrl> VideoService::playableUrl(const QString &videoUrl, QString *why)
 {
     const QString given = videoUrl.trimmed();
-    const QString full = _fullVideoUrl(given);
+    const QString full = fullVideoUrl(given);
     const QUrl url(full, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     // "file:…" or "rtsp:…" would otherwise pass as a path on the backend host.

@@ -51,11 +51,11 @@ public:
     // is larger than the cap, or (unless `ignoreTtl`) it is more than an hour
     // old. A stored time in the future counts as fresh. Reads the file on the
     // calling thread.
-    std::optional<VideoCatalog> _loadFromCache(bool ignoreTtl = false) const;
+    std::optional<VideoCatalog> loadFromCache(bool ignoreTtl = false) const;
     // Stores `catalog` with the current time (atomically; a catalogue over the
     // cap is not stored). Writes on the calling thread; false when nothing
     // was stored.
-    bool _saveToCache(const VideoCatalog &catalog);
+    bool saveToCache(const VideoCatalog &catalog);
     // The file of the stored catalogue.
     static QString cacheFilePath();
     // Older versions kept the catalogue in the preferences; it goes from there.
@@ -64,8 +64,8 @@ public:
     // A video address as the card plays it: one starting with "http" as it
     // is, anything else as a path on the backend host ("https://" + host +
     // path, without "/api").
-    static QString _fullVideoUrl(const QString &videoUrl);
-    // _fullVideoUrl() when it is a valid http or https address with a host;
+    static QString fullVideoUrl(const QString &videoUrl);
+    // fullVideoUrl() when it is a valid http or https address with a host;
     // otherwise none, with the reason in `why`.
     static std::optional<QUrl> playableUrl(const QString &videoUrl, QString *why = nullptr);
 

@@ -1,5 +1,7 @@
 #include "services/VisionDecoding.h"
 
+#include "utils/JsonValues.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QJsonArray>
@@ -18,24 +20,6 @@ namespace {
 
 const QString fence = QStringLiteral("```");
 
-// Any JSON text, scalars included: QJsonDocument alone takes only objects and
-// arrays, so the text is read as the single item of an array. Qt's reader
-// stops at a fixed nesting depth, so deep nesting is an error, not a crash.
-std::optional<QJsonValue> parseVisionJson(QStringView text)
-{
-    QByteArray wrapped;
-    wrapped.reserve(text.size() + 2);
-    wrapped.append('[').append(text.toUtf8()).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const QJsonArray array = document.array();
-    if (array.size() != 1)
-        return std::nullopt;
-    return array.at(0);
-}
-
 // The first member of `names` that is present and not null; Undefined when none is.
 QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QString> names)
 {
@@ -45,31 +29,6 @@ QJsonValue firstPresent(const QJsonObject &object, std::initializer_list<QString
             return value;
     }
     return QJsonValue(QJsonValue::Undefined);
-}
-
-// A name the model gave as any JSON value, as text.
-QString asText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
 }
 
 // A number, or a text holding one; nullopt for anything else.
@@ -107,15 +66,15 @@ std::optional<double> boxValue(const QJsonObject &box, QLatin1String name)
 std::optional<RecognizedObject> buildObject(const QJsonObject &entry, const QSize &pictureSize)
 {
     RecognizedObject object;
-    object.cn = asText(firstPresent(entry,
-                                    {QStringLiteral("name_cn"), QStringLiteral("nameCn"), QStringLiteral("zh"),
-                                     QStringLiteral("中文")}))
+    object.cn = JsonValues::text(firstPresent(entry,
+                                              {QStringLiteral("name_cn"), QStringLiteral("nameCn"),
+                                               QStringLiteral("zh"), QStringLiteral("中文")}))
                     .trimmed();
     if (object.cn.isEmpty())
         return std::nullopt;
-    object.en = asText(firstPresent(entry,
-                                    {QStringLiteral("name_en"), QStringLiteral("nameEn"), QStringLiteral("en"),
-                                     QStringLiteral("英文")}))
+    object.en = JsonValues::text(firstPresent(entry,
+                                              {QStringLiteral("name_en"), QStringLiteral("nameEn"),
+                                               QStringLiteral("en"), QStringLiteral("英文")}))
                     .trimmed();
     if (object.en.isEmpty())
         object.en = fallbackEnglish(object.cn);
@@ -176,7 +135,7 @@ QJsonValue decodeJson(const QString &answer)
             text.chop(fence.size());
         text = text.trimmed();
     }
-    if (const auto value = parseVisionJson(text))
+    if (const auto value = JsonValues::decode(text.toUtf8()))
         return *value;
 
     const qsizetype square = text.indexOf(QLatin1Char('['));
@@ -184,7 +143,7 @@ QJsonValue decodeJson(const QString &answer)
     const qsizetype first = square < 0 ? curly : (curly < 0 ? square : std::min(square, curly));
     const qsizetype last = std::max(text.lastIndexOf(QLatin1Char(']')), text.lastIndexOf(QLatin1Char('}')));
     if (first >= 0 && first < last) {
-        if (const auto value = parseVisionJson(QStringView(text).mid(first, last - first + 1)))
+        if (const auto value = JsonValues::decode(QStringView(text).mid(first, last - first + 1).toUtf8()))
             return *value;
     }
 
@@ -237,7 +196,7 @@ QList<QJsonValue> salvageObjects(const QString &text)
             if (depth == 0)
                 continue;
             if (depth == 1 && objectStart >= 0) {
-                if (const auto value = parseVisionJson(QStringView(text).mid(objectStart, i - objectStart + 1)))
+                if (const auto value = JsonValues::decode(QStringView(text).mid(objectStart, i - objectStart + 1).toUtf8()))
                     found.append(*value);
                 objectStart = -1;
             }

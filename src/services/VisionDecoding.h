@@ -20,6 +20,10 @@ namespace VisionDecoding {
 inline constexpr int resultLimit = 20;
 inline const QString objectSource = QStringLiteral("DeepSeek");
 
+// A picture file larger than this is not read at all (a link to an endless
+// device would otherwise fill the memory before any decode could refuse it).
+inline constexpr qint64 maxPictureFileBytes = qint64(128) * 1024 * 1024;
+
 // Told when a picture cannot be decoded; no request is sent for it.
 inline const QString unreadablePictureMessage = QStringLiteral("无法读取这张图片");
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kAnswerOptionRadius = 12;
+constexpr qreal kRadius = 12;
 constexpr int kAnswerLetterSize = 30;
 constexpr int kAnswerMarkSize = 24;
 } // namespace
@@ -100,7 +100,7 @@ void AnswerOption::paintEvent(QPaintEvent *)
         // Raised: a soft shadow under the filled box.
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppColors::withOpacity(AccentColors::blue, 0.28));
-        painter.drawRoundedRect(box.translated(0, 2), kAnswerOptionRadius, kAnswerOptionRadius);
+        painter.drawRoundedRect(box.translated(0, 2), kRadius, kRadius);
         fill = AccentColors::blue;
         border = QPen(AccentColors::blue, 1.5);
     } else if (m_mark == Mark::correct) {
@@ -114,12 +114,12 @@ void AnswerOption::paintEvent(QPaintEvent *)
     }
     painter.setBrush(fill);
     painter.setPen(border);
-    painter.drawRoundedRect(box, kAnswerOptionRadius, kAnswerOptionRadius);
+    painter.drawRoundedRect(box, kRadius, kRadius);
     if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
-        painter.drawRoundedRect(lettered ? box : box.adjusted(-0.5, -0.5, 0.5, 0.5), kAnswerOptionRadius,
-                                kAnswerOptionRadius);
+        painter.drawRoundedRect(lettered ? box : box.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius,
+                                kRadius);
     }
     if (lettered)
         paintLetter(painter, fill);

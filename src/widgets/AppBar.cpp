@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kAppBarHeight = 56;
+constexpr int kHeight = 56;
 constexpr int kBarIconSize = 24;
 } // namespace
 
@@ -19,7 +19,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedHeight(kAppBarHeight);
+    setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_row = new QHBoxLayout(this);

@@ -112,12 +112,12 @@ QImage blurredOvalImage(const QSizeF &size, QRgb color, qreal sigma, qreal margi
 
 using namespace BurgerPaint;
 
-QBrush BurgerArt::_flat(QRgb color)
+QBrush BurgerArt::flatBrush(QRgb color)
 {
     return QBrush(QColor::fromRgba(color));
 }
 
-QPen BurgerArt::_line(QRgb color, qreal width)
+QPen BurgerArt::linePen(QRgb color, qreal width)
 {
     QPen pen(QColor::fromRgba(color));
     pen.setWidthF(width);
@@ -126,7 +126,7 @@ QPen BurgerArt::_line(QRgb color, qreal width)
     return pen;
 }
 
-QBrush BurgerArt::_grad(const QRectF &rect, const QList<QRgb> &colors, const QList<qreal> &stops)
+QBrush BurgerArt::gradientBrush(const QRectF &rect, const QList<QRgb> &colors, const QList<qreal> &stops)
 {
     QLinearGradient gradient(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
     const qsizetype n = colors.size();
@@ -137,14 +137,14 @@ QBrush BurgerArt::_grad(const QRectF &rect, const QList<QRgb> &colors, const QLi
     return QBrush(gradient);
 }
 
-QRectF BurgerArt::_inset(const QRectF &rect, qreal fraction)
+QRectF BurgerArt::inset(const QRectF &rect, qreal fraction)
 {
     const qreal w = rect.width();
     return QRectF(rect.left() + (1 - fraction) * w / 2, rect.top(), fraction * w, rect.height());
 }
 
-QPainterPath BurgerArt::_wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY, qreal thickness, qreal amplitude,
-                                  qreal waves)
+QPainterPath BurgerArt::wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY, qreal thickness, qreal amplitude,
+                                 qreal waves)
 {
     constexpr int kSamples = 23;
     std::array<QPointF, kSamples> upper;
@@ -165,34 +165,34 @@ QPainterPath BurgerArt::_wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY
     return path;
 }
 
-void BurgerArt::_slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shade, QRgb light, const SlabMarks &marks)
+void BurgerArt::slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shade, QRgb light, const SlabMarks &marks)
 {
     Scope scope(painter);
     const qreal h = rect.height();
-    const QRectF s = _inset(rect, 0.96);
+    const QRectF s = inset(rect, 0.96);
     const QPainterPath slab = roundedRect(s, 0.38 * h);
     fill(painter, slab, main);
     painter.save();
     painter.setClipPath(slab, Qt::IntersectClip);
-    painter.fillRect(QRectF(s.left(), rect.top(), s.width(), 0.32 * h), _flat(light));
-    painter.fillRect(QRectF(s.left(), rect.bottom() - 0.22 * h, s.width(), 0.22 * h), _flat(shade));
+    painter.fillRect(QRectF(s.left(), rect.top(), s.width(), 0.32 * h), flatBrush(light));
+    painter.fillRect(QRectF(s.left(), rect.bottom() - 0.22 * h, s.width(), 0.22 * h), flatBrush(shade));
     const QRgb markColor = marks.markColor.value_or(shade);
     for (int k = 1; k <= marks.marks; ++k) {
         const qreal x = s.left() + k * s.width() / (marks.marks + 1);
         const qreal mw = marks.markW * s.width();
-        painter.fillRect(QRectF(x - mw / 2, rect.top() + 0.14 * h, mw, 0.68 * h), _flat(markColor));
+        painter.fillRect(QRectF(x - mw / 2, rect.top() + 0.14 * h, mw, 0.68 * h), flatBrush(markColor));
     }
     painter.restore();
     stroke(painter, slab, 0x1F3A2A18, 0.8);
 }
 
-void BurgerArt::_slices(QPainter &painter, const QRectF &rect, int count, QRgb seedColor, QRgb flesh, QRgb skin,
-                        qreal fleshFraction, qreal widthFraction, const SliceSeeds &seeds)
+void BurgerArt::slices(QPainter &painter, const QRectF &rect, int count, QRgb seedColor, QRgb flesh, QRgb skin,
+                       qreal fleshFraction, qreal widthFraction, const SliceSeeds &seeds)
 {
     if (count <= 0)
         return;
     Scope scope(painter);
-    const QRectF s = _inset(rect, widthFraction);
+    const QRectF s = inset(rect, widthFraction);
     const qreal slot = s.width() / count;
     const qreal w = 0.88 * slot;
     const qreal h = 0.96 * rect.height();
@@ -210,12 +210,12 @@ void BurgerArt::_slices(QPainter &painter, const QRectF &rect, int count, QRgb s
     }
 }
 
-void BurgerArt::_pepperRings(QPainter &painter, const QRectF &rect, int count, QRgb ring, QRgb edge, qreal holeFraction)
+void BurgerArt::pepperRings(QPainter &painter, const QRectF &rect, int count, QRgb ring, QRgb edge, qreal holeFraction)
 {
     if (count <= 0)
         return;
     Scope scope(painter);
-    const QRectF s = _inset(rect, 0.94);
+    const QRectF s = inset(rect, 0.94);
     const qreal slot = s.width() / count;
     const qreal w = 0.86 * slot;
     const qreal h = 0.94 * rect.height();
@@ -228,33 +228,33 @@ void BurgerArt::_pepperRings(QPainter &painter, const QRectF &rect, int count, Q
     }
 }
 
-void BurgerArt::_ribbon(QPainter &painter, const QRectF &rect, QRgb fill, QRgb highlight, qreal centre, qreal phase)
+void BurgerArt::ribbon(QPainter &painter, const QRectF &rect, QRgb fill, QRgb highlight, qreal centre, qreal phase)
 {
     Scope scope(painter);
     const qreal w = rect.width();
     const qreal h = rect.height();
-    const QPainterPath band = _wavyBand(phase, rect.left() + 0.02 * w, rect.right() - 0.02 * w, rect.top() + centre * h,
-                                        0.42 * h, 0.09 * h, 1.5);
+    const QPainterPath band = wavyBand(phase, rect.left() + 0.02 * w, rect.right() - 0.02 * w, rect.top() + centre * h,
+                                       0.42 * h, 0.09 * h, 1.5);
     BurgerPaint::fill(painter, band, fill);
     painter.save();
     painter.setClipPath(band, Qt::IntersectClip);
-    painter.fillRect(QRectF(rect.left(), rect.top() + (centre - 0.24) * h, w, 0.14 * h), _flat(highlight));
+    painter.fillRect(QRectF(rect.left(), rect.top() + (centre - 0.24) * h, w, 0.14 * h), flatBrush(highlight));
     painter.restore();
     stroke(painter, band, 0x599A5FBB, 0.7);
 }
 
-void BurgerArt::_sauceSquiggle(QPainter &painter, const QRectF &rect, QRgb main, QRgb highlight, qreal amplitude,
-                               qreal waves, qreal thickness)
+void BurgerArt::sauceSquiggle(QPainter &painter, const QRectF &rect, QRgb main, QRgb highlight, qreal amplitude,
+                              qreal waves, qreal thickness)
 {
     Scope scope(painter);
     const qreal h = rect.height();
-    const QRectF s = _inset(rect, 0.98);
-    const QPainterPath band = _wavyBand(0, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(), rect.center().y(),
-                                        thickness * h, amplitude * h, waves);
+    const QRectF s = inset(rect, 0.98);
+    const QPainterPath band = wavyBand(0, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(), rect.center().y(),
+                                       thickness * h, amplitude * h, waves);
     fill(painter, band, main);
     painter.save();
     painter.setClipPath(band, Qt::IntersectClip);
-    painter.fillRect(QRectF(s.left(), rect.top(), s.width(), 0.3 * h), _flat(highlight));
+    painter.fillRect(QRectF(s.left(), rect.top(), s.width(), 0.3 * h), flatBrush(highlight));
     painter.restore();
     stroke(painter, band, 0x1F3A2A18, 0.7);
 }
@@ -298,7 +298,7 @@ void BurgerArt::blurredOval(QPainter &painter, const QRectF &oval, QRgb color, q
     painter.drawImage(oval.topLeft() - QPointF(margin, margin), *found);
 }
 
-void BurgerArt::_sesame(QPainter &painter, const QRectF &r, QRgb color, qreal shoulderY)
+void BurgerArt::sesame(QPainter &painter, const QRectF &r, QRgb color, qreal shoulderY)
 {
     const qreal w = r.width();
     for (const Seed &seed : kSeeds) {
@@ -320,18 +320,18 @@ void BurgerArt::topBun(QPainter &painter, const QRectF &r, BunStyle style)
     const qreal w = r.width();
     const qreal h = r.height();
     const QPainterPath dome = topBunDome(r);
-    painter.fillPath(dome, _grad(r, {meta.topLight, meta.topMid, meta.topDark}, {0.0, 0.45, 1.0}));
+    painter.fillPath(dome, gradientBrush(r, {meta.topLight, meta.topMid, meta.topDark}, {0.0, 0.45, 1.0}));
 
     painter.save();
     painter.setClipPath(dome, Qt::IntersectClip);
     blurredOval(painter, centredRect(QPointF(r.center().x() - 0.16 * w, r.top() + 0.26 * h), 0.48 * w, 0.2 * h),
                 0x3DFFFFFF, kHighlightSigma);
-    painter.fillRect(QRectF(r.left(), r.bottom() - 2.6, w, 2.6), _flat(0x4DFFF3DC));
+    painter.fillRect(QRectF(r.left(), r.bottom() - 2.6, w, 2.6), flatBrush(0x4DFFF3DC));
     painter.restore();
 
     stroke(painter, dome, kOutline, 1);
     if (meta.hasSesame)
-        _sesame(painter, r, meta.sesameColor, r.top() + 0.62 * h);
+        sesame(painter, r, meta.sesameColor, r.top() + 0.62 * h);
 }
 
 void BurgerArt::bottomBun(QPainter &painter, const QRectF &r, BunStyle style)
@@ -354,10 +354,10 @@ void BurgerArt::bottomBun(QPainter &painter, const QRectF &r, BunStyle style)
     bun.arcTo(QRectF(r.left(), r.top(), 2 * top, 2 * top), 180, -90);
     bun.closeSubpath();
 
-    painter.fillPath(bun, _grad(r, {meta.bottomLight, meta.bottomDark}));
+    painter.fillPath(bun, gradientBrush(r, {meta.bottomLight, meta.bottomDark}));
     painter.save();
     painter.setClipPath(bun, Qt::IntersectClip);
-    painter.fillRect(QRectF(r.left(), r.top(), w, 3.2), _flat(0x38000000));
+    painter.fillRect(QRectF(r.left(), r.top(), w, 3.2), flatBrush(0x38000000));
     fillOval(painter, QRectF(r.left() + 0.2 * w, r.bottom() - 5.5, 0.6 * w, 3.2), 0x38FFFFFF);
     painter.restore();
     stroke(painter, bun, kOutline, 1);
@@ -398,9 +398,9 @@ void BurgerArt::face(QPainter &painter, const QRectF &rect, EyeStyle eye, NoseSt
     const FaceAnchors anchors = faceAnchors(rect);
     fillOval(painter, anchors.leftCheek, 0x2EE57373);
     fillOval(painter, anchors.rightCheek, 0x2EE57373);
-    _eyes(painter, anchors.leftEye, anchors.rightEye, eye, anchors.eyeRadius);
-    _nose(painter, anchors.nose, nose);
-    _mouth(painter, anchors.mouth, mouth, anchors.mouthHalfWidth);
+    drawEyes(painter, anchors.leftEye, anchors.rightEye, eye, anchors.eyeRadius);
+    drawNose(painter, anchors.nose, nose);
+    drawMouth(painter, anchors.mouth, mouth, anchors.mouthHalfWidth);
 }
 
 namespace {
@@ -412,7 +412,7 @@ constexpr QRgb kFrame = 0xFF2F2B28;
 
 } // namespace
 
-void BurgerArt::_roundEye(QPainter &painter, QPointF c, qreal r, bool highlight, bool lookDown)
+void BurgerArt::drawRoundEye(QPainter &painter, QPointF c, qreal r, bool highlight, bool lookDown)
 {
     QPainterPath ball;
     ball.addEllipse(c, r, r);
@@ -427,16 +427,16 @@ void BurgerArt::_roundEye(QPainter &painter, QPointF c, qreal r, bool highlight,
     }
 }
 
-void BurgerArt::_eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r)
+void BurgerArt::drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r)
 {
     switch (style) {
     case EyeStyle::round:
-        _roundEye(painter, left, r, true, false);
-        _roundEye(painter, right, r, true, false);
+        drawRoundEye(painter, left, r, true, false);
+        drawRoundEye(painter, right, r, true, false);
         return;
     case EyeStyle::sparkle:
         for (QPointF c : {left, right}) {
-            _roundEye(painter, c, r, false, false);
+            drawRoundEye(painter, c, r, false, false);
             fillCircle(painter, QPointF(c.x() + 1.55 * r, c.y() - 1.25 * r), 0.42 * r, 0xFFFFD54F);
             fillCircle(painter, QPointF(c.x() + 2.35 * r, c.y() - 0.65 * r), 0.26 * r, 0xFFFFD54F);
             fillCircle(painter, QPointF(c.x() + 0.85 * r, c.y() - 2 * r), 0.22 * r, 0xFFFFD54F);
@@ -451,7 +451,7 @@ void BurgerArt::_eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle s
         QPainterPath lid(QPointF(left.x() - 0.95 * r, left.y() + 0.1 * r));
         lid.quadTo(QPointF(left.x(), left.y() - 0.75 * r), QPointF(left.x() + 0.95 * r, left.y() + 0.1 * r));
         stroke(painter, lid, kLid, winkLidWidth(r));
-        _roundEye(painter, right, r, false, false);
+        drawRoundEye(painter, right, r, false, false);
         return;
     }
     case EyeStyle::sunglasses:
@@ -486,13 +486,13 @@ void BurgerArt::_eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle s
         }
         return;
     case EyeStyle::wide:
-        _roundEye(painter, left, 1.28 * r, true, true);
-        _roundEye(painter, right, 1.28 * r, true, true);
+        drawRoundEye(painter, left, 1.28 * r, true, true);
+        drawRoundEye(painter, right, 1.28 * r, true, true);
         return;
     }
 }
 
-void BurgerArt::_nose(QPainter &painter, QPointF p, NoseStyle style)
+void BurgerArt::drawNose(QPainter &painter, QPointF p, NoseStyle style)
 {
     // Fixed pixel sizes: the nose does not grow with the bun.
     constexpr QRgb kNose = 0xCC5A4A3E;
@@ -513,7 +513,7 @@ void BurgerArt::_nose(QPainter &painter, QPointF p, NoseStyle style)
     }
 }
 
-void BurgerArt::_mouth(QPainter &painter, QPointF p, MouthStyle style, qreal m)
+void BurgerArt::drawMouth(QPainter &painter, QPointF p, MouthStyle style, qreal m)
 {
     constexpr QRgb kInside = 0xFFC63B36;
     constexpr QRgb kTongue = 0xFFF07C72;

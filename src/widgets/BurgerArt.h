@@ -14,7 +14,7 @@
 
 class QPainter;
 
-// The optional marks of BurgerArt::_slab.
+// The optional marks of BurgerArt::slab.
 struct BurgerSlabMarks
 {
     int marks = 0;
@@ -23,7 +23,7 @@ struct BurgerSlabMarks
     qreal markW = 0.11;
 };
 
-// The optional seeds of BurgerArt::_slices.
+// The optional seeds of BurgerArt::slices.
 struct BurgerSliceSeeds
 {
     int seeds = 0;
@@ -74,47 +74,46 @@ public:
     static qreal sleepyLidWidth(qreal eyeRadius);
 
     // Building blocks shared by the bun, face and filling painters.
-    static QBrush _flat(QRgb color);
+    static QBrush flatBrush(QRgb color);
     // An oval in `color` through a normal blur of `sigma` logical pixels.
     static void blurredOval(QPainter &painter, const QRectF &oval, QRgb color, qreal sigma);
-    static QPen _line(QRgb color, qreal width);
+    static QPen linePen(QRgb color, qreal width);
     // A vertical linear gradient over `rect` (top centre to bottom centre);
     // without stops the colours are spread evenly.
-    static QBrush _grad(const QRectF &rect, const QList<QRgb> &colors, const QList<qreal> &stops = {});
+    static QBrush gradientBrush(const QRectF &rect, const QList<QRgb> &colors, const QList<qreal> &stops = {});
     // `rect` narrowed to `fraction` of its width, centred, same height.
-    static QRectF _inset(const QRectF &rect, qreal fraction);
+    static QRectF inset(const QRectF &rect, qreal fraction);
     // A closed band `thickness` high whose centre line is a sine wave of
     // `waves` periods between x0 and x1, sampled at 23 points.
-    static QPainterPath _wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY, qreal thickness, qreal amplitude,
-                                  qreal waves);
+    static QPainterPath wavyBand(qreal phase, qreal x0, qreal x1, qreal centreY, qreal thickness, qreal amplitude,
+                                 qreal waves);
 
     using SlabMarks = BurgerSlabMarks;
     // A rounded slab with a light top band, a shaded bottom band and optional
     // vertical marks.
-    static void _slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shade, QRgb light,
-                      const SlabMarks &marks = {});
+    static void slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shade, QRgb light,
+                     const SlabMarks &marks = {});
 
     using SliceSeeds = BurgerSliceSeeds;
     // A row of `count` round slices: skin oval, flesh oval (flesh fraction),
     // optional seeds; the row takes `widthFraction` of the width.
-    static void _slices(QPainter &painter, const QRectF &rect, int count, QRgb seedColor, QRgb flesh, QRgb skin,
-                        qreal fleshFraction, qreal widthFraction, const SliceSeeds &seeds = {});
+    static void slices(QPainter &painter, const QRectF &rect, int count, QRgb seedColor, QRgb flesh, QRgb skin,
+                       qreal fleshFraction, qreal widthFraction, const SliceSeeds &seeds = {});
     // A row of `count` rings, each an oval with an oval hole.
-    static void _pepperRings(QPainter &painter, const QRectF &rect, int count, QRgb ring, QRgb edge,
-                             qreal holeFraction);
+    static void pepperRings(QPainter &painter, const QRectF &rect, int count, QRgb ring, QRgb edge, qreal holeFraction);
     // One wavy ribbon across the rectangle, its centre at `centre` of the height.
-    static void _ribbon(QPainter &painter, const QRectF &rect, QRgb fill, QRgb highlight, qreal centre, qreal phase);
+    static void ribbon(QPainter &painter, const QRectF &rect, QRgb fill, QRgb highlight, qreal centre, qreal phase);
     // One wavy sauce band along the middle of the rectangle.
-    static void _sauceSquiggle(QPainter &painter, const QRectF &rect, QRgb main, QRgb highlight, qreal amplitude,
-                               qreal waves, qreal thickness);
+    static void sauceSquiggle(QPainter &painter, const QRectF &rect, QRgb main, QRgb highlight, qreal amplitude,
+                              qreal waves, qreal thickness);
 
 private:
     static QPainterPath topBunDome(const QRectF &rect);
-    static void _sesame(QPainter &painter, const QRectF &rect, QRgb color, qreal shoulderY);
-    static void _eyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r);
-    static void _roundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
-    static void _nose(QPainter &painter, QPointF point, NoseStyle style);
-    static void _mouth(QPainter &painter, QPointF point, MouthStyle style, qreal m);
+    static void sesame(QPainter &painter, const QRectF &rect, QRgb color, qreal shoulderY);
+    static void drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r);
+    static void drawRoundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
+    static void drawNose(QPainter &painter, QPointF point, NoseStyle style);
+    static void drawMouth(QPainter &painter, QPointF point, MouthStyle style, qreal m);
 
     // The plate view itself, drawn afresh.
     static void plate(QPainter &painter, const QRectF &rect, FillingType type);
@@ -125,33 +124,33 @@ private:
     static void drawCached(QPainter &painter, const QRectF &rect, qreal margin, char16_t kind, FillingType type,
                            void (*paint)(QPainter &, const QRectF &, FillingType));
     // Continuous layers.
-    static void _beef(QPainter &painter, const QRectF &rect);
-    static void _chicken(QPainter &painter, const QRectF &rect);
-    static void _fish(QPainter &painter, const QRectF &rect);
-    static void _pork(QPainter &painter, const QRectF &rect);
-    static void _cheddar(QPainter &painter, const QRectF &rect);
-    static void _blueCheese(QPainter &painter, const QRectF &rect);
-    static void _ham(QPainter &painter, const QRectF &rect);
-    static void _hashBrown(QPainter &painter, const QRectF &rect);
-    static void _speckBand(QPainter &painter, const QRectF &rect);
-    static void _cabbage(QPainter &painter, const QRectF &rect);
-    static void _bacon(QPainter &painter, const QRectF &rect);
-    static void _coleslaw(QPainter &painter, const QRectF &rect);
-    static void _egg(QPainter &painter, const QRectF &rect);
-    static void _lettuce(QPainter &painter, const QRectF &rect);
-    static void _cheese(QPainter &painter, const QRectF &rect);
+    static void beef(QPainter &painter, const QRectF &rect);
+    static void chicken(QPainter &painter, const QRectF &rect);
+    static void fish(QPainter &painter, const QRectF &rect);
+    static void pork(QPainter &painter, const QRectF &rect);
+    static void cheddar(QPainter &painter, const QRectF &rect);
+    static void blueCheese(QPainter &painter, const QRectF &rect);
+    static void ham(QPainter &painter, const QRectF &rect);
+    static void hashBrown(QPainter &painter, const QRectF &rect);
+    static void speckBand(QPainter &painter, const QRectF &rect);
+    static void cabbage(QPainter &painter, const QRectF &rect);
+    static void bacon(QPainter &painter, const QRectF &rect);
+    static void coleslaw(QPainter &painter, const QRectF &rect);
+    static void egg(QPainter &painter, const QRectF &rect);
+    static void lettuce(QPainter &painter, const QRectF &rect);
+    static void cheese(QPainter &painter, const QRectF &rect);
     // Rows of pieces.
-    static void _tomato(QPainter &painter, const QRectF &rect);
-    static void _avocado(QPainter &painter, const QRectF &rect);
-    static void _cucumber(QPainter &painter, const QRectF &rect);
-    static void _pickle(QPainter &painter, const QRectF &rect);
-    static void _pineapple(QPainter &painter, const QRectF &rect);
-    static void _blackOlive(QPainter &painter, const QRectF &rect);
-    static void _onionRings(QPainter &painter, const QRectF &rect);
-    static void _onion(QPainter &painter, const QRectF &rect, bool red);
-    static void _sausage(QPainter &painter, const QRectF &rect);
-    static void _shrimp(QPainter &painter, const QRectF &rect);
-    static void _corn(QPainter &painter, const QRectF &rect);
-    static void _dollops(QPainter &painter, const QRectF &rect);
-    static void _mushroom(QPainter &painter, const QRectF &rect);
+    static void tomato(QPainter &painter, const QRectF &rect);
+    static void avocado(QPainter &painter, const QRectF &rect);
+    static void cucumber(QPainter &painter, const QRectF &rect);
+    static void pickle(QPainter &painter, const QRectF &rect);
+    static void pineapple(QPainter &painter, const QRectF &rect);
+    static void blackOlive(QPainter &painter, const QRectF &rect);
+    static void onionRings(QPainter &painter, const QRectF &rect);
+    static void onion(QPainter &painter, const QRectF &rect, bool red);
+    static void sausage(QPainter &painter, const QRectF &rect);
+    static void shrimp(QPainter &painter, const QRectF &rect);
+    static void corn(QPainter &painter, const QRectF &rect);
+    static void dollops(QPainter &painter, const QRectF &rect);
+    static void mushroom(QPainter &painter, const QRectF &rect);
 };

@@ -72,7 +72,7 @@ struct RingRow
 
 void ringRow(QPainter &painter, const QRectF &rect, const RingRow &row)
 {
-    const QRectF s = BurgerArt::_inset(rect, row.inset);
+    const QRectF s = BurgerArt::inset(rect, row.inset);
     const qreal w = row.widthOfSlot * s.width() / row.count;
     const qreal h = row.heightOfLayer * rect.height();
     const qreal m = std::min(w, h);
@@ -140,73 +140,73 @@ void BurgerArt::layer(QPainter &painter, const QRectF &rect, FillingType type)
     Scope scope(painter);
     switch (type) {
     case FillingType::beefPatty:
-        return _beef(painter, rect);
+        return beef(painter, rect);
     case FillingType::pork:
-        return _pork(painter, rect);
+        return pork(painter, rect);
     case FillingType::egg:
-        return _egg(painter, rect);
+        return egg(painter, rect);
     case FillingType::lettuce:
-        return _lettuce(painter, rect);
+        return lettuce(painter, rect);
     case FillingType::tomato:
-        return _tomato(painter, rect);
+        return tomato(painter, rect);
     case FillingType::cheese:
-        return _cheese(painter, rect);
+        return cheese(painter, rect);
     case FillingType::bacon:
-        return _bacon(painter, rect);
+        return bacon(painter, rect);
     case FillingType::onion:
-        return _onion(painter, rect, false);
+        return onion(painter, rect, false);
     case FillingType::pickle:
-        return _pickle(painter, rect);
+        return pickle(painter, rect);
     case FillingType::cucumber:
-        return _cucumber(painter, rect);
+        return cucumber(painter, rect);
     case FillingType::fishFillet:
-        return _fish(painter, rect);
+        return fish(painter, rect);
     case FillingType::chicken:
-        return _chicken(painter, rect);
+        return chicken(painter, rect);
     case FillingType::purpleCabbage:
-        return _cabbage(painter, rect);
+        return cabbage(painter, rect);
     case FillingType::redOnion:
-        return _onion(painter, rect, true);
+        return onion(painter, rect, true);
     case FillingType::mushroom:
-        return _mushroom(painter, rect);
+        return mushroom(painter, rect);
     case FillingType::jalapeno:
-        return _pepperRings(painter, rect, kJalapenoRings, 0xFF7ACB7A, 0xFF2F7A35, 0.28);
+        return pepperRings(painter, rect, kJalapenoRings, 0xFF7ACB7A, 0xFF2F7A35, 0.28);
     case FillingType::avocado:
-        return _avocado(painter, rect);
+        return avocado(painter, rect);
     case FillingType::bellPepper:
-        return _pepperRings(painter, rect, kBellPepperRings, 0xFFF5A93C, 0xFFB96410, 0.34);
+        return pepperRings(painter, rect, kBellPepperRings, 0xFFF5A93C, 0xFFB96410, 0.34);
     case FillingType::ketchup:
-        return _sauceSquiggle(painter, rect, 0xFFC62B25, 0xFFE04A42, 0.12, 1.8, 0.72);
+        return sauceSquiggle(painter, rect, 0xFFC62B25, 0xFFE04A42, 0.12, 1.8, 0.72);
     case FillingType::mayo:
-        return _dollops(painter, rect);
+        return dollops(painter, rect);
     case FillingType::mustard:
-        return _sauceSquiggle(painter, rect, 0xFFDCA016, 0xFFF5C542, 0.15, 2.8, 0.52);
+        return sauceSquiggle(painter, rect, 0xFFDCA016, 0xFFF5C542, 0.15, 2.8, 0.52);
     case FillingType::bbqSauce:
-        return _sauceSquiggle(painter, rect, 0xFF6E3418, 0xFF8E4A28, 0.07, 1.1, 0.88);
+        return sauceSquiggle(painter, rect, 0xFF6E3418, 0xFF8E4A28, 0.07, 1.1, 0.88);
     case FillingType::thousandIsland:
-        return _speckBand(painter, rect);
+        return speckBand(painter, rect);
     case FillingType::cheddar:
-        return _cheddar(painter, rect);
+        return cheddar(painter, rect);
     case FillingType::blueCheese:
-        return _blueCheese(painter, rect);
+        return blueCheese(painter, rect);
     case FillingType::ham:
-        return _ham(painter, rect);
+        return ham(painter, rect);
     case FillingType::sausage:
-        return _sausage(painter, rect);
+        return sausage(painter, rect);
     case FillingType::onionRings:
-        return _onionRings(painter, rect);
+        return onionRings(painter, rect);
     case FillingType::hashBrown:
-        return _hashBrown(painter, rect);
+        return hashBrown(painter, rect);
     case FillingType::pineapple:
-        return _pineapple(painter, rect);
+        return pineapple(painter, rect);
     case FillingType::shrimp:
-        return _shrimp(painter, rect);
+        return shrimp(painter, rect);
     case FillingType::coleslaw:
-        return _coleslaw(painter, rect);
+        return coleslaw(painter, rect);
     case FillingType::corn:
-        return _corn(painter, rect);
+        return corn(painter, rect);
     case FillingType::blackOlive:
-        return _blackOlive(painter, rect);
+        return blackOlive(painter, rect);
     }
 }
 
@@ -265,35 +265,35 @@ void BurgerArt::plate(QPainter &painter, const QRectF &r, FillingType type)
 
 // Slabs ----------------------------------------------------------------------
 
-void BurgerArt::_beef(QPainter &painter, const QRectF &rect)
+void BurgerArt::beef(QPainter &painter, const QRectF &rect)
 {
-    _slab(painter, rect, 0xFF6E4022, 0xFF4A2712, 0xFF8B5730, {.marks = 3, .markColor = 0xFF4A2712, .markW = 0.1});
+    slab(painter, rect, 0xFF6E4022, 0xFF4A2712, 0xFF8B5730, {.marks = 3, .markColor = 0xFF4A2712, .markW = 0.1});
 }
 
-void BurgerArt::_chicken(QPainter &painter, const QRectF &rect)
+void BurgerArt::chicken(QPainter &painter, const QRectF &rect)
 {
-    _slab(painter, rect, 0xFFE0B26C, 0xFFB0823C, 0xFFF1CC8B, {.marks = 4, .markColor = 0x59FFF0CE, .markW = 0.14});
+    slab(painter, rect, 0xFFE0B26C, 0xFFB0823C, 0xFFF1CC8B, {.marks = 4, .markColor = 0x59FFF0CE, .markW = 0.14});
 }
 
-void BurgerArt::_fish(QPainter &painter, const QRectF &r)
+void BurgerArt::fish(QPainter &painter, const QRectF &r)
 {
-    _slab(painter, r, 0xFFE3B569, 0xFFAE8038, 0xFFEFCB88);
+    slab(painter, r, 0xFFE3B569, 0xFFAE8038, 0xFFEFCB88);
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.96);
+    const QRectF s = inset(r, 0.96);
     painter.save();
     painter.setClipPath(roundedRect(s, 0.38 * h), Qt::IntersectClip);
-    painter.setPen(_line(0x66FFF2D2, 0.16 * h));
+    painter.setPen(linePen(0x66FFF2D2, 0.16 * h));
     for (int k = 0; k < 3; ++k)
         painter.drawLine(QPointF(s.left() + (0.22 + 0.28 * k) * s.width(), r.top() + 0.74 * h),
                          QPointF(s.left() + (0.32 + 0.28 * k) * s.width(), r.top() + 0.26 * h));
     painter.restore();
 }
 
-void BurgerArt::_pork(QPainter &painter, const QRectF &r)
+void BurgerArt::pork(QPainter &painter, const QRectF &r)
 {
-    _slab(painter, r, 0xFFC79579, 0xFF9E6E55, 0xFFDCAF95);
+    slab(painter, r, 0xFFC79579, 0xFF9E6E55, 0xFFDCAF95);
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.96);
+    const QRectF s = inset(r, 0.96);
     painter.save();
     painter.setClipPath(roundedRect(s, 0.38 * h), Qt::IntersectClip);
     fillRect(painter, QRectF(s.left() + 0.1 * s.width(), r.top() + 0.4 * h, 0.34 * s.width(), 0.13 * h), 0xF2F6E4D6);
@@ -303,7 +303,7 @@ void BurgerArt::_pork(QPainter &painter, const QRectF &r)
 
 // Rounded bodies ----------------------------------------------------------------
 
-void BurgerArt::_cheddar(QPainter &painter, const QRectF &r)
+void BurgerArt::cheddar(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
     roundedBody(painter, r, 0.16 * h, 0xFFE88B1E, kLayerOutline, 0.8, [&] {
@@ -312,7 +312,7 @@ void BurgerArt::_cheddar(QPainter &painter, const QRectF &r)
     });
 }
 
-void BurgerArt::_blueCheese(QPainter &painter, const QRectF &r)
+void BurgerArt::blueCheese(QPainter &painter, const QRectF &r)
 {
     struct Vein
     {
@@ -327,10 +327,10 @@ void BurgerArt::_blueCheese(QPainter &painter, const QRectF &r)
     });
 }
 
-void BurgerArt::_ham(QPainter &painter, const QRectF &r)
+void BurgerArt::ham(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.98);
+    const QRectF s = inset(r, 0.98);
     roundedBody(painter, s, 0.3 * h, 0xFFE9989E, 0x33C4797F, 0.8, [&] {
         fillRect(painter, QRectF(s.left(), s.top(), s.width(), 0.28 * h), 0xFFF6BFC3);
         fillCircle(painter, QPointF(s.left() + 0.28 * s.width(), s.top() + 0.54 * h), 0.1 * h, 0xFFFBE2E4);
@@ -338,10 +338,10 @@ void BurgerArt::_ham(QPainter &painter, const QRectF &r)
     });
 }
 
-void BurgerArt::_hashBrown(QPainter &painter, const QRectF &r)
+void BurgerArt::hashBrown(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.98);
+    const QRectF s = inset(r, 0.98);
     roundedBody(painter, s, 0.26 * h, 0xFFD9A24E, kLayerOutline, 0.8, [&] {
         for (int k = 0; k < 11; ++k) {
             const qreal x = s.left() + ((k + 0.5) / 11 - 0.012) * s.width();
@@ -351,10 +351,10 @@ void BurgerArt::_hashBrown(QPainter &painter, const QRectF &r)
     });
 }
 
-void BurgerArt::_speckBand(QPainter &painter, const QRectF &r)
+void BurgerArt::speckBand(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.99);
+    const QRectF s = inset(r, 0.99);
     const QRectF body(s.left(), s.top() + 0.16 * h, s.width(), 0.68 * h);
     roundedBody(painter, body, 0.24 * h, 0xFFEFA98F, kLayerOutline, 0.7, [&] {
         for (int k = 0; k < 9; ++k) {
@@ -366,39 +366,39 @@ void BurgerArt::_speckBand(QPainter &painter, const QRectF &r)
 
 // Bands ----------------------------------------------------------------------
 
-void BurgerArt::_cabbage(QPainter &painter, const QRectF &r)
+void BurgerArt::cabbage(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.98);
-    _ribbon(painter, s, 0xFF7B3F9D, 0xFF9C63BC, 0.4, 0);
-    _ribbon(painter, s, 0xFF8B4BAE, 0xFFB183CE, 0.68, 1.9);
+    const QRectF s = inset(r, 0.98);
+    ribbon(painter, s, 0xFF7B3F9D, 0xFF9C63BC, 0.4, 0);
+    ribbon(painter, s, 0xFF8B4BAE, 0xFFB183CE, 0.68, 1.9);
 }
 
-void BurgerArt::_bacon(QPainter &painter, const QRectF &r)
+void BurgerArt::bacon(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.96);
+    const QRectF s = inset(r, 0.96);
     const qreal t = 0.44 * h;
     for (int i = 0; i < 2; ++i) {
         const qreal phase = 0.9 * i;
         const qreal y = r.top() + (i == 0 ? 0.32 : 0.7) * h;
-        const QPainterPath strip = _wavyBand(phase, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(), y, t,
-                                             0.06 * h, 1.4);
+        const QPainterPath strip = wavyBand(phase, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(), y, t,
+                                            0.06 * h, 1.4);
         fill(painter, strip, 0xFFC2402F);
         fill(painter,
-             _wavyBand(phase, s.left() + 0.1 * s.width(), s.right() - 0.1 * s.width(), y + 0.06 * t, 0.24 * t, 0.06 * h,
-                       1.4),
+             wavyBand(phase, s.left() + 0.1 * s.width(), s.right() - 0.1 * s.width(), y + 0.06 * t, 0.24 * t, 0.06 * h,
+                      1.4),
              0xFFF6E2C6);
         stroke(painter, strip, kLayerOutline, 0.7);
     }
 }
 
-void BurgerArt::_coleslaw(QPainter &painter, const QRectF &r)
+void BurgerArt::coleslaw(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.98);
+    const QRectF s = inset(r, 0.98);
     for (const auto &[centre, phase] : {std::pair{0.3, 0.0}, std::pair{0.52, 1.3}, std::pair{0.74, 2.4}}) {
-        const QPainterPath band = _wavyBand(phase, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(),
-                                            r.top() + centre * h, 0.3 * h, 0.05 * h, 2);
+        const QPainterPath band = wavyBand(phase, s.left() + 0.02 * s.width(), s.right() - 0.02 * s.width(),
+                                           r.top() + centre * h, 0.3 * h, 0.05 * h, 2);
         // The light strip sits at the top of the layer: only the upper band reaches it.
         fillThenClip(painter, band, 0xFFDCE8BE,
                      [&] { fillRect(painter, QRectF(s.left(), r.top(), s.width(), 0.16 * h), 0xFFF2F7E4); });
@@ -408,9 +408,9 @@ void BurgerArt::_coleslaw(QPainter &painter, const QRectF &r)
 
 // Shaped fillings ------------------------------------------------------------
 
-void BurgerArt::_egg(QPainter &painter, const QRectF &r)
+void BurgerArt::egg(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.56);
+    const QRectF s = inset(r, 0.56);
     const QPointF c = r.center();
     const qreal rx = 0.5 * s.width();
     const qreal ry = 0.62 * r.height();
@@ -431,7 +431,7 @@ void BurgerArt::_egg(QPainter &painter, const QRectF &r)
     fillOval(painter, centredRect(c + QPointF(-0.1 * rx, -0.26 * ry), 0.2 * rx, 0.24 * ry), 0xB3FFF2C4);
 }
 
-void BurgerArt::_lettuce(QPainter &painter, const QRectF &r)
+void BurgerArt::lettuce(QPainter &painter, const QRectF &r)
 {
     const qreal a = r.top() + 0.14 * r.height();
     const qreal b = 0.86 * r.height();
@@ -450,7 +450,7 @@ void BurgerArt::_lettuce(QPainter &painter, const QRectF &r)
     stroke(painter, leaf, 0xFF2E7A36, 0.8);
 }
 
-void BurgerArt::_cheese(QPainter &painter, const QRectF &r)
+void BurgerArt::cheese(QPainter &painter, const QRectF &r)
 {
     struct Drip
     {
@@ -482,44 +482,44 @@ void BurgerArt::_cheese(QPainter &painter, const QRectF &r)
 
 // Rows of pieces -------------------------------------------------------------
 
-void BurgerArt::_tomato(QPainter &painter, const QRectF &rect)
+void BurgerArt::tomato(QPainter &painter, const QRectF &rect)
 {
-    _slices(painter, rect, kTomatoSlices, 0, 0xFFE0685E, 0xFFCE4038, 0.62, 0.92);
+    slices(painter, rect, kTomatoSlices, 0, 0xFFE0685E, 0xFFCE4038, 0.62, 0.92);
 }
 
-void BurgerArt::_avocado(QPainter &painter, const QRectF &rect)
+void BurgerArt::avocado(QPainter &painter, const QRectF &rect)
 {
-    _slices(painter, rect, kAvocadoSlices, 0, 0xFFA5CE86, 0xFF3F7D3A, 0.42, 0.74);
+    slices(painter, rect, kAvocadoSlices, 0, 0xFFA5CE86, 0xFF3F7D3A, 0.42, 0.74);
 }
 
-void BurgerArt::_cucumber(QPainter &painter, const QRectF &rect)
+void BurgerArt::cucumber(QPainter &painter, const QRectF &rect)
 {
-    _slices(painter, rect, kCucumberSlices, 0xFF3F8A4A, 0xFFC6E8C8, 0xFF6FBB78, 0.66, 0.92, {.seeds = 3});
+    slices(painter, rect, kCucumberSlices, 0xFF3F8A4A, 0xFFC6E8C8, 0xFF6FBB78, 0.66, 0.92, {.seeds = 3});
 }
 
-void BurgerArt::_pickle(QPainter &painter, const QRectF &rect)
+void BurgerArt::pickle(QPainter &painter, const QRectF &rect)
 {
-    _slices(painter, rect, kPickleSlices, 0xFF6E7C4A, 0xFFBCCB92, 0xFF8B9A61, 0.66, 0.92, {.seeds = 3});
+    slices(painter, rect, kPickleSlices, 0xFF6E7C4A, 0xFFBCCB92, 0xFF8B9A61, 0.66, 0.92, {.seeds = 3});
 }
 
-void BurgerArt::_pineapple(QPainter &painter, const QRectF &rect)
+void BurgerArt::pineapple(QPainter &painter, const QRectF &rect)
 {
     ringRow(painter, rect, {0.9, kPineappleRings, 0.84, 0.96, 0.26, 0xFFF2C13C, 0xFFFBDC7A, 0.09, 0xFFD19E1E, 0.8});
 }
 
-void BurgerArt::_blackOlive(QPainter &painter, const QRectF &rect)
+void BurgerArt::blackOlive(QPainter &painter, const QRectF &rect)
 {
     ringRow(painter, rect, {0.86, kOliveRings, 0.86, 0.94, 0.3, 0xFF4A423C, 0xFF6E645C, 0.08, std::nullopt, 0});
 }
 
-void BurgerArt::_onionRings(QPainter &painter, const QRectF &rect)
+void BurgerArt::onionRings(QPainter &painter, const QRectF &rect)
 {
     ringRow(painter, rect, {0.94, kOnionRings, 0.84, 0.96, 0.3, 0xFFE0A03C, std::nullopt, 0, 0xFFB87A22, 0.9});
 }
 
-void BurgerArt::_onion(QPainter &painter, const QRectF &r, bool red)
+void BurgerArt::onion(QPainter &painter, const QRectF &r, bool red)
 {
-    const QRectF s = _inset(r, 0.9);
+    const QRectF s = inset(r, 0.9);
     const int n = red ? kRedOnionPieces : kOnionPieces;
     const qreal w = 0.86 * s.width() / n;
     const qreal h = 0.96 * r.height();
@@ -531,9 +531,9 @@ void BurgerArt::_onion(QPainter &painter, const QRectF &r, bool red)
     }
 }
 
-void BurgerArt::_sausage(QPainter &painter, const QRectF &r)
+void BurgerArt::sausage(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.86);
+    const QRectF s = inset(r, 0.86);
     const qreal w = 0.86 * s.width() / kSausageSlices;
     const qreal h = 0.96 * r.height();
     const qreal cy = r.center().y();
@@ -547,9 +547,9 @@ void BurgerArt::_sausage(QPainter &painter, const QRectF &r)
     }
 }
 
-void BurgerArt::_shrimp(QPainter &painter, const QRectF &r)
+void BurgerArt::shrimp(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.9);
+    const QRectF s = inset(r, 0.9);
     const qreal w = 0.88 * s.width() / kShrimps;
     const qreal h = 0.98 * r.height();
     const qreal cy = r.center().y();
@@ -568,9 +568,9 @@ void BurgerArt::_shrimp(QPainter &painter, const QRectF &r)
     }
 }
 
-void BurgerArt::_corn(QPainter &painter, const QRectF &r)
+void BurgerArt::corn(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.96);
+    const QRectF s = inset(r, 0.96);
     const qreal kw = 0.84 * s.width() / kCornKernels;
     const qreal kh = 0.92 * r.height();
     const qreal kt = r.center().y() - kh / 2;
@@ -582,9 +582,9 @@ void BurgerArt::_corn(QPainter &painter, const QRectF &r)
     }
 }
 
-void BurgerArt::_dollops(QPainter &painter, const QRectF &r)
+void BurgerArt::dollops(QPainter &painter, const QRectF &r)
 {
-    const QRectF s = _inset(r, 0.92);
+    const QRectF s = inset(r, 0.92);
     const qreal dw = 0.84 * s.width() / kMayoDollops;
     const qreal dh = 0.96 * r.height();
     const qreal dt = r.center().y() - dh / 2;
@@ -597,10 +597,10 @@ void BurgerArt::_dollops(QPainter &painter, const QRectF &r)
     }
 }
 
-void BurgerArt::_mushroom(QPainter &painter, const QRectF &r)
+void BurgerArt::mushroom(QPainter &painter, const QRectF &r)
 {
     const qreal h = r.height();
-    const QRectF s = _inset(r, 0.62);
+    const QRectF s = inset(r, 0.62);
     const qreal d = 0.78 * s.width() / kMushrooms;
     const qreal c0 = r.top() + 0.14 * h;
     const qreal b = 0.66 * h;

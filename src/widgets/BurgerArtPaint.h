@@ -65,7 +65,7 @@ inline QPainterPath roundedRect(const QRectF &rect, qreal radius)
 
 inline void fill(QPainter &painter, const QPainterPath &path, QRgb color)
 {
-    painter.fillPath(path, BurgerArt::_flat(color));
+    painter.fillPath(path, BurgerArt::flatBrush(color));
 }
 
 inline void fillOval(QPainter &painter, const QRectF &oval, QRgb color)
@@ -80,12 +80,12 @@ inline void fillCircle(QPainter &painter, QPointF centre, qreal radius, QRgb col
 
 inline void fillRect(QPainter &painter, const QRectF &rect, QRgb color)
 {
-    painter.fillRect(rect, BurgerArt::_flat(color));
+    painter.fillRect(rect, BurgerArt::flatBrush(color));
 }
 
 inline void stroke(QPainter &painter, const QPainterPath &path, QRgb color, qreal width)
 {
-    painter.strokePath(path, BurgerArt::_line(color, width));
+    painter.strokePath(path, BurgerArt::linePen(color, width));
 }
 
 // Fills `path`, draws `details` clipped to it, restores the clip.

@@ -105,7 +105,7 @@ void BurgerMascotPainter::paintLabels(QPainter &painter, qreal burgerWidth, qrea
         const qreal y = topBunHeight - 4 + qreal(i) * (layerHeight - 2) + layerHeight / 2;
         QPainterPath leader(QPointF(burgerWidth - 8, y));
         leader.lineTo(burgerWidth + 12, y);
-        painter.strokePath(leader, BurgerArt::_line(0x4D3A2A18, 0.7));
+        painter.strokePath(leader, BurgerArt::linePen(0x4D3A2A18, 0.7));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(meta.color));
         painter.drawEllipse(QPointF(burgerWidth - 8, y), 2, 2);

@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/Card.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/LazyColumn.h"
@@ -202,7 +203,10 @@ QWidget *CharacterRelationGraph::graphTitle()
 {
     auto *band = new TintBox(this);
     band->setObjectName(QStringLiteral("graphTitle"));
-    band->setGradient(AccentColors::pink, AccentColors::violet);
+    // Deepened as far as the subtitle's see-through white needs on either end.
+    const QColor subtitleInk(255, 255, 255, 225);
+    band->setGradient(FillColors::behind(AccentColors::pink, subtitleInk),
+                      FillColors::behind(AccentColors::violet, subtitleInk));
     band->setRadius(14);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(14, 10, 14, 10);
@@ -215,7 +219,7 @@ QWidget *CharacterRelationGraph::graphTitle()
     lines->addWidget(title);
     auto *subtitle = new SchemeLabel(SlangGuideText::graphSubtitle(m_data), 12, QFont::Normal, band);
     subtitle->setObjectName(QStringLiteral("graphSubtitle"));
-    subtitle->setColor(QColor(255, 255, 255, 225));
+    subtitle->setColor(subtitleInk);
     lines->addWidget(subtitle);
     row->addLayout(lines, 1);
     return band;

@@ -1,6 +1,6 @@
 #include "widgets/FaceCustomizerSheet.h"
 
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"

@@ -1,6 +1,6 @@
 #include "widgets/FloatingBurger.h"
 
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "utils/FutureWatch.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
@@ -175,6 +175,7 @@ FloatingBurger::FloatingBurger(BurgerService &service, QWidget *parent)
     });
 
     m_tapTimer = new QTimer(this);
+    m_tapTimer->setObjectName(QStringLiteral("burgerTapTimer"));
     m_tapTimer->setSingleShot(true);
     connect(m_tapTimer, &QTimer::timeout, this, &FloatingBurger::tapped);
 
@@ -203,41 +204,81 @@ QRect FloatingBurger::footprintAt(const QPoint &position) const
     return QRect(position, QSize(qCeil(m_mascot->burgerWidth()), kCloseSide + kCloseGap + qCeil(m_mascot->burgerHeight())));
 }
 
+namespace {
+
+// Whether `box` lies inside `area` with room to spare around it from every rectangle of `content`.
+bool isClearOf(const QRect &box, const QRect &area, const QList<QRect> &content)
+{
+    if (!area.contains(box))
+        return false;
+    const QRect room = box.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+    return std::none_of(content.begin(), content.end(), [&](const QRect &r) { return r.intersects(room); });
+}
+
+} // namespace
+
 bool FloatingBurger::keepClearOfContent()
 {
-    if (!m_contentProbe || m_placedByLearner || m_pressed || !isVisible() || width() <= 0 || height() <= 0)
+    if (!m_contentProbe || m_pressed || !isVisible() || width() <= 0 || height() <= 0)
         return false;
     const QList<QRect> content = m_contentProbe();
-    const auto isFree = [&](const QPoint &position) {
-        const QRect room = footprintAt(position).adjusted(-kClearance, -kClearance, kClearance, kClearance);
-        if (!rect().contains(footprintAt(position)))
-            return false;
-        return std::none_of(content.begin(), content.end(), [&](const QRect &r) { return r.intersects(room); });
-    };
-    QList<QPoint> spots{startPosition};
-    const QSize size = footprintAt(QPoint()).size();
-    const int right = width() - size.width() - startPosition.x();
-    for (int y = kEdgeGap; y + size.height() + kEdgeGap <= height(); y += kSpotStep) {
-        spots.append(QPoint(startPosition.x(), y));
-        spots.append(QPoint(right, y));
-    }
-    const auto free = std::find_if(spots.begin(), spots.end(), isFree);
-    if (free != spots.end()) {
-        const bool changed = *free != m_position || !m_shown;
-        m_position = *free;
-        m_shown = true;
-        m_autoFolded = false;
-        if (changed)
-            place();
-        return changed;
+    bool changed = false;
+    if (!m_placedByLearner) {
+        const auto isFree = [&](const QPoint &position) { return isClearOf(footprintAt(position), rect(), content); };
+        QList<QPoint> spots{startPosition};
+        const QSize size = footprintAt(QPoint()).size();
+        const int right = width() - size.width() - startPosition.x();
+        for (int y = kEdgeGap; y + size.height() + kEdgeGap <= height(); y += kSpotStep) {
+            spots.append(QPoint(startPosition.x(), y));
+            spots.append(QPoint(right, y));
+        }
+        const auto free = std::find_if(spots.begin(), spots.end(), isFree);
+        if (free != spots.end()) {
+            changed = *free != m_position || !m_shown;
+            m_position = *free;
+            m_shown = true;
+            m_autoFolded = false;
+        } else if (m_shown) {
+            m_shown = false;
+            m_autoFolded = true;
+            m_tapTimer->stop();
+            changed = true;
+        }
     }
     if (!m_shown)
-        return false;
-    m_shown = false;
-    m_autoFolded = true;
-    m_tapTimer->stop();
-    place();
-    return true;
+        changed = placeFoldedButton(content) || changed;
+    if (changed)
+        place();
+    return changed;
+}
+
+QPoint FloatingBurger::usualFoldedPosition() const
+{
+    return QPoint(width() - foldedRight - foldedSide, height() - foldedBottom - foldedSide);
+}
+
+bool FloatingBurger::placeFoldedButton(const QList<QRect> &content)
+{
+    const QSize side(foldedSide, foldedSide);
+    const auto isFree = [&](const QPoint &at) { return isClearOf(QRect(at, side), rect(), content); };
+    // The usual corner first, then up and down the right edge from there, then the left edge.
+    const QPoint usual = usualFoldedPosition();
+    QList<QPoint> spots{usual};
+    for (const int x : {usual.x(), foldedRight}) {
+        if (x != usual.x())
+            spots.append(QPoint(x, usual.y()));
+        for (int y = usual.y() - kSpotStep; y >= kEdgeGap; y -= kSpotStep)
+            spots.append(QPoint(x, y));
+        for (int y = usual.y() + kSpotStep; y + foldedSide + kEdgeGap <= height(); y += kSpotStep)
+            spots.append(QPoint(x, y));
+    }
+    const auto free = std::find_if(spots.begin(), spots.end(), isFree);
+    const bool stowed = free == spots.end();
+    const std::optional<QPoint> at = stowed ? m_foldedPosition : std::optional<QPoint>(*free);
+    const bool changed = stowed != m_foldedStowed || at != m_foldedPosition;
+    m_foldedStowed = stowed;
+    m_foldedPosition = at;
+    return changed;
 }
 
 bool FloatingBurger::isMeat(FillingType type)
@@ -276,6 +317,11 @@ QRect FloatingBurger::burgerBox() const
     return static_cast<BurgerBox *>(m_card)->box.translated(m_card->pos());
 }
 
+QRect FloatingBurger::foldedBox() const
+{
+    return QRect(m_folded->pos() + QPoint(kFoldedMargin, kFoldedMargin), QSize(foldedSide, foldedSide));
+}
+
 void FloatingBurger::toggleVisibility()
 {
     m_placedByLearner = true;
@@ -283,6 +329,8 @@ void FloatingBurger::toggleVisibility()
     m_shown = !m_shown;
     m_tapTimer->stop();
     m_pressed = m_dragging = m_secondPress = false;
+    if (!m_shown && m_contentProbe)
+        placeFoldedButton(m_contentProbe());
     place();
 }
 
@@ -321,12 +369,13 @@ void FloatingBurger::place()
                         kShadowLeft + burgerWidth + kShadowRight, top + burgerHeight + kShadowBottom);
     m_close->move(kShadowLeft + burgerWidth - kCloseSide, 0);
     m_mascot->setGeometry(card->box.adjusted(-kMascotSlack, -kMascotSlack, kMascotSlack, kMascotSlack));
-    m_folded->move(width() - foldedRight - foldedSide - kFoldedMargin,
-                   height() - foldedBottom - foldedSide - kFoldedMargin);
+    m_folded->move(m_foldedPosition.value_or(usualFoldedPosition()) - QPoint(kFoldedMargin, kFoldedMargin));
     m_card->setVisible(m_shown);
-    m_folded->setVisible(!m_shown);
+    m_folded->setVisible(!m_shown && !m_foldedStowed);
     // Everything outside the burger (or the button) belongs to the tabs beneath.
     setMask(QRegion(m_shown ? m_card->geometry() : m_folded->geometry()));
+    // With the button away too, nothing of the layer takes the mouse.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !m_shown && m_foldedStowed);
 }
 
 bool FloatingBurger::event(QEvent *event)

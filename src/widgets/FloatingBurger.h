@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class BurgerMascot;
 class BurgerService;
@@ -25,7 +26,10 @@ class QVariantAnimation;
 // beneath: given a probe that reports where the shown tab has content, it
 // moves to the first free spot (its start position first, then down the left
 // and the right edge) and folds itself while there is none, coming back when
-// room appears.
+// room appears. The folded button keeps clear of content as well, however it
+// was folded: it sits at its usual corner when that is free, else at the
+// first free spot up and down the right and the left edge, and it stays away
+// while there is none.
 class FloatingBurger : public QWidget
 {
     Q_OBJECT
@@ -73,6 +77,10 @@ public:
     bool keepClearOfContent();
     // The burger's box (the mascot's area) in the layer's coordinates.
     QRect burgerBox() const;
+    // The folded button's circle in the layer's coordinates.
+    QRect foldedBox() const;
+    // Whether the folded button is away because no spot is free of content.
+    bool isFoldedButtonStowed() const { return m_foldedStowed; }
 
 public slots:
     // Folds the burger into the round button, or brings it back.
@@ -88,6 +96,11 @@ protected:
 
 private:
     void place();
+    // The folded circle's usual top-left corner: 16 from the right, 100 from the bottom.
+    QPoint usualFoldedPosition() const;
+    // Finds the folded button a spot clear of `content`; true when it moved,
+    // went away or came back.
+    bool placeFoldedButton(const QList<QRect> &content);
     void refreshBurger();
     bool handleCardMouse(QEvent *event);
     void tapped();
@@ -110,6 +123,9 @@ private:
     QTimer *m_clearTimer = nullptr;
     bool m_placedByLearner = false;
     bool m_autoFolded = false;
+    // The folded circle's top-left corner; unset until content is known.
+    std::optional<QPoint> m_foldedPosition;
+    bool m_foldedStowed = false;
 
     // The press in progress on the burger.
     bool m_pressed = false;

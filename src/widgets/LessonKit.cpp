@@ -1,5 +1,7 @@
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
@@ -37,6 +39,16 @@ SchemeColor SchemeColors::outlineVariant()
 SchemeColor SchemeColors::cardFill()
 {
     return [](const ColorScheme &scheme) { return scheme.surfaceContainerLow; };
+}
+
+SchemeColor SchemeColors::readableAccent(const QColor &accent, double tint, double ratio)
+{
+    return [accent, tint, ratio](const ColorScheme &scheme) {
+        QColor ink = accent;
+        for (const QColor &under : {scheme.surface, scheme.surfaceContainerLow, scheme.surfaceContainer})
+            ink = AppColors::readable(ink, tint > 0.0 ? AppColors::composite(accent, tint, under) : under, ratio);
+        return ink;
+    };
 }
 
 TintBox::TintBox(QWidget *parent)
@@ -136,7 +148,7 @@ void TintBox::paintEvent(QPaintEvent *)
 
 void TintBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (m_clickable && PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }
@@ -145,7 +157,7 @@ void TintBox::mouseReleaseEvent(QMouseEvent *event)
 
 void TintBox::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && !event->isAutoRepeat() && PressableWidget::isActivationKey(event)) {
+    if (m_clickable && PressableWidget::takeActivationKey(event, true)) {
         emit clicked();
         return;
     }

@@ -21,7 +21,7 @@ void PressableWidget::setLocked(bool locked)
 
 void PressableWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_locked && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (!m_locked && takeClick(this, event))
         emit clicked();
     QWidget::mouseReleaseEvent(event);
 }
@@ -29,6 +29,22 @@ void PressableWidget::mouseReleaseEvent(QMouseEvent *event)
 bool PressableWidget::isActivationKey(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool PressableWidget::takeClick(QWidget *widget, QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !widget->rect().contains(event->position().toPoint()))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool PressableWidget::takeActivationKey(QKeyEvent *event, bool once)
+{
+    if (!isActivationKey(event) || (once && event->isAutoRepeat()))
+        return false;
+    event->accept();
+    return true;
 }
 
 void PressableWidget::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QMouseEvent;
 
 // A painted control that acts like a button: a left click inside it, Space,
 // Return or Enter emit clicked(). It takes the focus by click or Tab, shows the
@@ -17,6 +18,12 @@ public:
 
     // Space, Return or Enter: the keys that press a focused control.
     static bool isActivationKey(const QKeyEvent *event);
+    // The same tests for a control of another base (a label, a frame) that
+    // emits its own clicked(): a left-button release inside `widget`, or an
+    // activation key; the event is taken when it counts. Held keys repeat
+    // unless `once`.
+    static bool takeClick(QWidget *widget, QMouseEvent *event);
+    static bool takeActivationKey(QKeyEvent *event, bool once = false);
 
     bool isHovered() const { return m_hovered; }
     bool isLocked() const { return m_locked; }

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "theme/FillColors.h"
 #include "widgets/LessonKit.h"
 
 #include <QEvent>
@@ -13,6 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The episode title on the header band: white, a little see-through.
+constexpr double kEpisodeTitleOpacity = 0.92;
 
 bool isDark(const ColorScheme &scheme)
 {
@@ -213,7 +217,8 @@ QWidget *SlangCard::cardLabel()
 {
     auto *band = new TintBox(this);
     band->setObjectName(QStringLiteral("slangHeader"));
-    band->setGradient(AccentColors::periwinkle, AccentColors::plum);
+    const FillColors::Gradient banner = FillColors::banner(kEpisodeTitleOpacity);
+    band->setGradient(banner.from, banner.to);
     band->setRadius(Card::radius);
     band->setTopCornersOnly(true);
     auto *row = new QHBoxLayout(band);
@@ -225,8 +230,13 @@ QWidget *SlangCard::cardLabel()
     badgeFont.setPixelSize(12);
     badgeFont.setWeight(QFont::Bold);
     badge->setFont(badgeFont);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(255, 255, 255, 56);"
-                                        " border-radius: 8px; padding: 2px 8px; }"));
+    const QColor chip = FillColors::bannerChip();
+    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(%1, %2, %3, %4);"
+                                        " border-radius: 8px; padding: 2px 8px; }")
+                             .arg(chip.red())
+                             .arg(chip.green())
+                             .arg(chip.blue())
+                             .arg(chip.alpha()));
     row->addWidget(badge, 0);
     if (!m_slang.episodeTitle.isEmpty()) {
         auto *title = new ElidedLabel(m_slang.episodeTitle, band);
@@ -235,7 +245,8 @@ QWidget *SlangCard::cardLabel()
         titleFont.setPixelSize(13);
         titleFont.setItalic(true);
         title->setFont(titleFont);
-        title->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 235); }"));
+        title->setStyleSheet(
+            QStringLiteral("QLabel { color: rgba(255, 255, 255, %1); }").arg(qRound(kEpisodeTitleOpacity * 255)));
         row->addWidget(title, 1);
     } else {
         row->addStretch(1);

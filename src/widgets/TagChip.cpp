@@ -1,6 +1,7 @@
 #include "widgets/TagChip.h"
 
 #include "widgets/MaterialIcons.h"
+#include "widgets/PressableWidget.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -94,8 +95,7 @@ void TagChip::paintEvent(QPaintEvent *)
 
 void TagChip::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
+    if (m_clickable && PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }

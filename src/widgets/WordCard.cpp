@@ -1,10 +1,7 @@
 #include "widgets/WordCard.h"
 
-#include "data/WordRepository.h"
-#include "providers/ProviderRegistry.h"
-#include "providers/ReviewProvider.h"
-#include "providers/WordProvider.h"
 #include "providers/wordcard/WordCardContent.h"
+#include "providers/wordcard/WordCardState.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -33,7 +30,7 @@ constexpr int kLargeGap = 18;
 constexpr int kSmallGap = 10;
 constexpr int kPadding = 20;
 constexpr int kBlockPadding = 14;
-constexpr int kWordCardIconSize = 18;
+constexpr int kIconSize = 18;
 
 enum class Tone { Normal, Muted, Primary };
 
@@ -98,7 +95,7 @@ QWidget *headingRow(const QString &icon, const QString &text, const ColorScheme 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     if (!icon.isEmpty())
-        layout->addWidget(createIconLabel(icon, scheme.primary, kWordCardIconSize));
+        layout->addWidget(createIconLabel(icon, scheme.primary, kIconSize));
     if (!text.isEmpty())
         layout->addWidget(cardTextLabel(QStringLiteral("blockHeading"), text, Tone::Primary, 1.0, QFont::DemiBold));
     layout->addStretch(1);
@@ -117,9 +114,11 @@ FlowLayout *chipFlow(QVBoxLayout *column, int spacing = 8)
 
 WordCard::WordCard(const Word &word, std::function<void()> onAddedToWordBook, QWidget *parent)
     : Card(parent)
-    , m_word(word)
+    , m_state(new WordCardState(word, this))
     , m_onAddedToWordBook(std::move(onAddedToWordBook))
 {
+    connect(m_state, &WordCardState::changed, this, &WordCard::rebuild);
+    connect(m_state, &WordCardState::actionDone, this, &WordCard::actionDone);
     setObjectName(QStringLiteral("wordCard"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -130,17 +129,22 @@ WordCard::WordCard(const Word &word, std::function<void()> onAddedToWordBook, QW
 
 WordCard::~WordCard() = default;
 
+const Word &WordCard::word() const
+{
+    return m_state->word();
+}
+
+const QList<Word> &WordCard::homophones() const
+{
+    return m_state->homophones();
+}
+
 void WordCard::setWord(const Word &word)
 {
-    const bool otherWord = word.id != m_word.id;
-    m_word = word;
-    if (otherWord) {
-        m_homophones.clear();
-        ++m_lookup;
-    }
+    const bool otherWord = m_state->setWord(word);
     rebuild();
     if (otherWord && m_shown)
-        lookUpHomophones();
+        m_state->lookUpHomophones();
 }
 
 void WordCard::showEvent(QShowEvent *event)
@@ -148,7 +152,7 @@ void WordCard::showEvent(QShowEvent *event)
     Card::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        lookUpHomophones();
+        m_state->lookUpHomophones();
     }
 }
 
@@ -169,28 +173,6 @@ void WordCard::changeEvent(QEvent *event)
             rebuild();
         },
         Qt::QueuedConnection);
-}
-
-void WordCard::lookUpHomophones()
-{
-    if (!m_word.id)
-        return;
-    const quint64 ticket = ++m_lookup;
-    whenFinished(WordRepository::instance().findHomophones(*m_word.id), this,
-                 [this, ticket](QFuture<QList<Word>> done) {
-                     if (ticket != m_lookup)
-                         return;
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
-                         return;
-                     }
-                     const QList<Word> found = done.result();
-                     // Most words have none; the card then stays as built, focus and all.
-                     if (found.isEmpty() && m_homophones.isEmpty())
-                         return;
-                     m_homophones = found;
-                     rebuild();
-                 });
 }
 
 void WordCard::applyStyle()
@@ -229,7 +211,7 @@ void WordCard::rebuild()
     column->setSpacing(0);
     m_column->addWidget(m_content);
 
-    for (const WordCardBlock block : WordCardContent::blocks(m_word, !m_homophones.isEmpty())) {
+    for (const WordCardBlock block : WordCardContent::blocks(m_state->word(), !m_state->homophones().isEmpty())) {
         QWidget *built = nullptr;
         int gap = kSmallGap;
         switch (block) {
@@ -293,7 +275,7 @@ QWidget *WordCard::buildTitle()
 
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
-    auto *word = cardTextLabel(QStringLiteral("wordText"), m_word.word, Tone::Normal, 2.3, QFont::Bold);
+    auto *word = cardTextLabel(QStringLiteral("wordText"), m_state->word().word, Tone::Normal, 2.3, QFont::Bold);
     left->addWidget(word);
 
     auto *line = new QHBoxLayout;
@@ -308,12 +290,12 @@ QWidget *WordCard::buildTitle()
     phonetic->setObjectName(QStringLiteral("phoneticText"));
     phonetic->setProperty("tone", toneName(Tone::Muted));
     phonetic->setFont(scaledFont(phonetic->font(), 1.1));
-    phonetic->setText(WordCardContent::phonetic(m_word, m_usAccent));
+    phonetic->setText(WordCardContent::phonetic(m_state->word(), m_usAccent));
     connect(phonetic, &ClickableLabel::clicked, this, &WordCard::flipAccent);
     m_phonetic = phonetic;
     line->addWidget(phonetic);
 
-    const QString partOfSpeech = m_word.partOfSpeechChinese();
+    const QString partOfSpeech = m_state->word().partOfSpeechChinese();
     if (!partOfSpeech.isEmpty()) {
         auto *badge = new TagChip(partOfSpeech, scheme.tertiary);
         badge->setObjectName(QStringLiteral("partOfSpeechBadge"));
@@ -341,10 +323,10 @@ QWidget *WordCard::buildDefinitions()
     Block block = makeBlock(QStringLiteral("definitionsBlock"));
     block.column->setSpacing(10);
     bool hasPos = false;
-    for (const DefinitionEntry &entry : m_word.detail->definitions)
+    for (const DefinitionEntry &entry : m_state->word().detail->definitions)
         hasPos = hasPos || !entry.pos.isEmpty();
     QList<QWidget *> posTags;
-    for (const DefinitionEntry &entry : m_word.detail->definitions) {
+    for (const DefinitionEntry &entry : m_state->word().detail->definitions) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("definitionRow"));
         auto *layout = new QHBoxLayout(row);
@@ -380,7 +362,8 @@ QWidget *WordCard::buildDefinitions()
 QWidget *WordCard::buildPlainDefinition()
 {
     Block block = makeBlock(QStringLiteral("plainDefinitionBlock"));
-    block.column->addWidget(cardTextLabel(QStringLiteral("definitionText"), m_word.definition, Tone::Normal, 1.08));
+    block.column->addWidget(
+        cardTextLabel(QStringLiteral("definitionText"), m_state->word().definition, Tone::Normal, 1.08));
     return block.surface;
 }
 
@@ -391,7 +374,7 @@ QWidget *WordCard::buildHomophones()
     block.column->addWidget(headingRow(QStringLiteral("hearing"), QStringLiteral("同音词"), scheme));
     FlowLayout *flow = chipFlow(block.column);
     const QString muted = cssColor(scheme.onSurfaceVariant);
-    for (const Word &homophone : std::as_const(m_homophones)) {
+    for (const Word &homophone : m_state->homophones()) {
         QString html = QStringLiteral("<b>") + escaped(homophone.word) + QStringLiteral("</b>");
         if (!homophone.definition.isEmpty())
             html += QStringLiteral("&nbsp;&nbsp;<span style=\"font-size:small; color:%1\">%2</span>")
@@ -401,13 +384,7 @@ QWidget *WordCard::buildHomophones()
         chip->setOutlined(true);
         chip->setClickable(true);
         const QString text = homophone.word;
-        connect(chip, &RichChip::clicked, this, [text] {
-            if (!ProviderRegistry::isInstalled()) {
-                qWarning() << "word card: no state holders to search with";
-                return;
-            }
-            ProviderRegistry::instance().wordProvider().searchWord(text);
-        });
+        connect(chip, &RichChip::clicked, this, [text] { WordCardState::searchWord(text); });
         flow->addWidget(chip);
     }
     return block.surface;
@@ -418,7 +395,7 @@ QWidget *WordCard::buildPhrases()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("phrasesBlock"));
     block.column->addWidget(headingRow({}, QStringLiteral("常用搭配"), scheme));
-    for (const PhraseEntry &phrase : WordCardContent::shownPhrases(*m_word.detail))
+    for (const PhraseEntry &phrase : WordCardContent::shownPhrases(*m_state->word().detail))
         block.column->addWidget(cardTextLabel(QStringLiteral("phraseText"), WordCardContent::phraseText(phrase)));
     return block.surface;
 }
@@ -428,7 +405,7 @@ QWidget *WordCard::buildSynonyms()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("synonymsBlock"));
     block.column->addWidget(headingRow({}, QStringLiteral("同近义词"), scheme));
-    for (const SynonymGroup &group : m_word.detail->synonyms) {
+    for (const SynonymGroup &group : m_state->word().detail->synonyms) {
         const QString label = WordCardContent::synonymLabel(group);
         if (!label.isEmpty())
             block.column->addWidget(cardTextLabel(QStringLiteral("synonymLabel"), label, Tone::Muted, 0.9));
@@ -447,9 +424,10 @@ QWidget *WordCard::buildSentences()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("sentencesBlock"));
-    block.column->addWidget(headingRow({}, WordCardContent::sentencesHeading(WordCardContent::shownSentences(*m_word.detail)), scheme));
+    block.column->addWidget(headingRow(
+        {}, WordCardContent::sentencesHeading(WordCardContent::shownSentences(*m_state->word().detail)), scheme));
     int number = 0;
-    for (const BilingualSentence &sentence : WordCardContent::shownSentences(*m_word.detail)) {
+    for (const BilingualSentence &sentence : WordCardContent::shownSentences(*m_state->word().detail)) {
         auto *item = new QWidget;
         auto *layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 2, 0, 2);
@@ -472,7 +450,7 @@ QWidget *WordCard::buildRelatedWords()
     Block block = makeBlock(QStringLiteral("relatedWordsBlock"));
     block.column->addWidget(headingRow({}, QStringLiteral("同根词"), scheme));
     FlowLayout *flow = chipFlow(block.column, 6);
-    for (const RelWordEntry &entry : m_word.detail->relWords) {
+    for (const RelWordEntry &entry : m_state->word().detail->relWords) {
         QString html = QStringLiteral("<b>") + escaped(entry.word) + QStringLiteral("</b>");
         if (!entry.tran.isEmpty())
             html += QLatin1Char(' ') + escaped(entry.tran);
@@ -491,7 +469,8 @@ QWidget *WordCard::buildMnemonic()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(createIconLabel(QStringLiteral("lightbulb"), scheme.tertiary, 20), 0, Qt::AlignTop);
-    row->addWidget(cardTextLabel(QStringLiteral("mnemonicText"), m_word.detail->mnemonic.value_or(QString())), 1);
+    row->addWidget(cardTextLabel(QStringLiteral("mnemonicText"), m_state->word().detail->mnemonic.value_or(QString())),
+                   1);
     block.column->addLayout(row);
     return block.surface;
 }
@@ -501,7 +480,7 @@ QWidget *WordCard::buildExamSentences()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     Block block = makeBlock(QStringLiteral("examSentencesBlock"));
     block.column->addWidget(headingRow({}, QStringLiteral("真题例句"), scheme));
-    for (const RealExamEntry &entry : WordCardContent::shownExamSentences(*m_word.detail)) {
+    for (const RealExamEntry &entry : WordCardContent::shownExamSentences(*m_state->word().detail)) {
         auto *item = new QWidget;
         item->setObjectName(QStringLiteral("examSentence"));
         auto *layout = new QVBoxLayout(item);
@@ -531,7 +510,7 @@ QWidget *WordCard::buildExamQuestions()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(6, 6, 6, 6);
     headerRow->setSpacing(6);
-    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kWordCardIconSize));
+    headerRow->addWidget(createIconLabel(QStringLiteral("quiz"), scheme.primary, kIconSize));
     headerRow->addWidget(
         cardTextLabel(QStringLiteral("blockHeading"), QStringLiteral("考试真题"), Tone::Primary, 1.0, QFont::DemiBold));
     headerRow->addStretch(1);
@@ -549,7 +528,7 @@ QWidget *WordCard::buildExamQuestions()
     body->setContentsMargins(6, 4, 6, 6);
     body->setSpacing(8);
     int number = 0;
-    for (const ExamEntry &exam : m_word.detail->exams) {
+    for (const ExamEntry &exam : m_state->word().detail->exams) {
         if (number > 0)
             body->addSpacing(6);
         body->addWidget(cardTextLabel(QStringLiteral("examQuestion"),
@@ -568,7 +547,7 @@ QWidget *WordCard::buildExamQuestions()
             badge->setObjectName(QStringLiteral("choiceBadge"));
             row->addWidget(badge, 0, Qt::AlignTop);
             auto *text = cardTextLabel(
-                QStringLiteral("choiceText"), WordCardContent::_cleanChoiceStr(exam.choices.at(position - 1)),
+                QStringLiteral("choiceText"), WordCardContent::cleanChoiceStr(exam.choices.at(position - 1)),
                 isRight ? Tone::Primary : Tone::Normal, 1.0, isRight ? QFont::Bold : QFont::Normal);
             row->addWidget(text, 1);
             if (isRight) {
@@ -599,13 +578,13 @@ QWidget *WordCard::buildActions()
     row->setObjectName(QStringLiteral("actionRow"));
     auto *flow = new FlowLayout(row, 10, 10);
     flow->setCentered(true);
-    for (const WordCardActionInfo &info : WordCardContent::actions(m_word)) {
+    for (const WordCardActionInfo &info : WordCardContent::actions(m_state->word())) {
         auto *button = new QPushButton(MaterialIcons::icon(info.iconName, scheme.onSecondaryContainer), info.label);
         button->setObjectName(info.objectName);
         button->setProperty("variant", QStringLiteral("tonal"));
-        button->setIconSize(QSize(kWordCardIconSize, kWordCardIconSize));
+        button->setIconSize(QSize(kIconSize, kIconSize));
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QPushButton::clicked, this, [this, info] { run(info); });
+        connect(button, &QPushButton::clicked, m_state, [this, info] { m_state->run(info); });
         flow->addWidget(button);
     }
     return row;
@@ -620,7 +599,7 @@ void WordCard::flipAccent()
         m_accentChip->setColor(m_usAccent ? scheme.primary : scheme.outline);
     }
     if (m_phonetic)
-        m_phonetic->setText(WordCardContent::phonetic(m_word, m_usAccent));
+        m_phonetic->setText(WordCardContent::phonetic(m_state->word(), m_usAccent));
 }
 
 void WordCard::flipExam()
@@ -638,44 +617,15 @@ void WordCard::flipExam()
 
 void WordCard::speak()
 {
-    detachLogged(TtsService::instance().speak(m_word.word, m_usAccent), this, "word card: speaking failed:");
+    detachLogged(TtsService::instance().speak(m_state->word().word, m_usAccent), this, "word card: speaking failed:");
 }
 
-void WordCard::run(const WordCardActionInfo &info)
+void WordCard::actionDone(const WordCardActionInfo &info)
 {
-    if (!ProviderRegistry::isInstalled()) {
-        qWarning() << "word card: no state holders for" << info.label;
-        return;
+    SnackBarHost::showFor(this, info.notice, info.noticeMs);
+    if (info.action == WordCardAction::AddToWordBook && m_onAddedToWordBook) {
+        // The host may close the card's sheet; keep the action alive while it runs.
+        const std::function<void()> afterAdd = m_onAddedToWordBook;
+        afterAdd();
     }
-    ProviderRegistry &registry = ProviderRegistry::instance();
-    QFuture<void> call;
-    switch (info.action) {
-    case WordCardAction::AddToWordBook:
-        call = registry.wordProvider().addToWordBook(m_word);
-        break;
-    case WordCardAction::RemoveFromWordBook:
-        call = registry.wordProvider().removeFromWordBook(m_word);
-        break;
-    case WordCardAction::AddToReview:
-        call = registry.reviewProvider().addWordToReview(m_word);
-        break;
-    case WordCardAction::Remember:
-        call = registry.wordProvider().markAsRemembered(m_word);
-        break;
-    case WordCardAction::Master:
-        call = registry.wordProvider().markAsMastered(m_word);
-        break;
-    }
-    whenFinished(call, this, [this, info](QFuture<void> done) {
-        if (const auto failure = futureFailure(done)) {
-            qWarning().noquote() << "word card:" << info.label << "failed:" << failureText(failure);
-            return;
-        }
-        SnackBarHost::showFor(this, info.notice, info.noticeMs);
-        if (info.action == WordCardAction::AddToWordBook && m_onAddedToWordBook) {
-            // The host may close the card's sheet; keep the action alive while it runs.
-            const std::function<void()> afterAdd = m_onAddedToWordBook;
-            afterAdd();
-        }
-    });
 }

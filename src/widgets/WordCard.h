@@ -11,6 +11,7 @@ struct WordCardActionInfo;
 class QLabel;
 class QVBoxLayout;
 class TagChip;
+class WordCardState;
 
 // The full view of one vocabulary entry: head word with accent, phonetic and
 // speaker, the definitions, the homophones in the word store, every block of
@@ -28,26 +29,25 @@ public:
     explicit WordCard(const Word &word, std::function<void()> onAddedToWordBook = {}, QWidget *parent = nullptr);
     ~WordCard() override;
 
-    const Word &word() const { return m_word; }
+    const Word &word() const;
     // Shows `word`; a word with another id gets its own homophones.
     void setWord(const Word &word);
 
     bool usAccent() const { return m_usAccent; }
     bool examExpanded() const { return m_examExpanded; }
-    const QList<Word> &homophones() const { return m_homophones; }
+    const QList<Word> &homophones() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void lookUpHomophones();
     void rebuild();
     void applyStyle();
     void flipAccent();
     void flipExam();
     void speak();
-    void run(const WordCardActionInfo &info);
+    void actionDone(const WordCardActionInfo &info);
 
     QWidget *buildTitle();
     QWidget *buildDefinitions();
@@ -62,15 +62,13 @@ private:
     QWidget *buildExamQuestions();
     QWidget *buildActions();
 
-    Word m_word;
+    // The word, its homophones and the actions.
+    WordCardState *m_state = nullptr;
     std::function<void()> m_onAddedToWordBook;
     bool m_usAccent = true;
     bool m_examExpanded = false;
-    QList<Word> m_homophones;
     // The lookup starts when the card is first shown.
     bool m_shown = false;
-    // Bumped for each lookup; an answer for an older word is dropped.
-    quint64 m_lookup = 0;
     bool m_restyleQueued = false;
     int m_builtBrightness = -1;
 

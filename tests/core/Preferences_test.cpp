@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using PreferencesTest = EnvTest;
 
@@ -106,7 +108,11 @@ TEST_F(PreferencesTest, AFailedWriteIsKeptAndLandsWhenSpaceReturns)
         EXPECT_EQ(failures, 1);
         EXPECT_TRUE(prefs.hasUnsavedChanges());
         EXPECT_EQ(prefs.get(PrefKeys::achievementsUnlocked).size(), 2);
-        QTest::qWait(60); // a few retries against the full disk
+        // A few retries against the full disk, each failing quietly.
+        QSignalSpy retries(prefs.findChild<QTimer *>(QStringLiteral("preferencesRetryTimer")), &QTimer::timeout);
+        ASSERT_TRUE(waitUntil([&] { return retries.count() >= 3; }));
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(prefs.hasUnsavedChanges());
         full.restore();
         // The failed writes left the old file whole.
         const QByteArray before = preferencesFileBytes(path);

@@ -1,5 +1,5 @@
 #include "data/LongSentenceRepository.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
 
 TEST_F(BookCountsTest, AnEmptyStoreCountsNothing)
 {
-    const BookWordCounts counts = await(WordRepository::instance().getBookWordCounts());
+    const BookWordCounts counts = await(WordCounts::getBookWordCounts());
     EXPECT_TRUE(counts.byBook.isEmpty());
     EXPECT_EQ(counts.all, 0);
     EXPECT_EQ(counts.wordBook, 0);
@@ -37,7 +37,7 @@ TEST_F(BookCountsTest, CountsRowsPerBookAndEachProgressGroup)
     insertWord(QStringLiteral("plum"), QStringLiteral("n. 李子"), QStringLiteral("CET4_3"),
                {{QStringLiteral("is_remembered"), 1}, {QStringLiteral("is_in_wordbook"), 1}});
 
-    const BookWordCounts counts = await(WordRepository::instance().getBookWordCounts());
+    const BookWordCounts counts = await(WordCounts::getBookWordCounts());
     EXPECT_EQ(counts.byBook.value(QStringLiteral("CET4_3")), 3);
     EXPECT_EQ(counts.byBook.value(QStringLiteral("CET6_3")), 1);
     EXPECT_EQ(counts.byBook.size(), 2);
@@ -51,7 +51,7 @@ TEST_F(BookCountsTest, CountsRowsPerBookAndEachProgressGroup)
 TEST_F(BookCountsTest, AFailedReadFailsTheFuture)
 {
     execute(QStringLiteral("ALTER TABLE word RENAME TO word_gone"));
-    QFuture<BookWordCounts> future = WordRepository::instance().getBookWordCounts();
+    QFuture<BookWordCounts> future = WordCounts::getBookWordCounts();
     ASSERT_TRUE(waitUntil([&] { return future.isFinished(); }));
     EXPECT_THROW(future.result(), SqlError);
 }

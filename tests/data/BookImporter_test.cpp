@@ -1,7 +1,11 @@
 #include "core/Preferences.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
+#include "data/WriteAheadLog.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeClock.h"
+#include "support/HostileFiles.h"
+#include "support/ParamName.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -202,6 +206,42 @@ TEST_F(BookImporterTest, TheEventLoopTurnsBetweenBatches)
     EXPECT_EQ(turnsAtReport, (QList<int>{0, 1, 2, 3}));
 }
 
+// The rows of an import pass through the write-ahead log; afterwards the log
+// is back within its limit instead of keeping the import's size on disk.
+TEST_F(BookImporterTest, TheLogIsWithinItsLimitAfterAnImport)
+{
+    QStringList words;
+    for (int i = 0; i < 1200; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    // About 20 KB a row (definition and detail), so each batch of 100 rows
+    // writes about 2 MB through the log.
+    QByteArray text;
+    for (const QString &word : words)
+        text += entryLine(word, QString(10000, QChar(u'义'))) + '\n';
+    writeShipped(QStringLiteral("CET6_3"), text);
+    BookImporter importer(db);
+    const ImportOutcome outcome = await(importer.importBookIds({QStringLiteral("CET6_3")}), 60000);
+    ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
+    // Whatever the importer left queued has run.
+    await(db->run([](SqlConnection &) {}));
+    EXPECT_LE(QFileInfo(db->path() + QStringLiteral("-wal")).size(), WriteAheadLog::sizeLimitBytes);
+    EXPECT_EQ(rowsOf(QStringLiteral("CET6_3")), 1200);
+}
+
+// The import's batches skip the wait for the disk; every other write after
+// it (a learner's progress) waits as before.
+TEST_F(BookImporterTest, WritesAfterAnImportStillWaitForTheDisk)
+{
+    const qint64 before = scalar(QStringLiteral("PRAGMA synchronous")).toLongLong();
+    ASSERT_GT(before, 1);
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 250)));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 250);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toLongLong(), before);
+}
+
 TEST_F(BookImporterTest, WritesTheRowAsBuilt)
 {
     FakeClock clock(QDateTime::fromMSecsSinceEpoch(1714550400123));
@@ -334,6 +374,63 @@ TEST_F(BookImporterTest, LocalFileIsReadBeforeTheShippedOne)
     await(importer->importBookIds({QStringLiteral("CET4_3")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word")).toString(),
               QStringLiteral("local1,local2"));
+}
+
+// Something else under a local book's name (a pipe nobody writes to, a link
+// to an endless device, a folder) is passed over with a console line and the
+// shipped book goes in, without the import waiting on it or reading it.
+class HostileLocalBookFile : public BookImporterTest, public ::testing::WithParamInterface<HostileFiles::Case>
+{
+};
+
+TEST_P(HostileLocalBookFile, IsPassedOverForTheShippedOne)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("shipped")}));
+    const QString local = QDir(m_local).filePath(book(QStringLiteral("CET4_3")).shippedPath);
+    ASSERT_TRUE(HostileFiles::make(GetParam().kind, local));
+
+    ConsoleLog console;
+    ImportOutcome outcome;
+    {
+        const HostileFiles::AddressSpaceCap cap(rlim_t(2) << 30);
+        auto importer = makeImporter();
+        QFuture<ImportOutcome> importing = importer->importBookIds({QStringLiteral("CET4_3")});
+        const bool finished = waitUntil([&] { return importing.isFinished(); }, 20000);
+        HostileFiles::releasePipe(local);
+        waitUntil([&] { return importing.isFinished(); }, 20000);
+        ASSERT_TRUE(finished) << "the import waited on " << GetParam().name;
+        outcome = importing.result();
+    }
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word")).toString(), QStringLiteral("shipped"));
+    EXPECT_EQ(console.count(QStringLiteral("Local book file skipped: ") + local), 1)
+        << console.lines().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BookImporter, HostileLocalBookFile, ::testing::ValuesIn(HostileFiles::kCases), ParamName{});
+
+// Closing the app stops a book's parse (the exit waits for the thread pool
+// that parses): the book is left out, nothing half of it is written, and the
+// next import reads it whole.
+TEST_F(BookImporterTest, ABookIsNotParsedOnceTheAppCloses)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 600)));
+    auto importer = makeImporter();
+    ImportOutcome abandoned;
+    {
+        const struct Resume
+        {
+            ~Resume() { Database::resumeLongWorkForTests(); }
+        } resume;
+        Database::abandonLongWork();
+        abandoned = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    }
+    EXPECT_EQ(abandoned.failedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 0);
+
+    const ImportOutcome later = await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    EXPECT_EQ(later.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 600);
 }
 
 TEST_F(BookImporterTest, UnknownKeyWritesNothing)

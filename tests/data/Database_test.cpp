@@ -1,7 +1,9 @@
 #include "data/Database.h"
+#include "data/WriteAheadLog.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -401,3 +403,159 @@ TEST_F(DatabaseLayerTest, AnIdleWorkerFreesItsPageCache)
     EXPECT_EQ(count(), 2000);
     Database::setIdleReleaseForTests(Database::defaultIdleRelease);
 }
+
+namespace {
+// The size of the write-ahead log beside `path` (0 when there is none).
+qint64 walBytes(const QString &path)
+{
+    return QFileInfo(path + QStringLiteral("-wal")).size();
+}
+
+// One transaction of about 8 MB: twice the log's limit.
+void writeEightMegabytes(SqlConnection &connection)
+{
+    connection.transaction([&connection] {
+        for (int i = 0; i < 2000; ++i)
+            connection.execute(QStringLiteral("INSERT INTO t (name, n) VALUES (?, ?)"),
+                               {QString(QString(2000, QLatin1Char(char('a' + i % 26))) + QString::number(i)), i});
+    });
+}
+} // namespace
+
+// A large transaction grows the log; once it starts over (the next write
+// after a checkpoint), it is cut back to the limit instead of keeping that
+// size on disk for as long as the file is open.
+TEST_F(DatabaseLayerTest, TheLogShrinksToItsLimitOnceItStartsOver)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    await(db->run([](SqlConnection &connection) { writeEightMegabytes(connection); }));
+    ASSERT_GT(walBytes(path), 2 * WriteAheadLog::sizeLimitBytes);
+    // The automatic checkpoint after that commit copied the log into the file.
+    await(db->execute(QStringLiteral("INSERT INTO t (name, n) VALUES ('after', 1)")));
+    EXPECT_LE(walBytes(path), WriteAheadLog::sizeLimitBytes);
+    EXPECT_EQ(count(), 2001);
+}
+
+TEST_F(DatabaseLayerTest, TruncatingTheLogEmptiesItAndKeepsEveryRow)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    EXPECT_TRUE(await(db->run([](SqlConnection &connection) {
+        writeEightMegabytes(connection);
+        return WriteAheadLog::truncate(connection);
+    })));
+    EXPECT_EQ(walBytes(path), 0);
+    EXPECT_EQ(count(), 2000);
+}
+
+// A reader on another connection holding an older state keeps the log: the
+// truncation gives up (at once: it never waits) and a later one empties it.
+TEST_F(DatabaseLayerTest, TruncatingTheLogLeavesItToAReaderOfAnOlderState)
+{
+    await(db->query(QStringLiteral("PRAGMA journal_mode = WAL")));
+    await(db->execute(QStringLiteral("INSERT INTO t (name, n) VALUES ('first', 1)")));
+    SqlConnection reader(path);
+    reader.execute(QStringLiteral("BEGIN"));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
+    EXPECT_FALSE(await(db->run([](SqlConnection &connection) {
+        writeEightMegabytes(connection);
+        return WriteAheadLog::truncate(connection);
+    })));
+    reader.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(count(), 2001);
+    EXPECT_TRUE(await(db->run([](SqlConnection &connection) { return WriteAheadLog::truncate(connection); })));
+    EXPECT_EQ(walBytes(path), 0);
+}
+
+namespace {
+// Closing the app stops work marked abandonable that would never end on its
+// own: its statement is interrupted (or, between two statements, the next one
+// is refused), its transaction rolls back, and the learner's write queued
+// behind it still lands. The handle then goes without waiting, and the file
+// holds exactly what was committed before.
+struct AbandonCase
+{
+    const char *name;
+    // True: the abandon comes while the endless statement runs; false: while
+    // the job is between two statements.
+    bool midStatement;
+};
+
+class AbandonedWork : public DatabaseLayerTest, public ::testing::WithParamInterface<AbandonCase>
+{
+protected:
+    void TearDown() override { Database::resumeLongWorkForTests(); }
+};
+
+TEST_P(AbandonedWork, StopsRollsBackAndLetsTheQueuedWriteLand)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('before')")));
+    const bool midStatement = GetParam().midStatement;
+    std::atomic<sqlite3 *> running{nullptr};
+    std::atomic_bool betweenStatements{false};
+    QFuture<void> endless = db->run([&](SqlConnection &connection) {
+        const AbandonableWork abandonable(connection);
+        connection.transaction([&] {
+            connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('half')"));
+            running = connection.raw();
+            if (midStatement) {
+                // Counts for ever: only an interrupt ends it.
+                connection.execute(QStringLiteral("INSERT INTO t(n) SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS "
+                                                  "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"));
+            } else {
+                betweenStatements = true;
+                while (!Database::isAbandoningLongWork())
+                    std::this_thread::yield();
+                connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('after the close')"));
+            }
+        });
+    });
+    QFuture<qint64> learnerWrite = db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('marked')"));
+    ASSERT_TRUE(waitUntil([&] { return running.load() != nullptr && (midStatement || betweenStatements); }));
+
+    Database::abandonLongWork();
+    const bool stopped = waitUntil([&] { return endless.isFinished(); }, 20000);
+    // A failing run still ends: the job is interrupted from here.
+    if (!stopped) {
+        Database::resumeLongWorkForTests();
+        sqlite3_interrupt(running.load());
+        waitUntil([&] { return endless.isFinished(); }, 20000);
+    }
+    ASSERT_TRUE(stopped) << "the abandoned job went on";
+    try {
+        endless.waitForFinished();
+        ADD_FAILURE() << "the abandoned job reported success";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_INTERRUPT) << error.message().toStdString();
+    }
+    EXPECT_EQ(await(learnerWrite), 1);
+    db.reset();
+
+    SqlConnection reopened(path);
+    EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT GROUP_CONCAT(name, ',') FROM t")).toString(),
+              QStringLiteral("before,marked"));
+}
+
+const AbandonCase kAbandonCases[] = {
+    {"WhileAStatementRuns", true},
+    {"BetweenTwoStatements", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Database, AbandonedWork, ::testing::ValuesIn(kAbandonCases),
+                         [](const ::testing::TestParamInfo<AbandonCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseLayerTest, WorkMarkedAfterTheCloseDoesNotStart)
+{
+    Database::abandonLongWork();
+    QFuture<void> late = db->run([](SqlConnection &connection) {
+        const AbandonableWork abandonable(connection);
+        connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('late')"));
+    });
+    EXPECT_THROW(await(late), SqlError);
+    // Unmarked work still runs.
+    EXPECT_EQ(await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('own')"))), 1);
+    Database::resumeLongWorkForTests();
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT GROUP_CONCAT(name) FROM t"))).toString(), QStringLiteral("own"));
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "core/AppPaths.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -101,8 +101,8 @@ TEST_F(ShippedBooksImportTest, EveryLadderBookKeepsATenthOfItsWordsWithDeduplica
     int kept = 0;
     for (const char *key : ladderBooks) {
         const QString id = QString::fromLatin1(key);
-        const qsizetype all = await(WordRepository::instance().getWordsByBook(id, false)).size();
-        const qsizetype own = await(WordRepository::instance().getWordsByBook(id, true)).size();
+        const qsizetype all = await(WordLists::getWordsByBook(id, false)).size();
+        const qsizetype own = await(WordLists::getWordsByBook(id, true)).size();
         ASSERT_GT(all, 0) << key;
         EXPECT_GE(own * 10, all) << key << ": " << own << " of " << all << " words left with de-duplication";
         kept += static_cast<int>(own);

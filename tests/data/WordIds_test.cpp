@@ -1,5 +1,5 @@
 #include "data/WordListKeys.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 
 #include "support/TestDatabase.h"
 
@@ -19,28 +19,27 @@ protected:
             ids << insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("义%1").arg(i), QStringLiteral("b"));
         return ids;
     }
-    WordRepository &repo() { return WordRepository::instance(); }
 };
 
 TEST_F(WordIdsTest, AnEmptyStoreHasNoIds)
 {
-    EXPECT_TRUE(await(repo().getAllWordIds()).isEmpty());
-    EXPECT_TRUE(await(repo().getWordTexts({})).isEmpty());
+    EXPECT_TRUE(await(WordLists::getAllWordIds()).isEmpty());
+    EXPECT_TRUE(await(WordLists::getWordTexts({})).isEmpty());
 }
 
 TEST_F(WordIdsTest, IdsWithoutGapsAndWithGapsComeInIdOrder)
 {
     const QList<qint64> ids = addWords(6);
-    EXPECT_EQ(await(repo().getAllWordIds()), ids);
+    EXPECT_EQ(await(WordLists::getAllWordIds()), ids);
 
     execute(QStringLiteral("DELETE FROM word WHERE id IN (?, ?)"), {ids.at(0), ids.at(3)});
-    EXPECT_EQ(await(repo().getAllWordIds()), (QList<qint64>{ids.at(1), ids.at(2), ids.at(4), ids.at(5)}));
+    EXPECT_EQ(await(WordLists::getAllWordIds()), (QList<qint64>{ids.at(1), ids.at(2), ids.at(4), ids.at(5)}));
 }
 
 TEST_F(WordIdsTest, TextsOfTheAskedRowsOnlyInIdOrder)
 {
     const QList<qint64> ids = addWords(5);
-    const QList<Word> words = await(repo().getWordTexts({ids.at(3), ids.at(1), 999999, ids.at(1)}));
+    const QList<Word> words = await(WordLists::getWordTexts({ids.at(3), ids.at(1), 999999, ids.at(1)}));
     ASSERT_EQ(words.size(), 2);
     EXPECT_EQ(words.at(0).id, ids.at(1));
     EXPECT_EQ(words.at(0).word, QStringLiteral("w1"));
@@ -61,7 +60,7 @@ TEST_F(WordIdsTest, CardsOfTheAskedRowsComeInTheAskedOrderAsAListReadsThem)
     EXPECT_EQ(cards.at(2).id, ids.at(4));
 
     // Each card is the one the whole list holds for its row.
-    const QList<Word> list = await(repo().getAllWords(WordColumns::Card));
+    const QList<Word> list = await(WordLists::getAllWords(WordColumns::Card));
     for (const Word &card : cards) {
         const auto same = std::find_if(list.begin(), list.end(), [&card](const Word &w) { return w.id == card.id; });
         ASSERT_NE(same, list.end());
@@ -95,10 +94,10 @@ TEST_F(WordIdsTest, KeysHoldTheIdTextDefinitionAndMasteredFlagOnly)
     };
     using List = WordListKeys::List;
     EXPECT_EQ(idsOf(await(WordListKeys::keys(List::book, QStringLiteral("b")))),
-              idsOf(await(repo().getWordsByBook(QStringLiteral("b"), false, WordColumns::Card))));
-    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::mastered))), idsOf(await(repo().getMasteredWords())));
-    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::remembered))), idsOf(await(repo().getRememberedWords())));
-    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::wordBook))), idsOf(await(repo().getWordBookWords())));
+              idsOf(await(WordLists::getWordsByBook(QStringLiteral("b"), false, WordColumns::Card))));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::mastered))), idsOf(await(WordLists::getMasteredWords())));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::remembered))), idsOf(await(WordLists::getRememberedWords())));
+    EXPECT_EQ(idsOf(await(WordListKeys::keys(List::wordBook))), idsOf(await(WordLists::getWordBookWords())));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/AppPaths.h"
+#include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "data/WordSearchIndex.h"
 #include "data/WordSearchReads.h"
+#include "data/WriteAheadLog.h"
 #include "support/TestDatabase.h"
 #include "utils/EditDistance.h"
 
@@ -72,27 +74,28 @@ protected:
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
-        repo().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
     }
 
     void TearDown() override
     {
-        repo().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
     }
 
     virtual const char *lemmaMapText() const { return lemmaMap; }
-
-    static WordRepository &repo() { return WordRepository::instance(); }
 
     qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3", const QVariantMap &extra = {})
     {
         return insertWord(QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book), extra);
     }
 
-    void rebuild() { await(repo().rebuildFtsAfterImport()); }
+    void rebuild() { await(WordSearch::instance().rebuildFtsAfterImport()); }
 
-    QList<Word> search(const QString &query, int limit = 50) { return await(repo().searchAll(query, limit)); }
+    QList<Word> search(const QString &query, int limit = 50)
+    {
+        return await(WordSearch::instance().searchAll(query, limit));
+    }
 
     QList<qint64> indexedIds()
     {
@@ -137,18 +140,57 @@ protected:
 
 TEST(WordSearchText, BuildsQuotedPrefixTermsJoinedByAnd)
 {
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("take off")), QStringLiteral("\"take\"* AND \"off\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("\t apple \n")), QStringLiteral("\"apple\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("say \"hi\"")),
-              QStringLiteral("\"say\"* AND \"\"\"hi\"\"\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("NEAR(a b) -x a:b")),
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("take off")), QStringLiteral("\"take\"* AND \"off\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("\t apple \n")), QStringLiteral("\"apple\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("say \"hi\"")), QStringLiteral("\"say\"* AND \"\"\"hi\"\"\"*"));
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("NEAR(a b) -x a:b")),
               QStringLiteral("\"NEAR(a\"* AND \"b)\"* AND \"-x\"* AND \"a:b\"*"));
-    EXPECT_EQ(WordRepository::_buildFtsQuery(QStringLiteral("   ")), QString());
+    EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("   ")), QString());
 }
+
+struct TokenMatchCase
+{
+    const char *name;
+    QString query;
+    QString expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const TokenMatchCase &c)
+{
+    return out << c.query.size() << " characters";
+}
+
+class TokenCandidateMatchTest : public ::testing::TestWithParam<TokenMatchCase>
+{
+};
+
+// Only runs of ASCII letters and digits with an ASCII symbol before them
+// count: whole tokens when a symbol follows, the last one a prefix.
+TEST_P(TokenCandidateMatchTest, TakesTheRunsBetweenSymbols)
+{
+    EXPECT_EQ(WordSearch::tokenCandidateMatch(GetParam().query), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokenCandidateMatchTest,
+    ::testing::Values(
+        TokenMatchCase{"Empty", QString(), QString()}, TokenMatchCase{"OneRun", QStringLiteral("ab"), QString()},
+        TokenMatchCase{"SymbolsOnly", QStringLiteral("%_\"'*[?\\"), QString()},
+        TokenMatchCase{"Blanks", QStringLiteral("a b c d"), QStringLiteral("\"b\" AND \"c\" AND \"d\"*")},
+        TokenMatchCase{"Punctuation", QStringLiteral("k 'n' roll"), QStringLiteral("\"n\" AND \"roll\"*")},
+        TokenMatchCase{"CaseFolded", QStringLiteral("X-Ray, AT&T"), QStringLiteral("\"ray\" AND \"at\" AND \"t\"*")},
+        TokenMatchCase{"RepeatedTokensOnce", QStringLiteral("a b b b B"), QStringLiteral("\"b\" AND \"b\"*")},
+        TokenMatchCase{"WildcardsAndQuotesAround", QStringLiteral("x%ab_\"cd\"*"),
+                       QStringLiteral("\"ab\" AND \"cd\"")},
+        // A run beside a character outside ASCII may be part of a longer token.
+        TokenMatchCase{"BesideOtherCharacters", QString::fromUtf8("éab cdé x；ef"), QString()},
+        TokenMatchCase{"TrailingSymbol", QStringLiteral("a.m."), QStringLiteral("\"m\"")},
+        TokenMatchCase{"LongRepeatedText", QStringLiteral("a b ").repeated(5000), QStringLiteral("\"b\" AND \"a\"")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 {
-    const QList<Word> merged = WordRepository::_dedupKeepRichest(
+    const QList<Word> merged = WordSearch::dedupKeepRichest(
         {hit("apple", "苹果", 1), hit("banana", "香蕉", 2), hit("APPLE", "苹果；苹果树", 3),
          hit("Apple", "苹果；苹果酱", 4), hit("banana", "芭蕉", 5), hit("cherry", "樱桃", 6)});
     ASSERT_EQ(merged.size(), 3);
@@ -160,12 +202,12 @@ TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 
 TEST(WordSearchText, FindsCjkIdeographsInAnyOfTheirBlocks)
 {
-    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("apple pie")));
-    EXPECT_TRUE(WordRepository::_hasCjk(QStringLiteral("apple 苹果")));
-    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0x3400))));
-    EXPECT_TRUE(WordRepository::_hasCjk(QString(QChar(0xFA00))));
-    EXPECT_FALSE(WordRepository::_hasCjk(QStringLiteral("한국어 カタカナ")));
-    EXPECT_FALSE(WordRepository::_hasCjk(QString::fromUtf8("\xF0\xA0\x80\x80 \xF0\x9F\x98\x80")));
+    EXPECT_FALSE(WordSearch::hasCjk(QStringLiteral("apple pie")));
+    EXPECT_TRUE(WordSearch::hasCjk(QStringLiteral("apple 苹果")));
+    EXPECT_TRUE(WordSearch::hasCjk(QString(QChar(0x3400))));
+    EXPECT_TRUE(WordSearch::hasCjk(QString(QChar(0xFA00))));
+    EXPECT_FALSE(WordSearch::hasCjk(QStringLiteral("한국어 カタカナ")));
+    EXPECT_FALSE(WordSearch::hasCjk(QString::fromUtf8("\xF0\xA0\x80\x80 \xF0\x9F\x98\x80")));
 }
 
 // ----- searchAll -----
@@ -367,13 +409,13 @@ TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRe
     addFruit();
     rebuild();
     const QList<Word> before = search(QStringLiteral("apple"));
-    const QStringList suggestedBefore = await(repo().getSpellingSuggestions(QStringLiteral("aple")));
+    const QStringList suggestedBefore = await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple")));
     // A job holding the worker keeps the rebuild requested behind it from ending.
     auto gate = std::make_shared<QSemaphore>();
     db->run([gate](SqlConnection &) { gate->acquire(); });
-    const QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
-    const QFuture<QList<Word>> searching = repo().searchAll(QStringLiteral("apple"), 50);
-    const QFuture<QStringList> suggesting = repo().getSpellingSuggestions(QStringLiteral("aple"));
+    const QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
+    const QFuture<QList<Word>> searching = WordSearch::instance().searchAll(QStringLiteral("apple"), 50);
+    const QFuture<QStringList> suggesting = WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"));
     const bool answered = waitUntil([&] { return searching.isFinished() && suggesting.isFinished(); });
     const bool rebuildOpen = !rebuilding.isFinished();
     gate->release();
@@ -577,6 +619,48 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+class WordSearchWithoutPiecesTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
+{
+};
+
+// A query the full-text step finds nothing for and that has no piece for the
+// candidate index (letters in runs of one or two, symbols) is answered
+// through the full-text index's whole tokens or the symbol pairs the texts
+// hold, with the words the LIKE statement over every word gives.
+TEST_P(WordSearchWithoutPiecesTest, GivesWhatTheScanGives)
+{
+    addFruit();
+    addWord("rock 'n' roll", "n. 摇滚乐");
+    addWord("so-and-so", "n. 某某人");
+    addWord("AT&T", "n. 美国电话电报公司");
+    addWord("50% off", "phr. 五折");
+    addWord("etc.", "abbr. 等等 (et cetera)");
+    const qint64 nab = addWord("nab", "v. 抓住");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'v.', '逮住 (xab c d)')"),
+            {nab});
+    rebuild();
+    const QString query = QString::fromUtf8(GetParam().query);
+    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+    // Without the candidate index the LIKE statement reads every word.
+    execute(QStringLiteral("DROP TABLE word_fts_grams"));
+    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchWithoutPiecesTest,
+    ::testing::Values(QueryCase{"WholeTokenAndPrefix", "k 'n' r", wordList({"rock 'n' roll"})},
+                      QueryCase{"OtherCase", "K 'N' R", wordList({"rock 'n' roll"})},
+                      QueryCase{"TokenBetweenHyphens", "o-and-s", wordList({"so-and-so"})},
+                      QueryCase{"PrefixAfterAmpersand", "t&t", wordList({"AT&T"})},
+                      QueryCase{"PercentTakenLiterally", "0% o", wordList({"50% off"})},
+                      QueryCase{"UnderscoreTakenLiterally", "0%_o", {}},
+                      QueryCase{"TokensOnlyInTranslations", "ab c d", wordList({"nab"})},
+                      QueryCase{"LettersOfSeveralWords", "a b c d e f g h", {}},
+                      QueryCase{"SymbolPairNoTextHolds", "%%", {}},
+                      QueryCase{"SymbolPairsTextsHold", ". (", {}},
+                      QueryCase{"QuotesAndWildcards", "\"*%_[?\\ \"*%_[?\\ \"*%_[?\\", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Many words begin with "ba"; the list is cut inside a group of equal
 // length, where the index's relevance decides. The search must give what the
 // full-text statement over every match gives.
@@ -708,13 +792,13 @@ TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
 TEST_F(WordSearchKeptTest, EnsureKeepsTheAnswersOfAnIndexWithoutThem)
 {
     execute(QStringLiteral("DROP TABLE word_fts_top"));
-    repo().resetSearchStateForTests();
-    await(repo().ensureFtsIndex());
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_TRUE(keptPrefixes().contains(QStringLiteral("a")));
     // Kept for this index: the next start writes nothing.
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     const qint64 before = await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong(), before);
 }
 
@@ -743,7 +827,7 @@ class CapSearchInputTest : public ::testing::TestWithParam<CapCase>
 
 TEST_P(CapSearchInputTest, KeepsEightWordsAndAHundredCharacters)
 {
-    EXPECT_EQ(WordRepository::capSearchInput(GetParam().input), GetParam().expected);
+    EXPECT_EQ(WordSearch::capSearchInput(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -788,7 +872,7 @@ TEST_P(WordSearchPastedTest, SearchesTheCappedText)
     rebuild();
     try {
         EXPECT_EQ(wordTexts(search(GetParam().query)), GetParam().expected);
-        EXPECT_TRUE(await(repo().getSpellingSuggestions(GetParam().query)).isEmpty());
+        EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(GetParam().query)).isEmpty());
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
     }
@@ -816,11 +900,11 @@ TEST_F(EnvTest, BlankSearchTouchesNoDatabase)
 {
     AppDatabase::resetForTests();
     for (const QString &query : {QString(), QStringLiteral("   "), QStringLiteral("\t\n")}) {
-        QFuture<QList<Word>> future = WordRepository::instance().searchAll(query, 50);
+        QFuture<QList<Word>> future = WordSearch::instance().searchAll(query, 50);
         ASSERT_TRUE(future.isFinished());
         EXPECT_TRUE(future.result().isEmpty());
     }
-    QFuture<QStringList> suggestions = WordRepository::instance().getSpellingSuggestions(QStringLiteral("ab"));
+    QFuture<QStringList> suggestions = WordSearch::instance().getSpellingSuggestions(QStringLiteral("ab"));
     ASSERT_TRUE(suggestions.isFinished());
     EXPECT_TRUE(suggestions.result().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(env.appSupport()).filePath(QStringLiteral("korvane_words.db"))));
@@ -833,12 +917,12 @@ TEST_F(WordSearchTest, SuggestionsNeedThreeToFifteenLettersWithoutChinese)
     addWord("apple", "n. 苹果");
     addWord("abcdefghijklmnoq", "n. 测试");
     addWord("abcdefghijklmnq", "n. 测试");
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
-    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("ap"))).isEmpty());
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("abcdefghijklmnop"))).isEmpty());
+    EXPECT_EQ(sorted(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("abcdefghijklmno")))),
               wordList({"abcdefghijklmnoq", "abcdefghijklmnq"}));
-    EXPECT_TRUE(await(repo().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("apl"))), wordList({"apple"}));
+    EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("苹果果"))).isEmpty());
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("apl"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestsTheNearestWords)
@@ -848,9 +932,10 @@ TEST_F(WordSearchTest, SuggestsTheNearestWords)
     addWord("ability", "n. 能力");
     addWord("abandon", "v. 放弃");
     // Both one edit away; the order among equals is the order the words are read in.
-    EXPECT_EQ(sorted(await(repo().getSpellingSuggestions(QStringLiteral("aple")))), wordList({"able", "apple"}));
+    EXPECT_EQ(sorted(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple")))),
+              wordList({"able", "apple"}));
     // Never the input itself.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Apple"))), wordList({"able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("Apple"))), wordList({"able"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough)
@@ -859,10 +944,10 @@ TEST_F(WordSearchTest, SuggestionsCompareWordsOfTheSameInitialWhenThereAreEnough
     for (const char *word : {"azure", "amber", "attic", "acorn", "aroma", "alarm", "angel", "agent", "adobe"})
         addWord(word, "n. 词");
     // Nine words begin with a: every word is compared.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"maple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"maple"}));
     addWord("apple", "n. 苹果");
     // Ten: only they are.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("Aple"))), wordList({"apple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("Aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
@@ -879,7 +964,7 @@ TEST_F(WordSearchTest, SuggestionsLookPastManyWordsOfOtherLengths)
         });
     }));
     addWord("apple", "n. 苹果");
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple"}));
 }
 
 TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
@@ -899,8 +984,10 @@ TEST_F(WordSearchTest, SuggestionsReadTheWordsClosestToTheInputFirst)
     addWord("apple", "n. 苹果");
     // Both one edit away; apple shares the input's first two letters, able
     // only its first.
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("aple"))), wordList({"apple", "able"}));
-    EXPECT_EQ(await(repo().getSpellingSuggestions(QStringLiteral("APLE"))), wordList({"apple", "able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"))),
+              wordList({"apple", "able"}));
+    EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("APLE"))),
+              wordList({"apple", "able"}));
 }
 
 // The words read for the comparison, as one statement over the whole table
@@ -970,7 +1057,7 @@ TEST_F(WordSearchTest, SuggestionsReadRangeByRangeGiveWhatOneStatementGives)
     for (const char *input : inputs) {
         const QString text = QString::fromUtf8(input);
         const QStringList plain = await(db->run([text](SqlConnection &c) { return plainSuggestions(c, text); }));
-        EXPECT_EQ(await(repo().getSpellingSuggestions(text)), plain) << input;
+        EXPECT_EQ(await(WordSearch::instance().getSpellingSuggestions(text)), plain) << input;
     }
 }
 
@@ -989,9 +1076,9 @@ TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
     const qint64 silent = addWord("hmm", "int. 嗯");
 
     // Ordered by text (binary), one entry per text case ignored.
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(right))), wordList({"Write", "rite"}));
-    EXPECT_TRUE(await(repo().findHomophones(silent)).isEmpty());
-    EXPECT_TRUE(await(repo().findHomophones(99999)).isEmpty());
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(right))), wordList({"Write", "rite"}));
+    EXPECT_TRUE(await(WordSearch::instance().findHomophones(silent)).isEmpty());
+    EXPECT_TRUE(await(WordSearch::instance().findHomophones(99999)).isEmpty());
 }
 
 TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
@@ -1002,7 +1089,7 @@ TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
     addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
     addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
     addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
 }
 
 TEST_F(WordSearchTest, HomophonesStopAtEight)
@@ -1010,7 +1097,7 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
     const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
     for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
         addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
-    EXPECT_EQ(wordTexts(await(repo().findHomophones(first))),
+    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(first))),
               wordList({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
@@ -1021,13 +1108,13 @@ TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
     addFruit();
     QList<QFuture<void>> rebuilds;
     for (int i = 0; i < 3; ++i)
-        rebuilds << repo().rebuildFtsAfterImport();
+        rebuilds << WordSearch::instance().rebuildFtsAfterImport();
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
 
     addWord("pear", "n. 梨");
-    rebuilds = {repo().rebuildFtsAfterImport(), repo().rebuildFtsAfterImport()};
+    rebuilds = {WordSearch::instance().rebuildFtsAfterImport(), WordSearch::instance().rebuildFtsAfterImport()};
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
@@ -1038,25 +1125,57 @@ TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
 {
     addFruit();
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(indexedIds(), wordIds());
 
     // Known filled now: a second call does not look again.
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_TRUE(indexedIds().isEmpty());
 }
 
-TEST_F(WordSearchTest, EnsureLeavesAFilledIndexAlone)
+// What the start-up check finds when the last start ended between an import
+// and its rebuild (or the index was lost): it refills the index, so a later
+// start need not rebuild after an import that wrote nothing.
+enum class Spoil { WordAdded, WordAddedAndAnotherGone, Emptied, Missing };
+
+struct UnwholeCase
+{
+    const char *name;
+    Spoil spoil;
+};
+
+class WordSearchUnwholeTest : public WordSearchTest, public ::testing::WithParamInterface<UnwholeCase>
+{
+};
+
+TEST_P(WordSearchUnwholeTest, EnsureRefillsAnIndexThatIsNotWhole)
 {
     addFruit();
     rebuild();
-    repo().resetSearchStateForTests();
-    const QList<qint64> before = indexedIds();
+    const Spoil spoil = GetParam().spoil;
+    // As many words as entries then, but not the same ones.
+    if (spoil == Spoil::WordAddedAndAnotherGone)
+        execute(QStringLiteral("DELETE FROM word WHERE word = 'banana'"));
     addWord("pear", "n. 梨");
-    await(repo().ensureFtsIndex());
-    EXPECT_EQ(indexedIds(), before);
+    if (spoil == Spoil::Emptied)
+        emptyIndex();
+    if (spoil == Spoil::Missing)
+        execute(QStringLiteral("DROP TABLE word_fts"));
+    // As at the next start: nothing is known about the indexes yet.
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), wordIds());
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchUnwholeTest,
+                         ::testing::Values(UnwholeCase{"WordAddedSince", Spoil::WordAdded},
+                                           UnwholeCase{"WordAddedAndAnotherGone", Spoil::WordAddedAndAnotherGone},
+                                           UnwholeCase{"Emptied", Spoil::Emptied},
+                                           UnwholeCase{"Missing", Spoil::Missing}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Rows written on the database's own connection so far.
 qint64 writesSoFar(const DatabasePtr &db)
@@ -1069,9 +1188,9 @@ TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
     addFruit();
     rebuild();
     // As at the next start: nothing is known about the indexes yet.
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     const qint64 before = writesSoFar(db);
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(writesSoFar(db), before);
     EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
@@ -1080,12 +1199,35 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
 {
     addFruit();
     rebuild();
-    repo().resetSearchStateForTests();
+    WordSearch::instance().resetSearchStateForTests();
     addWord("pear", "n. 鸭梨");
     const qint64 before = writesSoFar(db);
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
     EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
+}
+
+// An index filled before it recorded the symbol pairs answers by scanning,
+// and the start-up check fills it again.
+TEST_F(WordSearchTest, EnsureRefillsACandidateIndexWithoutTheSymbolPairs)
+{
+    addFruit();
+    addWord("50% off", "phr. 五折");
+    rebuild();
+    WordSearch::instance().resetSearchStateForTests();
+    execute(QStringLiteral("DROP TABLE word_fts_grams"));
+    execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts_grams USING fts5(pieces, content='', detail='none', "
+                           "tokenize='unicode61 remove_diacritics 0')"));
+    execute(QStringLiteral("INSERT INTO word_fts_grams(rowid, pieces) SELECT id, 'xyz' FROM word"));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    const qint64 before = writesSoFar(db);
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_GT(writesSoFar(db), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'"))
+                  .size(),
+              1);
+    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
 }
 
 // The rebuild fills the candidate index beside the full-text index and
@@ -1104,10 +1246,11 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
     const qint64 pear = addWord("pear", "n. 鸭梨；梨子");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '雪梨 pear')"),
             {pear});
-    repo().resetSearchStateForTests();
-    await(repo().ensureFtsIndex());
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
     const QList<Rows> inPlace = gramsTables();
-    ASSERT_EQ(inPlace.at(2).size(), wordIds().size());
+    // An entry per word, and the one of the symbol pairs.
+    ASSERT_EQ(inPlace.at(2).size(), wordIds().size() + 1);
 
     rebuild();
     EXPECT_EQ(gramsTables(), inPlace);
@@ -1118,20 +1261,43 @@ TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
 {
     addFruit();
     emptyIndex();
-    QFuture<void> rebuilding = repo().rebuildFtsAfterImport();
-    QFuture<void> ensuring = repo().ensureFtsIndex();
+    QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
+    QFuture<void> ensuring = WordSearch::instance().ensureFtsIndex();
     await(ensuring);
     EXPECT_TRUE(rebuilding.isFinished());
     EXPECT_EQ(indexedIds(), wordIds());
 }
 
-TEST_F(WordSearchTest, EnsureOnAMissingIndexFailsQuietlyAndTriesAgain)
+TEST_F(WordSearchTest, EnsureRecreatesAMissingIndexOnce)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_EQ(indexedIds(), wordIds());
+    // Known whole now: a second call does not look again.
     emptyIndex();
-    await(repo().ensureFtsIndex());
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_TRUE(indexedIds().isEmpty());
+}
+
+// A rebuild writes both indexes whole in one transaction; afterwards the
+// write-ahead log is back within its limit instead of keeping that size.
+TEST_F(WordSearchTest, TheLogIsWithinItsLimitAfterARebuild)
+{
+    await(db->run([](SqlConnection &c) {
+        c.transaction([&c] {
+            for (int i = 0; i < 2000; ++i) {
+                QStringList tokens;
+                for (int k = 0; k < 200; ++k)
+                    tokens << QStringLiteral("t%1x%2").arg(i).arg(k);
+                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, ?, "
+                                         "'CET4_3', 0)"),
+                          {QStringLiteral("word%1").arg(i), tokens.join(u' ')});
+            }
+        });
+    }));
+    rebuild();
+    EXPECT_LE(QFileInfo(db->path() + QStringLiteral("-wal")).size(), WriteAheadLog::sizeLimitBytes);
     EXPECT_EQ(indexedIds(), wordIds());
 }
 
@@ -1175,7 +1341,7 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
     };
     for (const MisspellingCase &c : cases) {
         const QStringList suggestions = await(
-            WordRepository::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
+            WordSearch::instance().getSpellingSuggestions(QString::fromUtf8(c.input)));
         ASSERT_FALSE(suggestions.isEmpty()) << c.input;
         EXPECT_EQ(suggestions.first(), QString::fromUtf8(c.meant))
             << c.input << ": " << suggestions.join(u',').toStdString();
@@ -1203,18 +1369,18 @@ protected:
             return;
         s_env = std::make_unique<TestEnv>();
         LemmaService::resetForTests();
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         const DatabasePtr db = openTestDatabase();
         if (!db)
             return;
         BookImporter importer(db);
         s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
-        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
+        await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
     }
 
     static void TearDownTestSuite()
     {
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
         s_env.reset();
         s_imported = false;
@@ -1231,7 +1397,7 @@ protected:
     {
         for (const ShippedOrderCase &c : cases) {
             const QStringList found = wordTexts(
-                await(WordRepository::instance().searchAll(QString::fromUtf8(c.query), 50)));
+                await(WordSearch::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
         }

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "pages/PageWindow.h"
 #include "pages/achievements/AchievementParts.h"
+#include "support/QueuedWork.h"
 
 #include <QPointer>
 
@@ -129,7 +130,7 @@ TEST_F(AchievementPageTest, LeavingBeforeTheLoadFinishesIsQuiet)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return leaving.isNull();
     }));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(navigator->depth(), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "support/ui/LookChecks.h"
 #include "widgets/FloatingBurger.h"
 
+#include <QAbstractAnimation>
 #include <QComboBox>
 #include <QDir>
 
@@ -49,9 +50,24 @@ protected:
     static constexpr QSize walkSize{1100, 720};
     bool checkContrast = false;
 
-    // Lets the window lay out, fade and settle: until two pictures of it agree.
+    // Whether the picture of the old theme is still fading out over the window.
+    bool themeFading() const
+    {
+        const QList<QWidget *> fades = root->findChildren<QWidget *>(QStringLiteral("themeFade"));
+        return std::any_of(fades.begin(), fades.end(), [](const QWidget *fade) {
+            const QList<QAbstractAnimation *> animations = fade->findChildren<QAbstractAnimation *>();
+            return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+                return animation->state() == QAbstractAnimation::Running;
+            });
+        });
+    }
+
+    // Lets the window lay out, fade and settle: until the theme fade has run
+    // out (two pictures taken in one fade frame agree as well) and two
+    // pictures of it agree.
     QImage settledShot()
     {
+        EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
@@ -101,6 +117,13 @@ protected:
                        where);
             expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
                        QStringLiteral("controls on each other"), where);
+            // The study card shows whole above its buttons: its end is not left for a scroll to find.
+            for (QWidget *card : scope->findChildren<QWidget *>(QStringLiteral("wordCardArea"))) {
+                if (card->isVisible()) {
+                    expectNone(lasting([card] { return LookChecks::partlyHidden(card); }),
+                               QStringLiteral("the word card"), where);
+                }
+            }
             // A popup looks the same at any window size: opened once.
             if (size.width() == 720) {
                 for (QComboBox *combo : scope->findChildren<QComboBox *>()) {
@@ -113,9 +136,14 @@ protected:
                 // The burger looks again now and then; it has settled when a look moves it no more.
                 for (int i = 0; burger && i < 5 && burger->keepClearOfContent(); ++i) {
                 }
-                if (burger && burger->isBurgerShown()) {
-                    const QRect box(burger->mapTo(root.get(), burger->burgerBox().topLeft()),
-                                    burger->burgerBox().size());
+                // Whatever of it is shown: the burger with its close button, or the folded button.
+                QRect box;
+                if (burger && burger->isBurgerShown())
+                    box = burger->footprintAt(burger->burgerPosition());
+                else if (burger && burger->foldedButton()->isVisible())
+                    box = burger->foldedBox();
+                if (!box.isEmpty()) {
+                    box.moveTopLeft(burger->mapTo(root.get(), box.topLeft()));
                     expectNone(LookChecks::contentUnder(home->page(home->currentIndex()), box),
                                QStringLiteral("the floating burger lies over"), where);
                 }

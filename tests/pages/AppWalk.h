@@ -7,14 +7,14 @@
 #include "PageFakes.h"
 
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "pages/SpecialPage.h"
 #include "pages/TestPage.h"
 #include "pages/VocabTestPage.h"
 #include "pages/profile/ProfileRow.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "pages/study/StudyActionButton.h"
 #include "providers/AppProvider.h"
 #include "services/SlangImportService.h"
@@ -298,7 +298,7 @@ protected:
         BookImporter importer(db);
         const ImportOutcome outcome = await(importer.importBookIds({QStringLiteral("CET4_3")}), 60000);
         ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
-        await(WordRepository::instance().rebuildFtsAfterImport(), 60000);
+        await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
         ASSERT_GT(await(SlangImportService::importFromAssets(), 60000), 0);
 
         fake.needsImport = false;

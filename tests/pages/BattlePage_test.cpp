@@ -3,8 +3,10 @@
 #include "pages/PageWindow.h"
 #include "pages/battle/BattleCountdown.h"
 #include "pages/battle/BattleModeCard.h"
-#include "pages/battle/BattleScheduler.h"
+#include "services/BattleService.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
+#include "support/ManualScheduler.h"
 #include "theme/AppTheme.h"
 #include "widgets/AnswerOption.h"
 
@@ -15,71 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Keeps the page's waits until the test fires them, oldest first per length.
-class ManualScheduler : public BattleScheduler
-{
-public:
-    void after(int ms, QObject *context, std::function<void()> step) override
-    {
-        m_waits.append({ms, QPointer<QObject>(context), std::move(step)});
-    }
-
-    int pending(int ms) const
-    {
-        int count = 0;
-        for (const Wait &wait : m_waits)
-            count += wait.ms == ms ? 1 : 0;
-        return count;
-    }
-    // The oldest wait of `ms` runs (unless its page is gone); false when none.
-    bool fire(int ms) { return fireOldest({ms}); }
-    // The oldest wait of any of these lengths runs.
-    bool fireOldest(const QList<int> &lengths)
-    {
-        for (qsizetype i = 0; i < m_waits.size(); ++i) {
-            if (!lengths.contains(m_waits.at(i).ms))
-                continue;
-            const Wait wait = m_waits.takeAt(i);
-            if (wait.context)
-                wait.step();
-            return true;
-        }
-        return false;
-    }
-    // The newest wait of `ms` runs: the ready pause behind a finished
-    // battle's last countdown step, which has the same length.
-    bool fireNewest(int ms)
-    {
-        for (qsizetype i = m_waits.size() - 1; i >= 0; --i) {
-            if (m_waits.at(i).ms != ms)
-                continue;
-            const Wait wait = m_waits.takeAt(i);
-            if (wait.context)
-                wait.step();
-            return true;
-        }
-        return false;
-    }
-    // Runs every wait now pending, once.
-    void fireAll()
-    {
-        const QList<Wait> waits = std::exchange(m_waits, {});
-        for (const Wait &wait : waits) {
-            if (wait.context)
-                wait.step();
-        }
-    }
-
-private:
-    struct Wait
-    {
-        int ms;
-        QPointer<QObject> context;
-        std::function<void()> step;
-    };
-    QList<Wait> m_waits;
-};
 
 class BattlePageTest : public PageWindowTest
 {
@@ -143,14 +80,14 @@ protected:
         const bool wordShown = text(QStringLiteral("promptTitle")) == QStringLiteral("以下单词的中文意思是？");
         const QString answer = wordShown ? QStringLiteral("词义") + mark(prompt.mid(4).toInt())
                                          : QStringLiteral("word%1").arg(marks().indexOf(prompt.mid(2)));
-        for (int i = 0; i < BattleService::optionCount; ++i) {
+        for (int i = 0; i < BattleMatch::optionCount(); ++i) {
             if (option(i)->isVisible() && option(i)->text() == answer)
                 return i;
         }
         ADD_FAILURE() << "no option answers " << prompt.toStdString();
         return 0;
     }
-    int wrongOption() const { return (rightOption() + 1) % BattleService::optionCount; }
+    int wrongOption() const { return (rightOption() + 1) % BattleMatch::optionCount(); }
     void tap(int index) { QTest::mouseClick(option(index), Qt::LeftButton); }
     // Answers the question shown and waits out the pause.
     void answer(bool right)
@@ -268,7 +205,7 @@ TEST_F(BattlePageTest, AMatchCancelledBeforeItsWordsArriveShowsNoReadyView)
     findOpponent();
     ASSERT_TRUE(waitUntil([&] { return matchingWaits() >= 1; }));
     // Let a late step of the first match land, if it were to.
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(matchingWaits(), 1);
     ASSERT_TRUE(fireMatchingWait());
     EXPECT_TRUE(visible(QStringLiteral("readyView")));

@@ -7,11 +7,10 @@
 #include "PageFakes.h"
 
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
 #include "pages/SpecialPage.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "support/FakeStartup.h"
 #include "widgets/AppBar.h"
 #include "widgets/NavigationRail.h"

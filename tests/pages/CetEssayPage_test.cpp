@@ -1,7 +1,7 @@
 #include "pages/CetEssayPage.h"
 
 #include "core/Preferences.h"
-#include "data/CetEssayData.h"
+#include "models/CetEssayData.h"
 #include "pages/PageWindow.h"
 #include "pages/cetessay/EssayParts.h"
 #include "widgets/FilterChipBar.h"

@@ -3,7 +3,7 @@
 #include "pages/CultureQuizPage.h"
 
 #include "PageWindow.h"
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 #include "pages/culture/EraCard.h"
 #include "pages/culture/ModeCard.h"
 #include "pages/culture/TimelineEntry.h"

@@ -3,7 +3,7 @@
 
 #include "core/AppPaths.h"
 #include "models/GrammarLesson.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "providers/preposition/PrepositionGuide.h"
 #include "services/SlangImportService.h"
 
@@ -80,10 +80,10 @@ TEST(FeatureCopy, SlangCardNamesAShowWhoseSlangShips)
     QFile handbook(AppPaths::asset(SlangImportService::handbookAsset));
     ASSERT_TRUE(handbook.open(QIODevice::ReadOnly));
     QSet<QString> shows;
-    for (const Slang &row : SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(handbook.readAll())))
+    for (const Slang &row : SlangImportService::parseMarkdownSlangs(QString::fromUtf8(handbook.readAll())))
         shows.insert(row.showName);
     static const QRegularExpression seasonFile(QStringLiteral("([^/]+)_S\\d+\\.json$"));
-    for (const QString &path : SlangImportService::_listSeasonFiles())
+    for (const QString &path : SlangImportService::listSeasonFiles())
         shows.insert(seasonFile.match(path).captured(1));
     const QString subtitle = copySubtitle(QStringLiteral("slang"));
     EXPECT_TRUE(shows.contains(subtitle)) << subtitle.toStdString();

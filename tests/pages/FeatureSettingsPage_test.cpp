@@ -7,8 +7,9 @@
 #include "pages/SpecialPage.h"
 #include "pages/featuresettings/FeatureSettingRow.h"
 #include "pages/special/FeatureCard.h"
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
+#include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"
 #include "widgets/ToggleSwitch.h"
 
@@ -140,7 +141,7 @@ TEST_F(FeatureSettingsPageTest, SwitchMovesOnlyAfterTheStoreIsWritten)
     start();
     flip(QStringLiteral("battle"));
     ASSERT_TRUE(held->pending);
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_TRUE(row(QStringLiteral("battle"))->toggle()->isChecked());
     EXPECT_TRUE(stored().isEmpty());
     held->release();
@@ -168,7 +169,7 @@ TEST_F(FeatureSettingsPageTest, AFailedWriteLeavesTheSwitch)
     start();
     flip(QStringLiteral("stats"));
     ASSERT_TRUE(waitUntil([failing] { return failing->writes == 1; }));
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_TRUE(row(QStringLiteral("stats"))->toggle()->isChecked());
     EXPECT_TRUE(row(QStringLiteral("stats"))->isFeatureVisible());
 }

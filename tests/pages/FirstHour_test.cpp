@@ -9,7 +9,7 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "pages/AchievementPage.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/HomePage.h"
@@ -92,10 +92,10 @@ public:
                 throw std::runtime_error("the book was not imported");
         });
     }
-    QFuture<void> importRemainingBooks() override
+    QFuture<ImportOutcome> importRemainingBooks() override
     {
         Preferences::instance().set(PrefKeys::booksImportedV8, true);
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(ImportOutcome{});
     }
     QFuture<void> importAllBooks() override { return QtFuture::makeReadyFuture(); }
 
@@ -233,7 +233,7 @@ protected:
     {
         if (!root)
             return;
-        await(WordRepository::instance().getWordCount());
+        await(WordCounts::getWordCount());
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SyncService::instance().cancelPendingUpload();

@@ -3,6 +3,7 @@
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
 #include "support/FakeUrlOpener.h"
+#include "support/QueuedWork.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -260,7 +261,7 @@ TEST_F(ForceUpdatePageTest, QuitsOnceAfterTheScriptTookOver)
     install.finish(true);
 
     ASSERT_TRUE(waitUntil([this] { return quits == 1; }));
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_EQ(quits, 1);
     // Handed over: it stays in the downloading state with the last status.
     EXPECT_EQ(text("updateStatusText"), QStringLiteral("即将重启应用..."));

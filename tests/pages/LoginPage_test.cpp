@@ -12,6 +12,7 @@
 #include "support/FakeBackend.h"
 #include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "widgets/AppBar.h"
 
 #include <QCheckBox>
@@ -347,7 +348,7 @@ TEST_P(AuthValidationTest, RefusesOrSendsWhatTheFieldsHold)
     click(page, c.button);
     if (!c.snack.isEmpty()) {
         ASSERT_TRUE(waitForSnack(c.snack)) << lastSnack().toStdString();
-        QTest::qWait(30);
+        processQueuedEvents();
         EXPECT_EQ(backend.requestCount(), 0);
         EXPECT_EQ(snackDuration(c.snack), 4000);
         return;
@@ -616,7 +617,7 @@ TEST_F(AuthPagesTest, ClosingThePageDuringTheQqWaitEndsItQuietly)
     const QUrl callback(QUrlQuery(opener.opened.constFirst()).queryItemValue(QStringLiteral("rd"), QUrl::FullyDecoded));
     host->navigator->back();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(30);
+    processQueuedEvents();
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, quint16(callback.port()));
     waitUntil([&] { return probe.state() == QAbstractSocket::UnconnectedState; }, 2000);

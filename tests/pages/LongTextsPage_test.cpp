@@ -1,11 +1,12 @@
 #include "pages/LongTextsPage.h"
 
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 #include "pages/PageWindow.h"
 #include "pages/longtexts/AddSentenceDialog.h"
 #include "pages/longtexts/LongTextCard.h"
 #include "pages/longtexts/LongTextDetail.h"
 #include "providers/LongSentenceProvider.h"
+#include "support/QueuedWork.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/SelectableText.h"
@@ -219,7 +220,7 @@ TEST_F(LongTextsPageTest, ACancelledDialogSavesNothingAndAFailedSaveSaysWhy)
     ASSERT_NE(detail, nullptr);
     QTest::mouseClick(detail->findChild<QPushButton *>(QStringLiteral("addToSentencesButton")), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(snacks->isShowing());
 
     execute(QStringLiteral("DROP TABLE long_sentence"));

@@ -1,6 +1,6 @@
 #include "pages/LoopQuizPage.h"
 
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "pages/PageFakes.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
@@ -8,8 +8,10 @@
 #include "providers/WordProvider.h"
 #include "services/TtsService.h"
 #include "support/FakeClock.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AppBar.h"
 #include "widgets/Navigator.h"
@@ -313,6 +315,43 @@ TEST_F(LoopQuizPageTest, AWordDeletedDuringThePassLeavesIt)
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("60 / 99"));
 }
 
+// A read of the cards that fails (or is cancelled) says nothing about the
+// words: they stay in the pass, the read is tried again, and the pass goes on
+// where it was once it succeeds.
+TEST_F(LoopQuizPageTest, AFailedCardReadIsTriedAgainAndLosesNoWord)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 100; ++i)
+        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+    execute(QStringLiteral("COMMIT"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+    start(LoopSource::currentBook);
+    const ConsoleLog log;
+    execute(QStringLiteral("ALTER TABLE word RENAME TO word_away"));
+    // Every card read so far, then the head waits for a read that fails.
+    int rated = 0;
+    while (page->pass().currentWord().has_value()) {
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+        ++rated;
+    }
+    EXPECT_EQ(rated, LoopPass::cardWindow);
+    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("Reading the loop quiz cards failed")) >= 2; }));
+    EXPECT_EQ(page->pass().total(), 100);
+    EXPECT_EQ(page->pass().remaining(), 100 - rated);
+    EXPECT_FALSE(page->pass().currentWord().has_value());
+
+    execute(QStringLiteral("ALTER TABLE word_away RENAME TO word"));
+    ASSERT_TRUE(waitUntil([&] { return page->pass().currentWord().has_value(); }));
+    ASSERT_TRUE(find(QStringLiteral("wordLabel"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated));
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 %1 个词").arg(100 - rated));
+    EXPECT_TRUE(dialogs.confirmRequests.isEmpty());
+    press(Qt::Key_Space);
+    press(Qt::Key_1);
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated + 1));
+}
+
 // Leaving the page while cards are read drops the pass with the page.
 TEST_F(LoopQuizPageTest, LeavingWhileCardsAreReadDropsThePass)
 {
@@ -327,9 +366,12 @@ TEST_F(LoopQuizPageTest, LeavingWhileCardsAreReadDropsThePass)
         press(Qt::Key_1);
     }
     QTest::mouseClick(page->findChild<AppBar *>()->backButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_FALSE(pageIsOpen());
+    // The page is deleted from the event loop, before the read's answer comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(page.isNull());
     // The read under way finishes with nothing to hand its cards to.
-    await(WordRepository::instance().getWordCount());
+    await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     EXPECT_TRUE(navigator->currentPage() != nullptr);
 }
@@ -482,7 +524,7 @@ TEST_F(LoopQuizPageTest, WithAutoMarkOffAPassLeavesNoTrace)
         press(Qt::Key_1);
     }
     ASSERT_TRUE(waitUntil([&] { return !dialogs.confirmRequests.isEmpty(); }));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(is_remembered || is_mastered || is_in_wordbook "
                                     "|| review_count) FROM word")),
               before);

@@ -9,6 +9,7 @@
 #include "providers/objectdetection/SavedRecognitions.h"
 #include "support/FakeBackend.h"
 #include "support/PictureBomb.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/Dialogs.h"
 
@@ -480,7 +481,7 @@ TEST_F(ObjectDetectionPageTest, APageClosedWhileRecognisingDropsTheAnswer)
         return leaving.isNull();
     }));
     vision.answer(fourObjects);
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_FALSE(snacks->isShowing());
 }
 

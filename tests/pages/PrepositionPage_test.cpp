@@ -3,7 +3,9 @@
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
 #include "providers/preposition/PrepositionGuide.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/TagChip.h"
 
 #include <QLabel>
@@ -76,8 +78,11 @@ TEST_F(PrepositionPageTest, EveryPrepositionIsDrawnInItsAccent)
     int inCount = 0;
     for (const QLabel *word : page->findChildren<QLabel *>(QStringLiteral("prepositionWord"))) {
         const QString preposition = word->property("preposition").toString();
-        EXPECT_EQ(word->palette().color(QPalette::WindowText), PrepositionGuide::accent(preposition))
-            << preposition.toStdString();
+        // Its accent, moved only as far as a large letter needs to read 3 : 1
+        // on its tinted tile.
+        const QColor accent = SchemeColors::readableAccent(PrepositionGuide::accent(preposition), 0.14, 3.0)(
+            AppTheme::schemeFor(word));
+        EXPECT_EQ(word->palette().color(QPalette::WindowText), accent) << preposition.toStdString();
         if (preposition == u"in")
             ++inCount;
     }

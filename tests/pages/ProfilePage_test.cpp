@@ -9,11 +9,14 @@
 #include "pages/profile/ProfileRow.h"
 #include "providers/AppProvider.h"
 #include "providers/AuthProvider.h"
+#include "providers/BurgerService.h"
 #include "providers/SyncProvider.h"
-#include "services/BurgerService.h"
 #include "support/FakeSyncServer.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ScriptedBurgerSteps.h"
+#include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FaceCustomizerSheet.h"
 
@@ -23,7 +26,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "pages/HomePage.h"
 #include "pages/ProfilePage.h"
 #include "providers/CheckinProvider.h"
@@ -42,7 +45,7 @@ protected:
 
     bool todayCheckedIn()
     {
-        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {WordRepository::dayKey(clock.today())})
+        return !query(QStringLiteral("SELECT 1 FROM checkin WHERE date = ?"), {DailyRecords::dayKey(clock.today())})
                     .isEmpty();
     }
 
@@ -199,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"blank_names", signedIn(QString(), QString(), std::nullopt), "用户", true, nullptr, nullptr}),
     ParamName());
 
+// The header's white texts read on its colours, signed in (blue) or out
+// (grey), in both themes.
+TEST_P(ProfileHeaderTest, EveryHeaderTextReadsInBothThemes)
+{
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        SCOPED_TRACE(brightness == Brightness::Dark ? "dark" : "light");
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        auto *page = new ProfilePage;
+        NavigatorWindow host(page);
+        ASSERT_TRUE(host.active);
+        ASSERT_TRUE(waitUntil([] { return ProviderRegistry::instance().checkinProvider().initialized(); }));
+        QWidget *header = page->findChild<QWidget *>(QStringLiteral("profileHeader"));
+        ASSERT_NE(header, nullptr);
+        const QImage shot = header->window()->grab().toImage();
+        const QStringList faults = LookChecks::lowContrastTexts(header, shot);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+}
+
 TEST_F(ProfilePageTest, SignOutTurnsTheHeaderBackAtOnce)
 {
     ProviderRegistry::uninstall();
@@ -304,7 +327,7 @@ TEST_F(ProfilePageTest, TheNicknameDialogIgnoresBlanksTrimsAndClosesOnlyOnSucces
         return !ProviderRegistry::instance().authProvider().isLoading()
             && !quietBackend.requestsTo(QStringLiteral("/api/auth/profile")).isEmpty();
     }));
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_TRUE(dialog->isVisible());
 
     quietBackend.serveAccounts();
@@ -360,7 +383,7 @@ TEST_F(ProfilePageTest, LayersEarnedBeforeTheCountArrivedAreStillOffered)
     NavigatorWindow host(page);
     // The page's own check ran with the count still at 0 and found nothing.
     ASSERT_TRUE(waitUntil([&] { return !burgers().isLoading() && !page->unlockFlow()->isRunning(); }));
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_TRUE(script.choices.isEmpty());
 
     // The home screen hands over the loaded count afterwards.
@@ -402,7 +425,7 @@ TEST_F(ProfilePageTest, TheManualButtonAddsALayerWithNoWordsLearned)
     QTest::mouseClick(card->addButton(), Qt::LeftButton);
     ASSERT_EQ(script.choices.size(), 2);
     script.close();
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(script.drops.size(), 1);
     EXPECT_EQ(burgers().state().fillings.size(), 1);
 }

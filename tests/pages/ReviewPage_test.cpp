@@ -1,6 +1,6 @@
 #include "pages/ReviewPage.h"
 
-#include "data/WordRepository.h"
+#include "data/ReviewRecords.h"
 #include "pages/PageFakes.h"
 #include "pages/review/RatingButton.h"
 #include "providers/ProviderRegistry.h"
@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "utils/EbbinghausAlgorithm.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
@@ -183,7 +184,7 @@ TEST_P(ReviewPageGradeTest, EachButtonStoresItsQualityAndTheOnlyWordEndsTheRevie
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return column(id, QStringLiteral("review_count")).toInt() == 1; }));
     const EbbinghausResult expected = EbbinghausAlgorithm::calculateNextReview(1, c.quality, 0, 2.5);
-    const ReviewItem stored = await(WordRepository::instance().getReviewItemByWordId(id)).value();
+    const ReviewItem stored = await(ReviewRecords::getReviewItemByWordId(id)).value();
     EXPECT_EQ(stored.interval, expected.interval);
     EXPECT_DOUBLE_EQ(stored.easeFactor, expected.easeFactor);
     EXPECT_EQ(stored.repetitions, expected.repetitions);
@@ -262,7 +263,7 @@ TEST_F(ReviewPageTest, AFailedGradeLeavesTheWord)
     execute(QStringLiteral("ALTER TABLE review_item RENAME TO review_gone"));
     click(QStringLiteral("perfectButton"));
     // Let the failed grade run out.
-    QTest::qWait(200);
+    finishDatabaseWork();
     EXPECT_EQ(body()->currentIndex(), ReviewingPage);
     EXPECT_EQ(shownWord(), QStringLiteral("abandon"));
     EXPECT_EQ(progress(), QStringLiteral("1/2"));

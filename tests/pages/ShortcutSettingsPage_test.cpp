@@ -6,6 +6,7 @@
 #include "pages/shortcuts/ShortcutRow.h"
 #include "services/StudyShortcuts.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AppBar.h"
 
@@ -141,7 +142,7 @@ TEST_F(ShortcutSettingsPageTest, SwapDeclinedChangesNothing)
     dialogs.answerConfirm(false);
     rebind(StudyAction::next, letter(' '));
     EXPECT_EQ(dialogs.confirmRequests.size(), 1);
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_FALSE(host->snacks->isShowing());
     EXPECT_FALSE(shortcuts.isCustomized(StudyAction::next));
     EXPECT_FALSE(shortcuts.isCustomized(StudyAction::showDetail));
@@ -153,7 +154,7 @@ TEST_F(ShortcutSettingsPageTest, TheSameKeyAndEscapeChangeNothing)
     rebind(StudyAction::prev, named(LogicalKeys::arrowLeft));
     rebind(StudyAction::prev, std::nullopt);
     EXPECT_EQ(dialogs.keyCaptureRequests.size(), 2);
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_FALSE(host->snacks->isShowing());
     EXPECT_FALSE(shortcuts.isCustomized(StudyAction::prev));
     EXPECT_TRUE(stored().isEmpty());
@@ -228,7 +229,7 @@ TEST_F(ShortcutSettingsPageTest, ResetAllDeclinedChangesNothing)
     dialogs.answerConfirm(false);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("resetAllButton")), Qt::LeftButton);
     EXPECT_EQ(dialogs.confirmRequests.size(), 1);
-    QTest::qWait(20);
+    processQueuedEvents();
     EXPECT_TRUE(shortcuts.isCustomized(StudyAction::prev));
     EXPECT_NE(host->snackText(), QStringLiteral("已恢复默认快捷键"));
 }

@@ -26,6 +26,7 @@
 #include "pages/special/FeatureCard.h"
 #include "services/FeatureManager.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/WordListParts.h"
@@ -155,7 +156,7 @@ TEST_F(SpecialPageTest, AFailedReadKeepsTheSpinner)
     FeatureManager::setInstance(std::make_unique<FailingReadFeatureManager>());
     page = new SpecialPage;
     host = std::make_unique<NavigatorWindow>(page);
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(page->isLoaded());
     EXPECT_EQ(page->findChild<QStackedWidget *>(QStringLiteral("specialBody"))->currentIndex(), 0);
 }

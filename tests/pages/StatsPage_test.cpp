@@ -5,8 +5,10 @@
 #include "pages/stats/StatsParts.h"
 #include "pages/stats/StatsProgressBar.h"
 #include "pages/stats/WeeklyActivityChart.h"
+#include "data/WordLists.h"
 #include "providers/CheckinProvider.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
 #include "widgets/AchievementUnlockSheet.h"
 
 #include <QProgressBar>
@@ -94,10 +96,10 @@ TEST_F(StatsPageTest, AWeekOfActivityFillsTheTodayPanelProgressAndChart)
     for (int i = 0; i < 4; ++i)
         addWord(QStringLiteral("w%1").arg(i));
     addWord(QStringLiteral("kept"), {{QStringLiteral("is_mastered"), 1}, {QStringLiteral("review_count"), 7}});
-    await(WordRepository::instance().upsertDailyStat(QStringLiteral("2024-05-01"), 10, 0, 0));
-    await(WordRepository::instance().upsertDailyStat(QStringLiteral("2024-05-04"), 2, 1, 2));
-    await(WordRepository::instance().upsertDailyStat(QStringLiteral("2024-05-05"), 3, 1, 4));
-    await(WordRepository::instance().upsertCheckin(QStringLiteral("2024-05-02"), 1));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-05-01"), 10, 0, 0));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-05-04"), 2, 1, 2));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-05-05"), 3, 1, 4));
+    await(DailyRecords::upsertCheckin(QStringLiteral("2024-05-02"), 1));
     start();
 
     EXPECT_EQ(tile(QStringLiteral("mastered")), QStringLiteral("1"));
@@ -141,11 +143,11 @@ TEST_F(StatsPageTest, TodaysWordsAgreeWithTodaysNewWords)
     // Five words learned on the study page today, none reviewed yet.
     for (int i = 0; i < 5; ++i) {
         const std::optional<Word> word =
-            await(WordRepository::instance().getWordById(addWord(QStringLiteral("new%1").arg(i))));
+            await(WordLists::getWordById(addWord(QStringLiteral("new%1").arg(i))));
         ASSERT_TRUE(word);
         await(words().markAsRemembered(*word));
     }
-    ASSERT_TRUE(waitUntil([] { return await(WordRepository::instance().getTodayStats()).learned == 5; }));
+    ASSERT_TRUE(waitUntil([] { return await(DailyRecords::getTodayStats()).learned == 5; }));
     start();
     EXPECT_EQ(text(QStringLiteral("todayLearned")), QStringLiteral("5"));
     EXPECT_EQ(text(QStringLiteral("miniToday")), QStringLiteral("5 词"));
@@ -163,7 +165,7 @@ TEST_F(StatsPageTest, HolderValuesFollowLive)
     EXPECT_EQ(tile(QStringLiteral("accuracy")), QStringLiteral("66.7%"));
     EXPECT_EQ(text(QStringLiteral("miniTests")), QStringLiteral("3 次"));
 
-    const std::optional<Word> word = await(WordRepository::instance().getWordById(apple));
+    const std::optional<Word> word = await(WordLists::getWordById(apple));
     ASSERT_TRUE(word);
     await(words().addToWordBook(*word));
     EXPECT_EQ(tile(QStringLiteral("collection")), QStringLiteral("1"));
@@ -172,7 +174,7 @@ TEST_F(StatsPageTest, HolderValuesFollowLive)
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("1/1"));
     EXPECT_EQ(progressBar()->percentText(), QStringLiteral("100%"));
 
-    await(WordRepository::instance().upsertCheckin(QStringLiteral("2024-05-05"), 6));
+    await(DailyRecords::upsertCheckin(QStringLiteral("2024-05-05"), 6));
     await(ProviderRegistry::instance().checkinProvider().init());
     EXPECT_EQ(tile(QStringLiteral("streak")), QStringLiteral("6 天"));
 }
@@ -196,7 +198,7 @@ TEST_F(StatsPageTest, RefreshSyncsFirstThenReloadsWithTheIndicatorUntilBoth)
     EXPECT_TRUE(page->isRefreshing());
     EXPECT_TRUE(find(QStringLiteral("refreshIndicator"))->isVisible());
     addWord(QStringLiteral("pear"));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(text(QStringLiteral("miniTotal")), QStringLiteral("1 词")) << "no reload before the sync is done";
 
     sync->finish();
@@ -220,7 +222,7 @@ TEST_F(StatsPageTest, PendingUnlocksOpenOneSheetEachOnceTheLaterOnTop)
 {
     await(words().initStats());
     const qint64 apple = addWord(QStringLiteral("apple"));
-    const std::optional<Word> word = await(WordRepository::instance().getWordById(apple));
+    const std::optional<Word> word = await(WordLists::getWordById(apple));
     await(words().markAsRemembered(*word));
     ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
     words().recordTestResult(true);
@@ -238,7 +240,7 @@ TEST_F(StatsPageTest, PendingUnlocksOpenOneSheetEachOnceTheLaterOnTop)
     page = new StatsPage;
     navigator->push(page);
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
-    QTest::qWait(100);
+    finishDatabaseWork();
     EXPECT_TRUE(sheets().isEmpty()) << "announced again on reopening";
 }
 

@@ -1,6 +1,7 @@
 #include "pages/StudyPage.h"
 
-#include "data/WordRepository.h"
+#include "core/Preferences.h"
+#include "data/WordCounts.h"
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
@@ -10,6 +11,7 @@
 #include "services/StudyShortcuts.h"
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
+#include "support/QueuedWork.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
@@ -213,7 +215,7 @@ TEST_F(StudyPageTest, ALargeStoreShowsASampleThatTheWholeListCompletes)
     const QString first = currentWord();
     EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
     // Jobs run one after another: once this one is answered, the list is read too.
-    await(WordRepository::instance().getWordCount());
+    await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
     EXPECT_EQ(currentWord(), first);
     EXPECT_EQ(position(), QStringLiteral("1 / 1600"));
@@ -336,7 +338,7 @@ TEST_F(StudyPageTest, KeysInTheSearchBoxTypeInsteadOfMarking)
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_C);
     EXPECT_EQ(edit->text(), QStringLiteral("c"));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(flag(QStringLiteral("w0000"), QStringLiteral("is_remembered")));
     EXPECT_FALSE(snacks->isShowing());
 }
@@ -391,7 +393,7 @@ TEST_F(StudyPageTest, SearchWaitsForTheTextToRestAndDropsAStaleAnswer)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     click(QStringLiteral("clearSearchButton"));
     await(words().searchSuggestions(QStringLiteral("zzz")));
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(currentWord(), QStringLiteral("aardvark"));
     EXPECT_EQ(position(), QStringLiteral("1 / 4"));
     EXPECT_TRUE(edit->text().isEmpty());
@@ -494,15 +496,17 @@ TEST_F(StudyPageTest, TheDedupSwitchLeavesOutWordsOfLowerBooksAndIsKept)
     start();
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(position(), QStringLiteral("2 / 3"));
+    // Off until the learner turns it on.
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 
     click(QStringLiteral("dedupButton"));
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 2"); }));
     EXPECT_EQ(currentWord(), QStringLiteral("abandon"));
-    EXPECT_TRUE(WordRepository::getStudyDedupEnabled());
+    EXPECT_TRUE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 
     click(QStringLiteral("dedupButton"));
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && position() == QStringLiteral("1 / 3"); }));
-    EXPECT_FALSE(WordRepository::getStudyDedupEnabled());
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::studyDedupEnabled));
 }
 
 TEST_F(StudyPageTest, SwitchesShowTheirStateInTooltips)

@@ -1,5 +1,5 @@
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/ReviewRecords.h"
 #include "pages/PageFakes.h"
 #include "pages/ReviewPage.h"
 #include "pages/StudyPage.h"
@@ -12,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
@@ -197,7 +198,7 @@ TEST_F(StudyPlanSlotTest, TheNudgeShowsItsTextsAndDismissingItLastsForANewPage)
 
     window.reset();
     start();
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
 }
 
@@ -214,7 +215,7 @@ TEST_F(StudyPlanSlotTest, ClosingTheBannerLastsForANewPage)
 
     window.reset();
     start();
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_FALSE(shows(QStringLiteral("studyPlanBanner")));
 }
 
@@ -296,13 +297,13 @@ TEST_F(StudyPlanSlotTest, ReloadsAfterRememberAndMasterOnly)
     click(QStringLiteral("masteredButton"));
     ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("2 / 20"); }));
     // Let every reload the two markings started settle before counting.
-    QTest::qWait(200);
+    finishDatabaseWork();
     const int afterMarking = loads.count();
     const QString afterMaster = text(QStringLiteral("planProgressText"));
 
     click(QStringLiteral("reviewButton"));
     click(QStringLiteral("wordBookButton"));
-    QTest::qWait(200);
+    finishDatabaseWork();
     EXPECT_EQ(loads.count(), afterMarking);
     EXPECT_EQ(text(QStringLiteral("planProgressText")), afterMaster);
 }
@@ -312,7 +313,7 @@ TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)
     FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
     addWords(2);
     const qint64 id = scalar(QStringLiteral("SELECT id FROM word LIMIT 1")).toLongLong();
-    await(WordRepository::instance().upsertReviewItemRaw(id, QDateTime(QDate(2024, 4, 30), QTime(9, 0)), 1, 2.5, 1));
+    await(ReviewRecords::upsertReviewItemRaw(id, QDateTime(QDate(2024, 4, 30), QTime(9, 0)), 1, 2.5, 1));
     prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
     start();
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("goReviewButton")); }));
@@ -321,14 +322,14 @@ TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)
     click(QStringLiteral("goReviewButton"));
     ASSERT_NE(qobject_cast<ReviewPage *>(navigator->currentPage()), nullptr);
     navigator->back();
-    QTest::qWait(100);
+    finishDatabaseWork();
     EXPECT_EQ(loads.count(), 0) << "a visit to the review page reloads nothing";
 }
 
 TEST_F(StudyPlanSlotTest, NothingShowsInTheEmptyState)
 {
     start();
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(page->findChild<QStackedWidget *>(QStringLiteral("studyBody"))->currentIndex(), 1);
     EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
     EXPECT_FALSE(shows(QStringLiteral("studyPlanSlot")));

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "pages/PageWindow.h"
 #include "providers/WordProvider.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/AnswerOption.h"
 #include "widgets/TagChip.h"
@@ -137,7 +138,7 @@ TEST_F(TestPageTest, OffersTheBooksWithTheWordBookFirstAndWaitsForAStart)
 
     // The empty word book gives no test.
     click(QStringLiteral("startButton"));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_TRUE(visible(QStringLiteral("noTestLabel")));
     EXPECT_EQ(counterText(), QStringLiteral("1/0"));
 }
@@ -147,7 +148,7 @@ TEST_F(TestPageTest, WithoutBooksItSaysSo)
     execute(QStringLiteral("DROP TABLE book"));
     page = new TestPage(random);
     open(page);
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_EQ(find<QStackedWidget>(QStringLiteral("testBody"))->currentIndex(), 0);
     EXPECT_EQ(text(QStringLiteral("noBooksLabel")), QStringLiteral("暂无词书数据"));
 }
@@ -303,7 +304,7 @@ TEST_F(TestPageTest, ChangingBookOrCountMidTestLeavesTheRunningTest)
     startTest(QStringLiteral("1/5"));
     chooseBook(QStringLiteral("CET-6 六级词库"));
     chooseCount(QStringLiteral("20题"));
-    QTest::qWait(30);
+    finishDatabaseWork();
     EXPECT_EQ(counterText(), QStringLiteral("1/5"));
     EXPECT_TRUE(question().startsWith(QLatin1Char('a')));
     answer(true);

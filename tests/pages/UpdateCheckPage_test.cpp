@@ -6,6 +6,7 @@
 #include "support/FakeBackend.h"
 #include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "widgets/AppBar.h"
 
 #include <QJsonArray>
@@ -206,6 +207,8 @@ TEST_F(UpdateCheckPageTest, LeavingWhileCheckingDropsTheAnswer)
     ASSERT_TRUE(backend.waitForRequests(1));
     ASSERT_TRUE(host->navigator->back());
     ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
-    QTest::qWait(400);
+    // The late answer has gone out and whatever it queued here has run.
+    ASSERT_TRUE(waitUntil([this] { return backend.heldCount() == 0; }));
+    processQueuedEvents();
     EXPECT_EQ(host->top(), root);
 }

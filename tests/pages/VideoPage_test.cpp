@@ -8,6 +8,7 @@
 #include "services/ApiConfig.h"
 #include "support/FakeBackend.h"
 #include "support/FakeVideoPlayer.h"
+#include "support/QueuedWork.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -184,7 +187,7 @@ TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
 
     // Another notification while the same error stands shows nothing new.
     provider().setSelectedCategory(QStringLiteral("daily"));
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_EQ(shown.count(), 0);
 
     // A retry that fails the same way shows it again.
@@ -214,7 +217,7 @@ TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsS
     tabs->addWidget(page);
     open(tabs, false);
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 1 && !provider().isLoading(); }, 20000));
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_FALSE(provider().errorText().isEmpty());
     EXPECT_FALSE(snacks->isShowing());
 
@@ -234,7 +237,7 @@ TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsS
     snacks->dismissCurrent();
     tabs->setCurrentWidget(otherTab);
     tabs->setCurrentWidget(page);
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_FALSE(snacks->isShowing());
     EXPECT_EQ(shown.count(), 2);
 }
@@ -258,7 +261,10 @@ TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
     EXPECT_EQ(feed()->currentIndex(), 1);
 
     // Once the slide has settled, one wheel notch turns one page.
-    QTest::qWait(400);
+    auto *slide = feed()->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(slide, nullptr);
+    const auto settled = [slide] { return slide->state() == QAbstractAnimation::Stopped; };
+    ASSERT_TRUE(waitUntil(settled));
     const QPointF centre = QRectF(feed()->rect()).center();
     QWheelEvent wheel(centre, feed()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -266,7 +272,7 @@ TEST_F(VideoPageTest, KeysWheelAndDragTurnThePages)
     EXPECT_EQ(feed()->currentIndex(), 2);
 
     // Dragging down by a third of the page goes back one.
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil(settled));
     const QPoint from = feed()->rect().center();
     QTest::mousePress(feed(), Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, feed()->height() / 3)),
@@ -359,7 +365,7 @@ TEST_F(VideoPlayerCardTest, APlayerThatNeverGetsReadyFailsAtTheTimeLimit)
 {
     EXPECT_EQ(VideoPlayerCard::Options{}.loadTimeoutMs, 15000);
     VideoPlayerCard *card = makeCard(QStringLiteral("/videos/a.mp4"), true, {200, 3000});
-    QTest::qWait(50);
+    processQueuedEvents();
     EXPECT_EQ(card->view(), VideoPlayerCard::View::Loading);
     ASSERT_TRUE(waitUntil([&] { return card->view() == VideoPlayerCard::View::Failed; }));
     EXPECT_TRUE(failureShown(card));
@@ -401,7 +407,9 @@ TEST_F(VideoPlayerCardTest, PlaysWhenReadyAndActiveAndHidesTheOverlayAfterPlayba
     card->togglePlayback();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_TRUE(overlayShown(card));
-    QTest::qWait(300);
+    // Nothing is left to hide it: its timer stopped with the pause.
+    processQueuedEvents();
+    EXPECT_FALSE(card->findChild<QTimer *>(QStringLiteral("videoOverlayTimer"))->isActive());
     EXPECT_TRUE(overlayShown(card));
     // Another tap plays again and hides it once more.
     card->togglePlayback();

@@ -8,6 +8,7 @@
 #include "pages/vocabtest/LevelBars.h"
 #include "pages/vocabtest/SelfLevelCard.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "utils/FutureWatch.h"
 #include "widgets/TagChip.h"
@@ -314,7 +315,8 @@ TEST_F(VocabTestPageTest, ClosingDuringTheVerdictTakesNoWordAndSavesNothing)
     ASSERT_EQ(dialogs.confirmRequests.size(), 1);
     EXPECT_EQ(dialogs.confirmRequests.first().title, QStringLiteral("退出测试？"));
     EXPECT_EQ(dialogs.confirmRequests.first().message, QStringLiteral("本次进度不会保存"));
-    QTest::qWait(250);
+    // The page and its verdict pause are gone; whatever was queued has run.
+    finishDatabaseWork();
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(stored());
 }

@@ -2,12 +2,12 @@
 
 #include "PageWindow.h"
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
 #include "pages/wallpaper/WallpaperCard.h"
 #include "pages/wallpaper/WallpaperContent.h"
 #include "pages/wallpaper/WallpaperSettingsPane.h"
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "utils/FutureWatch.h"
 
@@ -246,9 +246,9 @@ TEST_F(WallpaperModePageTest, ResizeStepsClampAndSendTheWindowSize)
 {
     start();
     controller.log.clear();
-    page->_resize(1000, 1000);
+    page->resizeCardBy(1000, 1000);
     EXPECT_EQ(page->state().cardSize(), QSizeF(600, 700));
-    page->_resize(-2000, -2000);
+    page->resizeCardBy(-2000, -2000);
     EXPECT_EQ(page->state().cardSize(), QSizeF(280, 320));
     EXPECT_EQ(controller.log, QStringList({"size 640x740", "size 320x360"}));
 }
@@ -269,12 +269,12 @@ TEST_F(WallpaperModePageTest, NextAndPreviousWrapAndTheCounterPassesFifty)
     start();
     ASSERT_FALSE(content()->isLoading());
     const QString first = content()->currentWord()->word;
-    content()->_prevItem();
+    content()->prevItem();
     EXPECT_EQ(content()->index(), 2);
-    content()->_nextItem();
+    content()->nextItem();
     EXPECT_EQ(content()->currentWord()->word, first);
     for (int i = 0; i < 51; ++i)
-        content()->_markKnown();
+        content()->markKnown();
     EXPECT_EQ(text(QStringLiteral("wallpaperCounter")), QStringLiteral("51/50"));
 }
 
@@ -285,10 +285,10 @@ TEST_F(WallpaperModePageTest, UnknownAddsTheWordToReviewAndKnownStoresNothing)
     Word tea = word(teaId, QStringLiteral("tea"));
     words = {tea};
     start();
-    content()->_markKnown();
-    QTest::qWait(50);
+    content()->markKnown();
+    finishDatabaseWork();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(), 0);
-    content()->_markUnknown();
+    content()->markUnknown();
     // The card moves on at once; the record follows on the database worker.
     EXPECT_EQ(content()->answeredCount(), 2);
     ASSERT_TRUE(waitUntil([this, teaId] { return flag(teaId, QStringLiteral("is_remembered")); }));
@@ -319,7 +319,7 @@ TEST_F(WallpaperModePageTest, TheShownCardReadsItsWholeWordById)
     EXPECT_FALSE(find(QStringLiteral("wallpaperNote"))->isVisible());
 
     // Moving on before the row arrives: the older answer is dropped.
-    content()->_nextItem();
+    content()->nextItem();
     ASSERT_EQ(heldById.size(), 2);
     const qint64 next = *content()->currentWord()->id;
     for (auto &[promise, found] : heldById) {
@@ -354,7 +354,7 @@ TEST_F(WallpaperModePageTest, UnknownBeforeTheWholeWordArrivedStillAddsItToRevie
     holdById = true;
     start();
     ASSERT_FALSE(content()->currentWordIsWhole());
-    content()->_markUnknown();
+    content()->markUnknown();
     // Asked for the card's row, for the word sent to review, and for the row
     // again as the list of one wraps round.
     ASSERT_EQ(askedById.count(teaId), 3);
@@ -371,7 +371,7 @@ TEST_F(WallpaperModePageTest, MuteAndTheModeChipReload)
     start();
     click(QStringLiteral("wallpaperMuteButton"));
     EXPECT_TRUE(content()->isMuted());
-    content()->_markKnown();
+    content()->markKnown();
     click(QStringLiteral("wallpaperModeChip"));
     EXPECT_EQ(page->state().contentMode, WallpaperMode::slang);
     EXPECT_FALSE(content()->isMuted());
@@ -472,12 +472,12 @@ TEST_F(WallpaperModePageTest, TheWheelOverAnUnfocusedSliderIsLeftToThePane)
 TEST_F(WallpaperModePageTest, ThemeSwitchResetsTheColours)
 {
     start();
-    page->_updateColor(QColor::fromRgba(0xFFBBDEFB));
+    page->updateColor(QColor::fromRgba(0xFFBBDEFB));
     EXPECT_EQ(page->state().textColor, QColor(Qt::black));
-    page->_toggleThemeMode();
+    page->toggleThemeMode();
     EXPECT_EQ(page->state().cardColor.rgba(), 0xFF1C1B1Fu);
     EXPECT_EQ(page->state().textColor, QColor(Qt::white));
-    page->_toggleThemeMode();
+    page->toggleThemeMode();
     EXPECT_EQ(page->state().cardColor.rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(page->state().textColor, QColor(Qt::black));
 }
@@ -544,8 +544,8 @@ TEST_F(WallpaperModePageTest, SpeakingASlangSaysTheMeaningAfterThePause)
     click(QStringLiteral("wallpaperModeChip"));
     settle();
     ASSERT_TRUE(content()->currentSlang().has_value());
-    content()->_speakContent();
-    content()->_toggleMute();
+    content()->speakContent();
+    content()->toggleMute();
     ASSERT_TRUE(waitUntil([this] { return m_player->played.size() == 1; }));
     m_player->finishPlayback();
     // Muting during the pause does not stop the meaning.
@@ -554,7 +554,7 @@ TEST_F(WallpaperModePageTest, SpeakingASlangSaysTheMeaningAfterThePause)
     EXPECT_TRUE(m_player->played.last().toString(QUrl::FullyDecoded).contains(content()->currentSlang()->meaning));
     // Muted, nothing more is said.
     m_player->finishPlayback();
-    content()->_speakContent();
+    content()->speakContent();
     EXPECT_FALSE(scheduler.fire(1200));
     settle();
     EXPECT_EQ(m_player->played.size(), 2);

@@ -4,6 +4,7 @@
 #include "pages/PageWindow.h"
 #include "providers/WordProvider.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/WordCard.h"
 #include "widgets/WordListParts.h"
@@ -207,7 +208,7 @@ TEST_F(WordBookPageTest, NoSnackOnceThePageIsLeft)
     clickButton(QStringLiteral("apple"), WordRowButton::remember);
     navigator->back();
     await(words().loadWordBook());
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_FALSE(snacks->isShowing());
 }
 
@@ -231,7 +232,7 @@ TEST_F(WordBookPageTest, ARowOpensTheFullCardAt70PercentAndAddingThereOpensNoPag
     ASSERT_TRUE(waitUntil([&] { return showsEmptyState() && !card->word().isInWordBook; }));
     QTest::mouseClick(wordBookButton(), Qt::LeftButton);
     waitForRows(1);
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(navigator->currentPage(), page);
     EXPECT_TRUE(card->word().isInWordBook);
 }

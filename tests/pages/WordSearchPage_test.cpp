@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "data/LemmaService.h"
-#include "data/WordRepository.h"
+#include "data/WordSearch.h"
 #include "pages/PageFakes.h"
 #include "pages/WordBookPage.h"
 #include "pages/wordsearch/WordResultTile.h"
@@ -10,6 +10,7 @@
 #include "providers/WordProvider.h"
 #include "services/SlangDatabaseService.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
@@ -95,7 +96,7 @@ protected:
         file.close();
         env.setAssetsRoot(assets);
         LemmaService::resetForTests();
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         ProviderRegistry::install({});
         SlangDatabaseService::setInstance(&slang);
     }
@@ -103,7 +104,7 @@ protected:
     {
         window.reset();
         SlangDatabaseService::setInstance(nullptr);
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         LemmaService::resetForTests();
         PageTest::TearDown();
     }
@@ -190,7 +191,7 @@ TEST_F(WordSearchPageTest, ABlankInitialQuerySearchesNothing)
 {
     addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
     start(QStringLiteral("   "));
-    QTest::qWait(50);
+    finishDatabaseWork();
     EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_EQ(body(), StartView);
     EXPECT_EQ(labelText(QStringLiteral("startTitle")), QStringLiteral("输入关键词开始搜索"));
@@ -224,7 +225,8 @@ TEST_F(WordSearchPageTest, TypeAheadWaitsForAPauseAndListsDistinctWordsUpToEight
 
     QTest::keyClicks(field(), QStringLiteral("a"));
     EXPECT_TRUE(timer->isActive());
-    QTest::qWait(150);
+    // Part of the pause has run out (remainingTime is -1 once it has ended).
+    ASSERT_TRUE(waitUntil([&] { return timer->remainingTime() < 150; }));
     QTest::keyClicks(field(), QStringLiteral("p"));
     // Typing on within the pause starts it again.
     EXPECT_GT(timer->remainingTime(), 150);
@@ -255,7 +257,7 @@ TEST_F(WordSearchPageTest, SuggestionsStayHiddenOnceAQueryWasSubmitted)
     QTest::keyClicks(field(), QStringLiteral("l"));
     auto *timer = page->findChild<QTimer *>(QStringLiteral("typeAheadTimer"));
     ASSERT_TRUE(waitUntil([&] { return !timer->isActive(); }));
-    QTest::qWait(100);
+    finishDatabaseWork();
     EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
     EXPECT_FALSE(visible(QStringLiteral("typeAheadSpinner")));
     EXPECT_EQ(area(), List);
@@ -298,7 +300,7 @@ TEST_P(WordSearchSlangRuleTest, SearchesSlangForLongQueriesOrWhenNoWordWasFound)
     start();
     submit(QString::fromUtf8(GetParam().query));
     ASSERT_TRUE(waitUntil([&] { return area() != Searching && !visible(QStringLiteral("slangSpinner")); }));
-    QTest::qWait(20);
+    finishDatabaseWork();
     EXPECT_EQ(!slang.queries.isEmpty(), GetParam().slangSearched);
     EXPECT_EQ(page->findChildren<SlangCard *>().size(), GetParam().slangSearched ? 2 : 0);
 }
@@ -481,7 +483,7 @@ TEST_F(WordSearchPageTest, BackButtonAndEscapeLeaveThePage)
 
     page = new WordSearchPage(QString());
     navigator->push(page);
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return field()->isVisible(); }));
     field()->setFocus();
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_EQ(navigator->currentPage(), root);

@@ -2,9 +2,9 @@
 #include "core/SecretStore.h"
 #include "data/BookImporter.h"
 #include "providers/AppInitializer.h"
+#include "providers/BurgerService.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
-#include "services/BurgerService.h"
 #include "services/SyncScheduler.h"
 #include "services/UsageTracker.h"
 #include "support/FakeClock.h"
@@ -84,7 +84,9 @@ TEST_F(AppInitializerTest, FirstStartReportsImportThenStartsBackgroundTasksInOrd
     EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 0);
 }
 
-TEST_F(AppInitializerTest, SecondStartGoesStraightToHomeAndStillRebuildsTheIndex)
+// Every book is in: the remaining-books step imports nothing, so nothing is
+// indexed again (the start-up check looks at the index instead).
+TEST_F(AppInitializerTest, LaterStartGoesStraightToHomeAndRebuildsNothing)
 {
     fake.needsImport = false;
     fake.slangRows = 1200;
@@ -94,9 +96,69 @@ TEST_F(AppInitializerTest, SecondStartGoesStraightToHomeAndStillRebuildsTheIndex
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(fake.count(QStringLiteral("importQuickStart")), 0);
-    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
-    EXPECT_EQ(fake.count(QStringLiteral("importRemainingBooks")), 1);
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
+    EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("wordsImported")), 0);
+    EXPECT_EQ(fake.count(QStringLiteral("ensureFtsIndex")), 1);
     EXPECT_EQ(fake.count(QStringLiteral("importSlang")), 0);
+}
+
+namespace {
+struct RemainingCase
+{
+    const char *name;
+    QStringList imported;
+    QStringList failed;
+    int done;
+    bool rebuilds;
+};
+
+class RemainingOutcomeTest : public AppInitializerTest, public ::testing::WithParamInterface<RemainingCase>
+{
+};
+} // namespace
+
+// The index is rebuilt (and the lists told) after an import that wrote words,
+// a book that failed half-way included; not after one that wrote none.
+TEST_P(RemainingOutcomeTest, RebuildsOnlyWhenTheImportWroteWords)
+{
+    const RemainingCase c = GetParam();
+    fake.needsImport = false;
+    ImportOutcome outcome;
+    outcome.importedIds = c.imported;
+    outcome.failedIds = c.failed;
+    outcome.done = c.done;
+    fake.remaining = outcome;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
+    EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), c.rebuilds ? 1 : 0);
+    EXPECT_EQ(fake.count(QStringLiteral("wordsImported")), c.rebuilds ? 1 : 0);
+    EXPECT_EQ(importWroteWords(outcome), c.rebuilds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemainingOutcomeTest,
+    ::testing::Values(RemainingCase{"NothingToImport", {}, {}, 0, false},
+                      RemainingCase{"OneBookImported", {QStringLiteral("GRE_2")}, {}, 7199, true},
+                      RemainingCase{"EmptyBookImported", {QStringLiteral("GRE_2")}, {}, 0, true},
+                      RemainingCase{"FailedAfterSomeRows", {}, {QStringLiteral("GRE_2")}, 300, true},
+                      RemainingCase{"FailedBeforeAnyRow", {}, {QStringLiteral("GRE_2")}, 0, false}),
+    ParamName());
+
+// A failed import may have written rows: the lists are told; the index is
+// left to the next start's check, which sees the words it misses.
+TEST_F(AppInitializerTest, FailedRemainingImportTellsTheListsAndRebuildsNothing)
+{
+    fake.needsImport = false;
+    fake.failRemaining = true;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("wordsImported")) == 1; }));
+    EXPECT_FALSE(init.importingRemaining());
+    EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 0);
 }
 
 TEST_F(AppInitializerTest, ReadsTheSavedSignIn)
@@ -178,7 +240,7 @@ TEST_F(AppInitializerTest, RemainingBooksStepDoesNotStartTwice)
 {
     fake.needsImport = false;
     fake.holdDelay = true;
-    fake.heldRemaining = std::make_shared<QPromise<void>>();
+    fake.heldRemaining = std::make_shared<QPromise<ImportOutcome>>();
     AppInitializer init(seams());
     init.run();
     ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
@@ -193,6 +255,10 @@ TEST_F(AppInitializerTest, RemainingBooksStepDoesNotStartTwice)
     EXPECT_TRUE(init.importingRemaining());
     EXPECT_EQ(fake.count(QStringLiteral("delay 3000")), 1);
 
+    ImportOutcome imported;
+    imported.importedIds = QStringList{QStringLiteral("GRE_2")};
+    imported.done = 7199;
+    fake.heldRemaining->addResult(imported);
     fake.heldRemaining->finish();
     ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
     EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 1);
@@ -200,6 +266,7 @@ TEST_F(AppInitializerTest, RemainingBooksStepDoesNotStartTwice)
     // Once finished, the step may run again.
     fake.holdDelay = false;
     fake.heldRemaining.reset();
+    fake.remaining = imported;
     init.importRemainingBooks();
     ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 2; }));
 }
@@ -236,7 +303,8 @@ TEST_F(AppInitializerTest, NoRepairWithoutTheFlag)
     fake.needsImport = false;
     AppInitializer init(seams());
     init.run();
-    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
     EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 0);
 }
 
@@ -288,7 +356,8 @@ TEST_F(AppInitializerTest, NoUpdateResultShowsNothing)
     QSignalSpy forced(&init, &AppInitializer::forceUpdateRequired);
     QSignalSpy notice(&init, &AppInitializer::updateNotice);
     init.run();
-    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("rebuildFts")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
     EXPECT_TRUE(forced.isEmpty());
     EXPECT_TRUE(notice.isEmpty());
 }
@@ -410,6 +479,31 @@ TEST_F(StartupImporterTest, RepairWithAMissingBookStaysPendingAndImportsTheOther
     repaired = repair();
     ASSERT_TRUE(repaired.isFinished());
     EXPECT_EQ(futureFailure(repaired), nullptr);
+}
+
+// The real remaining-books step: on a first start it writes the books the
+// quick start left; once every book is in (any later start) it writes none,
+// so start-up asks for no rebuild.
+TEST_F(StartupImporterTest, RemainingBooksWriteWordsOnlyUntilEveryBookIsIn)
+{
+    const auto importer = StartupSeams::real().makeImporter(db, [](const QString &, int, int) {});
+    const auto remaining = [&] {
+        QFuture<ImportOutcome> imported = importer->importRemainingBooks();
+        waitUntil([&] { return imported.isFinished(); }, 30000);
+        return imported.result();
+    };
+    QFuture<void> quick = importer->importQuickStart();
+    waitUntil([&] { return quick.isFinished(); }, 30000);
+    ASSERT_EQ(futureFailure(quick), nullptr);
+    const ImportOutcome first = remaining();
+    EXPECT_EQ(first.importedIds, BookImporter::remainingIds());
+    EXPECT_TRUE(importWroteWords(first));
+    ASSERT_TRUE(Preferences::instance().get(PrefKeys::booksImportedV8));
+
+    const qint64 words = scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong();
+    const ImportOutcome later = remaining();
+    EXPECT_FALSE(importWroteWords(later));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), words);
 }
 
 TEST_F(AppInitializerTest, HomeStepsFollowTheFirstFrameInOrder)

@@ -9,6 +9,7 @@
 #include "support/FakeBackend.h"
 #include "support/FakeClock.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -304,7 +305,7 @@ TEST_P(SignInTest, StoresTheSessionAndStartsOneDownload)
 
     EXPECT_EQ(sync->token(), kToken);
     ASSERT_TRUE(waitUntil([&] { return downloads() >= 1; }));
-    QTest::qWait(50);
+    processQueuedEvents();
     ASSERT_EQ(downloads(), 1);
     EXPECT_EQ(backend.requestsTo(kSyncDownload).constFirst().header("Authorization"),
               QByteArrayLiteral("Bearer ") + kToken.toUtf8());
@@ -388,7 +389,7 @@ TEST_P(RestoreTest, KeepsOrEndsTheSavedSession)
         ASSERT_TRUE(waitUntil([&] { return downloads() == 1; }));
         EXPECT_EQ(prefs().get(PrefKeys::lastActiveTime), QStringLiteral("2024-05-31T12:00:00.500"));
     } else {
-        QTest::qWait(50);
+        processQueuedEvents();
         EXPECT_EQ(downloads(), 0);
         EXPECT_FALSE(sync->token().has_value());
         EXPECT_TRUE(nothingStored());

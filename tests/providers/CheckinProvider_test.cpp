@@ -1,5 +1,5 @@
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "providers/CheckinProvider.h"
 #include "services/ApiConfig.h"
 #include "support/FakeBackend.h"
@@ -38,13 +38,13 @@ protected:
     void addCheckin(int daysAgo, int streak)
     {
         execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"),
-                {WordRepository::dayKey(clock.today().addDays(-daysAgo)), streak});
+                {DailyRecords::dayKey(clock.today().addDays(-daysAgo)), streak});
     }
     // Today's stored streak; -1 without a row for today.
     int todaysStreak()
     {
         const Rows rows = query(QStringLiteral("SELECT streak FROM checkin WHERE date = ?"),
-                                {WordRepository::dayKey(clock.today())});
+                                {DailyRecords::dayKey(clock.today())});
         return rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("streak")).toInt();
     }
     int rowCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM checkin")).toInt(); }

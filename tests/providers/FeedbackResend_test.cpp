@@ -3,6 +3,7 @@
 #include "services/ApiConfig.h"
 #include "services/FeedbackService.h"
 #include "support/FakeBackend.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 
 #include <QJsonObject>
@@ -51,7 +52,7 @@ TEST_F(FeedbackResendTest, SignedOutNothingIsSent)
     backend.serveFeedback();
     keepTwo();
     ProviderRegistry::install({}).authProvider();
-    QTest::qWait(100);
+    processQueuedEvents();
     EXPECT_EQ(backend.requestCount(), 0);
     EXPECT_EQ(FeedbackService::kept().size(), 2);
 }

@@ -2,7 +2,8 @@
 // their operations start the sync trigger.
 #include "HolderTest.h"
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/WordLists.h"
 #include "providers/CheckinProvider.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -31,10 +32,10 @@ protected:
     {
         HolderTest::SetUp();
         id = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
-        loaded = await(WordRepository::instance().getWordById(id)).value();
+        loaded = await(WordLists::getWordById(id)).value();
         await(holders.words.initStats());
     }
-    Word stored() { return await(WordRepository::instance().getWordById(id)).value(); }
+    Word stored() { return await(WordLists::getWordById(id)).value(); }
 
     FakeClock clock;
     Holders holders;
@@ -182,7 +183,7 @@ TEST_P(MixedHoldersTest, EveryFlagAndCountIsKeptOnce)
     EXPECT_EQ(word.isMastered, c.mastered);
     EXPECT_EQ(word.reviewCount, c.reviewCount);
     EXPECT_EQ(holders.words.learnedCount(), c.learnedCount);
-    const DailyCounts today = await(WordRepository::instance().getTodayStats());
+    const DailyCounts today = await(DailyRecords::getTodayStats());
     EXPECT_EQ(today.learned, c.today.learned);
     EXPECT_EQ(today.mastered, c.today.mastered);
     EXPECT_EQ(today.reviewed, c.today.reviewed);

@@ -1,9 +1,9 @@
 #include "core/Preferences.h"
 #include "providers/AppProvider.h"
 #include "providers/AuthProvider.h"
+#include "providers/BurgerService.h"
 #include "providers/CheckinProvider.h"
 #include "providers/ProviderRegistry.h"
-#include "services/BurgerService.h"
 #include "support/FakeClock.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,8 @@
 #include "HolderTest.h"
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/ReviewRecords.h"
+#include "data/WordLists.h"
 #include "providers/ReviewProvider.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
@@ -43,8 +45,8 @@ protected:
             c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         }));
     }
-    Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
-    ReviewItem record(qint64 wordId) { return await(WordRepository::instance().getReviewItemByWordId(wordId)).value(); }
+    Word stored(qint64 id) { return await(WordLists::getWordById(id)).value(); }
+    ReviewItem record(qint64 wordId) { return await(ReviewRecords::getReviewItemByWordId(wordId)).value(); }
     int recordCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(); }
     bool settle()
     {
@@ -163,7 +165,7 @@ TEST_P(ReviewRatingTest, RatingStoresTheSchedulersAnswer)
     EXPECT_EQ(word.originalBookId, QStringLiteral("CET4_3"));
     ASSERT_TRUE(word.lastReviewedAt);
     EXPECT_EQ(word.lastReviewedAt->toSecsSinceEpoch(), clock.nowSecs());
-    EXPECT_EQ(await(WordRepository::instance().getTodayStats()).reviewed, 1);
+    EXPECT_EQ(await(DailyRecords::getTodayStats()).reviewed, 1);
     // A rating asks for an upload, like every other progress change.
     EXPECT_EQ(syncs.count(), 1);
     settle();
@@ -248,7 +250,7 @@ TEST_F(ReviewProviderTest, AddingANewWordMakesItDueNow)
     EXPECT_TRUE(word.isRemembered);
     EXPECT_EQ(word.reviewCount, 1);
     EXPECT_EQ(word.originalBookId, QStringLiteral("CET4_3"));
-    EXPECT_EQ(await(WordRepository::instance().getTodayStats()).reviewed, 1);
+    EXPECT_EQ(await(DailyRecords::getTodayStats()).reviewed, 1);
     EXPECT_EQ(syncs.count(), 1);
     // The queue changes at the next load only.
     EXPECT_EQ(changed.count(), 0);

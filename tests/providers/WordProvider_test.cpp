@@ -1,7 +1,9 @@
 #include "HolderTest.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/WordLists.h"
+#include "data/WordSearch.h"
 #include "providers/WordProvider.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
@@ -16,8 +18,8 @@ namespace {
 class WordProviderTest : public HolderTest
 {
 protected:
-    Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
-    DailyCounts today() { return await(WordRepository::instance().getTodayStats()); }
+    Word stored(qint64 id) { return await(WordLists::getWordById(id)).value(); }
+    DailyCounts today() { return await(DailyRecords::getTodayStats()); }
     void addBook(const QString &id) { execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id}); }
 
     FakeClock clock;
@@ -358,7 +360,7 @@ protected:
     void SetUp() override
     {
         WordProviderTest::SetUp();
-        WordRepository::instance().resetSearchStateForTests();
+        WordSearch::instance().resetSearchStateForTests();
         for (const char *text : {"apple", "apply", "banana", "grape"})
             insertWord(QString::fromUtf8(text), QStringLiteral("n. 水果"), QStringLiteral("CET4_3"));
     }

@@ -2,10 +2,15 @@
 #include "core/Preferences.h"
 #include "providers/careervocab/CareerSearch.h"
 #include "services/CareerVocabService.h"
+#include "support/ConsoleLog.h"
+#include "support/HostileFiles.h"
+#include "support/ParamName.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,58 @@ TEST_F(CareerVocabServiceTest, WithoutALocalFolderTheShippedFilesAreRead)
     Preferences::instance().set(PrefKeys::localDataDir, QString());
     EXPECT_EQ(await(CareerVocabService::loadAllCareers()).size(), 15);
 }
+
+// Something else under a local career file's name (a pipe nobody writes to,
+// a link to an endless device, a folder) or a local file past the size cap is
+// passed over with a console line and the shipped file is read, without
+// hanging the load or filling the memory.
+struct HostileCareerCase
+{
+    const char *name;
+    std::function<bool(const QString &path)> make;
+};
+
+class HostileLocalCareerFile : public CareerVocabServiceTest, public ::testing::WithParamInterface<HostileCareerCase>
+{
+};
+
+TEST_P(HostileLocalCareerFile, IsPassedOverForTheShippedOne)
+{
+    shipAll();
+    const QString local = m_local + QStringLiteral("/assets/careers/chef.json");
+    ASSERT_TRUE(GetParam().make(local));
+
+    ConsoleLog console;
+    QFuture<QList<CareerVocab>> loading;
+    {
+        // An endless read fails its allocation instead of taking the machine's memory.
+        const HostileFiles::AddressSpaceCap cap(rlim_t(2) << 30);
+        loading = CareerVocabService::loadAllCareers();
+        const bool finished = waitUntil([&] { return loading.isFinished(); }, 20000);
+        // Let a reader stuck on the pipe go, so a failing run still ends.
+        HostileFiles::releasePipe(local);
+        waitUntil([&] { return loading.isFinished(); }, 20000);
+        ASSERT_TRUE(finished) << "the load waited on " << GetParam().name;
+    }
+    EXPECT_EQ(names(loading.result()), CareerVocabService::careerIds());
+    EXPECT_EQ(console.count(QStringLiteral("Local career file skipped: ") + local), 1)
+        << console.lines().join(u'\n').toStdString();
+}
+
+const HostileCareerCase kHostileCareerCases[] = {
+    {"Pipe", [](const QString &path) { return HostileFiles::make(HostileFiles::Kind::Pipe, path); }},
+    {"LinkToZero", [](const QString &path) { return HostileFiles::make(HostileFiles::Kind::LinkToZero, path); }},
+    {"Folder", [](const QString &path) { return HostileFiles::make(HostileFiles::Kind::Folder, path); }},
+    {"PastTheCap",
+     [](const QString &path) {
+         QFile file(path);
+         // Sparse: the size is there without writing the bytes.
+         return file.open(QIODevice::WriteOnly) && file.resize(qint64(64) * 1024 * 1024);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(CareerVocabService, HostileLocalCareerFile, ::testing::ValuesIn(kHostileCareerCases),
+                         ParamName{});
 
 // The files that ship with the app.
 TEST(ShippedCareersTest, AllFifteenLoadWithMeaningsTranscriptionsAndKnownIcons)

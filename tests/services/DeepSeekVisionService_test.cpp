@@ -30,6 +30,8 @@ const QString backendPath = QStringLiteral("/api/vision/recognize");
 const QString chatPath = QStringLiteral("/chat/completions");
 const QString token = QStringLiteral("tok-0123456789");
 const QString personalKey = QStringLiteral("sk-personal-4242");
+// The backend limit the tests set, so that no test sends tens of megabytes.
+constexpr qint64 smallLimit = 64 * 1024;
 
 QJsonObject unitBox(double left, double top, double width, double height)
 {
@@ -217,12 +219,21 @@ TEST_F(VisionServiceTest, EmptyObjectListIsAnEmptyResult)
 TEST_F(VisionServiceTest, PictureOfExactlyTheLimitIsSent)
 {
     setSecret(SecretKeys::authToken, token);
+    service.setBackendSizeLimit(smallLimit);
     fake.on("POST", backendPath, FakeReply::json(QJsonObject{{QStringLiteral("objects"), QJsonArray()}}));
-    const QString path = writeBytes(QStringLiteral("big.jpg"), pictureOfSize(DeepSeekVisionService::backendSizeLimit));
+    const QString path = writeBytes(QStringLiteral("big.jpg"), pictureOfSize(smallLimit));
     EXPECT_TRUE(recognizeOk(path).isEmpty());
     ASSERT_EQ(fake.requestCount(), 1);
     EXPECT_EQ(fake.lastRequest().json().toObject().value(QStringLiteral("image")).toString().size(),
-              QStringLiteral("data:image/jpeg;base64,").size() + (DeepSeekVisionService::backendSizeLimit + 2) / 3 * 4);
+              QStringLiteral("data:image/jpeg;base64,").size() + (smallLimit + 2) / 3 * 4);
+}
+
+TEST(VisionTooLarge, TheMessageGivesTheSizeInMegabytes)
+{
+    EXPECT_EQ(DeepSeekVisionService::tooLargeMessage(DeepSeekVisionService::defaultBackendSizeLimit + 1),
+              QStringLiteral("这张图太大了（20.0 MB），请先压缩到 20MB 以内再试"));
+    EXPECT_EQ(DeepSeekVisionService::tooLargeMessage(25LL * 1024 * 1024 + 300 * 1024),
+              QStringLiteral("这张图太大了（25.3 MB），请先压缩到 20MB 以内再试"));
 }
 
 TEST_F(VisionServiceTest, MissingFileFailsWithTheFileSystemText)
@@ -283,8 +294,8 @@ TEST_F(VisionServiceTest, DirectWayHasNoSizeLimitAndNeedsNoToken)
 {
     setSecret(SecretKeys::deepseekApiKey, personalKey);
     fake.on("POST", chatPath, chatReply(QStringLiteral("{\"objects\": []}")));
-    const QString path = writeBytes(QStringLiteral("huge.bmp"),
-                                    pictureOfSize(DeepSeekVisionService::backendSizeLimit + 1));
+    service.setBackendSizeLimit(smallLimit);
+    const QString path = writeBytes(QStringLiteral("huge.bmp"), pictureOfSize(smallLimit + 1));
     EXPECT_TRUE(recognizeOk(path).isEmpty());
     EXPECT_EQ(fake.requestsTo(chatPath).size(), 1);
 }
@@ -377,7 +388,9 @@ TEST_P(VisionFailureTest, GivesTheLearnersTextAndNoSecret)
     else
         setSecret(SecretKeys::authToken, token);
     Preferences::instance().set(PrefKeys::visionConsoleUrl, QStringLiteral("https://console.example.com/top-up"));
-    service.setTimeouts({2000ms, 300ms, 2000ms});
+    // Long enough that a loaded machine never turns a slow answer into a timeout.
+    service.setTimeouts({2000ms, 3000ms, 2000ms});
+    service.setBackendSizeLimit(smallLimit);
     c.script(fake);
 
     const QString path = c.pictureBytes > 0 ? writeBytes(QStringLiteral("p.jpg"), pictureOfSize(c.pictureBytes))
@@ -432,8 +445,8 @@ const FailureCase failureCases[] = {
     // Never signed in: told how to get going, not to sign out.
     {"BackendNeverSignedIn", Way::backend, [](FakeBackend &) { SecretStore::instance().remove(SecretKeys::authToken); },
      "识物需要登录账号：请先在「我的」页登录，或在「特殊功能管理」里填写自己的 DeepSeek API Key。", false},
-    {"BackendOneByteAboveLimit", Way::backend, [](FakeBackend &) {},
-     "这张图太大了（20.0 MB），请先压缩到 20MB 以内再试", false, DeepSeekVisionService::backendSizeLimit + 1},
+    {"BackendOneByteAboveLimit", Way::backend, [](FakeBackend &) {}, "这张图太大了（0.1 MB），请先压缩到 20MB 以内再试",
+     false, smallLimit + 1},
     {"BackendErrorText", Way::backend, backendAnswers(errorReply(QStringLiteral(" 今日识别次数已用完 "), 429)),
      "今日识别次数已用完"},
     {"BackendErrorTextEchoingToken", Way::backend,

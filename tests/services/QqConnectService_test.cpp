@@ -4,6 +4,7 @@
 #include "support/FakeBackend.h"
 #include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
 
@@ -246,7 +247,7 @@ TEST_F(QqConnectTest, OtherPathsGetNotFoundAndTheWaitGoesOn)
     const HttpResponse icon = browse(QStringLiteral("http://127.0.0.1:%1/favicon.ico").arg(base.port()));
     EXPECT_EQ(icon.status, 404);
     EXPECT_EQ(icon.body, QByteArrayLiteral("Not Found"));
-    QTest::qWait(30);
+    processQueuedEvents();
     EXPECT_FALSE(future.isFinished());
     EXPECT_TRUE(service->isListening());
 
@@ -280,7 +281,7 @@ TEST_F(QqConnectTest, CallbacksOfAnotherStateAreAnsweredAndIgnored)
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200"));
     EXPECT_TRUE(reply.contains("授权失败"));
 
-    QTest::qWait(30);
+    processQueuedEvents();
     EXPECT_FALSE(future.isFinished());
     EXPECT_TRUE(service->isListening());
     browse(callback() + QStringLiteral("&error=qq_auth_failed"));

@@ -1,11 +1,13 @@
 #include "core/Preferences.h"
 #include "services/RootProgressService.h"
 #include "support/FakeClock.h"
+#include "support/HostileFiles.h"
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -126,6 +128,39 @@ const CorruptCase kCorruptCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(RootProgressService, CorruptProgressFile, ::testing::ValuesIn(kCorruptCases), ParamName{});
+
+// A pipe under the progress file's name (nobody writes to it) or a link to an
+// endless device: the load neither waits on it nor reads it, the roots start
+// empty and the thing is moved aside, so the next save writes a file.
+class HostileProgressFile : public RootProgressTest, public ::testing::WithParamInterface<HostileFiles::Case>
+{
+};
+
+TEST_P(HostileProgressFile, IsNotReadAndTheNextSaveWritesAFile)
+{
+    ASSERT_TRUE(HostileFiles::make(GetParam().kind, filePath()));
+    QFuture<void> loading;
+    {
+        const HostileFiles::AddressSpaceCap cap(rlim_t(2) << 30);
+        loading = RootProgressService::init();
+        const bool finished = waitUntil([&] { return loading.isFinished(); }, 20000);
+        HostileFiles::releasePipe(filePath());
+        waitUntil([&] { return loading.isFinished(); }, 20000);
+        ASSERT_TRUE(finished) << "the load waited on " << GetParam().name;
+    }
+    EXPECT_EQ(RootProgressService::getProgress(QStringLiteral("port")).studyCount, 0);
+    await(RootProgressService::updateProgress(QStringLiteral("form"), MasteryLevel::mastered));
+    EXPECT_TRUE(QFileInfo(filePath()).isFile());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile()).object().keys(), QStringList{QStringLiteral("form")});
+}
+
+const HostileFiles::Case kHostileProgressCases[] = {
+    {"Pipe", HostileFiles::Kind::Pipe},
+    {"LinkToZero", HostileFiles::Kind::LinkToZero},
+};
+
+INSTANTIATE_TEST_SUITE_P(RootProgressService, HostileProgressFile, ::testing::ValuesIn(kHostileProgressCases),
+                         ParamName{});
 
 TEST_F(RootProgressTest, WithoutLocalFolderProgressStaysInMemoryOnly)
 {

@@ -30,7 +30,7 @@ QStringList shippedSeasonFiles()
     QStringList paths;
     for (const QString &name : QDir(AppPaths::asset(SlangImportService::slangDataFolder)).entryList(QDir::Files))
         paths << SlangImportService::slangDataFolder + name;
-    return SlangImportService::_filterSeasonFiles(paths);
+    return SlangImportService::filterSeasonFiles(paths);
 }
 
 struct SeasonFile
@@ -52,8 +52,8 @@ SeasonFile readSeasonFile(const QString &path)
     file.show = match.captured(1);
     file.season = match.captured(2).toInt();
     const QByteArray text = readAsset(path);
-    file.rows = SlangImportService::_parseSeasonFile(file.show, file.season, text);
-    file.episodes = int(SlangImportService::_decodeJson(text).toArray().size());
+    file.rows = SlangImportService::parseSeasonFile(file.show, file.season, text);
+    file.episodes = int(SlangImportService::decodeJson(text).toArray().size());
     return file;
 }
 
@@ -88,7 +88,7 @@ TEST_F(ShippedSlangDataTest, EverySeasonFileAndTheHandbookImportCleanly)
         expected += int(file.rows.size());
     }
 
-    const QList<Slang> handbookRows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(handbook));
+    const QList<Slang> handbookRows = SlangImportService::parseMarkdownSlangs(QString::fromUtf8(handbook));
     EXPECT_FALSE(handbook.isEmpty()) << "slang_handbook.md is missing";
     EXPECT_FALSE(handbookRows.isEmpty());
     for (const Slang &row : handbookRows) {
@@ -123,7 +123,7 @@ TEST_F(ShippedSlangDataTest, TheMetadataLoadsAndAgreesWithTheSeasonFiles)
     for (const QString &path : shippedSeasonFiles())
         shows.insert(readSeasonFile(path).show);
     for (const Slang &row :
-         SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readAsset(SlangImportService::handbookAsset))))
+         SlangImportService::parseMarkdownSlangs(QString::fromUtf8(readAsset(SlangImportService::handbookAsset))))
         shows.insert(row.showName);
     for (const QString &show : catalog.shows())
         EXPECT_TRUE(shows.contains(show)) << "metadata show without slang rows: " << qPrintable(show);
@@ -155,8 +155,8 @@ TEST_F(ShippedSlangDataTest, TheMetadataLoadsAndAgreesWithTheSeasonFiles)
 // and blanks aside): every entry a learner finds is a new one.
 TEST_F(ShippedSlangDataTest, NoTwoEntriesShareAPhrase)
 {
-    QList<Slang> rows =
-        SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(readAsset(SlangImportService::handbookAsset)));
+    QList<Slang> rows = SlangImportService::parseMarkdownSlangs(
+        QString::fromUtf8(readAsset(SlangImportService::handbookAsset)));
     for (const QString &path : shippedSeasonFiles())
         rows << readSeasonFile(path).rows;
     if (rows.isEmpty())

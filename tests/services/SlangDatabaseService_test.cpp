@@ -97,7 +97,7 @@ class SlangFtsQueryTest : public ::testing::TestWithParam<FtsCase>
 
 TEST_P(SlangFtsQueryTest, BuildsQuotedTerms)
 {
-    EXPECT_EQ(SlangDatabaseService::_buildSlangFtsQuery(QString::fromUtf8(GetParam().text)),
+    EXPECT_EQ(SlangDatabaseService::buildSlangFtsQuery(QString::fromUtf8(GetParam().text)),
               QString::fromUtf8(GetParam().match));
 }
 
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Queries, SlangFtsQueryTest, ::testing::ValuesIn(ftsCase
 TEST(SlangCjkTest, CountsTheThreeBlocksWithTheirBounds)
 {
     for (char16_t unit : {u'\u4E00', u'\u9FFF', u'\u3400', u'\u4DBF', u'\uF900', u'\uFAFF'})
-        EXPECT_TRUE(SlangDatabaseService::_isCjk(unit)) << int(unit);
+        EXPECT_TRUE(SlangDatabaseService::isCjk(unit)) << int(unit);
     for (char16_t unit : {u'\u4DC0', u'\u33FF', u'\uFB00', u'\u3001', u'a', char16_t(0xD83D)})
-        EXPECT_FALSE(SlangDatabaseService::_isCjk(unit)) << int(unit);
-    const auto parts = SlangDatabaseService::_splitCjk(QStringLiteral("a中b文"));
+        EXPECT_FALSE(SlangDatabaseService::isCjk(unit)) << int(unit);
+    const auto parts = SlangDatabaseService::splitCjk(QStringLiteral("a中b文"));
     EXPECT_EQ(parts.cjk, QStringLiteral("中文"));
     EXPECT_EQ(parts.other, QStringLiteral("ab"));
 }

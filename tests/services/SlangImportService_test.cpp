@@ -74,7 +74,7 @@ TEST(SlangImportListTest, KeepsOnlySeasonFilesWithATwoDigitSuffixSorted)
         QStringLiteral("assets/slang_data/Bridgerton_S01.json"),  QStringLiteral("assets/slang_data/slang_handbook.md"),
         QStringLiteral("assets/slang_data/Reacher_S01.json.bak"), QStringLiteral("assets/shows/Reacher_S01.json"),
     };
-    EXPECT_EQ(SlangImportService::_filterSeasonFiles(listed),
+    EXPECT_EQ(SlangImportService::filterSeasonFiles(listed),
               (QStringList{QStringLiteral("assets/slang_data/Bridgerton_S01.json"),
                            QStringLiteral("assets/slang_data/Wednesday_S02.json"),
                            QStringLiteral("assets/slang_data/通用俚语_S01.json")}));
@@ -84,20 +84,20 @@ TEST(SlangImportListTest, KeepsOnlySeasonFilesWithATwoDigitSuffixSorted)
 // promises a show or a season the folder does not hold.
 TEST(SlangImportListTest, TheBuiltInListIsExactlyTheShippedSeasonFiles)
 {
-    const QStringList files = SlangImportService::_builtInSeasonFiles();
+    const QStringList files = SlangImportService::builtInSeasonFiles();
     QStringList shipped;
     for (const QString &name : QDir(AppPaths::asset(SlangImportService::slangDataFolder)).entryList(QDir::Files))
         shipped << SlangImportService::slangDataFolder + name;
-    shipped = SlangImportService::_filterSeasonFiles(shipped);
+    shipped = SlangImportService::filterSeasonFiles(shipped);
     ASSERT_FALSE(shipped.isEmpty());
     EXPECT_EQ(files, shipped);
-    EXPECT_EQ(SlangImportService::_filterSeasonFiles(files), files) << "already sorted and all valid";
+    EXPECT_EQ(SlangImportService::filterSeasonFiles(files), files) << "already sorted and all valid";
 }
 
 TEST_F(SlangImportTest, AMissingFolderFallsBackToTheBuiltInListWithItsLogLine)
 {
     ConsoleLog log;
-    EXPECT_EQ(SlangImportService::_listSeasonFiles(), SlangImportService::_builtInSeasonFiles());
+    EXPECT_EQ(SlangImportService::listSeasonFiles(), SlangImportService::builtInSeasonFiles());
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest failed: ")));
     EXPECT_TRUE(log.contains(QStringLiteral(", using hardcoded list")));
 }
@@ -106,14 +106,14 @@ TEST_F(SlangImportTest, AFolderWithoutSeasonFilesAlsoTakesTheBuiltInList)
 {
     writeSlangFile(asset(QStringLiteral("slang_data/Wednesday_S1.json")), "[]");
     ConsoleLog log;
-    EXPECT_EQ(SlangImportService::_listSeasonFiles(), SlangImportService::_builtInSeasonFiles());
+    EXPECT_EQ(SlangImportService::listSeasonFiles(), SlangImportService::builtInSeasonFiles());
     EXPECT_TRUE(log.contains(QStringLiteral("AssetManifest found 0 slang files")));
 
     // With nothing shipped every built-in file is missing: each is logged
     // and the import still finishes.
     EXPECT_EQ(await(SlangImportService::importFromAssets()), 0);
     EXPECT_EQ(log.count(QStringLiteral("Error importing slang asset assets/slang_data/")),
-              SlangImportService::_builtInSeasonFiles().size());
+              SlangImportService::builtInSeasonFiles().size());
     EXPECT_TRUE(log.contains(QStringLiteral("MD handbook import skipped: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 0")));
 }
@@ -140,7 +140,7 @@ TEST_F(SlangImportTest, ImportsTheHandbookAndEverySeasonFileAndASecondRunAddsNot
 
 TEST(SlangSeasonFileTest, BuildsRowsInFileOrderWithDefaults)
 {
-    const QList<Slang> rows = SlangImportService::_parseSeasonFile(QStringLiteral("Friends"), 2, seasonFile);
+    const QList<Slang> rows = SlangImportService::parseSeasonFile(QStringLiteral("Friends"), 2, seasonFile);
     EXPECT_EQ(importedPhrases(rows),
               (QStringList{QStringLiteral("what's up"), QStringLiteral("hang out"), QStringLiteral("chill")}));
     EXPECT_EQ(rows.at(0).episode, 1);
@@ -158,7 +158,7 @@ TEST(SlangSeasonFileTest, TextThatIsNoListOrAValueOfTheWrongTypeFailsTheFile)
 {
     for (const char *text : {"{}", "[", "\"text\"", R"([{"episode": "1"}])", R"([{"slang_and_phrases": {}}])",
                              R"([{"slang_and_phrases": [{"phrase": 3}]}])"})
-        EXPECT_THROW(SlangImportService::_parseSeasonFile(QStringLiteral("X"), 1, text), SlangDataError) << text;
+        EXPECT_THROW(SlangImportService::parseSeasonFile(QStringLiteral("X"), 1, text), SlangDataError) << text;
 }
 
 namespace {
@@ -210,7 +210,7 @@ class SlangHandbookTest : public ::testing::TestWithParam<HandbookCase>
 
 TEST_P(SlangHandbookTest, ParsesSectionsAndBoldRows)
 {
-    const QList<Slang> rows = SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(GetParam().text));
+    const QList<Slang> rows = SlangImportService::parseMarkdownSlangs(QString::fromUtf8(GetParam().text));
     QStringList got;
     for (const Slang &s : rows) {
         got << QStringList{s.showName, s.phrase, s.meaning, s.context}.join(QLatin1Char('|'));
@@ -255,9 +255,9 @@ class SlangNameTest : public ::testing::TestWithParam<NameCase>
 
 TEST_P(SlangNameTest, MapsSlugsAndTitlesBothWays)
 {
-    EXPECT_EQ(SlangImportService::_formatShowName(QString::fromUtf8(GetParam().slug)),
+    EXPECT_EQ(SlangImportService::formatShowName(QString::fromUtf8(GetParam().slug)),
               QString::fromUtf8(GetParam().title));
-    EXPECT_EQ(SlangImportService::_formatFolderName(QString::fromUtf8(GetParam().title)),
+    EXPECT_EQ(SlangImportService::formatFolderName(QString::fromUtf8(GetParam().title)),
               QString::fromUtf8(GetParam().slug));
 }
 
@@ -266,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SlangNameTest, ::testing::ValuesIn(nameCases), P
 TEST(SlangNameSafetyTest, RefusesNamesThatCouldLeaveTheFolder)
 {
     for (const char *name : {"..", "a/b", "a\\b", "x..y", "../etc"})
-        EXPECT_FALSE(SlangImportService::_isSafeName(QString::fromUtf8(name))) << name;
+        EXPECT_FALSE(SlangImportService::isSafeName(QString::fromUtf8(name))) << name;
     for (const char *name : {"tbbt", "Mr. Robot", "通用俚语", "season01"})
-        EXPECT_TRUE(SlangImportService::_isSafeName(QString::fromUtf8(name))) << name;
+        EXPECT_TRUE(SlangImportService::isSafeName(QString::fromUtf8(name))) << name;
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // sync, after which the local store and the server copy must hold every
 // change exactly once.
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/ReviewRecords.h"
+#include "data/WordProgress.h"
 #include "support/ParamName.h"
 #include "support/SyncFixture.h"
 
@@ -42,12 +44,11 @@ public:
         apple = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
         bear = insertWord(QStringLiteral("bear"), QStringLiteral("n. 熊"), QStringLiteral("CET4_3"));
         cat = insertWord(QStringLiteral("cat"), QStringLiteral("n. 猫"), QStringLiteral("CET4_3"));
-        WordRepository &repo = WordRepository::instance();
-        await(repo.markRemembered(apple));
-        await(repo.setInWordBook(bear, true));
-        await(repo.insertReviewItem(ReviewItem::newFor(apple, clock.now().addDays(1))));
-        await(repo.recordDailyStat(1, 0, 1));
-        await(repo.checkin());
+        await(WordProgress::markRemembered(apple));
+        await(WordProgress::setInWordBook(bear, true));
+        await(ReviewRecords::insertReviewItem(ReviewItem::newFor(apple, clock.now().addDays(1))));
+        await(DailyRecords::recordDailyStat(1, 0, 1));
+        await(DailyRecords::checkin());
         execute(QStringLiteral("INSERT INTO long_sentence (sentence, created_at) VALUES ('Keep going.', "
                                "'2024-04-01T08:00:00.000')"));
         Preferences::instance().set(PrefKeys::statsCorrectCount, 3);
@@ -166,8 +167,8 @@ const FaultCase faultCases[] = {
      [](SyncFaultTest &t) {
          t.sync();
          // "Forgot": the next review moves from tomorrow to ten minutes from now.
-         const std::optional<ReviewItem> item = await(WordRepository::instance().getReviewItemByWordId(t.apple));
-         await(WordRepository::instance().updateReviewItem(item->copyWith(t.clock.now().addSecs(600), 1, 2.3, 0)));
+         const std::optional<ReviewItem> item = await(ReviewRecords::getReviewItemByWordId(t.apple));
+         await(ReviewRecords::updateReviewItem(item->copyWith(t.clock.now().addSecs(600), 1, 2.3, 0)));
          // The periodic download comes before the next upload.
          t.download();
          EXPECT_EQ(t.dueOf(t.apple), t.clock.now().toSecsSinceEpoch() + 600);
@@ -189,7 +190,7 @@ const FaultCase faultCases[] = {
          t.download();
          EXPECT_EQ(t.wordColumn(t.apple, "is_mastered"), 1);
          // Changed here afterwards, by a slower clock: still the newest change.
-         await(WordRepository::instance().unmarkMastered(t.apple));
+         await(WordProgress::unmarkMastered(t.apple));
      },
      [](SyncFaultTest &t) {
          EXPECT_EQ(t.wordColumn(t.apple, "is_mastered"), 0);

@@ -1,7 +1,7 @@
 // Merging a downloaded copy: one table per kind with the boundary pairs, the
 // change times ("mt") and words matched by text ("w", "b").
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/WordProgress.h"
 #include "support/ParamName.h"
 #include "support/SyncFixture.h"
 
@@ -193,7 +193,7 @@ TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
     // Changed here: kept. Never changed here: filled, but any later change wins.
     EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000500"));
     EXPECT_EQ(wordState(bear), QStringLiteral("ib=1 ir=0 im=0 lr=0 rv=0 ml=0 mt=1"));
-    await(WordRepository::instance().setInWordBook(bear, false));
+    await(WordProgress::setInWordBook(bear, false));
     EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), clock.now().toMSecsSinceEpoch());
 }
 
@@ -215,7 +215,7 @@ TEST_F(MergeTest, ALocalChangeStampsItsGroupPastTheNewestTimeSeenAndKeepsTheOthe
     execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
     // This clock lags behind the time the row has seen.
     clock.set(QDateTime::fromMSecsSinceEpoch(changedAt - 3600 * 1000, QTimeZone::utc()));
-    await(WordRepository::instance().markMastered(apple));
+    await(WordProgress::markMastered(apple));
     const Row row = query(QStringLiteral("SELECT modified_at, wordbook_modified_at, remembered_modified_at, "
                                          "mastered_modified_at, review_modified_at FROM word WHERE id = ?"),
                           {apple})

@@ -2,7 +2,8 @@
 // upload, the manual sync and its events.
 #include "core/Preferences.h"
 #include "data/LongSentenceRepository.h"
-#include "data/WordRepository.h"
+#include "data/ReviewRecords.h"
+#include "data/WordProgress.h"
 #include "support/ParamName.h"
 #include "support/SyncFixture.h"
 
@@ -38,7 +39,7 @@ TEST_F(SyncUploadTest, BodyOfASmallStoreIsExactlyTheSevenKindsInOrder)
     // Due 999 ms into a day (UTC): the upload carries whole seconds.
     ReviewItem item = ReviewItem::newFor(bear, QDateTime(QDate(2024, 5, 2), QTime(0, 0, 0, 999), QTimeZone::utc()));
     item = item.copyWith(item.nextReviewDate, 6, 2.36, 2);
-    await(WordRepository::instance().insertReviewItem(item));
+    await(ReviewRecords::insertReviewItem(item));
     execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
                            "repetitions) VALUES (?, 1714608000, 1, 2.0, 0)"),
             {apple});
@@ -79,9 +80,9 @@ TEST_F(SyncUploadTest, FreshStoreUploadsEmptyKinds)
 TEST_F(SyncUploadTest, AClearedWordStillGoesUpWithItsChangeTime)
 {
     const qint64 id = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
-    await(WordRepository::instance().setInWordBook(id, true));
+    await(WordProgress::setInWordBook(id, true));
     clock.advanceSecs(5);
-    await(WordRepository::instance().setInWordBook(id, false));
+    await(WordProgress::setInWordBook(id, false));
     const QJsonObject entry = QJsonDocument::fromJson(await(service->gatherUploadBody()))
                                   .object()[QStringLiteral("data")][QStringLiteral("word_progress")]
                                   .toObject()[QStringLiteral("1")]

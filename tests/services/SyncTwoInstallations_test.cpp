@@ -7,7 +7,9 @@
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/WordProgress.h"
+#include "data/WordSyncMerge.h"
 #include "models/Achievement.h"
 #include "services/ApiConfig.h"
 #include "services/SyncService.h"
@@ -207,11 +209,6 @@ public:
     DatabasePtr db;
 };
 
-WordRepository &twinWords()
-{
-    return WordRepository::instance();
-}
-
 // ----- the kill case: a child process merges until it is killed -----
 
 constexpr int twinKillWords = 3000;
@@ -269,10 +266,10 @@ const TwinCase twinCases[] = {
     {"DifferentFlagsChangedOnTheTwo",
      [](SyncTwinTest &t) {
          t.use(t.a);
-         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         await(WordProgress::setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
          t.advance(60);
          t.use(t.b);
-         await(twinWords().markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
+         await(WordProgress::markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
          t.sync(t.a);
          t.sync(t.b);
      },
@@ -286,13 +283,13 @@ const TwinCase twinCases[] = {
      [](SyncTwinTest &t) {
          t.b.clockOffsetSecs = -2 * 3600;
          t.use(t.a);
-         await(twinWords().markRemembered(t.idOf(t.a, QStringLiteral("apple"))));
+         await(WordProgress::markRemembered(t.idOf(t.a, QStringLiteral("apple"))));
          t.sync(t.a);
          // Ten minutes later b adds the word to its word book, by a clock
          // that reads two hours less.
          t.advance(600);
          t.use(t.b);
-         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
+         await(WordProgress::setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
          t.sync(t.b);
          // The server copy lacked b's add: b sends it on its own.
          EXPECT_TRUE(t.b.service->isUploadPending());
@@ -307,7 +304,7 @@ const TwinCase twinCases[] = {
      [](SyncTwinTest &t) {
          t.b.clockOffsetSecs = -2 * 3600;
          t.use(t.a);
-         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         await(WordProgress::setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
          t.sync(t.a);
          t.advance(60);
          t.sync(t.b);
@@ -316,7 +313,7 @@ const TwinCase twinCases[] = {
          // b's clock reads earlier than a's add.
          t.advance(60);
          t.use(t.b);
-         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
+         await(WordProgress::setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
      },
      [](SyncTwinTest &t) {
          for (SyncTwin *twin : {&t.a, &t.b})
@@ -325,7 +322,7 @@ const TwinCase twinCases[] = {
     {"ChangeTimeFarInTheFutureCannotPinTheEntry",
      [](SyncTwinTest &t) {
          t.use(t.a);
-         await(twinWords().setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         await(WordProgress::setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
          t.sync(t.a);
          t.sync(t.b);
          // One hostile reply to a: the word left the word book at 9e15 ms.
@@ -339,9 +336,9 @@ const TwinCase twinCases[] = {
          // b takes it out and puts it back: in the word book is the last word.
          t.advance(60);
          t.use(t.b);
-         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
+         await(WordProgress::setInWordBook(t.idOf(t.b, QStringLiteral("apple")), false));
          t.advance(60);
-         await(twinWords().setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
+         await(WordProgress::setInWordBook(t.idOf(t.b, QStringLiteral("apple")), true));
      },
      [](SyncTwinTest &t) {
          for (SyncTwin *twin : {&t.a, &t.b}) {
@@ -355,7 +352,7 @@ const TwinCase twinCases[] = {
     {"EditWhileTheDownloadIsInFlight",
      [](SyncTwinTest &t) {
          t.use(t.b);
-         await(twinWords().markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
+         await(WordProgress::markRemembered(t.idOf(t.b, QStringLiteral("apple"))));
          t.sync(t.b);
          t.advance(60);
          t.use(t.a);
@@ -365,7 +362,7 @@ const TwinCase twinCases[] = {
          // the word to the word book before it arrives.
          t.backend.on("GET", QStringLiteral("/api/sync/download"), [&t, &edit, apple](const FakeRequest &) {
              const QJsonObject body = t.server.downloadBody();
-             edit = twinWords().setInWordBook(apple, true);
+             edit = WordProgress::setInWordBook(apple, true);
              return FakeReply::json(body);
          });
          t.download(t.a);
@@ -385,13 +382,13 @@ const TwinCase twinCases[] = {
      [](SyncTwinTest &t) {
          t.use(t.a);
          const qint64 apple = t.idOf(t.a, QStringLiteral("apple"));
-         await(twinWords().markRemembered(apple));
+         await(WordProgress::markRemembered(apple));
          t.advance(60);
          QFuture<WordProgressChange> edit;
          // The upload carries the state before the learner masters the word.
          t.backend.on("POST", QStringLiteral("/api/sync/upload"), [&t, &edit, apple](const FakeRequest &request) {
              t.server.store(request.json().toObject());
-             edit = twinWords().markMastered(apple);
+             edit = WordProgress::markMastered(apple);
              return FakeReply::json(QJsonObject{{QStringLiteral("success"), true}});
          });
          t.sync(t.a);
@@ -413,20 +410,20 @@ const TwinCase twinCases[] = {
          // Ten days in a row up to yesterday on a; b knows yesterday only.
          for (int back = 10; back >= 1; --back)
              await(t.db->execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, ?)"),
-                                 {WordRepository::dayKey(today.addDays(-back)), 11 - back}));
+                                 {DailyRecords::dayKey(today.addDays(-back)), 11 - back}));
          t.use(t.b);
          await(t.db->execute(QStringLiteral("INSERT INTO checkin (date, streak) VALUES (?, 1)"),
-                             {WordRepository::dayKey(today.addDays(-1))}));
+                             {DailyRecords::dayKey(today.addDays(-1))}));
          t.sync(t.b);
          // The periodic download, before a's next upload.
          t.download(t.a);
-         await(twinWords().checkin());
-         EXPECT_EQ(await(twinWords().getCheckinStreak()), 11);
+         await(DailyRecords::checkin());
+         EXPECT_EQ(await(DailyRecords::getCheckinStreak()), 11);
      },
      [](SyncTwinTest &t) {
          for (SyncTwin *twin : {&t.a, &t.b}) {
              t.use(*twin);
-             EXPECT_EQ(await(twinWords().getCheckinStreak()), 11) << twin->name;
+             EXPECT_EQ(await(DailyRecords::getCheckinStreak()), 11) << twin->name;
              EXPECT_EQ(await(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM checkin"))).toInt(), 11)
                  << twin->name;
          }
@@ -532,9 +529,9 @@ TEST(SyncTwinChildProcess, MergesUntilKilled)
         }
         QList<CheckinEntry> days;
         for (int back = 0; back < round; ++back)
-            days.append({WordRepository::dayKey(today.addDays(-back)), 1});
-        await(WordRepository::instance().mergeWordProgress(entries), 60000);
-        await(WordRepository::instance().mergeCheckins(days), 60000);
+            days.append({DailyRecords::dayKey(today.addDays(-back)), 1});
+        await(WordSyncMerge::mergeWordProgress(entries), 60000);
+        await(WordSyncMerge::mergeCheckins(days), 60000);
         std::fputs(QStringLiteral("merged %1\n").arg(round).toLatin1().constData(), stdout);
         std::fflush(stdout);
     }

@@ -1,14 +1,13 @@
 #include "core/Preferences.h"
 #include "services/QtSpeechEngine.h"
 #include "services/TtsService.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeSpeech.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -108,46 +107,6 @@ QByteArray fileBytes(const QString &path)
 using Spoken = FakeSpeech::Spoken;
 using Step = FakeSpeech::Step;
 
-// Collects the console lines written while it exists.
-class ConsoleLog
-{
-public:
-    ConsoleLog()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&ConsoleLog::handle);
-    }
-    ~ConsoleLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    ConsoleLog(const ConsoleLog &) = delete;
-    ConsoleLog &operator=(const ConsoleLog &) = delete;
-
-    bool contains(const QString &part) const
-    {
-        const QMutexLocker lock(&m_mutex);
-        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const QString &line) { return line.contains(part); });
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (ConsoleLog *log = s_current) {
-            const QMutexLocker lock(&log->m_mutex);
-            log->m_lines.append(message);
-            if (log->m_previous)
-                log->m_previous(type, context, message);
-        }
-    }
-
-    static inline ConsoleLog *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-};
-
 // Counts the turns of the UI thread's event loop, by a timer firing on it.
 class EventLoopTicker
 {
@@ -229,7 +188,7 @@ class SanitizeTest : public ::testing::TestWithParam<SanitizeCase>
 TEST_P(SanitizeTest, CleansForWordAudio)
 {
     const SanitizeCase &c = GetParam();
-    EXPECT_EQ(TtsService::_sanitizeTtsText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+    EXPECT_EQ(TtsService::sanitizeTtsText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SanitizeTest,

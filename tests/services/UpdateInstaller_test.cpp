@@ -69,32 +69,53 @@ const QStringList handedOver{QStringLiteral("正在下载更新..."), QStringLit
                              QStringLiteral("即将重启应用...")};
 } // namespace
 
-TEST(UpdateScriptTest, IsConstantGoldenText)
+// The script the installer writes is read for what it must do, not compared
+// with a second copy of it: the paths come from the environment only, it
+// waits for the app to close, unpacks, cleans up after itself and restarts.
+TEST(UpdateScriptTest, WaitsUnpacksAndRestartsWithPathsFromTheEnvironmentOnly)
 {
-    const QByteArray golden =
-        QStringLiteral("@echo off\n"
-                       "chcp 65001 >nul\n"
-                       "title 岚序单词 - 更新中...\n"
-                       "echo 正在等待程序关闭...\n"
-                       ":waitloop\n"
-                       "tasklist /fi \"IMAGENAME eq korvane_words.exe\" 2>NUL | find /i \"korvane_words\" >NUL\n"
-                       "if %ERRORLEVEL% EQU 0 ( timeout /t 1 /nobreak >NUL & goto waitloop )\n"
-                       "echo 正在解压更新文件...\n"
-                       "powershell -NoProfile -Command \"Expand-Archive -LiteralPath $env:KORVANE_UPDATE_ARCHIVE "
-                       "-DestinationPath $env:KORVANE_INSTALL_DIR -Force -ErrorAction Stop\"\n"
-                       "if %ERRORLEVEL% EQU 0 (\n"
-                       "  echo 更新完成，正在启动...\n"
-                       "  del /q \"%KORVANE_UPDATE_ARCHIVE%\" 2>NUL & del /q \"%~f0\" 2>NUL\n"
-                       "  cd /d \"%KORVANE_INSTALL_DIR%\"\n"
-                       "  start \"\" \"%KORVANE_INSTALL_DIR%\\korvane_words.exe\"\n"
-                       ") else (\n"
-                       "  echo 更新失败！请手动解压更新包。\n"
-                       "  pause\n"
-                       ")\n"
-                       "exit\n")
-            .toUtf8();
-    EXPECT_EQ(UpdateInstaller::scriptText(), golden);
-    EXPECT_FALSE(UpdateInstaller::scriptText().contains('\r'));
+    const QByteArray script = UpdateInstaller::scriptText();
+    EXPECT_FALSE(script.contains('\r'));
+    EXPECT_TRUE(script.endsWith("exit\n"));
+    const QString text = QString::fromUtf8(script);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("@echo off"));
+    // The Chinese lines need the UTF-8 code page before the first of them.
+    EXPECT_EQ(lines.at(1), QStringLiteral("chcp 65001 >nul"));
+
+    const auto lineAt = [&lines](const QString &part) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).contains(part))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype loop = lineAt(QStringLiteral(":waitloop"));
+    const qsizetype waits = lineAt(QStringLiteral("IMAGENAME eq korvane_words.exe"));
+    const qsizetype again = lineAt(QStringLiteral("goto waitloop"));
+    const qsizetype unpack = lineAt(
+        QStringLiteral("Expand-Archive -LiteralPath $env:KORVANE_UPDATE_ARCHIVE "
+                       "-DestinationPath $env:KORVANE_INSTALL_DIR -Force -ErrorAction Stop"));
+    const qsizetype cleanUp = lineAt(
+        QStringLiteral("del /q \"%KORVANE_UPDATE_ARCHIVE%\" 2>NUL & del /q \"%~f0\" 2>NUL"));
+    const qsizetype restart = lineAt(QStringLiteral("start \"\" \"%KORVANE_INSTALL_DIR%\\korvane_words.exe\""));
+    const qsizetype failed = lineAt(QStringLiteral("echo 更新失败！请手动解压更新包。"));
+    for (const qsizetype at : {loop, waits, again, unpack, cleanUp, restart, failed})
+        EXPECT_GE(at, 0) << script.constData();
+    // In this order: wait until the app is gone, unpack, then clean up and restart.
+    EXPECT_LT(loop, waits);
+    EXPECT_LE(waits, again);
+    EXPECT_LT(again, unpack);
+    EXPECT_LT(unpack, cleanUp);
+    EXPECT_LT(cleanUp, restart);
+    // A failed unpack keeps the window open for the learner to read.
+    EXPECT_EQ(lines.value(failed + 1).trimmed(), QStringLiteral("pause"));
+    EXPECT_TRUE(text.contains(QStringLiteral("title 岚序单词 - 更新中...")));
+
+    // No path is written into the script: the archive and the install folder
+    // reach it only as environment variables, so no file name can change the command.
+    EXPECT_FALSE(text.contains(QStringLiteral(":\\")));
+    EXPECT_EQ(text.count(QStringLiteral("KORVANE_UPDATE_ARCHIVE")), 2);
 }
 
 TEST_F(UpdateInstallerTest, DownloadsChecksWritesTheScriptAndLaunchesIt)

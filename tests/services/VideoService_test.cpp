@@ -75,7 +75,7 @@ protected:
     {
         const QDateTime now = clock.now();
         clock.set(now.addMSecs(-ageMs));
-        ASSERT_TRUE(service._saveToCache(VideoCatalog::fromJson(reply(videos))));
+        ASSERT_TRUE(service.saveToCache(VideoCatalog::fromJson(reply(videos))));
         clock.set(now);
     }
     // The stored file as it is on disk; empty when there is none.
@@ -257,17 +257,17 @@ TEST_F(VideoServiceTest, AnUnreadableStoreCountsAsNone)
         file.write(text);
     };
     write("{broken");
-    EXPECT_FALSE(service._loadFromCache());
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.loadFromCache());
+    EXPECT_FALSE(service.loadFromCache(true));
 
     store({video("a", "daily")}, 0);
-    ASSERT_TRUE(service._loadFromCache());
+    ASSERT_TRUE(service.loadFromCache());
     // Without its time.
     write("{\"catalog\":{\"videos\":[],\"categories\":[]}}");
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.loadFromCache(true));
     // A catalogue of the wrong shape.
     write(storedFor(clock.nowMs(), "{\"videos\":[{\"title_en\":7}]}"));
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.loadFromCache(true));
 }
 
 TEST_F(VideoServiceTest, AMissingLevelReadsAsAll)
@@ -282,17 +282,17 @@ TEST_F(VideoServiceTest, FullVideoUrlKeepsFullAddressesAndPutsPathsOnTheBackendH
 {
     ApiConfig::setBaseUrlOverride({});
     Preferences::instance().set(PrefKeys::apiHost, QStringLiteral("api.example.org"));
-    EXPECT_EQ(VideoService::_fullVideoUrl(QStringLiteral("/videos/a.mp4")),
+    EXPECT_EQ(VideoService::fullVideoUrl(QStringLiteral("/videos/a.mp4")),
               QStringLiteral("https://api.example.org/videos/a.mp4"));
-    EXPECT_EQ(VideoService::_fullVideoUrl(QStringLiteral("videos/a.mp4")),
+    EXPECT_EQ(VideoService::fullVideoUrl(QStringLiteral("videos/a.mp4")),
               QStringLiteral("https://api.example.org/videos/a.mp4"));
-    EXPECT_EQ(VideoService::_fullVideoUrl(QStringLiteral("https://cdn.example.org/a.mp4")),
+    EXPECT_EQ(VideoService::fullVideoUrl(QStringLiteral("https://cdn.example.org/a.mp4")),
               QStringLiteral("https://cdn.example.org/a.mp4"));
-    EXPECT_EQ(VideoService::_fullVideoUrl(QStringLiteral("http://cdn.example.org/a.mp4")),
+    EXPECT_EQ(VideoService::fullVideoUrl(QStringLiteral("http://cdn.example.org/a.mp4")),
               QStringLiteral("http://cdn.example.org/a.mp4"));
 
     ApiConfig::setBaseUrlOverride(backend.baseUrl());
-    EXPECT_EQ(VideoService::_fullVideoUrl(QStringLiteral("/videos/a.mp4")),
+    EXPECT_EQ(VideoService::fullVideoUrl(QStringLiteral("/videos/a.mp4")),
               backend.url(QStringLiteral("/videos/a.mp4")));
 }
 
@@ -386,8 +386,8 @@ TEST_F(VideoServiceTest, ACatalogueOverTheCapIsRefusedAndNotKept)
         v.insert(QStringLiteral("script_text"), script);
         videos.append(v);
     }
-    EXPECT_FALSE(service._saveToCache(VideoCatalog::fromJson(reply(videos))));
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.saveToCache(VideoCatalog::fromJson(reply(videos))));
+    EXPECT_FALSE(service.loadFromCache(true));
 }
 
 TEST_F(VideoServiceTest, SomethingOtherThanAPlainFileInThePlaceOfTheStoreIsSkippedAndReplaced)
@@ -405,7 +405,7 @@ TEST_F(VideoServiceTest, SomethingOtherThanAPlainFileInThePlaceOfTheStoreIsSkipp
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     ASSERT_TRUE(QFile::link(outside, VideoService::cacheFilePath()));
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.loadFromCache(true));
     backend.on("GET", catalogPath, FakeReply::json(reply({video("fetched", "daily")})));
     Outcome outcome = fetch();
     ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
@@ -414,13 +414,13 @@ TEST_F(VideoServiceTest, SomethingOtherThanAPlainFileInThePlaceOfTheStoreIsSkipp
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), outsideBefore);
     EXPECT_FALSE(QFileInfo(VideoService::cacheFilePath()).isSymLink());
-    ASSERT_TRUE(service._loadFromCache());
-    EXPECT_EQ(ids(*service._loadFromCache()), QStringList{"fetched"});
+    ASSERT_TRUE(service.loadFromCache());
+    EXPECT_EQ(ids(*service.loadFromCache()), QStringList{"fetched"});
 
     // A pipe: reading it would wait for good.
     ASSERT_TRUE(QFile::remove(VideoService::cacheFilePath()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(VideoService::cacheFilePath()).constData(), 0600), 0);
-    EXPECT_FALSE(service._loadFromCache(true));
+    EXPECT_FALSE(service.loadFromCache(true));
     outcome = fetch();
     ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
     EXPECT_TRUE(QFileInfo(VideoService::cacheFilePath()).isFile());

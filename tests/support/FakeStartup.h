@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Fakes for every call the start-up routine makes. Each call is logged by
@@ -34,14 +35,17 @@ public:
                 progress(status, done, total);
             return QtFuture::makeReadyFuture();
         }
-        QFuture<void> importRemainingBooks() override
+        QFuture<ImportOutcome> importRemainingBooks() override
         {
             owner->log(QStringLiteral("importRemainingBooks"));
             if (owner->heldRemaining) {
                 owner->heldRemaining->start();
                 return owner->heldRemaining->future();
             }
-            return QtFuture::makeReadyFuture();
+            if (owner->failRemaining)
+                return QtFuture::makeExceptionalFuture<ImportOutcome>(
+                    std::make_exception_ptr(std::runtime_error("disk full")));
+            return QtFuture::makeReadyFuture(owner->remainingOutcome());
         }
         QFuture<void> importAllBooks() override
         {
@@ -60,6 +64,20 @@ public:
     FakeStartup() { importer->owner = this; }
 
     void log(const QString &call) { calls.append(call); }
+
+    // What the remaining-books import reports: the books a first start still
+    // lacks, none on a later start (every book is in), unless a test says.
+    ImportOutcome remainingOutcome() const
+    {
+        if (remaining)
+            return *remaining;
+        ImportOutcome outcome;
+        if (needsImport) {
+            outcome.importedIds = BookImporter::remainingIds();
+            outcome.done = 35551;
+        }
+        return outcome;
+    }
     int count(const QString &call) const { return int(calls.count(call)); }
 
     StartupSeams seams()
@@ -92,6 +110,7 @@ public:
             log(QStringLiteral("rebuildFts"));
             return QtFuture::makeReadyFuture();
         };
+        s.wordsImported = [this] { log(QStringLiteral("wordsImported")); };
         s.slangCount = [this] {
             log(QStringLiteral("slangCount"));
             return QtFuture::makeReadyFuture(slangRows);
@@ -139,7 +158,9 @@ public:
     bool failAllBooks = false;
     bool holdDelay = false;
     std::shared_ptr<QPromise<void>> delayPromise;
-    std::shared_ptr<QPromise<void>> heldRemaining;
+    std::shared_ptr<QPromise<ImportOutcome>> heldRemaining;
+    std::optional<ImportOutcome> remaining;
+    bool failRemaining = false;
     int slangRows = 0;
     int learnedCount = 0;
     bool failStudyStats = false;

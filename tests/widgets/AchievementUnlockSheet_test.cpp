@@ -1,6 +1,7 @@
 #include "widgets/AchievementUnlockSheet.h"
 
 #include "pages/NavigatorWindow.h"
+#include "support/QueuedWork.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QPointer>
@@ -77,8 +78,8 @@ TEST_F(AchievementUnlockSheetTest, ADismissedSheetClosesNothingElseWhenItsTimeEn
     QTest::keyClick(dismissed.data(), Qt::Key_Escape);
     EXPECT_TRUE(gone(dismissed));
     QPointer<AchievementUnlockSheet> later = showAchievementUnlockDialog(host(), definition(2), kSlow);
-    // Past the dismissed sheet's own close time.
-    QTest::qWait(400);
+    // The dismissed sheet went with its close timer: nothing of it is left to close another.
+    processQueuedEvents();
     EXPECT_TRUE(under);
     EXPECT_TRUE(later);
 

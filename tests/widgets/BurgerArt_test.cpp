@@ -66,16 +66,16 @@ std::string bunName(const ::testing::TestParamInfo<int> &info)
 TEST(BurgerArtGeometryTest, InsetNarrowsAroundTheCentre)
 {
     const QRectF rect(10, 20, 100, 40);
-    expectNear(BurgerArt::_inset(rect, 0.5), QRectF(35, 20, 50, 40));
-    expectNear(BurgerArt::_inset(rect, 0.96), QRectF(12, 20, 96, 40));
-    expectNear(BurgerArt::_inset(rect, 1.0), rect);
+    expectNear(BurgerArt::inset(rect, 0.5), QRectF(35, 20, 50, 40));
+    expectNear(BurgerArt::inset(rect, 0.96), QRectF(12, 20, 96, 40));
+    expectNear(BurgerArt::inset(rect, 1.0), rect);
 }
 
 TEST(BurgerArtGeometryTest, WavyBandHasStraightEndsOverWholePeriods)
 {
     // 23 upper samples, 23 lower ones back, then the closing point.
     for (qreal waves : {1.0, 2.0, 3.0}) {
-        const QPainterPath band = BurgerArt::_wavyBand(0, 10, 250, 50, 8, 6, waves);
+        const QPainterPath band = BurgerArt::wavyBand(0, 10, 250, 50, 8, 6, waves);
         ASSERT_EQ(band.elementCount(), 47);
         expectNear(band.elementAt(0), QPointF(10, 46));
         expectNear(QPointF(band.elementAt(22)), QPointF(250, 46));
@@ -83,7 +83,7 @@ TEST(BurgerArtGeometryTest, WavyBandHasStraightEndsOverWholePeriods)
         expectNear(QPointF(band.elementAt(45)), QPointF(10, 54));
     }
     // A quarter-period phase lifts both ends by the amplitude.
-    const QPainterPath lifted = BurgerArt::_wavyBand(M_PI / 2, 0, 100, 50, 8, 6, 1.5);
+    const QPainterPath lifted = BurgerArt::wavyBand(M_PI / 2, 0, 100, 50, 8, 6, 1.5);
     expectNear(QPointF(lifted.elementAt(0)), QPointF(0, 52));
     expectNear(QPointF(lifted.elementAt(45)), QPointF(0, 60));
     // With 1.5 waves the far end sits half a period on: the other way.
@@ -131,8 +131,8 @@ TEST(BurgerArtGeometryTest, PainterStateIsRestored)
     BurgerArt::topBun(painter, rect, BunStyle::classic);
     BurgerArt::face(painter, rect, EyeStyle::sunglasses, NoseStyle::dot, MouthStyle::tongue);
     BurgerArt::bottomBun(painter, rect, BunStyle::spinach);
-    BurgerArt::_slab(painter, rect, 0xFF8B4513, 0xFF5A2A0A, 0xFFB06030, {.marks = 3});
-    BurgerArt::_ribbon(painter, rect, 0xFF66BB6A, 0xFF81C784, 0.5, 0);
+    BurgerArt::slab(painter, rect, 0xFF8B4513, 0xFF5A2A0A, 0xFFB06030, {.marks = 3});
+    BurgerArt::ribbon(painter, rect, 0xFF66BB6A, 0xFF81C784, 0.5, 0);
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(3, 4));
     EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 90, 90));
     EXPECT_EQ(painter.pen(), pen);

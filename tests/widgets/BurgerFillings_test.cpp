@@ -92,7 +92,7 @@ TEST(FillingArtTest, OnionAndRedOnionDifferInCountAndColoursOnly)
     EXPECT_EQ(runsAlong(onion, 40), 3);
     EXPECT_EQ(runsAlong(red, 40), 4);
     // The flesh at the middle of the first piece.
-    const QRectF s = BurgerArt::_inset(rect, 0.9);
+    const QRectF s = BurgerArt::inset(rect, 0.9);
     EXPECT_LT(colourDistance(onion.pixelColor(int(s.left() + s.width() / 6), 40), 0xFFF3E9FA), 10);
     EXPECT_LT(colourDistance(red.pixelColor(int(s.left() + s.width() / 8), 40), 0xFFFBE7E4), 10);
     // The outer skin ring near the top of the piece.

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,7 +147,8 @@ TEST(FilterChipBar, ScrollsAnOverlongRowWithArrowsInsteadOfABar)
     EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->value() > 0 && back->isVisible(); }));
     for (int i = 0; i < 20 && scroll->value() < scroll->maximum(); ++i) {
         bar->arrows()->step(1);
-        QTest::qWait(200);
+        // Each step glides; the next one starts from where this one ends.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->arrows()->findChildren<QPropertyAnimation *>().isEmpty(); }));
     }
     EXPECT_EQ(scroll->value(), scroll->maximum());
     EXPECT_FALSE(forward->isVisible());

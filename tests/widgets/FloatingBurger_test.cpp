@@ -1,5 +1,6 @@
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/BurgerMascot.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,8 @@ protected:
     }
 
     QWindow *window() const { return host->windowHandle(); }
+    // A tap waits out the double-click time on this timer before it counts.
+    bool tapTimerRunning() const { return layer->findChild<QTimer *>(QStringLiteral("burgerTapTimer"))->isActive(); }
     void click(QPoint at) { QTest::mouseClick(window(), Qt::LeftButton, {}, at); }
     // Presses at `from`, moves to `to` in two steps and lets go there.
     void drag(QPoint from, QPoint to)
@@ -163,8 +167,9 @@ TEST_F(FloatingBurgerTest, FoldingAndUnfoldingKeepADraggedPosition)
     EXPECT_TRUE(layer->isBurgerShown());
     EXPECT_EQ(layer->burgerPosition(), QPoint(170, 210));
     EXPECT_FALSE(layer->foldedButton()->isVisible());
-    // The drag did not count as a tap: no customizer.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    // The drag did not count as a tap: nothing is left to open the customizer.
+    EXPECT_FALSE(tapTimerRunning());
+    processQueuedEvents();
     EXPECT_EQ(openSheet(), nullptr);
 }
 
@@ -194,7 +199,9 @@ TEST_F(FloatingBurgerTest, ADoubleClickJumpsABalancedBurgerAndOpensNothing)
     layer->jumpAnimation()->setCurrentTime(FloatingBurger::jumpMs);
     EXPECT_DOUBLE_EQ(layer->jumpOffset(), 0);
     EXPECT_EQ(layer->burgerPosition(), QPoint(20, 120));
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    // The double click was no tap either: nothing is left to open the customizer.
+    EXPECT_FALSE(tapTimerRunning());
+    processQueuedEvents();
     EXPECT_EQ(openSheet(), nullptr);
 }
 
@@ -271,7 +278,7 @@ TEST_F(FloatingBurgerTest, GoingAwayMidJumpStopsTheAnimations)
     delete layer;
     EXPECT_TRUE(jump.isNull());
     EXPECT_TRUE(bounce.isNull());
-    QTest::qWait(50);
+    processQueuedEvents();
     layer = nullptr;
 }
 
@@ -312,4 +319,42 @@ TEST_F(FloatingBurgerTest, KeepsClearOfTheContentBeneathUntilTheLearnerMovesIt)
     EXPECT_FALSE(layer->keepClearOfContent());
     EXPECT_TRUE(layer->isBurgerShown());
     EXPECT_EQ(layer->burgerPosition(), placed);
+}
+
+// Folded, by itself or by the learner, the round button keeps clear of the
+// content too: its usual corner when free, else a free spot up the edge, and
+// away (passing every click to the tab) while there is none.
+TEST_F(FloatingBurgerTest, TheFoldedButtonKeepsClearOfTheContent)
+{
+    QList<QRect> content;
+    layer->setContentProbe([&content] { return content; });
+    layer->toggleVisibility();
+    ASSERT_FALSE(layer->isBurgerShown());
+    const QRect usual(layer->width() - FloatingBurger::foldedRight - FloatingBurger::foldedSide,
+                      layer->height() - FloatingBurger::foldedBottom - FloatingBurger::foldedSide,
+                      FloatingBurger::foldedSide, FloatingBurger::foldedSide);
+    EXPECT_EQ(layer->foldedBox(), usual);
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+
+    // A card under the usual corner: the button moves up the edge, clear of it.
+    content = {QRect(100, usual.top() - 20, layer->width() - 100, 120)};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+    EXPECT_FALSE(layer->foldedBox().adjusted(-4, -4, 4, 4).intersects(content.front()));
+    EXPECT_TRUE(layer->rect().contains(layer->foldedBox()));
+
+    // Content everywhere: no button over it, and a click there reaches the tab.
+    content = {layer->rect()};
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->isFoldedButtonStowed());
+    EXPECT_FALSE(layer->foldedButton()->isVisible());
+    QSignalSpy clicked(tab, &QPushButton::clicked);
+    click(usual.center());
+    EXPECT_EQ(clicked.count(), 1);
+
+    // Room again: it comes back at its usual corner.
+    content.clear();
+    EXPECT_TRUE(layer->keepClearOfContent());
+    EXPECT_TRUE(layer->foldedButton()->isVisible());
+    EXPECT_EQ(layer->foldedBox(), usual);
 }

@@ -171,13 +171,13 @@ TEST(SlangCardTest, NoShippedEntryShowsARawBar)
     QList<Slang> rows;
     QFile handbook(AppPaths::asset(SlangImportService::handbookAsset));
     ASSERT_TRUE(handbook.open(QIODevice::ReadOnly));
-    rows << SlangImportService::_parseMarkdownSlangs(QString::fromUtf8(handbook.readAll()));
+    rows << SlangImportService::parseMarkdownSlangs(QString::fromUtf8(handbook.readAll()));
     static const QRegularExpression seasonFile(QStringLiteral("([^/]+)_S(\\d+)\\.json$"));
-    for (const QString &path : SlangImportService::_listSeasonFiles()) {
+    for (const QString &path : SlangImportService::listSeasonFiles()) {
         QFile file(AppPaths::asset(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QRegularExpressionMatch name = seasonFile.match(path);
-        rows << SlangImportService::_parseSeasonFile(name.captured(1), name.captured(2).toInt(), file.readAll());
+        rows << SlangImportService::parseSeasonFile(name.captured(1), name.captured(2).toInt(), file.readAll());
     }
     ASSERT_GT(rows.size(), 300);
     for (const Slang &row : rows) {

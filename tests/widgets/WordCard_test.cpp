@@ -1,7 +1,7 @@
 #include "widgets/WordCard.h"
 
 #include "core/SecretStore.h"
-#include "data/WordRepository.h"
+#include "data/WordLists.h"
 #include "models/Schema.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -323,7 +323,7 @@ protected:
         SecretStore::setInstance(std::make_unique<SecretStore>());
     }
 
-    Word stored(qint64 id) { return await(WordRepository::instance().getWordById(id)).value(); }
+    Word stored(qint64 id) { return await(WordLists::getWordById(id)).value(); }
 
     WordCard *showCard(const Word &word, std::function<void()> afterAdd = {})
     {

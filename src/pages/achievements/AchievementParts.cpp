@@ -3,6 +3,7 @@
 #include "providers/achievements/AchievementGroups.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kBadgeSize = 48;
 constexpr qreal kCardRadius = 16;
+// The count under the header's title: white, a little see-through.
+constexpr double kCountOpacity = 0.86;
 
 // The round badge: the achievement's icon on its tint once unlocked, a lock
 // on a neutral circle before.
@@ -116,7 +119,7 @@ AchievementHeader::AchievementHeader(int unlocked, int total, QWidget *parent)
     m_count = new QLabel(AchievementGroups::headerText(unlocked, total), this);
     m_count->setObjectName(QStringLiteral("achievementHeaderCount"));
     setSizedFont(m_count, 14);
-    setLabelColor(m_count, QColor(255, 255, 255, 220));
+    setLabelColor(m_count, AppColors::withOpacity(Qt::white, kCountOpacity));
     column->addWidget(m_count);
     column->addSpacing(4);
     m_bar = new ThinBar(Qt::white, this);
@@ -142,8 +145,9 @@ void AchievementHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0, AccentColors::periwinkle);
-    gradient.setColorAt(1, AccentColors::plum);
+    const FillColors::Gradient banner = FillColors::banner(kCountOpacity);
+    gradient.setColorAt(0, banner.from);
+    gradient.setColorAt(1, banner.to);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(rect()), 20, 20);

@@ -10,8 +10,8 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr qreal kModeCardRadius = 16;
-constexpr int kModeCardIconSize = 40;
+constexpr qreal kRadius = 16;
+constexpr int kIconSize = 40;
 } // namespace
 
 BattleModeCard::BattleModeCard(const QString &icon, const QString &title, const QString &subtitle,
@@ -74,18 +74,18 @@ void BattleModeCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(border / 2 + 1, border / 2 + 1, -border / 2 - 1, -border / 2 - 1);
     painter.setBrush(AppColors::lerp(plain, tinted, m_blend));
     painter.setPen(QPen(AppColors::lerp(scheme.outlineVariant, m_color, m_blend), border));
-    painter.drawRoundedRect(box, kModeCardRadius, kModeCardRadius);
+    painter.drawRoundedRect(box, kRadius, kRadius);
     if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kModeCardRadius + 1, kModeCardRadius + 1);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius + 1, kRadius + 1);
     }
 
     const QColor accent = AppColors::lerp(scheme.onSurfaceVariant, m_color, m_blend);
     qreal y = 22;
-    MaterialIcons::paint(painter, QRectF((width() - kModeCardIconSize) / 2.0, y, kModeCardIconSize, kModeCardIconSize),
+    MaterialIcons::paint(painter, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize),
                          m_icon, accent);
-    y += kModeCardIconSize + 10;
+    y += kIconSize + 10;
 
     QFont titleFont = font();
     titleFont.setPixelSize(18);

@@ -1,6 +1,6 @@
 #include "pages/battle/BattleResultBanner.h"
 
-#include "services/BattleService.h"
+#include "models/Battle.h"
 #include "theme/AppColors.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"

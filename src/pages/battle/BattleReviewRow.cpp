@@ -1,6 +1,6 @@
 #include "pages/battle/BattleReviewRow.h"
 
-#include "services/BattleService.h"
+#include "models/Battle.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"

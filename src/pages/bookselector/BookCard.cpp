@@ -15,7 +15,7 @@
 #include <algorithm>
 
 namespace {
-constexpr qreal kBookCardRadius = 14;
+constexpr qreal kRadius = 14;
 constexpr int kShadow = 4;
 constexpr int kPad = 10;
 } // namespace
@@ -78,7 +78,7 @@ void BookCard::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         for (int i = 1; i <= kShadow; ++i) {
             painter.setBrush(AppColors::withOpacity(m_book.color, 0.05));
-            painter.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 1), kBookCardRadius + i, kBookCardRadius + i);
+            painter.drawRoundedRect(box.adjusted(-i, -i + 2, i, i + 1), kRadius + i, kRadius + i);
         }
     }
     const qreal border = m_selected ? 2.0 : 1.0;
@@ -86,13 +86,13 @@ void BookCard::paintEvent(QPaintEvent *)
                                    : scheme.surfaceContainerLow;
     painter.setBrush(fill);
     painter.setPen(QPen(m_selected ? m_book.color : scheme.outlineVariant, border));
-    painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kBookCardRadius,
-                            kBookCardRadius);
+    painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kRadius,
+                            kRadius);
 
     if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
-        painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kBookCardRadius - 3, kBookCardRadius - 3);
+        painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
     }
 
     const QFont nameFont = scaledFont(font(), 1.0, QFont::Bold);

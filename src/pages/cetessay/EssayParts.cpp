@@ -1,6 +1,6 @@
 #include "pages/cetessay/EssayParts.h"
 
-#include "data/CetEssayData.h"
+#include "models/CetEssayData.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"

@@ -1,4 +1,5 @@
 #include "pages/culture/ModeCard.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ ModeCard::ModeCard(const Spec &spec, QWidget *parent)
     title->setObjectName(QStringLiteral("modeTitle"));
     texts->addWidget(title);
     auto *tagline = new SchemeLabel(spec.tagline, 13, QFont::DemiBold, this);
-    tagline->setColor(spec.color);
+    tagline->setColor(SchemeColors::readableAccent(spec.color));
     texts->addWidget(tagline);
     auto *description = new SchemeLabel(spec.description, 13, QFont::Normal, this);
     description->setColor(SchemeColors::onSurfaceVariant());

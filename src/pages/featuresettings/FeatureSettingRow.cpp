@@ -11,8 +11,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kSettingRowHeight = 72;
-constexpr int kSettingRowPadding = 14;
+constexpr int kHeight = 72;
+constexpr int kPadding = 14;
 constexpr int kTile = 44;
 } // namespace
 
@@ -22,9 +22,9 @@ FeatureSettingRow::FeatureSettingRow(const Feature &feature, QWidget *parent)
 {
     setObjectName(QStringLiteral("featureSettingRow"));
     setProperty("featureId", feature.id);
-    setFixedHeight(kSettingRowHeight);
+    setFixedHeight(kHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kSettingRowPadding, 0, kSettingRowPadding, 0);
+    row->setContentsMargins(kPadding, 0, kPadding, 0);
     row->addStretch(1);
     m_switch = new ToggleSwitch(this);
     m_switch->setObjectName(QStringLiteral("featureSwitch"));
@@ -54,7 +54,7 @@ void FeatureSettingRow::paintEvent(QPaintEvent *)
     painter.setPen(QPen(scheme.outlineVariant, 1));
     painter.drawPath(path);
 
-    const QRectF tile(kSettingRowPadding, box.center().y() - kTile / 2.0, kTile, kTile);
+    const QRectF tile(kPadding, box.center().y() - kTile / 2.0, kTile, kTile);
     QColor tint = m_feature.color;
     tint.setAlpha(26);
     paintIconTile(painter, tile, 12, m_visible ? tint : scheme.outlineVariant, m_feature.icon, 24,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/special/FeatureCatalog.h"
+#include "providers/special/FeatureCatalog.h"
 
 #include <QWidget>
 

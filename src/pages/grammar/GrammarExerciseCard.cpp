@@ -17,7 +17,7 @@ const QColor kRightText(0xFF388E3C);
 const QColor kWrongText(0xFFD32F2F);
 constexpr int kExerciseChipPadX = 14;
 constexpr int kExerciseChipPadY = 7;
-constexpr qreal kExerciseCardRadius = 12;
+constexpr qreal kRadius = 12;
 } // namespace
 
 GrammarOptionChip::GrammarOptionChip(const QString &text, QWidget *parent)
@@ -147,7 +147,7 @@ void GrammarExerciseCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     painter.setPen(QPen(border, width));
     painter.setBrush(scheme.surface);
-    painter.drawRoundedRect(box, kExerciseCardRadius, kExerciseCardRadius);
+    painter.drawRoundedRect(box, kRadius, kRadius);
 }
 
 void GrammarExerciseCard::changeEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ GrammarSectionTile::GrammarSectionTile(const GrammarSection &section, int index,
     number->setObjectName(QStringLiteral("sectionNumber"));
     number->setAlignment(Qt::AlignCenter);
     number->setWordWrap(false);
-    number->setColor(AccentColors::indigo);
+    number->setColor(SchemeColors::readableAccent(AccentColors::indigo, 0.12));
     badgeRow->addWidget(number);
     headerRow->addWidget(badge, 0, Qt::AlignVCenter);
     auto *title = new SchemeLabel(section.title, 15, QFont::DemiBold, m_header);
@@ -147,7 +148,7 @@ QWidget *GrammarSectionTile::buildBody(const GrammarSection &section)
 
     auto *examplesHeading = new SchemeLabel(QStringLiteral("例句"), 15, QFont::Bold, body);
     examplesHeading->setObjectName(QStringLiteral("examplesHeading"));
-    examplesHeading->setColor(AccentColors::indigo);
+    examplesHeading->setColor(SchemeColors::readableAccent(AccentColors::indigo));
     column->addSpacing(4);
     column->addWidget(examplesHeading);
     for (const GrammarExample &example : section.examples)
@@ -156,7 +157,7 @@ QWidget *GrammarSectionTile::buildBody(const GrammarSection &section)
     if (!section.exercises.isEmpty()) {
         auto *exercisesHeading = new SchemeLabel(QStringLiteral("练习"), 15, QFont::Bold, body);
         exercisesHeading->setObjectName(QStringLiteral("exercisesHeading"));
-        exercisesHeading->setColor(AccentColors::red);
+        exercisesHeading->setColor(SchemeColors::readableAccent(AccentColors::red));
         column->addSpacing(4);
         column->addWidget(exercisesHeading);
         for (const GrammarExercise &exercise : section.exercises) {

@@ -5,6 +5,7 @@
 #include "providers/ProviderRegistry.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppLogo.h"
 #include "widgets/BusyRing.h"
@@ -43,7 +44,8 @@ QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title
 BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
     : QPushButton(text, parent)
     , m_label(text)
-    , m_color(color)
+    // White text on the colour: a shade deeper where white needs it.
+    , m_color(FillColors::behind(color, Qt::white))
 {
     setMinimumHeight(50);
     setCursor(Qt::PointingHandCursor);
@@ -117,7 +119,8 @@ void CodeButton::setCountdown(int seconds)
     const bool counting = seconds > 0;
     setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
     setEnabled(!counting);
-    const QColor face = counting ? AccentColors::materialGrey : QColor::fromRgba(AuthColors::codeOrange);
+    const QColor face = counting ? AccentColors::materialGrey
+                                 : FillColors::behind(QColor::fromRgba(AuthColors::codeOrange), Qt::white);
     setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
                        " border-radius: 12px; padding: 0 12px; } QPushButton[focusMark=\"true\"] { border-color: %2; }"
@@ -205,12 +208,19 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
     link->setObjectName(objectName);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
-                                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
-                                       "QPushButton:hover { text-decoration: underline; } "
-                                       "QPushButton[focusMark=\"true\"] { border-color: %2; }")
-                            .arg(AccentColors::indigo.name(), AppTheme::focusRing(AppTheme::schemeFor(link)).name()));
+    styleLinkButton(link);
     return link;
+}
+
+void styleLinkButton(QPushButton *link)
+{
+    const ColorScheme &scheme = AppTheme::schemeFor(link);
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
+                       " background: transparent; font-weight: 600; padding: 2px 4px; } "
+                       "QPushButton:hover { text-decoration: underline; } "
+                       "QPushButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(AppColors::readable(AccentColors::indigo, scheme.surface).name(), AppTheme::focusRing(scheme).name()));
 }
 
 QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent)

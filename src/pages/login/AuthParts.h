@@ -87,3 +87,6 @@ void requestSmsCode(QWidget *page, const QString &phone, const QString &badNumbe
 // A centred line: `prompt` in the variant colour and a text button in the accent colour.
 QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent);
 QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent);
+// Colours a link button for its window's theme: the accent, deepened (or
+// lightened in the dark theme) as far as it needs to read on the surface.
+void styleLinkButton(QPushButton *link);

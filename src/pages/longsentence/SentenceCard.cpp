@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kSentenceCardRadius = 14;
+constexpr qreal kRadius = 14;
 
 QLabel *sentencePlainLabel(const QString &text, const QString &name, QWidget *parent)
 {
@@ -147,7 +147,7 @@ void SentenceCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(scheme.outlineVariant, 1));
     painter.setBrush(scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSentenceCardRadius, kSentenceCardRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }
 
 void SentenceCard::changeEvent(QEvent *event)

@@ -1,6 +1,6 @@
 #include "pages/longtexts/LongTextCard.h"
 
-#include "data/LongTexts.h"
+#include "models/LongTexts.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/FocusMarks.h"
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kTextCardRadius = 16;
+constexpr qreal kRadius = 16;
 constexpr int kFooterIconSize = 16;
 } // namespace
 
@@ -164,7 +164,7 @@ void LongTextCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(scheme), 2) : QPen(scheme.outlineVariant, 1));
     painter.setBrush(underMouse() ? scheme.surfaceContainer : scheme.surfaceContainerLow);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kTextCardRadius, kTextCardRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
 }
 
 void LongTextCard::changeEvent(QEvent *event)
@@ -185,6 +185,9 @@ void LongTextCard::restyle()
     m_source->setColor(scheme.onSurfaceVariant);
     const QColor faded = AppColors::composite(accent, 0.5, scheme.surfaceContainerLow);
     m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"), faded, kFooterIconSize));
-    m_addHint->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name()));
+    // The icon may stay faint; its words are read, so they take the faded
+    // brand only as far as it still reads on the card.
+    m_addHint->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppColors::readable(faded, scheme.surfaceContainerLow).name()));
     update();
 }

@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -21,7 +22,11 @@ const QColor kTileBorder(0xFF334155);
 SchemeColor captionShade(const QColor &accent)
 {
     return [accent](const ColorScheme &scheme) {
-        return scheme.isDark() ? AppColors::lerp(accent, Qt::white, 0.35) : AppColors::lerp(accent, Qt::black, 0.35);
+        QColor ink = scheme.isDark() ? AppColors::lerp(accent, Qt::white, 0.35)
+                                     : AppColors::lerp(accent, Qt::black, 0.35);
+        for (const QColor &under : {scheme.surface, scheme.surfaceContainerLow, scheme.surfaceContainer})
+            ink = AppColors::readable(ink, AppColors::composite(accent, 0.14, under));
+        return ink;
     };
 }
 
@@ -30,7 +35,8 @@ SchemeLabel *prepositionLabel(const QString &text, int pixelSize, QWidget *paren
     auto *label = new SchemeLabel(text, pixelSize, QFont::Black, parent);
     label->setObjectName(QStringLiteral("prepositionWord"));
     label->setProperty("preposition", text.toLower());
-    label->setColor(PrepositionGuide::accent(text));
+    // Large letters, on a tile of their own accent or on a card.
+    label->setColor(SchemeColors::readableAccent(PrepositionGuide::accent(text), 0.14, 3.0));
     label->setWordWrap(false);
     return label;
 }
@@ -61,7 +67,7 @@ QWidget *useLine(const PrepUse &use, bool bullet, QWidget *parent)
     row->setSpacing(0);
     if (bullet) {
         auto *dot = new SchemeLabel(QStringLiteral("• "), 14, QFont::Bold, line);
-        dot->setColor(kBullet);
+        dot->setColor(SchemeColors::readableAccent(kBullet));
         dot->setWordWrap(false);
         row->addWidget(dot, 0, Qt::AlignTop);
     }

@@ -1,8 +1,8 @@
 #include "pages/profile/ProfileBurgerCard.h"
 
 #include "models/Burger.h"
+#include "providers/BurgerService.h"
 #include "providers/profile/ProfileTexts.h"
-#include "services/BurgerService.h"
 #include "theme/AppTheme.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/BusyRing.h"

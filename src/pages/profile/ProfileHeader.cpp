@@ -5,6 +5,7 @@
 #include "providers/profile/ProfileTexts.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/AppLogo.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -20,15 +21,16 @@
 
 namespace {
 
-const QColor kBlueTop(0xFF42A5F5);
-const QColor kBlueBottom(0xFF1E88E5);
-const QColor kReminderAmber(0xFFFFD54F);
+// The header's texts are white, the quieter ones a little see-through; the
+// faintest (the account id) is white at this opacity, and the header's
+// colours are deepened as far as it needs to read 4.5 : 1 on them.
+constexpr qreal kFaintestText = 0.85;
 
 QLabel *headerWhiteLabel(int pixelSize, QFont::Weight weight, qreal opacity, QWidget *parent)
 {
     QLabel *label = createSizedLabel(QString(), pixelSize, weight, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1);").arg(int(opacity * 255)));
+    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1);").arg(qRound(opacity * 255)));
     return label;
 }
 
@@ -72,19 +74,18 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     nameRow->addStretch(1);
     column->addLayout(nameRow);
 
-    m_phone = headerWhiteLabel(13, QFont::Normal, 0.85, this);
+    m_phone = headerWhiteLabel(13, QFont::Normal, 0.9, this);
     m_phone->setObjectName(QStringLiteral("profilePhone"));
     column->addWidget(m_phone);
-    m_id = headerWhiteLabel(12, QFont::Normal, 0.75, this);
+    m_id = headerWhiteLabel(12, QFont::Normal, kFaintestText, this);
     m_id->setObjectName(QStringLiteral("profileId"));
     column->addWidget(m_id);
-    m_checkinLine = headerWhiteLabel(13, QFont::Normal, 0.9, this);
+    m_checkinLine = headerWhiteLabel(13, QFont::Normal, 0.92, this);
     m_checkinLine->setObjectName(QStringLiteral("checkinLine"));
     column->addWidget(m_checkinLine);
     m_reminder = createSizedLabel(QString(), 13, QFont::DemiBold, this);
     m_reminder->setObjectName(QStringLiteral("checkinReminder"));
     m_reminder->setAlignment(Qt::AlignCenter);
-    m_reminder->setStyleSheet(QStringLiteral("color: %1;").arg(kReminderAmber.name()));
     column->addWidget(m_reminder);
     column->addSpacing(10);
 
@@ -101,7 +102,7 @@ ProfileHeader::ProfileHeader(AuthProvider &auth, CheckinProvider &checkin, QWidg
     m_logout->setObjectName(QStringLiteral("logoutButton"));
     m_logout->setFlat(true);
     m_logout->setCursor(Qt::PointingHandCursor);
-    m_logout->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 220); }"
+    m_logout->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255, 255, 255, 230); }"
                                            "QPushButton:hover { background: rgba(255, 255, 255, 30); }"));
     connect(m_logout, &QPushButton::clicked, this, [this] { m_auth.logout(); });
     column->addWidget(m_logout, 0, Qt::AlignHCenter);
@@ -131,6 +132,8 @@ void ProfileHeader::refresh()
     const QString reminder = ProfileTexts::checkinReminder(m_signedIn, m_checkin.daysSinceLastCheckin());
     m_reminder->setText(reminder);
     m_reminder->setVisible(!reminder.isEmpty());
+    m_reminder->setStyleSheet(
+        QStringLiteral("color: %1;").arg(FillColors::profileReminder(m_signedIn, kFaintestText).name()));
     m_login->setVisible(!m_signedIn);
     m_logout->setVisible(m_signedIn);
     update();
@@ -141,16 +144,10 @@ void ProfileHeader::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    if (m_signedIn) {
-        gradient.setColorAt(0, kBlueTop);
-        gradient.setColorAt(1, kBlueBottom);
-    } else {
-        // Greys dark enough for the white texts, and darker still on the dark
-        // theme, where a light panel would glare.
-        const bool dark = &AppTheme::schemeFor(this) == &AppTheme::scheme(Brightness::Dark);
-        gradient.setColorAt(0, dark ? AccentColors::materialGrey800 : AccentColors::materialGrey700);
-        gradient.setColorAt(1, dark ? AccentColors::materialGrey850 : AccentColors::materialGrey800);
-    }
+    const bool dark = &AppTheme::schemeFor(this) == &AppTheme::scheme(Brightness::Dark);
+    const FillColors::Gradient colors = FillColors::profileHeader(m_signedIn, dark, kFaintestText);
+    gradient.setColorAt(0, colors.from);
+    gradient.setColorAt(1, colors.to);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()), 20, 20);
     painter.fillPath(panel, gradient);

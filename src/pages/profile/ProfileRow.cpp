@@ -121,13 +121,13 @@ void ProfileRow::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = m_pressed;
     m_pressed = false;
     update();
-    if (event->button() == Qt::LeftButton && wasPressed && m_clickable && rect().contains(event->position().toPoint()))
+    if (wasPressed && m_clickable && PressableWidget::takeClick(this, event))
         emit clicked();
 }
 
 void ProfileRow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && PressableWidget::isActivationKey(event)) {
+    if (m_clickable && PressableWidget::takeActivationKey(event)) {
         emit clicked();
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "pages/roots/RootListModel.h"
 #include "pages/roots/RootMarks.h"
-#include "services/RootProgressService.h"
+#include "providers/roots/RootsCatalog.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
@@ -120,8 +120,7 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         x += QFontMetrics(smallFont).horizontalAdvance(text) + 6;
     }
     if (x + 16 < textRight) {
-        RootMarks::paint(*painter, QRectF(x, line1 + 3, 16, 16),
-                         RootProgressService::getProgress(root->root()).masteryLevel, scheme);
+        RootMarks::paint(*painter, QRectF(x, line1 + 3, 16, 16), RootsCatalog::levelOf(root->root()), scheme);
         x += 22;
     }
     const QString meaning = root->firstMeaning();

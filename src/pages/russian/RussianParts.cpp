@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/FocusMarks.h"
 
 #include <QEvent>
@@ -12,8 +13,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kDim(255, 255, 255, 191);
-const QColor kFaint(255, 255, 255, 150);
+// The quieter white texts on the brand band; the band is deepened for the faintest.
+const QColor kDim(255, 255, 255, 220);
+const QColor kFaint(255, 255, 255, 205);
+
+void paintBrandBand(TintBox *box)
+{
+    const FillColors::Gradient band = FillColors::brandBand(kFaint.alphaF());
+    box->setGradient(band.from, band.to);
+}
 
 SchemeLabel *russianWhiteLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
                                QWidget *parent)
@@ -88,8 +96,9 @@ void LetterTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal border = m_selected ? 2 : 1;
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    painter.setPen(QPen(m_selected ? AccentColors::indigo : scheme.outlineVariant, border));
-    painter.setBrush(m_selected ? AccentColors::indigo : RussianColors::tile(scheme));
+    const QColor selected = FillColors::behind(AccentColors::indigo, kDim);
+    painter.setPen(QPen(m_selected ? selected : scheme.outlineVariant, border));
+    painter.setBrush(m_selected ? selected : RussianColors::tile(scheme));
     painter.drawRoundedRect(box, 12, 12);
     if (FocusMarks::shows(this)) {
         painter.setPen(QPen(m_selected ? QColor(Qt::white) : AppTheme::focusRing(scheme), 1, Qt::DashLine));
@@ -167,7 +176,7 @@ QWidget *RussianParts::gradientHeader(const QString &emoji, const QString &title
 {
     auto *header = new TintBox(parent);
     header->setObjectName(QStringLiteral("russianHeader"));
-    header->setGradient(AccentColors::indigo, AccentColors::violet);
+    paintBrandBand(header);
     header->setRadius(16);
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(20, 18, 20, 18);
@@ -190,7 +199,7 @@ TintBox *RussianParts::letterDetailCard(const RussianLetter &letter, QWidget *pa
 {
     auto *card = new TintBox(parent);
     card->setObjectName(QStringLiteral("letterDetailCard"));
-    card->setGradient(AccentColors::indigo, AccentColors::violet);
+    paintBrandBand(card);
     card->setRadius(18);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 18, 20, 18);

@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kShortcutRowHeight = 64;
-constexpr int kShortcutRowPadding = 16;
+constexpr int kHeight = 64;
+constexpr int kPadding = 16;
 constexpr int kActionIconSize = 22;
 constexpr qreal kChipMinWidth = 46;
 constexpr qreal kChipHeight = 30;
@@ -60,7 +60,7 @@ ShortcutRow::ShortcutRow(StudyAction action, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kShortcutRowHeight);
+    setFixedHeight(kHeight);
 
     m_reset = new QToolButton(this);
     m_reset->setObjectName(QStringLiteral("resetOneButton"));
@@ -94,14 +94,14 @@ QString ShortcutRow::subtitle() const
 
 QSize ShortcutRow::sizeHint() const
 {
-    return {360, kShortcutRowHeight};
+    return {360, kHeight};
 }
 
 QRectF ShortcutRow::chipRect() const
 {
     const qreal textWidth = QFontMetricsF(chipFont(font())).horizontalAdvance(m_badge);
     const qreal width = qMax(kChipMinWidth, textWidth + 20);
-    return {this->width() - kShortcutRowPadding - width, (height() - kChipHeight) / 2, width, kChipHeight};
+    return {this->width() - kPadding - width, (height() - kChipHeight) / 2, width, kChipHeight};
 }
 
 void ShortcutRow::placeReset()
@@ -149,11 +149,11 @@ void ShortcutRow::paintEvent(QPaintEvent *)
 
     MaterialIcons::paint(
         painter,
-        QRectF(kShortcutRowPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
+        QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
         actionIcon(m_action), scheme.primary);
 
     const QRectF chip = chipRect();
-    const qreal left = kShortcutRowPadding + kActionIconSize + 14;
+    const qreal left = kPadding + kActionIconSize + 14;
     const qreal right = m_customized ? m_reset->geometry().left() - 8 : chip.left() - 8;
     const qreal textWidth = right - left;
     QFont labelFont = font();

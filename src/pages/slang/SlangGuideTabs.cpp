@@ -6,6 +6,7 @@
 #include "widgets/Card.h"
 #include "widgets/CharacterRelationGraph.h"
 #include "widgets/LessonKit.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SlangCard.h"
 #include "widgets/wordcard/FlowLayout.h"
 
@@ -88,7 +89,7 @@ QWidget *summaryCard(const ShowOverview &overview, QWidget *parent)
     heading->addWidget(line);
     if (overview.summary && !overview.summary->isEmpty()) {
         auto *label = new SchemeLabel(QStringLiteral("剧情概述"), 13, QFont::DemiBold, card);
-        label->setColor(SchemeColors::fixed(QColor(0x63, 0x66, 0xF1)));
+        label->setColor(SchemeColors::readableAccent(AppTheme::brand()));
         column->addWidget(label);
         column->addWidget(bodyText(*overview.summary, QStringLiteral("summaryText"), card));
     }

@@ -167,11 +167,11 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
         if (m_playback.isHalted())
             m_playback.retryReading();
         else if (m_playback.isPaused())
-            m_playback._resumeSleepMode();
+            m_playback.resumeSleepMode();
         else
-            m_playback._pauseSleepMode();
+            m_playback.pauseSleepMode();
     });
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_playback._stopSleepMode(); });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_playback.stopSleepMode(); });
 
     m_timeBar = new QWidget(content);
     auto *timeColumn = new QVBoxLayout(m_timeBar);
@@ -241,7 +241,7 @@ void SleepPlayingView::refresh()
     else
         m_pauseResume->set(QStringLiteral("pause"), QStringLiteral("暂停"), kPause);
     m_timeBar->setVisible(!m_playback.isEndless());
-    m_time->setText(SleepText::_formatTime(m_playback.remainingSeconds()));
+    m_time->setText(SleepText::formatTime(m_playback.remainingSeconds()));
     m_progress->setValue(int(m_playback.progress() * 1000));
     m_stats->setText(m_playback.statsLine());
 }

@@ -3,7 +3,9 @@
 #include "pages/sleepmode/SleepParts.h"
 #include "providers/sleepmode/SleepLibrary.h"
 #include "providers/sleepmode/SleepText.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/Card.h"
 #include "widgets/Labels.h"
 #include "widgets/LessonKit.h"
@@ -112,9 +114,11 @@ SleepSetupView::SleepSetupView(SleepLibrary &library, QWidget *parent)
     m_start->setObjectName(QStringLiteral("startButton"));
     m_start->setMinimumHeight(48);
     m_start->setCursor(Qt::PointingHandCursor);
-    m_start->setStyleSheet(QStringLiteral("QPushButton#startButton { background: #6366F1; color: white; "
+    m_start->setStyleSheet(QStringLiteral("QPushButton#startButton { background: %1; color: %2; "
                                           "font-size: 16px; font-weight: 600; border-radius: 12px; }"
-                                          "QPushButton#startButton:hover { background: #5558E6; }"));
+                                          "QPushButton#startButton:hover { background: %3; }")
+                               .arg(FillColors::brand().name(), FillColors::onBrand().name(),
+                                    AppColors::lerp(FillColors::brand(), Qt::black, 0.08).name()));
     column->addWidget(m_start);
     connect(m_start, &QPushButton::clicked, this, &SleepSetupView::startRequested);
 
@@ -244,10 +248,10 @@ void SleepSetupView::refreshWordPicker()
         m_bookChips.clear();
         m_chipBooks = m_library.books();
         for (const QString &key : m_chipBooks) {
-            auto *chip = new SleepChip(SleepText::_getBookDisplayName(key), SleepChip::Style::Tint, AppTheme::brand(),
+            auto *chip = new SleepChip(SleepText::getBookDisplayName(key), SleepChip::Style::Tint, AppTheme::brand(),
                                        m_bookChipBox);
             chip->setObjectName(QStringLiteral("bookChip:") + key);
-            connect(chip, &QAbstractButton::clicked, this, [this, key] { m_library._toggleBook(key); });
+            connect(chip, &QAbstractButton::clicked, this, [this, key] { m_library.toggleBook(key); });
             m_bookChips.append(chip);
         }
         fillChips(m_bookChipBox, m_bookChips, m_allBooks);
@@ -290,7 +294,7 @@ void SleepSetupView::refreshSlangPicker()
             auto *chip = new SleepChip(QStringLiteral("第%1集").arg(episode), SleepChip::Style::Tint, kEpisodeTint,
                                        m_episodeChipBox);
             chip->setObjectName(QStringLiteral("episodeChip:%1").arg(episode));
-            connect(chip, &QAbstractButton::clicked, this, [this, episode] { m_library._toggleEpisode(episode); });
+            connect(chip, &QAbstractButton::clicked, this, [this, episode] { m_library.toggleEpisode(episode); });
             m_episodeChips.append(chip);
         }
         fillChips(m_episodeChipBox, m_episodeChips, m_allEpisodes);
@@ -319,7 +323,7 @@ void SleepSetupView::refreshPreview(const SleepSetupState &state)
         const bool divider = i + 1 < shown;
         if (words) {
             const WordText &word = m_library.words().at(i);
-            rows->addWidget(new SleepPreviewRow(i + 1, word.word, SleepText::_extractDefinition(word.definition),
+            rows->addWidget(new SleepPreviewRow(i + 1, word.word, SleepText::extractDefinition(word.definition),
                                                 divider, m_previewRows));
         } else {
             rows->addWidget(

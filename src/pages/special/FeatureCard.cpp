@@ -9,7 +9,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal kFeatureCardRadius = 16;
+constexpr qreal kRadius = 16;
 } // namespace
 
 FeatureCard::FeatureCard(const Feature &feature, QWidget *parent)
@@ -55,7 +55,7 @@ void FeatureCard::paintEvent(QPaintEvent *)
 
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath card;
-    card.addRoundedRect(box, kFeatureCardRadius, kFeatureCardRadius);
+    card.addRoundedRect(box, kRadius, kRadius);
     QColor fill = scheme.surfaceContainer;
     if (isDown())
         fill = AppColors::composite(m_feature.color, 0.12, fill);

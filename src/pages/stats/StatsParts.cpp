@@ -180,8 +180,8 @@ void StatBox::restyle()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const TagColors colors = AppColors::tag(scheme, m_color);
     m_iconLabel->setPixmap(MaterialIcons::pixmap(m_icon, colors.text, 20));
-    setLabelColor(m_value, colors.text);
-    setLabelColor(m_label, scheme.onSurfaceVariant);
+    setLabelColor(m_value, AppColors::readable(colors.text, colors.background));
+    setLabelColor(m_label, AppColors::readable(scheme.onSurfaceVariant, colors.background));
 }
 
 void StatBox::paintEvent(QPaintEvent *)

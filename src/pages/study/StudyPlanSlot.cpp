@@ -1,16 +1,12 @@
 #include "pages/study/StudyPlanSlot.h"
 
-#include "pages/ReviewPage.h"
-#include "pages/VocabTestPage.h"
 #include "pages/study/StudyPlanBanner.h"
 #include "pages/study/StudyTestNudge.h"
 #include "services/VocabTestService.h"
 #include "utils/FutureWatch.h"
-#include "widgets/Navigator.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 StudyPlanSlot::StudyPlanSlot(std::function<void()> restartWords, QWidget *parent)
@@ -62,7 +58,7 @@ void StudyPlanSlot::rebuild(bool keepRoom)
         break;
     case StudyPlanSlotState::Content::nudge: {
         auto *nudge = new StudyTestNudge;
-        connect(nudge, &StudyTestNudge::startTestRequested, this, &StudyPlanSlot::openVocabTest);
+        connect(nudge, &StudyTestNudge::startTestRequested, this, &StudyPlanSlot::testRequested);
         connect(nudge, &StudyTestNudge::dismissRequested, this, &StudyPlanSlot::hideNudge);
         m_content = nudge;
         break;
@@ -71,8 +67,8 @@ void StudyPlanSlot::rebuild(bool keepRoom)
         auto *banner = new StudyPlanBanner(*m_state.plan, m_state.todayDone, m_state.pendingReviews,
                                            m_state.daysSinceLastTest);
         connect(banner, &StudyPlanBanner::closeRequested, this, &StudyPlanSlot::hideBanner);
-        connect(banner, &StudyPlanBanner::retestRequested, this, &StudyPlanSlot::openVocabTest);
-        connect(banner, &StudyPlanBanner::goReviewRequested, this, &StudyPlanSlot::openReview);
+        connect(banner, &StudyPlanBanner::retestRequested, this, &StudyPlanSlot::testRequested);
+        connect(banner, &StudyPlanBanner::goReviewRequested, this, &StudyPlanSlot::reviewRequested);
         m_content = banner;
         break;
     }
@@ -111,34 +107,16 @@ void StudyPlanSlot::hideBanner()
     });
 }
 
-void StudyPlanSlot::openReview()
+void StudyPlanSlot::testClosed()
 {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new ReviewPage);
-}
-
-void StudyPlanSlot::openVocabTest()
-{
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        return;
-    auto *test = new VocabTestPage;
-    QPointer<QWidget> watched(test);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(navigator, &Navigator::popped, this, [this, watched, connection](QWidget *page) {
-        if (page != watched.data())
+    // Any visit to the test from here brings a closed banner back.
+    whenFinished(VocabTestService::setPlanBannerHidden(false), this, [this](QFuture<void> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "Showing the plan banner again failed:" << failureText(failure);
             return;
-        disconnect(*connection);
-        // Any visit to the test from here brings a closed banner back.
-        whenFinished(VocabTestService::setPlanBannerHidden(false), this, [this](QFuture<void> done) {
-            if (const auto failure = futureFailure(done)) {
-                qWarning().noquote() << "Showing the plan banner again failed:" << failureText(failure);
-                return;
-            }
-            reload();
-            if (m_restartWords)
-                m_restartWords();
-        });
+        }
+        reload();
+        if (m_restartWords)
+            m_restartWords();
     });
-    navigator->push(test);
 }

@@ -136,12 +136,12 @@ VideoPlayerCard::VideoPlayerCard(const VideoMeta &video, bool active, std::funct
 
     buildOverlay();
     refreshView();
-    _initPlayer();
+    initPlayer();
 }
 
 VideoPlayerCard::~VideoPlayerCard()
 {
-    _cancelOverlayTimer();
+    cancelOverlayTimer();
     if (m_player)
         m_player->disconnect(this);
 }
@@ -161,10 +161,10 @@ void VideoPlayerCard::setActive(bool active)
     if (view() != View::Playing)
         return;
     if (active) {
-        _play();
+        play();
     } else {
         m_player->pause();
-        _cancelOverlayTimer();
+        cancelOverlayTimer();
         m_overlayShown = true;
         refreshView();
     }
@@ -176,15 +176,15 @@ void VideoPlayerCard::togglePlayback()
         return;
     m_overlayShown = true;
     if (m_player->isPlaying()) {
-        _cancelOverlayTimer();
+        cancelOverlayTimer();
         m_player->pause();
     } else {
-        _play();
+        play();
     }
     refreshView();
 }
 
-void VideoPlayerCard::_initPlayer()
+void VideoPlayerCard::initPlayer()
 {
     QString why;
     const std::optional<QUrl> url = VideoService::playableUrl(m_video.videoUrl, &why);
@@ -201,7 +201,7 @@ void VideoPlayerCard::_initPlayer()
         m_loadTimer->stop();
         refreshView();
         if (m_active)
-            _play();
+            play();
     });
     connect(player, &VideoPlayer::failed, this, [this](const QString &message) {
         if (!m_attemptFinished) {
@@ -213,22 +213,22 @@ void VideoPlayerCard::_initPlayer()
         m_failed = true;
         refreshView();
     });
-    connect(player, &VideoPlayer::changed, this, &VideoPlayerCard::_onPlayerUpdate);
+    connect(player, &VideoPlayer::changed, this, &VideoPlayerCard::onPlayerUpdate);
     connect(player, &VideoPlayer::frameChanged, this, qOverload<>(&QWidget::update));
     m_loadTimer->start();
     player->load(*url);
 }
 
-void VideoPlayerCard::_play()
+void VideoPlayerCard::play()
 {
     if (m_player)
         m_player->play();
-    _startOverlayTimer();
+    startOverlayTimer();
 }
 
-void VideoPlayerCard::_startOverlayTimer()
+void VideoPlayerCard::startOverlayTimer()
 {
-    _cancelOverlayTimer();
+    cancelOverlayTimer();
     m_overlayTimer = new QTimer(this);
     m_overlayTimer->setObjectName(QStringLiteral("videoOverlayTimer"));
     m_overlayTimer->setSingleShot(true);
@@ -241,7 +241,7 @@ void VideoPlayerCard::_startOverlayTimer()
     m_overlayTimer->start(m_options.overlayHideMs);
 }
 
-void VideoPlayerCard::_cancelOverlayTimer()
+void VideoPlayerCard::cancelOverlayTimer()
 {
     if (!m_overlayTimer)
         return;
@@ -250,7 +250,7 @@ void VideoPlayerCard::_cancelOverlayTimer()
     m_overlayTimer = nullptr;
 }
 
-void VideoPlayerCard::_onPlayerUpdate()
+void VideoPlayerCard::onPlayerUpdate()
 {
     if (!m_player)
         return;

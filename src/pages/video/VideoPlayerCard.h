@@ -52,11 +52,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void _initPlayer();
-    void _play();
-    void _startOverlayTimer();
-    void _cancelOverlayTimer();
-    void _onPlayerUpdate();
+    void initPlayer();
+    void play();
+    void startOverlayTimer();
+    void cancelOverlayTimer();
+    void onPlayerUpdate();
     void finishAttempt(const QString &error);
     void refreshView();
     void buildOverlay();

@@ -118,7 +118,7 @@ void WallpaperCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const bool light = WallpaperLook::_isLightColor(m_base);
+    const bool light = WallpaperLook::isLightColor(m_base);
     painter.setPen(QPen(light ? QColor(0, 0, 0, 28) : QColor(255, 255, 255, 40), 1));
     painter.setBrush(m_fill);
     painter.drawRoundedRect(box, m_radius, m_radius);

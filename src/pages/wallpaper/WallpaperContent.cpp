@@ -81,8 +81,8 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     connect(m_settings, &QToolButton::clicked, this, &WallpaperContent::settingsRequested);
     connect(m_modeChip, &QPushButton::clicked, this, &WallpaperContent::modeToggleRequested);
     connect(m_pinChip, &QPushButton::clicked, this, &WallpaperContent::pinToggleRequested);
-    connect(m_mute, &QToolButton::clicked, this, &WallpaperContent::_toggleMute);
-    connect(m_speaker, &QToolButton::clicked, this, &WallpaperContent::_speakContent);
+    connect(m_mute, &QToolButton::clicked, this, &WallpaperContent::toggleMute);
+    connect(m_speaker, &QToolButton::clicked, this, &WallpaperContent::speakContent);
 
     m_body = new QStackedWidget(this);
     m_loading = createLoadingPane(m_body);
@@ -113,7 +113,7 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     m_subtitle->setTextFormat(Qt::PlainText);
     block->addWidget(m_subtitle);
     face->addWidget(speakBlock);
-    connect(speakBlock, &TintBox::clicked, this, &WallpaperContent::_speakContent);
+    connect(speakBlock, &TintBox::clicked, this, &WallpaperContent::speakContent);
 
     m_box = new TintBox(m_face);
     static_cast<TintBox *>(m_box)->setFill(QColor(0x42, 0xA5, 0xF5, 36));
@@ -167,12 +167,12 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     m_navButtons.at(1)->setObjectName(QStringLiteral("wallpaperKnownButton"));
     m_navButtons.at(2)->setObjectName(QStringLiteral("wallpaperUnknownButton"));
     m_navButtons.at(3)->setObjectName(QStringLiteral("wallpaperNextButton"));
-    connect(m_navButtons.at(0), &QToolButton::clicked, this, &WallpaperContent::_prevItem);
-    connect(m_navButtons.at(1), &QToolButton::clicked, this, &WallpaperContent::_markKnown);
-    connect(m_navButtons.at(2), &QToolButton::clicked, this, &WallpaperContent::_markUnknown);
-    connect(m_navButtons.at(3), &QToolButton::clicked, this, &WallpaperContent::_nextItem);
+    connect(m_navButtons.at(0), &QToolButton::clicked, this, &WallpaperContent::prevItem);
+    connect(m_navButtons.at(1), &QToolButton::clicked, this, &WallpaperContent::markKnown);
+    connect(m_navButtons.at(2), &QToolButton::clicked, this, &WallpaperContent::markUnknown);
+    connect(m_navButtons.at(3), &QToolButton::clicked, this, &WallpaperContent::nextItem);
 
-    _loadContent();
+    loadContent();
 }
 
 QToolButton *WallpaperContent::headerButton(const QString &name, const QString &tip)
@@ -203,13 +203,13 @@ void WallpaperContent::setInputs(const QColor &textColor, WallpaperMode mode, bo
         m_index = 0;
         m_answeredCount = 0;
         m_isMuted = false;
-        _loadContent();
+        loadContent();
         return;
     }
     redraw();
 }
 
-void WallpaperContent::_loadContent()
+void WallpaperContent::loadContent()
 {
     const quint64 load = ++m_load;
     m_isLoading = true;
@@ -322,24 +322,24 @@ void WallpaperContent::showWord(int index)
     });
 }
 
-void WallpaperContent::_nextItem()
+void WallpaperContent::nextItem()
 {
     step(1);
 }
 
-void WallpaperContent::_prevItem()
+void WallpaperContent::prevItem()
 {
     step(-1);
 }
 
-void WallpaperContent::_markKnown()
+void WallpaperContent::markKnown()
 {
     ++m_answeredCount;
     redraw();
-    _nextItem();
+    nextItem();
 }
 
-void WallpaperContent::_markUnknown()
+void WallpaperContent::markUnknown()
 {
     if (m_mode == WallpaperMode::words && m_currentWord) {
         ReviewProvider &review = ProviderRegistry::instance().reviewProvider();
@@ -362,16 +362,16 @@ void WallpaperContent::_markUnknown()
     }
     ++m_answeredCount;
     redraw();
-    _nextItem();
+    nextItem();
 }
 
-void WallpaperContent::_toggleMute()
+void WallpaperContent::toggleMute()
 {
     m_isMuted = !m_isMuted;
     redraw();
 }
 
-void WallpaperContent::_speakContent()
+void WallpaperContent::speakContent()
 {
     if (m_isMuted)
         return;

@@ -54,12 +54,12 @@ public:
     bool currentWordIsWhole() const { return m_currentWordWhole; }
     const std::optional<Slang> &currentSlang() const { return m_currentSlang; }
 
-    void _nextItem();
-    void _prevItem();
-    void _markKnown();
-    void _markUnknown();
-    void _speakContent();
-    void _toggleMute();
+    void nextItem();
+    void prevItem();
+    void markKnown();
+    void markUnknown();
+    void speakContent();
+    void toggleMute();
 
 signals:
     void closeRequested();
@@ -68,7 +68,7 @@ signals:
     void pinToggleRequested();
 
 private:
-    void _loadContent();
+    void loadContent();
     void finishLoad();
     void step(int by);
     // Shows the word at `index` from its light texts and reads the whole row.

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/WheelGuard.h"
@@ -65,7 +66,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
         QPen pen(QColor(0, 0, 0, 40), 1);
         if (m_selected)
-            pen = QPen(WallpaperLook::_isLightColor(m_color) ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white), 2.5);
+            pen = QPen(WallpaperLook::isLightColor(m_color) ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white), 2.5);
         painter.setPen(pen);
         painter.setBrush(m_color);
         painter.drawRoundedRect(box, 6, 6);
@@ -137,7 +138,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     m_pick->setObjectName(QStringLiteral("pickBackgroundButton"));
     m_pick->setCursor(Qt::PointingHandCursor);
     m_pick->setIcon(MaterialIcons::icon(QStringLiteral("image"), Qt::white));
-    m_pick->setStyleSheet(chipStyle(AccentColors::indigo, Qt::white, AccentColors::indigo));
+    m_pick->setStyleSheet(chipStyle(FillColors::brand(), FillColors::onBrand(), FillColors::brand()));
     pictureRow->addWidget(m_pick);
     m_clear = new QPushButton(QStringLiteral("移除"), m_content);
     m_clear->setObjectName(QStringLiteral("clearBackgroundButton"));

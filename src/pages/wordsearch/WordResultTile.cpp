@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PressableWidget.h"
 #include "widgets/TagChip.h"
 
 #include <QHBoxLayout>
@@ -195,7 +196,7 @@ void WordResultTile::paintEvent(QPaintEvent *event)
 
 void WordResultTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }

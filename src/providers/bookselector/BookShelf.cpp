@@ -3,7 +3,7 @@
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "data/LongSentenceRepository.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
 #include "providers/WordProvider.h"
 #include "services/ErrorText.h"
 #include "utils/FutureWatch.h"
@@ -20,7 +20,7 @@ QFuture<BookShelfSnapshot> load(WordProvider &words, QObject *context)
     auto promise = std::make_shared<QPromise<BookShelfSnapshot>>();
     promise->start();
     thenStep(words.getAvailableBooks(), context, promise, [promise, context](const QStringList &available) {
-        thenStep(WordRepository::instance().getBookWordCounts(), context, promise,
+        thenStep(WordCounts::getBookWordCounts(), context, promise,
                  [promise, context, available](const BookWordCounts &wordCounts) {
                      thenStep(LongSentenceRepository().getCount(), context, promise,
                               [promise, available, wordCounts](int sentences) {

@@ -52,9 +52,8 @@ public:
     // still queued whose card did not come has no row any more: it leaves the
     // pass and the count. False when the answer was for an older pass.
     bool supplyCards(const CardRequest &request, const QList<Word> &cards);
-    // The cards of `request` could not be read: its words still queued leave
-    // the pass, so it never waits for them. False for an older pass.
-    bool dropCards(const CardRequest &request) { return supplyCards(request, {}); }
+    // A read that failed hands nothing over: the pass keeps its words, and
+    // cardRequest() asks for the same cards again.
 
     const QList<qint64> &queue() const { return m_queue; }
     std::optional<qint64> currentId() const;

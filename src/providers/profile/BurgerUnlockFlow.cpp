@@ -1,6 +1,6 @@
 #include "providers/profile/BurgerUnlockFlow.h"
 
-#include "services/BurgerService.h"
+#include "providers/BurgerService.h"
 #include "utils/FutureWatch.h"
 
 #include <QPointer>

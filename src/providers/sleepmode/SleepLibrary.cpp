@@ -116,7 +116,7 @@ void SleepLibrary::reshuffle()
 
 // ----- words -----
 
-void SleepLibrary::_loadBooks()
+void SleepLibrary::loadBooks()
 {
     const quint64 gen = ++m_booksGen;
     whenFinished(m_wordSource.availableBooks(), this, [this, gen](QFuture<QStringList> done) {
@@ -140,11 +140,11 @@ void SleepLibrary::_loadBooks()
         if (m_selectedBooks.isEmpty() && !m_books.isEmpty())
             m_selectedBooks.append(m_books.first());
         emit changed();
-        _loadWords();
+        loadWords();
     });
 }
 
-void SleepLibrary::_loadWords()
+void SleepLibrary::loadWords()
 {
     auto read = std::make_shared<WordsRead>();
     read->gen = ++m_wordsGen;
@@ -219,18 +219,18 @@ void SleepLibrary::readWords(const std::shared_ptr<WordsRead> &read, qsizetype i
     });
 }
 
-void SleepLibrary::_toggleBook(const QString &key)
+void SleepLibrary::toggleBook(const QString &key)
 {
     toggleKeepingOne(m_selectedBooks, key);
     emit changed();
-    _loadWords();
+    loadWords();
 }
 
 void SleepLibrary::toggleAllBooks()
 {
     toggleAll(m_selectedBooks, m_books);
     emit changed();
-    _loadWords();
+    loadWords();
 }
 
 // ----- slang -----
@@ -284,7 +284,7 @@ void SleepLibrary::align(const QString &show, int season, std::function<void(boo
     });
 }
 
-void SleepLibrary::_loadShows()
+void SleepLibrary::loadShows()
 {
     const quint64 gen = ++m_showsGen;
     enqueueSlang([this, gen](const Done &done) {
@@ -302,12 +302,12 @@ void SleepLibrary::_loadShows()
                 m_selectedShow = m_shows.first();
             emit changed();
             done();
-            _loadSlangs();
+            loadSlangs();
         });
     });
 }
 
-void SleepLibrary::_loadSlangs()
+void SleepLibrary::loadSlangs()
 {
     if (!m_selectedShow)
         return;
@@ -334,13 +334,13 @@ void SleepLibrary::_loadSlangs()
                     m_selectedSeason = m_seasons.isEmpty() ? std::nullopt : std::optional<int>(m_seasons.first());
                 emit changed();
                 done();
-                loadEpisodesThen([this] { _loadFilteredSlangs(); });
+                loadEpisodesThen([this] { loadFilteredSlangs(); });
             });
         });
     });
 }
 
-void SleepLibrary::_loadEpisodes()
+void SleepLibrary::loadEpisodes()
 {
     loadEpisodesThen([] {});
 }
@@ -394,7 +394,7 @@ void SleepLibrary::loadEpisodesThen(Done then)
     });
 }
 
-void SleepLibrary::_loadFilteredSlangs()
+void SleepLibrary::loadFilteredSlangs()
 {
     const quint64 gen = ++m_slangsGen;
     if (!m_selectedShow || !m_selectedSeason || m_selectedEpisodes.isEmpty()) {
@@ -457,7 +457,7 @@ void SleepLibrary::chooseShow(const QString &show)
     m_selectedShow = show;
     m_selectedSeason.reset();
     emit changed();
-    _loadSlangs();
+    loadSlangs();
 }
 
 void SleepLibrary::chooseSeason(int season)
@@ -465,19 +465,19 @@ void SleepLibrary::chooseSeason(int season)
     m_selectedEpisodes.clear();
     m_selectedSeason = season;
     emit changed();
-    loadEpisodesThen([this] { _loadFilteredSlangs(); });
+    loadEpisodesThen([this] { loadFilteredSlangs(); });
 }
 
-void SleepLibrary::_toggleEpisode(int episode)
+void SleepLibrary::toggleEpisode(int episode)
 {
     toggleKeepingOne(m_selectedEpisodes, episode);
     emit changed();
-    _loadFilteredSlangs();
+    loadFilteredSlangs();
 }
 
 void SleepLibrary::toggleAllEpisodes()
 {
     toggleAll(m_selectedEpisodes, m_episodes);
     emit changed();
-    _loadFilteredSlangs();
+    loadFilteredSlangs();
 }

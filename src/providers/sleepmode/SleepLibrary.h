@@ -64,19 +64,19 @@ public:
     bool allEpisodesSelected() const { return m_selectedEpisodes.size() == m_episodes.size(); }
 
     // The loads; each runs on without being waited for.
-    void _loadBooks();
-    void _loadWords();
-    void _loadShows();
-    void _loadSlangs();
-    void _loadEpisodes();
-    void _loadFilteredSlangs();
+    void loadBooks();
+    void loadWords();
+    void loadShows();
+    void loadSlangs();
+    void loadEpisodes();
+    void loadFilteredSlangs();
 
     // The learner's choices; each redraws and starts the load it needs.
-    void _toggleBook(const QString &key);
+    void toggleBook(const QString &key);
     void toggleAllBooks();
     void chooseShow(const QString &show);
     void chooseSeason(int season);
-    void _toggleEpisode(int episode);
+    void toggleEpisode(int episode);
     void toggleAllEpisodes();
 
     // Both lists in a new random order.

@@ -25,7 +25,7 @@ SleepItem SleepItem::fromWord(const WordText &word)
 {
     SleepItem item;
     item.english = word.word;
-    item.chinese = SleepText::_extractDefinition(word.definition);
+    item.chinese = SleepText::extractDefinition(word.definition);
     return item;
 }
 
@@ -54,7 +54,7 @@ SleepPlayback::~SleepPlayback()
         TtsService::instance().stop();
 }
 
-bool SleepPlayback::_startSleepMode(const QList<SleepItem> &items, bool endless, int minutes)
+bool SleepPlayback::startSleepMode(const QList<SleepItem> &items, bool endless, int minutes)
 {
     if (items.isEmpty())
         return false;
@@ -69,15 +69,15 @@ bool SleepPlayback::_startSleepMode(const QList<SleepItem> &items, bool endless,
     m_keepReading = true;
     m_speechError.clear();
     if (!endless)
-        _startTimer();
+        startTimer();
     else
         ++m_timer;
-    _speakLoop(++m_run);
+    speakLoop(++m_run);
     emit changed();
     return true;
 }
 
-void SleepPlayback::_pauseSleepMode()
+void SleepPlayback::pauseSleepMode()
 {
     if (!m_isPlaying || m_isPaused || isHalted())
         return;
@@ -86,7 +86,7 @@ void SleepPlayback::_pauseSleepMode()
     emit changed();
 }
 
-void SleepPlayback::_resumeSleepMode()
+void SleepPlayback::resumeSleepMode()
 {
     if (!m_isPaused)
         return;
@@ -102,12 +102,12 @@ void SleepPlayback::retryReading()
     m_isPaused = false;
     m_keepReading = true;
     if (!m_endless)
-        _startTimer();
-    _speakLoop(++m_run);
+        startTimer();
+    speakLoop(++m_run);
     emit changed();
 }
 
-void SleepPlayback::_stopSleepMode()
+void SleepPlayback::stopSleepMode()
 {
     if (!m_isPlaying)
         return;
@@ -142,7 +142,7 @@ QString SleepPlayback::statsLine() const
     return SleepText::statsLine(m_playedCount, int(m_items.size()), m_endless, m_remainingSeconds);
 }
 
-void SleepPlayback::_startTimer()
+void SleepPlayback::startTimer()
 {
     const quint64 timer = ++m_timer;
     m_scheduler.after(kTick, this, [this, timer] { tick(timer); });
@@ -153,7 +153,7 @@ void SleepPlayback::tick(quint64 timer)
     if (timer != m_timer)
         return;
     if (m_remainingSeconds <= 0) {
-        _stopSleepMode();
+        stopSleepMode();
         return;
     }
     --m_remainingSeconds;
@@ -161,14 +161,14 @@ void SleepPlayback::tick(quint64 timer)
     m_scheduler.after(kTick, this, [this, timer] { tick(timer); });
 }
 
-void SleepPlayback::_speakLoop(quint64 run)
+void SleepPlayback::speakLoop(quint64 run)
 {
     if (!goesOn(run) || m_items.isEmpty())
         return;
     if (!m_endless && m_remainingSeconds <= 0)
         return;
     if (m_isPaused) {
-        waitThen(run, kPausePoll, [this, run] { _speakLoop(run); });
+        waitThen(run, kPausePoll, [this, run] { speakLoop(run); });
         return;
     }
     const SleepItem item = m_items.at(m_currentIndex % m_items.size());
@@ -207,7 +207,7 @@ void SleepPlayback::finishItem(quint64 run)
     m_currentIndex = (m_currentIndex + 1) % int(m_items.size());
     waitThen(run, SleepText::gapAfter(m_playedCount), [this, run] {
         emit changed();
-        _speakLoop(run);
+        speakLoop(run);
     });
 }
 

@@ -43,14 +43,14 @@ public:
 
     // Starts a new run over `items`; false (and nothing changes) when empty.
     // `minutes` is ignored when `endless`.
-    bool _startSleepMode(const QList<SleepItem> &items, bool endless, int minutes);
-    void _pauseSleepMode();
-    void _resumeSleepMode();
+    bool startSleepMode(const QList<SleepItem> &items, bool endless, int minutes);
+    void pauseSleepMode();
+    void resumeSleepMode();
     // After speech failed: reads again from the item that failed, with the
     // countdown going on where it halted.
     void retryReading();
     // Ends the run and emits stopped(); does nothing when not playing.
-    void _stopSleepMode();
+    void stopSleepMode();
     // Moves the reading position back to the first item (a mode change).
     void resetPosition() { m_currentIndex = 0; }
 
@@ -80,9 +80,9 @@ signals:
     void stopped();
 
 private:
-    void _startTimer();
+    void startTimer();
     void tick(quint64 timer);
-    void _speakLoop(quint64 run);
+    void speakLoop(quint64 run);
     // The loop of `run` may take its next step.
     bool goesOn(quint64 run) const { return run == m_run && m_keepReading; }
     void speakThen(quint64 run, const std::function<QFuture<void>()> &speak, std::function<void()> next);

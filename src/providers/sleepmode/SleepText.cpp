@@ -13,7 +13,7 @@ QStringList durationLabels()
     return {QStringLiteral("5分钟"), QStringLiteral("15分钟"), QStringLiteral("半小时"), QStringLiteral("1小时")};
 }
 
-QString _extractDefinition(const QString &text)
+QString extractDefinition(const QString &text)
 {
     if (text.isEmpty())
         return {};
@@ -27,7 +27,7 @@ QString _extractDefinition(const QString &text)
     return text.mid(match.capturedLength());
 }
 
-QString _getBookDisplayName(const QString &key)
+QString getBookDisplayName(const QString &key)
 {
     static const QHash<QString, QString> names{
         {QStringLiteral("builtin"), QStringLiteral("内置词库")},
@@ -54,7 +54,7 @@ QString _getBookDisplayName(const QString &key)
     return BookImporter::catalogueName(key).value_or(key);
 }
 
-QString _formatTime(int seconds)
+QString formatTime(int seconds)
 {
     const int hours = seconds / 3600;
     const int minutes = (seconds % 3600) / 60;
@@ -67,7 +67,7 @@ QString _formatTime(int seconds)
 
 QString statsLine(int played, int total, bool endless, int remainingSeconds)
 {
-    const QString tail = endless ? QStringLiteral("无限循环") : QStringLiteral("剩余") + _formatTime(remainingSeconds);
+    const QString tail = endless ? QStringLiteral("无限循环") : QStringLiteral("剩余") + formatTime(remainingSeconds);
     return QStringLiteral("已播 %1 个 | 共 %2 个 | ").arg(played).arg(total) + tail;
 }
 

@@ -12,11 +12,11 @@ inline const QList<int> durationOptions{5, 15, 30, 60};
 QStringList durationLabels();
 
 // The text without one leading bracketed tag and the blanks after it.
-QString _extractDefinition(const QString &text);
+QString extractDefinition(const QString &text);
 // The name shown for a word source key; an unknown key is shown as itself.
-QString _getBookDisplayName(const QString &key);
+QString getBookDisplayName(const QString &key);
 // "mm:ss", or "hh:mm:ss" from one hour on.
-QString _formatTime(int seconds);
+QString formatTime(int seconds);
 // "已播 N 个 | 共 M 个 | 剩余mm:ss" (or "| 无限循环" when endless).
 QString statsLine(int played, int total, bool endless, int remainingSeconds);
 // "朗读不可用：<reason>", the reason in words the learner can read where it

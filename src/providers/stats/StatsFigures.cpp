@@ -1,6 +1,6 @@
 #include "providers/stats/StatsFigures.h"
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "models/Schema.h"
 
 #include <QHash>
@@ -70,7 +70,7 @@ QList<WeekDayActivity> compute(const QDate &today, const QSet<QString> &checkinD
     for (int back = days - 1; back >= 0; --back) {
         WeekDayActivity day;
         day.date = today.addDays(-back);
-        const QString key = WordRepository::dayKey(day.date);
+        const QString key = DailyRecords::dayKey(day.date);
         day.value = valueByDay.value(key, 0);
         day.active = checkinDays.contains(key) || day.value > 0;
         day.today = back == 0;

@@ -1,5 +1,6 @@
 #include "providers/stats/StatsSnapshot.h"
 
+#include "data/WordCounts.h"
 #include "models/Schema.h"
 #include "utils/FutureWatch.h"
 
@@ -48,29 +49,29 @@ void gather(const QFuture<T> &future, QObject *context, const std::shared_ptr<Ga
 
 } // namespace
 
-QFuture<StatsSnapshot> StatsSnapshot::load(WordRepository &repository, QObject *context)
+QFuture<StatsSnapshot> StatsSnapshot::load(QObject *context)
 {
     auto gathering = std::make_shared<Gathering>();
     gathering->promise.start();
     QFuture<StatsSnapshot> result = gathering->promise.future();
     // All six are asked before the first answer can be counted.
     ++gathering->waiting;
-    gather(repository.getWordCount(), context, gathering, [](StatsSnapshot &s, int value) { s.wordTotal = value; });
-    gather(repository.getTotalReviewCount(), context, gathering,
+    gather(WordCounts::getWordCount(), context, gathering, [](StatsSnapshot &s, int value) { s.wordTotal = value; });
+    gather(WordCounts::getTotalReviewCount(), context, gathering,
            [](StatsSnapshot &s, int value) { s.reviewTotal = value; });
-    gather(repository.getMasteredCount(), context, gathering,
+    gather(WordCounts::getMasteredCount(), context, gathering,
            [](StatsSnapshot &s, int value) { s.masteredTotal = value; });
-    gather(repository.getCheckinsForDays(), context, gathering, [](StatsSnapshot &s, const Rows &rows) {
+    gather(DailyRecords::getCheckinsForDays(), context, gathering, [](StatsSnapshot &s, const Rows &rows) {
         for (const QVariantMap &row : rows)
             s.checkinDays.insert(row.value(Schema::Checkin::date).toString());
     });
     // Today's words come from today's counters, the same figure as the
     // today panel's "新学", so the two never disagree on one screen.
-    gather(repository.getTodayStats(), context, gathering, [](StatsSnapshot &s, const DailyCounts &counts) {
+    gather(DailyRecords::getTodayStats(), context, gathering, [](StatsSnapshot &s, const DailyCounts &counts) {
         s.today = counts;
         s.learnedToday = counts.learned;
     });
-    gather(repository.getDailyStatsForDays(), context, gathering,
+    gather(DailyRecords::getDailyStatsForDays(), context, gathering,
            [](StatsSnapshot &s, const Rows &rows) { s.dailyRows = rows; });
     gathering->answered();
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 
 #include <QFuture>
 #include <QSet>
@@ -23,9 +23,9 @@ struct StatsSnapshot
     // Daily-statistics rows of today and the six days before, oldest first.
     Rows dailyRows;
 
-    // Starts the six queries at once on `repository`. The future holds the
+    // Starts the six queries at once. The future holds the
     // snapshot once every query has answered, and fails with the first
     // failure when any of them failed. Nothing is delivered once `context`
     // is gone (the future is then cancelled).
-    static QFuture<StatsSnapshot> load(WordRepository &repository, QObject *context);
+    static QFuture<StatsSnapshot> load(QObject *context);
 };

@@ -1,6 +1,7 @@
 #include "providers/study/StudyPlanSlotState.h"
 
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
+#include "data/ReviewRecords.h"
 #include "services/VocabTestService.h"
 #include "utils/FutureWatch.h"
 
@@ -23,9 +24,9 @@ QFuture<StudyPlanSlotState> StudyPlanSlotState::load(QObject *context)
     auto state = std::make_shared<StudyPlanSlotState>();
     thenStep(VocabTestService::loadPlan(), context, promise, [context, promise, state](std::optional<StudyPlan> plan) {
         state->plan = std::move(plan);
-        thenStep(WordRepository::instance().getTodayStats(), context, promise, [=](const DailyCounts &today) {
+        thenStep(DailyRecords::getTodayStats(), context, promise, [=](const DailyCounts &today) {
             state->todayDone = today.learned + today.mastered;
-            thenStep(WordRepository::instance().getPendingReviewCount(), context, promise, [=](int pending) {
+            thenStep(ReviewRecords::getPendingReviewCount(), context, promise, [=](int pending) {
                 state->pendingReviews = pending;
                 thenStep(VocabTestService::daysSinceLastTest(), context, promise, [=](std::optional<int> days) {
                     state->daysSinceLastTest = days;

@@ -2,7 +2,9 @@
 
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
-#include "data/WordRepository.h"
+#include "data/WordCounts.h"
+#include "data/WordLists.h"
+#include "data/WordProgress.h"
 #include "services/ErrorText.h"
 #include "services/VocabTestService.h"
 #include "utils/FutureWatch.h"
@@ -36,7 +38,7 @@ template <typename T> void settleWith(QPromise<T> &promise, T value)
 
 void countAfterImport(const QString &bookId, const std::shared_ptr<QPromise<bool>> &promise)
 {
-    whenFinished(WordRepository::instance().getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
+    whenFinished(WordCounts::getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
             settleWith(*promise, false);
@@ -82,7 +84,7 @@ void addFrom(const QStringList &words, qsizetype index, const std::shared_ptr<Un
         tally->error = describeError(failure);
         settleWith(*promise, *tally);
     };
-    whenFinished(WordRepository::instance().getWordByText(words.at(index)), owner(),
+    whenFinished(WordLists::getWordByText(words.at(index)), owner(),
                  [words, index, tally, promise, stop](QFuture<std::optional<Word>> found) {
                      if (const auto failure = futureFailure(found)) {
                          stop(failure);
@@ -94,7 +96,7 @@ void addFrom(const QStringList &words, qsizetype index, const std::shared_ptr<Un
                          return;
                      }
                      // Only the flag is written: the row may have moved on since the test began.
-                     whenFinished(WordRepository::instance().setInWordBook(*word->id, true), owner(),
+                     whenFinished(WordProgress::setInWordBook(*word->id, true), owner(),
                                   [words, index, tally, promise, stop](QFuture<Word> stored) {
                                       if (const auto failure = futureFailure(stored)) {
                                           stop(failure);
@@ -113,7 +115,7 @@ namespace VocabTestActions {
 QFuture<bool> ensureBookImported(const QString &bookId)
 {
     auto promise = startedPromise<bool>();
-    whenFinished(WordRepository::instance().getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
+    whenFinished(WordCounts::getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
         if (const auto failure = futureFailure(done))
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
         else if (done.result() > 0) {

@@ -12,7 +12,7 @@ QString modeText(WallpaperMode mode)
     return mode == WallpaperMode::words ? QStringLiteral("WallpaperMode.words") : QStringLiteral("WallpaperMode.slang");
 }
 
-QSize _windowTargetSize(const QSizeF &card)
+QSize windowTargetSize(const QSizeF &card)
 {
     return QSize(qRound(card.width()) + 2 * windowMargin, qRound(card.height()) + 2 * windowMargin);
 }
@@ -54,14 +54,14 @@ double relativeLuminance(const QColor &color)
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
-bool _isLightColor(const QColor &color)
+bool isLightColor(const QColor &color)
 {
     return relativeLuminance(color) > 0.5;
 }
 
-QColor _stageColor(const QColor &cardColor)
+QColor stageColor(const QColor &cardColor)
 {
-    const bool light = _isLightColor(cardColor);
+    const bool light = isLightColor(cardColor);
     const double alpha = light ? 0.1 : 0.08;
     const double veil = light ? 0.0 : 1.0;
     const double baseAlpha = cardColor.alphaF();

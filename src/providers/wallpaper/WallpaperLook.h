@@ -49,7 +49,7 @@ inline const QSize minimumWindowSize{320, 360};
 QString modeText(WallpaperMode mode);
 
 // The window size for a card of `card`.
-QSize _windowTargetSize(const QSizeF &card);
+QSize windowTargetSize(const QSizeF &card);
 // The card after a resize step by (dw, dh), each side within its limits.
 QSizeF resized(const QSizeF &card, double dw, double dh);
 
@@ -61,9 +61,9 @@ QSizeF resizeDelta(Handle handle, double dx, double dy);
 
 // WCAG 2.0 relative luminance of the colour's red, green and blue (alpha ignored).
 double relativeLuminance(const QColor &color);
-bool _isLightColor(const QColor &color);
+bool isLightColor(const QColor &color);
 // The page background while transparency is off: a faint veil over the card colour.
-QColor _stageColor(const QColor &cardColor);
+QColor stageColor(const QColor &cardColor);
 // The 18 card colours of each theme; two light entries are roles of the app theme.
 QList<QColor> lightColorOptions(const QColor &surfaceContainerHighest, const QColor &outlineVariant);
 QList<QColor> darkColorOptions();

@@ -133,7 +133,7 @@ int WordCardContent::rightChoice(const ExamEntry &exam)
     return exam.correct >= 1 && exam.correct <= exam.choices.size() ? exam.correct : 0;
 }
 
-QString WordCardContent::_cleanChoiceStr(const QString &choice)
+QString WordCardContent::cleanChoiceStr(const QString &choice)
 {
     if (!choice.startsWith(QLatin1Char('{')))
         return choice;

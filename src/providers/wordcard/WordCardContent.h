@@ -78,7 +78,7 @@ public:
     // The position (from 1) of the marked choice; 0 when `correct` names no choice.
     static int rightChoice(const ExamEntry &exam);
     // A choice stored as "{choice: give up}" shows "give up"; other texts show as stored.
-    static QString _cleanChoiceStr(const QString &choice);
+    static QString cleanChoiceStr(const QString &choice);
 
     // The four buttons for `word`, in order; the first follows its word-book flag.
     static QList<WordCardActionInfo> actions(const Word &word);

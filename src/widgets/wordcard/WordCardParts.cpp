@@ -136,8 +136,7 @@ void RichChip::paintEvent(QPaintEvent *)
 
 void RichChip::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
+    if (m_clickable && PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }
@@ -146,8 +145,7 @@ void RichChip::mouseReleaseEvent(QMouseEvent *event)
 
 void RichChip::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && PressableWidget::isActivationKey(event) && !event->isAutoRepeat()) {
-        event->accept();
+    if (m_clickable && PressableWidget::takeActivationKey(event, true)) {
         emit clicked();
         return;
     }
@@ -171,8 +169,7 @@ ClickableLabel::ClickableLabel(QWidget *parent)
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
+    if (PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }
@@ -202,8 +199,7 @@ void ClickableRow::paintEvent(QPaintEvent *)
 
 void ClickableRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        event->accept();
+    if (PressableWidget::takeClick(this, event)) {
         emit clicked();
         return;
     }
@@ -212,8 +208,7 @@ void ClickableRow::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickableRow::keyPressEvent(QKeyEvent *event)
 {
-    if (PressableWidget::isActivationKey(event) && !event->isAutoRepeat()) {
-        event->accept();
+    if (PressableWidget::takeActivationKey(event, true)) {
         emit clicked();
         return;
     }

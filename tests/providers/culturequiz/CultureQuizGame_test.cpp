@@ -1,4 +1,4 @@
-#include "data/CultureTables.h"
+#include "models/CultureTables.h"
 #include "providers/culturequiz/CultureQuizGame.h"
 #include "support/ParamName.h"
 

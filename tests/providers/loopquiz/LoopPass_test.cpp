@@ -339,19 +339,23 @@ TEST(LoopPassTest, WordsWithoutARowLeaveThePassAndOldAnswersAreDropped)
     EXPECT_EQ(pass.currentWord()->id, pass.currentId());
 }
 
-// A read that fails passes its words over instead of waiting for them.
-TEST(LoopPassTest, AFailedReadPassesItsWordsOver)
+// A read that fails hands nothing over: the pass keeps its words and asks
+// for the same cards again.
+TEST(LoopPassTest, AFailedReadLeavesThePassAskingForTheSameCards)
 {
     QRandomGenerator random(13);
     LoopPass pass;
     pass.start(idsUpTo(50), random, kStart);
     const std::optional<LoopPass::CardRequest> request = pass.cardRequest();
     ASSERT_TRUE(request.has_value());
-    ASSERT_TRUE(pass.dropCards(*request));
-    EXPECT_EQ(pass.total(), 50 - LoopPass::cardWindow);
-    EXPECT_EQ(pass.remaining(), 50 - LoopPass::cardWindow);
+    const std::optional<LoopPass::CardRequest> again = pass.cardRequest();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->ids, request->ids);
+    EXPECT_EQ(again->generation, request->generation);
+    EXPECT_EQ(pass.total(), 50);
+    EXPECT_EQ(pass.remaining(), 50);
     serve(pass);
-    EXPECT_EQ(pass.heldCards(), 50 - LoopPass::cardWindow);
+    EXPECT_EQ(pass.heldCards(), LoopPass::cardWindow);
     EXPECT_TRUE(pass.currentWord().has_value());
 }
 

@@ -1,5 +1,5 @@
+#include "providers/BurgerService.h"
 #include "providers/profile/BurgerUnlockFlow.h"
-#include "services/BurgerService.h"
 #include "support/ScriptedBurgerSteps.h"
 #include "support/TestEnv.h"
 

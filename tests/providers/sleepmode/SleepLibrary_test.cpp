@@ -166,7 +166,7 @@ protected:
 
 TEST_F(SleepLibraryTest, BooksStartWithThePseudoSourcesOnceEachAndSelectTheFirst)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     // "wordbook" is the same word book as "__new_words__" and gets no chip of its own.
     EXPECT_EQ(library->books(), QStringList({"__new_words__", "__mastered__", "__review__", "CET4_3", "common_supplement"}));
@@ -177,11 +177,11 @@ TEST_F(SleepLibraryTest, BooksStartWithThePseudoSourcesOnceEachAndSelectTheFirst
 // Every chip names its source once and by a name, never by its id.
 TEST_F(SleepLibraryTest, NoTwoChipsShareANameAndNoneShowsAnId)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     QStringList names;
     for (const QString &key : library->books()) {
-        const QString name = SleepText::_getBookDisplayName(key);
+        const QString name = SleepText::getBookDisplayName(key);
         EXPECT_NE(name, key) << key.toStdString();
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
         names.append(name);
@@ -190,10 +190,10 @@ TEST_F(SleepLibraryTest, NoTwoChipsShareANameAndNoneShowsAnId)
 
 TEST_F(SleepLibraryTest, WordsAreReadInSelectionOrderOncePerIdAndWithoutUnsavedOnes)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
-    library->_toggleBook(QStringLiteral("CET4_3"));
-    library->_toggleBook(QStringLiteral("wordbook"));
+    library->toggleBook(QStringLiteral("CET4_3"));
+    library->toggleBook(QStringLiteral("wordbook"));
     settle();
     // The last read asked for every selected key in selection order.
     EXPECT_EQ(fakeWords.asked.mid(fakeWords.asked.size() - 3), QStringList({"__new_words__", "CET4_3", "wordbook"}));
@@ -203,10 +203,10 @@ TEST_F(SleepLibraryTest, WordsAreReadInSelectionOrderOncePerIdAndWithoutUnsavedO
 
 TEST_F(SleepLibraryTest, TheLastSelectedChipStaysAndTheListIsReadAgain)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     const qsizetype asked = fakeWords.asked.size();
-    library->_toggleBook(QStringLiteral("__new_words__"));
+    library->toggleBook(QStringLiteral("__new_words__"));
     settle();
     EXPECT_EQ(library->selectedBooks(), QStringList({"__new_words__"}));
     EXPECT_EQ(fakeWords.asked.size(), asked + 1);
@@ -215,9 +215,9 @@ TEST_F(SleepLibraryTest, TheLastSelectedChipStaysAndTheListIsReadAgain)
 
 TEST_F(SleepLibraryTest, SelectAllAddsTheRestInListOrderAndThenKeepsOnlyTheFirst)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
-    library->_toggleBook(QStringLiteral("CET4_3"));
+    library->toggleBook(QStringLiteral("CET4_3"));
     EXPECT_FALSE(library->allBooksSelected());
     library->toggleAllBooks();
     EXPECT_TRUE(library->allBooksSelected());
@@ -230,14 +230,14 @@ TEST_F(SleepLibraryTest, SelectAllAddsTheRestInListOrderAndThenKeepsOnlyTheFirst
 
 TEST_F(SleepLibraryTest, ASlowEarlierWordLoadNeverOverwritesALaterOne)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     fakeWords.held.insert(QStringLiteral("wordbook"));
-    library->_toggleBook(QStringLiteral("wordbook")); // slow: waits on "wordbook"
+    library->toggleBook(QStringLiteral("wordbook")); // slow: waits on "wordbook"
     settle();
-    library->_toggleBook(QStringLiteral("__new_words__")); // waits on "wordbook" too
+    library->toggleBook(QStringLiteral("__new_words__")); // waits on "wordbook" too
     fakeWords.held.clear();
-    library->_toggleBook(QStringLiteral("CET4_3")); // fast: wordbook, CET4_3
+    library->toggleBook(QStringLiteral("CET4_3")); // fast: wordbook, CET4_3
     settle();
     EXPECT_EQ(library->selectedBooks(), QStringList({"wordbook", "CET4_3"}));
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2, 3, 4}));
@@ -248,10 +248,10 @@ TEST_F(SleepLibraryTest, ASlowEarlierWordLoadNeverOverwritesALaterOne)
 
 TEST_F(SleepLibraryTest, AFailedWordLoadKeepsThePreviousList)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     fakeWords.failing.insert(QStringLiteral("CET4_3"));
-    library->_toggleBook(QStringLiteral("CET4_3"));
+    library->toggleBook(QStringLiteral("CET4_3"));
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
 }
@@ -259,11 +259,11 @@ TEST_F(SleepLibraryTest, AFailedWordLoadKeepsThePreviousList)
 TEST_F(SleepLibraryTest, ABatchedSourceIsAskedOnceForTheSelectionInOrderAndKeepsEachIdOnce)
 {
     library = std::make_unique<SleepLibrary>(fakeWords.batchedSource(), slang, scheduler, random);
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
-    library->_toggleBook(QStringLiteral("CET4_3"));
-    library->_toggleBook(QStringLiteral("wordbook"));
+    library->toggleBook(QStringLiteral("CET4_3"));
+    library->toggleBook(QStringLiteral("wordbook"));
     settle();
     EXPECT_EQ(fakeWords.batches.last(), QStringList({"__new_words__", "CET4_3", "wordbook"}));
     EXPECT_TRUE(fakeWords.asked.isEmpty());
@@ -274,22 +274,22 @@ TEST_F(SleepLibraryTest, ABatchedSourceIsAskedOnceForTheSelectionInOrderAndKeeps
 TEST_F(SleepLibraryTest, ABatchedLoadThatFailsOrComesLateLeavesTheLatestList)
 {
     library = std::make_unique<SleepLibrary>(fakeWords.batchedSource(), slang, scheduler, random);
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     fakeWords.failing.insert(QStringLiteral("CET4_3"));
-    library->_toggleBook(QStringLiteral("CET4_3"));
+    library->toggleBook(QStringLiteral("CET4_3"));
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
     fakeWords.failing.clear();
 
     fakeWords.held.insert(QStringLiteral("wordbook"));
-    library->_toggleBook(QStringLiteral("wordbook")); // slow
+    library->toggleBook(QStringLiteral("wordbook")); // slow
     settle();
     fakeWords.held.clear();
-    library->_toggleBook(QStringLiteral("__new_words__")); // fast: CET4_3, wordbook
+    library->toggleBook(QStringLiteral("__new_words__")); // fast: CET4_3, wordbook
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2, 3, 4}));
-    library->_toggleBook(QStringLiteral("CET4_3")); // fast: wordbook
+    library->toggleBook(QStringLiteral("CET4_3")); // fast: wordbook
     settle();
     EXPECT_EQ(ids(library->words()), QSet<qint64>({2, 3}));
     fakeWords.release();
@@ -299,7 +299,7 @@ TEST_F(SleepLibraryTest, ABatchedLoadThatFailsOrComesLateLeavesTheLatestList)
 
 TEST_F(SleepLibraryTest, ShowsLoadTheFirstShowItsFirstSeasonAndEpisode)
 {
-    library->_loadShows();
+    library->loadShows();
     settle();
     EXPECT_EQ(library->shows(), QStringList({"Friends", "Lost"}));
     EXPECT_EQ(library->selectedShow(), QStringLiteral("Friends"));
@@ -312,9 +312,9 @@ TEST_F(SleepLibraryTest, ShowsLoadTheFirstShowItsFirstSeasonAndEpisode)
 
 TEST_F(SleepLibraryTest, EpisodeRowsBelongToTheirEpisodes)
 {
-    library->_loadShows();
+    library->loadShows();
     settle();
-    library->_toggleEpisode(2);
+    library->toggleEpisode(2);
     settle();
     EXPECT_EQ(phrases(), QStringList({"a11-x", "a11-y", "a12-x"}));
     library->toggleAllEpisodes();
@@ -325,10 +325,10 @@ TEST_F(SleepLibraryTest, EpisodeRowsBelongToTheirEpisodes)
 
 TEST_F(SleepLibraryTest, AShowChosenDuringAnEpisodeReadEndsOnTheNewShow)
 {
-    library->_loadShows();
+    library->loadShows();
     settle();
     slang.holdSteps = true;
-    library->_toggleEpisode(2); // reads Friends 1/1 and 1/2, held
+    library->toggleEpisode(2); // reads Friends 1/1 and 1/2, held
     QCoreApplication::processEvents();
     library->chooseShow(QStringLiteral("Lost"));
     settle();
@@ -341,7 +341,7 @@ TEST_F(SleepLibraryTest, AShowChosenDuringAnEpisodeReadEndsOnTheNewShow)
 
 TEST_F(SleepLibraryTest, ASlowShowLoadFollowedByAFastOneEndsOnTheLatest)
 {
-    library->_loadShows();
+    library->loadShows();
     settle();
     slang.holdSteps = true;
     library->chooseShow(QStringLiteral("Lost"));
@@ -358,7 +358,7 @@ TEST_F(SleepLibraryTest, ASlowShowLoadFollowedByAFastOneEndsOnTheLatest)
 TEST_F(SleepLibraryTest, AShowWithoutSeasonsLeavesNoEpisodesAndNoRows)
 {
     slang.library[QStringLiteral("Empty")];
-    library->_loadShows();
+    library->loadShows();
     settle();
     library->chooseShow(QStringLiteral("Empty"));
     settle();
@@ -370,7 +370,7 @@ TEST_F(SleepLibraryTest, AShowWithoutSeasonsLeavesNoEpisodesAndNoRows)
 
 TEST_F(SleepLibraryTest, ReshuffleKeepsTheItems)
 {
-    library->_loadBooks();
+    library->loadBooks();
     settle();
     library->toggleAllBooks();
     settle();

@@ -6,6 +6,7 @@
 #include "support/FakeSpeech.h"
 #include "support/ManualScheduler.h"
 #include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 
 #include <QRegularExpression>
@@ -148,7 +149,7 @@ class SleepItemSequence : public SleepPlaybackTest, public ::testing::WithParamI
 
 TEST_P(SleepItemSequence, SpeaksAndWaitsInOrder)
 {
-    ASSERT_TRUE(playback->_startSleepMode({GetParam().item}, true, 15));
+    ASSERT_TRUE(playback->startSleepMode({GetParam().item}, true, 15));
     steps(int(GetParam().expected.size()));
     EXPECT_EQ(log, GetParam().expected);
     EXPECT_EQ(playback->playedCount(), 1);
@@ -174,13 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SleepPlaybackTest, TheGapGrowsAfterTenItemsAndShrinksInANewRun)
 {
     const QList<SleepItem> items = words({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
-    ASSERT_TRUE(playback->_startSleepMode(items, true, 15));
+    ASSERT_TRUE(playback->startSleepMode(items, true, 15));
     untilSounds(13);
     EXPECT_EQ(gaps(), QList<int>({800, 800, 800, 800, 800, 800, 800, 800, 800, 800, 1300, 1300}));
 
-    playback->_stopSleepMode();
+    playback->stopSleepMode();
     log.clear();
-    ASSERT_TRUE(playback->_startSleepMode(items, true, 15));
+    ASSERT_TRUE(playback->startSleepMode(items, true, 15));
     untilSounds(2);
     EXPECT_EQ(gaps(), QList<int>({800}));
 }
@@ -188,7 +189,7 @@ TEST_F(SleepPlaybackTest, TheGapGrowsAfterTenItemsAndShrinksInANewRun)
 TEST_F(SleepPlaybackTest, AListOfThreeWrapsAroundInTheSameOrder)
 {
     ASSERT_TRUE(
-        playback->_startSleepMode(words({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), true, 15));
+        playback->startSleepMode(words({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), true, 15));
     untilSounds(7);
     EXPECT_EQ(sounds(), QStringList({"en a", "en b", "en c", "en a", "en b", "en c", "en a"}));
     EXPECT_EQ(playback->playedCount(), 6);
@@ -199,12 +200,12 @@ TEST_F(SleepPlaybackTest, PausingCutsTheWordOffFinishesTheItemAndWaits)
 {
     QList<SleepItem> items{wordItem(QStringLiteral("first"), QStringLiteral("第一")),
                            wordItem(QStringLiteral("second"), QStringLiteral("第二"))};
-    ASSERT_TRUE(playback->_startSleepMode(items, true, 15));
+    ASSERT_TRUE(playback->startSleepMode(items, true, 15));
     ASSERT_TRUE(waitUntil([this] { return newSound(); }));
     log.append(soundText(m_player->played.at(m_logged++)));
     const int stopsBefore = m_player->stops;
 
-    playback->_pauseSleepMode();
+    playback->pauseSleepMode();
     EXPECT_GT(m_player->stops, stopsBefore);
     EXPECT_TRUE(playback->isPaused());
     // The English sound ended with the pause; the item's other steps still run.
@@ -214,7 +215,7 @@ TEST_F(SleepPlaybackTest, PausingCutsTheWordOffFinishesTheItemAndWaits)
         QStringList({"en first", "wait 600", "zh 第一", "wait 800", "wait 800", "wait 500", "wait 500", "wait 500"}));
     EXPECT_EQ(playback->playedCount(), 1);
 
-    playback->_resumeSleepMode();
+    playback->resumeSleepMode();
     steps(2);
     EXPECT_EQ(log.mid(8), QStringList({"wait 500", "en second"}));
 }
@@ -222,7 +223,7 @@ TEST_F(SleepPlaybackTest, PausingCutsTheWordOffFinishesTheItemAndWaits)
 TEST_F(SleepPlaybackTest, TheCountdownEndsTheRunOneTickAfterZero)
 {
     QSignalSpy stopped(playback.get(), &SleepPlayback::stopped);
-    ASSERT_TRUE(playback->_startSleepMode(words({QStringLiteral("a"), QStringLiteral("b")}), false, 5));
+    ASSERT_TRUE(playback->startSleepMode(words({QStringLiteral("a"), QStringLiteral("b")}), false, 5));
     EXPECT_EQ(playback->remainingSeconds(), 300);
     EXPECT_DOUBLE_EQ(playback->progress(), 0);
     ASSERT_TRUE(waitUntil([this] { return newSound(); }));
@@ -250,12 +251,12 @@ TEST_F(SleepPlaybackTest, TheCountdownEndsTheRunOneTickAfterZero)
 TEST_F(SleepPlaybackTest, StopAndAnImmediateStartRunOneLoop)
 {
     const QList<SleepItem> items = words({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    ASSERT_TRUE(playback->_startSleepMode(items, false, 15));
+    ASSERT_TRUE(playback->startSleepMode(items, false, 15));
     untilSounds(2);
     ASSERT_EQ(playback->playedCount(), 1);
 
-    playback->_stopSleepMode();
-    ASSERT_TRUE(playback->_startSleepMode(items, false, 15));
+    playback->stopSleepMode();
+    ASSERT_TRUE(playback->startSleepMode(items, false, 15));
     EXPECT_EQ(playback->statsLine(), QStringLiteral("已播 0 个 | 共 3 个 | 剩余15:00"));
     EXPECT_EQ(scheduler.pending(kTick), 2); // the old tick does nothing when it fires
     log.clear();
@@ -272,12 +273,12 @@ TEST_F(SleepPlaybackTest, StopAndAnImmediateStartRunOneLoop)
 
 TEST_F(SleepPlaybackTest, NothingSpeaksAfterThePlaybackIsGone)
 {
-    ASSERT_TRUE(playback->_startSleepMode({wordItem(QStringLiteral("a"), QStringLiteral("一"))}, true, 15));
+    ASSERT_TRUE(playback->startSleepMode({wordItem(QStringLiteral("a"), QStringLiteral("一"))}, true, 15));
     ASSERT_TRUE(waitUntil([this] { return newSound(); }));
     const int stopsBefore = m_player->stops;
     playback.reset();
     EXPECT_GT(m_player->stops, stopsBefore);
-    QTest::qWait(50);
+    processQueuedEvents();
     while (scheduler.fireOldestExcept(kTick) != 0) {
     }
     EXPECT_EQ(m_player->played.size(), 1);
@@ -289,7 +290,7 @@ TEST_F(SleepPlaybackTest, FailedSpeechHaltsReadingAndTheCountdownVisiblyUntilARe
     m_player->failOnPlay = QStringLiteral("host not found");
     m_speech->refuseLanguage(QStringLiteral("en-US"));
     QSignalSpy changed(playback.get(), &SleepPlayback::changed);
-    ASSERT_TRUE(playback->_startSleepMode(words({QStringLiteral("a"), QStringLiteral("b")}), false, 15));
+    ASSERT_TRUE(playback->startSleepMode(words({QStringLiteral("a"), QStringLiteral("b")}), false, 15));
     ASSERT_TRUE(waitUntil([this] { return playback->isHalted(); }));
     EXPECT_TRUE(playback->isPlaying());
     EXPECT_FALSE(playback->speechError().isEmpty());
@@ -303,7 +304,7 @@ TEST_F(SleepPlaybackTest, FailedSpeechHaltsReadingAndTheCountdownVisiblyUntilARe
     EXPECT_FALSE(loopWaitPending());
     EXPECT_EQ(playback->playedCount(), 0);
     // Pausing a halted run changes nothing.
-    playback->_pauseSleepMode();
+    playback->pauseSleepMode();
     EXPECT_FALSE(playback->isPaused());
 
     // Once speech works again, a retry reads the item that failed and the
@@ -317,7 +318,7 @@ TEST_F(SleepPlaybackTest, FailedSpeechHaltsReadingAndTheCountdownVisiblyUntilARe
     ASSERT_TRUE(scheduler.fire(kTick));
     EXPECT_EQ(playback->remainingSeconds(), 899);
 
-    playback->_stopSleepMode();
+    playback->stopSleepMode();
     EXPECT_FALSE(playback->isHalted());
 }
 
@@ -333,7 +334,7 @@ TEST(SleepTextSpeech, NamesTheReasonInWordsTheLearnerReads)
 
 TEST_F(SleepPlaybackTest, AnEmptyListDoesNotStart)
 {
-    EXPECT_FALSE(playback->_startSleepMode({}, false, 15));
+    EXPECT_FALSE(playback->startSleepMode({}, false, 15));
     EXPECT_FALSE(playback->isPlaying());
     EXPECT_TRUE(scheduler.pending().isEmpty());
 }

@@ -19,7 +19,7 @@ class FormatTime : public ::testing::TestWithParam<TimeCase>
 
 TEST_P(FormatTime, PadsEachPart)
 {
-    EXPECT_EQ(SleepText::_formatTime(GetParam().seconds), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(SleepText::formatTime(GetParam().seconds), QString::fromUtf8(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(SleepText, FormatTime,
@@ -43,7 +43,7 @@ class ExtractDefinition : public ::testing::TestWithParam<DefinitionCase>
 
 TEST_P(ExtractDefinition, DropsOnlyALeadingTag)
 {
-    EXPECT_EQ(SleepText::_extractDefinition(QString::fromUtf8(GetParam().text)), QString::fromUtf8(GetParam().read));
+    EXPECT_EQ(SleepText::extractDefinition(QString::fromUtf8(GetParam().text)), QString::fromUtf8(GetParam().read));
 }
 
 INSTANTIATE_TEST_SUITE_P(SleepText, ExtractDefinition,
@@ -57,17 +57,17 @@ INSTANTIATE_TEST_SUITE_P(SleepText, ExtractDefinition,
 
 TEST(SleepText, BookNamesComeFromTheTableOrTheKeyItself)
 {
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("__new_words__")), QStringLiteral("生词本"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("wordbook")), QStringLiteral("生词本"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("__mastered__")), QStringLiteral("熟记本"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("__review__")), QStringLiteral("复习本"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("CET4_3")), QStringLiteral("四级词库"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("high_school")), QStringLiteral("高中英语"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("__new_words__")), QStringLiteral("生词本"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("wordbook")), QStringLiteral("生词本"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("__mastered__")), QStringLiteral("熟记本"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("__review__")), QStringLiteral("复习本"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("CET4_3")), QStringLiteral("四级词库"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("high_school")), QStringLiteral("高中英语"));
     // The shipped books without a card go by their catalogue names.
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("common_supplement")), QStringLiteral("常用词汇补充"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("proper_nouns")), QStringLiteral("专有名词"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("all_slang")), QStringLiteral("美剧俚语大全"));
-    EXPECT_EQ(SleepText::_getBookDisplayName(QStringLiteral("cet4_3")), QStringLiteral("cet4_3"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("common_supplement")), QStringLiteral("常用词汇补充"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("proper_nouns")), QStringLiteral("专有名词"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("all_slang")), QStringLiteral("美剧俚语大全"));
+    EXPECT_EQ(SleepText::getBookDisplayName(QStringLiteral("cet4_3")), QStringLiteral("cet4_3"));
 }
 
 TEST(SleepText, StatsLineEndsInTheTimeLeftOrTheEndlessMark)

@@ -13,13 +13,12 @@ class StatsSnapshotTest : public DatabaseTest
 {
 protected:
     FakeClock clock{QDateTime(QDate(2024, 5, 5), QTime(9, 30))};
-    WordRepository &repo = WordRepository::instance();
     QObject context;
 };
 
 TEST_F(StatsSnapshotTest, AnEmptyStoreGivesZeros)
 {
-    const StatsSnapshot s = await(StatsSnapshot::load(repo, &context));
+    const StatsSnapshot s = await(StatsSnapshot::load(&context));
     EXPECT_EQ(s.wordTotal, 0);
     EXPECT_EQ(s.learnedToday, 0);
     EXPECT_EQ(s.reviewTotal, 0);
@@ -39,13 +38,13 @@ TEST_F(StatsSnapshotTest, ReadsAllSevenValues)
     insertWord(QStringLiteral("pear"), QStringLiteral("n. 梨"), QStringLiteral("CET4_3"),
                {{QStringLiteral("is_mastered"), 1}, {QStringLiteral("review_count"), 2}});
     insertWord(QStringLiteral("plum"), QStringLiteral("n. 李子"), QStringLiteral("CET4_3"));
-    await(repo.upsertDailyStat(QStringLiteral("2024-05-03"), 4, 0, 1));
-    await(repo.upsertDailyStat(QStringLiteral("2024-05-05"), 1, 2, 3));
-    await(repo.upsertDailyStat(QStringLiteral("2024-04-20"), 9, 9, 9));
-    await(repo.upsertCheckin(QStringLiteral("2024-05-04"), 1));
-    await(repo.upsertCheckin(QStringLiteral("2024-05-05"), 2));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-05-03"), 4, 0, 1));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-05-05"), 1, 2, 3));
+    await(DailyRecords::upsertDailyStat(QStringLiteral("2024-04-20"), 9, 9, 9));
+    await(DailyRecords::upsertCheckin(QStringLiteral("2024-05-04"), 1));
+    await(DailyRecords::upsertCheckin(QStringLiteral("2024-05-05"), 2));
 
-    const StatsSnapshot s = await(StatsSnapshot::load(repo, &context));
+    const StatsSnapshot s = await(StatsSnapshot::load(&context));
     EXPECT_EQ(s.wordTotal, 3);
     EXPECT_EQ(s.learnedToday, 1);
     EXPECT_EQ(s.reviewTotal, 5);
@@ -61,7 +60,7 @@ TEST_F(StatsSnapshotTest, ReadsAllSevenValues)
 TEST_F(StatsSnapshotTest, OneFailingQueryFailsTheWhole)
 {
     execute(QStringLiteral("DROP TABLE daily_stats"));
-    QFuture<StatsSnapshot> loaded = StatsSnapshot::load(repo, &context);
+    QFuture<StatsSnapshot> loaded = StatsSnapshot::load(&context);
     ASSERT_TRUE(waitUntil([&] { return loaded.isFinished(); }));
     EXPECT_THROW(loaded.waitForFinished(), std::exception);
 }
@@ -69,7 +68,7 @@ TEST_F(StatsSnapshotTest, OneFailingQueryFailsTheWhole)
 TEST_F(StatsSnapshotTest, AGoneContextCancelsQuietly)
 {
     auto owner = std::make_unique<QObject>();
-    QFuture<StatsSnapshot> loaded = StatsSnapshot::load(repo, owner.get());
+    QFuture<StatsSnapshot> loaded = StatsSnapshot::load(owner.get());
     owner.reset();
     ASSERT_TRUE(waitUntil([&] { return loaded.isFinished(); }));
     EXPECT_TRUE(loaded.isCanceled());

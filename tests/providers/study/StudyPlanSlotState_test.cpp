@@ -1,5 +1,5 @@
 #include "core/Preferences.h"
-#include "data/WordRepository.h"
+#include "data/DailyRecords.h"
 #include "providers/study/StudyPlanSlotState.h"
 #include "support/FakeClock.h"
 #include "support/ParamName.h"
@@ -130,7 +130,7 @@ TEST_F(StudyPlanSlotLoadTest, ReadsTheSixValues)
                        "\"nonwordTotal\":0,\"createdAt\":%1}")
             .arg(QDateTime(QDate(2024, 4, 28), QTime(20, 0)).toMSecsSinceEpoch()));
     Preferences::instance().set(PrefKeys::vocabTestNudgeHidden, true);
-    await(WordRepository::instance().recordDailyStat(3, 2, 7));
+    await(DailyRecords::recordDailyStat(3, 2, 7));
 
     QObject context;
     const StudyPlanSlotState state = await(StudyPlanSlotState::load(&context));

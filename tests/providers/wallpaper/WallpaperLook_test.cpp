@@ -42,9 +42,9 @@ TEST(WallpaperLook, ResizingStopsAtTheLimits)
     EXPECT_EQ(WallpaperLook::resized({350, 420}, 1000, 1000), QSizeF(600, 700));
     EXPECT_EQ(WallpaperLook::resized({350, 420}, -1000, -1000), QSizeF(280, 320));
     EXPECT_EQ(WallpaperLook::resized({350, 420}, 15, 0), QSizeF(365, 420));
-    EXPECT_EQ(WallpaperLook::_windowTargetSize({600, 700}), QSize(640, 740));
-    EXPECT_EQ(WallpaperLook::_windowTargetSize({280, 320}), QSize(320, 360));
-    EXPECT_EQ(WallpaperLook::_windowTargetSize({350, 420}), QSize(390, 460));
+    EXPECT_EQ(WallpaperLook::windowTargetSize({600, 700}), QSize(640, 740));
+    EXPECT_EQ(WallpaperLook::windowTargetSize({280, 320}), QSize(320, 360));
+    EXPECT_EQ(WallpaperLook::windowTargetSize({350, 420}), QSize(390, 460));
 }
 
 struct LightCase
@@ -67,7 +67,7 @@ QColor faint(QRgb rgb)
 
 TEST_P(LightColors, UseTheLuminanceWithoutAlpha)
 {
-    EXPECT_EQ(WallpaperLook::_isLightColor(GetParam().color), GetParam().light);
+    EXPECT_EQ(WallpaperLook::isLightColor(GetParam().color), GetParam().light);
 }
 
 INSTANTIATE_TEST_SUITE_P(WallpaperLook, LightColors,
@@ -90,7 +90,7 @@ TEST(WallpaperLook, EveryDarkOptionGivesWhiteText)
     const QList<QColor> dark = WallpaperLook::darkColorOptions();
     ASSERT_EQ(dark.size(), 18);
     for (const QColor &color : dark)
-        EXPECT_FALSE(WallpaperLook::_isLightColor(color)) << color.name().toStdString();
+        EXPECT_FALSE(WallpaperLook::isLightColor(color)) << color.name().toStdString();
     EXPECT_EQ(dark.first().rgba(), WallpaperLook::darkCardColor);
 }
 
@@ -107,10 +107,10 @@ TEST(WallpaperLook, TheLightListTakesTwoThemeRoles)
 
 TEST(WallpaperLook, StageColorVeilsTheCardColor)
 {
-    const QColor onWhite = WallpaperLook::_stageColor(QColor(Qt::white));
+    const QColor onWhite = WallpaperLook::stageColor(QColor(Qt::white));
     EXPECT_NEAR(onWhite.redF(), 0.9, 0.01);
     EXPECT_NEAR(onWhite.alphaF(), 1.0, 0.01);
-    const QColor onBlack = WallpaperLook::_stageColor(QColor(Qt::black));
+    const QColor onBlack = WallpaperLook::stageColor(QColor(Qt::black));
     EXPECT_NEAR(onBlack.redF(), 0.08, 0.01);
 }
 

@@ -209,7 +209,7 @@ class CleanChoiceTest : public ::testing::TestWithParam<ChoiceCase>
 
 TEST_P(CleanChoiceTest, ShowsTheCleanedChoice)
 {
-    EXPECT_EQ(WordCardContent::_cleanChoiceStr(QString::fromUtf8(GetParam().stored)),
+    EXPECT_EQ(WordCardContent::cleanChoiceStr(QString::fromUtf8(GetParam().stored)),
               QString::fromUtf8(GetParam().shown));
 }
 

@@ -260,7 +260,10 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         // colour replaces it when that pixel lies on the way from the
         // background to it (a thin stroke never reaches its full colour), but
         // not when the widget paints in a colour of its own.
-        const QColor own = widget->palette().color(widget->foregroundRole());
+        // A see-through text colour shows mixed with what lies under it.
+        QColor own = widget->palette().color(widget->foregroundRole());
+        if (own.alpha() < 255)
+            own = AppColors::composite(own, own.alphaF(), colours.background);
         const auto distance = [](const QColor &a, const QColor &b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
         };
@@ -329,6 +332,20 @@ QStringList clippedLabels(QWidget *scope)
         }
     }
     return faults;
+}
+
+QStringList partlyHidden(QWidget *widget)
+{
+    const QRect whole = inWindow(widget, widget->rect());
+    const QRect shown = visibleRectInWindow(widget);
+    if (shown == whole)
+        return {};
+    return {QStringLiteral("%1: %2 of its %3 px of height and %4 of its %5 px of width in sight")
+                .arg(describe(widget))
+                .arg(shown.height())
+                .arg(whole.height())
+                .arg(shown.width())
+                .arg(whole.width())};
 }
 
 bool isInteractive(const QWidget *widget)

@@ -51,6 +51,10 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot);
 // area's view only where that area cannot scroll to it).
 QStringList clippedLabels(QWidget *scope);
 
+// A line naming `widget` and what of it lies out of sight (cut by an
+// ancestor's edge or scrolled away); empty when it shows whole.
+QStringList partlyHidden(QWidget *widget);
+
 // Whether `widget` is something the learner presses, types in or drags.
 bool isInteractive(const QWidget *widget);
 

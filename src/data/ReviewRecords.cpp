@@ -1,0 +1,128 @@
+#include "data/ReviewRecords.h"
+
+#include "core/Clock.h"
+#include "data/WordJobs.h"
+#include "models/Schema.h"
+
+namespace R = Schema::ReviewItem;
+
+using WordJobs::count;
+using WordJobs::floorSecs;
+using WordJobs::inDatabase;
+using WordJobs::stampModified;
+
+namespace {
+
+ReviewItem readReviewItem(const Row &row)
+{
+    QString error;
+    std::optional<ReviewItem> item = ReviewItem::fromMap(row, &error);
+    if (!item)
+        throw SqlError(error);
+    return *item;
+}
+
+QList<ReviewItem> readReviewItems(const Rows &rows)
+{
+    QList<ReviewItem> items;
+    items.reserve(rows.size());
+    for (const Row &row : rows)
+        items << readReviewItem(row);
+    return items;
+}
+
+const QString selectReviewItems = QStringLiteral("SELECT * FROM ") % R::table;
+const QString byId = QStringLiteral(" ORDER BY ") % R::id;
+
+} // namespace
+
+QFuture<QList<ReviewItem>> ReviewRecords::getDueReviewItems()
+{
+    const qint64 now = Clock::current().nowSecs();
+    return inDatabase([now](SqlConnection &db) {
+        return readReviewItems(db.query(
+            selectReviewItems % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?") % byId, {now}));
+    });
+}
+
+QFuture<QList<ReviewItem>> ReviewRecords::getAllReviewItems()
+{
+    return inDatabase([](SqlConnection &db) { return readReviewItems(db.query(selectReviewItems % byId)); });
+}
+
+QFuture<std::optional<ReviewItem>> ReviewRecords::getReviewItemByWordId(qint64 wordId)
+{
+    return inDatabase([wordId](SqlConnection &db) -> std::optional<ReviewItem> {
+        const Rows rows = db.query(selectReviewItems % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?")
+                                       % byId % QStringLiteral(" LIMIT 1"),
+                                   {wordId});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return readReviewItem(rows.first());
+    });
+}
+
+QFuture<qint64> ReviewRecords::insertReviewItem(const ReviewItem &item)
+{
+    const QVariantMap map = item.toMap();
+    const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
+                                 map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions),
+                                 Clock::current().nowMs(),   map.value(R::wordId)};
+    return inDatabase([params](SqlConnection &db) {
+        // The replaced record's change time still counts for the new one.
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
+                       % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
+                       % u',' % R::modifiedAt
+                       % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, (SELECT MAX(?, COALESCE(MAX(") % R::modifiedAt
+                       % QStringLiteral("), 0) + 1) FROM ") % R::table % QStringLiteral(" WHERE ") % R::wordId
+                       % QStringLiteral(" = ?))"),
+                   params);
+        return db.lastInsertId();
+    });
+}
+
+QFuture<void> ReviewRecords::updateReviewItem(const ReviewItem &item)
+{
+    if (!item.id)
+        return QtFuture::makeReadyFuture();
+    const QVariantMap map = item.toMap();
+    const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
+                                 map.value(R::easeFactor), map.value(R::repetitions),    Clock::current().nowMs(),
+                                 map.value(R::id)};
+    return inDatabase([params](SqlConnection &db) {
+        db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
+                       % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
+                       % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ")
+                       % stampModified(R::modifiedAt) % QStringLiteral(" WHERE ") % R::id % QStringLiteral(" = ?"),
+                   params);
+    });
+}
+
+QFuture<int> ReviewRecords::getPendingReviewCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) as cnt FROM ") % R::table % QStringLiteral(" WHERE ")
+                     % R::nextReviewDate % QStringLiteral(" <= ?"),
+                 {Clock::current().nowSecs()});
+}
+
+QFuture<void> ReviewRecords::upsertReviewItemRaw(qint64 wordId, const QDateTime &nextReviewDate, int interval,
+                                                 double easeFactor, int repetitions)
+{
+    const qint64 due = floorSecs(nextReviewDate);
+    return inDatabase([=](SqlConnection &db) {
+        db.transaction([&] {
+            const qint64 changed = db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ")
+                                                  % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays
+                                                  % QStringLiteral(" = ?, ") % R::easeFactor % QStringLiteral(" = ?, ")
+                                                  % R::repetitions % QStringLiteral(" = ? WHERE ") % R::wordId
+                                                  % QStringLiteral(" = ?"),
+                                              {due, interval, easeFactor, repetitions, wordId});
+            if (changed == 0) {
+                db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+                               % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
+                               % QStringLiteral(") VALUES (?, ?, ?, ?, ?)"),
+                           {wordId, due, interval, easeFactor, repetitions});
+            }
+        });
+    });
+}

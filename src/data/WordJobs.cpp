@@ -1,0 +1,77 @@
+#include "data/WordJobs.h"
+
+#include "models/Schema.h"
+
+namespace W = Schema::Word;
+namespace C = Schema::Checkin;
+namespace D = Schema::DailyStats;
+
+namespace {
+
+QString largerOf(const QString &column)
+{
+    // A stored NULL counts as 0 and is kept unless the new number is larger.
+    return column % QStringLiteral(" = CASE WHEN COALESCE(") % column % QStringLiteral(", 0) < excluded.") % column
+        % QStringLiteral(" THEN excluded.") % column % QStringLiteral(" ELSE ") % column % QStringLiteral(" END");
+}
+
+} // namespace
+
+namespace WordJobs {
+
+QFuture<int> count(const QString &sql, const QVariantList &params)
+{
+    return inDatabase([sql, params](SqlConnection &db) { return countValue(db.scalar(sql, params)); });
+}
+
+int countValue(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toInt() : 0;
+}
+
+bool holdsInteger(const QVariant &value)
+{
+    return value.typeId() == QMetaType::LongLong;
+}
+
+qint64 floorSecs(const QDateTime &when)
+{
+    const qint64 ms = when.toMSecsSinceEpoch();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+const QString &selectWordById()
+{
+    static const QString sql = QStringLiteral("SELECT * FROM ") % W::table % QStringLiteral(" WHERE ") % W::id
+        % QStringLiteral(" = ?");
+    return sql;
+}
+
+QString stampModified(const QString &column)
+{
+    return column % QStringLiteral(" = MAX(?, COALESCE(") % column % QStringLiteral(", 0) + 1)");
+}
+
+QString groupTimeAsStored(const QString &column)
+{
+    return QStringLiteral("COALESCE(") % column % QStringLiteral(", ") % W::modifiedAt % QStringLiteral(", ")
+        % W::lastReviewedAt % QStringLiteral(" * 1000, 0)");
+}
+
+const QString &keepLargerDailyStats()
+{
+    static const QString sql = QStringLiteral("INSERT INTO ") % D::table % u'(' % D::date % u',' % D::wordsLearned
+        % u',' % D::wordsMastered % u',' % D::wordsReviewed % QStringLiteral(") VALUES (?, ?, ?, ?) ON CONFLICT(")
+        % D::date % QStringLiteral(") DO UPDATE SET ") % largerOf(D::wordsLearned) % QStringLiteral(", ")
+        % largerOf(D::wordsMastered) % QStringLiteral(", ") % largerOf(D::wordsReviewed);
+    return sql;
+}
+
+const QString &replaceCheckin()
+{
+    static const QString sql = QStringLiteral("INSERT OR REPLACE INTO ") % C::table % u'(' % C::date % u',' % C::streak
+        % QStringLiteral(") VALUES (?, ?)");
+    return sql;
+}
+
+} // namespace WordJobs

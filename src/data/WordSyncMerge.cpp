@@ -1,0 +1,361 @@
+#include "data/WordSyncMerge.h"
+
+#include "data/DailyRecords.h"
+#include "data/WordJobs.h"
+#include "models/Schema.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace W = Schema::Word;
+namespace R = Schema::ReviewItem;
+namespace C = Schema::Checkin;
+
+using WordJobs::groupTimeAsStored;
+using WordJobs::holdsInteger;
+using WordJobs::inDatabase;
+
+QFuture<Rows> WordSyncMerge::getAllWordsWithProgress()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook
+                        % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
+                        % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
+                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ") % W::modifiedAt
+                        % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
+                        % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
+                        % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
+                        % W::table % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ")
+                        % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1 OR ")
+                        % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
+    });
+}
+
+QFuture<Rows> WordSyncMerge::getAllReviewItemsForSync()
+{
+    return inDatabase([](SqlConnection &db) {
+        return db.query(QStringLiteral("SELECT r.") % R::wordId % QStringLiteral(", r.") % R::nextReviewDate
+                        % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
+                        % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
+                        % QStringLiteral(", w.") % W::word % QStringLiteral(", w.") % W::bookId
+                        % QStringLiteral(" FROM ") % R::table % QStringLiteral(" r LEFT JOIN ") % W::table
+                        % QStringLiteral(" w ON w.") % W::id % QStringLiteral(" = r.") % R::wordId
+                        % QStringLiteral(" ORDER BY r.") % R::id);
+    });
+}
+namespace {
+
+std::optional<qint64> optionalInteger(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+const QString selectWordForMerge = QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::word
+    % QStringLiteral(", ") % W::bookId % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::modifiedAt
+    % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ")
+    % W::isMastered % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
+    % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
+    % QStringLiteral(" FROM ") % W::table;
+
+// The local row an entry means: the row with its id, unless the entry names
+// another word (ids differ between installations); then the row with that
+// text and book, or with that text when the entry gives no book.
+std::optional<Row> resolveWordRow(SqlConnection &db, qint64 id, const QString &text, const std::optional<QString> &book)
+{
+    const Rows byId = db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"), {id});
+    if (text.isEmpty())
+        return byId.isEmpty() ? std::nullopt : std::optional<Row>(byId.first());
+    if (!byId.isEmpty() && byId.first().value(W::word).toString() == text
+        && (!book || byId.first().value(W::bookId).toString() == *book))
+        return byId.first();
+    const Rows byText = book ? db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
+                                            % QStringLiteral(" = ? AND ") % W::bookId % QStringLiteral(" = ? LIMIT 1"),
+                                        {text, *book})
+                             : db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
+                                            % QStringLiteral(" = ? ORDER BY ") % W::id % QStringLiteral(" LIMIT 1"),
+                                        {text});
+    if (byText.isEmpty())
+        return std::nullopt;
+    return byText.first();
+}
+
+QVariant orNull(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+// Gives every stored day the streak the stored days make: the length of the
+// run of consecutive days that ends on it. The other installation's numbers
+// count for nothing here: it may have known fewer days than this store (a
+// day's streak of 1 from there would otherwise cut the run this side holds,
+// and the next check-in builds on yesterday's number).
+void restreakStoredDays(SqlConnection &db)
+{
+    QDate previous;
+    qint64 run = 0;
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT ") % C::date % QStringLiteral(", ") % C::streak % QStringLiteral(" FROM ")
+                  % C::table % QStringLiteral(" ORDER BY ") % C::date % QStringLiteral(" ASC"))) {
+        const QString key = row.value(C::date).toString();
+        const QDate day = QDate::fromString(key, Qt::ISODate);
+        if (!day.isValid() || DailyRecords::dayKey(day) != key) {
+            qWarning().noquote() << "word repository: check-in with unreadable date left as it is:" << key;
+            continue;
+        }
+        run = previous.isValid() && previous.addDays(1) == day ? run + 1 : 1;
+        previous = day;
+        const QVariant stored = row.value(C::streak);
+        if (!holdsInteger(stored) || stored.toLongLong() != run)
+            db.execute(QStringLiteral("UPDATE ") % C::table % QStringLiteral(" SET ") % C::streak
+                           % QStringLiteral(" = ? WHERE ") % C::date % QStringLiteral(" = ?"),
+                       {run, key});
+    }
+}
+
+} // namespace
+
+namespace {
+
+// One field group of a word entry against the local row: the decision and
+// the change time the row keeps for the group afterwards.
+struct FieldMerge
+{
+    bool take = false;
+    // The server's time when it is taken; none keeps the row's column.
+    std::optional<qint64> takenMs;
+    // This store changed the group after the server copy's change.
+    bool localNewer = false;
+};
+
+// `serverMs` is the entry's time for the group (its own, else "mt"); none
+// means an entry without change times, decided by `legacyTake`. `localMs` is
+// the row's time for the group (its own, else modified_at, else its last
+// review). Flags compare their values on equal times.
+FieldMerge mergeField(std::optional<qint64> serverMs, qint64 localMs, bool legacyTake, int serverValue = 0,
+                      int localValue = 0, bool compareValues = false)
+{
+    FieldMerge merge;
+    if (!serverMs) {
+        merge.take = legacyTake;
+        return merge;
+    }
+    merge.take = compareValues ? SyncMergeRule::serverFieldWins(*serverMs, localMs, serverValue, localValue)
+                               : *serverMs > localMs;
+    if (merge.take)
+        merge.takenMs = *serverMs;
+    else
+        merge.localNewer = localMs > *serverMs && (!compareValues || serverValue != localValue);
+    return merge;
+}
+
+} // namespace
+
+QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        MergeTally tally;
+        db.transaction([&] {
+            for (const WordProgressEntry &entry : entries) {
+                const std::optional<Row> row = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+                if (!row) {
+                    ++tally.skipped;
+                    continue;
+                }
+                const qint64 localSecs = optionalInteger(row->value(W::lastReviewedAt)).value_or(0);
+                const std::optional<qint64> rowMs = optionalInteger(row->value(W::modifiedAt));
+                const auto localTime = [&](const QString &column) {
+                    return optionalInteger(row->value(column)).value_or(rowMs.value_or(localSecs * 1000));
+                };
+                const auto serverTime = [&](const std::optional<qint64> &group) {
+                    return group ? group : entry.modifiedMs;
+                };
+                const auto flagOf = [&](const QString &column) { return row->value(column).toLongLong() == 1 ? 1 : 0; };
+                // An entry without any change time: the newer last review takes it all.
+                const bool legacyTake = entry.lastReviewedSecs > localSecs;
+
+                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt),
+                                                   legacyTake, entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook), true);
+                const FieldMerge remembered = mergeField(serverTime(entry.rememberedMs),
+                                                         localTime(W::rememberedModifiedAt), legacyTake,
+                                                         entry.remembered ? 1 : 0, flagOf(W::isRemembered), true);
+                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(W::masteredModifiedAt),
+                                                       legacyTake, entry.mastered ? 1 : 0, flagOf(W::isMastered), true);
+                const FieldMerge review = mergeField(serverTime(entry.reviewMs), localTime(W::reviewModifiedAt),
+                                                     legacyTake);
+
+                const bool localNewer = book.localNewer || remembered.localNewer || mastered.localNewer
+                    || review.localNewer;
+                if (localNewer)
+                    ++tally.localNewer;
+                // This row holds changes the server copy lacks: its entry goes
+                // up stamped past the server's, so a server keeping the newer
+                // entry keeps this one, which holds both sides' changes.
+                qint64 newest = rowMs.value_or(0);
+                if (localNewer) {
+                    for (const std::optional<qint64> &time :
+                         {entry.modifiedMs, entry.wordBookMs, entry.rememberedMs, entry.masteredMs, entry.reviewMs}) {
+                        if (time)
+                            newest = std::max(newest, *time + 1);
+                    }
+                }
+                const bool taken = book.take || remembered.take || mastered.take || review.take;
+                if (!taken && newest == rowMs.value_or(0)) {
+                    ++tally.skipped;
+                    continue;
+                }
+
+                QStringList assignments;
+                QVariantList params;
+                const auto takeFlag = [&](const FieldMerge &merge, const QString &column, const QString &timeColumn,
+                                          bool value) {
+                    if (!merge.take)
+                        return;
+                    assignments << column % QStringLiteral(" = ?");
+                    params << (value ? 1 : 0);
+                    if (merge.takenMs) {
+                        assignments << timeColumn % QStringLiteral(" = ?");
+                        params << *merge.takenMs;
+                        newest = std::max(newest, *merge.takenMs);
+                    }
+                };
+                takeFlag(book, W::isInWordbook, W::wordBookModifiedAt, entry.inWordBook);
+                takeFlag(remembered, W::isRemembered, W::rememberedModifiedAt, entry.remembered);
+                takeFlag(mastered, W::isMastered, W::masteredModifiedAt, entry.mastered);
+                const bool timed = book.takenMs || remembered.takenMs || mastered.takenMs || review.takenMs;
+                // The groups not taken keep their own times, written out
+                // before modified_at moves on without them.
+                if (timed || newest > rowMs.value_or(0)) {
+                    const std::pair<const FieldMerge *, QString> untaken[] = {
+                        {&book, W::wordBookModifiedAt},
+                        {&remembered, W::rememberedModifiedAt},
+                        {&mastered, W::masteredModifiedAt},
+                        {&review, W::reviewModifiedAt},
+                    };
+                    for (const auto &[merge, column] : untaken) {
+                        if (!merge->takenMs)
+                            assignments << column % QStringLiteral(" = ") % groupTimeAsStored(column);
+                    }
+                }
+                if (review.take) {
+                    if (entry.lastReviewedSecs >= 1) {
+                        assignments << W::lastReviewedAt % QStringLiteral(" = ?");
+                        params << entry.lastReviewedSecs;
+                    }
+                    if (entry.reviewCount) {
+                        assignments << W::reviewCount % QStringLiteral(" = ?");
+                        params << *entry.reviewCount;
+                    }
+                    if (entry.memoryLevel) {
+                        assignments << W::memoryLevel % QStringLiteral(" = ?");
+                        params << *entry.memoryLevel;
+                    }
+                    if (review.takenMs) {
+                        assignments << W::reviewModifiedAt % QStringLiteral(" = ?");
+                        params << *review.takenMs;
+                        newest = std::max(newest, *review.takenMs);
+                    }
+                }
+                // modified_at stays the newest change time the row has seen,
+                // so a later change here is stamped past it.
+                if (newest > rowMs.value_or(0)) {
+                    assignments << W::modifiedAt % QStringLiteral(" = ?");
+                    params << newest;
+                }
+                params << row->value(W::id);
+                db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
+                               % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id
+                               % QStringLiteral(" = ?"),
+                           params);
+                if (taken)
+                    ++tally.applied;
+                else
+                    ++tally.skipped;
+            }
+        });
+        return tally;
+    });
+}
+
+QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        MergeTally tally;
+        db.transaction([&] {
+            for (const ReviewEntry &entry : entries) {
+                const std::optional<Row> word = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+                if (!word) {
+                    ++tally.skipped;
+                    continue;
+                }
+                const qint64 wordId = word->value(W::id).toLongLong();
+                const Rows local = db.query(QStringLiteral("SELECT ") % R::nextReviewDate % QStringLiteral(", ")
+                                                % R::intervalDays % QStringLiteral(", ") % R::easeFactor
+                                                % QStringLiteral(", ") % R::repetitions % QStringLiteral(", ")
+                                                % R::modifiedAt % QStringLiteral(" FROM ") % R::table
+                                                % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?"),
+                                            {wordId});
+                if (local.isEmpty()) {
+                    db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+                                   % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u','
+                                   % R::modifiedAt % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"),
+                               {wordId, entry.nextReviewSecs, entry.interval.value_or(1),
+                                entry.easeFactor.value_or(2.5), entry.repetitions.value_or(0),
+                                orNull(entry.modifiedMs)});
+                    ++tally.applied;
+                    continue;
+                }
+                const Row &item = local.first();
+                const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
+                // Without change times on both sides, the later next review wins.
+                const bool take = entry.modifiedMs && localMs
+                    ? *entry.modifiedMs > *localMs
+                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                if (!take) {
+                    ++tally.skipped;
+                    continue;
+                }
+                db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
+                               % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor
+                               % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ") % R::modifiedAt
+                               % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ")
+                               % R::wordId % QStringLiteral(" = ?"),
+                           {entry.nextReviewSecs,
+                            entry.interval ? QVariant(*entry.interval) : item.value(R::intervalDays),
+                            entry.easeFactor ? QVariant(*entry.easeFactor) : item.value(R::easeFactor),
+                            entry.repetitions ? QVariant(*entry.repetitions) : item.value(R::repetitions),
+                            orNull(entry.modifiedMs), wordId});
+                ++tally.applied;
+            }
+        });
+        return tally;
+    });
+}
+
+QFuture<void> WordSyncMerge::mergeDailyStats(const QList<DailyStatEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        db.transaction([&] {
+            for (const DailyStatEntry &entry : entries)
+                db.execute(WordJobs::keepLargerDailyStats(),
+                           {entry.date, entry.learned, entry.mastered, entry.reviewed});
+        });
+    });
+}
+
+QFuture<void> WordSyncMerge::mergeCheckins(const QList<CheckinEntry> &entries)
+{
+    return inDatabase([entries](SqlConnection &db) {
+        db.transaction([&] {
+            for (const CheckinEntry &entry : entries)
+                db.execute(WordJobs::replaceCheckin(), {entry.date, entry.streak});
+            restreakStoredDays(db);
+        });
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/Database.h"
+#include "models/SyncEntries.h"
+
+#include <QFuture>
+#include <QList>
+
+// The learner's progress as the sync sends it, and the merge of what it
+// downloads: word progress, review records, daily counters and check-ins.
+// Each operation runs as one job on the main database's worker; a merge runs
+// in one transaction of that job.
+class WordSyncMerge
+{
+public:
+    WordSyncMerge() = delete;
+
+    // id, progress columns, modified_at and the field groups' change times,
+    // word and book_id of every word with
+    // a progress flag set or a change time (a change that cleared every flag
+    // still has to reach the other installations), in id order.
+    static QFuture<Rows> getAllWordsWithProgress();
+    // Every review record's scheduling columns and modified_at with its word's
+    // text and book ("word", "book_id"), in record order.
+    static QFuture<Rows> getAllReviewItemsForSync();
+    // The downloaded kinds, each merged in one transaction of one job (see
+    // SyncEntries.h for the rules); entries whose word is not here are skipped.
+    static QFuture<MergeTally> mergeWordProgress(const QList<WordProgressEntry> &entries);
+    static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries);
+    // Each counter keeps the larger number.
+    static QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);
+    // Stores the days (replacing a local row of the same day), then gives
+    // every stored day the streak of the consecutive stored days ending on
+    // it, so today's check-in builds on the run actually stored.
+    static QFuture<void> mergeCheckins(const QList<CheckinEntry> &entries);
+};

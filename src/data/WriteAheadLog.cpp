@@ -1,0 +1,16 @@
+#include "data/WriteAheadLog.h"
+
+#include <sqlite3.h>
+
+bool WriteAheadLog::truncate(SqlConnection &connection)
+{
+    if (!connection.isOpen() || connection.inTransaction())
+        return false;
+    sqlite3 *db = connection.raw();
+    // Without waiting: a reader on another connection (a search while the
+    // index is rebuilt) holds the log, and a later checkpoint takes it then.
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return rc == SQLITE_OK;
+}

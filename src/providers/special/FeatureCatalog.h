@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One extra feature of the app: its fixed id (the key of the hidden set),
+// and how its card and its settings row show it. The page each opens is the
+// feature grid's business (`SpecialPage::createFeaturePage`).
+struct Feature
+{
+    QString id;
+    QString icon;
+    QString title;
+    QString subtitle;
+    QColor color;
+};
+
+namespace FeatureCatalog {
+// The slang card's subtitle: a show whose slang ships with the app.
+inline const QString slangSubtitle = QStringLiteral("Stranger Things");
+// The twenty features in the grid's order.
+QList<Feature> gridOrder();
+// The same features in the settings page's order, which differs from the
+// grid's ("水平测试" before "词汇量测评", "自然拼读" second to last, with a
+// longer subtitle).
+QList<Feature> settingsOrder();
+// `features` without the hidden ones, in their order; unknown ids change nothing.
+QList<Feature> visible(const QList<Feature> &features, const QStringList &hidden);
+} // namespace FeatureCatalog
