@@ -20,6 +20,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace LoopQuizRun {
@@ -59,6 +62,28 @@ inline void settle()
         QCoreApplication::processEvents();
 }
 
+// spinUntil with a deadline: a page that never shows its next word is a
+// fault of the page, reported with what it shows instead of a hang.
+template <typename Pred> void waitFor(Pred done, QWidget *page)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(20);
+        if (timer.elapsed() > 30000) {
+            const auto shown = [page](const char *name) {
+                const auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
+                return label ? label->text() + (label->isVisible() ? QString() : QStringLiteral(" (hidden)")) : QString();
+            };
+            std::fprintf(stderr, "loop quiz: no next word after 30 s (%s; %s; word %s)\n",
+                         qPrintable(shown("progressCount")), qPrintable(shown("remainingLabel")),
+                         qPrintable(shown("wordLabel")));
+            std::exit(2);
+        }
+    }
+}
+
 struct Round
 {
     double firstMs = 0;
@@ -87,19 +112,27 @@ inline Round run(Navigator *navigator)
     QWidget *quiz = page->findChild<QWidget *>(QStringLiteral("quizArea"));
     // The list read behind the first question (if any) arrives first.
     settle();
+    auto *progress = page->findChild<QLabel *>(QStringLiteral("progressCount"));
     for (int i = 0; i < 60; ++i) {
-        const QString shown = word->text();
+        // By the count of known words: a store holds the same word in
+        // several books, so the next word may read as the one before.
+        const QString before = progress->text();
         press(quiz, Qt::Key_Space);
         press(quiz, Qt::Key_1);
         // The next word's card may still be on its way.
-        spinUntil([&] { return word->isVisible() && word->text() != shown; });
+        waitFor([&] { return progress->text() != before && word->isVisible(); }, page);
     }
     settle();
     round.open = statusMb("VmRSS:");
     round.peak = statusMb("VmHWM:");
 
     navigator->back();
-    spinUntil([&] { return page.isNull(); });
+    // The navigator deletes the page from the event loop; with no loop
+    // running here, its deferred delete is sent by hand.
+    spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull();
+    });
     settle();
     round.after = statusMb("VmRSS:");
     return round;
