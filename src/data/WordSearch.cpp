@@ -4,6 +4,7 @@
 #include "data/WordSearch.h"
 
 #include "data/AppDatabase.h"
+#include "data/KeptPrefixAnswers.h"
 #include "data/LemmaService.h"
 #include "data/WordJobs.h"
 #include "data/WordRows.h"
@@ -92,11 +93,6 @@ const QString ftsRankOfSql = withNames("SELECT fts.rowid AS id, fts.rank AS rank
                                        "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT value FROM json_each(?2))");
 const QString definitionsOfSql = withNames("SELECT {id} AS id, {text} AS word, {definition} AS definition FROM {word} "
                                            "WHERE {id} IN (SELECT value FROM json_each(?1))");
-// The kept answer of a prefix, while the index is still the one it was worked
-// out on (see WordSearchIndex::keepPrefixAnswers).
-const QString keptIdsSql = withNames(
-    "SELECT ids FROM {top} WHERE prefix = ?1 AND stamp = (SELECT block FROM {ftsData} WHERE id = 1)");
-
 // The gloss is the definition without its part-of-speech mark ("n. 苹果"
 // gives "苹果"). Ranks: 0 the word is the query; 1 it begins with it; 2 it
 // contains it; 3 the gloss is the query or begins with it and a separator;
@@ -563,19 +559,10 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
 {
     if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), isAsciiAlnum))
         return std::nullopt;
-    QVariant kept;
-    try {
-        kept = db.scalar(keptIdsSql, {asciiLower(t)});
-    } catch (const SqlError &) {
-        // A file whose answers were never kept.
+    const std::optional<std::vector<qint64>> kept = WordSearchSql::keptAnswers().answer(db, asciiLower(t));
+    if (!kept)
         return std::nullopt;
-    }
-    if (!kept.isValid())
-        return std::nullopt;
-    QList<qint64> ids;
-    const QString text = kept.toString();
-    for (const QStringView id : QStringView(text).split(u',', Qt::SkipEmptyParts))
-        ids << id.toLongLong();
+    QList<qint64> ids(kept->cbegin(), kept->cend());
     if (ids.size() < limit && ids.size() >= WordSearchSql::keptAnswerIds)
         return std::nullopt;
     if (ids.size() > limit)
@@ -738,7 +725,7 @@ void WordSearch::warmSearchStatements(SqlConnection &db)
             qWarning().noquote() << "Search statement not prepared ahead:" << error.message();
         }
     };
-    quietly([&] { db.query(keptIdsSql, {none}); });
+    WordSearchSql::keptAnswers().answer(db, none);
     quietly([&] { db.query(leadingBoundarySql, {none, none, none, pattern, 0}); });
     quietly([&] { db.query(leadingWordsSql, {none, none, none, pattern, 0, 0, 0}); });
     quietly([&] { db.query(ftsRankOfSql, {match, noIds}); });

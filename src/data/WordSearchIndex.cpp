@@ -5,6 +5,7 @@
 
 #include "core/MemoryRelease.h"
 #include "data/AppDatabase.h"
+#include "data/KeptPrefixAnswers.h"
 #include "data/WordJobs.h"
 #include "data/WordSearch.h"
 #include "data/WordSearchReads.h"
@@ -110,95 +111,13 @@ const QString gramsMatchSql = withNames("SELECT rowid FROM {grams} WHERE {grams}
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
-// Kept answers of the prefixes that match most words. A one-letter query
-// matches most of the index (the part-of-speech marks of the definitions
-// begin with a, v and n), and ranking every match takes longer than a
-// keystroke may; so after each rebuild the full-text step's first ids for
-// every prefix with that many matches are worked out once and kept, with
-// the index's averages record (row and token counts) they belong to. An
-// index changed since has another record, and the search ranks afresh.
-const QString createTopSql = withNames("CREATE TABLE IF NOT EXISTS {top} (prefix TEXT PRIMARY KEY, "
-                                       "stamp BLOB NOT NULL, ids TEXT NOT NULL) WITHOUT ROWID");
-const QString clearTopSql = withNames("DELETE FROM {top}");
-const QString insertTopSql = withNames("INSERT INTO {top} (prefix, stamp, ids) VALUES (?, ?, ?)");
-const QString ftsStampSql = withNames("SELECT block FROM {ftsData} WHERE id = 1");
-// The row of the empty prefix marks a complete set for its stamp.
-const QString keptStampSql = withNames("SELECT stamp FROM {top} WHERE prefix = ''");
-const QString createTermsSql = withNames(
-    "CREATE VIRTUAL TABLE IF NOT EXISTS temp.{fts}_terms USING fts5vocab(main, {fts}, row)");
-const QString termsSql = withNames("SELECT term, doc FROM temp.{fts}_terms");
-// Ranking fewer matches than this takes about a millisecond.
+// Kept answers are worked out for the prefixes with at least this many
+// matches (a one-letter query matches most of the index: the part-of-speech
+// marks of the definitions begin with a, v and n). Ranking fewer matches than this takes about a millisecond.
 constexpr qint64 defaultHotPrefixMatches = 1000;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
-// Connections that rank kept answers beside the worker's (see rankPrefixes).
-constexpr int maxRankHelpers = 3;
-
-// The prefixes of ASCII letters and digits that the index's terms give at
-// least `least` matches (a word counted once per term it has). The terms
-// come in order, so each prefix's terms follow one another.
-QStringList hotPrefixes(SqlConnection &db, qint64 least)
-{
-    QStringList hot;
-    QString current;
-    std::vector<qint64> counts;
-    const auto flushTo = [&](qsizetype kept) {
-        for (auto i = qsizetype(counts.size()) - 1; i >= kept; --i) {
-            if (counts[std::size_t(i)] >= least)
-                hot << current.left(i + 1);
-        }
-        counts.resize(std::size_t(kept));
-    };
-    db.forEachRowReader(termsSql, {}, [&](const RowReader &row) {
-        const QString term = row.text(0);
-        qsizetype run = 0;
-        while (run < term.size() && isAsciiAlnum(term.at(run)) && !term.at(run).isUpper())
-            ++run;
-        qsizetype common = 0;
-        while (common < run && common < qsizetype(counts.size()) && current.at(common) == term.at(common))
-            ++common;
-        flushTo(common);
-        current = term.left(run);
-        counts.resize(std::size_t(run), 0);
-        for (qint64 &count : counts)
-            count += row.integer(1);
-    });
-    flushTo(0);
-    return hot;
-}
-
-// The kept answer of each prefix: the ids the full-text step ranks first,
-// comma-separated. Each ranks all of a prefix's matches; the few prefixes
-// that no word begins with ("vt", "adj": they come from the definitions)
-// take a tenth of a second each on a large store. So a few connections of
-// their own take prefixes from the list alongside `db`: the worker's job
-// holds every writer back, so they read the index as `db` does (unless `db`
-// is inside a transaction, whose writes only it sees; then it ranks alone).
-std::vector<QString> rankPrefixes(SqlConnection &db, const QStringList &prefixes,
-                                  const std::function<QString(SqlConnection &, const QString &)> &answerOf)
-{
-    std::vector<QString> answers(std::size_t(prefixes.size()));
-    std::atomic<qsizetype> next{0};
-    const auto rank = [&prefixes, &answerOf, &answers, &next](SqlConnection &connection) {
-        for (qsizetype i = next++; i < prefixes.size(); i = next++)
-            answers[std::size_t(i)] = answerOf(connection, prefixes.at(i));
-    };
-    const int cores = int(std::thread::hardware_concurrency());
-    const qsizetype helpers = db.inTransaction()
-        ? 0
-        : std::min({qsizetype(maxRankHelpers), qsizetype(cores) - 1, prefixes.size() - 1});
-    std::vector<std::future<void>> helping;
-    for (qsizetype k = 0; k < helpers; ++k) {
-        helping.push_back(std::async(std::launch::async, [&rank, path = db.path()] {
-            SqlConnection connection(path);
-            const AbandonableWork abandonable(connection);
-            rank(connection);
-        }));
-    }
-    rank(db);
-    for (std::future<void> &helper : helping)
-        helper.get();
-    return answers;
-}
+// Connections that rank kept answers beside the worker's.
+constexpr int rankHelpers = 3;
 
 // Any ASCII character but a letter or a digit: the full-text tokenizer cuts
 // its tokens at each, and LIKE compares each as it is.
@@ -756,33 +675,16 @@ void WordSearchIndex::setHotPrefixMatchesForTests(qint64 matches)
 void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
 {
     try {
-        db.execute(createTopSql);
-        const QByteArray stamp = db.scalar(ftsStampSql).toByteArray();
-        if (stamp.isEmpty()) {
-            db.execute(clearTopSql);
-            return;
-        }
         // A rebuild may keep the counts while words change: it always works
         // the answers out afresh.
-        if (!afterRebuild && db.scalar(keptStampSql).toByteArray() == stamp)
-            return;
-        db.execute(createTermsSql);
-        const QStringList prefixes = hotPrefixes(db, hotPrefixMatches.load());
-        const std::vector<QString> answers = rankPrefixes(
-            db, prefixes, [](SqlConnection &connection, const QString &prefix) {
-                QStringList ids;
-                for (const Word &hit :
-                     WordSearch::rankedFtsHits(connection, prefix, WordSearchSql::keptAnswerIds, false))
-                    ids << QString::number(*hit.id);
-                return ids.join(u',');
-            });
-        db.transaction([&] {
-            db.execute(clearTopSql);
-            for (qsizetype i = 0; i < prefixes.size(); ++i)
-                db.execute(insertTopSql, {prefixes.at(i), stamp, answers.at(std::size_t(i))});
-            const QString none = QStringLiteral("");
-            db.execute(insertTopSql, {none, stamp, none});
-        });
+        WordSearchSql::keptAnswers().keep(db, hotPrefixMatches.load(), afterRebuild, rankHelpers,
+                                          [](SqlConnection &connection, const QString &prefix) {
+                               std::vector<qint64> ids;
+                               for (const Word &hit : WordSearch::rankedFtsHits(
+                                        connection, prefix, WordSearchSql::keptAnswerIds, false))
+                                   ids.push_back(*hit.id);
+                               return ids;
+                           });
     } catch (const SqlError &error) {
         qWarning().noquote() << "Search prefix answers not kept:" << error.message();
     }

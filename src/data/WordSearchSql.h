@@ -4,6 +4,7 @@
 // (WordSearch.cpp) and the upkeep of their indexes
 // (WordSearchIndex.cpp).
 
+#include "data/KeptPrefixAnswers.h"
 #include "models/Schema.h"
 
 #include <QChar>
@@ -17,7 +18,12 @@ namespace WordSearchSql {
 // The full-text step's answers kept for the prefixes that match most words
 // (see WordSearchIndex::keepPrefixAnswers): per prefix, the ids it ranks
 // first, and the index state they belong to.
-inline const QString keptAnswersTable = QStringLiteral("word_fts_top");
+inline const QString keptAnswersTable = Schema::WordFts::table + QStringLiteral("_top");
+inline const KeptPrefixAnswers &keptAnswers()
+{
+    static const KeptPrefixAnswers kept(Schema::WordFts::table);
+    return kept;
+}
 // How many ids are kept per prefix: the search page asks for 50 words and
 // reads twice as many before merging duplicates.
 constexpr int keptAnswerIds = 100;

@@ -1,6 +1,7 @@
 #include "pages/LegalDocPage.h"
 
 #include "widgets/Card.h"
+#include "widgets/Labels.h"
 #include "widgets/PageFrame.h"
 
 #include <QLabel>
@@ -12,13 +13,9 @@ namespace {
 
 QLabel *docMutedLabel(const QString &text, const QString &name, int pixelSize, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = createSizedLabel(text, pixelSize, QFont::Normal, parent, true);
     label->setObjectName(name);
     label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
@@ -44,12 +45,8 @@ constexpr int kMaxColumnWidth = 640;
 
 QLabel *quizLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false)
 {
-    auto *text = new QLabel(parent);
+    QLabel *text = createSizedLabel(QString(), pixelSize, bold ? QFont::Bold : QFont::Normal, parent);
     text->setObjectName(objectName);
-    QFont font = text->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    text->setFont(font);
     return text;
 }
 

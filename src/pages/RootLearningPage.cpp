@@ -217,6 +217,20 @@ void RootLearningPage::clear(QLayout *layout)
     }
 }
 
+void RootLearningPage::focusCardAt(QLayout *layout, int index)
+{
+    if (QLayoutItem *item = layout->itemAt(index); item && item->widget())
+        takeFocus(item->widget());
+}
+
+void RootLearningPage::takeFocus(QWidget *widget)
+{
+    // A widget just laid out shows only at the next turn of the event loop,
+    // and a widget not shown yet cannot take the focus.
+    widget->show();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
 void RootLearningPage::selectTab(int tab)
 {
     if (tab == RootPractice::QuizTab) {
@@ -329,9 +343,15 @@ void RootLearningPage::buildTree()
             addBox(QStringLiteral("构词逻辑"), scheme.onSurfaceVariant, word.morphology(), {});
             addBox(QStringLiteral("例句"), AccentColors::blue, word.example(), QStringLiteral("→ ") + word.trans());
         }
-        connect(card, &ClickableFrame::clicked, this, [this, i] {
-            // Rebuilding deletes the card that sent the click; do it afterwards.
-            QTimer::singleShot(0, this, [this, i] { toggleWord(i); });
+        connect(card, &ClickableFrame::clicked, this, [this, i, card] {
+            // Rebuilding deletes the card that sent the click; do it
+            // afterwards, and hand a keyboard learner's focus to its successor.
+            const bool focused = card->hasFocus();
+            QTimer::singleShot(0, this, [this, i, focused] {
+                toggleWord(i);
+                if (focused)
+                    focusCardAt(m_treeWords, i);
+            });
         });
         m_treeWords->addWidget(card);
     }
@@ -384,9 +404,19 @@ void RootLearningPage::buildCards()
         cardColumn->addWidget(RootParts::panel(*word, card));
     }
     cardColumn->addStretch(1);
-    connect(card, &ClickableFrame::clicked, this, [this] {
+    connect(card, &ClickableFrame::clicked, this, [this, card] {
         m_practice.answered = !m_practice.answered;
-        QTimer::singleShot(0, this, &RootLearningPage::showTab);
+        const bool focused = card->hasFocus();
+        QTimer::singleShot(0, this, [this, focused] {
+            showTab();
+            if (!focused)
+                return;
+            for (int i = 0; i < m_cards->count(); ++i) {
+                QWidget *next = m_cards->itemAt(i)->widget();
+                if (next && next->objectName() == QStringLiteral("flashCard"))
+                    takeFocus(next);
+            }
+        });
     });
     m_cards->addWidget(card);
     auto *hint = centredRootLabel(RootParts::plainLabel(QStringLiteral("点击卡片查看释义"), host, 10));

@@ -33,6 +33,9 @@ private:
     void buildTree();
     void buildCards();
     void buildQuiz();
+    // Gives the focus to the widget at `index` of a rebuilt list.
+    static void focusCardAt(QLayout *layout, int index);
+    static void takeFocus(QWidget *widget);
     void toggleWord(int index);
     void rate(MasteryLevel level);
     void next();

@@ -54,11 +54,7 @@ QProgressBar *spinner(QWidget *parent, const QString &name, int width)
 
 QLabel *searchTextLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    QLabel *label = createSizedLabel(text, pixelSize, bold ? QFont::Bold : QFont::Normal, parent);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return label;
 }

@@ -1,6 +1,7 @@
 #include "services/SlangDatabaseService.h"
 
 #include "core/AppPaths.h"
+#include "data/KeptPrefixAnswers.h"
 #include "services/SlangLikeScan.h"
 
 #include <QDebug>
@@ -73,18 +74,14 @@ const QString likeConfirm = QStringLiteral("SELECT * FROM slangs WHERE id IN (SE
                                            "OR episode_title LIKE ? OR episode_plot LIKE ? OR culture_note LIKE ?)");
 const QString rowsById = QStringLiteral("SELECT * FROM slangs WHERE id IN (SELECT value FROM json_each(?))");
 
-// A one- or two-letter prefix matches most rows of a large table, and ranking
-// all of them takes far longer than a keystroke may. So after each index
-// rebuild the full-text step's answer for every prefix that matches many
-// rows is worked out once and kept here, with the index's averages record
-// (row and token counts) it belongs to: a rebuild over other rows changes
-// that record and the kept answers no longer apply.
-const QString createTopRanks = QStringLiteral("CREATE TABLE IF NOT EXISTS slang_fts_top (prefix TEXT PRIMARY KEY, "
-                                              "stamp BLOB, ids TEXT NOT NULL) WITHOUT ROWID");
-const QString ftsStamp = QStringLiteral("SELECT block FROM slang_fts_data WHERE id = 1");
-const QString topRanksLookup = QStringLiteral("SELECT ids FROM slang_fts_top WHERE prefix = ? AND "
-                                              "stamp = (SELECT block FROM slang_fts_data WHERE id = 1)");
-// Ranking fewer rows than this takes a few milliseconds; more are kept.
+// The full-text step's answers kept for the prefixes that match the most
+// rows (see KeptPrefixAnswers); ranking fewer rows than this takes a few
+// milliseconds.
+const KeptPrefixAnswers &keptAnswers()
+{
+    static const KeptPrefixAnswers kept(QStringLiteral("slang_fts"));
+    return kept;
+}
 constexpr qint64 hotPrefixRows = 2000;
 
 QString idArray(const std::vector<qint64> &ids)
@@ -125,46 +122,16 @@ std::optional<QString> hotPrefixKey(const QString &match)
 
 // Works out and keeps the full-text answer of every hot prefix, unless the
 // kept ones already belong to the index as it is. Failures only leave the
-// search without them.
+// search without them. The file may be written meanwhile by an import, so
+// the ranking stays on this connection.
 void refreshTopRanks(SqlConnection &db)
 {
     try {
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'slang_fts_data'")).isValid())
-            return;
-        db.execute(createTopRanks);
-        const QByteArray stamp = db.scalar(ftsStamp).toByteArray();
-        if (stamp.isEmpty()) {
-            db.execute(QStringLiteral("DELETE FROM slang_fts_top"));
-            return;
-        }
-        if (db.scalar(QStringLiteral("SELECT stamp FROM slang_fts_top WHERE prefix = ''")).toByteArray() == stamp)
-            return;
-        db.execute(QStringLiteral(
-            "CREATE VIRTUAL TABLE IF NOT EXISTS temp.slang_fts_terms USING fts5vocab(main, slang_fts, row)"));
-        QHash<QString, qint64> rowsPerPrefix;
-        db.forEachRowReader(QStringLiteral("SELECT term, doc FROM temp.slang_fts_terms"), {},
-                            [&rowsPerPrefix](const RowReader &row) {
-                                const QString term = row.text(0);
-                                const qint64 rows = row.integer(1);
-                                for (qsizetype length = 1; length <= term.size(); ++length) {
-                                    const QChar unit = term.at(length - 1);
-                                    if (!((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')))
-                                        break;
-                                    rowsPerPrefix[term.left(length)] += rows;
-                                }
-                            });
-        db.transaction([&] {
-            db.execute(QStringLiteral("DELETE FROM slang_fts_top"));
-            for (auto it = rowsPerPrefix.cbegin(); it != rowsPerPrefix.cend(); ++it) {
-                if (it.value() < hotPrefixRows)
-                    continue;
-                std::vector<qint64> ids;
-                db.forEachRowReader(ftsSearch, {QString(QLatin1Char('"') + it.key() + QStringLiteral("\"*"))},
-                                    [&ids](const RowReader &row) { ids.push_back(row.integer(0)); });
-                db.execute(QStringLiteral("INSERT INTO slang_fts_top (prefix, stamp, ids) VALUES (?, ?, ?)"),
-                           {it.key(), stamp, idArray(ids)});
-            }
-            db.execute(QStringLiteral("INSERT INTO slang_fts_top (prefix, stamp, ids) VALUES ('', ?, '')"), {stamp});
+        keptAnswers().keep(db, hotPrefixRows, false, 0, [](SqlConnection &connection, const QString &prefix) {
+            std::vector<qint64> ids;
+            connection.forEachRowReader(ftsSearch, {QString(QLatin1Char('"') + prefix + QStringLiteral("\"*"))},
+                                        [&ids](const RowReader &row) { ids.push_back(row.integer(0)); });
+            return ids;
         });
     } catch (const SqlError &error) {
         qWarning().noquote() << "Slang database: prefix ranks not kept:" << error.message();
@@ -178,18 +145,13 @@ std::optional<QList<Slang>> keptRanks(SqlConnection &db, const QString &match)
     const std::optional<QString> key = hotPrefixKey(match);
     if (!key)
         return std::nullopt;
+    const std::optional<std::vector<qint64>> ids = keptAnswers().answer(db, *key);
+    if (!ids)
+        return std::nullopt;
     try {
-        const QVariant kept = db.scalar(topRanksLookup, {*key});
-        if (!kept.isValid())
-            return std::nullopt;
-        const QJsonArray array = QJsonDocument::fromJson(kept.toString().toUtf8()).array();
-        std::vector<qint64> ids;
-        ids.reserve(array.size());
-        for (const QJsonValue &id : array)
-            ids.push_back(id.toInteger());
-        QList<Slang> hits = inOrder(db.query(rowsById, {kept.toString()}), ids);
+        QList<Slang> hits = inOrder(db.query(rowsById, {idArray(*ids)}), *ids);
         // A row gone since would have let a later one in.
-        if (hits.size() != qsizetype(ids.size()))
+        if (hits.size() != qsizetype(ids->size()))
             return std::nullopt;
         return hits;
     } catch (const SqlError &) {

@@ -349,3 +349,43 @@ TEST_F(ShippedRootLearningTest, OpenedWordsShowTheirWholeBreakdown)
 }
 
 } // namespace
+
+TEST_F(RootLearningTest, TheKeyboardOpensWordsAndTurnsTheFlashCard)
+{
+    RootLearningPage *page = open(model(QStringLiteral("port"), {"exporter", "importer"}));
+    auto visibleCards = [&](const char *name) {
+        QList<QWidget *> cards;
+        for (QWidget *card : page->findChildren<QWidget *>(QString::fromUtf8(name)))
+            if (!card->isHidden())
+                cards.append(card);
+        return cards;
+    };
+    ASSERT_TRUE(waitUntil([&] { return visibleCards("wordCard").size() == 2; }));
+    QWidget *first = visibleCards("wordCard").at(0);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return first->hasFocus(); }));
+    QTest::keyClick(first, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QWidget *> cards = visibleCards("wordCard");
+        return cards.size() == 2 && cards.at(0)->property("expanded").toBool();
+    }));
+    // The rebuilt card keeps the focus, so the same key closes it again.
+    QWidget *opened = visibleCards("wordCard").at(0);
+    ASSERT_TRUE(waitUntil([&] { return opened->hasFocus(); }));
+    QTest::keyClick(opened, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QWidget *> cards = visibleCards("wordCard");
+        return cards.size() == 2 && !cards.at(0)->property("expanded").toBool();
+    }));
+
+    click(page, "cardsTabButton");
+    ASSERT_TRUE(waitUntil([&] { return visibleCards("flashCard").size() == 1; }));
+    QWidget *card = visibleCards("flashCard").at(0);
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+    QTest::keyClick(card, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("knowButton")) != nullptr; }));
+    EXPECT_TRUE(page->practice().answered);
+    EXPECT_TRUE(waitUntil(
+        [&] { return visibleCards("flashCard").size() == 1 && visibleCards("flashCard").at(0)->hasFocus(); }));
+}

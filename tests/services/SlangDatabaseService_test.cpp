@@ -371,3 +371,24 @@ TEST_F(SlangDatabaseTest, FastSearchesAnswerAsThePlainStatementsDo)
     await(db->execute(QStringLiteral("DROP TABLE slang_fts")));
     expectSameAsPlain("without the full-text index");
 }
+
+TEST_F(SlangDatabaseTest, KeptRanksStoredAsAnArrayByEarlierVersionsAreRead)
+{
+    QList<Slang> rows;
+    for (int i = 0; i < 2100; ++i)
+        rows << slang(QStringLiteral("Show %1").arg(i % 5), 1, i / 20, QStringLiteral("spill %1").arg(i),
+                      QStringLiteral("说出来"), QStringLiteral("Spill it %1").arg(i % 13));
+    insert(rows);
+    const DatabasePtr db = await(service.database());
+    const QList<Slang> plain = await(service.searchSlangsPlain(QStringLiteral("sp")));
+    ASSERT_GE(plain.size(), 2);
+    EXPECT_EQ(search(QStringLiteral("sp")), plain);
+
+    // Earlier versions kept each answer as a JSON array of ids. A kept answer
+    // of two rows, last first, shows the search answered from it.
+    const QList<Slang> kept = {plain.last(), plain.first()};
+    await(db->execute(QStringLiteral("UPDATE slang_fts_top SET ids = ? WHERE prefix = 'sp'"),
+                      {QStringLiteral("[%1, %2]").arg(*kept.at(0).id).arg(*kept.at(1).id)}));
+    EXPECT_EQ(search(QStringLiteral("sp")), kept);
+    EXPECT_EQ(search(QStringLiteral("SP")), kept);
+}

@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/Card.h"
 #include "widgets/FocusMarks.h"
+#include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SelectableText.h"
 #include "widgets/TagChip.h"
@@ -87,10 +88,7 @@ QLabel *detailHeading(const QString &text, const QColor &color, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    f.setBold(true);
-    label->setFont(f);
+    label->setFont(scaledFont(label->font(), 1.1, QFont::Bold));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return label;
 }

@@ -4,11 +4,14 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
+#include "widgets/PressableWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 QLabel *RootParts::chip(const QString &text, const QColor &color, QWidget *parent)
 {
@@ -66,11 +69,30 @@ ClickableFrame::ClickableFrame(QWidget *parent)
     : QFrame(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickableFrame::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    FocusMarks::paintRing(painter, this, QRectF(rect()).adjusted(3, 3, -3, -3), 10);
 }
 
 void ClickableFrame::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (PressableWidget::takeClick(this, event)) {
         emit clicked();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void ClickableFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (PressableWidget::takeActivationKey(event, true)) {
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

@@ -26,7 +26,9 @@ QLabel *plainLabel(const QString &text, QWidget *parent, qreal points = 0, bool 
 
 #include <QFrame>
 
-// A frame that reports a left click released inside it (word and flash cards).
+// A styled frame that acts like a button (word and flash cards): a left click,
+// Space, Return or Enter emit clicked(); it takes the focus by click or Tab
+// and shows the focus mark while the keyboard drives the app.
 class ClickableFrame : public QFrame
 {
     Q_OBJECT
@@ -37,5 +39,7 @@ signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -44,13 +44,8 @@ QString levelText(const QString &level)
 QLabel *videoWhiteLabel(const QString &text, int pixelSize, QFont::Weight weight, qreal alpha, QWidget *parent)
 {
     QLabel *label = createPlainTextLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, white(alpha));
-    label->setPalette(palette);
+    setSizedFont(label, pixelSize, weight);
+    setLabelColor(label, white(alpha));
     return label;
 }
 

@@ -15,14 +15,10 @@ namespace {
 
 QLabel *mutedLabel(const QString &name, const QString &text, int pixelSize)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = createSizedLabel(text, pixelSize, QFont::Normal, nullptr, true);
     label->setObjectName(name);
     label->setProperty("role", QStringLiteral("muted"));
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
     return label;
 }
 

@@ -21,10 +21,9 @@ namespace {
 
 QLabel *quizTextLabel(const QString &name, int pixelSize, bool bold)
 {
-    auto *label = new QLabel;
+    QLabel *label = createSizedLabel(QString(), pixelSize, bold ? QFont::Bold : QFont::Normal, nullptr);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    setSizedFont(label, pixelSize, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 

@@ -17,10 +17,8 @@ namespace {
 
 QLabel *resultLabel(const QString &name, const QString &text, int pixelSize = 14, bool bold = false)
 {
-    auto *label = new QLabel(text);
+    QLabel *label = createSizedLabel(text, pixelSize, bold ? QFont::Bold : QFont::Normal, nullptr, true);
     label->setObjectName(name);
-    label->setWordWrap(true);
-    setSizedFont(label, pixelSize, bold ? QFont::Bold : QFont::Normal);
     return label;
 }
 
