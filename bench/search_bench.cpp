@@ -551,7 +551,7 @@ int main(int argc, char **argv)
     std::printf("searchAll (limit 50), repeated runs:         p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 s_searchRepeated.p50, s_searchRepeated.p99, s_searchRepeated.max);
     std::printf("pasted text:          p50 %.2f ms, p99 %.2f ms, max %.2f ms "
-                "(goal: max <= 100 ms, one scan of the word table at worst)\n",
+                "(goal: max <= 50 ms, no scan of the word table)\n",
                 s_pasted.p50, s_pasted.p99, s_pasted.max);
     std::printf("suggestions:          p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 20 ms)\n", s_suggest.p50,
                 s_suggest.p99, s_suggest.max);
