@@ -5,7 +5,10 @@
 // least); then its peak (VmHWM) and idle (VmRSS) resident memory are read
 // from /proc and the process is ended. A later start also gives its
 // processor time over its first 10 s: with every book in, it has no index
-// work to do.
+// work to do. Each start also gives the time to the home screen's first
+// frame (the app prints "home: first frame shown") and the size of the
+// write-ahead log it leaves; the first start the time until every book was
+// imported.
 //
 // The later starts use copies of KORVANE_BENCH_STORE when it is given,
 // otherwise of the profile the first start filled; KORVANE_BENCH_ROUNDS of
@@ -13,7 +16,8 @@
 // as "1,2,4") also runs them on that store doubled once or twice (every word
 // row and its definitions copied with a suffix), after one start on the
 // doubled copy has built its indexes. KORVANE_BENCH_SKIP_FIRST=1 skips the
-// first start (it takes a minute or more). KORVANE_BENCH_APP runs another
+// first start; KORVANE_BENCH_FIRST_ROUNDS runs it that many times (1 by
+// default), each on an empty folder, with the medians printed. KORVANE_BENCH_APP runs another
 // executable (a build from before a change) under the same bench.
 //
 // Pages run offscreen unless QT_QPA_PLATFORM says otherwise; the idle goal
@@ -29,7 +33,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -53,6 +56,9 @@ constexpr int laterStartMinMs = 10000;
 constexpr double quietCpuMs = 60;
 constexpr int quietWindowMs = 3000;
 constexpr int timeoutMs = 10 * 60 * 1000;
+constexpr double firstHomeGoalSeconds = 1.5;
+constexpr double firstBooksGoalSeconds = 5;
+const QByteArray firstFrameLine = "home: first frame shown";
 
 struct Memory
 {
@@ -103,13 +109,47 @@ bool firstStartDone(const QString &profile)
     return prefs.open(QIODevice::ReadOnly) && prefs.readAll().contains("books_imported_v8=true");
 }
 
+// The write-ahead log's size beside the profile's word store, in bytes (0
+// when there is none).
+qint64 walBytes(const QString &profile)
+{
+    return QFileInfo(QDir(profile).filePath(QStringLiteral("korvane_words.db-wal"))).size();
+}
+
 struct StartResult
 {
     Memory memory;
     double seconds = 0;
     // Processor time over the first `minMs` of the run, in seconds.
     double cpuSeconds = 0;
+    // From the process's start to the home screen's first frame; negative
+    // when it did not say so.
+    double homeSeconds = -1;
+    // The write-ahead log once the process is quiet.
+    qint64 walBytes = 0;
 };
+
+// Waits up to `ms` for output of `process`, reading what it prints (so it
+// never blocks on a full pipe); notes in `homeAt` the moment the home
+// screen's first frame is announced.
+void pump(QProcess &process, int ms, QByteArray &seen, const QElapsedTimer &timer, double &homeAt)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running) {
+        const int left = ms - int(waited.elapsed());
+        if (left <= 0)
+            break;
+        if (!process.waitForReadyRead(left))
+            continue;
+        seen += process.readAll();
+        if (homeAt < 0 && seen.contains(firstFrameLine))
+            homeAt = timer.elapsed() / 1000.0;
+        // Keep only the tail, where a line cut between two reads ends.
+        if (seen.size() > 4096)
+            seen = seen.right(256);
+    }
+}
 
 // Starts the app on `profile` and waits until `done` holds, at least `minMs`
 // have passed and the process has gone quiet.
@@ -117,8 +157,9 @@ template <typename Done>
 std::optional<StartResult> measureStart(const QString &profile, Done done, int minMs = 0)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray seen;
+    double homeAt = -1;
     QElapsedTimer timer;
     timer.start();
     if (!AppProcess::start(process, profile))
@@ -132,7 +173,7 @@ std::optional<StartResult> measureStart(const QString &profile, Done done, int m
     double cpuAtMin = -1;
     while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
         const int untilMin = minMs - int(timer.elapsed());
-        QThread::msleep(untilMin > 0 ? std::min(untilMin, 250) : 250);
+        pump(process, untilMin > 0 ? std::min(untilMin, 250) : 250, seen, timer, homeAt);
         if (cpuAtMin < 0 && timer.elapsed() >= minMs)
             cpuAtMin = cpuMs(pid);
         if (doneAt < 0 && done()) {
@@ -146,7 +187,7 @@ std::optional<StartResult> measureStart(const QString &profile, Done done, int m
         const double cpu = cpuMs(pid);
         if (doneAt >= 0 && cpuAtMin >= 0 && cpu - windowCpu < quietCpuMs) {
             if (const auto memory = memoryOf(pid))
-                result = StartResult{*memory, doneAt, cpuAtMin / 1000.0};
+                result = StartResult{*memory, doneAt, cpuAtMin / 1000.0, homeAt, walBytes(profile)};
             break;
         }
         windowCpu = cpu;
@@ -159,7 +200,8 @@ std::optional<StartResult> measureStart(const QString &profile, Done done, int m
 }
 
 // Doubles the word store of `profile` `times` times: every word row copied
-// with a suffix letter (another each time) and its definitions, the copies'
+// with a suffix ("q", then "q1", "q2" ...: a letter would meet a word of
+// the same book that ends in it, "bake" and "baker") and its definitions, the copies'
 // ids following the originals'. Its search indexes then miss the copies.
 bool scaleStore(const QString &profile, int times)
 {
@@ -174,7 +216,7 @@ bool scaleStore(const QString &profile, int times)
                     "data_version, detail_json, original_book_id");
                 c.execute(QStringLiteral("INSERT INTO word (id, word, %1) SELECT id + ?, word || ?, %1 FROM word")
                               .arg(columns),
-                          {offset, QString(QChar(u'q' + k))});
+                          {offset, k == 0 ? QStringLiteral("q") : QStringLiteral("q%1").arg(k)});
                 c.execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn, tran_other, sort_order) "
                                          "SELECT word_id + ?, pos, tran_cn, tran_other, sort_order FROM word_definition"),
                           {offset});
@@ -204,16 +246,33 @@ int main(int argc, char **argv)
     const QString second = QDir(dir.path()).filePath(QStringLiteral("second"));
     int missed = 0;
 
-    std::optional<StartResult> firstStart;
     if (qEnvironmentVariable("KORVANE_BENCH_SKIP_FIRST") != QLatin1String("1")) {
-        firstStart = measureStart(first, [&first] { return firstStartDone(first); });
-        if (!firstStart)
-            return 1;
-        std::printf("first start: import done after %.1f s; peak RSS %.0f MB (goal <= %.0f MB), idle RSS after it "
-                    "%.0f MB\n",
-                    firstStart->seconds, firstStart->memory.peakMb, firstStartPeakGoalMb,
-                    firstStart->memory.residentMb);
-        missed += firstStart->memory.peakMb > firstStartPeakGoalMb;
+        // Each round on an empty folder; the last one's store serves the
+        // later starts when no store is given.
+        const int firstRounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_FIRST_ROUNDS"));
+        std::vector<double> home, books, peak;
+        for (int round = 0; round < firstRounds; ++round) {
+            QDir(first).removeRecursively();
+            const std::optional<StartResult> firstStart =
+                measureStart(first, [&first] { return firstStartDone(first); });
+            if (!firstStart)
+                return 1;
+            std::printf("first start, round %d: home screen after %.2f s, every book imported after %.1f s (read "
+                        "every 250 ms); peak RSS %.0f MB, idle RSS after it %.0f MB; write-ahead log %lld bytes\n",
+                        round + 1, firstStart->homeSeconds, firstStart->seconds, firstStart->memory.peakMb,
+                        firstStart->memory.residentMb, static_cast<long long>(firstStart->walBytes));
+            std::fflush(stdout);
+            home.push_back(firstStart->homeSeconds < 0 ? 1e9 : firstStart->homeSeconds);
+            books.push_back(firstStart->seconds);
+            peak.push_back(firstStart->memory.peakMb);
+        }
+        std::printf("first start, medians of %d: home screen after %.2f s (goal <= %.1f s), every book imported after "
+                    "%.1f s (goal <= %.0f s), peak RSS %.0f MB (goal <= %.0f MB)\n",
+                    firstRounds, median(home), firstHomeGoalSeconds, median(books), firstBooksGoalSeconds,
+                    median(peak), firstStartPeakGoalMb);
+        missed += median(peak) > firstStartPeakGoalMb;
+        missed += median(home) > firstHomeGoalSeconds;
+        missed += median(books) > firstBooksGoalSeconds;
     }
 
     const QString given = qEnvironmentVariable("KORVANE_BENCH_STORE");
@@ -250,9 +309,11 @@ int main(int argc, char **argv)
             if (!later)
                 return 1;
             std::printf("later start %dx, round %d: processor time over the first 10 s %.2f s, peak RSS %.0f MB, "
-                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed)\n",
+                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed), home after %.2f s, "
+                        "write-ahead log %lld bytes\n",
                         scale, round + 1, later->cpuSeconds, later->memory.peakMb, later->memory.residentMb,
-                        later->memory.anonMb, later->memory.fileMb);
+                        later->memory.anonMb, later->memory.fileMb, later->homeSeconds,
+                        static_cast<long long>(later->walBytes));
             std::fflush(stdout);
             cpu.push_back(later->cpuSeconds);
             peak.push_back(later->memory.peakMb);

@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -217,7 +218,17 @@ struct BookImporter::Run
     // The book being imported, and how far its rows went in.
     int index = 0;
     std::shared_ptr<const QList<ParsedWordRow>> rows;
+    // Rows written so far, and rows handed to the worker (written or queued).
     int batchStart = 0;
+    int queuedUpTo = 0;
+    // The book's batches on the worker's queue; set once one of them failed,
+    // so the ones queued behind it write nothing.
+    struct Writes
+    {
+        int inFlight = 0;
+        std::atomic_bool failed{false};
+    };
+    std::shared_ptr<Writes> writes;
     // Books are read and parsed one ahead of the inserts.
     QList<QFuture<LoadedBook>> loads;
     QString localDataDir;
@@ -427,6 +438,8 @@ void BookImporter::startBook(const RunPtr &run)
         prefetch(run, run->index + prefetchAhead);
         run->rows = loaded.rows;
         run->batchStart = 0;
+        run->queuedUpTo = 0;
+        run->writes = std::make_shared<Run::Writes>();
         report(statusText(run->books.at(run->index)->id), 0, int(run->rows->size()));
         runBatch(run);
     });
@@ -436,37 +449,67 @@ void BookImporter::runBatch(const RunPtr &run)
 {
     const BookInfo &book = *run->books.at(run->index);
     const int total = int(run->rows->size());
+    const std::shared_ptr<Run::Writes> writes = run->writes;
     if (run->batchStart >= total) {
+        if (writes->inFlight > 0)
+            return;
         m_database->execute(updateWordCountSql, {total, book.id})
             .then(this, [this, run](qint64) { finishBook(run); })
             .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
         return;
     }
 
-    const int from = run->batchStart;
-    const int count = std::min(batchSize, total - from);
-    m_database
-        ->run([rows = run->rows, from, count](SqlConnection &connection) {
-            writeBatch(connection, [&] {
-                for (int i = from; i < from + count; ++i) {
-                    const ParsedWordRow &row = rows->at(i);
-                    connection.execute(insertWordSql,
-                                       {row.word, optionalValue(row.usPhonetic), optionalValue(row.ukPhonetic),
-                                        optionalValue(row.usSpeech), optionalValue(row.ukSpeech), row.definition,
-                                        row.bookId, row.createdAt, row.detailJson});
+    // A few batches wait on the worker's queue, so it goes on with the next
+    // while this thread takes in the one before (the reports, a repaint of
+    // the splash); each is still a transaction of its own, written in order.
+    while (run->queuedUpTo < total && writes->inFlight < batchesQueued) {
+        const int from = run->queuedUpTo;
+        const int count = std::min(batchSize, total - from);
+        run->queuedUpTo += count;
+        ++writes->inFlight;
+        m_database
+            ->run([rows = run->rows, from, count, writes](SqlConnection &connection) {
+                // A batch before it failed: the book is given up, as it was
+                // when one batch was handed over after the other.
+                if (writes->failed.load())
+                    return false;
+                try {
+                    writeBatch(connection, [&] {
+                        for (int i = from; i < from + count; ++i) {
+                            const ParsedWordRow &row = rows->at(i);
+                            connection.execute(insertWordSql, {row.word, optionalValue(row.usPhonetic),
+                                                               optionalValue(row.ukPhonetic),
+                                                               optionalValue(row.usSpeech), optionalValue(row.ukSpeech),
+                                                               row.definition, row.bookId, row.createdAt,
+                                                               row.detailJson});
+                        }
+                    });
+                } catch (...) {
+                    // Set here, before the worker takes the next batch.
+                    writes->failed.store(true);
+                    throw;
                 }
+                return true;
+            })
+            .then(this,
+                  [this, run, count, writes](bool written) {
+                      --writes->inFlight;
+                      // Behind a failed batch of its book: nothing was written.
+                      if (!written)
+                          return;
+                      run->batchStart += count;
+                      run->outcome.done += count;
+                      report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
+                      // This step already runs as an event of the UI thread's loop,
+                      // so the splash screen repaints between batches without a pause.
+                      runBatch(run);
+                  })
+            .onFailed(this, [this, run, writes](const SqlError &error) {
+                // Only one batch fails: those behind it write nothing.
+                --writes->inFlight;
+                failBook(run, error.message());
             });
-        })
-        .then(this,
-              [this, run, count] {
-                  run->batchStart += count;
-                  run->outcome.done += count;
-                  report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
-                  // This step already runs as an event of the UI thread's loop,
-                  // so the splash screen repaints between batches without a pause.
-                  runBatch(run);
-              })
-        .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
+    }
 }
 
 void BookImporter::finishBook(const RunPtr &run)
@@ -493,8 +536,12 @@ void BookImporter::failBook(const RunPtr &run, const QString &error)
 void BookImporter::finishRun(const RunPtr &run)
 {
     // The books' text and rows are gone; their pages go back to the system
-    // rather than stay resident for the rest of the session.
-    static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
+    // rather than stay resident for the rest of the session. Not after the
+    // quick start: the remaining books follow seconds later and take that
+    // memory again, and a trim holds the allocator's lock while it hands
+    // back page after page, which the parses of those books wait on.
+    if (run->markComplete)
+        static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
     // The run's rows went through the write-ahead log: it goes back to empty
     // rather than keep that size on disk.
     if (run->outcome.done > 0)

@@ -90,6 +90,8 @@ public:
 
     // Rows per transaction.
     static constexpr int batchSize = 100;
+    // Batches of a book handed to the database worker ahead of the one it writes.
+    static constexpr int batchesQueued = 4;
     // How many books past the current one are read and parsed ahead.
     static constexpr int prefetchAhead = 3;
     // Largest book file read; the shipped books are about 10 MB at most.
@@ -102,6 +104,7 @@ signals:
 private:
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
+
 
     QFuture<ImportOutcome> doImport(const QStringList &ids, bool markComplete);
     void startBook(const RunPtr &run);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Word.h"
+#include "models/WordKeys.h"
 
 #include <QFuture>
 #include <QList>
@@ -22,6 +23,10 @@ enum class List { all, book, wordBook, remembered, mastered };
 // in the same order), each holding only id, word, definition and the
 // mastered flag, `hasDetail` false. `bookId` and `dedup` are for List::book.
 QFuture<QList<Word>> keys(List list, const QString &bookId = {}, bool dedup = false);
+
+// The same words as keys() without the mastered ones, as keys in one text
+// block (no `Word` per row): what the study deck keeps of a list.
+QFuture<WordKeys> studyKeys(List list, const QString &bookId = {}, bool dedup = false);
 
 // The rows with these ids as WordColumns::Card reads them, in the order of
 // `ids`; ids without a row are left out.

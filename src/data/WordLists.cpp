@@ -214,18 +214,13 @@ std::optional<Word> firstWord(const Rows &rows)
     return Word::fromMap(rows.first());
 }
 
-// Words of `bookId` not yet studied, without those of lower books with `dedup`.
-QList<Word> wordsByBook(SqlConnection &db, const QString &bookId, bool dedup, ListRead read)
+// The words (lower-cased) of the books below `bookId` that its study list
+// leaves out with `dedup`; empty without it or for a book off the ladder.
+QSet<QString> lowerBooksWords(SqlConnection &db, const QString &bookId, bool dedup)
 {
-    QList<Word> words = readWords(db,
-                                  QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
-                                      % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ")
-                                      % W::isMastered % QStringLiteral(" = 0"),
-                                  {bookId}, read);
     const QStringList lower = dedup ? booksBelow(bookId) : QStringList();
     if (lower.isEmpty())
-        return words;
-
+        return {};
     QStringList placeholders;
     QVariantList params;
     for (const QString &key : lower) {
@@ -242,9 +237,66 @@ QList<Word> wordsByBook(SqlConnection &db, const QString &bookId, bool dedup, Li
     seen.reserve(known.size());
     for (const Row &row : known)
         seen.insert(row.value(QStringLiteral("w")).toString().toLower());
+    return seen;
+}
 
+const QString notStudiedOfBook = QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ")
+    % W::isInWordbook % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
+    % QStringLiteral(" = 0");
+
+// Words of `bookId` not yet studied, without those of lower books with `dedup`.
+QList<Word> wordsByBook(SqlConnection &db, const QString &bookId, bool dedup, ListRead read)
+{
+    QList<Word> words = readWords(db, notStudiedOfBook, {bookId}, read);
+    const QSet<QString> seen = lowerBooksWords(db, bookId, dedup);
+    if (seen.isEmpty())
+        return words;
     words.removeIf([&seen](const Word &word) { return seen.contains(word.word.toLower()); });
     return words;
+}
+
+// About the code units of a word and its definition line in the shipped books.
+constexpr qsizetype typicalKeyLength = 40;
+
+// The rows `where` picks as readWords gives them with ListRead::Key, but
+// as keys in one text block, without the mastered words and those whose
+// lower-cased text `skip` holds. No `Word` is built per row: on every word
+// of the store that would take tens of MB and most of the read's time.
+WordKeys readKeyBlock(SqlConnection &db, const QString &where, const QVariantList &params,
+                      const QSet<QString> &skip = {})
+{
+    WordKeys keys;
+    // The count reads an index; the texts' length would read the table once more.
+    const qsizetype count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where, params).toLongLong();
+    keys.keys.reserve(count);
+    keys.text.reserve(count * typicalKeyLength);
+    db.forEachRowReader(selectKeyWords % where % byWord, params, [&keys, &skip](const RowReader &row) {
+        const qsizetype textBefore = keys.text.size();
+        using Kind = RowReader::Kind;
+        const Kind mastered = row.kind(3);
+        if (row.kind(0) == Kind::Integer && row.kind(1) == Kind::Text && row.kind(2) == Kind::Text
+            && (mastered == Kind::Integer || mastered == Kind::Null)) {
+            if (mastered == Kind::Integer && row.integer(3) == 1)
+                return;
+            keys.keys.append(WordKeys::appendUtf8(keys.text, row.integer(0), row.utf8(1), row.utf8(2)));
+        } else {
+            // Values of unexpected kinds are read as a whole word reads them.
+            const Word word = readListWord(row, ListRead::Key);
+            if (word.isMastered || !word.id)
+                return;
+            keys.append(*word.id, word.word, word.definition);
+        }
+        if (!skip.isEmpty() && skip.contains(keys.wordOf(keys.keys.constLast()).toString().toLower())) {
+            keys.keys.removeLast();
+            keys.text.truncate(textBefore);
+        }
+    });
+    // The reserve counted the mastered words too, and guessed the texts' length.
+    if (keys.text.capacity() - keys.text.size() > keys.text.size() / 8)
+        keys.text.squeeze();
+    if (keys.keys.capacity() - keys.keys.size() > keys.keys.size() / 8)
+        keys.keys.squeeze();
+    return keys;
 }
 
 const QString masteredWhere = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1");
@@ -457,6 +509,25 @@ QFuture<QList<Word>> WordListKeys::keys(List list, const QString &bookId, bool d
             break;
         }
         return readWords(db, QString(), {}, ListRead::Key);
+    });
+}
+
+QFuture<WordKeys> WordListKeys::studyKeys(List list, const QString &bookId, bool dedup)
+{
+    return AppDatabase::instance().run([list, bookId, dedup](SqlConnection &db) {
+        switch (list) {
+        case List::book:
+            return readKeyBlock(db, notStudiedOfBook, {bookId}, lowerBooksWords(db, bookId, dedup));
+        case List::wordBook:
+            return readKeyBlock(db, wordBookWhere, {});
+        case List::remembered:
+            return readKeyBlock(db, rememberedWhere, {});
+        case List::mastered:
+            return readKeyBlock(db, masteredWhere, {});
+        case List::all:
+            break;
+        }
+        return readKeyBlock(db, QString(), {});
     });
 }
 

@@ -138,6 +138,15 @@ void refreshTopRanks(SqlConnection &db)
     }
 }
 
+// Whether the full-text index holds an entry for every row (it has one per
+// row it indexed). Throws when there is no index.
+bool ftsHasEveryRow(SqlConnection &db)
+{
+    return db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM slangs) = (SELECT COUNT(*) FROM slang_fts_docsize)"))
+               .toLongLong()
+        == 1;
+}
+
 // The kept full-text answer for `match`, or none when it is not kept (or no
 // longer applies).
 std::optional<QList<Slang>> keptRanks(SqlConnection &db, const QString &match)
@@ -420,10 +429,11 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
     if (slangs.isEmpty())
         return QtFuture::makeReadyFuture();
     return inDatabase([slangs](SqlConnection &db) {
+        qint64 added = 0;
         db.transaction([&] {
             for (const Slang &slang : slangs) {
                 const QVariantMap map = slang.toMap();
-                db.execute(insertSlang,
+                added += db.execute(insertSlang,
                            {map.value(QStringLiteral("id")), map.value(QStringLiteral("show_name")),
                             map.value(QStringLiteral("season")), map.value(QStringLiteral("episode")),
                             map.value(QStringLiteral("episode_title")), map.value(QStringLiteral("episode_plot")),
@@ -433,8 +443,12 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
             }
         });
         // No triggers keep the index in step; a file without FTS5 has none.
+        // Rows are only ever added, so with none added the index stays as it
+        // is (every start imports the shipped files again, all repeats then),
+        // unless it lacks rows an earlier run added and did not index.
         try {
-            db.execute(rebuildFts);
+            if (added > 0 || !ftsHasEveryRow(db))
+                db.execute(rebuildFts);
         } catch (const SqlError &) {
             return;
         }

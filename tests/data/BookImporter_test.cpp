@@ -336,6 +336,30 @@ TEST_F(BookImporterTest, FailedBookKeepsTheCountOfEarlierBooks)
     EXPECT_EQ(reports.last().done, 3);
 }
 
+// A batch that fails gives the book up: the batches queued behind it write
+// nothing, the batches before it stay, and the next book imports.
+TEST_F(BookImporterTest, AFailedBatchStopsItsBookAndTheBatchesBehindIt)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 650)));
+    writeShipped(QStringLiteral("CET6_3"), bookText({QStringLiteral("one"), QStringLiteral("two")}));
+    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON word WHEN NEW.word = 'w150' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto importer = makeImporter();
+    const ImportOutcome outcome =
+        await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
+    EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 100);
+    EXPECT_EQ(wordCount(QStringLiteral("CET4_3")), 0);
+    EXPECT_EQ(rowsOf(QStringLiteral("CET6_3")), 2);
+    // One failure report, then the next book from where the count stood.
+    int failures = 0;
+    for (const Report &report : reports)
+        failures += report.status.startsWith(QStringLiteral("导入 CET4_3 失败: "));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(reports.last(), (Report{QStringLiteral("导入 CET6_3..."), 102, 54358}));
+}
+
 TEST_F(BookImporterTest, OversizedLocalFileIsRefusedAndTheNextBookImports)
 {
     writeLocal(QStringLiteral("CET4_3"), QByteArray());

@@ -100,4 +100,52 @@ TEST_F(WordIdsTest, KeysHoldTheIdTextDefinitionAndMasteredFlagOnly)
     EXPECT_EQ(idsOf(await(WordListKeys::keys(List::wordBook))), idsOf(await(WordLists::getWordBookWords())));
 }
 
+// The study deck's keys are the list's keys without the mastered words, in
+// the same order with the same texts, for every list; a book's list with the
+// de-duplication leaves out the words of the lower books (any case).
+TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
+{
+    using List = WordListKeys::List;
+    // Out of alphabetical order, with a lower book's word in two cases,
+    // texts outside ASCII, an empty definition and a mastered word.
+    const qint64 zebra = insertWord(QStringLiteral("zebra"), QStringLiteral("斑马"), QStringLiteral("CET4_3"));
+    const qint64 apple = insertWord(QStringLiteral("Apple"), QStringLiteral("苹果 🍎"), QStringLiteral("CET4_3"));
+    const qint64 cafe = insertWord(QStringLiteral("café"), QString(), QStringLiteral("CET4_3"));
+    const qint64 gone = insertWord(QStringLiteral("mastered"), QStringLiteral("掌握"), QStringLiteral("CET4_3"));
+    const qint64 kiwi = insertWord(QStringLiteral("kiwi"), QStringLiteral("猕猴桃"), QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("primary_school"));
+    execute(QStringLiteral("UPDATE word SET is_mastered = 1, is_in_wordbook = 1 WHERE id = ?"), {gone});
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1 WHERE id = ?"), {kiwi});
+    execute(QStringLiteral("UPDATE word SET is_remembered = 1 WHERE id = ?"), {cafe});
+
+    struct Case
+    {
+        List list;
+        QString book;
+        bool dedup;
+    };
+    const QList<Case> cases = {{List::all, {}, false},         {List::book, QStringLiteral("CET4_3"), false},
+                               {List::book, QStringLiteral("CET4_3"), true}, {List::wordBook, {}, false},
+                               {List::remembered, {}, false},  {List::mastered, {}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.list) * 10 + int(c.dedup));
+        QList<Word> expected = await(WordListKeys::keys(c.list, c.book, c.dedup));
+        expected.removeIf([](const Word &word) { return word.isMastered; });
+        const WordKeys keys = await(WordListKeys::studyKeys(c.list, c.book, c.dedup));
+        ASSERT_EQ(keys.keys.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(keys.keys.at(i).id, expected.at(i).id);
+            EXPECT_EQ(keys.wordOf(keys.keys.at(i)), expected.at(i).word);
+            EXPECT_EQ(keys.definitionOf(keys.keys.at(i)), expected.at(i).definition);
+        }
+    }
+    // The de-duplicated book left out "Apple" for the lower book's "apple".
+    const WordKeys deduped = await(WordListKeys::studyKeys(List::book, QStringLiteral("CET4_3"), true));
+    ASSERT_EQ(deduped.keys.size(), 1);
+    EXPECT_EQ(deduped.keys.at(0).id, zebra);
+    EXPECT_EQ(await(WordListKeys::studyKeys(List::book, QStringLiteral("CET4_3"))).keys.size(), 2);
+    EXPECT_NE(apple, zebra);
+    EXPECT_TRUE(await(WordListKeys::studyKeys(List::mastered)).keys.isEmpty());
+}
+
 } // namespace

@@ -64,6 +64,26 @@ protected:
     }
 };
 
+// Every start imports the shipped files again, all repeats then: the index
+// is left as it is, but rows an earlier run added without indexing them (it
+// ended in between) are indexed by the next import, repeats or not.
+TEST_F(SlangDatabaseTest, AnImportOfRepeatsIndexesRowsLeftUnindexed)
+{
+    fillCorpus();
+    {
+        SqlConnection raw(file());
+        raw.execute(QStringLiteral("INSERT INTO slangs (show_name, season, episode, phrase, meaning) "
+                                   "VALUES ('Friends', 3, 1, 'on a break', '分手期')"));
+    }
+    EXPECT_TRUE(search(QStringLiteral("break")).size() == 1);
+    fillCorpus();
+    EXPECT_EQ(phrases(search(QStringLiteral("on a break"))), QStringList{QStringLiteral("on a break")});
+    // Repeats alone keep every answer.
+    fillCorpus();
+    EXPECT_EQ(phrases(search(QStringLiteral("spill"))), QStringList{QStringLiteral("spill the tea")});
+    EXPECT_EQ(search(QStringLiteral("break")).size(), 2);
+}
+
 struct FtsCase
 {
     const char *name;

@@ -46,52 +46,17 @@ void StudyDeck::toggleSortMode()
     m_sortMode = m_sortMode == SortMode::shuffled ? SortMode::alphabetical : SortMode::shuffled;
 }
 
-namespace {
-// A word length of this marks a key whose lengths lie in the block.
-constexpr quint16 longTexts = 0xFFFF;
-} // namespace
-
-StudyDeck::Key StudyDeck::appendKey(qint64 id, QStringView word, QStringView definition, QString &block)
-{
-    Key key{id, static_cast<quint32>(block.size())};
-    if (word.size() >= longTexts || definition.size() > longTexts) {
-        key.wordLength = longTexts;
-        for (const qsizetype length : {word.size(), definition.size()}) {
-            block.append(QChar(static_cast<char16_t>(quint32(length) >> 16)));
-            block.append(QChar(static_cast<char16_t>(quint32(length) & 0xFFFF)));
-        }
-    } else {
-        key.wordLength = static_cast<quint16>(word.size());
-        key.definitionLength = static_cast<quint16>(definition.size());
-    }
-    block.append(word).append(definition);
-    return key;
-}
-
-StudyDeck::Span StudyDeck::spanOf(const Key &key) const
-{
-    if (key.wordLength != longTexts)
-        return Span{key.at, key.wordLength, key.definitionLength};
-    const QChar *lengths = m_text.constData() + key.at;
-    const auto number = [lengths](int i) {
-        return (qsizetype(lengths[2 * i].unicode()) << 16) | lengths[2 * i + 1].unicode();
-    };
-    return Span{key.at + 4, number(0), number(1)};
-}
-
 QStringView StudyDeck::wordOf(const Key &key) const
 {
-    const Span span = spanOf(key);
-    return QStringView(m_text).sliced(span.wordAt, span.wordLength);
+    return WordKeys::wordOf(m_text, key);
 }
 
 QStringView StudyDeck::definitionOf(const Key &key) const
 {
-    const Span span = spanOf(key);
-    return QStringView(m_text).sliced(span.wordAt + span.wordLength, span.definitionLength);
+    return WordKeys::definitionOf(m_text, key);
 }
 
-QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words, QString &block)
+WordKeys StudyDeck::keysOf(const QList<Word> &words)
 {
     // A word without id cannot be read again as a card.
     const auto kept = [](const Word &word) { return !word.isMastered && word.id; };
@@ -103,22 +68,27 @@ QList<StudyDeck::Key> StudyDeck::keysOf(const QList<Word> &words, QString &block
             length += word.word.size() + word.definition.size();
         }
     }
-    block.reserve(length);
-    QList<Key> keys;
-    keys.reserve(count);
+    WordKeys keys;
+    keys.text.reserve(length);
+    keys.keys.reserve(count);
     for (const Word &word : words) {
         if (kept(word))
-            keys.append(appendKey(*word.id, word.word, word.definition, block));
+            keys.append(*word.id, word.word, word.definition);
     }
     // Long texts' lengths took a little more than reserved.
-    block.squeeze();
+    keys.text.squeeze();
     return keys;
 }
 
 void StudyDeck::load(const QList<Word> &loaded)
 {
-    QString block;
-    QList<Key> keys = keysOf(loaded, block);
+    load(keysOf(loaded));
+}
+
+void StudyDeck::load(WordKeys loaded)
+{
+    QList<Key> keys = std::move(loaded.keys);
+    QString block = std::move(loaded.text);
     if (m_sampleTotal) {
         completeSample(std::move(keys), std::move(block));
         return;
@@ -143,6 +113,11 @@ void StudyDeck::load(const QList<Word> &loaded)
 
 bool StudyDeck::extend(const QList<Word> &loaded)
 {
+    return extend(keysOf(loaded));
+}
+
+bool StudyDeck::extend(const WordKeys &loaded)
+{
     if (m_sampleTotal || m_firstPending != FirstChunk::none || m_all.isEmpty()) {
         load(loaded);
         return true;
@@ -151,20 +126,19 @@ bool StudyDeck::extend(const QList<Word> &loaded)
     listed.reserve(m_all.size());
     for (const Key &key : std::as_const(m_all))
         listed.insert(key.id);
-    QList<Word> fresh;
-    for (const Word &word : loaded) {
-        if (word.id && !listed.contains(*word.id))
-            fresh.append(word);
-    }
     QString block;
-    QList<Key> added = keysOf(fresh, block);
+    QList<Key> added;
+    for (const Key &key : loaded.keys) {
+        if (!listed.contains(key.id))
+            added.append(WordKeys::append(block, key.id, loaded.wordOf(key), loaded.definitionOf(key)));
+    }
     if (added.isEmpty())
         return false;
     // One block serves the whole list: the listed words' texts follow the new ones.
     QList<Key> all;
     all.reserve(m_all.size() + added.size());
     for (const Key &key : std::as_const(m_all))
-        all.append(appendKey(key.id, wordOf(key), definitionOf(key), block));
+        all.append(WordKeys::append(block, key.id, wordOf(key), definitionOf(key)));
     m_text = std::move(block);
     m_all = std::move(all);
     order(added);
@@ -190,9 +164,9 @@ void StudyDeck::showSample(QList<Word> sample, int total)
 {
     m_sampleTotal.reset();
     sample.removeIf([](const Word &word) { return word.isMastered || !word.id; });
-    QString block;
-    QList<Key> keys = keysOf(sample, block);
-    m_text = std::move(block);
+    WordKeys sampled = keysOf(sample);
+    QList<Key> keys = std::move(sampled.keys);
+    m_text = std::move(sampled.text);
     const std::vector<qsizetype> positions = orderedPositions(keys);
     reorder(keys, positions);
     reorder(sample, positions);
@@ -227,7 +201,7 @@ void StudyDeck::completeSample(QList<Key> loaded, QString block)
         // Reserved to the size: growing by appending would leave a third of the list unused.
         all.reserve(m_all.size() + loaded.size());
         for (const Key &key : std::as_const(m_all))
-            all.append(appendKey(key.id, wordOf(key), definitionOf(key), block));
+            all.append(WordKeys::append(block, key.id, wordOf(key), definitionOf(key)));
         all.append(std::move(loaded));
         m_all = std::move(all);
         m_text = std::move(block);

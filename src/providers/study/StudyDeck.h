@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Word.h"
+#include "models/WordKeys.h"
 
 #include <QList>
 #include <QString>
@@ -31,15 +32,8 @@ public:
 
     // What the deck keeps of every word of the list: its id and where its
     // texts lie in the deck's text block (wordOf() and definitionOf() read
-    // them). Texts of 65,535 code units or more keep their lengths in the
-    // block, in front of the texts, marked by a word length of 0xFFFF.
-    struct Key
-    {
-        qint64 id = 0;
-        quint32 at = 0;
-        quint16 wordLength = 0;
-        quint16 definitionLength = 0;
-    };
+    // them; see WordKeys).
+    using Key = WordKeys::Key;
 
     // Cards the deck asks for; answers to an older request are dropped.
     struct ChunkRequest
@@ -63,6 +57,9 @@ public:
     // behind them; in alphabetical order the list is the one a plain load
     // gives, and the card moves only if the sample was not its first chunk.
     void load(const QList<Word> &loaded);
+    // The same from keys read as WordListKeys::studyKeys reads them (the
+    // mastered words already left out).
+    void load(WordKeys loaded);
 
     // Takes a fresh load of the same list after words were added to the store
     // (a background import): the words already listed keep their places, so
@@ -72,6 +69,7 @@ public:
     // first chunk is pending, it is a plain load(). False when nothing new
     // came.
     bool extend(const QList<Word> &loaded);
+    bool extend(const WordKeys &loaded);
 
     // Lists at least this long show a sample while the whole list loads;
     // shorter ones come about as fast as their sample.
@@ -130,18 +128,8 @@ private:
     // Why the first chunk of the current order is awaited.
     enum class FirstChunk { none, load, clearedSearch, completedSample };
 
-    // The keys of `words` (mastered words and words without id left out),
-    // with their texts in `block`, which starts empty.
-    static QList<Key> keysOf(const QList<Word> &words, QString &block);
-    // Appends a key's texts to `block` and says where they lie.
-    static Key appendKey(qint64 id, QStringView word, QStringView definition, QString &block);
-    struct Span
-    {
-        qsizetype wordAt = 0;
-        qsizetype wordLength = 0;
-        qsizetype definitionLength = 0;
-    };
-    Span spanOf(const Key &key) const;
+    // The keys of `words` (mastered words and words without id left out).
+    static WordKeys keysOf(const QList<Word> &words);
     void order(QList<Key> &keys) const;
     // The places of `keys` in the deck's order: shuffled, or by lower-cased text.
     std::vector<qsizetype> orderedPositions(const QList<Key> &keys) const;

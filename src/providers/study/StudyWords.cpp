@@ -48,7 +48,7 @@ void StudyWords::load()
                          finishLoad();
                      });
     }
-    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
+    whenFinished(readKeys(), this, [this, serial](QFuture<WordKeys> done) {
         if (serial != m_loadSerial)
             return;
         const bool completesSample = m_sampleSerial == serial;
@@ -63,7 +63,7 @@ void StudyWords::load()
                 return;
             }
             // The empty state offers "刷新词库" instead of a spinner that never ends.
-            m_deck.load({});
+            m_deck.load(WordKeys{});
         } else {
             m_deck.load(done.takeResult());
         }
@@ -84,21 +84,21 @@ void StudyWords::load()
     });
 }
 
-QFuture<QList<Word>> StudyWords::readKeys() const
+QFuture<WordKeys> StudyWords::readKeys() const
 {
     // Only each word's key is held; the cards are read a chunk at a time, and
     // the page reads a word's detail when it opens it.
     using List = WordListKeys::List;
     const std::optional<QString> &book = m_loadedBook;
     if (everyWordOf(book))
-        return WordListKeys::keys(List::all);
+        return WordListKeys::studyKeys(List::all);
     if (*book == WordProvider::wordBookKey)
-        return WordListKeys::keys(List::wordBook);
+        return WordListKeys::studyKeys(List::wordBook);
     if (*book == WordProvider::reviewKey)
-        return WordListKeys::keys(List::remembered);
+        return WordListKeys::studyKeys(List::remembered);
     if (*book == WordProvider::masteredKey)
-        return WordListKeys::keys(List::mastered);
-    return WordListKeys::keys(List::book, *book, m_dedupEnabled);
+        return WordListKeys::studyKeys(List::mastered);
+    return WordListKeys::studyKeys(List::book, *book, m_dedupEnabled);
 }
 
 void StudyWords::takeAddedWords()
@@ -110,7 +110,7 @@ void StudyWords::takeAddedWords()
         return;
     }
     const int serial = m_loadSerial;
-    whenFinished(readKeys(), this, [this, serial](QFuture<QList<Word>> done) {
+    whenFinished(readKeys(), this, [this, serial](QFuture<WordKeys> done) {
         // A load started meanwhile reads the store anew.
         if (serial != m_loadSerial || m_loading)
             return;

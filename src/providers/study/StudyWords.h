@@ -49,7 +49,7 @@ signals:
 
 private:
     // The keys of the list of the loaded book.
-    QFuture<QList<Word>> readKeys() const;
+    QFuture<WordKeys> readKeys() const;
     void finishLoad();
 
     StudyDeck m_deck;
