@@ -1,81 +1,73 @@
-// Loading a loop-quiz pass over every word (the current book unset) on a
-// store holding every shipped book, as the page does: a random sample starts
-// the pass (timed to here: the first question), then the light word list is
-// read and shuffled in behind it. Prints p50 and max against the goal.
+// The loop quiz over every word (the current book unset) on a store holding
+// every shipped book, as a learner meets it (see LoopQuizRun.h): the first
+// question, the resident memory while the page is open, its peak and what
+// stays after leaving, over KORVANE_BENCH_ROUNDS rounds (5 by default).
+// Goals: first question <= 100 ms; open and peak <= 10 MB over the memory
+// before the page; nothing kept after leaving (<= 2 MB, the allocator's and
+// SQLite's own noise).
 
 #include "BenchSupport.h"
-#include "providers/ReviewProvider.h"
+#include "LoopQuizRun.h"
+#include "data/WordCounts.h"
+#include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
-#include "providers/loopquiz/LoopPass.h"
-#include "providers/loopquiz/LoopWords.h"
+#include "theme/AppTheme.h"
+#include "widgets/Navigator.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-
-#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double s_p50 = 0;
-double s_max = 0;
-double s_shuffleP50 = 0;
-double s_wholeP50 = 0;
-qsizetype s_passWords = 0;
-
-void BM_LoadLoopPassOverAllWords(benchmark::State &state)
-{
-    sharedStoreWordCount();
-    WordProvider words;
-    ReviewProvider reviews;
-    words.setCurrentBook(std::nullopt);
-    QRandomGenerator random(20240501);
-    std::vector<double> ms;
-    std::vector<double> shuffleMs;
-    std::vector<double> wholeMs;
-    for (auto _ : state) {
-        // As the page does: the sample starts the pass, the whole list completes it.
-        QElapsedTimer timer;
-        timer.start();
-        const QFuture<WordSample> sampled = *LoopWords::sample(LoopSource::currentBook, words, LoopPass::sampleLimit);
-        const QFuture<QList<Word>> whole = LoopWords::fetch(LoopSource::currentBook, words, reviews);
-        WordSample sample = wait(sampled);
-        LoopPass pass;
-        pass.startSample(std::move(sample.words), sample.total, random, QDateTime());
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QList<Word> list = wait(whole);
-        const qint64 readNs = timer.nsecsElapsed();
-        pass.completeSample(std::move(list), random);
-        wholeMs.push_back(double(readNs) / 1e6);
-        shuffleMs.push_back(double(timer.nsecsElapsed() - readNs) / 1e6);
-        s_passWords = pass.total();
-    }
-    std::sort(ms.begin(), ms.end());
-    s_p50 = ms[ms.size() / 2];
-    s_max = ms.back();
-    std::sort(shuffleMs.begin(), shuffleMs.end());
-    s_shuffleP50 = shuffleMs[shuffleMs.size() / 2];
-    std::sort(wholeMs.begin(), wholeMs.end());
-    s_wholeP50 = wholeMs[wholeMs.size() / 2];
-    state.counters["p50_ms"] = s_p50;
-    state.counters["words"] = double(s_passWords);
-}
-BENCHMARK(BM_LoadLoopPassOverAllWords)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-} // namespace
+using LoopQuizRun::median;
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks<QCoreApplication>(
-        argc, argv,
-        [] {
-            std::printf("\nloop pass over all words (%lld words), to the first question: p50 %.1f ms, max %.1f ms "
-                        "(goal: <= 500 ms); the whole list read p50 %.1f ms, its shuffle into the pass p50 %.1f ms\n",
-                        qlonglong(s_passWords), s_p50, s_max, s_wholeP50, s_shuffleP50);
-        },
-        [] { std::printf("store: %d words\n", sharedStoreWordCount()); });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ImportedStore store;
+    AppTheme::apply(app, Brightness::Light, QStringLiteral("system"));
+    wait(AppDatabase::instance().database());
+    const int words = wait(WordCounts::getWordCount());
+    ProviderRegistry::install({});
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(new QWidget, &window);
+    column->addWidget(navigator);
+    window.resize(900, 800);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
+                                       : 5);
+    std::printf("store: %d words\n", words);
+    std::printf("round  first question ms  RSS before  open (+)  peak (+)  after leaving (+)\n");
+    std::vector<double> firstMs;
+    std::vector<double> openGrowth;
+    std::vector<double> peakGrowth;
+    std::vector<double> kept;
+    for (int i = 0; i < rounds; ++i) {
+        const LoopQuizRun::Round round = LoopQuizRun::run(navigator);
+        std::printf("%5d  %17.1f  %10.1f  %5.1f (%+.1f)  %5.1f (%+.1f)  %5.1f (%+.1f)\n", i + 1, round.firstMs,
+                    round.before, round.open, round.open - round.before, round.peak, round.peak - round.before,
+                    round.after, round.after - round.before);
+        firstMs.push_back(round.firstMs);
+        openGrowth.push_back(round.open - round.before);
+        peakGrowth.push_back(round.peak - round.before);
+        kept.push_back(round.after - round.before);
+    }
+    std::printf("\nloop quiz over every word (%d words), %d rounds: first question median %.1f ms, max %.1f ms "
+                "(goal: <= 100 ms); open median %+.1f MB, peak median %+.1f MB over the page before "
+                "(goal: <= +10 MB); kept after leaving median %+.1f MB, max %+.1f MB (goal: nothing, <= +2 MB)\n",
+                words, rounds, median(firstMs), *std::max_element(firstMs.begin(), firstMs.end()), median(openGrowth),
+                median(peakGrowth), median(kept), *std::max_element(kept.begin(), kept.end()));
+    ProviderRegistry::uninstall();
+    return 0;
 }

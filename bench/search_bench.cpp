@@ -3,6 +3,7 @@
 // the full-text index. Prints p50 and p99 of each call against its goal.
 
 #include "BenchSupport.h"
+#include "PastedTexts.h"
 #include "core/AppPaths.h"
 #include "core/LocalZone.h"
 #include "core/Preferences.h"
@@ -98,26 +99,6 @@ const QStringList misspellings = {
     QStringLiteral("enviroment"), QStringLiteral("begining"),   QStringLiteral("calender"),
     QStringLiteral("freind"),     QStringLiteral("xylophon"),   QStringLiteral("zebr"),
 };
-
-// Texts nobody types but anyone can paste: the search reads only their
-// first words. The last ones are the most costly texts that fit the cap.
-QStringList pastedTexts()
-{
-    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog and runs into the forest. ");
-    QString paragraph;
-    while (paragraph.count(u' ') < 1000)
-        paragraph += sentence;
-    return {
-        paragraph,
-        QStringLiteral("apple ").repeated(5000),
-        QStringLiteral("a").repeated(20000),
-        QStringLiteral("\"*%_[?\\ ").repeated(3000),
-        QStringLiteral("苹果").repeated(10000),
-        QStringLiteral("a b c d e f g h"),
-        QStringLiteral("e t a o i n s r"),
-        QStringLiteral("%").repeated(100),
-    };
-}
 
 constexpr int rounds = 20;
 
@@ -331,37 +312,66 @@ void printSamples()
 // every match, the LIKE statement over every word, the lemma lookup by
 // LOWER(word). Ties beyond the ranking keys go by id, as in the repository.
 const QString plainFtsSql = QStringLiteral(
-    "SELECT w.* FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ? "
-    "ORDER BY CASE WHEN w.word = ? COLLATE NOCASE THEN 0 WHEN w.word LIKE ? || '%' COLLATE NOCASE THEN 1 "
-    "WHEN w.word LIKE '%' || ? || '%' COLLATE NOCASE THEN 2 ELSE 3 END, "
-    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.word), rank, w.id LIMIT ?");
+    "SELECT w.* FROM word_fts fts JOIN word w ON w.id = fts.rowid WHERE word_fts MATCH ?1 "
+    "ORDER BY CASE WHEN w.word = ?2 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?3 ESCAPE '\\' THEN 1 "
+    "WHEN w.word LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
+    "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.word), rank, w.id LIMIT ?5");
 const QString plainLikeSql = QStringLiteral(
     "WITH cand AS ( SELECT w.*, CASE WHEN INSTR(w.definition, '. ') BETWEEN 1 AND 9 "
     "THEN SUBSTR(w.definition, INSTR(w.definition, '. ') + 2) ELSE w.definition END AS gloss FROM word w ) "
     "SELECT DISTINCT w.* FROM cand c JOIN word w ON w.id = c.id LEFT JOIN word_definition d ON d.word_id = c.id "
-    "WHERE w.word LIKE ?2 OR w.word LIKE ?3 OR w.definition LIKE ?3 OR d.tran_cn LIKE ?3 "
-    "ORDER BY CASE WHEN w.word = ?1 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?2 COLLATE NOCASE THEN 1 "
-    "WHEN w.word LIKE ?3 COLLATE NOCASE THEN 2 "
+    "WHERE w.word LIKE ?2 ESCAPE '\\' OR w.word LIKE ?3 ESCAPE '\\' OR w.definition LIKE ?3 ESCAPE '\\' "
+    "OR d.tran_cn LIKE ?3 ESCAPE '\\' "
+    "ORDER BY CASE WHEN w.word = ?1 COLLATE NOCASE THEN 0 WHEN w.word LIKE ?2 ESCAPE '\\' THEN 1 "
+    "WHEN w.word LIKE ?3 ESCAPE '\\' THEN 2 "
     "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 AND (LENGTH(c.gloss) = ?4 OR INSTR(?9, SUBSTR(c.gloss, ?4 + 1, 1)) > 0) THEN 3 "
     "WHEN ?4 >= 2 AND (c.definition GLOB ?5 OR c.definition GLOB ?6 OR c.definition GLOB ?7) THEN 4 "
-    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 WHEN w.definition LIKE ?1 || '%' THEN 6 ELSE 7 END, "
+    "WHEN SUBSTR(c.gloss, 1, ?4) = ?1 THEN 5 WHEN w.definition LIKE ?10 ESCAPE '\\' THEN 6 ELSE 7 END, "
     "CASE WHEN w.word LIKE '% %' THEN 1 ELSE 0 END, INSTR(w.definition, ?1), LENGTH(w.word), w.word, w.id LIMIT ?8");
+
+// The query taken literally in a LIKE pattern (ESCAPE '\') and in a GLOB pattern.
+QString likeText(const QString &q)
+{
+    QString out;
+    for (const QChar ch : q) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_')
+            out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
+QString globText(const QString &q)
+{
+    QString out;
+    for (const QChar ch : q) {
+        if (ch == u'*' || ch == u'?' || ch == u'[')
+            out += u'[' + QString(ch) + u']';
+        else
+            out += ch;
+    }
+    return out;
+}
 
 QList<Word> plainLike(SqlConnection &c, const QString &q, int limit)
 {
     const QString sep = QStringLiteral("[；;，,、/ ]");
-    const Rows rows = c.query(plainLikeSql,
-                              {q, QString(q + u'%'), QString(u'%' + q + u'%'), q.toUcs4().size(),
-                               QString(u'*' + sep + q + sep + u'*'), QString(q + sep + u'*'), QString(u'*' + sep + q),
-                               limit, QStringLiteral("；;，,、/ ")});
+    const QString like = likeText(q);
+    const QString glob = globText(q);
+    const Rows rows = c.query(plainLikeSql, {q, QString(like + u'%'), QString(u'%' + like + u'%'), q.toUcs4().size(),
+                                             QString(u'*' + sep + glob + sep + u'*'), QString(glob + sep + u'*'),
+                                             QString(u'*' + sep + glob), limit, QStringLiteral("；;，,、/ "),
+                                             QString(like + u'%')});
     QList<Word> words;
     for (const Row &row : rows)
         words << Word::fromMap(row);
     return words;
 }
 
-QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
+QList<Word> plainSearch(SqlConnection &c, const QString &typed, int limit)
 {
+    // The search reads the first words of a pasted text (see capSearchInput).
+    const QString query = WordSearch::capSearchInput(typed);
     const QString t = query.trimmed();
     const int fetch = 2 * limit;
     QList<Word> found;
@@ -369,7 +379,9 @@ QList<Word> plainSearch(SqlConnection &c, const QString &query, int limit)
         found = plainLike(c, t, fetch);
     } else {
         try {
-            for (const Row &row : c.query(plainFtsSql, {WordSearch::buildFtsQuery(query), t, t, t, fetch}))
+            for (const Row &row : c.query(plainFtsSql, {WordSearch::buildFtsQuery(query), t,
+                                                        QString(likeText(t) + u'%'),
+                                                        QString(u'%' + likeText(t) + u'%'), fetch}))
                 found << Word::fromMap(row);
         } catch (const SqlError &) {
             found.clear();
@@ -435,6 +447,16 @@ int verify()
             << QStringLiteral("New Y") << QStringLiteral("o'") << QStringLiteral("e-m") << QStringLiteral("的")
             << QStringLiteral("人") << QStringLiteral("使") << QStringLiteral("不可") << QStringLiteral("一种")
             << QStringLiteral("T恤") << QStringLiteral("维生素") << QStringLiteral("ing") << QStringLiteral("tion");
+    // Pasted texts, and queries without a piece for the candidate index that
+    // the full-text step finds nothing for: symbols, LIKE wildcards, single
+    // letters between symbols.
+    queries << pastedTexts();
+    queries << QStringLiteral("%") << QStringLiteral("%%") << QStringLiteral("_") << QStringLiteral("a_b")
+            << QStringLiteral("100%") << QStringLiteral("0% o") << QStringLiteral("...") << QStringLiteral(". (")
+            << QStringLiteral("(") << QStringLiteral("&") << QStringLiteral("--") << QStringLiteral("k 'n' r")
+            << QStringLiteral("o'c") << QStringLiteral("a.m.") << QStringLiteral("e.g.") << QStringLiteral("t-sh")
+            << QStringLiteral("x-r") << QStringLiteral("s' ") << QStringLiteral("d. v") << QStringLiteral("n. a")
+            << QStringLiteral("sb. s") << QStringLiteral("(a b") << QStringLiteral("[a]") << QStringLiteral("\\");
     const DatabasePtr db = wait(AppDatabase::instance().database());
     int mismatches = 0;
     for (const int limit : {50, 8}) {
@@ -529,7 +551,7 @@ int main(int argc, char **argv)
     std::printf("searchAll (limit 50), repeated runs:         p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 s_searchRepeated.p50, s_searchRepeated.p99, s_searchRepeated.max);
     std::printf("pasted text:          p50 %.2f ms, p99 %.2f ms, max %.2f ms "
-                "(goal: max <= 100 ms, one scan of the word table at worst)\n",
+                "(goal: max <= 50 ms, no scan of the word table)\n",
                 s_pasted.p50, s_pasted.p99, s_pasted.max);
     std::printf("suggestions:          p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 <= 20 ms)\n", s_suggest.p50,
                 s_suggest.p99, s_suggest.max);

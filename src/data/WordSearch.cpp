@@ -125,6 +125,17 @@ const QString likeSearchByGramsSql = withNames(likeSearchTemplate)
                                              withNames(
                                                  "WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
 
+// The same over the words that hold the query's whole tokens in the
+// full-text index (see tokenCandidateMatch).
+const QString likeSearchByTokensSql = withNames(likeSearchTemplate)
+                                          .replace(QStringLiteral("{candidates}"),
+                                                   withNames("WHERE {id} IN (SELECT rowid FROM {fts} WHERE {fts} "
+                                                             "MATCH ?11)"));
+// Whether the full-text index has an entry up to the last word (words are
+// only ever added, so one added since the last fill is missing).
+const QString ftsReachesLastWordSql = withNames(
+    "SELECT (SELECT MAX(id) FROM {fts}_docsize) IS (SELECT MAX({id}) FROM {word})");
+
 // The candidates are lower-case, so comparing without (ASCII) case is the same
 // as comparing LOWER(word), and it can use the word index.
 constexpr int maxLemmaHits = 5;
@@ -642,17 +653,58 @@ QVariantList likeParams(const QString &q, int limit)
 
 } // namespace
 
+QString WordSearch::tokenCandidateMatch(const QString &query)
+{
+    // The tokenizer cuts at every ASCII symbol, and LIKE compares symbols as
+    // they are: where a text holds the query, a run of ASCII letters and
+    // digits with an ASCII symbol on each side in the query stands there
+    // with the same symbols around it, a whole token (its letters folded);
+    // the query's last run, after a symbol, begins one. A run at the
+    // query's start may be the end of a longer token, and one next to any
+    // other character may be part of one: those say nothing.
+    const auto isAsciiSymbol = [](QChar ch) { return ch.unicode() < 0x80 && !isAsciiAlnum(ch); };
+    QStringList terms;
+    const qsizetype size = query.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (!isAsciiAlnum(query.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < size && isAsciiAlnum(query.at(end)))
+            ++end;
+        if (i > 0 && isAsciiSymbol(query.at(i - 1))) {
+            const QString token = asciiLower(query.mid(i, end - i));
+            if (end == size)
+                terms << u'"' + token + QStringLiteral("\"*");
+            else if (isAsciiSymbol(query.at(end)))
+                terms << u'"' + token + u'"';
+        }
+        i = end;
+    }
+    terms.removeDuplicates();
+    return terms.join(QStringLiteral(" AND "));
+}
+
 QList<Word> WordSearch::likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     const QString q = capSearchInput(query).trimmed();
     const QVariantList params = likeParams(q, limit);
     const QString pieces = useGrams ? WordSearchIndex::candidateMatch(q) : QString();
-    if (!pieces.isEmpty()) {
-        try {
+    try {
+        // A pair of symbols that no text holds: no text holds the query.
+        if (useGrams && WordSearchIndex::mayHoldSymbolPairs(db, q) == false)
+            return {};
+        if (!pieces.isEmpty())
             return readHits(db, likeSearchByGramsSql, params + QVariantList{pieces});
-        } catch (const SqlError &error) {
-            qWarning().noquote() << "Search candidate index failed, scanning the words:" << error.message();
-        }
+        // Without pieces, the query's whole tokens narrow the words instead,
+        // where the full-text index has every word.
+        const QString tokens = useGrams ? tokenCandidateMatch(q) : QString();
+        if (!tokens.isEmpty() && db.scalar(ftsReachesLastWordSql).toLongLong() == 1)
+            return readHits(db, likeSearchByTokensSql, params + QVariantList{tokens});
+    } catch (const SqlError &error) {
+        qWarning().noquote() << "Search candidate index failed, scanning the words:" << error.message();
     }
     return readHits(db, likeSearchSql, params);
 }

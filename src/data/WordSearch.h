@@ -59,6 +59,12 @@ public:
     // The MATCH text: each whitespace-separated token as a quoted prefix
     // term (inner quotes doubled), joined by " AND ".
     static QString buildFtsQuery(const QString &query);
+    // The MATCH text of the full-text index for the words that may hold the
+    // trimmed `query` in their text, definition or a translation, as the LIKE
+    // search compares them: each run of ASCII letters and digits that stands
+    // between ASCII symbols as a whole token, the last run after a symbol as
+    // a prefix, joined by " AND ". Empty when the query has no such run.
+    static QString tokenCandidateMatch(const QString &query);
     // Keeps the first word of each lower-cased text in place, replaced by a
     // later one of the same text only when that one's definition is longer.
     static QList<Word> dedupKeepRichest(const QList<Word> &words);

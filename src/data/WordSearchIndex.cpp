@@ -75,7 +75,19 @@ const QString ftsWholeSql = withNames(
 // of the query, so the words that have all of them include every LIKE hit;
 // the LIKE statement then checks and ranks just those words instead of the
 // whole table. Queries without such pieces (one or two letters, symbols
-// only) still scan the table.
+// only) narrow through the full-text index's tokens where they can (see
+// WordSearch::likeSearch), else scan the table.
+//
+// One more entry of the index, at row symbolPairsRow, holds which pairs of
+// adjacent ASCII symbols (any ASCII character but a letter or a digit, the
+// blank included) the texts of every word hold, each as a token "sp" and the
+// two characters' codes in hex, after the token symbolPairsMark. A text that
+// holds the query holds each such pair of the query, so a query with a pair
+// no text holds (a pasted run of quotes and wildcards) has no LIKE hit, and
+// the search answers without scanning the table. An index filled before the
+// entry was added lacks the mark; the start-up check fills it again.
+constexpr qint64 symbolPairsRow = -1;
+const QString symbolPairsMark = QStringLiteral("symbolpairs1");
 const QString dropGramsSql = withNames("DROP TABLE IF EXISTS {grams}");
 const QString createGramsSql = withNames("CREATE VIRTUAL TABLE {grams} USING fts5(pieces, content='', detail='none', "
                                          "tokenize='unicode61 remove_diacritics 0')");
@@ -91,7 +103,11 @@ const QString wordTextsSql = withNames(
 const QString gramsTablesSql = withNames(
     "SELECT name FROM main.sqlite_schema WHERE type = 'table' AND name GLOB '{grams}_*' ORDER BY name");
 const QString attachStoreSql = QStringLiteral("ATTACH DATABASE ? AS store");
-const QString gramsExtentSql = withNames("SELECT MAX(rowid) AS last, COUNT(*) AS entries FROM {grams}");
+const QString gramsExtentSql = withNames(
+    "SELECT MAX(rowid) AS last, COUNT(*) AS entries, "
+    "(SELECT COUNT(*) FROM {grams} WHERE {grams} MATCH '\"symbolpairs1\"') AS marked "
+    "FROM {grams} WHERE rowid <> -1");
+const QString gramsMatchSql = withNames("SELECT rowid FROM {grams} WHERE {grams} MATCH ? LIMIT 1");
 const QString wordsExtentSql = withNames("SELECT MAX({id}) AS last, COUNT(*) AS entries FROM {word}");
 const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
@@ -102,6 +118,19 @@ constexpr qint64 defaultHotPrefixMatches = 1000;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
 // Connections that rank kept answers beside the worker's.
 constexpr int rankHelpers = 3;
+
+// Any ASCII character but a letter or a digit: the full-text tokenizer cuts
+// its tokens at each, and LIKE compares each as it is.
+bool isAsciiSymbol(QChar ch)
+{
+    return ch.unicode() < 0x80 && !isAsciiAlnum(ch);
+}
+
+// The token of the symbol pairs' entry for two adjacent ASCII symbols.
+QString symbolPairToken(char16_t first, char16_t second)
+{
+    return QStringLiteral("sp%1%2").arg(uint(first), 2, 16, QLatin1Char('0')).arg(uint(second), 2, 16, QLatin1Char('0'));
+}
 
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII
 // runs of at least three, and for CJK runs the pairs and, when `singles`,
@@ -279,6 +308,7 @@ qint64 writeGrams(SqlConnection &db)
     std::vector<QChar> text;
     std::vector<quint64> keys;
     std::string pieces;
+    std::vector<bool> symbolPairs(128 * 128, false);
     while (words.next()) {
         sqlite3_stmt *row = words.get();
         const qint64 id = sqlite3_column_int64(row, 0);
@@ -293,7 +323,21 @@ qint64 writeGrams(SqlConnection &db)
         sqlite3_bind_text(insert.get(), 2, pieces.data(), int(pieces.size()), SQLITE_STATIC);
         insert.run();
         last = std::max(last, id);
+        // The line breaks between the texts add pairs no text holds: a few
+        // more pairs only make the entry answer "maybe" more often.
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (isAsciiSymbol(text[i - 1]) && isAsciiSymbol(text[i]))
+                symbolPairs[std::size_t(text[i - 1].unicode()) * 128 + text[i].unicode()] = true;
+        }
     }
+    pieces = symbolPairsMark.toStdString();
+    for (std::size_t pair = 0; pair < symbolPairs.size(); ++pair) {
+        if (symbolPairs[pair])
+            pieces += ' ' + symbolPairToken(char16_t(pair / 128), char16_t(pair % 128)).toStdString();
+    }
+    sqlite3_bind_int64(insert.get(), 1, symbolPairsRow);
+    sqlite3_bind_text(insert.get(), 2, pieces.data(), int(pieces.size()), SQLITE_STATIC);
+    insert.run();
     db.execute(optimizeGramsSql);
     return last;
 }
@@ -609,7 +653,8 @@ void WordSearchIndex::checkGrams(SqlConnection &db, const std::shared_ptr<State>
         }
         const Row extent = grams.value(0);
         if (!grams.isEmpty() && extent.value(QStringLiteral("entries")) == words.value(QStringLiteral("entries"))
-            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()) {
+            && extent.value(QStringLiteral("last")).toLongLong() == words.value(QStringLiteral("last")).toLongLong()
+            && extent.value(QStringLiteral("marked")).toLongLong() == 1) {
             cover = words.value(QStringLiteral("last")).toLongLong();
         } else {
             db.transaction([&db, &cover] { cover = fillGrams(db); });
@@ -663,6 +708,25 @@ QString WordSearchIndex::candidateMatch(const QString &query)
     for (QString &piece : pieces)
         piece = u'"' + piece + u'"';
     return pieces.join(QStringLiteral(" AND "));
+}
+
+std::optional<bool> WordSearchIndex::mayHoldSymbolPairs(SqlConnection &db, const QString &query)
+{
+    QStringList tokens;
+    for (qsizetype i = 1; i < query.size(); ++i) {
+        if (isAsciiSymbol(query.at(i - 1)) && isAsciiSymbol(query.at(i)))
+            tokens << symbolPairToken(query.at(i - 1).unicode(), query.at(i).unicode());
+    }
+    if (tokens.isEmpty())
+        return std::nullopt;
+    tokens.removeDuplicates();
+    const QString all = symbolPairsMark + QStringLiteral(" AND ") + tokens.join(QStringLiteral(" AND "));
+    if (!db.query(gramsMatchSql, {all}).isEmpty())
+        return true;
+    // Without the entry (an index of an earlier fill) nothing is known.
+    if (db.query(gramsMatchSql, {QVariant(symbolPairsMark)}).isEmpty())
+        return std::nullopt;
+    return false;
 }
 
 // ----- the search's side -----

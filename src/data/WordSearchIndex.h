@@ -35,6 +35,12 @@ public:
     // The candidate index's MATCH text asking for every piece of `query`;
     // empty when the query has none (one or two letters, symbols only).
     static QString candidateMatch(const QString &query);
+    // Inside a database job, with the candidate index in step: whether some
+    // text of a word may hold every pair of adjacent ASCII symbols of
+    // `query` (false: none does, so no text holds the query); none when the
+    // query has no such pair or the index does not record them. Throws
+    // SqlError when the index cannot be read.
+    static std::optional<bool> mayHoldSymbolPairs(SqlConnection &db, const QString &query);
 
     // Forgets what is known about the indexes, once a running rebuild ends.
     void resetForTests();

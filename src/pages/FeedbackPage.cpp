@@ -38,10 +38,8 @@ QColor roleColor(const ColorScheme &scheme, const QByteArray &role)
 {
     if (role == "variant")
         return scheme.onSurfaceVariant;
-    if (role == "amber") {
-        const TagColors amber = AppColors::tag(scheme, kAmber);
-        return AppColors::readable(amber.text, amber.background);
-    }
+    if (role == "amber")
+        return AppColors::tag(scheme, kAmber).text;
     return scheme.onSurface;
 }
 

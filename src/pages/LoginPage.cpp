@@ -251,7 +251,7 @@ void LoginPage::applyColors()
         return role == "variant" ? scheme.onSurfaceVariant : scheme.onSurface;
     });
     for (QLineEdit *field : {m_phone, m_code, m_username, m_password})
-        styleAuthField(field);
+        styleAuthField(field, scheme);
     m_eye->setIcon(MaterialIcons::icon(m_obscure ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
                                        scheme.onSurfaceVariant));
     m_eye->setToolTip(m_obscure ? QStringLiteral("显示密码") : QStringLiteral("隐藏密码"));
@@ -261,7 +261,7 @@ void LoginPage::applyColors()
                            .arg(scheme.surfaceContainerHighest.name()));
     const QString accent = AppColors::readable(AccentColors::indigo, scheme.surface).name();
     if (auto *link = findChild<QPushButton *>(QStringLiteral("registerLink")))
-        styleLinkButton(link);
+        styleLinkButton(link, scheme);
     for (QAbstractButton *tab : m_tabGroup->buttons()) {
         const bool selected = tab->isChecked();
         const QString ring = AppTheme::focusRing(scheme).name();

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxColumnWidth = 640;
@@ -56,6 +58,13 @@ QString phoneticLine(const Word &word)
     if (word.ukPhonetic)
         return *word.ukPhonetic;
     return word.phonetic;
+}
+
+// After the n-th failed card read in a row: a quarter of a second, doubled
+// at each failure up to eight seconds.
+int cardRetryDelayMs(int failures)
+{
+    return 250 << std::clamp(failures - 1, 0, 5);
 }
 
 } // namespace
@@ -307,43 +316,66 @@ void LoopQuizPage::load()
     refresh();
     ProviderRegistry &registry = ProviderRegistry::instance();
     const int serial = ++m_loadSerial;
-    // Every word takes a while to read: a sample starts the pass meanwhile.
-    if (const auto sample = LoopWords::sample(m_source, registry.wordProvider(), LoopPass::sampleLimit)) {
-        whenFinished(*sample, this, [this, serial](QFuture<WordSample> done) {
-            if (serial != m_loadSerial || !m_loading || futureFailure(done))
-                return;
-            WordSample sample = done.takeResult();
-            if (sample.total < LoopPass::sampleThreshold)
-                return;
-            m_pass.startSample(std::move(sample.words), sample.total, *m_random, Clock::current().now());
-            m_sampleSerial = serial;
-            m_loading = false;
-            refresh();
-        });
-    }
-    whenFinished(LoopWords::fetch(m_source, registry.wordProvider(), registry.reviewProvider()), this,
-                 [this, serial](QFuture<QList<Word>> done) {
+    // Only the ids of the list: it may hold every word of the store. The
+    // cards are read as the pass reaches them.
+    whenFinished(LoopWords::fetchIds(m_source, registry.wordProvider(), registry.reviewProvider()), this,
+                 [this, serial](QFuture<QList<qint64>> done) {
                      if (serial != m_loadSerial)
                          return;
-                     QList<Word> words;
-                     const auto failure = futureFailure(done);
-                     if (failure)
+                     QList<qint64> ids;
+                     if (const auto failure = futureFailure(done))
                          qWarning().noquote() << "Loading the loop quiz words failed:" << failureText(failure);
                      else
-                         words = done.takeResult();
-                     if (m_sampleSerial == serial) {
-                         if (failure)
-                             m_pass.endSample();
-                         else
-                             m_pass.completeSample(std::move(words), *m_random);
+                         ids = done.takeResult();
+                     m_pass.start(std::move(ids), *m_random, Clock::current().now());
+                     if (m_pass.total() == 0) {
+                         m_loading = false;
                          refresh();
-                         if (m_pass.remaining() == 0)
-                             QTimer::singleShot(0, this, &LoopQuizPage::showSummary);
                          return;
                      }
-                     m_pass.start(std::move(words), *m_random, Clock::current().now());
-                     m_loading = false;
-                     refresh();
+                     // The spinner stays until the first word's card comes.
+                     fetchCards();
+                 });
+}
+
+void LoopQuizPage::fetchCards()
+{
+    const std::optional<LoopPass::CardRequest> request = m_pass.cardRequest();
+    if (!request)
+        return;
+    if (m_cardsInFlight && m_cardsInFlight->generation == request->generation)
+        return;
+    m_cardsInFlight = request;
+    whenFinished(LoopWords::cards(request->ids, ProviderRegistry::instance().wordProvider()), this,
+                 [this, request = *request](QFuture<QList<Word>> done) {
+                     if (m_cardsInFlight && m_cardsInFlight->generation == request.generation)
+                         m_cardsInFlight.reset();
+                     if (const auto failure = futureFailure(done)) {
+                         // A read that failed or was cancelled says nothing
+                         // about the words: they stay in the pass, and the
+                         // cards are asked for again a little later (sooner
+                         // when the learner rates on).
+                         qWarning().noquote() << "Reading the loop quiz cards failed, trying again:"
+                                              << failureText(failure);
+                         const int wait = cardRetryDelayMs(++m_cardFailures);
+                         QTimer::singleShot(wait, this, &LoopQuizPage::fetchCards);
+                         return;
+                     }
+                     m_cardFailures = 0;
+                     const int remaining = m_pass.remaining();
+                     // Words whose card did not come have no row any more.
+                     const bool taken = m_pass.supplyCards(request, done.takeResult());
+                     if (taken) {
+                         // A load shows its pass once the first card is in (or no word is left).
+                         const bool wasLoading = m_loading;
+                         if (m_loading && !m_pass.awaitsCard())
+                             m_loading = false;
+                         refresh();
+                         // Words whose rows are gone ended a pass under way.
+                         if (!wasLoading && remaining > 0 && m_pass.remaining() == 0)
+                             QTimer::singleShot(0, this, &LoopQuizPage::showSummary);
+                     }
+                     fetchCards();
                  });
 }
 
@@ -369,6 +401,7 @@ void LoopQuizPage::rate(LoopRating rating)
     if (rating == LoopRating::known && m_autoMark)
         detachLogged(ProviderRegistry::instance().wordProvider().markAsRemembered(*rated), this,
                      "Marking the word remembered failed:");
+    fetchCards();
     refresh();
     // Shown from the event loop, not from inside the click or key handler.
     if (m_pass.remaining() == 0)

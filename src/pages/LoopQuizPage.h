@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class AppBar;
 class LoopRatingButton;
 class QFrame;
@@ -33,6 +35,7 @@ public:
 
     static QString title();
     LoopSource source() const { return m_source; }
+    const LoopPass &pass() const { return m_pass; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +52,8 @@ private:
     QWidget *buildRatingBar(QWidget *parent);
 
     void load();
+    // Reads the cards the pass asks for, one read at a time.
+    void fetchCards();
     void reveal();
     void speak();
     void rate(LoopRating rating);
@@ -68,8 +73,10 @@ private:
     bool m_loading = true;
     // Numbers the loads, so the answers of a load overtaken by another are dropped.
     int m_loadSerial = 0;
-    // The load whose sample the pass started from.
-    int m_sampleSerial = 0;
+    // The cards being read for the pass.
+    std::optional<LoopPass::CardRequest> m_cardsInFlight;
+    // Card reads that failed in a row; each waits longer before the next.
+    int m_cardFailures = 0;
     bool m_autoMark = true;
     bool m_focusAsked = false;
 

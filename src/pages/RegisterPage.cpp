@@ -129,7 +129,7 @@ void RegisterPage::applyColors()
                                 : scheme.onSurface;
     });
     for (QLineEdit *field : {m_phone, m_code, m_username, m_password, m_confirm})
-        styleAuthField(field);
+        styleAuthField(field, scheme);
     findChild<QPushButton *>(QStringLiteral("setPasswordText"))
         ->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
@@ -137,7 +137,7 @@ void RegisterPage::applyColors()
                            " QPushButton[focusMark=\"true\"] { border-color: %2; }")
                 .arg(scheme.onSurfaceVariant.name(), AppTheme::focusRing(scheme).name()));
     if (auto *link = findChild<QPushButton *>(QStringLiteral("toLoginLink")))
-        styleLinkButton(link);
+        styleLinkButton(link, scheme);
 }
 
 void RegisterPage::followAuth()

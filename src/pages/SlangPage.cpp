@@ -326,6 +326,9 @@ void SlangPage::setTab(int index)
         return;
     QWidget *body = bodyForTab(m_tabBody->parentWidget());
     m_browserColumn->replaceWidget(m_tabBody, body);
+    // Out of sight at once: until its deferred deletion it would stay shown,
+    // outside the layout at its old size.
+    m_tabBody->hide();
     m_tabBody->deleteLater();
     m_tabBody = body;
 }

@@ -9,6 +9,7 @@
 #include "providers/WordProvider.h"
 #include "providers/wallpaper/WallpaperBackground.h"
 #include "services/ErrorText.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "utils/StepScheduler.h"
@@ -129,6 +130,13 @@ WallpaperModePage::WallpaperModePage(const Options &options, QWidget *parent)
     if (m_options.supportDir.isEmpty())
         m_options.supportDir = AppPaths::appSupportDir();
 
+    // The card starts in the application's theme: a white card with black
+    // texts in the light theme, the dark card with white texts in the dark one.
+    if (AppTheme::currentBrightness() == Brightness::Dark) {
+        m_state.themeMode = QStringLiteral("dark");
+        m_state.cardColor = QColor::fromRgba(WallpaperLook::darkCardColor);
+        m_state.textColor = QColor(Qt::white);
+    }
     m_card = new WallpaperCard(this);
     connect(m_card, &WallpaperCard::moveRequested, this, &WallpaperModePage::startMove);
     connect(m_card, &WallpaperCard::resizeBy, this, &WallpaperModePage::resizeCardBy);
@@ -445,24 +453,54 @@ void WallpaperModePage::redraw()
     m_card->setLook(m_state.cardColor, m_state.cardOpacity, m_state.borderRadius);
     placeCard();
     if (m_content)
-        m_content->setInputs(m_state.textColor, m_state.contentMode, m_state.isPinned);
+        m_content->setInputs(m_state.textColor, cardFace(), m_state.contentMode, m_state.isPinned);
     if (m_pane)
         m_pane->refresh(m_state, colorOptions());
     const QString wanted = m_state.bgImagePath.value_or(QString());
     if (wanted != m_pictureFor) {
         m_pictureFor = wanted;
         m_picture = QImage();
+        m_pictureTone = QColor();
         m_cover = QImage();
         if (!wanted.isEmpty())
             whenFinished(QtConcurrent::run(decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
                 if (wanted != m_pictureFor || futureFailure(done))
                     return;
                 m_picture = done.result();
+                m_pictureTone = m_picture.isNull()
+                    ? QColor()
+                    : m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
                 m_cover = QImage();
-                QWidget::update();
+                redraw();
             });
     }
     QWidget::update();
+}
+
+QColor WallpaperModePage::backdrop() const
+{
+    const QColor window = AppTheme::schemeFor(this).surface;
+    if (!m_picture.isNull() && m_pictureTone.isValid()) {
+        const QColor picture = AppColors::composite(m_pictureTone, m_pictureTone.alphaF(), window);
+        return AppColors::composite(QColor(Qt::black), m_state.bgDim, picture);
+    }
+    if (m_state.isTransparent)
+        return window;
+    const QColor stage = WallpaperLook::stageColor(m_state.cardColor);
+    return AppColors::composite(stage, stage.alphaF(), window);
+}
+
+QColor WallpaperModePage::cardFace() const
+{
+    return AppColors::composite(m_state.cardColor, m_state.cardOpacity, backdrop());
+}
+
+void WallpaperModePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The see-through card shows the application's window colour of the new theme.
+    if (event->type() == QEvent::PaletteChange && m_card)
+        redraw();
 }
 
 void WallpaperModePage::placeCard()

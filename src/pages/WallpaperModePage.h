@@ -76,6 +76,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setupWindow();
@@ -92,6 +93,11 @@ private:
     void paintCardShadow(QPainter &painter) const;
     void showContent();
     QList<QColor> colorOptions() const;
+    // The colour under the card: the dimmed picture's mean colour, the page's
+    // veil, or (see-through) the application's own window colour.
+    QColor backdrop() const;
+    // The colour the card's face shows: its fill at its opacity over the backdrop.
+    QColor cardFace() const;
 
     Options m_options;
     WindowController &m_window;
@@ -104,6 +110,8 @@ private:
     std::optional<bool> m_savedFrameless;
     bool m_restored = false;
     QImage m_picture;
+    // The picture's mean colour, for the colour under the card.
+    QColor m_pictureTone;
     QImage m_cover;
     QSize m_coverFor;
     QString m_pictureFor;

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "data/DailyRecords.h"
 #include "data/WordCounts.h"
+#include "data/WordListKeys.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
 #include "data/WordSearch.h"
@@ -112,6 +113,37 @@ QFuture<QList<WordText>> WordProvider::getAllWordTexts()
     return getWordTextsOf({QString()}).then([](QList<QList<WordText>> lists) {
         return lists.isEmpty() ? QList<WordText>() : std::move(lists.first());
     });
+}
+
+QFuture<QList<qint64>> WordProvider::getWordIdsByBook(const QString &bookKey)
+{
+    // Every word: its ids alone, without reading the rows.
+    if (bookKey.isEmpty())
+        return WordLists::getAllWordIds();
+    using List = WordListKeys::List;
+    QFuture<QList<Word>> keys;
+    if (bookKey == wordBookKey)
+        keys = WordListKeys::keys(List::wordBook);
+    else if (bookKey == reviewKey)
+        keys = WordListKeys::keys(List::remembered);
+    else if (bookKey == masteredKey)
+        keys = WordListKeys::keys(List::mastered);
+    else
+        keys = WordListKeys::keys(List::book, bookKey, false);
+    return keys.then([](const QList<Word> &words) {
+        QList<qint64> ids;
+        ids.reserve(words.size());
+        for (const Word &word : words) {
+            if (word.id)
+                ids.append(*word.id);
+        }
+        return ids;
+    });
+}
+
+QFuture<QList<Word>> WordProvider::getCardsByIds(const QList<qint64> &ids)
+{
+    return WordListKeys::cards(ids);
 }
 
 QFuture<std::optional<Word>> WordProvider::getWordById(qint64 id)

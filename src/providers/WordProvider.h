@@ -72,6 +72,13 @@ public:
     // Every word as id, word and definition: the light form of getAllWords for
     // a page that shows one word at a time and reads the rest by id.
     QFuture<QList<WordText>> getAllWordTexts();
+    // The ids of the list getWordsByBook(key) gives (without dedup), in no
+    // particular order: for a page that holds a long list as ids and reads
+    // the cards of the few words it is about to show (getCardsByIds).
+    QFuture<QList<qint64>> getWordIdsByBook(const QString &bookKey);
+    // The rows with these ids as WordColumns::Card reads them, in the order of
+    // `ids`; ids without a row are left out.
+    QFuture<QList<Word>> getCardsByIds(const QList<qint64> &ids);
     // The whole row of one word (its detail included), or none.
     QFuture<std::optional<Word>> getWordById(qint64 id);
     // The three pseudo-books, then the imported books in stored order.

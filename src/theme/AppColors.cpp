@@ -42,9 +42,11 @@ QColor AppColors::withOpacity(const QColor &color, double opacity)
 
 TagColors AppColors::tag(const ColorScheme &scheme, const QColor &color)
 {
-    if (scheme.isDark())
-        return {composite(color, 0.26, scheme.surfaceContainerHighest), lerp(color, QColor(255, 255, 255), 0.62)};
-    return {composite(color, 0.16, scheme.surface), lerp(color, QColor(0, 0, 0), 0.3)};
+    TagColors colors = scheme.isDark()
+        ? TagColors{composite(color, 0.26, scheme.surfaceContainerHighest), lerp(color, QColor(255, 255, 255), 0.62)}
+        : TagColors{composite(color, 0.16, scheme.surface), lerp(color, QColor(0, 0, 0), 0.3)};
+    colors.text = readable(colors.text, colors.background, tagTextRatio);
+    return colors;
 }
 
 TagColors AppColors::tag(const QWidget *widget, const QColor &color)

@@ -17,8 +17,14 @@ struct TagColors
 class AppColors
 {
 public:
+    // What a tag's text reaches against its background: body text's 4.5 : 1,
+    // with a little to spare for the one-level steps of blended pixels on screen.
+    static constexpr double tagTextRatio = 4.6;
+
     // Light: `color` at 16 % over surface, text `color` 30 % towards black.
     // Dark: `color` at 26 % over surfaceContainerHighest, text 62 % towards white.
+    // The text is moved further where it still reads below tagTextRatio on the
+    // background (a pale accent such as amber or yellow).
     static TagColors tag(const ColorScheme &scheme, const QColor &color);
     static TagColors tag(const QWidget *widget, const QColor &color);
     // `color` at opacity 0.35.

@@ -382,6 +382,16 @@ BurgerArt::FaceAnchors BurgerArt::faceAnchors(const QRectF &r)
     return anchors;
 }
 
+qreal BurgerArt::faceReachAbove(qreal width, qreal height)
+{
+    const FaceAnchors anchors = faceAnchors(QRectF(0, 0, width, height));
+    const qreal r = anchors.eyeRadius;
+    // The highest sparkle dot (2 r above the eye, 0.22 r round), the wide
+    // eye (1.28 r) with its outline, the round eye.
+    const qreal highest = std::max({2.22 * r, 1.28 * r + 0.4, r + 0.4});
+    return std::max(0.0, highest - anchors.leftEye.y() + 1);
+}
+
 qreal BurgerArt::winkLidWidth(qreal eyeRadius)
 {
     return std::max(0.3 * eyeRadius, 1.6);

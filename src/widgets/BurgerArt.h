@@ -69,6 +69,10 @@ public:
         qreal mouthHalfWidth = 0;
     };
     static FaceAnchors faceAnchors(const QRectF &rect);
+    // How far above the top of a face drawn on a bun of `width` x `height`
+    // its ink can reach, whatever its eyes (the sparkle dots reach furthest),
+    // with a pixel for the soft edge; 0 when it stays on the bun.
+    static qreal faceReachAbove(qreal width, qreal height);
     // Lid strokes keep 1.6 px at small sizes so they never vanish.
     static qreal winkLidWidth(qreal eyeRadius);
     static qreal sleepyLidWidth(qreal eyeRadius);

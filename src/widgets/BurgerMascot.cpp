@@ -19,7 +19,8 @@
 
 namespace {
 
-// Room around the stack in the picture for the blurred shadow under it.
+// Room around the stack in the picture for the blurred shadow under it (and
+// at least as much as the face reaches above the bun).
 constexpr qreal kPictureMargin = 16;
 
 } // namespace
@@ -34,6 +35,12 @@ qreal BurgerMascotPainter::mascotWidth(qreal availableWidth)
     if (availableWidth < 0)
         return 120;
     return std::clamp(availableWidth - 16, 80.0, 120.0);
+}
+
+qreal BurgerMascotPainter::reachAbove(qreal width) const
+{
+    const qreal b = 0.06 * width;
+    return BurgerArt::faceReachAbove(width - 2 * b, topBunHeight);
 }
 
 qreal BurgerMascotPainter::totalHeight() const
@@ -220,9 +227,21 @@ void BurgerMascot::setArtRoom(int room)
     update();
 }
 
+qreal BurgerMascot::pictureMargin() const
+{
+    return std::max(kPictureMargin, std::ceil(m_painter.reachAbove(burgerWidth())) + 2);
+}
+
+int BurgerMascot::faceRoom() const
+{
+    // With a row or two of air: the burger is centred, on half pixels too.
+    return qCeil(m_painter.reachAbove(burgerWidth())) + 2;
+}
+
 QSize BurgerMascot::sizeHint() const
 {
-    return QSize(qCeil(burgerWidth()) + 2 * m_artRoom, qCeil(burgerHeight()) + 2 * m_artRoom);
+    const int room = artRoom();
+    return QSize(qCeil(burgerWidth()) + 2 * room, qCeil(burgerHeight()) + 2 * room);
 }
 
 bool BurgerMascot::isSquashing() const
@@ -258,12 +277,13 @@ const QPixmap &BurgerMascot::picture()
     const qreal dpr = devicePixelRatioF();
     if (m_pictureStale || !qFuzzyCompare(m_picture.devicePixelRatio(), dpr)) {
         const QSizeF box(burgerWidth(), burgerHeight());
-        const QSizeF area = box + QSizeF(2 * kPictureMargin, 2 * kPictureMargin);
+        const qreal margin = pictureMargin();
+        const QSizeF area = box + QSizeF(2 * margin, 2 * margin);
         m_picture = QPixmap((area * dpr).toSize());
         m_picture.setDevicePixelRatio(dpr);
         m_picture.fill(Qt::transparent);
         QPainter painter(&m_picture);
-        painter.translate(kPictureMargin, kPictureMargin);
+        painter.translate(margin, margin);
         m_painter.paint(painter, box);
         m_pictureStale = false;
     }
@@ -278,11 +298,13 @@ void BurgerMascot::paintEvent(QPaintEvent *)
         return;
     const QSizeF box(burgerWidth(), burgerHeight());
     // Scaled down (never up) to fit a smaller widget, centred.
-    const qreal fit = std::min({1.0, (width() - 2 * m_artRoom) / box.width(), (height() - 2 * m_artRoom) / box.height()});
+    const int room = artRoom();
+    const qreal fit = std::min({1.0, (width() - 2 * room) / box.width(), (height() - 2 * room) / box.height()});
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(fit * horizontalScale(), fit * verticalScale());
-    painter.translate(-box.width() / 2 - kPictureMargin, -box.height() / 2 - kPictureMargin);
+    const qreal margin = pictureMargin();
+    painter.translate(-box.width() / 2 - margin, -box.height() / 2 - margin);
     painter.drawPixmap(QPointF(0, 0), picture());
 }
 

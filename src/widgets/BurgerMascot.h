@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 class QPainter;
@@ -39,6 +40,9 @@ struct BurgerMascotPainter
 
     // The height of the whole burger for this configuration.
     qreal totalHeight() const;
+    // How far the face can reach above the top of a burger `width` wide
+    // (the burger's own width, without the labels); see BurgerArt::faceReachAbove.
+    qreal reachAbove(qreal width) const;
     // Paints into a canvas of `size`: the burger in the left size.width() -
     // labelWidth, the labels beside it.
     void paint(QPainter &painter, const QSizeF &size) const;
@@ -76,9 +80,12 @@ public:
     qreal burgerHeight() const { return m_painter.totalHeight(); }
     // Room kept on every side of the burger inside the widget, for what the
     // face draws past the bun's edge (sparkles, eye tops) and the bounce's
-    // overshoot; 0 (the default) sizes the widget to the burger alone.
+    // overshoot; 0 (the default) sizes the widget to the burger alone. Any
+    // room asked for is at least faceRoom().
     void setArtRoom(int room);
-    int artRoom() const { return m_artRoom; }
+    int artRoom() const { return m_artRoom > 0 ? std::max(m_artRoom, faceRoom()) : 0; }
+    // The room above the burger that its face can reach into, whole pixels.
+    int faceRoom() const;
     QSize sizeHint() const override;
 
     // The overall scale of the bounce, 0 when it starts, 1 at rest.
@@ -109,6 +116,8 @@ protected:
 private:
     void replayBounce();
     const QPixmap &picture();
+    // The margin around the stack in the picture.
+    qreal pictureMargin() const;
 
     BurgerMascotPainter m_painter;
     std::function<void()> m_onTap;

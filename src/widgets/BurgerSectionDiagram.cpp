@@ -26,8 +26,6 @@ constexpr qreal kSectionBun = 34;
 constexpr qreal kSectionLayer = 22;
 constexpr int kMaxContentWidth = 640;
 constexpr double kMaxHostFraction = 0.85;
-// Room above the stack for what a face draws over the bun (the sparkles).
-constexpr int kTopOverflow = 22;
 
 SchemeLabel *greyLabel(const QString &text, int pixelSize, QWidget *parent)
 {
@@ -68,7 +66,13 @@ void BurgerSectionCanvas::setAvailableWidth(qreal available)
 
 QSize BurgerSectionCanvas::sizeHint() const
 {
-    return QSize(qCeil(m_burgerWidth + labelWidth), qCeil(m_painter.totalHeight()) + kTopOverflow);
+    return QSize(qCeil(m_burgerWidth + labelWidth), qCeil(m_painter.totalHeight()) + topRoom());
+}
+
+int BurgerSectionCanvas::topRoom() const
+{
+    // Room above the stack for what a face draws over the bun (the sparkles).
+    return qCeil(m_painter.reachAbove(m_burgerWidth)) + 2;
 }
 
 qreal BurgerSectionCanvas::drawingHeight() const
@@ -84,7 +88,7 @@ void BurgerSectionCanvas::paintEvent(QPaintEvent *)
     m_painter.labelNoteColor = scheme.onSurfaceVariant.rgba();
     m_painter.labelKcalColor = AppColors::tag(scheme, AccentColors::materialOrange).text.rgba();
     QPainter painter(this);
-    painter.translate(0, kTopOverflow);
+    painter.translate(0, topRoom());
     m_painter.paint(painter, QSizeF(m_burgerWidth + labelWidth, m_painter.totalHeight()));
 }
 

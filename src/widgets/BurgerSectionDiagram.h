@@ -30,6 +30,8 @@ public:
     // The stack's height; the widget keeps a little room above it.
     qreal drawingHeight() const;
     QSize sizeHint() const override;
+    // The room kept above the stack for the face's reach.
+    int topRoom() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

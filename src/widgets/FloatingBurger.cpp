@@ -368,7 +368,9 @@ void FloatingBurger::place()
     m_card->setGeometry(m_position.x() - kShadowLeft, m_position.y() + qRound(m_jumpOffset),
                         kShadowLeft + burgerWidth + kShadowRight, top + burgerHeight + kShadowBottom);
     m_close->move(kShadowLeft + burgerWidth - kCloseSide, 0);
-    m_mascot->setGeometry(card->box.adjusted(-kMascotSlack, -kMascotSlack, kMascotSlack, kMascotSlack));
+    // Round the burger, room for the bounce and for what the face reaches above the bun.
+    const int slack = std::max(kMascotSlack, m_mascot->faceRoom());
+    m_mascot->setGeometry(card->box.adjusted(-slack, -slack, slack, slack));
     m_folded->move(m_foldedPosition.value_or(usualFoldedPosition()) - QPoint(kFoldedMargin, kFoldedMargin));
     m_card->setVisible(m_shown);
     m_folded->setVisible(!m_shown && !m_foldedStowed);

@@ -148,6 +148,46 @@ TEST(WordSearchText, BuildsQuotedPrefixTermsJoinedByAnd)
     EXPECT_EQ(WordSearch::buildFtsQuery(QStringLiteral("   ")), QString());
 }
 
+struct TokenMatchCase
+{
+    const char *name;
+    QString query;
+    QString expected;
+};
+
+std::ostream &operator<<(std::ostream &out, const TokenMatchCase &c)
+{
+    return out << c.query.size() << " characters";
+}
+
+class TokenCandidateMatchTest : public ::testing::TestWithParam<TokenMatchCase>
+{
+};
+
+// Only runs of ASCII letters and digits with an ASCII symbol before them
+// count: whole tokens when a symbol follows, the last one a prefix.
+TEST_P(TokenCandidateMatchTest, TakesTheRunsBetweenSymbols)
+{
+    EXPECT_EQ(WordSearch::tokenCandidateMatch(GetParam().query), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokenCandidateMatchTest,
+    ::testing::Values(
+        TokenMatchCase{"Empty", QString(), QString()}, TokenMatchCase{"OneRun", QStringLiteral("ab"), QString()},
+        TokenMatchCase{"SymbolsOnly", QStringLiteral("%_\"'*[?\\"), QString()},
+        TokenMatchCase{"Blanks", QStringLiteral("a b c d"), QStringLiteral("\"b\" AND \"c\" AND \"d\"*")},
+        TokenMatchCase{"Punctuation", QStringLiteral("k 'n' roll"), QStringLiteral("\"n\" AND \"roll\"*")},
+        TokenMatchCase{"CaseFolded", QStringLiteral("X-Ray, AT&T"), QStringLiteral("\"ray\" AND \"at\" AND \"t\"*")},
+        TokenMatchCase{"RepeatedTokensOnce", QStringLiteral("a b b b B"), QStringLiteral("\"b\" AND \"b\"*")},
+        TokenMatchCase{"WildcardsAndQuotesAround", QStringLiteral("x%ab_\"cd\"*"),
+                       QStringLiteral("\"ab\" AND \"cd\"")},
+        // A run beside a character outside ASCII may be part of a longer token.
+        TokenMatchCase{"BesideOtherCharacters", QString::fromUtf8("éab cdé x；ef"), QString()},
+        TokenMatchCase{"TrailingSymbol", QStringLiteral("a.m."), QStringLiteral("\"m\"")},
+        TokenMatchCase{"LongRepeatedText", QStringLiteral("a b ").repeated(5000), QStringLiteral("\"b\" AND \"a\"")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(WordSearchText, KeepsTheRichestEntryAtTheFirstPlaceOfItsText)
 {
     const QList<Word> merged = WordSearch::dedupKeepRichest(
@@ -577,6 +617,48 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
                       QueryCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", wordList({"fizz😀buzz"})},
                       QueryCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class WordSearchWithoutPiecesTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
+{
+};
+
+// A query the full-text step finds nothing for and that has no piece for the
+// candidate index (letters in runs of one or two, symbols) is answered
+// through the full-text index's whole tokens or the symbol pairs the texts
+// hold, with the words the LIKE statement over every word gives.
+TEST_P(WordSearchWithoutPiecesTest, GivesWhatTheScanGives)
+{
+    addFruit();
+    addWord("rock 'n' roll", "n. 摇滚乐");
+    addWord("so-and-so", "n. 某某人");
+    addWord("AT&T", "n. 美国电话电报公司");
+    addWord("50% off", "phr. 五折");
+    addWord("etc.", "abbr. 等等 (et cetera)");
+    const qint64 nab = addWord("nab", "v. 抓住");
+    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'v.', '逮住 (xab c d)')"),
+            {nab});
+    rebuild();
+    const QString query = QString::fromUtf8(GetParam().query);
+    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+    // Without the candidate index the LIKE statement reads every word.
+    execute(QStringLiteral("DROP TABLE word_fts_grams"));
+    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchWithoutPiecesTest,
+    ::testing::Values(QueryCase{"WholeTokenAndPrefix", "k 'n' r", wordList({"rock 'n' roll"})},
+                      QueryCase{"OtherCase", "K 'N' R", wordList({"rock 'n' roll"})},
+                      QueryCase{"TokenBetweenHyphens", "o-and-s", wordList({"so-and-so"})},
+                      QueryCase{"PrefixAfterAmpersand", "t&t", wordList({"AT&T"})},
+                      QueryCase{"PercentTakenLiterally", "0% o", wordList({"50% off"})},
+                      QueryCase{"UnderscoreTakenLiterally", "0%_o", {}},
+                      QueryCase{"TokensOnlyInTranslations", "ab c d", wordList({"nab"})},
+                      QueryCase{"LettersOfSeveralWords", "a b c d e f g h", {}},
+                      QueryCase{"SymbolPairNoTextHolds", "%%", {}},
+                      QueryCase{"SymbolPairsTextsHold", ". (", {}},
+                      QueryCase{"QuotesAndWildcards", "\"*%_[?\\ \"*%_[?\\ \"*%_[?\\", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Many words begin with "ba"; the list is cut inside a group of equal
@@ -1125,6 +1207,29 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
 }
 
+// An index filled before it recorded the symbol pairs answers by scanning,
+// and the start-up check fills it again.
+TEST_F(WordSearchTest, EnsureRefillsACandidateIndexWithoutTheSymbolPairs)
+{
+    addFruit();
+    addWord("50% off", "phr. 五折");
+    rebuild();
+    WordSearch::instance().resetSearchStateForTests();
+    execute(QStringLiteral("DROP TABLE word_fts_grams"));
+    execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts_grams USING fts5(pieces, content='', detail='none', "
+                           "tokenize='unicode61 remove_diacritics 0')"));
+    execute(QStringLiteral("INSERT INTO word_fts_grams(rowid, pieces) SELECT id, 'xyz' FROM word"));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    const qint64 before = writesSoFar(db);
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_GT(writesSoFar(db), before);
+    EXPECT_EQ(query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'"))
+                  .size(),
+              1);
+    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
+}
+
 // The rebuild fills the candidate index beside the full-text index and
 // copies it in; the start-up check fills it in place. Both give the same
 // index, to the byte.
@@ -1144,7 +1249,8 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
     WordSearch::instance().resetSearchStateForTests();
     await(WordSearch::instance().ensureFtsIndex());
     const QList<Rows> inPlace = gramsTables();
-    ASSERT_EQ(inPlace.at(2).size(), wordIds().size());
+    // An entry per word, and the one of the symbol pairs.
+    ASSERT_EQ(inPlace.at(2).size(), wordIds().size() + 1);
 
     rebuild();
     EXPECT_EQ(gramsTables(), inPlace);

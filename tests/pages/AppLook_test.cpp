@@ -11,10 +11,14 @@
 #include <QAbstractAnimation>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -28,15 +32,13 @@ struct KnownLookFault
     const char *widget;
     const char *reason;
 };
-const KnownLookFault knownLookFaults[] = {
-    {"summaryText", "the slang guide's summary paragraph still runs past its card at 720 px"},
-};
+const std::vector<KnownLookFault> knownLookFaults{};
 
 QStringList withoutKnownFaults(const QStringList &faults)
 {
     QStringList left;
     for (const QString &fault : faults) {
-        const bool known = std::any_of(std::begin(knownLookFaults), std::end(knownLookFaults),
+        const bool known = std::any_of(knownLookFaults.begin(), knownLookFaults.end(),
                                        [&](const KnownLookFault &k) { return fault.contains(QString::fromUtf8(k.widget)); });
         if (!known)
             left.append(fault);
@@ -177,20 +179,68 @@ TEST_F(AppLookTest, EveryPageFitsInTheDarkTheme)
     walkAll(QStringLiteral("dark"));
 }
 
-// The contrast walk still finds texts below 4.5 : 1 on many pages (white on
-// the brand indigo is 4.47 : 1, tinted headers and chips, pale hints), and its
-// measure misreads labels on the profile page's scrolled cards; it runs by
-// hand (--gtest_also_run_disabled_tests) until those are mended.
-TEST_F(AppLookTest, DISABLED_EveryTextReadsInTheLightTheme)
+// Every text in sight on every page stands out from what is painted behind
+// it: 4.5 : 1, or 3 : 1 for large text.
+TEST_F(AppLookTest, EveryTextReadsInTheLightTheme)
 {
     checkContrast = true;
     walkAll(QStringLiteral("light"));
 }
 
-TEST_F(AppLookTest, DISABLED_EveryTextReadsInTheDarkTheme)
+TEST_F(AppLookTest, EveryTextReadsInTheDarkTheme)
 {
     checkContrast = true;
     ProviderRegistry::instance().appProvider().toggleTheme();
     ASSERT_TRUE(root->isDarkThemeApplied());
     walkAll(QStringLiteral("dark"));
+}
+
+// The contrast measure reads only what of a text is in sight. A text whose
+// line a scroll view's edge cuts just above its glyphs shows none of its ink
+// and is passed over (it was measured as its background on its background,
+// 1 : 1); a pale text with ink in sight is still named, cut or whole.
+TEST(LookChecksTest, OnlyTheInkInSightOfAScrolledTextIsMeasured)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; } QLabel { font-size: 14px; }"));
+    window.resize(320, 200);
+    auto *area = new QScrollArea(&window);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setGeometry(0, 0, 320, 100);
+    auto *content = new QWidget;
+    content->setFixedSize(300, 400);
+    // Lower-case letters without ascenders: their ink starts well below the line's top.
+    const auto label = [content](const QString &name, const QString &color, int y) {
+        auto *text = new QLabel(QStringLiteral("ocean waves"), content);
+        text->setObjectName(name);
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+        text->adjustSize();
+        text->move(10, y);
+        text->show();
+        return text;
+    };
+    area->setWidget(content);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int viewport = area->viewport()->height();
+    QLabel *edge = label(QStringLiteral("darkAtTheEdge"), QStringLiteral("#000000"), 0);
+    edge->setStyleSheet(QStringLiteral("color: #000000; font-size: 32px;"));
+    edge->adjustSize();
+    edge->move(10, viewport - 6);
+    QLabel *paleCut = label(QStringLiteral("paleHalfInSight"), QStringLiteral("#bbbbbb"), 0);
+    paleCut->move(220, viewport - paleCut->height() / 2 - 2);
+    label(QStringLiteral("paleWhole"), QStringLiteral("#bbbbbb"), 10);
+    label(QStringLiteral("darkWhole"), QStringLiteral("#000000"), 40);
+    QCoreApplication::processEvents();
+    // The dark text's line reaches into sight, its glyphs do not.
+    ASSERT_FALSE(LookChecks::visibleRectInWindow(edge).isEmpty());
+    ASSERT_TRUE((LookChecks::inkBox(edge).translated(edge->mapTo(&window, QPoint())) & LookChecks::visibleRectInWindow(edge)).height() < 4);
+
+    const QStringList faults = LookChecks::lowContrastTexts(&window, window.grab().toImage());
+    const QString all = faults.join(QLatin1Char('\n'));
+    EXPECT_FALSE(all.contains(u"darkAtTheEdge")) << all.toStdString();
+    EXPECT_FALSE(all.contains(u"darkWhole")) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"paleHalfInSight")) << all.toStdString();
+    EXPECT_TRUE(all.contains(u"paleWhole")) << all.toStdString();
 }

@@ -50,11 +50,13 @@ const BurgerPlace burgerPlaces[] = {
          host->layout()->addWidget(card);
          return atRest(card->mascot());
      }},
+    // In the sheet that holds it, which gives it its width (the widest
+    // burger at any window the app allows).
     {"sectionCanvas",
      [](BurgerService &service, QWidget *host) -> QWidget * {
-         auto *canvas = new BurgerSectionCanvas(service.state(), host);
-         host->layout()->addWidget(canvas);
-         return canvas;
+         auto *sheet = new BurgerSectionSheet(service.state(), host);
+         host->layout()->addWidget(sheet);
+         return sheet->findChild<BurgerSectionCanvas *>(QStringLiteral("burgerSectionCanvas"));
      }},
     {"fillingSelectorHeader",
      [](BurgerService &service, QWidget *host) -> QWidget * {
@@ -90,11 +92,9 @@ int firstPaintedRow(const QImage &image)
 
 } // namespace
 
-// Switched off: in this bare host the floating burger, the profile card and
-// the section canvas paint from row 0 (the bun's top touches the edge). Whether
-// the hosts here size the art as the pages do, or the art really lacks room,
-// is still to be found; then this check is turned on again.
-TEST_P(BurgerArtRoomTest, DISABLED_NothingIsCutAtTheTopEdge)
+// Each place is built as its page builds it, in a window of the smallest size;
+// every eye style is tried (the sparkle dots reach furthest above the bun).
+TEST_P(BurgerArtRoomTest, NothingIsCutAtTheTopEdge)
 {
     BurgerService service;
     await(service.loadState(0));

@@ -8,6 +8,7 @@
 #include "providers/WordProvider.h"
 #include "services/TtsService.h"
 #include "support/FakeClock.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -257,9 +259,10 @@ const RateKeyCase rateKeyCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Keys, LoopQuizRateKeyTest, ::testing::ValuesIn(rateKeyCases), ParamName());
 
-// Every word of a large store: a sample starts the pass, and the whole list
-// joins behind it without moving the question or the counts.
-TEST_F(LoopQuizPageTest, EveryWordStartsFromASampleThatTheListCompletes)
+// Every word of a large store: the pass holds their ids and reads the cards
+// as it reaches them, a window at a time; each question shows its own word's
+// answer, and the count covers every word.
+TEST_F(LoopQuizPageTest, EveryWordIsHeldAsIdsAndItsCardsAreReadAsThePassReachesThem)
 {
     execute(QStringLiteral("BEGIN"));
     for (int i = 0; i < 1600; ++i)
@@ -267,21 +270,110 @@ TEST_F(LoopQuizPageTest, EveryWordStartsFromASampleThatTheListCompletes)
     execute(QStringLiteral("COMMIT"));
     ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
     start(LoopSource::currentBook);
-    const QString first = currentWord();
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("0 / 1600"));
     EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1600 个词"));
+    EXPECT_EQ(page->pass().queue().size(), 1600);
+    EXPECT_LE(page->pass().heldCards(), LoopPass::cardWindow);
+
+    QSet<QString> shown;
+    for (int i = 0; i < 100; ++i) {
+        // The next card may still be on its way.
+        ASSERT_TRUE(waitUntil([&] { return page->pass().currentWord().has_value(); })) << i;
+        ASSERT_TRUE(find(QStringLiteral("wordLabel"))->isVisible());
+        const QString word = currentWord();
+        EXPECT_FALSE(shown.contains(word)) << word.toStdString();
+        shown.insert(word);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(revealed());
+        EXPECT_EQ(text(QStringLiteral("definitionLabel")), QStringLiteral("n. 词") + word.mid(1));
+        press(Qt::Key_1);
+        EXPECT_LE(page->pass().heldCards(), LoopPass::cardWindow);
+    }
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("100 / 1600"));
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1500 个词"));
+}
+
+// A word deleted while the pass runs is passed over when its card is read:
+// the pass never waits for it and the count drops it.
+TEST_F(LoopQuizPageTest, AWordDeletedDuringThePassLeavesIt)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 100; ++i)
+        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+    execute(QStringLiteral("COMMIT"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+    start(LoopSource::currentBook);
+    // A word beyond the cards read so far.
+    const qint64 gone = page->pass().queue().at(LoopPass::cardWindow + 5);
+    execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {gone});
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return page->pass().currentWord().has_value(); })) << i;
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+    }
+    EXPECT_FALSE(page->pass().queue().contains(gone));
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("60 / 99"));
+}
+
+// A read of the cards that fails (or is cancelled) says nothing about the
+// words: they stay in the pass, the read is tried again, and the pass goes on
+// where it was once it succeeds.
+TEST_F(LoopQuizPageTest, AFailedCardReadIsTriedAgainAndLosesNoWord)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 100; ++i)
+        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+    execute(QStringLiteral("COMMIT"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+    start(LoopSource::currentBook);
+    const ConsoleLog log;
+    execute(QStringLiteral("ALTER TABLE word RENAME TO word_away"));
+    // Every card read so far, then the head waits for a read that fails.
+    int rated = 0;
+    while (page->pass().currentWord().has_value()) {
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+        ++rated;
+    }
+    EXPECT_EQ(rated, LoopPass::cardWindow);
+    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("Reading the loop quiz cards failed")) >= 2; }));
+    EXPECT_EQ(page->pass().total(), 100);
+    EXPECT_EQ(page->pass().remaining(), 100 - rated);
+    EXPECT_FALSE(page->pass().currentWord().has_value());
+
+    execute(QStringLiteral("ALTER TABLE word_away RENAME TO word"));
+    ASSERT_TRUE(waitUntil([&] { return page->pass().currentWord().has_value(); }));
+    ASSERT_TRUE(find(QStringLiteral("wordLabel"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated));
+    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 %1 个词").arg(100 - rated));
+    EXPECT_TRUE(dialogs.confirmRequests.isEmpty());
     press(Qt::Key_Space);
     press(Qt::Key_1);
-    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1599 个词"));
-    const QString second = currentWord();
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated + 1));
+}
 
-    // Jobs run one after another: once this one is answered, the list is read too.
+// Leaving the page while cards are read drops the pass with the page.
+TEST_F(LoopQuizPageTest, LeavingWhileCardsAreReadDropsThePass)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 200; ++i)
+        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+    execute(QStringLiteral("COMMIT"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+    start(LoopSource::currentBook);
+    for (int i = 0; i <= LoopPass::cardWindow - LoopPass::readAhead; ++i) {
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+    }
+    QTest::mouseClick(page->findChild<AppBar *>()->backButton(), Qt::LeftButton);
+    ASSERT_FALSE(pageIsOpen());
+    // The page is deleted from the event loop, before the read's answer comes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(page.isNull());
+    // The read under way finishes with nothing to hand its cards to.
     await(WordCounts::getWordCount());
     QCoreApplication::processEvents();
-    EXPECT_EQ(currentWord(), second);
-    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("1 / 1600"));
-    EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1599 个词"));
-    EXPECT_NE(first, second);
+    EXPECT_TRUE(navigator->currentPage() != nullptr);
 }
 
 TEST_F(LoopQuizPageTest, OnlyKeyDownActs)

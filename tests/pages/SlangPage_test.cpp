@@ -474,3 +474,43 @@ TEST(SlangGuideTabsTest, TheRelationsBoxHasTheGivenHeightAndANewGraph)
     EXPECT_EQ(box->minimumHeight(), 420);
     EXPECT_NE(box->findChild<QWidget *>(QStringLiteral("characterRelationGraph")), nullptr);
 }
+
+namespace {
+
+// Whether `widget` is one of the items of `layout` or of a layout nested in it.
+bool laysOut(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && laysOut(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A tab's body leaves the browser the moment another takes its place: until
+// its deferred deletion it stayed shown, outside the layout, at its old
+// width (past the browser's edge once the window had narrowed).
+TEST_F(SlangPageTest, ASwitchedTabLeavesNoOldBodyShown)
+{
+    insertRows();
+    openAndWait();
+    for (const int tab : {2, 0}) {
+        SCOPED_TRACE(tab);
+        QList<QPointer<QWidget>> before;
+        for (QWidget *child : browser()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                before.append(child);
+        }
+        clickTab(tab);
+        ASSERT_EQ(page->tabIndex(), tab);
+        // No deferred deletion has run yet.
+        for (const QPointer<QWidget> &child : std::as_const(before)) {
+            if (child && child->isVisible()) {
+                EXPECT_TRUE(laysOut(browser()->layout(), child)) << child->objectName().toStdString();
+            }
+        }
+    }
+}

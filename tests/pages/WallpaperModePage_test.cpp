@@ -9,6 +9,8 @@
 #include "support/ManualScheduler.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 
 #include <QApplication>
@@ -561,3 +563,40 @@ TEST_F(WallpaperModePageTest, SpeakingASlangSaysTheMeaningAfterThePause)
 }
 
 } // namespace
+
+// The card starts in the app's theme, and every text on it reads on the
+// colour its see-through face shows: in both themes, and with a card colour
+// of the other theme's kind (white texts on a dark red at 40 % over a light
+// window once read 2 : 1, black on a white card over a dark one no better).
+TEST_F(WallpaperModePageTest, TheCardStartsInTheAppsThemeAndItsTextsRead)
+{
+    struct Case
+    {
+        Brightness app;
+        std::optional<QRgb> cardColor;
+    };
+    const Case cases[] = {
+        {Brightness::Light, std::nullopt},
+        {Brightness::Dark, std::nullopt},
+        {Brightness::Light, 0xFFB71C1Cu},
+        {Brightness::Dark, 0xFFFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        const bool dark = c.app == Brightness::Dark;
+        SCOPED_TRACE(std::string(dark ? "dark" : "light") + " " + (c.cardColor ? "chosen colour" : "start"));
+        AppTheme::apply(*qApp, c.app, QStringLiteral("system"));
+        start();
+        EXPECT_EQ(page->state().themeMode, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_EQ(page->state().cardColor.rgba(), dark ? WallpaperLook::darkCardColor : 0xFFFFFFFFu);
+        if (c.cardColor)
+            page->updateColor(QColor::fromRgba(*c.cardColor));
+        ASSERT_TRUE(waitUntil([this] { return content() && content()->currentWord().has_value(); }));
+        settle();
+        const QImage shot = page->window()->grab().toImage();
+        const QStringList faults = LookChecks::lowContrastTexts(page->card(), shot);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+        page->onClose();
+        settle();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -136,4 +137,30 @@ TEST(AppColors, ReadableReachesTheContrastAskedFor)
     }
     EXPECT_EQ(AppColors::readable(QColor(0x202020), QColor(Qt::white)), QColor(0x202020));
     EXPECT_NEAR(AppColors::contrast(Qt::black, Qt::white), 21.0, 0.01);
+}
+
+// Every accent's tag text reads on the tag's own background in both themes,
+// with room for a blended pixel one level off; pale accents (amber, yellow)
+// once gave 4.5 : 1 or less in the light theme.
+TEST(AppColors, TagTextReadsOnItsBackgroundInBothThemes)
+{
+    const QColor accents[] = {QColor(0xFFFFA000), AccentColors::amber,  AccentColors::yellow,     AccentColors::orange,
+                              AccentColors::green, AccentColors::cyan,  AccentColors::teal,       AccentColors::indigo,
+                              AccentColors::red,   AccentColors::pink,  AccentColors::materialOrange,
+                              AccentColors::materialGreen,              AccentColors::lightGrey};
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        const ColorScheme &scheme = AppTheme::scheme(brightness);
+        for (const QColor &accent : accents) {
+            SCOPED_TRACE(accent.name().toStdString() + (brightness == Brightness::Dark ? " dark" : " light"));
+            const TagColors tag = AppColors::tag(scheme, accent);
+            EXPECT_GE(AppColors::contrast(tag.text, tag.background), AppColors::tagTextRatio);
+            // A background one level darker or lighter on screen still gives 4.5 : 1.
+            for (const int step : {-1, 1}) {
+                const QColor shifted(std::clamp(tag.background.red() + step, 0, 255),
+                                     std::clamp(tag.background.green() + step, 0, 255),
+                                     std::clamp(tag.background.blue() + step, 0, 255));
+                EXPECT_GE(AppColors::contrast(tag.text, shifted), 4.5);
+            }
+        }
+    }
 }

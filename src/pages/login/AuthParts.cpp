@@ -149,7 +149,11 @@ QLineEdit *createAuthField(const QString &objectName, const QString &iconName, c
 
 void styleAuthField(QLineEdit *field)
 {
-    const ColorScheme &scheme = AppTheme::schemeFor(field);
+    styleAuthField(field, AppTheme::schemeFor(field));
+}
+
+void styleAuthField(QLineEdit *field, const ColorScheme &scheme)
+{
     const QString iconName = field->property("authIcon").toString();
     if (auto *icon = field->findChild<QAction *>(field->objectName() + QStringLiteral("Icon")))
         icon->setIcon(MaterialIcons::icon(iconName, scheme.onSurfaceVariant));
@@ -214,7 +218,11 @@ QPushButton *createLinkButton(const QString &text, const QString &objectName, QW
 
 void styleLinkButton(QPushButton *link)
 {
-    const ColorScheme &scheme = AppTheme::schemeFor(link);
+    styleLinkButton(link, AppTheme::schemeFor(link));
+}
+
+void styleLinkButton(QPushButton *link, const ColorScheme &scheme)
+{
     link->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px;"
                        " background: transparent; font-weight: 600; padding: 2px 4px; } "

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BusyRing;
+struct ColorScheme;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -65,7 +66,9 @@ private:
 // A rounded text field with a leading icon; `maxLength` 0 leaves the length free.
 QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,
                            QWidget *parent);
-// Re-tints the field's icons and frame after a theme change.
+// Re-tints the field's icons and frame after a theme change, for the page's
+// `scheme` (see styleLinkButton), or for the field's own palette.
+void styleAuthField(QLineEdit *field, const ColorScheme &scheme);
 void styleAuthField(QLineEdit *field);
 // The phone number field: at most eleven characters, typed on a dial pad where there is one.
 QLineEdit *createPhoneField(const QString &hint, QWidget *parent);
@@ -87,6 +90,10 @@ void requestSmsCode(QWidget *page, const QString &phone, const QString &badNumbe
 // A centred line: `prompt` in the variant colour and a text button in the accent colour.
 QWidget *createLinkRow(const QString &prompt, QPushButton *link, QWidget *parent);
 QPushButton *createLinkButton(const QString &text, const QString &objectName, QWidget *parent);
-// Colours a link button for its window's theme: the accent, deepened (or
-// lightened in the dark theme) as far as it needs to read on the surface.
+// Colours a link button for `scheme`: the accent, deepened (or lightened in
+// the dark theme) as far as it needs to read on the surface. A page passes its
+// own scheme when its palette changes: its children still hold the old palette
+// then, so a scheme read from the link would be the theme just left.
+void styleLinkButton(QPushButton *link, const ColorScheme &scheme);
+// The same for the scheme the link's own palette gives (when it is made).
 void styleLinkButton(QPushButton *link);

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr QRgb kMeaningBlue = 0xFF1E88E5;
+// The meaning's faintly tinted box.
+const QColor kMeaningTint(0x42, 0xA5, 0xF5, 36);
 // The holder's rows settle a moment after the show is selected.
 constexpr int kSlangSettleMs = 100;
 // The Chinese meaning follows the phrase after this pause.
@@ -116,7 +118,7 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     connect(speakBlock, &TintBox::clicked, this, &WallpaperContent::speakContent);
 
     m_box = new TintBox(m_face);
-    static_cast<TintBox *>(m_box)->setFill(QColor(0x42, 0xA5, 0xF5, 36));
+    static_cast<TintBox *>(m_box)->setFill(kMeaningTint);
     static_cast<TintBox *>(m_box)->setRadius(10);
     auto *box = new QVBoxLayout(m_box);
     box->setContentsMargins(12, 10, 12, 10);
@@ -188,9 +190,10 @@ QToolButton *WallpaperContent::headerButton(const QString &name, const QString &
     return button;
 }
 
-void WallpaperContent::setInputs(const QColor &textColor, WallpaperMode mode, bool pinned)
+void WallpaperContent::setInputs(const QColor &textColor, const QColor &face, WallpaperMode mode, bool pinned)
 {
     m_textColor = textColor;
+    m_faceColor = face;
     m_pinned = pinned;
     if (mode != m_mode) {
         m_mode = mode;
@@ -393,8 +396,9 @@ void WallpaperContent::speakContent()
 
 void WallpaperContent::redraw()
 {
-    const QColor ink = m_textColor;
-    const QColor accent = AccentColors::indigo;
+    // The card is see-through: its texts are judged on the colour it shows.
+    const QColor ink = AppColors::readable(m_textColor, m_faceColor);
+    const QColor accent = AppColors::readable(AccentColors::indigo, m_faceColor);
     const bool words = m_mode == WallpaperMode::words;
     for (QToolButton *button : findChildren<QToolButton *>()) {
         const QString icon = button == m_mute ? (m_isMuted ? QStringLiteral("volume_off") : QStringLiteral("volume_up"))
@@ -436,11 +440,13 @@ void WallpaperContent::redraw()
     if (!shown)
         return;
 
-    QColor faded = ink;
-    faded.setAlphaF(0.7f);
+    // The softer lines: the ink 70 % of the way from the face, as far as it still reads.
+    const QColor faded = AppColors::readable(AppColors::composite(ink, 0.7, m_faceColor), m_faceColor);
+    const QColor meaning = AppColors::readable(QColor::fromRgba(kMeaningBlue),
+                                               AppColors::composite(kMeaningTint, kMeaningTint.alphaF(), m_faceColor));
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: 700;").arg(hex(ink)));
     m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(hex(faded)));
-    m_boxText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(QColor::fromRgba(kMeaningBlue))));
+    m_boxText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(meaning)));
     m_note->setStyleSheet(QStringLiteral("color: %1;").arg(hex(faded)));
     findChild<QWidget *>(QStringLiteral("wallpaperNoteRule"))
         ->setStyleSheet(QStringLiteral("background: %1;").arg(hex(QColor(ink.red(), ink.green(), ink.blue(), 70))));

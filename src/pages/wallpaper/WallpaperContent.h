@@ -42,7 +42,10 @@ public:
     WallpaperContent(const Sources &sources, WallpaperMode mode, QWidget *parent = nullptr);
 
     // What the page hands over on every redraw; a changed mode loads afresh.
-    void setInputs(const QColor &textColor, WallpaperMode mode, bool pinned);
+    // `face` is the colour the card shows behind the texts (its fill over
+    // what lies under the card): each text keeps its colour where it reads
+    // on that, and is deepened or lightened as far as it needs to otherwise.
+    void setInputs(const QColor &textColor, const QColor &face, WallpaperMode mode, bool pinned);
 
     bool isLoading() const { return m_isLoading; }
     bool isMuted() const { return m_isMuted; }
@@ -79,6 +82,7 @@ private:
     Sources m_sources;
     WallpaperMode m_mode;
     QColor m_textColor{Qt::black};
+    QColor m_faceColor{Qt::white};
     bool m_pinned = false;
     QList<WordText> m_words;
     QList<Slang> m_slangs;

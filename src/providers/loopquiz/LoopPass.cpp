@@ -1,30 +1,32 @@
 #include "providers/loopquiz/LoopPass.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
 // Fisher–Yates: every order equally likely.
-void shuffleWords(QList<Word> &words, QRandomGenerator &random)
+void shuffleIds(QList<qint64> &ids, QRandomGenerator &random)
 {
-    for (qsizetype i = words.size() - 1; i > 0; --i) {
+    for (qsizetype i = ids.size() - 1; i > 0; --i) {
         const auto j = qsizetype(random.bounded(quint64(i) + 1));
         if (j != i)
-            words.swapItemsAt(i, j);
+            ids.swapItemsAt(i, j);
     }
 }
 
 } // namespace
 
-void LoopPass::start(QList<Word> words, QRandomGenerator &random, const QDateTime &startedAt)
+void LoopPass::start(QList<qint64> ids, QRandomGenerator &random, const QDateTime &startedAt)
 {
-    m_sampleIds.reset();
-    shuffleWords(words, random);
-    m_queue = std::move(words);
+    shuffleIds(ids, random);
+    m_queue = std::move(ids);
+    // A new pass: cards read for the last one are no longer wanted.
+    m_cards = QHash<qint64, Word>();
+    ++m_generation;
     m_total = int(m_queue.size());
     m_known = 0;
     m_attempts = 0;
@@ -32,59 +34,87 @@ void LoopPass::start(QList<Word> words, QRandomGenerator &random, const QDateTim
     m_startedAt = startedAt;
 }
 
-void LoopPass::startSample(QList<Word> sample, int total, QRandomGenerator &random, const QDateTime &startedAt)
+void LoopPass::start(const QList<Word> &words, QRandomGenerator &random, const QDateTime &startedAt)
 {
-    QSet<qint64> ids;
-    for (const Word &word : std::as_const(sample)) {
+    QList<qint64> ids;
+    ids.reserve(words.size());
+    for (const Word &word : words) {
         if (word.id)
-            ids.insert(*word.id);
+            ids.append(*word.id);
     }
-    start(std::move(sample), random, startedAt);
-    m_sampleSize = m_total;
-    m_total = std::max(total, m_sampleSize);
-    m_sampleIds = std::move(ids);
+    start(std::move(ids), random, startedAt);
+    const QSet<qint64> wanted(m_queue.cbegin(), m_queue.cbegin() + std::min<qsizetype>(cardWindow, m_queue.size()));
+    for (const Word &word : words) {
+        if (word.id && wanted.contains(*word.id))
+            m_cards.insert(*word.id, word);
+    }
 }
 
-void LoopPass::completeSample(QList<Word> all, QRandomGenerator &random)
+std::optional<LoopPass::CardRequest> LoopPass::cardRequest() const
 {
-    if (!m_sampleIds)
-        return;
-    const QSet<qint64> sampled = *std::exchange(m_sampleIds, std::nullopt);
-    // Words already rated known left the queue; they are in `sampled` too.
-    // A word has many fields: shuffle positions, then move each word once.
-    std::vector<qsizetype> rest;
-    rest.reserve(all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const std::optional<qint64> &id = all.at(i).id;
-        if (!id || !sampled.contains(*id))
-            rest.push_back(i);
+    const qsizetype near = std::min<qsizetype>(readAhead, m_queue.size());
+    const bool lacking = std::any_of(m_queue.cbegin(), m_queue.cbegin() + near,
+                                     [this](qint64 id) { return !m_cards.contains(id); });
+    if (!lacking)
+        return std::nullopt;
+    CardRequest request{m_generation, {}};
+    const qsizetype end = std::min<qsizetype>(cardWindow, m_queue.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const qint64 id = m_queue.at(i);
+        if (!m_cards.contains(id) && !request.ids.contains(id))
+            request.ids.append(id);
     }
-    for (qsizetype i = qsizetype(rest.size()) - 1; i > 0; --i) {
-        const auto j = qsizetype(random.bounded(quint64(i) + 1));
-        std::swap(rest[size_t(i)], rest[size_t(j)]);
-    }
-    m_queue.reserve(m_queue.size() + qsizetype(rest.size()));
-    for (const qsizetype position : rest)
-        m_queue.append(std::move(all[position]));
-    m_total = m_sampleSize + int(rest.size());
+    return request;
 }
 
-void LoopPass::endSample()
+bool LoopPass::supplyCards(const CardRequest &request, const QList<Word> &cards)
 {
-    if (std::exchange(m_sampleIds, std::nullopt))
-        m_total = m_sampleSize;
+    if (request.generation != m_generation)
+        return false;
+    QSet<qint64> came;
+    for (const Word &word : cards) {
+        if (word.id && request.ids.contains(*word.id)) {
+            m_cards.insert(*word.id, word);
+            came.insert(*word.id);
+        }
+    }
+    // Words whose card did not come leave the pass; the head may change.
+    QSet<qint64> gone;
+    for (const qint64 id : request.ids) {
+        if (!came.contains(id))
+            gone.insert(id);
+    }
+    if (!gone.isEmpty()) {
+        const bool headGone = !m_queue.isEmpty() && gone.contains(m_queue.first());
+        const qsizetype removed = m_queue.removeIf([&gone](qint64 id) { return gone.contains(id); });
+        m_total = std::max(m_known, m_total - int(removed));
+        if (headGone)
+            m_revealed = false;
+    }
+    trimCards();
+    return true;
 }
 
-std::optional<Word> LoopPass::currentWord() const
+std::optional<qint64> LoopPass::currentId() const
 {
     if (m_queue.isEmpty())
         return std::nullopt;
     return m_queue.first();
 }
 
+std::optional<Word> LoopPass::currentWord() const
+{
+    if (m_queue.isEmpty())
+        return std::nullopt;
+    const auto card = m_cards.constFind(m_queue.first());
+    if (card == m_cards.constEnd())
+        return std::nullopt;
+    return *card;
+}
+
 bool LoopPass::reveal()
 {
-    if (m_revealed || m_queue.isEmpty())
+    if (m_revealed || awaitsCard() || m_queue.isEmpty())
         return false;
     m_revealed = true;
     return true;
@@ -92,23 +122,32 @@ bool LoopPass::reveal()
 
 std::optional<Word> LoopPass::rate(LoopRating rating)
 {
-    if (m_queue.isEmpty())
+    std::optional<Word> word = currentWord();
+    if (!word)
         return std::nullopt;
-    Word word = m_queue.takeFirst();
+    const qint64 id = m_queue.takeFirst();
     ++m_attempts;
     switch (rating) {
     case LoopRating::forgot:
-        m_queue.prepend(word);
+        m_queue.prepend(id);
         break;
     case LoopRating::fuzzy:
-        m_queue.insert(std::min<qsizetype>(fuzzyGap, m_queue.size()), word);
+        m_queue.insert(std::min<qsizetype>(fuzzyGap, m_queue.size()), id);
         break;
     case LoopRating::known:
         ++m_known;
         break;
     }
     m_revealed = false;
+    trimCards();
     return word;
+}
+
+void LoopPass::trimCards()
+{
+    const qsizetype end = std::min<qsizetype>(cardWindow, m_queue.size());
+    const QSet<qint64> window(m_queue.cbegin(), m_queue.cbegin() + end);
+    m_cards.removeIf([&window](const std::pair<const qint64 &, Word &> &card) { return !window.contains(card.first); });
 }
 
 LoopSummary LoopSummary::of(const LoopPass &pass, const QDateTime &now)

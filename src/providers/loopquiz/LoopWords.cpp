@@ -10,29 +10,35 @@ bool meansEveryWord(const std::optional<QString> &currentBook)
     return !currentBook || currentBook->isEmpty() || *currentBook == QStringLiteral("all");
 }
 
-QFuture<QList<Word>> fetch(LoopSource source, WordProvider &words, ReviewProvider &reviews)
+QFuture<QList<qint64>> fetchIds(LoopSource source, WordProvider &words, ReviewProvider &reviews)
 {
     switch (source) {
     case LoopSource::review:
-        return reviews.fetchDueWords();
+        // Few words: the cards come along and are read again by id.
+        return reviews.fetchDueWords().then([](const QList<Word> &due) {
+            QList<qint64> ids;
+            ids.reserve(due.size());
+            for (const Word &word : due) {
+                if (word.id)
+                    ids.append(*word.id);
+            }
+            return ids;
+        });
     case LoopSource::wordBook:
     case LoopSource::remembered:
     case LoopSource::mastered:
-        return words.getWordsByBook(LoopSources::bookKey(source).value_or(QString()), false, WordColumns::Card);
+        return words.getWordIdsByBook(LoopSources::bookKey(source).value_or(QString()));
     case LoopSource::currentBook:
         break;
     }
     const std::optional<QString> book = words.currentBook();
-    if (meansEveryWord(book))
-        return words.getAllWords(WordColumns::Card);
-    return words.getWordsByBook(*book, false, WordColumns::Card);
+    // The empty key is every word.
+    return words.getWordIdsByBook(meansEveryWord(book) ? QString() : *book);
 }
 
-std::optional<QFuture<WordSample>> sample(LoopSource source, WordProvider &words, int limit)
+QFuture<QList<Word>> cards(const QList<qint64> &ids, WordProvider &words)
 {
-    if (source != LoopSource::currentBook || !meansEveryWord(words.currentBook()))
-        return std::nullopt;
-    return words.sampleAllWords(limit);
+    return words.getCardsByIds(ids);
 }
 
 } // namespace LoopWords

@@ -26,11 +26,12 @@ QList<Word> wordsNamed(int count)
     return words;
 }
 
+// The queue's words by name: the word with id n is "w<n-1>".
 QStringList queueTexts(const LoopPass &pass)
 {
     QStringList texts;
-    for (const Word &word : pass.queue())
-        texts.append(word.word);
+    for (const qint64 id : pass.queue())
+        texts.append(QStringLiteral("w%1").arg(id - 1));
     return texts;
 }
 
@@ -140,7 +141,7 @@ TEST(LoopPassTest, RevealAndRateDoNothingOnAnEmptyQueue)
 {
     LoopPass pass;
     QRandomGenerator random(1);
-    pass.start({}, random, kStart);
+    pass.start(QList<qint64>(), random, kStart);
     EXPECT_FALSE(pass.currentWord().has_value());
     EXPECT_FALSE(pass.reveal());
     EXPECT_FALSE(pass.rate(LoopRating::known).has_value());
@@ -213,65 +214,149 @@ INSTANTIATE_TEST_SUITE_P(Numbers, LoopSummaryTest, ::testing::ValuesIn(summaryCa
 
 namespace {
 
-QList<Word> storedWords(int count)
+QList<qint64> idsUpTo(int count)
 {
-    QList<Word> words;
-    for (int i = 0; i < count; ++i) {
-        Word word;
-        word.id = i + 1;
-        word.word = QStringLiteral("w%1").arg(i);
-        words.append(word);
+    QList<qint64> ids;
+    for (int i = 1; i <= count; ++i)
+        ids.append(i);
+    return ids;
+}
+
+// The card of the word with this id, its texts telling the id.
+Word cardOf(qint64 id)
+{
+    Word word;
+    word.id = id;
+    word.word = QStringLiteral("w%1").arg(id - 1);
+    word.definition = QStringLiteral("n. 词%1").arg(id - 1);
+    return word;
+}
+
+// Reads what the pass asks for, as the page does, the cards in reverse order;
+// `missing` ids have no row.
+void serve(LoopPass &pass, const QSet<qint64> &missing = {})
+{
+    while (const std::optional<LoopPass::CardRequest> request = pass.cardRequest()) {
+        QList<Word> cards;
+        for (auto it = request->ids.crbegin(); it != request->ids.crend(); ++it) {
+            if (!missing.contains(*it))
+                cards.append(cardOf(*it));
+        }
+        ASSERT_TRUE(pass.supplyCards(*request, cards));
     }
-    return words;
+}
+
+// A pass over every word of a large store holds the ids and a window of
+// cards; each question shows the card of the word at the head, whatever order
+// the cards came in, and a read is asked only every readAhead or so words.
+TEST(LoopPassTest, APassOverManyWordsHoldsItsIdsAndAWindowOfCards)
+{
+    QRandomGenerator random(7);
+    LoopPass pass;
+    pass.start(idsUpTo(5000), random, kStart);
+    EXPECT_EQ(pass.total(), 5000);
+    EXPECT_EQ(pass.heldCards(), 0);
+    EXPECT_TRUE(pass.awaitsCard());
+    EXPECT_FALSE(pass.currentWord().has_value());
+    EXPECT_FALSE(pass.reveal());
+    EXPECT_FALSE(pass.rate(LoopRating::known).has_value());
+
+    const std::optional<LoopPass::CardRequest> first = pass.cardRequest();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->ids, pass.queue().mid(0, LoopPass::cardWindow));
+
+    QSet<qint64> seen;
+    int reads = 0;
+    for (int i = 0; i < 600; ++i) {
+        if (pass.cardRequest()) {
+            ++reads;
+            serve(pass);
+        }
+        ASSERT_LE(pass.heldCards(), LoopPass::cardWindow);
+        const std::optional<Word> shown = pass.currentWord();
+        ASSERT_TRUE(shown.has_value()) << i;
+        EXPECT_EQ(shown->id, pass.currentId());
+        EXPECT_EQ(shown->definition, QStringLiteral("n. 词%1").arg(*shown->id - 1));
+        ASSERT_TRUE(pass.reveal());
+        // Every fourth word is fuzzy first, every seventh forgotten.
+        const LoopRating rating = i % 4 == 1 ? LoopRating::fuzzy : i % 7 == 3 ? LoopRating::forgot : LoopRating::known;
+        const std::optional<Word> rated = pass.rate(rating);
+        ASSERT_TRUE(rated.has_value());
+        EXPECT_EQ(rated->id, shown->id);
+        if (rating == LoopRating::known) {
+            // A known word has left: it never comes again.
+            EXPECT_FALSE(seen.contains(*rated->id));
+            seen.insert(*rated->id);
+        }
+    }
+    EXPECT_EQ(pass.known(), int(seen.size()));
+    EXPECT_EQ(pass.remaining(), 5000 - int(seen.size()));
+    EXPECT_EQ(pass.attempts(), 600);
+    // About one read per readAhead words known, not one per rating.
+    EXPECT_LE(reads, 600 / (LoopPass::cardWindow - LoopPass::readAhead) + 2);
+    for (const qint64 id : std::as_const(seen))
+        EXPECT_FALSE(pass.queue().contains(id)) << id;
+}
+
+// A pass started from words already read keeps the cards of its window only.
+TEST(LoopPassTest, StartingFromReadWordsKeepsTheWindowsCards)
+{
+    QRandomGenerator random(5);
+    LoopPass pass;
+    QList<Word> words;
+    for (const qint64 id : idsUpTo(300))
+        words.append(cardOf(id));
+    pass.start(words, random, kStart);
+    EXPECT_EQ(pass.total(), 300);
+    EXPECT_EQ(pass.heldCards(), LoopPass::cardWindow);
+    EXPECT_FALSE(pass.cardRequest().has_value());
+    ASSERT_TRUE(pass.currentWord().has_value());
+    EXPECT_EQ(pass.currentWord()->id, pass.currentId());
+}
+
+// A word deleted after the ids were read leaves the pass and its count; an
+// answer for an earlier pass is dropped.
+TEST(LoopPassTest, WordsWithoutARowLeaveThePassAndOldAnswersAreDropped)
+{
+    QRandomGenerator random(11);
+    LoopPass pass;
+    pass.start(idsUpTo(40), random, kStart);
+    const std::optional<LoopPass::CardRequest> old = pass.cardRequest();
+    ASSERT_TRUE(old.has_value());
+    pass.start(idsUpTo(40), random, kStart);
+    EXPECT_FALSE(pass.supplyCards(*old, {cardOf(1), cardOf(2)}));
+    EXPECT_EQ(pass.heldCards(), 0);
+    EXPECT_EQ(pass.total(), 40);
+
+    const qint64 head = *pass.currentId();
+    const qint64 third = pass.queue().at(2);
+    serve(pass, {head, third});
+    EXPECT_EQ(pass.total(), 38);
+    EXPECT_EQ(pass.remaining(), 38);
+    EXPECT_FALSE(pass.queue().contains(head));
+    EXPECT_FALSE(pass.queue().contains(third));
+    ASSERT_TRUE(pass.currentWord().has_value());
+    EXPECT_EQ(pass.currentWord()->id, pass.currentId());
+}
+
+// A read that fails hands nothing over: the pass keeps its words and asks
+// for the same cards again.
+TEST(LoopPassTest, AFailedReadLeavesThePassAskingForTheSameCards)
+{
+    QRandomGenerator random(13);
+    LoopPass pass;
+    pass.start(idsUpTo(50), random, kStart);
+    const std::optional<LoopPass::CardRequest> request = pass.cardRequest();
+    ASSERT_TRUE(request.has_value());
+    const std::optional<LoopPass::CardRequest> again = pass.cardRequest();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->ids, request->ids);
+    EXPECT_EQ(again->generation, request->generation);
+    EXPECT_EQ(pass.total(), 50);
+    EXPECT_EQ(pass.remaining(), 50);
+    serve(pass);
+    EXPECT_EQ(pass.heldCards(), LoopPass::cardWindow);
+    EXPECT_TRUE(pass.currentWord().has_value());
 }
 
 } // namespace
-
-// A pass over every word starts from a sample; the list then adds each word
-// the sample did not hold exactly once, behind the queue, and the pass goes on.
-TEST(LoopPassTest, ASampleCountsTheWholeListAndTheListAddsTheRestOnce)
-{
-    QRandomGenerator random(7);
-    const QList<Word> all = storedWords(2000);
-    LoopPass pass;
-    pass.startSample(all.mid(300, 200), 2000, random, QDateTime());
-    EXPECT_TRUE(pass.showsSample());
-    EXPECT_EQ(pass.total(), 2000);
-    EXPECT_EQ(pass.remaining(), 2000);
-
-    const std::optional<Word> first = pass.rate(LoopRating::known);
-    pass.rate(LoopRating::forgot);
-    const std::optional<Word> head = pass.currentWord();
-    EXPECT_EQ(pass.remaining(), 1999);
-
-    pass.completeSample(all, random);
-    EXPECT_FALSE(pass.showsSample());
-    EXPECT_EQ(pass.total(), 2000);
-    EXPECT_EQ(pass.remaining(), 1999);
-    EXPECT_EQ(pass.known(), 1);
-    EXPECT_EQ(pass.attempts(), 2);
-    ASSERT_TRUE(head);
-    EXPECT_EQ(pass.currentWord()->id, head->id);
-    QSet<qint64> queued;
-    for (const Word &word : pass.queue())
-        queued.insert(*word.id);
-    EXPECT_EQ(queued.size(), 1999);
-    EXPECT_FALSE(queued.contains(*first->id));
-    // The sample's words still ahead stay in front of the rest.
-    for (int i = 0; i < 199; ++i)
-        EXPECT_TRUE(*pass.queue().at(i).id > 300 && *pass.queue().at(i).id <= 500) << i;
-}
-
-TEST(LoopPassTest, ASampleWhoseListFailsBecomesThePass)
-{
-    QRandomGenerator random(3);
-    LoopPass pass;
-    pass.startSample(storedWords(200), 5000, random, QDateTime());
-    pass.endSample();
-    EXPECT_EQ(pass.total(), 200);
-    EXPECT_EQ(pass.remaining(), 200);
-    // A later start is a plain one.
-    pass.start(storedWords(3), random, QDateTime());
-    EXPECT_FALSE(pass.showsSample());
-    EXPECT_EQ(pass.total(), 3);
-}

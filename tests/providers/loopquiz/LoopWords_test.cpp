@@ -33,7 +33,7 @@ protected:
 
     QStringList fetched(LoopSource source)
     {
-        QStringList texts = textsOf(await(LoopWords::fetch(source, words, reviews)));
+        QStringList texts = textsOf(await(LoopWords::cards(await(LoopWords::fetchIds(source, words, reviews)), words)));
         texts.sort();
         return texts;
     }
@@ -93,7 +93,7 @@ TEST_F(LoopWordsTest, TheDueReviewKeyIsNeverReadAsABook)
 TEST_F(LoopWordsTest, AFailedReadFailsTheFetch)
 {
     execute(QStringLiteral("ALTER TABLE word RENAME TO word_gone"));
-    const QFuture<QList<Word>> loaded = LoopWords::fetch(LoopSource::wordBook, words, reviews);
+    const QFuture<QList<qint64>> loaded = LoopWords::fetchIds(LoopSource::wordBook, words, reviews);
     ASSERT_TRUE(waitUntil([&] { return loaded.isFinished(); }));
     EXPECT_TRUE(loaded.isCanceled());
 }
@@ -102,13 +102,14 @@ TEST_F(LoopWordsTest, AFailedReadFailsTheFetch)
 
 namespace {
 
-TEST_F(LoopWordsTest, BookListsComeLightWithTheirPartsOfSpeech)
+TEST_F(LoopWordsTest, CardsComeLightWithTheirPartsOfSpeech)
 {
     insertWord(QStringLiteral("glade"), QStringLiteral("n. 林间空地"), QStringLiteral("CET6_3"),
                {{QStringLiteral("is_in_wordbook"), 1},
                 {QStringLiteral("detail_json"),
                  QStringLiteral("{\"definitions\":[{\"pos\":\"n\",\"tranCn\":\"林间空地\"}]}")}});
-    const QList<Word> listed = await(LoopWords::fetch(LoopSource::wordBook, words, reviews));
+    const QList<Word> listed
+        = await(LoopWords::cards(await(LoopWords::fetchIds(LoopSource::wordBook, words, reviews)), words));
     ASSERT_EQ(listed.size(), 2);
     for (const Word &word : listed)
         EXPECT_FALSE(word.hasDetail) << word.word.toStdString();
@@ -116,6 +117,25 @@ TEST_F(LoopWordsTest, BookListsComeLightWithTheirPartsOfSpeech)
                                     [](const Word &word) { return word.word == QStringLiteral("glade"); });
     ASSERT_NE(glade, listed.cend());
     EXPECT_EQ(glade->partOfSpeechChinese(), QStringLiteral("名词"));
+}
+
+} // namespace
+
+namespace {
+
+// The cards come in the order of the ids asked for; an id without a row is left out.
+TEST_F(LoopWordsTest, CardsFollowTheIdsAndLeaveOutRowsThatAreGone)
+{
+    words.setCurrentBook(std::nullopt);
+    QList<qint64> ids = await(LoopWords::fetchIds(LoopSource::currentBook, words, reviews));
+    ASSERT_EQ(ids.size(), 5);
+    std::reverse(ids.begin(), ids.end());
+    ids.insert(2, 999999);
+    const QList<Word> cards = await(LoopWords::cards(ids, words));
+    ASSERT_EQ(cards.size(), 5);
+    ids.removeAt(2);
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(cards.at(i).id, ids.at(i)) << i;
 }
 
 } // namespace

@@ -169,6 +169,25 @@ QRect textBox(const QWidget *widget)
     return metrics.boundingRect(area, int(alignment), shownText(widget));
 }
 
+QRect inkBox(const QWidget *widget)
+{
+    const QRect box = textBox(widget);
+    if (box.isEmpty())
+        return {};
+    // The line box holds the font's whole ascent and descent; the glyphs of
+    // this text reach from its tallest ink above the first baseline to its
+    // lowest ink below the last one.
+    const QFontMetrics metrics(widget->font());
+    QString text = shownText(widget);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QRect tight = metrics.tightBoundingRect(text);
+    if (tight.isEmpty())
+        return {};
+    const int top = box.top() + metrics.ascent() + tight.top();
+    const int bottom = box.bottom() + 1 - metrics.descent() + tight.bottom();
+    return QRect(box.left(), top, box.width(), bottom - top + 1) & box;
+}
+
 BoxColours boxColours(const QImage &shot, const QRect &box)
 {
     const qreal ratio = shot.devicePixelRatio();
@@ -250,7 +269,11 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         const QRect visible = visibleRectInWindow(widget);
         if (visible.isEmpty())
             continue;
-        const QRect box = inWindow(widget, textBox(widget) & widget->rect()) & visible;
+        // Only the part of the glyphs in sight is measured: a line that a
+        // scroll view's edge cuts through shows some of its ink, or none (a
+        // text with none in sight is passed over; one cut where nothing
+        // scrolls is a fault of clippedLabels).
+        const QRect box = inWindow(widget, inkBox(widget) & widget->rect()) & visible;
         if (box.width() < 4 || box.height() < 4 || !isOnTop(widget, box))
             continue;
         const BoxColours colours = boxColours(shot, box);

@@ -31,6 +31,10 @@ QRect visibleRectInWindow(const QWidget *widget);
 // empty when it shows no text.
 QRect textBox(const QWidget *widget);
 
+// The part of textBox() the glyphs cover from top to bottom: the line box
+// without the room the font keeps above and below its ink; empty for no text.
+QRect inkBox(const QWidget *widget);
+
 // The colour most of the pixels in `box` of `shot` have (the background of
 // a text there) and the pixel colour that stands out most from it.
 struct BoxColours
@@ -42,8 +46,10 @@ BoxColours boxColours(const QImage &shot, const QRect &box);
 
 // Texts of visible labels and buttons under `scope` whose colour has less
 // contrast than they need to what `shot` (`scope`'s window, grabbed) paints
-// behind them. The text colour is the one the widget's palette gives, when
-// the box holds pixels of that colour; else the strongest pixel in the box.
+// behind them. Only the text's ink in sight is measured (inkBox() cut by the
+// edges of every ancestor); a text without ink in sight is passed over. The
+// text colour is the one the widget's palette gives, when the box holds
+// pixels of that colour; else the strongest pixel in the box.
 QStringList lowContrastTexts(QWidget *scope, const QImage &shot);
 
 // Visible labels under `scope` whose text does not fit: wider or taller than
