@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -131,6 +133,38 @@ TEST_F(SleepModePageTest, SelectAllChipSwitchesItsLabel)
     EXPECT_EQ(chip(QStringLiteral("selectAllBooks"))->text(), QStringLiteral("取消全选"));
     click(QStringLiteral("selectAllBooks"));
     EXPECT_EQ(page->library().selectedBooks(), QStringList({"__new_words__"}));
+    EXPECT_EQ(chip(QStringLiteral("selectAllBooks"))->text(), QStringLiteral("全选"));
+}
+
+TEST_F(SleepModePageTest, BeforeTheBooksAreReadThereIsNoSelectAllChip)
+{
+    // The list of books cannot be read (yet): there is no chip to pick, so
+    // no "全选"/"取消全选" either.
+    auto readable = std::make_shared<bool>(false);
+    SleepModePage::Options options;
+    options.scheduler = &scheduler;
+    options.slang = &slang;
+    SleepLibrary::WordSource source;
+    source.availableBooks = [this, readable] {
+        return *readable ? QtFuture::makeReadyFuture(books)
+                         : QtFuture::makeExceptionalFuture<QStringList>(std::make_exception_ptr(
+                               std::runtime_error("database not open")));
+    };
+    source.wordsOf = [this](const QString &key) { return QtFuture::makeReadyFuture(lists.value(key)); };
+    options.words = source;
+    page = new SleepModePage(options);
+    open(page);
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("previewEmpty"))->isVisible(); }));
+    settle();
+    ASSERT_TRUE(page->library().books().isEmpty());
+    EXPECT_FALSE(chip(QStringLiteral("selectAllBooks"))->isVisible());
+
+    // Once the books are read, the chip comes with them.
+    *readable = true;
+    page->library().loadBooks();
+    ASSERT_TRUE(waitUntil([this] { return !page->library().books().isEmpty(); }));
+    settle();
+    EXPECT_TRUE(chip(QStringLiteral("selectAllBooks"))->isVisible());
     EXPECT_EQ(chip(QStringLiteral("selectAllBooks"))->text(), QStringLiteral("全选"));
 }
 

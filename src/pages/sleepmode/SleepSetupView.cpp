@@ -258,6 +258,8 @@ void SleepSetupView::refreshWordPicker()
     }
     for (qsizetype i = 0; i < m_bookChips.size(); ++i)
         m_bookChips.at(i)->setSelected(m_library.selectedBooks().contains(m_chipBooks.at(i)));
+    // Nothing to pick (no book stored yet): no select-all chip either.
+    m_allBooks->setVisible(!m_bookChips.isEmpty());
     m_allBooks->setText(m_library.allBooksSelected() ? QStringLiteral("取消全选") : QStringLiteral("全选"));
     m_allBooks->updateGeometry();
     m_bookChipBox->layout()->invalidate();
