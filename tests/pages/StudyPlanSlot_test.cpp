@@ -14,6 +14,7 @@
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ui/LookChecks.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
@@ -384,6 +385,10 @@ TEST_P(StudyCardFitTest, ALongDefinitionKeepsTheWholeCardInSight)
     ASSERT_NE(view, nullptr);
     EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
     EXPECT_GE(view->viewport()->height(), label->fontMetrics().lineSpacing());
+
+    // A click on the definition still opens the word's detail, as a click anywhere on the card does.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<BottomSheet *>() != nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StudyCardFitTest,

@@ -33,7 +33,6 @@ protected:
 private:
     void sizeText();
 
-
     QLabel *m_label;
     int m_room = QWIDGETSIZE_MAX;
 };
