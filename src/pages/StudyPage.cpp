@@ -9,6 +9,7 @@
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "pages/study/StudyActionButton.h"
+#include "pages/study/StudyDefinitionView.h"
 #include "pages/study/StudyPlanSlot.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
@@ -303,6 +304,7 @@ QWidget *StudyPage::buildCardArea()
     column->addLayout(m_planSlot);
 
     auto *scroll = new QScrollArea(m_cardArea);
+    m_cardScroll = scroll;
     scroll->setObjectName(QStringLiteral("cardScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -386,7 +388,10 @@ QWidget *StudyPage::buildCardArea()
     m_definitionLabel->setAlignment(Qt::AlignCenter);
     m_definitionLabel->setWordWrap(true);
     m_definitionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    definitionColumn->addWidget(m_definitionLabel);
+    // A long definition scrolls inside the card rather than pushing the card's end out of sight.
+    m_definitionView = new StudyDefinitionView(m_definitionLabel, definitionBox);
+    m_definitionView->installEventFilter(this);
+    definitionColumn->addWidget(m_definitionView);
     m_detailButton = new QPushButton(QStringLiteral("点击查看完整释义"), definitionBox);
     m_detailButton->setObjectName(QStringLiteral("detailButton"));
     m_detailButton->setFlat(true);
@@ -403,6 +408,8 @@ QWidget *StudyPage::buildCardArea()
     content->addWidget(m_positionLabel);
     content->addStretch(1);
     scroll->setWidget(region);
+    m_cardViewport = scroll->viewport();
+    m_cardViewport->installEventFilter(this);
     column->addWidget(scroll, 1);
 
     auto *actionBar = new QWidget(m_cardArea);
@@ -529,6 +536,33 @@ void StudyPage::refreshCard()
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
     m_positionLabel->setText(QStringLiteral("%1 / %2").arg(m_deck.position()).arg(m_deck.total()));
+    queueFitCard();
+}
+
+void StudyPage::queueFitCard()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            fitCard();
+        },
+        Qt::QueuedConnection);
+}
+
+void StudyPage::fitCard()
+{
+    QLayout *regionLayout = m_cardScroll->widget()->layout();
+    const int width = m_cardScroll->viewport()->width();
+    const int need = regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
+                                                       : regionLayout->totalSizeHint().height();
+    // What the view lacks (or has to spare) comes off (or goes to) the definition; everything else keeps its size.
+    m_definitionView->relayout();
+    const int shown = m_definitionView->sizeHint().height();
+    m_definitionView->setRoom(shown + m_cardScroll->viewport()->height() - need);
 }
 
 void StudyPage::refreshSwitches()
@@ -854,6 +888,10 @@ bool StudyPage::takesStudyKey(QObject *receiver, QKeyEvent *event)
 
 bool StudyPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && (watched == m_definitionView || watched == m_cardViewport)) {
+        queueFitCard();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && takesStudyKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == m_card && event->type() == QEvent::MouseButtonRelease) {

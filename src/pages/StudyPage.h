@@ -16,11 +16,13 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class StudyActionButton;
+class StudyDefinitionView;
 class TagChip;
 
 // The study tab: one flash card at a time from the current book, six buttons
@@ -75,6 +77,10 @@ private:
     void refreshSwitches();
     void refreshKeyBadges();
     void applyWidth();
+    // Gives the definition the room the card's view has left, so the card shows whole.
+    void fitCard();
+    // Fits the card once the layout in progress is done.
+    void queueFitCard();
 
     void nextWord();
     void prevWord();
@@ -132,6 +138,10 @@ private:
     TagChip *m_posChip = nullptr;
     QToolButton *m_speakButton = nullptr;
     QLabel *m_definitionLabel = nullptr;
+    StudyDefinitionView *m_definitionView = nullptr;
+    QScrollArea *m_cardScroll = nullptr;
+    QWidget *m_cardViewport = nullptr;
+    bool m_fitQueued = false;
     QPushButton *m_detailButton = nullptr;
     QLabel *m_positionLabel = nullptr;
     QList<QPair<StudyAction, StudyActionButton *>> m_actionButtons;

@@ -13,11 +13,15 @@
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
+#include "support/ui/LookChecks.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -334,5 +338,62 @@ TEST_F(StudyPlanSlotTest, NothingShowsInTheEmptyState)
     EXPECT_FALSE(shows(QStringLiteral("studyTestNudge")));
     EXPECT_FALSE(shows(QStringLiteral("studyPlanSlot")));
 }
+
+// A word with a long definition at the smallest window, with the plan banner
+// above the card or without it: the card shows whole in its view, and the
+// definition's end is reached inside the card. (Under the home tabs with the
+// banner too the view is lower than a card of one line: the page scrolls then.)
+struct FitCase
+{
+    const char *name;
+    bool banner;
+    int height;
+};
+
+class StudyCardFitTest : public StudyPlanSlotTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+TEST_P(StudyCardFitTest, ALongDefinitionKeepsTheWholeCardInSight)
+{
+    const FitCase &c = GetParam();
+    execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4_3')"));
+    QString definition = QStringLiteral("n. ");
+    for (int i = 0; i < 40; ++i)
+        definition += QStringLiteral("第%1种意思，用在很长的一句话里；").arg(i + 1);
+    insertWord(QStringLiteral("circumstantial"), definition, QStringLiteral("CET4_3"));
+    if (c.banner)
+        prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级")).toJsonText());
+    start();
+    window->resize(720, c.height);
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")) == c.banner; }));
+    auto *card = page->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+    ASSERT_NE(card, nullptr);
+    QStringList hidden;
+    // Wait for the layout to settle: a fault counts when it lasts.
+    waitUntil([&] {
+        hidden = LookChecks::partlyHidden(card);
+        return hidden.isEmpty();
+    });
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QLatin1Char('\n')).toStdString();
+
+    // The whole definition is still there, and its end can be scrolled to.
+    auto *label = page->findChild<QLabel *>(QStringLiteral("definitionLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), definition);
+    auto *view = page->findChild<QScrollArea *>(QStringLiteral("definitionView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(view->viewport()->height(), label->fontMetrics().lineSpacing());
+
+    // A click on the definition still opens the word's detail, as a click anywhere on the card does.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<BottomSheet *>() != nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StudyCardFitTest,
+                         ::testing::Values(FitCase{"withBanner", true, 520}, FitCase{"withoutBanner", false, 520},
+                                           FitCase{"withoutBannerUnderTabs", false, 440}),
+                         ParamName());
 
 } // namespace
