@@ -14,6 +14,7 @@
 // doubled store.
 
 #include "BenchSupport.h"
+#include "NavigatorHost.h"
 #include "LoopQuizRun.h"
 #include "PastedTexts.h"
 #include "core/AppPaths.h"
@@ -28,7 +29,6 @@
 #include "widgets/Navigator.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -162,14 +162,8 @@ ScaleFigures measureScale(const QString &name)
     std::vector<double> peak;
     std::vector<double> kept;
     {
-        QWidget window;
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto *navigator = new Navigator(new QWidget, &window);
-        column->addWidget(navigator);
-        window.resize(900, 800);
-        window.show();
-        QCoreApplication::processEvents();
+        const NavigatorHost host;
+        Navigator *navigator = host.navigator();
         for (int round = 0; round < 3; ++round) {
             const LoopQuizRun::Round loop = LoopQuizRun::run(navigator);
             first.push_back(loop.firstMs);

@@ -7,6 +7,7 @@
 // SQLite's own noise).
 
 #include "BenchSupport.h"
+#include "NavigatorHost.h"
 #include "LoopQuizRun.h"
 #include "data/WordCounts.h"
 #include "providers/ProviderRegistry.h"
@@ -15,7 +16,6 @@
 #include "widgets/Navigator.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,14 +35,8 @@ int main(int argc, char **argv)
     ProviderRegistry::install({});
     ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
 
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *navigator = new Navigator(new QWidget, &window);
-    column->addWidget(navigator);
-    window.resize(900, 800);
-    window.show();
-    QCoreApplication::processEvents();
+    const NavigatorHost host;
+    Navigator *navigator = host.navigator();
 
     const int rounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
                                        ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")

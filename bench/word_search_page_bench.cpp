@@ -5,6 +5,7 @@
 // copied from the profile folder KORVANE_BENCH_STORE names.
 
 #include "BenchSupport.h"
+#include "NavigatorHost.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,20 +111,15 @@ int main(int argc, char **argv)
     const int words = wait(WordCounts::getWordCount());
     ProviderRegistry::install({});
 
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *navigator = new Navigator(new QWidget, &window);
-    column->addWidget(navigator);
-    window.resize(900, 800);
-    window.show();
+    NavigatorHost host;
+    Navigator *navigator = host.navigator();
     auto *page = new WordSearchPage(QString());
     navigator->push(page);
     QCoreApplication::processEvents();
 
     // One warm-up pass, so the first figures do not carry the first reads of the file.
     for (const QString &query : englishQueries + chineseQueries + misspelt)
-        submitOnce(*page, window, query);
+        submitOnce(*page, host.window(), query);
 
     std::printf("store: %d words\n", words);
     std::vector<double> all;
@@ -132,7 +127,7 @@ int main(int argc, char **argv)
         std::vector<double> ms;
         for (int round = 0; round < rounds; ++round) {
             for (const QString &query : queries)
-                ms.push_back(submitOnce(*page, window, query));
+                ms.push_back(submitOnce(*page, host.window(), query));
         }
         all.insert(all.end(), ms.begin(), ms.end());
         const Percentiles p = percentiles(ms);
