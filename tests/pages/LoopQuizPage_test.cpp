@@ -65,6 +65,18 @@ protected:
                        {{QStringLiteral("is_in_wordbook"), 1}, {QStringLiteral("us_phonetic"), QStringLiteral("/w/")}});
     }
 
+    // `count` words "w0" … of one book (in one transaction), and the page
+    // started on the current book, set to all books.
+    void startOnBookWords(int count)
+    {
+        execute(QStringLiteral("BEGIN"));
+        for (int i = 0; i < count; ++i)
+            insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
+        execute(QStringLiteral("COMMIT"));
+        ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
+        start(LoopSource::currentBook);
+    }
+
     // The page pushed over a root page, in an active window, its first load done.
     void start(LoopSource source = LoopSource::wordBook)
     {
@@ -264,12 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LoopQuizRateKeyTest, ::testing::ValuesIn(rateKeyC
 // answer, and the count covers every word.
 TEST_F(LoopQuizPageTest, EveryWordIsHeldAsIdsAndItsCardsAreReadAsThePassReachesThem)
 {
-    execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 1600; ++i)
-        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
-    execute(QStringLiteral("COMMIT"));
-    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
-    start(LoopSource::currentBook);
+    startOnBookWords(1600);
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("0 / 1600"));
     EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 1600 个词"));
     EXPECT_EQ(page->pass().queue().size(), 1600);
@@ -297,12 +304,7 @@ TEST_F(LoopQuizPageTest, EveryWordIsHeldAsIdsAndItsCardsAreReadAsThePassReachesT
 // the pass never waits for it and the count drops it.
 TEST_F(LoopQuizPageTest, AWordDeletedDuringThePassLeavesIt)
 {
-    execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 100; ++i)
-        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
-    execute(QStringLiteral("COMMIT"));
-    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
-    start(LoopSource::currentBook);
+    startOnBookWords(100);
     // A word beyond the cards read so far.
     const qint64 gone = page->pass().queue().at(LoopPass::cardWindow + 5);
     execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {gone});
@@ -320,12 +322,7 @@ TEST_F(LoopQuizPageTest, AWordDeletedDuringThePassLeavesIt)
 // where it was once it succeeds.
 TEST_F(LoopQuizPageTest, AFailedCardReadIsTriedAgainAndLosesNoWord)
 {
-    execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 100; ++i)
-        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
-    execute(QStringLiteral("COMMIT"));
-    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
-    start(LoopSource::currentBook);
+    startOnBookWords(100);
     const ConsoleLog log;
     execute(QStringLiteral("ALTER TABLE word RENAME TO word_away"));
     // Every card read so far, then the head waits for a read that fails.
@@ -355,12 +352,7 @@ TEST_F(LoopQuizPageTest, AFailedCardReadIsTriedAgainAndLosesNoWord)
 // Leaving the page while cards are read drops the pass with the page.
 TEST_F(LoopQuizPageTest, LeavingWhileCardsAreReadDropsThePass)
 {
-    execute(QStringLiteral("BEGIN"));
-    for (int i = 0; i < 200; ++i)
-        insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
-    execute(QStringLiteral("COMMIT"));
-    ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
-    start(LoopSource::currentBook);
+    startOnBookWords(200);
     for (int i = 0; i <= LoopPass::cardWindow - LoopPass::readAhead; ++i) {
         press(Qt::Key_Space);
         press(Qt::Key_1);
