@@ -12,11 +12,17 @@
 #include "utils/PromiseFinisher.h"
 
 #include <QDir>
+#include <QDebug>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -83,12 +89,71 @@ const BookInfo *findBook(const QString &id)
     return nullptr;
 }
 
+// A book's rows as the insert binds them: every text of every row in UTF-8,
+// one after another in one block. A whole book parsed ahead then takes
+// about the size of its file, not twice that in UTF-16 strings, and the
+// database worker binds the texts as they are instead of converting them.
+struct BookRows
+{
+    // Columns of a row kept as text, in the order of the insert's parameters
+    // (the book key and the time are the same for every row of a book).
+    enum Text { Word, UsPhonetic, UkPhonetic, UsSpeech, UkSpeech, Definition, Detail, TextCount };
+    struct Span
+    {
+        qsizetype from = 0;
+        // -1 for a missing (NULL) text.
+        qsizetype size = -1;
+    };
+    using Row = std::array<Span, TextCount>;
+
+    QByteArray texts;
+    QList<Row> rows;
+
+    qsizetype size() const { return rows.size(); }
+    void append(const ParsedWordRow &row)
+    {
+        Row spans;
+        const auto put = [&](Text column, const QString *text) {
+            if (!text)
+                return;
+            const qsizetype from = texts.size();
+            texts.append(text->toUtf8());
+            spans[column] = {from, texts.size() - from};
+        };
+        const auto optional = [](const std::optional<QString> &text) { return text ? &*text : nullptr; };
+        put(Word, &row.word);
+        put(UsPhonetic, optional(row.usPhonetic));
+        put(UkPhonetic, optional(row.ukPhonetic));
+        put(UsSpeech, optional(row.usSpeech));
+        put(UkSpeech, optional(row.ukSpeech));
+        put(Definition, &row.definition);
+        put(Detail, &row.detailJson);
+        rows.append(spans);
+    }
+};
+
 // A book's text, parsed and turned into rows; or why it could not be read.
 struct LoadedBook
 {
-    std::shared_ptr<const QList<ParsedWordRow>> rows;
+    std::shared_ptr<const BookRows> rows;
     QString error;
 };
+
+// Lines of a book's text: with a bound on how many entries it may hold.
+qsizetype lineCount(const QByteArray &text)
+{
+    qsizetype lines = 0;
+    const char *at = text.constData();
+    const char *const end = at + text.size();
+    while (at < end) {
+        const void *next = std::memchr(at, '\n', size_t(end - at));
+        if (!next)
+            break;
+        ++lines;
+        at = static_cast<const char *>(next) + 1;
+    }
+    return lines + 1;
+}
 
 QString statusText(const QString &bookId)
 {
@@ -127,14 +192,15 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
         return {nullptr, tooLarge(path)};
     if (!read.ok())
         return {nullptr, QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), read.error)};
-    auto rows = std::make_shared<QList<ParsedWordRow>>();
+    auto rows = std::make_shared<BookRows>();
     {
         const QByteArray text = std::move(read.bytes);
 
-        // One entry per line.
-        rows->reserve(text.count('\n') + 1);
-        // One time for the whole book: reading the clock builds a local date.
-        const qint64 createdAt = Clock::current().nowMs();
+        // One entry per line; the rows' texts take about the file's size.
+        rows->rows.reserve(lineCount(text));
+        rows->texts.reserve(text.size());
+        // The time is bound when the rows go in, not here.
+        const qint64 createdAt = 0;
         // Each entry becomes its row as soon as it is read, so the parsed
         // entries of a whole book never lie in memory beside its rows.
         // A book takes a while to parse on a busy machine; the exit waits for
@@ -153,9 +219,44 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
             return {nullptr, QStringLiteral("abandoned: the app is closing")};
         }
     }
-    rows->squeeze();
+    rows->rows.squeeze();
+    rows->texts.squeeze();
     return {rows, {}};
 }
+
+// While it lives, commits on `connection` leave the write-ahead log to a
+// later checkpoint.
+class WithoutCheckpoints
+{
+public:
+    explicit WithoutCheckpoints(SqlConnection &connection)
+        : m_connection(connection)
+    {
+        m_wal = connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+        m_pages = m_wal ? connection.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong() : 0;
+        if (m_pages > 0)
+            connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    }
+    ~WithoutCheckpoints()
+    {
+        if (m_pages <= 0)
+            return;
+        try {
+            m_connection.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_pages));
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "book import: automatic checkpoints not restored:" << error.message();
+        }
+    }
+    WithoutCheckpoints(const WithoutCheckpoints &) = delete;
+    WithoutCheckpoints &operator=(const WithoutCheckpoints &) = delete;
+
+    bool inWal() const { return m_wal; }
+
+private:
+    SqlConnection &m_connection;
+    bool m_wal = false;
+    qint64 m_pages = 0;
+};
 
 // Runs `body` in one transaction whose commit does not wait for the disk
 // (synchronous=NORMAL), where the file keeps a write-ahead log: the file
@@ -164,16 +265,22 @@ LoadedBook loadBook(const QString &bookId, const QString &localPath, const QStri
 // imported: the book's last step (its word count) commits as usual, and
 // that wait for the log's sync makes every batch before it durable too.
 // Without that wait per batch a book imports several times faster.
+//
+// Nor does the batch's commit copy the log into the file (an automatic
+// checkpoint): the batches of a book all touch the same index pages, which
+// each checkpoint would write again, waiting for the disk twice. The log
+// grows through the import instead (the word counts commit without one
+// too), and the end of the import copies it in once and empties it.
 void writeBatch(SqlConnection &connection, const std::function<void()> &body)
 {
-    const QVariant level = connection.scalar(QStringLiteral("PRAGMA synchronous"));
-    const bool lighter = level.toLongLong() > 1
-        && connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+    const WithoutCheckpoints deferred(connection);
+    const qint64 level = connection.scalar(QStringLiteral("PRAGMA synchronous")).toLongLong();
+    const bool lighter = level > 1 && deferred.inWal();
     if (lighter)
         connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     const auto restore = [&] {
         if (lighter)
-            connection.execute(QStringLiteral("PRAGMA synchronous = %1").arg(level.toLongLong()));
+            connection.execute(QStringLiteral("PRAGMA synchronous = %1").arg(level));
     };
     try {
         connection.transaction(body);
@@ -184,9 +291,47 @@ void writeBatch(SqlConnection &connection, const std::function<void()> &body)
     restore();
 }
 
-QVariant optionalValue(const std::optional<QString> &text)
+[[noreturn]] void failInsert(sqlite3 *db, int code)
 {
-    return text ? QVariant(*text) : QVariant();
+    throw SqlError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(db)), insertWordSql), code);
+}
+
+// Inserts rows [from, from + count) of a book on the worker, inside the
+// caller's transaction. The texts are bound straight from the book's block:
+// no value is copied or converted per row.
+void insertRows(SqlConnection &connection, const BookRows &book, const QByteArray &bookId, qint64 createdAt,
+                qsizetype from, qsizetype count)
+{
+    sqlite3 *db = connection.raw();
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = insertWordSql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        failInsert(db, rc);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(stmt, sqlite3_finalize);
+    // The parameters' places in WordRowBuilder::insertSql.
+    constexpr std::array<int, BookRows::TextCount> place = {1, 2, 3, 4, 5, 6, 9};
+    constexpr int bookPlace = 7;
+    constexpr int createdAtPlace = 8;
+    static_assert(WordRowBuilder::insertParameterCount == 9);
+    if ((rc = sqlite3_bind_text(stmt, bookPlace, bookId.constData(), int(bookId.size()), SQLITE_STATIC)) != SQLITE_OK
+        || (rc = sqlite3_bind_int64(stmt, createdAtPlace, createdAt)) != SQLITE_OK)
+        failInsert(db, rc);
+    for (qsizetype i = from; i < from + count; ++i) {
+        const BookRows::Row &row = book.rows.at(i);
+        for (int column = 0; column < BookRows::TextCount; ++column) {
+            const BookRows::Span span = row[column];
+            rc = span.size < 0 ? sqlite3_bind_null(stmt, place[column])
+                               : sqlite3_bind_text(stmt, place[column], book.texts.constData() + span.from,
+                                                   int(span.size), SQLITE_STATIC);
+            if (rc != SQLITE_OK)
+                failInsert(db, rc);
+        }
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE)
+            failInsert(db, rc);
+        sqlite3_reset(stmt);
+    }
 }
 
 // The books recorded as imported that still have their row in this
@@ -206,7 +351,21 @@ template <typename T> QFuture<T> ready(T value)
     return QtFuture::makeReadyFuture(std::move(value));
 }
 
+// Starts reading and parsing `book` on the thread pool.
+QFuture<LoadedBook> startLoad(const BookInfo &book, const QString &localDataDir)
+{
+    const QString local = localDataDir.isEmpty() ? QString() : QDir(localDataDir).filePath(book.shippedPath);
+    return runFinishedHere(nullptr, [id = book.id, local, shipped = AppPaths::asset(book.shippedPath)] {
+        return loadBook(id, local, shipped);
+    });
+}
+
 } // namespace
+
+struct BookImporter::ReadAhead
+{
+    QHash<QString, QFuture<LoadedBook>> loads;
+};
 
 struct BookImporter::Run
 {
@@ -216,7 +375,9 @@ struct BookImporter::Run
     ImportOutcome outcome;
     // The book being imported, and how far its rows went in.
     int index = 0;
-    std::shared_ptr<const QList<ParsedWordRow>> rows;
+    std::shared_ptr<const BookRows> rows;
+    // When the book's rows go in (their created_at).
+    qint64 createdAt = 0;
     int batchStart = 0;
     // Books are read and parsed one ahead of the inserts.
     QList<QFuture<LoadedBook>> loads;
@@ -227,6 +388,7 @@ BookImporter::BookImporter(DatabasePtr database, ProgressCallback onProgress, QO
     : QObject(parent)
     , m_database(std::move(database))
     , m_onProgress(std::move(onProgress))
+    , m_readAhead(std::make_unique<ReadAhead>())
 {
 }
 
@@ -266,8 +428,10 @@ QFuture<ImportOutcome> BookImporter::importQuickStart()
 
 QFuture<ImportOutcome> BookImporter::importRemainingBooks()
 {
-    if (Preferences::instance().get(PrefKeys::booksImportedV8))
+    if (Preferences::instance().get(PrefKeys::booksImportedV8)) {
+        m_readAhead->loads.clear();
         return ready(ImportOutcome{});
+    }
     return m_database->query(selectBookIdsSql)
         .then(this,
               [this](const Rows &bookRows) {
@@ -277,9 +441,23 @@ QFuture<ImportOutcome> BookImporter::importRemainingBooks()
                       if (!imported.contains(id))
                           ids.append(id);
                   }
+                  // Books read ahead that are no longer to be imported.
+                  m_readAhead->loads.removeIf([&ids](const auto &load) { return !ids.contains(load.key()); });
                   return doImport(ids, true);
               })
         .unwrap();
+}
+
+void BookImporter::readRemainingAhead()
+{
+    if (Preferences::instance().get(PrefKeys::booksImportedV8))
+        return;
+    const QStringList imported = importedBookIds();
+    const QString localDataDir = AppPaths::localDataDir();
+    for (const QString &id : remainingIds()) {
+        if (!imported.contains(id) && !m_readAhead->loads.contains(id))
+            m_readAhead->loads.insert(id, startLoad(*findBook(id), localDataDir));
+    }
 }
 
 QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
@@ -401,11 +579,8 @@ void BookImporter::prefetch(const RunPtr &run, int index)
 {
     while (run->loads.size() <= index && run->loads.size() < run->books.size()) {
         const BookInfo &book = *run->books.at(run->loads.size());
-        const QString local = run->localDataDir.isEmpty() ? QString()
-                                                          : QDir(run->localDataDir).filePath(book.shippedPath);
-        run->loads.append(runFinishedHere(nullptr, [id = book.id, local, shipped = AppPaths::asset(book.shippedPath)] {
-            return loadBook(id, local, shipped);
-        }));
+        QFuture<LoadedBook> ahead = m_readAhead->loads.take(book.id);
+        run->loads.append(ahead.isValid() ? std::move(ahead) : startLoad(book, run->localDataDir));
     }
 }
 
@@ -426,6 +601,7 @@ void BookImporter::startBook(const RunPtr &run)
         }
         prefetch(run, run->index + prefetchAhead);
         run->rows = loaded.rows;
+        run->createdAt = Clock::current().nowMs();
         run->batchStart = 0;
         report(statusText(run->books.at(run->index)->id), 0, int(run->rows->size()));
         runBatch(run);
@@ -437,8 +613,12 @@ void BookImporter::runBatch(const RunPtr &run)
     const BookInfo &book = *run->books.at(run->index);
     const int total = int(run->rows->size());
     if (run->batchStart >= total) {
-        m_database->execute(updateWordCountSql, {total, book.id})
-            .then(this, [this, run](qint64) { finishBook(run); })
+        m_database
+            ->run([total, id = book.id](SqlConnection &connection) {
+                const WithoutCheckpoints deferred(connection);
+                connection.execute(updateWordCountSql, {total, id});
+            })
+            .then(this, [this, run] { finishBook(run); })
             .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
         return;
     }
@@ -446,16 +626,9 @@ void BookImporter::runBatch(const RunPtr &run)
     const int from = run->batchStart;
     const int count = std::min(batchSize, total - from);
     m_database
-        ->run([rows = run->rows, from, count](SqlConnection &connection) {
-            writeBatch(connection, [&] {
-                for (int i = from; i < from + count; ++i) {
-                    const ParsedWordRow &row = rows->at(i);
-                    connection.execute(insertWordSql,
-                                       {row.word, optionalValue(row.usPhonetic), optionalValue(row.ukPhonetic),
-                                        optionalValue(row.usSpeech), optionalValue(row.ukSpeech), row.definition,
-                                        row.bookId, row.createdAt, row.detailJson});
-                }
-            });
+        ->run([rows = run->rows, bookId = book.id.toUtf8(), createdAt = run->createdAt, from,
+               count](SqlConnection &connection) {
+            writeBatch(connection, [&] { insertRows(connection, *rows, bookId, createdAt, from, count); });
         })
         .then(this,
               [this, run, count] {
@@ -500,15 +673,20 @@ void BookImporter::finishRun(const RunPtr &run)
     if (run->markComplete)
         static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
     // The run's rows went through the write-ahead log: it goes back to empty
-    // rather than keep that size on disk.
-    if (run->outcome.done > 0)
-        static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
+    // rather than keep that size on disk. After the run's own steps, which
+    // need not wait for the copy.
+    const auto emptyLog = [this, wrote = run->outcome.done > 0] {
+        if (wrote)
+            static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
+    };
     if (!run->markComplete) {
         run->promise.addResult(run->outcome);
         run->promise.finish();
+        emptyLog();
         return;
     }
     // Book rows tell whether the recorded books belong to this database file.
+    const auto finished = qScopeGuard(emptyLog);
     m_database->query(selectBookIdsSql)
         .then(this,
               [run](const Rows &bookRows) {

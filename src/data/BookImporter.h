@@ -71,6 +71,12 @@ public:
     // Imports the given books (keys outside the catalogue are ignored); sets the
     // flag when every catalogue book has then been imported.
     QFuture<ImportOutcome> importBookIds(const QStringList &ids);
+    // Reads and parses, on the thread pool, the remaining books that
+    // importRemainingBooks would import now, so that it finds them parsed and
+    // only writes them; nothing is written here. A book read ahead goes in
+    // as it was read then. What the next importRemainingBooks does not take
+    // is dropped by it.
+    void readRemainingAhead();
 
     static const QList<BookInfo> &catalogue();
     static QStringList allBookIds();
@@ -102,6 +108,7 @@ signals:
 private:
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
+    struct ReadAhead;
 
     QFuture<ImportOutcome> doImport(const QStringList &ids, bool markComplete);
     void startBook(const RunPtr &run);
@@ -115,4 +122,6 @@ private:
 
     DatabasePtr m_database;
     ProgressCallback m_onProgress;
+    // Books read by readRemainingAhead and not taken by an import yet.
+    std::unique_ptr<ReadAhead> m_readAhead;
 };

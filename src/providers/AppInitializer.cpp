@@ -194,8 +194,10 @@ void AppInitializer::importRemainingBooks()
     if (m_importingRemaining || !m_importer)
         return;
     m_importingRemaining = true;
+    m_remainingDelayed = true;
     const auto importer = m_importer;
     whenFinished(m_seams.delay(remainingBooksDelayMs), this, [this, importer](QFuture<void> waited) {
+        m_remainingDelayed = false;
         if (futureFailure(waited)) {
             m_importingRemaining = false;
             return;
@@ -277,6 +279,10 @@ void AppInitializer::homeFirstFrame(QObject *home)
     // One line per start: the moment a learner first sees the home screen
     // (the start-time bench waits for it).
     qInfo().noquote() << "home: first frame shown";
+    // The books' files are read and parsed while the learner looks at the
+    // home screen, so that after the delay they only need writing.
+    if (m_remainingDelayed && m_importer)
+        m_importer->readRemainingAhead();
     whenFinished(m_seams.loadStudyStats(), this, [this, home = QPointer<QObject>(home)](QFuture<int> loaded) {
         if (const auto failure = futureFailure(loaded)) {
             qWarning().noquote() << "home: loading the study statistics failed:" << failureText(failure);

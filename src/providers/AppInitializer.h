@@ -25,6 +25,8 @@ public:
     virtual QFuture<ImportOutcome> importRemainingBooks() = 0;
     // Every shipped book again (existing rows and progress are kept).
     virtual QFuture<void> importAllBooks() = 0;
+    // Reads the remaining books ahead of their import, writing nothing.
+    virtual void readRemainingAhead() {}
 };
 
 // (status text, entries done, total entries)
@@ -122,7 +124,8 @@ public:
     // The home screen has been painted once: loads the study statistics, then
     // refreshes the mascot, starts the usage tracker (its reminders hosted by
     // `home`) and runs the slang import. Without the statistics the rest is
-    // left for the next start.
+    // left for the next start. While the remaining books wait for their
+    // delay, they are read ahead meanwhile (written only when it is over).
     void homeFirstFrame(QObject *home);
 
 signals:
@@ -152,5 +155,7 @@ private:
     int m_progress = 0;
     int m_total = 1;
     bool m_importingRemaining = false;
+    // The remaining books' import waits for its delay.
+    bool m_remainingDelayed = false;
     bool m_running = false;
 };

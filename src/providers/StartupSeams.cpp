@@ -38,6 +38,7 @@ public:
         return m_importer->importQuickStart().then([](const ImportOutcome &) {});
     }
     QFuture<ImportOutcome> importRemainingBooks() override { return m_importer->importRemainingBooks(); }
+    void readRemainingAhead() override { m_importer->readRemainingAhead(); }
     QFuture<void> importAllBooks() override
     {
         // A book that failed is retried by the next start's repair.
