@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,74 @@ TEST_F(BookImporterTest, WritesAfterAnImportStillWaitForTheDisk)
     ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
     EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 250);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toLongLong(), before);
+}
+
+// The batches leave the log's copy into the file to the end of the import;
+// every later write (a learner's progress) copies it again as usual, also
+// after a batch that failed.
+TEST_F(BookImporterTest, WritesAfterAnImportStillCheckpoint)
+{
+    ASSERT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    const qint64 before = scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong();
+    ASSERT_GT(before, 0);
+    writeShipped(QStringLiteral("CET4_3"), bookText(numberedWords(QStringLiteral("w"), 250)));
+    writeShipped(QStringLiteral("CET6_3"), bookText(numberedWords(QStringLiteral("v"), 250)));
+    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON word WHEN NEW.word = 'v120' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto importer = makeImporter();
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
+    EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET6_3")});
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toLongLong(), before);
+    EXPECT_GT(scalar(QStringLiteral("PRAGMA synchronous")).toLongLong(), 1);
+}
+
+// Books read ahead are written only by their import, as they were read, with
+// the time of that import.
+TEST_F(BookImporterTest, BooksReadAheadGoInWithTheirImport)
+{
+    FakeClock clock(QDateTime::fromMSecsSinceEpoch(1714550400000));
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importQuickStart());
+    reports.clear();
+
+    importer->readRemainingAhead();
+    // Every book has been read and parsed.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM book")).toLongLong(), 6);
+
+    writeShipped(QStringLiteral("KaoYan_2"), bookText({QStringLiteral("changed")}));
+    clock.set(QDateTime::fromMSecsSinceEpoch(1714550403000));
+    const ImportOutcome outcome = await(importer->importRemainingBooks());
+    EXPECT_EQ(outcome.importedIds, BookImporter::remainingIds());
+    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_EQ(reports.last(), (Report{QStringLiteral("导入 proper_nouns..."), 16, 54358}));
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word WHERE book_id = 'KaoYan_2'")).toString(),
+              QStringLiteral("KaoYan_2_a,KaoYan_2_b"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE created_at = 1714550403000")).toLongLong(), 16);
+}
+
+// A book imported otherwise after it was read ahead is not imported again by
+// the remaining books' import.
+TEST_F(BookImporterTest, BookImportedOnDemandAfterItWasReadAheadIsLeftOut)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    await(importer->importQuickStart());
+    importer->readRemainingAhead();
+    await(importer->importBookIds({QStringLiteral("GRE_2")}));
+    reports.clear();
+    await(importer->importRemainingBooks());
+    QStringList expected = BookImporter::remainingIds();
+    expected.removeAll(QStringLiteral("GRE_2"));
+    EXPECT_EQ(reportedBooks(), expected);
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);
 }
 
 TEST_F(BookImporterTest, WritesTheRowAsBuilt)

@@ -539,6 +539,30 @@ TEST_F(AppInitializerTest, HomeStepsFollowTheFirstFrameInOrder)
     EXPECT_EQ(fake.count(QStringLiteral("recordActivity")), 1);
 }
 
+// The remaining books are read while their import waits for its delay (the
+// learner looks at the home screen meanwhile), never before the home screen
+// is painted and not once the import has begun.
+TEST_F(AppInitializerTest, RemainingBooksAreReadAheadWhileTheirImportWaits)
+{
+    fake.holdDelay = true;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
+    EXPECT_EQ(fake.count(QStringLiteral("readRemainingAhead")), 0) << "not before the home screen's first frame";
+
+    QObject home;
+    init.homeFirstFrame(&home);
+    EXPECT_EQ(fake.count(QStringLiteral("readRemainingAhead")), 1);
+    EXPECT_EQ(fake.count(QStringLiteral("importRemainingBooks")), 0) << "nothing is written before the delay ends";
+
+    fake.delayPromise->finish();
+    ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
+    EXPECT_LT(fake.calls.indexOf(QStringLiteral("readRemainingAhead")),
+              fake.calls.indexOf(QStringLiteral("importRemainingBooks")));
+    init.homeFirstFrame(&home);
+    EXPECT_EQ(fake.count(QStringLiteral("readRemainingAhead")), 1) << "the import has run";
+}
+
 TEST_F(AppInitializerTest, WithoutTheStatisticsTheHomeStepsWaitForTheNextStart)
 {
     fake.needsImport = false;

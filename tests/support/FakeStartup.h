@@ -47,6 +47,7 @@ public:
                     std::make_exception_ptr(std::runtime_error("disk full")));
             return QtFuture::makeReadyFuture(owner->remainingOutcome());
         }
+        void readRemainingAhead() override { owner->log(QStringLiteral("readRemainingAhead")); }
         QFuture<void> importAllBooks() override
         {
             owner->log(QStringLiteral("importAllBooks"));
