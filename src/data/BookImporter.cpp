@@ -31,6 +31,9 @@ const QString insertBookSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3,
                                        Schema::Book::wordCount);
 const QString updateWordCountSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                        .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
+// Writes a book's row again as it is: a commit that waits for the disk.
+const QString rewriteBookSql = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ?")
+                                   .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
 const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema::Book::id, Schema::Book::table);
 const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
 const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
@@ -261,16 +264,18 @@ private:
 // Runs `body` in one transaction whose commit does not wait for the disk
 // (synchronous=NORMAL), where the file keeps a write-ahead log: the file
 // stays whole either way, and an application that ends keeps the batch. A
-// power cut may lose such batches, but not the record that their book was
-// imported: the book's last step (its word count) commits as usual, and
-// that wait for the log's sync makes every batch before it durable too.
-// Without that wait per batch a book imports several times faster.
+// power cut may lose such commits, but not the record that their book was
+// imported: books are recorded only at the end of the import, after a
+// commit that waits for the log's sync (makeDurable), which makes every
+// commit before it durable too. Without that wait per batch a book imports
+// several times faster, and without it per book the import's writes reach
+// the disk in one go.
 //
-// Nor does the batch's commit copy the log into the file (an automatic
-// checkpoint): the batches of a book all touch the same index pages, which
-// each checkpoint would write again, waiting for the disk twice. The log
-// grows through the import instead (the word counts commit without one
-// too), and the end of the import copies it in once and empties it.
+// Nor does the commit copy the log into the file (an automatic checkpoint):
+// the batches of a book all touch the same index pages, which each
+// checkpoint would write again, waiting for the disk twice. The log grows
+// through the import instead, and the end of the import copies it in once
+// and empties it.
 void writeBatch(SqlConnection &connection, const std::function<void()> &body)
 {
     const WithoutCheckpoints deferred(connection);
@@ -289,6 +294,14 @@ void writeBatch(SqlConnection &connection, const std::function<void()> &body)
         throw;
     }
     restore();
+}
+
+// After an import's commits that did not wait for the disk: one that does,
+// so all of them are on the disk before a book is recorded as imported.
+void makeDurable(SqlConnection &connection, const QString &bookId)
+{
+    const WithoutCheckpoints deferred(connection);
+    connection.transaction([&] { connection.execute(rewriteBookSql, {bookId}); });
 }
 
 [[noreturn]] void failInsert(sqlite3 *db, int code)
@@ -615,8 +628,7 @@ void BookImporter::runBatch(const RunPtr &run)
     if (run->batchStart >= total) {
         m_database
             ->run([total, id = book.id](SqlConnection &connection) {
-                const WithoutCheckpoints deferred(connection);
-                connection.execute(updateWordCountSql, {total, id});
+                writeBatch(connection, [&] { connection.execute(updateWordCountSql, {total, id}); });
             })
             .then(this, [this, run] { finishBook(run); })
             .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
@@ -645,7 +657,7 @@ void BookImporter::runBatch(const RunPtr &run)
 void BookImporter::finishBook(const RunPtr &run)
 {
     const QString id = run->books.at(run->index)->id;
-    markImported(id);
+    // Recorded at the end of the run, once its writes are on the disk.
     run->outcome.importedIds.append(id);
     run->rows.reset();
     ++run->index;
@@ -672,6 +684,24 @@ void BookImporter::finishRun(const RunPtr &run)
     // back page after page, which the parses of those books wait on.
     if (run->markComplete)
         static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
+    if (run->outcome.importedIds.isEmpty()) {
+        recordRun(run);
+        return;
+    }
+    m_database->run([id = run->outcome.importedIds.last()](SqlConnection &connection) { makeDurable(connection, id); })
+        .then(this, [this, run] { recordRun(run); })
+        .onFailed(this, [this, run](const SqlError &error) {
+            qWarning().noquote() << "book import: the imported books could not be made durable:" << error.message();
+            // Not recorded: the next import writes what they lack.
+            run->outcome.failedIds.append(run->outcome.importedIds);
+            run->outcome.importedIds.clear();
+            recordRun(run);
+        });
+}
+
+void BookImporter::recordRun(const RunPtr &run)
+{
+    markImported(run->outcome.importedIds);
     // The run's rows went through the write-ahead log: it goes back to empty
     // rather than keep that size on disk. After the run's own steps, which
     // need not wait for the copy.
@@ -708,12 +738,15 @@ void BookImporter::report(const QString &status, int done, int total)
     emit progress(status, done, total);
 }
 
-void BookImporter::markImported(const QString &bookId)
+void BookImporter::markImported(const QStringList &bookIds)
 {
     Preferences &prefs = Preferences::instance();
-    QStringList ids = prefs.get(PrefKeys::importedBookIds);
-    if (ids.contains(bookId))
-        return;
-    ids.append(bookId);
-    prefs.set(PrefKeys::importedBookIds, ids);
+    const QStringList stored = prefs.get(PrefKeys::importedBookIds);
+    QStringList ids = stored;
+    for (const QString &id : bookIds) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    if (ids != stored)
+        prefs.set(PrefKeys::importedBookIds, ids);
 }

@@ -116,9 +116,10 @@ private:
     void finishBook(const RunPtr &run);
     void failBook(const RunPtr &run, const QString &error);
     void finishRun(const RunPtr &run);
+    void recordRun(const RunPtr &run);
     void prefetch(const RunPtr &run, int index);
     void report(const QString &status, int done, int total);
-    void markImported(const QString &bookId);
+    void markImported(const QStringList &bookIds);
 
     DatabasePtr m_database;
     ProgressCallback m_onProgress;
