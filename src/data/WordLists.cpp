@@ -300,6 +300,8 @@ WordKeys readKeyBlock(SqlConnection &db, const QString &where, const QVariantLis
 }
 
 const QString masteredWhere = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1");
+const QString notMasteredWhere = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" NOT IN (SELECT ") % W::id
+    % QStringLiteral(" FROM ") % W::table % masteredWhere % u')';
 const QString rememberedWhere = QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
     % W::isMastered % QStringLiteral(" = 0");
 const QString wordBookWhere = QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1");
@@ -353,8 +355,10 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
 QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetical)
 {
     return inDatabase([limit, alphabetical](SqlConnection &db) {
-        // As a list reads the flag: only 1 counts as set.
-        return sampleWords(db, QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" IS NOT 1"),
+        // As a list reads the flag: only 1 counts as set. Said as "not among
+        // the mastered" so the count and the pick read the mastered words'
+        // index and a small index of every id, not every row of the table.
+        return sampleWords(db, notMasteredWhere,
                            alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"),
                            limit);
     });
