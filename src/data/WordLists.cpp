@@ -5,6 +5,7 @@
 #include "data/WordRows.h"
 #include "models/Schema.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -532,6 +533,21 @@ QFuture<WordKeys> WordListKeys::studyKeys(List list, const QString &bookId, bool
             break;
         }
         return readKeyBlock(db, QString(), {});
+    });
+}
+
+QFuture<void> WordListKeys::ensureStudyIndex()
+{
+    return AppDatabase::instance().run([](SqlConnection &db) {
+        // Led by the columns of the word table's own unique key, so words
+        // that tie come in the same order whichever index a read goes through.
+        try {
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") % W::indexForStudy % QStringLiteral(" ON ")
+                       % W::table % u'(' % W::word % u',' % W::bookId % u',' % W::definition % u','
+                       % W::isMastered % u')');
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Study list index not built:" << error.message();
+        }
     });
 }
 

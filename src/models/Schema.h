@@ -55,6 +55,8 @@ inline const QString indexByBook = QStringLiteral("idx_word_book");
 inline const QString indexMastered = QStringLiteral("idx_word_mastered");
 inline const QString indexRemembered = QStringLiteral("idx_word_remembered");
 inline const QString indexInWordBook = QStringLiteral("idx_word_wordbook");
+// Every word's key columns, built once every book is in.
+inline const QString indexForStudy = QStringLiteral("idx_word_study");
 } // namespace Word
 
 // The six detail tables share `id` and `word_id`.
