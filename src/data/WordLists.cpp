@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 
@@ -353,15 +354,78 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
 
 } // namespace
 
+namespace {
+
+// The ids of up to `wanted` unmastered words, drawn at random without
+// repeats; nothing when drawing would not pay. Where the ids run without
+// gaps and most words are not mastered, drawing random ids and passing over
+// the mastered ones (held from their small index) is as uniform as ordering
+// every id by a random number, which costs a pass over the whole store.
+std::optional<QList<qint64>> drawUnmastered(qint64 low, qint64 high, qint64 rows, const QSet<qint64> &mastered,
+                                            int wanted)
+{
+    const qint64 unmastered = rows - mastered.size();
+    if (rows <= 0 || high - low + 1 != rows || unmastered < qint64(wanted) * 4 || mastered.size() * 2 > rows)
+        return std::nullopt;
+    QSet<qint64> drawn;
+    QList<qint64> ids;
+    ids.reserve(wanted);
+    QRandomGenerator *random = QRandomGenerator::global();
+    // With at most half the words mastered and a quarter of the rest wanted,
+    // a draw finds a new word at least three times in eight.
+    for (int attempt = 0; ids.size() < wanted && attempt < wanted * 16; ++attempt) {
+        const qint64 id = low + qint64(random->bounded(quint64(rows)));
+        if (mastered.contains(id) || drawn.contains(id))
+            continue;
+        drawn.insert(id);
+        ids.append(id);
+    }
+    if (ids.size() < wanted)
+        return std::nullopt;
+    return ids;
+}
+
+} // namespace
+
 QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetical)
 {
     return inDatabase([limit, alphabetical](SqlConnection &db) {
-        // As a list reads the flag: only 1 counts as set. Said as "not among
-        // the mastered" so the count and the pick read the mastered words'
-        // index and a small index of every id, not every row of the table.
-        return sampleWords(db, notMasteredWhere,
-                           alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"),
-                           limit);
+        // As a list reads the flag: only 1 counts as set. The count and the
+        // pick go through the mastered words' index and the smaller indexes
+        // of every word, never every row of the table.
+        const Row extent = db.query(QStringLiteral("SELECT MIN(") % W::id % QStringLiteral(") AS low, MAX(") % W::id
+                                    % QStringLiteral(") AS high, COUNT(*) AS rows FROM ") % W::table)
+                               .value(0);
+        QSet<qint64> mastered;
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % QStringLiteral(" FROM ") % W::table % masteredWhere, {},
+                            [&mastered](const RowReader &row) { mastered.insert(row.integer(0)); });
+        const qint64 rows = extent.value(QStringLiteral("rows")).toLongLong();
+        WordSample sample;
+        sample.total = countValue(rows - mastered.size());
+        const int wanted = std::clamp(limit, 0, sample.total);
+        if (alphabetical) {
+            // The word index is already in this order (its case folding is
+            // the same as LOWER's, ties by id): read until enough are found.
+            const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+                % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY ") % W::word
+                % QStringLiteral(" COLLATE NOCASE LIMIT ?)");
+            sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+            return sample;
+        }
+        const std::optional<QList<qint64>> drawn =
+            drawUnmastered(extent.value(QStringLiteral("low")).toLongLong(),
+                           extent.value(QStringLiteral("high")).toLongLong(), rows, mastered, wanted);
+        if (drawn) {
+            sample.words = readWords(db,
+                                     QStringLiteral(" WHERE ") % W::id
+                                         % QStringLiteral(" IN (SELECT value FROM json_each(?))"),
+                                     {jsonIdArray(*drawn)}, ListRead::Card, wanted);
+            return sample;
+        }
+        const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+            % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY RANDOM() LIMIT ?)");
+        sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+        return sample;
     });
 }
 
