@@ -31,9 +31,7 @@ const QString insertBookSql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3,
                                        Schema::Book::wordCount);
 const QString updateWordCountSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                        .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
-// Writes a book's row again as it is: a commit that waits for the disk.
-const QString rewriteBookSql = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ?")
-                                   .arg(Schema::Book::table, Schema::Book::wordCount, Schema::Book::id);
+
 const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema::Book::id, Schema::Book::table);
 const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
 const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
@@ -265,11 +263,10 @@ private:
 // (synchronous=NORMAL), where the file keeps a write-ahead log: the file
 // stays whole either way, and an application that ends keeps the batch. A
 // power cut may lose such commits, but not the record that their book was
-// imported: books are recorded only at the end of the import, after a
-// commit that waits for the log's sync (makeDurable), which makes every
-// commit before it durable too. Without that wait per batch a book imports
-// several times faster, and without it per book the import's writes reach
-// the disk in one go.
+// imported: books are recorded only at the end of the import, after the log
+// is synced (makeDurable), which makes every commit before it durable.
+// Without that wait per batch a book imports several times faster, and
+// without it per book the import's writes reach the disk in one go.
 //
 // Nor does the commit copy the log into the file (an automatic checkpoint):
 // the batches of a book all touch the same index pages, which each
@@ -296,12 +293,26 @@ void writeBatch(SqlConnection &connection, const std::function<void()> &body)
     restore();
 }
 
-// After an import's commits that did not wait for the disk: one that does,
-// so all of them are on the disk before a book is recorded as imported.
-void makeDurable(SqlConnection &connection, const QString &bookId)
+// After an import's commits that did not wait for the disk: the
+// write-ahead log they went to is synced, so all of them are on the disk
+// before a book is recorded as imported. (A commit that waits would not do:
+// a write that changes nothing commits nothing.) Without a log every commit
+// waited already.
+void makeDurable(SqlConnection &connection)
 {
-    const WithoutCheckpoints deferred(connection);
-    connection.transaction([&] { connection.execute(rewriteBookSql, {bookId}); });
+    sqlite3 *db = connection.raw();
+    sqlite3_file *log = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (rc != SQLITE_OK)
+        throw SqlError(QStringLiteral("cannot reach the write-ahead log: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                       rc);
+    if (!log || !log->pMethods
+        || connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() != QLatin1String("wal"))
+        return;
+    rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK)
+        throw SqlError(QStringLiteral("cannot sync the write-ahead log: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                       rc);
 }
 
 [[noreturn]] void failInsert(sqlite3 *db, int code)
@@ -688,7 +699,7 @@ void BookImporter::finishRun(const RunPtr &run)
         recordRun(run);
         return;
     }
-    m_database->run([id = run->outcome.importedIds.last()](SqlConnection &connection) { makeDurable(connection, id); })
+    m_database->run([](SqlConnection &connection) { makeDurable(connection); })
         .then(this, [this, run] { recordRun(run); })
         .onFailed(this, [this, run](const SqlError &error) {
             qWarning().noquote() << "book import: the imported books could not be made durable:" << error.message();

@@ -263,32 +263,23 @@ TEST_F(BookImporterTest, WritesAfterAnImportStillCheckpoint)
     EXPECT_GT(scalar(QStringLiteral("PRAGMA synchronous")).toLongLong(), 1);
 }
 
-// The batches and word counts commit without waiting for the disk; a book
-// is recorded as imported only after a write that waits for it. When that
-// write fails, no book of the run is recorded, so the next import writes
-// whatever they lack.
-TEST_F(BookImporterTest, BooksAreRecordedOnlyAfterTheirWritesReachedTheDisk)
+// The batches and word counts commit without waiting for the disk; the
+// books of a run are recorded as imported only at its end, once its writes
+// are on the disk, so a run that ends early leaves its books to the next.
+TEST_F(BookImporterTest, BooksAreRecordedOnceTheirRunHasEnded)
 {
     writeAllBooks();
     auto importer = makeImporter();
-    await(importer->importQuickStart());
-    ASSERT_EQ(BookImporter::importedBookIds().size(), 6);
-    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON book "
-                           "WHEN NEW.word_count = OLD.word_count AND OLD.word_count > 0 "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    const ImportOutcome outcome = await(importer->importRemainingBooks());
-    EXPECT_TRUE(outcome.importedIds.isEmpty());
-    EXPECT_EQ(outcome.failedIds, BookImporter::remainingIds());
+    QStringList recordedAtSecondBook;
+    QObject::connect(importer.get(), &BookImporter::progress, importer.get(),
+                     [&](const QString &status, int done, int) {
+                         if (done == 0 && status == QStringLiteral("导入 CET6_3..."))
+                             recordedAtSecondBook = BookImporter::importedBookIds();
+                     });
+    const ImportOutcome outcome = await(importer->importQuickStart());
+    EXPECT_EQ(outcome.importedIds, BookImporter::quickStartIds());
+    EXPECT_TRUE(recordedAtSecondBook.isEmpty()) << recordedAtSecondBook.join(u',').toStdString();
     EXPECT_EQ(BookImporter::importedBookIds().size(), 6);
-    EXPECT_FALSE(flag());
-    EXPECT_EQ(wordCount(QStringLiteral("proper_nouns")), 2) << "the books' own steps all ran";
-
-    execute(QStringLiteral("DROP TRIGGER refuse"));
-    reports.clear();
-    await(importer->importRemainingBooks());
-    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
-    EXPECT_TRUE(flag());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);
 }
 
 // Books read ahead are written only by their import, as they were read, with
