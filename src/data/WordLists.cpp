@@ -373,10 +373,6 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
     return sample;
 }
 
-} // namespace
-
-namespace {
-
 // The ids of up to `wanted` unmastered words, drawn at random without
 // repeats; nothing when drawing would not pay. Where the ids run without
 // gaps and most words are not mastered, drawing random ids and passing over
