@@ -49,6 +49,18 @@ const QString createWord = QStringLiteral("CREATE TABLE word ("
 const QString createIndexWordWord = QStringLiteral("CREATE INDEX idx_word_word ON word(word COLLATE NOCASE)");
 const QString createIndexWordBook = QStringLiteral("CREATE INDEX idx_word_book ON word(book_id)");
 
+// The word rows carry each word's detail, so counting or picking words by a
+// progress flag would read every page of the table. These partial indexes
+// hold only the rows whose flag is set (none right after an import). They are
+// kept apart from the versioned schema: a file without them, written by an
+// earlier release or where creating them failed, answers the same, only
+// slower. The statements that use them spell the flag's test as written here.
+const QStringList createFlagIndexes = {
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_mastered ON word(is_mastered) WHERE is_mastered = 1"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_remembered ON word(is_mastered) WHERE is_remembered = 1"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_wordbook ON word(is_in_wordbook) WHERE is_in_wordbook = 1"),
+};
+
 QString createDetailTable(const QString &table, const QString &columns)
 {
     return QStringLiteral("CREATE TABLE %1 ("
@@ -249,12 +261,13 @@ OpenOutcome onUpgrade(SqlConnection &db, int oldVersion)
     return outcome;
 }
 
-void runPragma(SqlConnection &db, const QString &pragma)
+// Runs a statement the file works without; a failure leaves a console line.
+void runOptional(SqlConnection &db, const QString &statement)
 {
     try {
-        db.query(pragma);
+        db.query(statement);
     } catch (const SqlError &error) {
-        qWarning().noquote() << "Main database:" << pragma << "failed:" << error.message();
+        qWarning().noquote() << "Main database:" << statement << "failed:" << error.message();
     }
 }
 
@@ -286,8 +299,10 @@ OpenOutcome initialiseWords(SqlConnection &db)
         db.close();
         throw;
     }
-    runPragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    runPragma(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+    runOptional(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    runOptional(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+    for (const QString &index : createFlagIndexes)
+        runOptional(db, index);
     return outcome;
 }
 

@@ -28,6 +28,14 @@ QFuture<QList<Word>> keys(List list, const QString &bookId = {}, bool dedup = fa
 // block (no `Word` per row): what the study deck keeps of a list.
 QFuture<WordKeys> studyKeys(List list, const QString &bookId = {}, bool dedup = false);
 
+// Builds the index that holds every word's key columns, so studyKeys()
+// reads a few MB of index instead of every page of the word table (whose
+// rows carry each word's detail). Start-up asks for it once every book is
+// in: built from the whole table at once it costs a fraction of keeping it
+// up through the imports. Does nothing when the index is there; a failure
+// leaves a console line and the reads as they were.
+QFuture<void> ensureStudyIndex();
+
 // The rows with these ids as WordColumns::Card reads them, in the order of
 // `ids`; ids without a row are left out.
 QFuture<QList<Word>> cards(const QList<qint64> &ids);

@@ -5,7 +5,9 @@
 #include "data/WordRows.h"
 #include "models/Schema.h"
 
+#include <QDebug>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 
@@ -300,6 +302,8 @@ WordKeys readKeyBlock(SqlConnection &db, const QString &where, const QVariantLis
 }
 
 const QString masteredWhere = QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" = 1");
+const QString notMasteredWhere = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" NOT IN (SELECT ") % W::id
+    % QStringLiteral(" FROM ") % W::table % masteredWhere % u')';
 const QString rememberedWhere = QStringLiteral(" WHERE ") % W::isRemembered % QStringLiteral(" = 1 AND ")
     % W::isMastered % QStringLiteral(" = 0");
 const QString wordBookWhere = QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1");
@@ -350,13 +354,78 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
 
 } // namespace
 
+namespace {
+
+// The ids of up to `wanted` unmastered words, drawn at random without
+// repeats; nothing when drawing would not pay. Where the ids run without
+// gaps and most words are not mastered, drawing random ids and passing over
+// the mastered ones (held from their small index) is as uniform as ordering
+// every id by a random number, which costs a pass over the whole store.
+std::optional<QList<qint64>> drawUnmastered(qint64 low, qint64 high, qint64 rows, const QSet<qint64> &mastered,
+                                            int wanted)
+{
+    const qint64 unmastered = rows - mastered.size();
+    if (rows <= 0 || high - low + 1 != rows || unmastered < qint64(wanted) * 4 || mastered.size() * 2 > rows)
+        return std::nullopt;
+    QSet<qint64> drawn;
+    QList<qint64> ids;
+    ids.reserve(wanted);
+    QRandomGenerator *random = QRandomGenerator::global();
+    // With at most half the words mastered and a quarter of the rest wanted,
+    // a draw finds a new word at least three times in eight.
+    for (int attempt = 0; ids.size() < wanted && attempt < wanted * 16; ++attempt) {
+        const qint64 id = low + qint64(random->bounded(quint64(rows)));
+        if (mastered.contains(id) || drawn.contains(id))
+            continue;
+        drawn.insert(id);
+        ids.append(id);
+    }
+    if (ids.size() < wanted)
+        return std::nullopt;
+    return ids;
+}
+
+} // namespace
+
 QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetical)
 {
     return inDatabase([limit, alphabetical](SqlConnection &db) {
-        // As a list reads the flag: only 1 counts as set.
-        return sampleWords(db, QStringLiteral(" WHERE ") % W::isMastered % QStringLiteral(" IS NOT 1"),
-                           alphabetical ? QStringLiteral("LOWER(") % W::word % u')' : QStringLiteral("RANDOM()"),
-                           limit);
+        // As a list reads the flag: only 1 counts as set. The count and the
+        // pick go through the mastered words' index and the smaller indexes
+        // of every word, never every row of the table.
+        const Row extent = db.query(QStringLiteral("SELECT MIN(") % W::id % QStringLiteral(") AS low, MAX(") % W::id
+                                    % QStringLiteral(") AS high, COUNT(*) AS rows FROM ") % W::table)
+                               .value(0);
+        QSet<qint64> mastered;
+        db.forEachRowReader(QStringLiteral("SELECT ") % W::id % QStringLiteral(" FROM ") % W::table % masteredWhere, {},
+                            [&mastered](const RowReader &row) { mastered.insert(row.integer(0)); });
+        const qint64 rows = extent.value(QStringLiteral("rows")).toLongLong();
+        WordSample sample;
+        sample.total = countValue(rows - mastered.size());
+        const int wanted = std::clamp(limit, 0, sample.total);
+        if (alphabetical) {
+            // The word index is already in this order (its case folding is
+            // the same as LOWER's, ties by id): read until enough are found.
+            const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+                % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY ") % W::word
+                % QStringLiteral(" COLLATE NOCASE LIMIT ?)");
+            sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+            return sample;
+        }
+        const std::optional<QList<qint64>> drawn =
+            drawUnmastered(extent.value(QStringLiteral("low")).toLongLong(),
+                           extent.value(QStringLiteral("high")).toLongLong(), rows, mastered, wanted);
+        if (drawn) {
+            sample.words = readWords(db,
+                                     QStringLiteral(" WHERE ") % W::id
+                                         % QStringLiteral(" IN (SELECT value FROM json_each(?))"),
+                                     {jsonIdArray(*drawn)}, ListRead::Card, wanted);
+            return sample;
+        }
+        const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+            % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY RANDOM() LIMIT ?)");
+        sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+        return sample;
     });
 }
 
@@ -528,6 +597,21 @@ QFuture<WordKeys> WordListKeys::studyKeys(List list, const QString &bookId, bool
             break;
         }
         return readKeyBlock(db, QString(), {});
+    });
+}
+
+QFuture<void> WordListKeys::ensureStudyIndex()
+{
+    return AppDatabase::instance().run([](SqlConnection &db) {
+        // Led by the columns of the word table's own unique key, so words
+        // that tie come in the same order whichever index a read goes through.
+        try {
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") % W::indexForStudy % QStringLiteral(" ON ")
+                       % W::table % u'(' % W::word % u',' % W::bookId % u',' % W::definition % u','
+                       % W::isMastered % u')');
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "Study list index not built:" << error.message();
+        }
     });
 }
 

@@ -51,6 +51,12 @@ inline const QString masteredModifiedAt = QStringLiteral("mastered_modified_at")
 inline const QString reviewModifiedAt = QStringLiteral("review_modified_at");
 inline const QString indexByWord = QStringLiteral("idx_word_word");
 inline const QString indexByBook = QStringLiteral("idx_word_book");
+// Partial indexes holding only the rows whose progress flag is set.
+inline const QString indexMastered = QStringLiteral("idx_word_mastered");
+inline const QString indexRemembered = QStringLiteral("idx_word_remembered");
+inline const QString indexInWordBook = QStringLiteral("idx_word_wordbook");
+// Every word's key columns, built once every book is in.
+inline const QString indexForStudy = QStringLiteral("idx_word_study");
 } // namespace Word
 
 // The six detail tables share `id` and `word_id`.

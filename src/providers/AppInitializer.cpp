@@ -215,6 +215,10 @@ void AppInitializer::importRemainingBooks()
             // Even a partly failed import may have added books.
             if (wrote && m_seams.wordsImported)
                 m_seams.wordsImported();
+            // Built from the whole table once every book is in, instead of
+            // being kept up through the imports (a no-op when it exists).
+            if (m_seams.ensureStudyIndex && Preferences::instance().get(PrefKeys::booksImportedV8))
+                m_seams.ensureStudyIndex();
             m_importingRemaining = false;
         });
     });

@@ -41,6 +41,8 @@ struct StartupSeams
     // Refills the search indexes; start-up asks for it only after an import
     // that wrote words (ensureFtsIndex refills an index that misses words).
     std::function<QFuture<void>()> rebuildFtsAfterImport;
+    // Builds the study list's index; asked for once every book is in.
+    std::function<QFuture<void>()> ensureStudyIndex;
     // Books were imported after the home screen came up; may be empty.
     std::function<void()> wordsImported;
     std::function<QFuture<int>()> slangCount;

@@ -2,6 +2,7 @@
 
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
+#include "data/WordListKeys.h"
 #include "data/WordSearch.h"
 #include "providers/AuthProvider.h"
 #include "providers/BurgerService.h"
@@ -72,6 +73,7 @@ StartupSeams StartupSeams::real()
     seams.delay = after;
     seams.ensureFtsIndex = [] { return WordSearch::instance().ensureFtsIndex(); };
     seams.rebuildFtsAfterImport = [] { return WordSearch::instance().rebuildFtsAfterImport(); };
+    seams.ensureStudyIndex = WordListKeys::ensureStudyIndex;
     seams.wordsImported = [] {
         if (ProviderRegistry::isInstalled())
             ProviderRegistry::instance().wordProvider().noteWordsAdded();

@@ -51,6 +51,10 @@ const QString rebuildFts = QStringLiteral("INSERT INTO slang_fts(slang_fts) VALU
 const QString insertSlang = QStringLiteral(
     "INSERT OR IGNORE INTO slangs (id, show_name, season, episode, episode_title, episode_plot, phrase, "
     "meaning, context, culture_note, character_intro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// Whether a row with the table's unique key is in (the key the insert's
+// IGNORE skips on).
+const QString slangKeyPresent = QStringLiteral(
+    "SELECT 1 FROM slangs WHERE show_name = ? AND season = ? AND episode = ? AND phrase = ? LIMIT 1");
 
 const QString ftsSearch = QStringLiteral("SELECT slangs.* FROM slang_fts JOIN slangs ON slangs.id = slang_fts.rowid "
                                          "WHERE slang_fts MATCH ? ORDER BY slang_fts.rank LIMIT %1")
@@ -427,19 +431,33 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
     if (slangs.isEmpty())
         return QtFuture::makeReadyFuture();
     return inDatabase([slangs](SqlConnection &db) {
+        // Every start imports the shipped files again. Rows already in are
+        // left out before writing, so a file of repeats opens no write
+        // transaction (the rollback journal and its syncs cost more than
+        // the look-ups). The insert still skips what a run overlapping this
+        // one added meanwhile.
+        QList<QVariantList> fresh;
+        for (const Slang &slang : slangs) {
+            const QVariantMap map = slang.toMap();
+            const QVariant id = map.value(QStringLiteral("id"));
+            const QVariant show = map.value(QStringLiteral("show_name"));
+            const QVariant season = map.value(QStringLiteral("season"));
+            const QVariant episode = map.value(QStringLiteral("episode"));
+            const QVariant phrase = map.value(QStringLiteral("phrase"));
+            if (id.isNull() && db.scalar(slangKeyPresent, {show, season, episode, phrase}).isValid())
+                continue;
+            fresh.append({id, show, season, episode, map.value(QStringLiteral("episode_title")),
+                          map.value(QStringLiteral("episode_plot")), phrase, map.value(QStringLiteral("meaning")),
+                          map.value(QStringLiteral("context")), map.value(QStringLiteral("culture_note")),
+                          map.value(QStringLiteral("character_intro"))});
+        }
         qint64 added = 0;
-        db.transaction([&] {
-            for (const Slang &slang : slangs) {
-                const QVariantMap map = slang.toMap();
-                added += db.execute(insertSlang,
-                           {map.value(QStringLiteral("id")), map.value(QStringLiteral("show_name")),
-                            map.value(QStringLiteral("season")), map.value(QStringLiteral("episode")),
-                            map.value(QStringLiteral("episode_title")), map.value(QStringLiteral("episode_plot")),
-                            map.value(QStringLiteral("phrase")), map.value(QStringLiteral("meaning")),
-                            map.value(QStringLiteral("context")), map.value(QStringLiteral("culture_note")),
-                            map.value(QStringLiteral("character_intro"))});
-            }
-        });
+        if (!fresh.isEmpty()) {
+            db.transaction([&] {
+                for (const QVariantList &row : std::as_const(fresh))
+                    added += db.execute(insertSlang, row);
+            });
+        }
         // No triggers keep the index in step; a file without FTS5 has none.
         // Rows are only ever added, so with none added the index stays as it
         // is (every start imports the shipped files again, all repeats then),

@@ -69,6 +69,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
         Schema::WordSynonym::table, Schema::WordPhrase::table,     Schema::WordRel::table,
         Schema::WordExam::table,    Schema::ReviewItem::table,     Schema::Checkin::table,
         Schema::DailyStats::table,  Schema::LongSentence::table,   Schema::WordFts::table,
+        Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook,
     };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 12);
@@ -218,6 +219,55 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
     EXPECT_EQ(await(reopened->scalar(QStringLiteral("SELECT name FROM book"))).toString(), QStringLiteral("四级"));
     EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
     EXPECT_FALSE(repairFlagWritten());
+}
+
+// A file of the current version written before the flag indexes existed gets
+// them when it is opened, and the counts and lists by a flag then read them
+// instead of every row of table word.
+TEST_F(FreshDatabaseTest, AFileWithoutTheFlagIndexesGetsThemAndTheFlagReadsUseThem)
+{
+    for (const QString &index :
+         {Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook})
+        execute(QStringLiteral("DROP INDEX ") % index);
+    execute(QStringLiteral("INSERT INTO word(word, definition, book_id, created_at, is_remembered, is_mastered)"
+                           " VALUES ('apple', 'n.', 'CET4_3', 1, 1, 0), ('pear', 'n.', 'CET4_3', 1, 0, 1)"));
+
+    AppDatabase::resetForTests();
+    db.reset();
+    db = await(AppDatabase::instance().database());
+    ASSERT_TRUE(db);
+
+    const auto plan = [this](const QString &statement) {
+        QStringList steps;
+        for (const Row &row : query(QStringLiteral("EXPLAIN QUERY PLAN ") % statement))
+            steps.append(row.value(QStringLiteral("detail")).toString());
+        return steps.join(u'|');
+    };
+    const struct
+    {
+        QString statement;
+        QString index;
+    } reads[] = {
+        {QStringLiteral("SELECT COUNT(*) FROM word WHERE is_remembered = 1"), Schema::Word::indexRemembered},
+        {QStringLiteral("SELECT id FROM word WHERE is_remembered = 1 AND is_mastered = 0"),
+         Schema::Word::indexRemembered},
+        {QStringLiteral("SELECT id, word FROM word WHERE is_mastered = 1 ORDER BY word"), Schema::Word::indexMastered},
+        {QStringLiteral("SELECT id, word FROM word WHERE is_in_wordbook = 1 ORDER BY word"),
+         Schema::Word::indexInWordBook},
+        {QStringLiteral("SELECT COUNT(*) FROM word WHERE id NOT IN (SELECT id FROM word WHERE is_mastered = 1)"),
+         Schema::Word::indexMastered},
+    };
+    for (const auto &read : reads)
+        EXPECT_TRUE(plan(read.statement).contains(read.index)) << qPrintable(read.statement) << " read as "
+                                                               << qPrintable(plan(read.statement));
+    // A book's words still go through the index by book.
+    EXPECT_TRUE(plan(QStringLiteral("SELECT id FROM word WHERE book_id = 'CET4_3' AND is_in_wordbook = 0"
+                                    " AND is_remembered = 0 AND is_mastered = 0"))
+                    .contains(Schema::Word::indexByBook));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE is_remembered = 1")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE id NOT IN (SELECT id FROM word WHERE is_mastered = 1)"))
+                  .toInt(),
+              1);
 }
 
 // --- Opening -----------------------------------------------------------------

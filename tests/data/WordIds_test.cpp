@@ -1,5 +1,6 @@
 #include "data/WordListKeys.h"
 #include "data/WordLists.h"
+#include "models/Schema.h"
 
 #include "support/TestDatabase.h"
 
@@ -114,6 +115,8 @@ TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
     const qint64 gone = insertWord(QStringLiteral("mastered"), QStringLiteral("掌握"), QStringLiteral("CET4_3"));
     const qint64 kiwi = insertWord(QStringLiteral("kiwi"), QStringLiteral("猕猴桃"), QStringLiteral("CET4_3"));
     insertWord(QStringLiteral("apple"), QStringLiteral("苹果"), QStringLiteral("primary_school"));
+    // The same word in a book whose id sorts after and a definition that sorts before.
+    insertWord(QStringLiteral("kiwi"), QStringLiteral("a fruit"), QStringLiteral("primary_school"));
     execute(QStringLiteral("UPDATE word SET is_mastered = 1, is_in_wordbook = 1 WHERE id = ?"), {gone});
     execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1 WHERE id = ?"), {kiwi});
     execute(QStringLiteral("UPDATE word SET is_remembered = 1 WHERE id = ?"), {cafe});
@@ -127,18 +130,46 @@ TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
     const QList<Case> cases = {{List::all, {}, false},         {List::book, QStringLiteral("CET4_3"), false},
                                {List::book, QStringLiteral("CET4_3"), true}, {List::wordBook, {}, false},
                                {List::remembered, {}, false},  {List::mastered, {}, false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(int(c.list) * 10 + int(c.dedup));
-        QList<Word> expected = await(WordListKeys::keys(c.list, c.book, c.dedup));
-        expected.removeIf([](const Word &word) { return word.isMastered; });
-        const WordKeys keys = await(WordListKeys::studyKeys(c.list, c.book, c.dedup));
-        ASSERT_EQ(keys.keys.size(), expected.size());
-        for (qsizetype i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(keys.keys.at(i).id, expected.at(i).id);
-            EXPECT_EQ(keys.wordOf(keys.keys.at(i)), expected.at(i).word);
-            EXPECT_EQ(keys.definitionOf(keys.keys.at(i)), expected.at(i).definition);
+    const auto checkEveryList = [&cases] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(int(c.list) * 10 + int(c.dedup));
+            QList<Word> expected = await(WordListKeys::keys(c.list, c.book, c.dedup));
+            expected.removeIf([](const Word &word) { return word.isMastered; });
+            const WordKeys keys = await(WordListKeys::studyKeys(c.list, c.book, c.dedup));
+            ASSERT_EQ(keys.keys.size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(keys.keys.at(i).id, expected.at(i).id);
+                EXPECT_EQ(keys.wordOf(keys.keys.at(i)), expected.at(i).word);
+                EXPECT_EQ(keys.definitionOf(keys.keys.at(i)), expected.at(i).definition);
+            }
         }
-    }
+    };
+    const auto idsOfAll = [] {
+        QList<qint64> ids;
+        for (const WordKeys::Key &key : await(WordListKeys::studyKeys(List::all)).keys)
+            ids << key.id;
+        return ids;
+    };
+    checkEveryList();
+    const QList<qint64> before = idsOfAll();
+
+    // With the study index the same keys come in the same order, the two
+    // "kiwi" of two books included, read from the index alone.
+    await(WordListKeys::ensureStudyIndex());
+    await(WordListKeys::ensureStudyIndex());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
+                     {Schema::Word::indexForStudy})
+                  .toInt(),
+              1);
+    QStringList plan;
+    for (const Row &row : query(QStringLiteral("EXPLAIN QUERY PLAN SELECT id, word, definition, is_mastered"
+                                               " FROM word ORDER BY word")))
+        plan << row.value(QStringLiteral("detail")).toString();
+    EXPECT_TRUE(plan.join(u'|').contains(QStringLiteral("COVERING INDEX ") % Schema::Word::indexForStudy))
+        << qPrintable(plan.join(u'|'));
+    checkEveryList();
+    EXPECT_EQ(idsOfAll(), before);
+
     // The de-duplicated book left out "Apple" for the lower book's "apple".
     const WordKeys deduped = await(WordListKeys::studyKeys(List::book, QStringLiteral("CET4_3"), true));
     ASSERT_EQ(deduped.keys.size(), 1);

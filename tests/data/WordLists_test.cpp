@@ -360,4 +360,47 @@ TEST_F(WordListsTest, SampleOfUnmasteredWordsCountsAsTheListReadsTheFlag)
     EXPECT_TRUE(await(WordLists::sampleUnmasteredWords(-3, true)).words.isEmpty());
 }
 
+// A large store draws its random sample instead of ordering every id: the
+// words are distinct, none mastered, in the order the list reads them, and
+// not the same every time; a store whose ids have a gap gets the same from
+// the statement that orders every id.
+TEST_F(WordListsTest, ALargeStoreDrawsARandomSampleOfUnmasteredWords)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 120; ++i) {
+        QVariantMap flags;
+        if (i % 6 == 0)
+            flags.insert(QStringLiteral("is_mastered"), 1);
+        else if (i == 7)
+            flags.insert(QStringLiteral("is_mastered"), QVariant());
+        else if (i == 11)
+            flags.insert(QStringLiteral("is_mastered"), 2);
+        ids << addWord(QStringLiteral("w%1").arg((i * 37) % 120, 3, 10, QLatin1Char('0')), QStringLiteral("CET4_3"),
+                       flags);
+    }
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap);
+        if (gap)
+            execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {ids.at(50)});
+        const int unmastered = gap ? 99 : 100;
+        QSet<QString> seen;
+        for (int round = 0; round < 6; ++round) {
+            const WordSample sample = await(WordLists::sampleUnmasteredWords(20, false));
+            EXPECT_EQ(sample.total, unmastered);
+            ASSERT_EQ(sample.words.size(), 20);
+            QStringList texts;
+            for (const Word &word : sample.words) {
+                EXPECT_FALSE(word.isMastered) << qPrintable(word.word);
+                texts << word.word;
+                seen.insert(word.word);
+            }
+            QStringList sorted = texts;
+            sorted.sort();
+            EXPECT_EQ(texts, sorted);
+            EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), 20);
+        }
+        EXPECT_GT(seen.size(), 20);
+    }
+}
+
 } // namespace

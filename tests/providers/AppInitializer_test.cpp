@@ -104,6 +104,29 @@ TEST_F(AppInitializerTest, LaterStartGoesStraightToHomeAndRebuildsNothing)
     EXPECT_EQ(fake.count(QStringLiteral("importSlang")), 0);
 }
 
+// The study list's index is asked for after the remaining-books step, once
+// every book is in; while books are missing, later imports would have to keep
+// it up, so it waits.
+TEST_F(AppInitializerTest, TheStudyIndexIsAskedForOnceEveryBookIsIn)
+{
+    for (const bool everyBookIn : {false, true}) {
+        SCOPED_TRACE(everyBookIn);
+        fake.calls.clear();
+        fake.needsImport = false;
+        Preferences::instance().set(PrefKeys::booksImportedV8, everyBookIn);
+        AppInitializer init(seams());
+        init.run();
+        ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
+        ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
+        EXPECT_EQ(fake.count(QStringLiteral("ensureStudyIndex")), everyBookIn ? 1 : 0);
+        if (everyBookIn) {
+            EXPECT_GT(fake.calls.indexOf(QStringLiteral("ensureStudyIndex")),
+                      fake.calls.indexOf(QStringLiteral("importRemainingBooks")));
+        }
+    }
+}
+
 namespace {
 struct RemainingCase
 {

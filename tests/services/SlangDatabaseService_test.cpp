@@ -246,6 +246,35 @@ TEST_F(SlangDatabaseTest, ADuplicateInsertChangesNothing)
     EXPECT_EQ(await(service.getSlangCount()), 5);
 }
 
+// Every start imports the shipped files again: a batch of rows that are all
+// in already writes nothing to the file (its change counter, which every
+// committed write moves, stays), while a batch with one new row adds just it.
+TEST_F(SlangDatabaseTest, ABatchOfRepeatsWritesNothingToTheFile)
+{
+    fillCorpus();
+    const auto changeCounter = [this] {
+        QFile db(file());
+        EXPECT_TRUE(db.open(QIODevice::ReadOnly));
+        return db.read(28).mid(24, 4);
+    };
+    const QList<Slang> before = await(service.getSlangs());
+    const QByteArray counter = changeCounter();
+    QList<Slang> repeats;
+    for (const Slang &row : before) {
+        Slang again = row;
+        again.id.reset();
+        repeats.append(again);
+    }
+    insert(repeats);
+    EXPECT_EQ(changeCounter(), counter);
+    EXPECT_EQ(await(service.getSlangs()), before);
+
+    repeats.append(slang(QStringLiteral("Friends"), 1, 1, QStringLiteral("how you doin")));
+    insert(repeats);
+    EXPECT_NE(changeCounter(), counter);
+    EXPECT_EQ(await(service.getSlangCount()), before.size() + 1);
+}
+
 TEST_F(SlangDatabaseTest, ListingsFilterInOrderAndTellShowsSeasonsAndEpisodes)
 {
     fillCorpus();

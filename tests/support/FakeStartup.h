@@ -110,6 +110,10 @@ public:
             log(QStringLiteral("rebuildFts"));
             return QtFuture::makeReadyFuture();
         };
+        s.ensureStudyIndex = [this] {
+            log(QStringLiteral("ensureStudyIndex"));
+            return QtFuture::makeReadyFuture();
+        };
         s.wordsImported = [this] { log(QStringLiteral("wordsImported")); };
         s.slangCount = [this] {
             log(QStringLiteral("slangCount"));
