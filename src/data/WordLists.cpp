@@ -7,6 +7,9 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
@@ -58,16 +61,12 @@ QStringList booksBelow(const QString &bookId)
 }
 
 const QString selectWords = QStringLiteral("SELECT * FROM ") % W::table;
-const QString posListColumn = QStringLiteral("pos_list");
-// Every column but the detail text, and the detail's parts of speech in their
-// order, split by a unit separator, read in one pass over the detail; an
-// unreadable detail gives none (as it gives an empty detail when read whole).
-const QString selectCardWords = QStringLiteral("SELECT ") % WordRows::leadingColumns()
-    % QStringLiteral(", (SELECT group_concat(t.value, char(31)) FROM json_tree(CASE WHEN json_valid(") % W::detailJson
-    % QStringLiteral(") THEN ") % W::detailJson
-    % QStringLiteral(" ELSE '{}' END, '$.definitions') AS t WHERE t.key = 'pos' AND t.type = 'text'"
-                     " AND t.path GLOB '$.definitions[[][0-9]*]') AS ")
-    % posListColumn % QStringLiteral(" FROM ") % W::table;
+// Every column but the detail's fields: the detail text comes along only
+// for its parts of speech (partsOfSpeechOfDetail), read in C++ rather than
+// walked as a JSON tree in the statement, which took about a millisecond a
+// row.
+const QString selectCardWords = QStringLiteral("SELECT ") % WordRows::leadingColumns() % u',' % W::detailJson
+    % QStringLiteral(" FROM ") % W::table;
 
 // Only what a list keeps of every word while it reads cards by the chunk.
 const QString selectKeyWords = QStringLiteral("SELECT ") % W::id % u',' % W::word % u',' % W::definition % u','
@@ -110,14 +109,34 @@ const QString &selectFor(ListRead read)
 }
 const QString byWord = QStringLiteral(" ORDER BY ") % W::word;
 
-// Position of selectCardWords' own column.
-constexpr int cPosList = WordRows::leadingColumnCount;
+// Position of selectCardWords' detail column.
+constexpr int cDetail = WordRows::leadingColumnCount;
 
-void takePartsOfSpeech(Word &word, const QString &posList)
+// The detail's parts of speech in their order: the "pos" texts of the
+// objects in its "definitions" list. A detail that is not a JSON object
+// gives none (as it gives an empty detail when read whole).
+QStringList partsOfSpeechOfDetail(QByteArrayView json)
+{
+    QStringList parts;
+    if (json.isEmpty())
+        return parts;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray());
+    if (!document.isObject())
+        return parts;
+    for (const QJsonValue &definition : document.object().value(QStringLiteral("definitions")).toArray()) {
+        const QJsonValue pos = definition.toObject().value(QStringLiteral("pos"));
+        if (pos.isString())
+            parts.append(pos.toString());
+    }
+    return parts;
+}
+
+void takePartsOfSpeech(Word &word, QByteArrayView detailJson)
 {
     word.hasDetail = false;
-    if (!posList.isEmpty())
-        word.partOfSpeech = Word::partOfSpeechOfDetail(posList.split(QChar(31)));
+    const QStringList parts = partsOfSpeechOfDetail(detailJson);
+    if (!parts.isEmpty())
+        word.partOfSpeech = Word::partOfSpeechOfDetail(parts);
 }
 
 // Fills a fresh `word` with a card row straight from the statement, as
@@ -128,16 +147,18 @@ bool readPlainCardRow(const RowReader &row, Word &word)
 {
     if (!WordRows::readLeading(row, word))
         return false;
-    takePartsOfSpeech(word, row.text(cPosList));
+    takePartsOfSpeech(word, row.utf8(cDetail));
     return true;
 }
 
 Word readListWord(const RowReader &row, ListRead read)
 {
-    const Row map = row.toRow();
+    Row map = row.toRow();
+    // A card never holds the detail itself, only its parts of speech.
+    const QVariant detail = read == ListRead::Card ? map.take(W::detailJson) : QVariant();
     Word word = Word::fromMap(map);
     if (read == ListRead::Card)
-        takePartsOfSpeech(word, map.value(posListColumn).toString());
+        takePartsOfSpeech(word, detail.toString().toUtf8());
     if (read == ListRead::Key)
         word.hasDetail = false;
     return word;
@@ -351,10 +372,6 @@ WordSample sampleWords(SqlConnection &db, const QString &where, const QString &o
     sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
     return sample;
 }
-
-} // namespace
-
-namespace {
 
 // The ids of up to `wanted` unmastered words, drawn at random without
 // repeats; nothing when drawing would not pay. Where the ids run without

@@ -165,6 +165,11 @@ ProfilePage::ProfilePage(QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    // In place before the rows are built: they are styled once, under their
+    // final parent, and sized when the tab is first shown rather than when
+    // the scroll area takes a finished page (the home screen builds this
+    // page at start, shown or not).
+    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 16, 12, 24)));
 
     ProviderRegistry &registry = ProviderRegistry::instance();
     // The first read creates the check-in holder, which checks in for today.
@@ -180,7 +185,6 @@ ProfilePage::ProfilePage(QWidget *parent)
     column->addWidget(buildMenu(content));
     column->addWidget(buildInfo(content));
     column->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 16, 12, 24)));
 
     connect(&registry.appProvider(), &AppProvider::themeModeChanged, this, &ProfilePage::refreshSettingsRows);
     connect(&registry.appProvider(), &AppProvider::fontFamilyChanged, this, &ProfilePage::refreshSettingsRows);

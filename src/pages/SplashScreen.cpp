@@ -4,6 +4,7 @@
 #include "providers/AppInitializer.h"
 #include "theme/AppColors.h"
 #include "widgets/AppMark.h"
+#include "widgets/PictureRead.h"
 
 #include <QImage>
 #include <QLabel>
@@ -62,14 +63,15 @@ namespace {
 // picture cannot be loaded.
 QWidget *makeLogo(QWidget *parent)
 {
-    const QImage picture(AppPaths::asset(QStringLiteral("images/logo.jpg")));
+    const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
+    const QImage picture =
+        readPictureCovering(AppPaths::asset(QStringLiteral("images/logo.jpg")), QSizeF(logoSize, logoSize), ratio);
     if (picture.isNull()) {
         auto *mark = new AppMark(logoSize, logoRadius, parent);
         mark->setBackground(AccentColors::blue);
         mark->setObjectName(QStringLiteral("splashLogoFallback"));
         return mark;
     }
-    const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
     QPixmap rounded(QSize(logoSize, logoSize) * ratio);
     rounded.setDevicePixelRatio(ratio);
     rounded.fill(Qt::transparent);

@@ -4,8 +4,8 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/PictureRead.h"
 
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,14 +73,17 @@ void AppLogo::reload()
 
 const QImage &AppLogo::picture() const
 {
-    if (m_pictureRead)
+    // Read at the size it is shown (the shipped picture is far larger), and
+    // again when the widget moves to a screen of another pixel ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (m_pictureRead && ratio == m_pictureRatio)
         return m_picture;
     m_pictureRead = true;
-    QImageReader reader(m_picturePath);
-    m_picture = reader.read();
+    m_pictureRatio = ratio;
+    QString error;
+    m_picture = readPictureCovering(m_picturePath, QSizeF(m_size, m_size), ratio, &error);
     if (m_picture.isNull())
-        qWarning().noquote() << "logo: showing the fallback;" << m_picturePath
-                             << "could not be read:" << reader.errorString();
+        qWarning().noquote() << "logo: showing the fallback;" << m_picturePath << "could not be read:" << error;
     return m_picture;
 }
 

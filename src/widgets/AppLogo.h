@@ -46,5 +46,6 @@ private:
     QString m_picturePath;
     mutable bool m_pictureRead = false;
     mutable QImage m_picture;
+    mutable qreal m_pictureRatio = 0;
     QImage m_shadow;
 };

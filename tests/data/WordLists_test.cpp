@@ -121,6 +121,12 @@ TEST_F(WordListsTest, CardColumnsKeepEverythingButTheDetail)
     addWord(QStringLiteral("texted"), QStringLiteral("CET4_3"),
             {{QStringLiteral("created_at"), QStringLiteral("2024-01-02T03:04:05")},
              {QStringLiteral("detail_json"), QStringLiteral(R"({"definitions":[{"pos":"adj","tranCn":"有字的"}]})")}});
+    // A part of speech deeper down, an empty one, and a detail that is a list.
+    addWord(QStringLiteral("odd"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"),
+              QStringLiteral(R"({"definitions":[{"pos":"adv","tranCn":"很","more":{"pos":"n"}},{"pos":"","tranCn":"三"}]})")}});
+    addWord(QStringLiteral("listed"), QStringLiteral("CET4_3"),
+            {{QStringLiteral("detail_json"), QStringLiteral(R"([{"definitions":[{"pos":"n"}]}])")}});
 
     const QList<Word> whole = await(WordLists::getAllWords());
     const QList<Word> cards = await(WordLists::getAllWords(WordColumns::Card));
