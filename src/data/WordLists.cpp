@@ -3,6 +3,7 @@
 #include "data/WordJobs.h"
 #include "data/WordListKeys.h"
 #include "data/WordRows.h"
+#include "data/WriteAheadLog.h"
 #include "models/Schema.h"
 
 #include <QDebug>
@@ -623,9 +624,15 @@ QFuture<void> WordListKeys::ensureStudyIndex()
         // Led by the columns of the word table's own unique key, so words
         // that tie come in the same order whichever index a read goes through.
         try {
-            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") % W::indexForStudy % QStringLiteral(" ON ")
-                       % W::table % u'(' % W::word % u',' % W::bookId % u',' % W::definition % u','
-                       % W::isMastered % u')');
+            if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                          {W::indexForStudy})
+                    .isValid())
+                return;
+            db.execute(QStringLiteral("CREATE INDEX ") % W::indexForStudy % QStringLiteral(" ON ") % W::table % u'('
+                       % W::word % u',' % W::bookId % u',' % W::definition % u',' % W::isMastered % u')');
+            // Its pages went through the write-ahead log: empty it rather
+            // than keep that size on disk.
+            WriteAheadLog::truncate(db);
         } catch (const SqlError &error) {
             qWarning().noquote() << "Study list index not built:" << error.message();
         }

@@ -1,13 +1,11 @@
 #include "services/QqConnectService.h"
 
 #include "services/ApiConfig.h"
+#include "services/MediaModule.h"
 #include "services/UrlOpener.h"
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -61,18 +59,18 @@ QString formValue(const QUrlQuery &query, const QString &key)
     return QUrl::fromPercentEncoding(encoded.toUtf8());
 }
 
-QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
+MediaBackends::WebServer::Reply reply(int status, const QByteArray &contentType, const QByteArray &body)
 {
-    for (const auto &[key, value] : request.headers()) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    MediaBackends::WebServer::Reply made;
+    made.status = status;
+    made.contentType = contentType;
+    made.body = body;
+    return made;
 }
 
-void writePage(QHttpServerResponder &responder, const QByteArray &html)
+MediaBackends::WebServer::Reply page(const QByteArray &html)
 {
-    responder.write(html, QByteArrayLiteral("text/html; charset=utf-8"), QHttpServerResponder::StatusCode::Ok);
+    return reply(200, QByteArrayLiteral("text/html; charset=utf-8"), html);
 }
 } // namespace
 
@@ -140,17 +138,18 @@ QFuture<QJsonObject> QqConnectService::login()
         return QtFuture::makeExceptionalFuture<QJsonObject>(QqLoginError(genericFailureText));
     m_started = true;
 
+    const MediaBackends::Factory *media = MediaModule::factory();
+    if (!media)
+        return QtFuture::makeExceptionalFuture<QJsonObject>(QqLoginError(genericFailureText));
     auto *listener = new QTcpServer();
     if (!listener->listen(QHostAddress::LocalHost, 0)) {
         const QString message = listener->errorString();
         delete listener;
         return QtFuture::makeExceptionalFuture<QJsonObject>(QqLoginError(message));
     }
-    m_server = std::make_unique<QHttpServer>();
-    m_server->setMissingHandler(
-        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) { handle(request, responder); });
-    // The HTTP server owns the listener from here on.
-    m_server->bind(listener);
+    m_server = media->webServer();
+    // The web server owns the listener from here on.
+    m_server->serve(listener, [this](const MediaBackends::WebServer::Request &request) { return handle(request); });
     m_listener = listener;
     m_port = listener->serverPort();
     m_state = newState();
@@ -172,22 +171,17 @@ QFuture<QJsonObject> QqConnectService::login()
     return future;
 }
 
-void QqConnectService::handle(const QHttpServerRequest &request, QHttpServerResponder &responder)
+MediaBackends::WebServer::Reply QqConnectService::handle(const MediaBackends::WebServer::Request &request)
 {
-    if (request.url().path() != callbackPath) {
-        responder.write(QByteArrayLiteral("Not Found"), QByteArrayLiteral("text/plain"),
-                        QHttpServerResponder::StatusCode::NotFound);
-        return;
-    }
-    const QUrlQuery query = request.query();
+    if (request.url.path() != callbackPath)
+        return reply(404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Not Found"));
+    const QUrlQuery query(request.url);
     const auto value = [&query](const QString &key) { return formValue(query, key); };
     const QString expectedHost = loopbackHost + QLatin1Char(':') + QString::number(m_port);
-    if (value(QStringLiteral("state")) != m_state
-        || QString::fromLatin1(headerValue(request, QByteArrayLiteral("Host"))) != expectedHost) {
+    if (value(QStringLiteral("state")) != m_state || QString::fromLatin1(request.host) != expectedHost) {
         // Another page or program calling the port: answered, but it ends nothing.
         qWarning() << "QQ sign-in: a callback that does not belong to this attempt was ignored";
-        writePage(responder, failureHtml(genericFailureText));
-        return;
+        return page(failureHtml(genericFailureText));
     }
 
     const QString token = value(QStringLiteral("token"));
@@ -208,11 +202,15 @@ void QqConnectService::handle(const QHttpServerRequest &request, QHttpServerResp
         message = errorText(value(QStringLiteral("error")));
     }
 
-    writePage(responder, message.isEmpty() ? successHtml() : failureHtml(message));
+    MediaBackends::WebServer::Reply answer = page(message.isEmpty() ? successHtml() : failureHtml(message));
+    // The attempt ends once the browser has its page.
     if (message.isEmpty())
-        succeed(QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("user"), user}});
+        answer.then = [this, result = QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("user"), user}}] {
+            succeed(result);
+        };
     else
-        fail(message);
+        answer.then = [this, message] { fail(message); };
+    return answer;
 }
 
 void QqConnectService::succeed(const QJsonObject &result)

@@ -13,9 +13,8 @@
 #include <chrono>
 #include <memory>
 
-class QHttpServer;
-class QHttpServerRequest;
-class QHttpServerResponder;
+#include "services/MediaBackends.h"
+
 class QTcpServer;
 class UrlOpener;
 
@@ -43,7 +42,8 @@ private:
 // The callback address carries a random state; only a request with exactly
 // that state and the listener's own Host counts. The listener takes one
 // result and then stops listening; it is closed before a failure is passed on.
-// Tokens and query strings are never written to the console.
+// Tokens and query strings are never written to the console. The web server
+// comes from the media module (MediaModule); without it login() fails.
 class QqConnectService : public QObject
 {
     Q_OBJECT
@@ -69,7 +69,7 @@ public:
     static QByteArray failureHtml(const QString &message);
 
 private:
-    void handle(const QHttpServerRequest &request, QHttpServerResponder &responder);
+    MediaBackends::WebServer::Reply handle(const MediaBackends::WebServer::Request &request);
     // Ends the attempt once; later calls do nothing.
     void succeed(const QJsonObject &result);
     void fail(const QString &message);
@@ -77,7 +77,7 @@ private:
 
     UrlOpener *m_opener = nullptr;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
-    std::unique_ptr<QHttpServer> m_server;
+    std::unique_ptr<MediaBackends::WebServer> m_server;
     QPointer<QTcpServer> m_listener;
     QTimer m_limit;
     QString m_state;

@@ -1,54 +1,51 @@
 #include "services/QtAudioPlayer.h"
 
-#include <QAudioOutput>
+#include "services/MediaModule.h"
+
+#include <QTimer>
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent)
     : AudioPlayer(parent)
 {
 }
 
-QtAudioPlayer::~QtAudioPlayer() = default;
-
-QMediaPlayer *QtAudioPlayer::player()
+QtAudioPlayer::~QtAudioPlayer()
 {
-    if (!m_player) {
-        m_player = new QMediaPlayer(this);
-        m_output = new QAudioOutput(this);
-        m_player->setAudioOutput(m_output);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::onMediaStatusChanged);
-        connect(m_player, &QMediaPlayer::errorOccurred, this, &QtAudioPlayer::onErrorOccurred);
+    if (m_player) {
+        m_player->onFinished = nullptr;
+        m_player->onFailed = nullptr;
     }
-    return m_player;
+}
+
+MediaBackends::Audio *QtAudioPlayer::player()
+{
+    if (!m_looked) {
+        m_looked = true;
+        if (const MediaBackends::Factory *factory = MediaModule::factory()) {
+            m_player = factory->audio();
+            m_player->onFinished = [this] { emit finished(); };
+            m_player->onFailed = [this](const QString &message) { emit failed(message); };
+        }
+    }
+    return m_player.get();
 }
 
 void QtAudioPlayer::play(const QUrl &source)
 {
-    // Clearing first makes the player load the source again even when it is
-    // the same URL, e.g. a local file that has just been rewritten.
-    QMediaPlayer *media = player();
-    media->stop();
-    media->setSource(QUrl());
-    media->setSource(source);
-    media->play();
+    const quint64 generation = ++m_generation;
+    if (MediaBackends::Audio *media = player()) {
+        media->play(source);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            emit failed(MediaModule::missingText());
+    });
 }
 
 void QtAudioPlayer::stop()
 {
+    ++m_generation;
     if (m_player)
         m_player->stop();
-}
-
-void QtAudioPlayer::onMediaStatusChanged(QMediaPlayer::MediaStatus status)
-{
-    if (status == QMediaPlayer::EndOfMedia)
-        emit finished();
-    else if (status == QMediaPlayer::InvalidMedia)
-        emit failed(m_player->errorString().isEmpty() ? QStringLiteral("the audio could not be loaded")
-                                                      : m_player->errorString());
-}
-
-void QtAudioPlayer::onErrorOccurred(QMediaPlayer::Error error, const QString &message)
-{
-    if (error != QMediaPlayer::NoError)
-        emit failed(message);
 }

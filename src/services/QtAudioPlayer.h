@@ -1,14 +1,15 @@
 #pragma once
 
 #include "services/AudioPlayer.h"
+#include "services/MediaBackends.h"
 
-#include <QMediaPlayer>
+#include <memory>
 
-class QAudioOutput;
-
-// AudioPlayer on Qt Multimedia: one QMediaPlayer with its own audio output.
-// Both are made on the first play, since connecting to the sound system can
-// take seconds and must not hold up the first window.
+// AudioPlayer on Qt Multimedia, through the media module (MediaModule). The
+// module and its player are loaded on the first play, since loading the
+// sound libraries and connecting to the sound system cost memory and time
+// that a start without sound need not pay. Without the module every play
+// fails (after play() has returned) with MediaModule::missingText().
 class QtAudioPlayer : public AudioPlayer
 {
     Q_OBJECT
@@ -20,10 +21,11 @@ public:
     void stop() override;
 
 private:
-    QMediaPlayer *player();
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
-    void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
+    MediaBackends::Audio *player();
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    std::unique_ptr<MediaBackends::Audio> m_player;
+    bool m_looked = false;
+    // Counts plays and stops, so a failure queued for a play that has since
+    // been stopped or replaced is not reported.
+    quint64 m_generation = 0;
 };

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "services/MediaBackends.h"
 #include "services/SpeechEngine.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
+#include <memory>
 
 // SpeechEngine on Qt TextToSpeech (speech-dispatcher on Linux, SAPI/WinRT on
-// Windows). Like every SpeechEngine it is made, used and destroyed on the
-// engine thread only: speech-dispatcher can block in QTextToSpeech's
-// constructor (seconds without a dispatcher, for ever when the dispatcher has
-// no audio) and in its destructor. Maps the service's scale onto Qt's:
+// Windows), through the media module (MediaModule). Like every SpeechEngine
+// it is made, used and destroyed on the engine thread only: speech-dispatcher
+// can block in QTextToSpeech's constructor (seconds without a dispatcher, for
+// ever when the dispatcher has no audio) and in its destructor. Without the
+// module the constructor throws std::runtime_error with
+// MediaModule::missingText(), which the engine thread reports as no system
+// speech. Maps the service's scale onto Qt's:
 // - rate: 0..1 with 0.5 normal becomes Qt's -1..1 with 0 normal, so 0.45 is
 //   slightly slower than the voice's own speed (-0.1);
 // - volume: both 0..1, passed through;
@@ -35,15 +38,5 @@ public:
     static double toQtPitch(double pitch);
 
 private:
-    bool selectUnnamedVoice(QLocale::Language language);
-    void onStateChanged(QTextToSpeech::State state);
-    void onErrorOccurred(QTextToSpeech::ErrorReason reason, const QString &message);
-
-    QTextToSpeech *m_tts = nullptr;
-    QString m_error;
-    // Set by speak() and cleared once the new text has begun, so the "ready"
-    // state that follows cutting off an older text is not taken for the end
-    // of the new one.
-    bool m_awaitingStart = false;
-    bool m_speaking = false;
+    std::unique_ptr<MediaBackends::Speech> m_tts;
 };

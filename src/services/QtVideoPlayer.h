@@ -1,16 +1,14 @@
 #pragma once
 
+#include "services/MediaBackends.h"
 #include "services/VideoPlayer.h"
 
-#include <QMediaPlayer>
-#include <QVideoFrame>
+#include <memory>
 
-class QAudioOutput;
-class QVideoSink;
-
-// VideoPlayer on Qt Multimedia: a QMediaPlayer whose frames arrive in a
-// QVideoSink, so the card paints them under its own overlay (a native video
-// window would cover the overlay).
+// VideoPlayer on Qt Multimedia, through the media module (MediaModule): a
+// player whose frames the card paints under its own overlay (a native video
+// window would cover the overlay). Without the module every load fails
+// (after load() has returned) with MediaModule::missingText().
 class QtVideoPlayer : public VideoPlayer
 {
     Q_OBJECT
@@ -28,15 +26,9 @@ public:
     QImage currentFrame() const override;
 
 private:
-    void onMediaStatusChanged(QMediaPlayer::MediaStatus status);
-    void onErrorOccurred(QMediaPlayer::Error error, const QString &message);
-    void onFrame(const QVideoFrame &frame);
     void fail(const QString &message);
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
-    QVideoSink *m_sink = nullptr;
-    QVideoFrame m_frame;
+    std::unique_ptr<MediaBackends::Video> m_player;
     bool m_initialized = false;
     bool m_failed = false;
 };

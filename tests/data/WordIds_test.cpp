@@ -1,8 +1,12 @@
+#include "core/AppPaths.h"
 #include "data/WordListKeys.h"
 #include "data/WordLists.h"
 #include "models/Schema.h"
 
 #include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,8 @@ TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
     // With the study index the same keys come in the same order, the two
     // "kiwi" of two books included, read from the index alone.
     await(WordListKeys::ensureStudyIndex());
+    // The index's pages went through the write-ahead log, which is emptied.
+    EXPECT_EQ(QFileInfo(QDir(AppPaths::appSupportDir()).filePath(Schema::fileName) + QStringLiteral("-wal")).size(), 0);
     await(WordListKeys::ensureStudyIndex());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
                      {Schema::Word::indexForStudy})

@@ -1,3 +1,6 @@
+#include "services/MediaModule.h"
+#include "services/media/QtMedia.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +8,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The media module's parts are linked into the tests: there is no module
+    // file beside a test executable to load.
+    MediaModule::use(&QtMedia::factory());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

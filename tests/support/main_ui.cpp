@@ -1,3 +1,5 @@
+#include "services/MediaModule.h"
+#include "services/media/QtMedia.h"
 #include "widgets/FocusMarks.h"
 
 #include <QApplication>
@@ -9,6 +11,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The media module's parts are linked into the tests: there is no module
+    // file beside a test executable to load.
+    MediaModule::use(&QtMedia::factory());
     FocusMarks::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
