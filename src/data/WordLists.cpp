@@ -360,17 +360,22 @@ QFuture<QList<Word>> WordLists::getAllWords(WordColumns columns)
 
 namespace {
 
+// The first `wanted` rows `where` picks by `order`, as cards. Only the ids
+// are ordered, so no detail is read for the rows left out.
+QList<Word> pickWords(SqlConnection &db, const QString &where, const QString &order, int wanted)
+{
+    const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
+        % QStringLiteral(" FROM ") % W::table % where % QStringLiteral(" ORDER BY ") % order
+        % QStringLiteral(" LIMIT ?)");
+    return readWords(db, picked, {wanted}, ListRead::Card, wanted);
+}
+
 // How many rows `where` picks and up to `limit` of them as cards, by `order`.
 WordSample sampleWords(SqlConnection &db, const QString &where, const QString &order, int limit)
 {
     WordSample sample;
     sample.total = countValue(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") % W::table % where));
-    // Only the ids are ordered, so no detail is read for the rows left out.
-    const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
-        % QStringLiteral(" FROM ") % W::table % where % QStringLiteral(" ORDER BY ") % order
-        % QStringLiteral(" LIMIT ?)");
-    const int wanted = std::clamp(limit, 0, sample.total);
-    sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+    sample.words = pickWords(db, where, order, std::clamp(limit, 0, sample.total));
     return sample;
 }
 
@@ -424,10 +429,7 @@ QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetica
         if (alphabetical) {
             // The word index is already in this order (its case folding is
             // the same as LOWER's, ties by id): read until enough are found.
-            const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
-                % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY ") % W::word
-                % QStringLiteral(" COLLATE NOCASE LIMIT ?)");
-            sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+            sample.words = pickWords(db, notMasteredWhere, W::word % QStringLiteral(" COLLATE NOCASE"), wanted);
             return sample;
         }
         const std::optional<QList<qint64>> drawn =
@@ -440,9 +442,7 @@ QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetica
                                      {jsonIdArray(*drawn)}, ListRead::Card, wanted);
             return sample;
         }
-        const QString picked = QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT ") % W::id
-            % QStringLiteral(" FROM ") % W::table % notMasteredWhere % QStringLiteral(" ORDER BY RANDOM() LIMIT ?)");
-        sample.words = readWords(db, picked, {wanted}, ListRead::Card, wanted);
+        sample.words = pickWords(db, notMasteredWhere, QStringLiteral("RANDOM()"), wanted);
         return sample;
     });
 }
