@@ -237,7 +237,7 @@ void RootLearningPage::selectTab(int tab)
         startQuiz();
         return;
     }
-    m_practice.tab = tab;
+    m_practice.showTab(static_cast<RootPractice::Tab>(tab));
     showTab();
 }
 
@@ -251,7 +251,7 @@ void RootLearningPage::showTab()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     for (int i = 0; i < m_navButtons.size(); ++i) {
-        const bool selected = i == m_practice.tab;
+        const bool selected = i == m_practice.tab();
         m_navButtons[i]->setChecked(selected);
         const QColor color = selected ? AppColors::readable(AccentColors::green, scheme.surface)
                                       : scheme.onSurfaceVariant;
@@ -260,11 +260,11 @@ void RootLearningPage::showTab()
             QStringLiteral("QToolButton { color: %1; border: none; font-weight: %2; }")
                 .arg(color.name(), selected ? QStringLiteral("600") : QStringLiteral("400")));
     }
-    if (m_practice.tab == RootPractice::CardsTab)
+    if (m_practice.tab() == RootPractice::CardsTab)
         buildCards();
-    else if (m_practice.tab == RootPractice::QuizTab)
+    else if (m_practice.tab() == RootPractice::QuizTab)
         buildQuiz();
-    m_tabs->setCurrentIndex(m_practice.tab);
+    m_tabs->setCurrentIndex(m_practice.tab());
 }
 
 void RootLearningPage::toggleWord(int index)
@@ -374,14 +374,14 @@ void RootLearningPage::buildCards()
     }
     m_cards->addWidget(centredRootLabel(RootParts::plainLabel(QStringLiteral("卡片复习"), host, 16, true)));
     auto *counter = centredRootLabel(RootParts::plainLabel(QStringLiteral("第 ")
-                                                               + QString::number(m_practice.position + 1) + u'/'
-                                                               + QString::number(m_practice.practiceWords.size()),
+                                                               + QString::number(m_practice.position() + 1) + u'/'
+                                                               + QString::number(m_practice.practiceWords().size()),
                                                            host, 11));
     counter->setObjectName(QStringLiteral("cardCounter"));
     counter->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_cards->addWidget(counter);
 
-    const bool back = m_practice.answered;
+    const bool back = m_practice.answered();
     auto *card = new ClickableFrame(host);
     card->setObjectName(QStringLiteral("flashCard"));
     card->setMinimumHeight(240);
@@ -405,7 +405,7 @@ void RootLearningPage::buildCards()
     }
     cardColumn->addStretch(1);
     connect(card, &ClickableFrame::clicked, this, [this, card] {
-        m_practice.answered = !m_practice.answered;
+        m_practice.flipCard();
         const bool focused = card->hasFocus();
         QTimer::singleShot(0, this, [this, focused] {
             showTab();
@@ -475,8 +475,8 @@ void RootLearningPage::buildQuiz()
     }
     m_quiz->addWidget(centredRootLabel(RootParts::plainLabel(QStringLiteral("词根填空测试"), host, 16, true)));
     auto *counter = centredRootLabel(
-        RootParts::plainLabel(QStringLiteral("第 ") + QString::number(m_practice.position + 1) + u'/'
-                                  + QString::number(m_practice.practiceWords.size()) + QStringLiteral(" 题"),
+        RootParts::plainLabel(QStringLiteral("第 ") + QString::number(m_practice.position() + 1) + u'/'
+                                  + QString::number(m_practice.practiceWords().size()) + QStringLiteral(" 题"),
                               host, 11));
     counter->setObjectName(QStringLiteral("quizCounter"));
     counter->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
@@ -495,7 +495,7 @@ void RootLearningPage::buildQuiz()
     if (word->prefix())
         row->addWidget(RootParts::chip(*word->prefix() + u'-', RootParts::prefixColor, card));
     QLineEdit *edit = nullptr;
-    if (!m_practice.answered) {
+    if (!m_practice.answered()) {
         edit = new QLineEdit(card);
         edit->setObjectName(QStringLiteral("quizAnswerEdit"));
         edit->setPlaceholderText(QStringLiteral("?"));
@@ -506,8 +506,8 @@ void RootLearningPage::buildQuiz()
         font.setPointSizeF(15);
         font.setBold(true);
         edit->setFont(font);
-        edit->setText(m_practice.typedAnswer);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_practice.typedAnswer = text; });
+        edit->setText(m_practice.typedAnswer());
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_practice.setTypedAnswer(text); });
         connect(edit, &QLineEdit::returnPressed, this, [this] {
             m_practice.submit();
             QTimer::singleShot(0, this, &RootLearningPage::showTab);
@@ -515,7 +515,7 @@ void RootLearningPage::buildQuiz()
         row->addWidget(edit);
     } else {
         auto *revealed = RootParts::chip(word->root().value_or(QString()),
-                                         m_practice.correct ? AccentColors::green : AccentColors::red, card);
+                                         m_practice.correct() ? AccentColors::green : AccentColors::red, card);
         revealed->setObjectName(QStringLiteral("quizRevealed"));
         revealed->setMinimumWidth(80);
         row->addWidget(revealed);
@@ -532,7 +532,7 @@ void RootLearningPage::buildQuiz()
     cardColumn->addWidget(meaning);
     m_quiz->addWidget(card);
 
-    if (!m_practice.answered) {
+    if (!m_practice.answered()) {
         auto *submit = actionButton(QStringLiteral("确认答案"), QStringLiteral("quizSubmitButton"),
                                     AccentColors::indigo, host);
         connect(submit, &QPushButton::clicked, this, [this] {
@@ -542,10 +542,10 @@ void RootLearningPage::buildQuiz()
         m_quiz->addWidget(submit);
     } else {
         auto *result = centredRootLabel(RootParts::plainLabel(
-            m_practice.correct ? QStringLiteral("🎉 正确！") : QStringLiteral("❌ 错误"), host, 15, true));
+            m_practice.correct() ? QStringLiteral("🎉 正确！") : QStringLiteral("❌ 错误"), host, 15, true));
         result->setObjectName(QStringLiteral("quizResult"));
         result->setStyleSheet(
-            QStringLiteral("color: %1;").arg((m_practice.correct ? AccentColors::green : AccentColors::red).name()));
+            QStringLiteral("color: %1;").arg((m_practice.correct() ? AccentColors::green : AccentColors::red).name()));
         m_quiz->addWidget(result);
         auto *nextButton = actionButton(m_practice.isLast() ? QStringLiteral("完成测试") : QStringLiteral("下一题"),
                                         QStringLiteral("quizNextButton"), AccentColors::indigo, host);
@@ -557,11 +557,11 @@ void RootLearningPage::buildQuiz()
     auto *dots = new QHBoxLayout;
     dots->setSpacing(6);
     dots->addStretch(1);
-    for (int i = 0; i < m_practice.practiceWords.size(); ++i) {
+    for (int i = 0; i < m_practice.practiceWords().size(); ++i) {
         auto *dot = new QLabel(host);
         dot->setFixedSize(8, 8);
-        const QColor color = i < m_practice.position ? AccentColors::green
-            : i == m_practice.position               ? AccentColors::blue
+        const QColor color = i < m_practice.position() ? AccentColors::green
+            : i == m_practice.position()               ? AccentColors::blue
                                                      : scheme.outlineVariant;
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
         dots->addWidget(dot);

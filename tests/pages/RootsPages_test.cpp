@@ -204,14 +204,14 @@ TEST_F(RootLearningTest, RatingTheLastCardWritesTheLevelAndShowsTheTree)
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("flashCard")) != nullptr; }));
     click(page, "flashCard");
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("knowButton")) != nullptr; }))
-        << page->practice().answered << page->practice().tab;
+        << page->practice().answered() << page->practice().tab();
     click(page, "knowButton");
     EXPECT_TRUE(
         waitUntil([&] { return page->findChild<QAbstractButton *>(QStringLiteral("treeTabButton"))->isChecked(); }));
     const RootProgress progress = RootProgressService::getProgress(QStringLiteral("port"));
     EXPECT_EQ(progress.masteryLevel, MasteryLevel::mastered);
     EXPECT_EQ(progress.studyCount, 1);
-    EXPECT_EQ(page->practice().tab, RootPractice::TreeTab);
+    EXPECT_EQ(page->practice().tab(), RootPractice::TreeTab);
 }
 
 TEST_F(RootLearningTest, QuizIgnoresCaseAndSpaces)
@@ -385,7 +385,7 @@ TEST_F(RootLearningTest, TheKeyboardOpensWordsAndTurnsTheFlashCard)
     ASSERT_TRUE(waitUntil([&] { return card->hasFocus(); }));
     QTest::keyClick(card, Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("knowButton")) != nullptr; }));
-    EXPECT_TRUE(page->practice().answered);
+    EXPECT_TRUE(page->practice().answered());
     EXPECT_TRUE(waitUntil(
         [&] { return visibleCards("flashCard").size() == 1 && visibleCards("flashCard").at(0)->hasFocus(); }));
 }

@@ -11,42 +11,47 @@ RootPractice::RootPractice(QList<RootWord> words)
 
 const RootWord *RootPractice::current() const
 {
-    return position >= 0 && position < practiceWords.size() ? &practiceWords.at(position) : nullptr;
+    return m_position >= 0 && m_position < m_practiceWords.size() ? &m_practiceWords.at(m_position) : nullptr;
+}
+
+void RootPractice::showTab(Tab tab)
+{
+    m_tab = tab;
 }
 
 void RootPractice::ensureCards(QRandomGenerator &random)
 {
-    if (!practiceWords.isEmpty())
+    if (!m_practiceWords.isEmpty())
         return;
-    practiceWords = m_words;
-    std::shuffle(practiceWords.begin(), practiceWords.end(), random);
+    m_practiceWords = m_words;
+    std::shuffle(m_practiceWords.begin(), m_practiceWords.end(), random);
 }
 
 void RootPractice::startQuiz(QRandomGenerator &random)
 {
-    practiceWords = m_words;
-    std::shuffle(practiceWords.begin(), practiceWords.end(), random);
-    position = 0;
-    typedAnswer.clear();
-    answered = false;
-    tab = QuizTab;
+    m_practiceWords = m_words;
+    std::shuffle(m_practiceWords.begin(), m_practiceWords.end(), random);
+    m_position = 0;
+    m_typedAnswer.clear();
+    m_answered = false;
+    m_tab = QuizTab;
 }
 
 void RootPractice::submit()
 {
     const RootWord *word = current();
-    correct = word && isRightAnswer(typedAnswer, *word);
-    answered = true;
+    m_correct = word && isRightAnswer(m_typedAnswer, *word);
+    m_answered = true;
 }
 
 void RootPractice::next()
 {
-    if (position + 1 < practiceWords.size()) {
-        ++position;
-        typedAnswer.clear();
-        answered = false;
+    if (m_position + 1 < m_practiceWords.size()) {
+        ++m_position;
+        m_typedAnswer.clear();
+        m_answered = false;
     } else {
-        tab = TreeTab;
+        m_tab = TreeTab;
     }
 }
 

@@ -17,21 +17,27 @@ public:
 
     explicit RootPractice(QList<RootWord> words);
 
-    int tab = TreeTab;
-    QList<RootWord> practiceWords;
-    int position = 0;
-    QString typedAnswer;
-    bool answered = false;
-    bool correct = false;
-
+    int tab() const { return m_tab; }
     const QList<RootWord> &words() const { return m_words; }
+    const QList<RootWord> &practiceWords() const { return m_practiceWords; }
+    int position() const { return m_position; }
+    const QString &typedAnswer() const { return m_typedAnswer; }
+    // On the cards the back of the card is shown; on the quiz the current
+    // word has been answered.
+    bool answered() const { return m_answered; }
+    bool correct() const { return m_correct; }
     const RootWord *current() const;
-    bool isLast() const { return position + 1 >= practiceWords.size(); }
+    bool isLast() const { return m_position + 1 >= m_practiceWords.size(); }
 
+    // Opens the tree or the cards; the quiz starts with startQuiz().
+    void showTab(Tab tab);
     // Shuffles the root's words into the practice words when there are none.
     void ensureCards(QRandomGenerator &random);
+    // Turns the current card over.
+    void flipCard() { m_answered = !m_answered; }
     // A new shuffled run from the first word, on the quiz tab.
     void startQuiz(QRandomGenerator &random);
+    void setTypedAnswer(const QString &typed) { m_typedAnswer = typed; }
     // Marks the typed answer against the current word's root part.
     void submit();
     // The next word, or the tree tab after the last one.
@@ -43,4 +49,10 @@ public:
 
 private:
     QList<RootWord> m_words;
+    int m_tab = TreeTab;
+    QList<RootWord> m_practiceWords;
+    int m_position = 0;
+    QString m_typedAnswer;
+    bool m_answered = false;
+    bool m_correct = false;
 };

@@ -55,20 +55,20 @@ TEST(RootPractice, NextWalksTheWordsThenShowsTheTreeKeepingTheRun)
     QRandomGenerator random(7);
     RootPractice practice(sixWords());
     practice.startQuiz(random);
-    EXPECT_EQ(practice.tab, RootPractice::QuizTab);
+    EXPECT_EQ(practice.tab(), RootPractice::QuizTab);
     for (int i = 0; i < 5; ++i) {
-        practice.typedAnswer = QStringLiteral("x");
+        practice.setTypedAnswer(QStringLiteral("x"));
         practice.submit();
         practice.next();
-        EXPECT_EQ(practice.position, i + 1);
-        EXPECT_FALSE(practice.answered);
-        EXPECT_TRUE(practice.typedAnswer.isEmpty());
+        EXPECT_EQ(practice.position(), i + 1);
+        EXPECT_FALSE(practice.answered());
+        EXPECT_TRUE(practice.typedAnswer().isEmpty());
     }
     practice.submit();
     practice.next();
-    EXPECT_EQ(practice.tab, RootPractice::TreeTab);
-    EXPECT_EQ(practice.position, 5);
-    EXPECT_TRUE(practice.answered);
+    EXPECT_EQ(practice.tab(), RootPractice::TreeTab);
+    EXPECT_EQ(practice.position(), 5);
+    EXPECT_TRUE(practice.answered());
 }
 
 TEST(RootPractice, EachQuizReshufflesAndCardsKeepTheirRun)
@@ -76,18 +76,19 @@ TEST(RootPractice, EachQuizReshufflesAndCardsKeepTheirRun)
     QRandomGenerator random(11);
     RootPractice practice(sixWords());
     practice.ensureCards(random);
-    const auto first = practice.practiceWords;
-    practice.position = 3;
+    const auto first = practice.practiceWords();
+    for (int i = 0; i < 3; ++i)
+        practice.next();
     practice.ensureCards(random);
-    EXPECT_EQ(practice.position, 3);
+    EXPECT_EQ(practice.position(), 3);
     bool reordered = false;
     for (int i = 0; i < 5 && !reordered; ++i) {
         practice.startQuiz(random);
         for (int k = 0; k < first.size(); ++k)
-            reordered = reordered || practice.practiceWords.at(k).word() != first.at(k).word();
+            reordered = reordered || practice.practiceWords().at(k).word() != first.at(k).word();
     }
     EXPECT_TRUE(reordered);
-    EXPECT_EQ(practice.position, 0);
+    EXPECT_EQ(practice.position(), 0);
 }
 
 TEST(EtymologyStories, StoryRootsHaveTheirStoryOthersTheFallback)
