@@ -8,7 +8,9 @@
 #include <QPromise>
 #include <QRecursiveMutex>
 
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // Owns the main database file: opens it at the current schema version, creates
@@ -43,7 +45,15 @@ public:
     // Runs `job` on the worker of the open database (see whenOpen).
     template <typename F> auto run(F &&job)
     {
-        return whenOpen([job = std::forward<F>(job)](DatabasePtr db) mutable { return db->run(std::move(job)); });
+        using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
+        return runJob<R>(std::function<R(SqlConnection &)>(std::forward<F>(job)));
+    }
+
+    // The job behind run(), chained on the open once per result type rather
+    // than once per lambda: the chain is most of what a query file compiles.
+    template <typename R> QFuture<R> runJob(std::function<R(SqlConnection &)> job)
+    {
+        return whenOpen([job = std::move(job)](DatabasePtr db) mutable { return db->runJob<R>(std::move(job)); });
     }
 
     // Drops the cached handle so the next request opens the file at the

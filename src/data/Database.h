@@ -209,6 +209,9 @@ public:
     // for on the application's thread is finished there (see PromiseFinisher):
     // wait for it with an event loop, never with waitForFinished().
     template <typename F> auto run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>;
+    // The job behind run(): one instantiation per result type, however many
+    // lambdas ask for it, so a file of queries does not compile each again.
+    template <typename R> QFuture<R> runJob(std::function<R(SqlConnection &)> job);
 
     // A job's failure as SqlError: itself, the text of another exception, or
     // `unknown` for anything else.
@@ -245,13 +248,17 @@ private:
 template <typename F> auto Database::run(F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &, SqlConnection &>>
 {
     using R = std::invoke_result_t<std::decay_t<F> &, SqlConnection &>;
+    return runJob<R>(std::function<R(SqlConnection &)>(std::forward<F>(job)));
+}
+
+template <typename R> QFuture<R> Database::runJob(std::function<R(SqlConnection &)> job)
+{
     auto promise = std::make_shared<QPromise<R>>();
-    auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     QFuture<R> future = promise->future();
     promise->start();
-    enqueue([promise, task, finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
+    enqueue([promise, job = std::move(job), finisher = PromiseFinisher::forCaller()](SqlConnection &connection) {
         fulfil(
-            promise, finisher, [&] { return (*task)(connection); },
+            promise, finisher, [&] { return job(connection); },
             [](std::exception_ptr failure) { return toSqlError(failure); });
     });
     return future;
