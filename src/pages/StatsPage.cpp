@@ -40,14 +40,14 @@ struct Tip
     const char *icon;
     const char *title;
     const char *text;
-    quint32 color;
+    QColor color;
 };
 
 const Tip kTips[] = {
-    {"schedule", "分散学习", "每天分3次学10分钟，效果优于一次性30分钟", 0xFF6366F1},
-    {"repeat", "间隔复习", "学习后第1/3/7天复习，记忆保持率提升3倍", 0xFF06B6D4},
-    {"hearing", "听说结合", "学单词时听发音跟读，建立语音记忆", 0xFF22C55E},
-    {"event_available", "坚持签到", "连续签到可获得额外成就奖励", 0xFFF97316},
+    {"schedule", "分散学习", "每天分3次学10分钟，效果优于一次性30分钟", AccentColors::indigo},
+    {"repeat", "间隔复习", "学习后第1/3/7天复习，记忆保持率提升3倍", AccentColors::cyan},
+    {"hearing", "听说结合", "学单词时听发音跟读，建立语音记忆", AccentColors::green},
+    {"event_available", "坚持签到", "连续签到可获得额外成就奖励", AccentColors::orange},
 };
 
 QString count(int value)
@@ -219,7 +219,7 @@ QWidget *StatsPage::buildTipsPanel()
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *icon = new QLabel(panel);
-        icon->setPixmap(MaterialIcons::pixmap(QString::fromUtf8(tip.icon), QColor::fromRgba(tip.color), 20));
+        icon->setPixmap(MaterialIcons::pixmap(QString::fromUtf8(tip.icon), tip.color, 20));
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *text = new QLabel(panel);
         text->setObjectName(QStringLiteral("tip%1").arg(index++));

@@ -62,15 +62,23 @@ constexpr QColor fromArgb(QRgb argb)
 
 // The brand colour (AppTheme::seedColor).
 inline constexpr QColor indigo = fromArgb(0xFF6366F1);
+// A muted indigo for small headings on the slang guide's cards.
+inline constexpr QColor slateIndigo = fromArgb(0xFF5C6BC0);
 inline constexpr QColor violet = fromArgb(0xFF8B5CF6);
 inline constexpr QColor blue = fromArgb(0xFF3B82F6);
 inline constexpr QColor cyan = fromArgb(0xFF06B6D4);
 inline constexpr QColor teal = fromArgb(0xFF14B8A6);
 inline constexpr QColor green = fromArgb(0xFF22C55E);
 inline constexpr QColor deepGreen = fromArgb(0xFF16A34A);
+inline constexpr QColor emerald = fromArgb(0xFF10B981);
+inline constexpr QColor deepEmerald = fromArgb(0xFF059669);
 inline constexpr QColor yellow = fromArgb(0xFFEAB308);
 inline constexpr QColor amber = fromArgb(0xFFF59E0B);
+// Amber as text: the deep shade on light surfaces, the light one on dark.
+inline constexpr QColor amberInk = fromArgb(0xFFB45309);
+inline constexpr QColor amberInkDark = fromArgb(0xFFFBBF24);
 inline constexpr QColor orange = fromArgb(0xFFF97316);
+inline constexpr QColor deepOrange = fromArgb(0xFFEA580C);
 inline constexpr QColor red = fromArgb(0xFFEF4444);
 inline constexpr QColor pink = fromArgb(0xFFEC4899);
 inline constexpr QColor grey = fromArgb(0xFF6B7280);

@@ -18,10 +18,6 @@ namespace SlangGuideTabs {
 
 namespace {
 
-const QColor indigo(0x5C, 0x6B, 0xC0);
-const QColor amber(0xB4, 0x53, 0x09);
-const QColor amberDark(0xFB, 0xBF, 0x24);
-
 QVBoxLayout *stack(QWidget *widget, int spacing)
 {
     auto *column = new QVBoxLayout(widget);
@@ -80,8 +76,8 @@ QWidget *summaryCard(const ShowOverview &overview, QWidget *parent)
 {
     QWidget *card = nullptr;
     QVBoxLayout *heading = nullptr;
-    QVBoxLayout *column = guideCard(QStringLiteral("summaryCard"), QStringLiteral("star"), QColor(0x66, 0x7E, 0xEA),
-                                    QColor(0x76, 0x4B, 0xA2), SlangGuideText::seasonLabel(overview.season), parent,
+    QVBoxLayout *column = guideCard(QStringLiteral("summaryCard"), QStringLiteral("star"), AccentColors::periwinkle,
+                                    AccentColors::plum, SlangGuideText::seasonLabel(overview.season), parent,
                                     &card, &heading);
     auto *line = new SchemeLabel(SlangGuideText::overviewLine(overview), 13, QFont::Normal, card);
     line->setObjectName(QStringLiteral("summaryLine"));
@@ -100,7 +96,7 @@ QWidget *settingCard(const QString &setting, QWidget *parent)
 {
     QWidget *card = nullptr;
     QVBoxLayout *column = guideCard(QStringLiteral("settingCard"), QStringLiteral("location_on"),
-                                    QColor(0x10, 0xB9, 0x81), QColor(0x05, 0x96, 0x69), QStringLiteral("故事背景"),
+                                    AccentColors::emerald, AccentColors::deepEmerald, QStringLiteral("故事背景"),
                                     parent, &card);
     column->addWidget(bodyText(setting, QStringLiteral("settingText"), card));
     return card;
@@ -109,14 +105,14 @@ QWidget *settingCard(const QString &setting, QWidget *parent)
 QWidget *castList(const QStringList &cast, QWidget *parent)
 {
     QWidget *card = nullptr;
-    QVBoxLayout *column = guideCard(QStringLiteral("castCard"), QStringLiteral("people"), QColor(0xEC, 0x48, 0x99),
-                                    QColor(0x8B, 0x5C, 0xF6), QStringLiteral("主要角色"), parent, &card);
+    QVBoxLayout *column = guideCard(QStringLiteral("castCard"), QStringLiteral("people"), AccentColors::pink,
+                                    AccentColors::violet, QStringLiteral("主要角色"), parent, &card);
     for (const QString &entry : cast) {
         const SlangGuideText::CastLine line = SlangGuideText::castLine(entry);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *marker = new TintBox(card);
-        marker->setGradient(QColor(0xEC, 0x48, 0x99), QColor(0x8B, 0x5C, 0xF6));
+        marker->setGradient(AccentColors::pink, AccentColors::violet);
         marker->setRadius(3);
         marker->setFixedSize(6, 18);
         row->addWidget(marker, 0, Qt::AlignTop);
@@ -141,13 +137,13 @@ QWidget *themesList(const QList<ShowTheme> &themes, QWidget *parent)
 {
     QWidget *card = nullptr;
     QVBoxLayout *column = guideCard(QStringLiteral("themesCard"), QStringLiteral("lightbulb_outline"),
-                                    QColor(0xF5, 0x9E, 0x0B), QColor(0xEA, 0x58, 0x0C), QStringLiteral("主题解析"),
+                                    AccentColors::amber, AccentColors::deepOrange, QStringLiteral("主题解析"),
                                     parent, &card);
     for (const ShowTheme &theme : themes) {
         auto *heading = new SchemeLabel(theme.theme, 15, QFont::DemiBold, card);
         heading->setObjectName(QStringLiteral("themeTitle"));
         heading->setColor(
-            [](const ColorScheme &scheme) { return scheme.brightness == Brightness::Dark ? amberDark : amber; });
+            [](const ColorScheme &scheme) { return scheme.brightness == Brightness::Dark ? AccentColors::amberInkDark : AccentColors::amberInk; });
         column->addWidget(heading);
         auto *details = bodyText(theme.details, QStringLiteral("themeDetails"), card);
         details->setColor(SchemeColors::onSurfaceVariant());
@@ -226,7 +222,7 @@ QWidget *quoteCard(const ShowQuote &quote, QWidget *parent)
     }
     speakerRow->addStretch(1);
     speakerRow->addWidget(
-        tag(SlangGuideText::episodeLabel(quote.episode), indigo, QStringLiteral("quoteEpisode"), card));
+        tag(SlangGuideText::episodeLabel(quote.episode), AccentColors::slateIndigo, QStringLiteral("quoteEpisode"), card));
     indented->addLayout(speakerRow);
 
     if (quote.context && !quote.context->isEmpty()) {
