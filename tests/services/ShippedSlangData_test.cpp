@@ -172,3 +172,29 @@ TEST_F(ShippedSlangDataTest, NoTwoEntriesShareAPhrase)
         firstSeen.insert(key, where);
     }
 }
+
+// A usage note spends its words on use (when, with whom, how formal), not on
+// the meaning the card already shows above it: no note opens with the words
+// of one of the meaning's senses ("fed up": 受够了 ... never "受够了，常接 with").
+TEST_F(ShippedSlangDataTest, NoUsageNoteOpensByRepeatingTheMeaning)
+{
+    static const QRegularExpression senseBreak(QStringLiteral("[；;，,、]"));
+    int notes = 0;
+    for (const QString &path : shippedSeasonFiles()) {
+        for (const Slang &row : readSeasonFile(path).rows) {
+            if (!row.cultureNote || row.cultureNote->isEmpty())
+                continue;
+            ++notes;
+            for (const QString &raw : row.meaning.split(senseBreak, Qt::SkipEmptyParts)) {
+                const QString sense = raw.trimmed();
+                if (sense.size() < 2)
+                    continue;
+                EXPECT_FALSE(row.cultureNote->startsWith(sense.left(2)))
+                    << qPrintable(row.phrase) << ": meaning \"" << qPrintable(row.meaning) << "\", note \""
+                    << qPrintable(*row.cultureNote) << "\"";
+            }
+        }
+    }
+    if (notes == 0)
+        GTEST_SKIP() << "no usage notes shipped under assets/slang_data";
+}
