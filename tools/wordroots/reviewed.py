@@ -506,4 +506,9 @@ REVIEWED = {
     ("vers/vert", "avert"): "a-(离开) + vert",
     ("voc/voke", "avocation"): "a-(离开) + voc + -(名词后缀)ation",
     ("fract/frag", "infraction"): "in-(向内) + fract + -(名词后缀)ion",
+    # sur- here is sub- "in place of" (subrogare), de- "away" (detrahere);
+    # police is Greek politeia with no -ice ending in it
+    ("rog/rogat", "surrogate"): "sur-(代替) + rogate",
+    ("tract", "detract"): "de-(离开) + tract",
+    ("pol/polit/polis", "police"): None,
 }

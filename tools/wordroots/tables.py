@@ -293,6 +293,6 @@ TRANS = {
     "mediate": "调停", "minor": "较小的", "mortal": "不免一死的",
     "occidental": "西方的", "primary": "主要的", "proficient": "精通的",
     "reactor": "反应堆", "recipient": "领受者", "rotate": "使旋转",
-    "segregate": "隔离", "solitary": "孤独的", "static": "静态的",
+    "segregate": "隔离", "solitary": "孤独的", "static": "静态的", "statue": "雕像",
     "terminate": "结束", "transmitter": "发送器", "vacate": "腾出",
 }
