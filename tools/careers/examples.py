@@ -132,7 +132,7 @@ EXAMPLES = {
         "patent": "The company applied for a patent on its new engine design.",
         "trademark": "Using another company's trademark without permission is illegal.",
         "fraud": "He was charged with fraud for faking the sales figures.",
-        "negligence": "The hospital was found guilty of negligence.",
+        "negligence": "The court found the hospital liable for negligence.",
         "damages": "The court awarded her damages for her injuries.",
         "compensation": "The workers are seeking compensation for their injuries.",
         "custody": "The mother was given custody of the two children.",
