@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPromise>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -151,10 +152,14 @@ QString BattleService::cleanDefinition(const QString &definition)
     // Dictionary texts part their senses with ASCII commas and semicolons, or
     // only with the word-class mark of the next sense ("adj. 好的 n. 好处");
     // those go with the Latin letters, so each leaves a separator in its place
-    // or the prompt runs the senses together.
+    // or the prompt runs the senses together. A subject label ("[计]") is no
+    // sense: it goes whole, not just its brackets.
+    static const QRegularExpression subjectLabel(QStringLiteral("\\[[^\\]]*\\]"));
+    QString unlabelled = definition;
+    unlabelled.replace(subjectLabel, QStringLiteral(" "));
     QString kept;
     kept.reserve(definition.size());
-    for (char32_t c : definition.toUcs4()) {
+    for (char32_t c : unlabelled.toUcs4()) {
         if (c == U',')
             c = U'，';
         else if (c == U';')
