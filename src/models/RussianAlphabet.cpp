@@ -31,7 +31,7 @@ const QList<RussianLetter> &russianAlphabet()
         {"Ф", "ф", "эф", "f (like Fish)", "/f/", "фото", "foto", "照片", "consonant"},
         {"Х", "х", "ха", "kh (like Scottish loCH)", "/x/", "хлеб", "khleb", "面包", "consonant"},
         {"Ц", "ц", "цэ", "ts (like caTS)", "/ts/", "цирк", "tsirk", "马戏团", "consonant"},
-        {"Ч", "ч", "чэ", "ch (like CHeese)", "/tɕ/", "чай", "chay", "茶", "consonant"},
+        {"Ч", "ч", "че", "ch (like CHeese)", "/tɕ/", "чай", "chay", "茶", "consonant"},
         {"Ш", "ш", "ша", "sh (like SHop, tongue further back)", "/ʂ/", "школа", "shkola", "学校", "consonant"},
         {"Щ", "щ", "ща", "long soft sh (like fresh sheep)", "/ɕː/", "щи", "shchi", "菜汤", "consonant"},
         {"Ъ", "ъ", "твёрдый знак", "hard sign: no sound, keeps the consonant hard", "—", "подъезд", "pod\"yezd",

@@ -167,7 +167,10 @@ void SlangPage::showResults()
 {
     const QList<Slang> hits = m_searchState->hits();
     m_results->setItems(int(hits.size()),
-                        [hits](int index, QWidget *parent) { return new SlangCard(hits.at(index), parent); });
+                        [hits](int index, QWidget *parent) {
+                            // hits come from every show, so each names its own
+                            return new SlangCard(hits.at(index), parent, SlangCard::Header::showAndEpisode);
+                        });
 }
 
 void SlangPage::refresh()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPromise>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -148,14 +149,57 @@ QString BattleService::getRandomOpponentName()
 
 QString BattleService::cleanDefinition(const QString &definition)
 {
+    // Dictionary texts part their senses with ASCII commas and semicolons, or
+    // only with the word-class mark of the next sense ("adj. 好的 n. 好处");
+    // those go with the Latin letters, so each leaves a separator in its place
+    // or the prompt runs the senses together. A subject label ("[计]") is no
+    // sense: it goes whole, not just its brackets.
+    static const QRegularExpression subjectLabel(QStringLiteral("\\[[^\\]]*\\]"));
+    QString unlabelled = definition;
+    unlabelled.replace(subjectLabel, QStringLiteral(" "));
     QString kept;
     kept.reserve(definition.size());
-    for (const char32_t c : definition.toUcs4()) {
+    for (char32_t c : unlabelled.toUcs4()) {
+        if (c == U',')
+            c = U'，';
+        else if (c == U';')
+            c = U'；';
         if (isKept(c))
             kept.append(QString::fromUcs4(&c, 1));
     }
     kept = kept.simplified();
-    return kept.isEmpty() ? definition : kept;
+    if (kept.isEmpty())
+        return definition;
+
+    static const QString separators = QStringLiteral("；，、");
+    static const QString marks = QStringLiteral("；，。！？、：【】《》（）…—'");
+    QString out;
+    out.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QChar c = kept.at(i);
+        if (c == u' ') {
+            // a space left between two senses parts them; next to a mark it is noise
+            const QChar before = out.isEmpty() ? QChar() : out.back();
+            const QChar after = i + 1 < kept.size() ? kept.at(i + 1) : QChar();
+            if (!before.isNull() && !after.isNull() && !marks.contains(before) && !marks.contains(after))
+                out.append(u'；');
+            continue;
+        }
+        if (separators.contains(c)) {
+            if (out.isEmpty())
+                continue; // nothing before it to part from
+            if (separators.contains(out.back())) {
+                // a run of separators keeps the strongest one
+                if (c == u'；')
+                    out.back() = c;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    while (!out.isEmpty() && separators.contains(out.back()))
+        out.chop(1);
+    return out.isEmpty() ? definition : out;
 }
 
 int BattleService::points(bool correct, double seconds, int limitSeconds)

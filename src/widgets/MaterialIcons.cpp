@@ -225,6 +225,10 @@ const QHash<QString, char32_t> &table()
         {QStringLiteral("code"), 0xe86f},
         {QStringLiteral("local_police"), 0xef56},
         {QStringLiteral("medical_services"), 0xf109},
+        {QStringLiteral("flight"), 0xe539},
+        {QStringLiteral("healing"), 0xe3f3},
+        {QStringLiteral("newspaper"), 0xeb81},
+        {QStringLiteral("storefront"), 0xea12},
         {QStringLiteral("rocket_launch"), 0xeb9b},
         {QStringLiteral("shield"), 0xe9e0},
         // Version page and feedback page.

@@ -183,9 +183,10 @@ QWidget *block(const QString &objectName, const QString &icon, const QString &la
 
 } // namespace
 
-SlangCard::SlangCard(const Slang &slang, QWidget *parent)
+SlangCard::SlangCard(const Slang &slang, QWidget *parent, Header header)
     : Card(parent)
     , m_slang(slang)
+    , m_header(header)
 {
     setObjectName(QStringLiteral("slangCard"));
     auto *column = new QVBoxLayout(this);
@@ -213,6 +214,16 @@ QString SlangCard::badgeText(int season, int episode)
     return QStringLiteral("S%1 E%2").arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
 }
 
+QString SlangCard::headerTitle(const Slang &slang, Header header)
+{
+    const QString show = slang.showName.trimmed();
+    if (header == Header::episode || show.isEmpty())
+        return slang.episodeTitle;
+    if (slang.episodeTitle.isEmpty())
+        return show;
+    return show + QStringLiteral(" · ") + slang.episodeTitle;
+}
+
 QWidget *SlangCard::cardLabel()
 {
     auto *band = new TintBox(this);
@@ -238,8 +249,9 @@ QWidget *SlangCard::cardLabel()
                              .arg(chip.blue())
                              .arg(chip.alpha()));
     row->addWidget(badge, 0);
-    if (!m_slang.episodeTitle.isEmpty()) {
-        auto *title = new ElidedLabel(m_slang.episodeTitle, band);
+    const QString titleText = headerTitle(m_slang, m_header);
+    if (!titleText.isEmpty()) {
+        auto *title = new ElidedLabel(titleText, band);
         title->setObjectName(QStringLiteral("slangEpisodeTitle"));
         QFont titleFont = title->font();
         titleFont.setPixelSize(13);

@@ -14,13 +14,25 @@ class SlangCard : public Card
 {
     Q_OBJECT
 public:
-    explicit SlangCard(const Slang &slang, QWidget *parent = nullptr);
+    // What the header band names besides the badge: the episode title alone
+    // where the show is already chosen around the card, or the show's name in
+    // front of it for a search hit, whose neighbours may come from any show.
+    enum class Header
+    {
+        episode,
+        showAndEpisode,
+    };
+
+    explicit SlangCard(const Slang &slang, QWidget *parent = nullptr, Header header = Header::episode);
 
     const Slang &slang() const { return m_slang; }
 
     // "S01 E02": season and episode, each at least two digits; "S01" for a
     // row of no episode (episode 0).
     static QString badgeText(int season, int episode);
+    // The title beside the badge: "Show · Episode title" for a search hit
+    // (either part alone when the other is empty), the episode title otherwise.
+    static QString headerTitle(const Slang &slang, Header header);
 
 private:
     QWidget *cardLabel();
@@ -32,4 +44,5 @@ private:
     QWidget *characterBlock();
 
     Slang m_slang;
+    Header m_header;
 };

@@ -46,3 +46,23 @@ TEST(RussianAlphabet, QuotedRowsStayAsGiven)
     // The soft sign is an apostrophe in every transliteration.
     EXPECT_EQ(letters[29].exampleTranslit, QStringLiteral("sol'"));
 }
+
+TEST(RussianAlphabet, ConsonantNamesAreTheUsualOnes)
+{
+    // The names a Russian school teaches; Ч is "че", not "чэ", unlike its neighbour Ц.
+    const QHash<QString, QString> expected{
+        {QStringLiteral("Б"), QStringLiteral("бэ")}, {QStringLiteral("Ж"), QStringLiteral("жэ")},
+        {QStringLiteral("Ц"), QStringLiteral("цэ")}, {QStringLiteral("Ч"), QStringLiteral("че")},
+        {QStringLiteral("Ш"), QStringLiteral("ша")}, {QStringLiteral("Щ"), QStringLiteral("ща")},
+        {QStringLiteral("Л"), QStringLiteral("эль")}, {QStringLiteral("Й"), QStringLiteral("и краткое")},
+    };
+    int checked = 0;
+    for (const RussianLetter &letter : russianAlphabet()) {
+        const auto it = expected.constFind(letter.upper);
+        if (it == expected.constEnd())
+            continue;
+        EXPECT_EQ(letter.name, *it) << letter.upper.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, expected.size());
+}

@@ -296,4 +296,106 @@ TEST(ShippedRootsDictionary, EveryBreakdownSpellsItsWordWithEveryPartGlossed)
     EXPECT_GE(words, 1500);
 }
 
+QList<WordRootModel> shippedRoots()
+{
+    QFile file(AppPaths::asset(QStringLiteral("word/bword/word_roots_dictionary.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return WordRootModel::listFromJson(file.readAll());
+}
+
+// What a teacher reading a breakdown objects to first: an ending glossed with
+// a sense the word cannot have. Empty when the glosses fit the word.
+std::string glossFault(const RootWord &word)
+{
+    static const QRegularExpression wordClassMark(QStringLiteral("^(?:n|v|vt|vi|adj|adv|a|ad)\\."));
+    static const QRegularExpression suffixPiece(QStringLiteral("^-\\(([^()]*)\\)([a-z]+)$"));
+    if (wordClassMark.match(word.trans()).hasMatch())
+        return "the meaning carries a word-class mark";
+    const QStringList pieces = word.morphology().split(u'+');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const auto m = suffixPiece.match(pieces.at(i).trimmed());
+        if (!m.hasMatch())
+            continue;
+        const QString gloss = m.captured(1);
+        const QString letters = m.captured(2);
+        const bool last = i + 1 == pieces.size();
+        const bool person = gloss == QStringLiteral("表示人") || gloss == QStringLiteral("表示人或物");
+        if (person && last && word.trans().endsWith(u'的'))
+            return "a person ending on an adjective: " + letters.toStdString();
+        // inside a word these make the Latin stem (posit-ive, clamor-ous), never a person
+        if (person && !last && (letters == u"ite" || letters == u"or" || letters == u"er"))
+            return "a person ending inside the word: " + letters.toStdString();
+        if (gloss.contains(QStringLiteral("复数")) && !word.trans().contains(QStringLiteral("复数")))
+            return "a plural ending on a word that is no plural: " + letters.toStdString();
+        if (gloss.contains(QStringLiteral("最高级")) && !word.trans().contains(u'最'))
+            return "a superlative ending on a word that is no superlative: " + letters.toStdString();
+    }
+    return {};
+}
+
+TEST(ShippedRootsDictionary, EveryEndingIsGlossedWithASenseItsWordHas)
+{
+    const QList<WordRootModel> roots = shippedRoots();
+    ASSERT_FALSE(roots.isEmpty());
+    for (const WordRootModel &root : roots) {
+        for (const RootWord &word : root.words()) {
+            const std::string fault = glossFault(word);
+            EXPECT_TRUE(fault.empty()) << root.root().toStdString() << " / " << word.word().toStdString() << " ("
+                                       << word.trans().toStdString() << "): \"" << word.morphology().toStdString()
+                                       << "\": " << fault;
+        }
+    }
+}
+
+// Splits and meanings found wrong on reading: the word, and a text its
+// breakdown or its meaning must not hold. The word may also be left out.
+struct ReadCase
+{
+    const char *name;
+    const char *word;
+    const char *wrongMorphology;
+    const char *wrongTrans;
+};
+
+const ReadCase kReadCases[] = {
+    {"FiniteIsNoPerson", "finite", "-(表示人)ite", nullptr},
+    {"HospitalIsNoPerson", "hospital", "-(表示人)ite", nullptr},
+    {"DomesticIsNoSuperlative", "domestic", "-(最高级)est", nullptr},
+    {"CosmosIsNoPlural", "cosmos", "-(复数)s", nullptr},
+    {"PolicyHasNoIce", "policy", "-(名词后缀)ice", nullptr},
+    {"AnomalousIsWithoutLaw", "anomalous", "an-(向)", nullptr},
+    {"MaternityHasNoNityEnding", "maternity", "-(名词：性质)nity", nullptr},
+    {"ClamorIsNoPerson", "clamorous", "-(表示人或物)or", nullptr},
+    {"CommunicationIsNoSuffix", "telecommunication", ")communication", nullptr},
+    {"SubdivideWithoutMark", "subdivide", nullptr, "vi."},
+    {"VacateWithoutMark", "vacate", nullptr, "vi."},
+    {"DeportIsNoLongerManners", "deport", nullptr, "举止"},
+};
+
+class ShippedRootsRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ShippedRootsRead, TheWordIsLeftOutOrReadsRight)
+{
+    const ReadCase &c = GetParam();
+    for (const WordRootModel &root : shippedRoots()) {
+        for (const RootWord &word : root.words()) {
+            if (word.word() != QLatin1String(c.word))
+                continue;
+            if (c.wrongMorphology) {
+                EXPECT_FALSE(word.morphology().contains(QString::fromUtf8(c.wrongMorphology)))
+                    << root.root().toStdString() << ": " << word.morphology().toStdString();
+            }
+            if (c.wrongTrans) {
+                EXPECT_FALSE(word.trans().contains(QString::fromUtf8(c.wrongTrans)))
+                    << root.root().toStdString() << ": " << word.trans().toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsRead, ::testing::ValuesIn(kReadCases), ParamName{});
+
 } // namespace

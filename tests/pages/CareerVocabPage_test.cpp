@@ -71,7 +71,7 @@ protected:
                                       {wordJson(QStringLiteral("docket"), QStringLiteral("摘要"), QStringLiteral("")),
                                        wordJson(QStringLiteral("scan"), QStringLiteral("扫描"))})}));
         ship(QStringLiteral("lawyer"),
-             careerJson(QStringLiteral("律师"), QStringLiteral("flight"),
+             careerJson(QStringLiteral("律师"), QStringLiteral("hiking"),
                         {categoryJson(QStringLiteral("合同"),
                                       {wordJson(QStringLiteral("DOCUMENT"), QStringLiteral("文件")),
                                        wordJson(QStringLiteral("clause"), QStringLiteral("条款"))})}));

@@ -250,6 +250,29 @@ TEST_F(SlangPageTest, ASearchWithoutHitsSaysSoAndAChineseQueryIsTrimmed)
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("noHitsNoteText"))->text(), QStringLiteral("未找到匹配的俚语"));
 }
 
+TEST_F(SlangPageTest, EachHitNamesItsShow)
+{
+    insertRows();
+    openAndWait();
+    // Handbook rows of two shows share season, no episode and the title.
+    Slang alpha = row(QStringLiteral("Alpha"), 1, 0, QStringLiteral("good call"));
+    alpha.episodeTitle = QStringLiteral("俚语手册");
+    Slang beta = row(QStringLiteral("Beta"), 1, 0, QStringLiteral("good to go"));
+    beta.episodeTitle = QStringLiteral("俚语手册");
+    slang.answers.insert(QStringLiteral("好"), {alpha, beta});
+    type(QStringLiteral("好"));
+    ASSERT_EQ(body(), ResultsBody);
+    auto *results = page->findChild<LazyColumn *>(QStringLiteral("searchResults"));
+    ASSERT_EQ(results->builtCount(), 2);
+    QStringList titles;
+    for (int i = 0; i < results->builtCount(); ++i) {
+        const auto *title = results->itemWidget(i)->findChild<QLabel *>(QStringLiteral("slangEpisodeTitle"));
+        ASSERT_NE(title, nullptr);
+        titles.append(title->toolTip());
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Alpha · 俚语手册"), QStringLiteral("Beta · 俚语手册")}));
+}
+
 TEST_F(SlangPageTest, AFailedSearchGoesBackToTheBrowserUnderTheText)
 {
     insertRows();

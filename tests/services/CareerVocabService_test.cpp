@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -229,6 +231,105 @@ TEST(ShippedCareersTest, AllFifteenLoadWithMeaningsTranscriptionsAndKnownIcons)
                 if (word.example) {
                     EXPECT_FALSE(word.example->isEmpty()) << word.en.toStdString();
                 }
+            }
+        }
+    }
+}
+
+
+// The meaning a learner reads first: "n. 版本；译文" gives 版本.
+QString firstMeaning(const QString &cn)
+{
+    static const QRegularExpression wordClass(QStringLiteral("^[a-z]+\\.\\s*"));
+    QString text = cn;
+    text.remove(wordClass);
+    return text.section(u'；', 0, 0).trimmed();
+}
+
+struct CareerSenseCase
+{
+    const char *name;
+    const char *career;
+    const char *word;
+    const char *firstMeaning;
+    const char *notInExample;
+};
+
+// Words read wrong before: a general sense first, or an example about
+// another sense of the word.
+const CareerSenseCase kCareerSenseCases[] = {
+    {"ProgrammersVersionIsARelease", "程序员", "version", "版本", "his version of the fight"},
+    {"ProgrammersQueryAsksTheDatabase", "程序员", "query", "查询", nullptr},
+    {"ProgrammersBrowserIsNoGrazingAnimal", "程序员", "browser", "浏览器", nullptr},
+    {"GameResolutionIsOfTheScreen", "游戏", "resolution", "分辨率", "unshakeable resolution"},
+    {"DesignResolutionIsOfTheScreen", "设计师", "resolution", "分辨率", "unshakeable resolution"},
+    {"ChefsCreamIsFood", "厨师", "cream", "奶油", "Great War"},
+    {"DocumentaryIsSpeltRight", "传媒", "documentary", "纪录片", nullptr},
+    {"DoctorsInflammationIsNoAnger", "医生", "inflammation", "发炎", "state of extreme inflammation"},
+    {"LawyersSettlementEndsACase", "律师", "settlement", "和解", nullptr},
+    {"AviationGateIsForBoarding", "航空", "gate", "登机口", nullptr},
+};
+
+class ShippedCareerSense : public ::testing::TestWithParam<CareerSenseCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestEnv env;
+        Preferences::instance().set(PrefKeys::localDataDir, QString());
+        careers = await(CareerVocabService::loadAllCareers());
+    }
+    static void TearDownTestSuite() { careers.clear(); }
+    static QList<CareerVocab> careers;
+};
+
+QList<CareerVocab> ShippedCareerSense::careers;
+
+TEST_P(ShippedCareerSense, TheCareersSenseComesFirstWithAnExampleFromTheWork)
+{
+    const CareerSenseCase &c = GetParam();
+    int found = 0;
+    for (const CareerVocab &career : careers) {
+        if (career.career != QString::fromUtf8(c.career))
+            continue;
+        for (const CareerCategory &category : career.categories) {
+            for (const CareerWord &word : category.words) {
+                if (word.en != QLatin1String(c.word))
+                    continue;
+                ++found;
+                EXPECT_EQ(firstMeaning(word.cn), QString::fromUtf8(c.firstMeaning)) << word.cn.toStdString();
+                ASSERT_TRUE(word.example.has_value());
+                if (c.notInExample) {
+                    EXPECT_FALSE(word.example->contains(QLatin1String(c.notInExample))) << word.example->toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ShippedCareerSense, ::testing::ValuesIn(kCareerSenseCases), ParamName{});
+
+TEST(ShippedCareersTest, EachCareerHasItsOwnIconAndEveryWordAnExampleThatUsesIt)
+{
+    TestEnv env;
+    Preferences::instance().set(PrefKeys::localDataDir, QString());
+    const QList<CareerVocab> careers = await(CareerVocabService::loadAllCareers());
+    ASSERT_EQ(careers.size(), 15);
+    QSet<QString> icons;
+    for (const CareerVocab &career : careers) {
+        EXPECT_FALSE(icons.contains(career.icon)) << career.career.toStdString() << " shares " << career.icon.toStdString();
+        icons.insert(career.icon);
+        for (const CareerCategory &category : career.categories) {
+            for (const CareerWord &word : category.words) {
+                SCOPED_TRACE(career.career.toStdString() + " / " + word.en.toStdString());
+                EXPECT_FALSE(word.cn.contains(QStringLiteral("记录片")));
+                ASSERT_TRUE(word.example.has_value());
+                // The example uses the word itself (any ending: "stitches", "sliced").
+                QString stem = word.en.toLower().section(u' ', 0, 0);
+                if (stem.size() > 4 && (stem.endsWith(u'e') || stem.endsWith(u'y')))
+                    stem.chop(1);
+                EXPECT_TRUE(word.example->toLower().contains(stem)) << word.example->toStdString();
             }
         }
     }

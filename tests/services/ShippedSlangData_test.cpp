@@ -172,3 +172,34 @@ TEST_F(ShippedSlangDataTest, NoTwoEntriesShareAPhrase)
         firstSeen.insert(key, where);
     }
 }
+
+// A usage note spends its words on use (when, with whom, how formal), not on
+// the meaning the card already shows above it: no note opens with the words
+// of one of the meaning's senses ("fed up": 受够了 ... never "受够了，常接 with"),
+// nor with the words that start a definition (表示…, 指…, 形容…).
+TEST_F(ShippedSlangDataTest, NoUsageNoteOpensByRepeatingTheMeaning)
+{
+    static const QRegularExpression senseBreak(QStringLiteral("[；;，,、]"));
+    // 形容词 (adjective) opens a note on grammar, which is use
+    static const QRegularExpression definitionOpener(QStringLiteral("^(?:指|表示|形容(?!词)|意思是|就是)"));
+    int notes = 0;
+    for (const QString &path : shippedSeasonFiles()) {
+        for (const Slang &row : readSeasonFile(path).rows) {
+            if (!row.cultureNote || row.cultureNote->isEmpty())
+                continue;
+            ++notes;
+            EXPECT_FALSE(definitionOpener.match(*row.cultureNote).hasMatch())
+                << qPrintable(row.phrase) << ": note \"" << qPrintable(*row.cultureNote) << "\"";
+            for (const QString &raw : row.meaning.split(senseBreak, Qt::SkipEmptyParts)) {
+                const QString sense = raw.trimmed();
+                if (sense.size() < 2)
+                    continue;
+                EXPECT_FALSE(row.cultureNote->startsWith(sense.left(2)))
+                    << qPrintable(row.phrase) << ": meaning \"" << qPrintable(row.meaning) << "\", note \""
+                    << qPrintable(*row.cultureNote) << "\"";
+            }
+        }
+    }
+    if (notes == 0)
+        GTEST_SKIP() << "no usage notes shipped under assets/slang_data";
+}

@@ -116,6 +116,40 @@ TEST(SlangCardTest, EmptyOrAbsentTextsHideTheirBlocks)
     EXPECT_NE(onlyPhrase.findChild<QLabel *>(QStringLiteral("slangPhrase")), nullptr) << "the phrase always stands";
 }
 
+struct HeaderCase
+{
+    const char *name;
+    const char *show;
+    const char *title;
+    SlangCard::Header header;
+    const char *expected;
+};
+
+const HeaderCase headerCases[] = {
+    {"InAnEpisodeTheTitleAlone", "Friends", "俚语手册", SlangCard::Header::episode, "俚语手册"},
+    {"AHitNamesItsShowFirst", "Friends", "俚语手册", SlangCard::Header::showAndEpisode, "Friends · 俚语手册"},
+    {"AHitWithoutTitleNamesTheShow", "Friends", "", SlangCard::Header::showAndEpisode, "Friends"},
+    {"AHitWithoutShowKeepsTheTitle", " ", "Pilot", SlangCard::Header::showAndEpisode, "Pilot"},
+};
+
+class SlangCardHeaderTest : public ::testing::TestWithParam<HeaderCase>
+{
+};
+
+TEST_P(SlangCardHeaderTest, NamesTheShowOnlyForAHit)
+{
+    Slang slang = fullSlang();
+    slang.showName = QString::fromUtf8(GetParam().show);
+    slang.episodeTitle = QString::fromUtf8(GetParam().title);
+    EXPECT_EQ(SlangCard::headerTitle(slang, GetParam().header), QString::fromUtf8(GetParam().expected));
+    SlangCard card(slang, nullptr, GetParam().header);
+    const auto *title = card.findChild<QLabel *>(QStringLiteral("slangEpisodeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->toolTip(), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, SlangCardHeaderTest, ::testing::ValuesIn(headerCases), ParamName());
+
 TEST(SlangCardTest, ALongTitleStaysOnOneLineWithAnEllipsis)
 {
     Slang slang = fullSlang();

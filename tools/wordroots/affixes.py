@@ -48,13 +48,21 @@ PREFIXES = {
 }
 
 # Prefix forms with a negating and another sense: (other sense, negating
-# sense). The negating one is taken when the word's own translation is
-# negative.
+# sense). The negating one is taken when one of the word's meanings is
+# negative. an- is the Greek "without" before a vowel (anarchy, anomaly,
+# anonymous) and assimilated ad- before n (annotate, announce); see
+# prefix_gloss in splitter.py.
 TWO_SENSE_PREFIXES = {
     "in": ("向内", "不"), "im": ("向内", "不"),
     "il": ("向内", "不"), "ir": ("向内", "不"),
     "dis": ("分开；相反", "不"), "dif": ("分开；相反", "不"), "di": ("分开；相反", "不"),
+    "a": ("向", "无"),
 }
+
+# The superlative -est and the plural -s/-es are not here: no head word of the
+# dictionary is a superlative or a plural, and the letters that look like them
+# belong to the stem (domestic, tempest, cosmos, thermos). Words like those
+# get their breakdown by hand in reviewed.py or are left out.
 
 # Suffix -> gloss.
 SUFFIXES = {
@@ -75,7 +83,6 @@ SUFFIXES = {
     "iable": "能……的", "ior": "比较级",
     "ula": "小", "ular": "形容词后缀", "ix": "名词后缀", "oid": "像……的",
     "etic": "形容词后缀", "atic": "形容词后缀", "ician": "表示人", "ette": "小", "let": "小", "cule": "小", "ule": "小",
-    "s": "复数", "es": "复数",
     # people and things
     "er": "表示人或物", "or": "表示人或物", "ar": "形容词/名词后缀", "ator": "表示人或物",
     "ist": "表示人", "ee": "受动者", "eer": "表示人", "ess": "女性",
@@ -88,10 +95,58 @@ SUFFIXES = {
     "ile": "形容词后缀", "ine": "形容词后缀", "ish": "形容词后缀",
     "ative": "形容词后缀", "atory": "形容词后缀", "some": "形容词后缀",
     "ed": "形容词/过去分词", "ing": "形容词/动名词", "like": "像……的",
-    "id": "形容词后缀", "ose": "形容词后缀", "est": "最高级",
+    "id": "形容词后缀", "ose": "形容词后缀",
     # verbs
     "ize": "动词：使……化", "ise": "动词后缀", "fy": "动词：使", "ify": "动词：使",
     "ate": "动词后缀", "en": "形容词/动词后缀",
     # adverbs
     "ly": "副词后缀", "ward": "方向", "wise": "方式",
 }
+
+# Endings whose sense follows the word they make. The gloss above is the
+# default; here, per ending, the gloss for the word class of the meaning the
+# dictionary shows ("adj", "n", "v", "adv"), "person" for a noun naming a
+# person, and "inner" for the ending inside a word, before another suffix
+# (where it makes the stem, not the word: the -it- of posit-ive, the -or- of
+# clamor-ous). An ending never reads as a person or a plural in an adjective,
+# a verb or a thing.
+SUFFIX_SENSES = {
+    "ite": {"adj": "形容词后缀", "n": "名词后缀", "v": "动词后缀", "person": "表示人",
+            "inner": "过去分词词尾"},
+    "or": {"adj": "比较级", "n": "名词后缀", "thing": "表示物", "person": "表示人",
+           "inner": "名词：状态"},
+    "ator": {"n": "名词后缀", "thing": "表示物", "person": "表示人"},
+    "er": {"adj": "形容词后缀", "n": "名词后缀", "thing": "表示物", "person": "表示人",
+           "v": "动词后缀", "inner": "名词后缀"},
+    "ist": {"adj": "形容词后缀"},
+    "ian": {"adj": "形容词后缀", "n": "名词后缀"},
+    "an": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ant": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ent": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "iant": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ient": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ar": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ary": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人"},
+    "ate": {"adj": "形容词后缀", "n": "名词后缀", "person": "表示人", "v": "动词后缀"},
+    "al": {"n": "名词后缀", "person": "表示人"},
+    "ive": {"n": "名词后缀", "person": "表示人"},
+    "ic": {"n": "名词后缀", "person": "表示人"},
+    "ical": {"n": "名词后缀"},
+    "ine": {"n": "名词后缀", "person": "表示人"},
+    "ile": {"n": "名词后缀"},
+    "id": {"n": "名词后缀"},
+    "y": {"adj": "形容词后缀"},
+    "ory": {"adj": "形容词后缀", "n": "名词后缀", "place": "名词：场所"},
+    "ery": {"n": "名词后缀", "place": "名词：场所"},
+    "ly": {"adj": "形容词后缀"},
+    "en": {"adj": "形容词后缀", "v": "动词后缀"},
+}
+
+# How a Chinese noun that names a person ends (学者, 工人, 演员, 专家,
+# 教师, 战士, 选手, 商, 官, 信徒, 工匠, 居民, 顾客, 盟友, 医生, 部长,
+# 经理, 主管, 观众 ...).
+PERSON_ENDINGS = tuple("者人员家师士手商官徒匠工民客友敌夫妇女生长理管众")
+# How a Chinese noun that names a place ends.
+PLACE_ENDINGS = tuple("室所场厂院馆库地店房")
+# How a Chinese noun that names a made thing ends (监视器, 发动机, 测量仪).
+THING_ENDINGS = tuple("器机仪计剂物品刀堆")

@@ -23,8 +23,8 @@ from books import CATALOGUE  # noqa: E402
 from ecdict_source import is_web_line, load_records, load_word_roots, parse_translation  # noqa: E402
 from reviewed import REVIEWED  # noqa: E402
 from spelling import confirms  # noqa: E402
-from splitter import analyse, combining_forms  # noqa: E402
-from tables import DISPLAY, MEANINGS, STORY_ROOTS  # noqa: E402
+from splitter import Sense, analyse, combining_forms, is_negative  # noqa: E402
+from tables import DISPLAY, MEANINGS, STORY_ROOTS, TRANS  # noqa: E402
 
 OUT_PATH = os.path.join("word", "bword", "word_roots_dictionary.json")
 MIN_WORDS = 3
@@ -33,6 +33,9 @@ MAX_SPELLINGS = 3
 _MEANING_SPLIT_RE = re.compile(r"\s*[,，;；]\s*")
 _LABEL_RE = re.compile(r"^[\[<〈（(【][^\]>〉）)】]*[\]>〉）)】]\s*")
 _WORD_RE = re.compile(r"^[a-z]+$")
+# "vt.vi. (把...)再分": the reader takes the first mark, the others stay in the text
+_POS_MARKS_RE = re.compile(r"^(?:(?:n|vt|vi|v|adj|adv|ad|a)\.\s*)+")
+_WORD_CLASS = {"n": "n", "v": "v", "vt": "v", "vi": "v", "adj": "adj", "adv": "adv"}
 
 
 def spellings(ecdict_key):
@@ -47,16 +50,25 @@ def spellings(ecdict_key):
     return out
 
 
-def first_meaning(record):
+def entry_meanings(record):
+    """(word class, meaning) of every meaning of the entry, in its order: web
+    lines only when there is nothing else, labels and word-class marks
+    dropped."""
     lines = parse_translation(record)
     lines = [l for l in lines if not is_web_line(l[1])] or lines
-    for _pos, text in lines:
-        text = _LABEL_RE.sub("", text).strip()
+    out = []
+    for pos, text in lines:
+        text = _POS_MARKS_RE.sub("", _LABEL_RE.sub("", text).strip())
         for piece in _MEANING_SPLIT_RE.split(text):
-            piece = _LABEL_RE.sub("", piece).strip()
+            piece = _POS_MARKS_RE.sub("", _LABEL_RE.sub("", piece).strip()).strip()
             if piece:
-                return piece
-    return ""
+                out.append((_WORD_CLASS.get(pos, ""), piece))
+    return out
+
+
+def first_meaning(record):
+    found = entry_meanings(record)
+    return found[0][1] if found else ""
 
 
 def read_books(assets):
@@ -87,12 +99,24 @@ def root_text(ecdict_key):
 
 
 def build(roots_by_key, records, books, stats):
-    translations = {}
+    translations, senses = {}, {}
     for rec in records:
         if rec.word in books and rec.word not in translations:
-            meaning = first_meaning(rec)
-            if meaning:
-                translations[rec.word] = meaning
+            found = entry_meanings(rec)
+            if not found:
+                continue
+            shown = found[0]
+            if rec.word in TRANS:
+                # an older or rarer sense leads the entry; show the common one
+                picked = [m for m in found if m[1] == TRANS[rec.word]]
+                if not picked:
+                    raise SystemExit("ECDICT has no meaning %r for %s" % (TRANS[rec.word], rec.word))
+                shown = picked[0]
+            translations[rec.word] = shown[1]
+            senses[rec.word] = Sense(shown[0], shown[1], is_negative([m[1] for m in found]), books)
+    stale = sorted(w for w in TRANS if w not in translations)
+    if stale:
+        raise SystemExit("meanings chosen for words not listed: %r" % stale)
 
     plans = [(text, keys, list(meanings), list(extra)) for text, keys, meanings, extra in STORY_ROOTS]
     story_keys = {k for _t, keys, _m, _e in STORY_ROOTS for k in keys}
@@ -133,7 +157,7 @@ def build(roots_by_key, records, books, stats):
                     raise SystemExit("reviewed breakdown of %s does not spell it: %s" % (word, morphology))
                 stats["reviewed"] += 1
             else:
-                morphology = analyse(word, variants, translations[word], combining)
+                morphology = analyse(word, variants, senses[word], combining)
                 if morphology is None:
                     stats["unconfirmed"].append((text, word))
                     continue

@@ -7,7 +7,8 @@ the fewest spelling changes, the longest root and the fewest pieces wins;
 ties go to the smaller text, so the choice never depends on order.
 """
 
-from affixes import PREFIXES, SUFFIXES, TWO_SENSE_PREFIXES
+from affixes import (PERSON_ENDINGS, PLACE_ENDINGS, PREFIXES, SUFFIX_SENSES, SUFFIXES, THING_ENDINGS,
+                     TWO_SENSE_PREFIXES)
 from spelling import VOWELS, join_suffix, write
 
 MAX_PREFIXES = 3
@@ -23,27 +24,90 @@ def _final_only(suffix):
 _SUFFIX_ORDER = sorted(SUFFIXES, key=lambda s: (-len(s), s))
 
 
-def prefix_gloss(prefix, trans):
+def is_negative(meanings):
+    """True when one of the meanings is a negation (不识字的, 无限的 ...)."""
+    return any(m.startswith(_NEGATIVE_START) for m in meanings)
+
+
+class Sense:
+    """What the splitter needs to know of the word: the class of its shown
+    meaning ("n", "v", "adj", "adv" or ""), that meaning, whether it or any
+    other of the word's meanings is negative, and the head words of the
+    books (a negating prefix stands before a word: il-literate, in-definite)."""
+
+    def __init__(self, word_class, trans, any_negative, words):
+        self.word_class = word_class
+        self.trans = trans
+        self.negative = is_negative([trans])
+        self.any_negative = any_negative
+        self.words = words
+
+    def negates(self, first, after):
+        """Whether a negating prefix reads "不" here: the first prefix of a
+        negative meaning (不切题的), or one in front of a word when one of the
+        word's meanings is negative (illiterate: 文盲, 不识字的)."""
+        if first and self.negative:
+            return True
+        return self.any_negative and after in self.words
+
+    def kinds(self):
+        """The keys of SUFFIX_SENSES that describe the word, most telling first."""
+        out = []
+        if self.word_class == "n":
+            meaning = self.trans.rstrip("）)").split("（")[0].split("(")[0]
+            if meaning.endswith(PERSON_ENDINGS):
+                out.append("person")
+            elif meaning.endswith(PLACE_ENDINGS):
+                out.append("place")
+            elif meaning.endswith(THING_ENDINGS):
+                out.append("thing")
+        if self.word_class:
+            out.append(self.word_class)
+        return out
+
+
+def prefix_gloss(prefix, sense, after="", first=True):
+    """The gloss of a prefix; `after` is the letters that follow it, `first`
+    whether it opens the word."""
+    if prefix == "an":
+        # Greek an- "without" stands before a vowel; before n it is ad- "to".
+        return "无" if after[:1] in VOWELS else "向"
     if prefix in TWO_SENSE_PREFIXES:
         other, negating = TWO_SENSE_PREFIXES[prefix]
-        return negating if trans.startswith(_NEGATIVE_START) else other
+        return negating if sense.negates(first, after) else other
     return PREFIXES.get(prefix)
 
 
-def _prefix_runs(head, trans, combining):
-    """Every way to read `head` as prefixes: lists of (letters, gloss, cost)."""
+def suffix_gloss(suffix, default, sense, last):
+    """The gloss of a suffix in the word: the ending that closes the word
+    takes the sense of the word's class; one inside the word its stem sense."""
+    senses = SUFFIX_SENSES.get(suffix)
+    if not senses:
+        return default
+    if not last:
+        return senses.get("inner", default)
+    for kind in sense.kinds():
+        if kind in senses:
+            return senses[kind]
+    return default
+
+
+def _prefix_runs(head, sense, combining, after, first=True):
+    """Every way to read `head` as prefixes: lists of (letters, gloss, cost).
+    `after` is the rest of the word behind `head`; `first` whether `head`
+    opens the word."""
     if not head:
         return [[]]
     out = []
     for end in range(1, len(head) + 1):
         piece = head[:end]
         # a one-letter prefix is a weaker reading than a longer one
-        gloss, cost = prefix_gloss(piece, trans), (1 if len(piece) == 1 else 0)
+        gloss, cost = prefix_gloss(piece, sense, head[end:] + after, first), (1 if len(piece) == 1 else 0)
         if gloss is None and piece in combining:
             gloss, cost = combining[piece], 2
         if gloss is None:
             continue
-        for rest in _prefix_runs(head[end:], trans, combining):
+        for rest in _prefix_runs(head[end:], sense, combining, after, False):
             if len(rest) < MAX_PREFIXES:
                 out.append([(piece, gloss, cost)] + rest)
     return out
@@ -82,8 +146,9 @@ def _change_cost(stem, suffix, joined):
     return 0
 
 
-def analyse(word, variants, trans, combining):
-    """The best breakdown of `word` around one of `variants`, or None."""
+def analyse(word, variants, sense, combining):
+    """The best breakdown of `word` around one of `variants`, or None.
+    `sense` is the word's Sense."""
     best = None
     # combining forms after the root: those the word holds, and not the
     # root's own spellings
@@ -99,7 +164,7 @@ def analyse(word, variants, trans, combining):
         start = word.find(root)
         while start >= 0:
             head = word[:start]
-            for prefixes in _prefix_runs(head, trans, combining):
+            for prefixes in _prefix_runs(head, sense, combining, word[start:]):
                 stem = word[:start + len(root)]
                 if stem not in suffix_cache:
                     suffix_cache[stem] = _suffix_runs(stem, word, tails)
@@ -107,7 +172,8 @@ def analyse(word, variants, trans, combining):
                     cost = (sum(p[2] for p in prefixes) + max(0, len(prefixes) - 1)
                             + sum(s[2] for s in suffixes))
                     text = write([(p[0], p[1]) for p in prefixes], root,
-                                 [(s[0], s[1]) for s in suffixes])
+                                 [(s[0], suffix_gloss(s[0], s[1], sense, i + 1 == len(suffixes)))
+                                  for i, s in enumerate(suffixes)])
                     key = (cost, -len(root.rstrip("e")), len(prefixes) + len(suffixes), text)
                     if best is None or key < best:
                         best = key

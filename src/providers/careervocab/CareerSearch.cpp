@@ -28,9 +28,12 @@ QList<CareerSearchResult> search(const QList<CareerVocab> &careers, const QStrin
 
 QString iconName(const QString &key)
 {
-    static constexpr std::array kKeys{u"medical_services", u"gavel",           u"code",         u"restaurant",
+    // Each career has its own; the nurse, designer, sales, media and
+    // aviation lists no longer borrow a neighbour's.
+    static constexpr std::array kKeys{u"medical_services", u"gavel",          u"code",       u"restaurant",
                                       u"school",           u"account_balance", u"local_police", u"architecture",
-                                      u"campaign",         u"sports_esports"};
+                                      u"campaign",         u"sports_esports",  u"healing",    u"palette",
+                                      u"storefront",       u"newspaper",       u"flight"};
     for (const char16_t *known : kKeys) {
         if (key == QStringView(known))
             return key;
