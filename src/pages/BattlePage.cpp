@@ -245,7 +245,7 @@ QWidget *BattlePage::quizView()
     connect(m_speakButton, &QPushButton::clicked, this, [this] {
         if (const BattleQuestion *question = m_match->currentQuestion())
             MediaNotices::watchSpeech(TtsService::instance().speakEnglish(question->word.word), this,
-                         "battle: speaking the word failed:");
+                                      "battle: speaking the word failed:");
     });
     promptColumn->addWidget(m_speakButton, 0, Qt::AlignHCenter);
     column->addWidget(prompt);

@@ -246,7 +246,8 @@ bool CareerVocabPage::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton && index.isValid()) {
             const CareerWordModel::Item &item = model->itemAt(index.row());
             if (CareerWordDelegate::speakerRect(list->visualRect(index), !item.label.isEmpty()).contains(pos)) {
-                MediaNotices::watchSpeech(TtsService::instance().speakEnglish(item.word.en), this, "Speaking the word failed:");
+                MediaNotices::watchSpeech(TtsService::instance().speakEnglish(item.word.en), this,
+                                          "Speaking the word failed:");
                 return true;
             }
         }

@@ -175,7 +175,8 @@ void LongSentencePage::rebuildCards()
 
 void LongSentencePage::speak(const LongSentence &sentence)
 {
-    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(sentence.sentence), this, "Speaking the sentence failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(sentence.sentence), this,
+                              "Speaking the sentence failed:");
 }
 
 void LongSentencePage::runAction(QFuture<void> action)

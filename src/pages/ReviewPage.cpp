@@ -346,7 +346,8 @@ void ReviewPage::speak()
     const std::optional<Word> word = reviews().currentWord();
     if (!word)
         return;
-    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word->word, true), this, "review: speaking the word failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word->word, true), this,
+                              "review: speaking the word failed:");
 }
 
 void ReviewPage::applyStyle()

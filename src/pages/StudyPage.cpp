@@ -670,7 +670,7 @@ void StudyPage::speak()
 {
     const std::optional<Word> word = m_deck.currentWord();
     MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word ? word->word : QString(), m_usAccent), this,
-                 "Speaking the word failed:");
+                              "Speaking the word failed:");
 }
 
 void StudyPage::markAsRemembered()

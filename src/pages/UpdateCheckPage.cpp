@@ -69,8 +69,8 @@ void UpdateCheckPage::doCheck()
     whenFinished(UpdateService::checkOnceWithReason(), this, [this, serial](QFuture<UpdateCheckOutcome> checked) {
         if (serial != m_checkSerial)
             return;
-        const UpdateCheckOutcome outcome =
-            !futureFailure(checked) && checked.resultCount() > 0 ? checked.result() : UpdateCheckOutcome{};
+        const UpdateCheckOutcome outcome = !futureFailure(checked) && checked.resultCount() > 0 ? checked.result()
+                                                                                                : UpdateCheckOutcome{};
         m_result = outcome.result;
         m_failure = outcome.failure;
         m_checking = false;
@@ -147,9 +147,8 @@ QWidget *UpdateCheckPage::buildNoResult()
     auto *title = createSizedLabel(QStringLiteral("检查更新失败"), 18, QFont::DemiBold, view);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(coloured(title, scheme.onSurface), 0, Qt::AlignHCenter);
-    const QString reason = m_failure.isEmpty()
-        ? QStringLiteral("没有连上更新服务器。请检查网络连接后点“重新检查”。")
-        : m_failure;
+    const QString reason = m_failure.isEmpty() ? QStringLiteral("没有连上更新服务器。请检查网络连接后点“重新检查”。")
+                                               : m_failure;
     auto *hint = createSizedLabel(reason, 14, QFont::Normal, view, true);
     hint->setObjectName(QStringLiteral("noResultHint"));
     hint->setAlignment(Qt::AlignCenter);

@@ -92,8 +92,8 @@ MediaModule::Status inspect(const QString &folder, bool readWhole = false)
         return MediaModule::Status::Unusable;
     }
     if (readWhole && !namesTheEntry(path)) {
-        qInfo().noquote() << QStringLiteral("media: %1 has no %2").arg(QDir::toNativeSeparators(path),
-                                                                       QString::fromLatin1(entryName));
+        qInfo().noquote() << QStringLiteral("media: %1 has no %2")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromLatin1(entryName));
         sayForeign(path);
         return MediaModule::Status::Unusable;
     }
@@ -110,8 +110,8 @@ const MediaBackends::Factory *load(const QString &folder, MediaModule::Status *s
     // Objects the module made may live until the process ends.
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load()) {
-        sayOff(QStringLiteral("media: %1 does not load (%2)")
-                   .arg(QDir::toNativeSeparators(path), library.errorString()));
+        sayOff(
+            QStringLiteral("media: %1 does not load (%2)").arg(QDir::toNativeSeparators(path), library.errorString()));
         *status = MediaModule::Status::Unusable;
         return nullptr;
     }
@@ -232,7 +232,8 @@ bool wholeElf(Headers &headers, QString *why)
         *why = QStringLiteral("nothing to load");
         return false;
     }
-    if (sectionOffset != 0 && sectionCount != 0 && !headers.inside(sectionOffset, quint64(sectionSize) * sectionCount)) {
+    if (sectionOffset != 0 && sectionCount != 0
+        && !headers.inside(sectionOffset, quint64(sectionSize) * sectionCount)) {
         *why = QStringLiteral("the section headers lie past the end of the file");
         return false;
     }
@@ -347,7 +348,9 @@ bool isWholeLibrary(const QString &path, QString *why)
     } else {
         Headers headers(file, file.size());
         const QByteArray magic = headers.at(0, 4);
-        if (magic == QByteArrayLiteral("\x7f" "ELF")) {
+        if (magic
+            == QByteArrayLiteral("\x7f"
+                                 "ELF")) {
             whole = wholeElf(headers, &problem);
         } else if (magic.startsWith("MZ")) {
             whole = wholePe(headers, &problem);

@@ -30,7 +30,8 @@ MediaNotices &MediaNotices::instance()
         if (QCoreApplication::instance())
             made->moveToThread(QCoreApplication::instance()->thread());
         MediaModule::setUnusableListener([made](MediaModule::Status status) {
-            QMetaObject::invokeMethod(made, [made, status] { made->moduleUnusable(status); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                made, [made, status] { made->moduleUnusable(status); }, Qt::QueuedConnection);
         });
         return made;
     }();

@@ -618,7 +618,8 @@ void WordCard::flipExam()
 
 void WordCard::speak()
 {
-    MediaNotices::watchSpeech(TtsService::instance().speak(m_state->word().word, m_usAccent), this, "word card: speaking failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speak(m_state->word().word, m_usAccent), this,
+                              "word card: speaking failed:");
 }
 
 void WordCard::actionDone(const WordCardActionInfo &info)

@@ -2,11 +2,11 @@
 // missing, cut short or another library, and system speech that never
 // answers. Each is told once, however often a speaker is pressed, and
 // nothing crashes.
+#include "NavigatorWindow.h"
 #include "pages/LoginPage.h"
 #include "pages/PageFakes.h"
 #include "pages/RootView.h"
 #include "pages/StudyPage.h"
-#include "NavigatorWindow.h"
 #include "providers/ProviderRegistry.h"
 #include "services/MediaModule.h"
 #include "services/MediaNotices.h"
@@ -15,10 +15,10 @@
 #include "services/StudyShortcuts.h"
 #include "services/TtsService.h"
 #include "services/media/QtMedia.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeSpeech.h"
 #include "support/FakeStartup.h"
 #include "support/FakeUrlOpener.h"
-#include "support/ConsoleLog.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 

@@ -8,12 +8,12 @@
 #include "services/ApiConfig.h"
 #include "services/MediaModule.h"
 #include "services/MediaNotices.h"
-#include "services/media/QtMedia.h"
 #include "services/VideoService.h"
-#include "utils/FutureWatch.h"
+#include "services/media/QtMedia.h"
 #include "support/FakeBackend.h"
 #include "support/FakeVideoPlayer.h"
 #include "support/QueuedWork.h"
+#include "utils/FutureWatch.h"
 
 #include <QFile>
 #include <QJsonArray>

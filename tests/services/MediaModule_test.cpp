@@ -5,9 +5,9 @@
 #include "services/QtVideoPlayer.h"
 #include "services/media/QtMedia.h"
 #include "support/ConsoleLog.h"
+#include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
-#include "support/FakeUrlOpener.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -322,8 +322,8 @@ struct DamagedModuleCase
 };
 
 const DamagedModuleCase damagedModuleCases[] = {
-    {"CutAt20000Bytes", 20000}, {"CutAt1000Bytes", 1000}, {"CutInsideTheHeader", 40}, {"Empty", 0},
-    {"CutBeforeItsLastByte", -3}, {"ForeignLibrary", -1}, {"PlainText", -2},
+    {"CutAt20000Bytes", 20000},   {"CutAt1000Bytes", 1000}, {"CutInsideTheHeader", 40}, {"Empty", 0},
+    {"CutBeforeItsLastByte", -3}, {"ForeignLibrary", -1},   {"PlainText", -2},
 };
 
 class DamagedMediaModuleTest : public MediaModuleTest, public ::testing::WithParamInterface<DamagedModuleCase>
@@ -378,7 +378,8 @@ TEST_P(DamagedMediaModuleTest, IsRefusedWithoutLoadingLikeAForeignModule)
     SpeechEngineThread speech([] { return std::make_unique<QtSpeechEngine>(); }, SpeechEngineThread::Deadlines{});
     QObject context;
     std::optional<QString> answer;
-    speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context, [&](const QString &error) { answer = error; });
+    speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context,
+                 [&](const QString &error) { answer = error; });
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, missing);
     QtAudioPlayer player;

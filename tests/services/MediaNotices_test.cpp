@@ -23,13 +23,16 @@ struct SpeechReasonCase
 };
 
 const SpeechReasonCase speechReasonCases[] = {
-    {"NotStarted", QStringLiteral("system speech did not start in time"), QStringLiteral("朗读不可用：系统语音没有响应")},
-    {"StillNotStarted", QStringLiteral("system speech has not started"), QStringLiteral("朗读不可用：系统语音没有响应")},
+    {"NotStarted", QStringLiteral("system speech did not start in time"),
+     QStringLiteral("朗读不可用：系统语音没有响应")},
+    {"StillNotStarted", QStringLiteral("system speech has not started"),
+     QStringLiteral("朗读不可用：系统语音没有响应")},
     {"TextNotTaken", QStringLiteral("system speech did not take the text within 3000 ms"),
      QStringLiteral("朗读不可用：系统语音没有响应")},
     {"NoEngine", QStringLiteral("no system speech engine"), QStringLiteral("朗读不可用：本机没有可用的系统语音")},
     {"NoVoice", QStringLiteral("no voice for ru-RU"), QStringLiteral("朗读不可用：系统语音没有这种语言的声音")},
-    {"EngineError", QStringLiteral("speech-dispatcher: connection refused"), QStringLiteral("朗读不可用：系统语音出错")},
+    {"EngineError", QStringLiteral("speech-dispatcher: connection refused"),
+     QStringLiteral("朗读不可用：系统语音出错")},
     {"NoModule", MediaModule::missingText(),
      QStringLiteral("此安装缺少媒体组件：声音、朗读、视频和 QQ 登录都不可用，重新安装可修复")},
 };
@@ -82,8 +85,9 @@ TEST_F(MediaNoticesTest, EachCauseIsToldOnceHoweverOftenItHappens)
     EXPECT_EQ(texts(notices), QStringList{QStringLiteral("朗读不可用：系统语音没有响应")});
     hub.speechFailed(QStringLiteral("no voice for ru-RU"));
     hub.speechFailed(QStringLiteral("no voice for ru-RU"));
-    EXPECT_EQ(texts(notices), (QStringList{QStringLiteral("朗读不可用：系统语音没有响应"),
-                                           QStringLiteral("朗读不可用：系统语音没有这种语言的声音")}));
+    EXPECT_EQ(texts(notices),
+              (QStringList{QStringLiteral("朗读不可用：系统语音没有响应"),
+                           QStringLiteral("朗读不可用：系统语音没有这种语言的声音")}));
 }
 
 TEST_F(MediaNoticesTest, SpeakerPressesThatFailTellTheLearnerOnceAndTheConsoleEachTime)

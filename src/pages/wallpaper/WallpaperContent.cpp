@@ -391,7 +391,7 @@ void WallpaperContent::speakContent()
     m_sources.scheduler->after(kMeaningDelayMs, this, [this] {
         if (m_currentSlang)
             MediaNotices::watchSpeech(TtsService::instance().speakChinese(m_currentSlang->meaning), this,
-                         "wallpaper: speech failed:");
+                                      "wallpaper: speech failed:");
     });
 }
 
