@@ -4,6 +4,7 @@
 #include "pages/battle/BattleModeCard.h"
 #include "pages/battle/BattleResultBanner.h"
 #include "pages/battle/BattleReviewRow.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -243,8 +244,8 @@ QWidget *BattlePage::quizView()
     m_speakButton->setMinimumHeight(36);
     connect(m_speakButton, &QPushButton::clicked, this, [this] {
         if (const BattleQuestion *question = m_match->currentQuestion())
-            detachLogged(TtsService::instance().speakEnglish(question->word.word), this,
-                         "battle: speaking the word failed:");
+            MediaNotices::watchSpeech(TtsService::instance().speakEnglish(question->word.word), this,
+                                      "battle: speaking the word failed:");
     });
     promptColumn->addWidget(m_speakButton, 0, Qt::AlignHCenter);
     column->addWidget(prompt);

@@ -5,6 +5,7 @@
 #include "pages/careervocab/CareerWordModel.h"
 #include "providers/careervocab/CareerSearch.h"
 #include "services/CareerVocabService.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
@@ -245,7 +246,8 @@ bool CareerVocabPage::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton && index.isValid()) {
             const CareerWordModel::Item &item = model->itemAt(index.row());
             if (CareerWordDelegate::speakerRect(list->visualRect(index), !item.label.isEmpty()).contains(pos)) {
-                detachLogged(TtsService::instance().speakEnglish(item.word.en), this, "Speaking the word failed:");
+                MediaNotices::watchSpeech(TtsService::instance().speakEnglish(item.word.en), this,
+                                          "Speaking the word failed:");
                 return true;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "models/CetEssayData.h"
 #include "pages/cetessay/EssayParts.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -260,7 +261,7 @@ QStringList CetEssayPage::shownWords() const
 
 void CetEssayPage::speak(const QString &text)
 {
-    detachLogged(TtsService::instance().speakEnglish(text), this, "Speaking failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(text), this, "Speaking failed:");
 }
 
 void CetEssayPage::changeEvent(QEvent *event)

@@ -7,6 +7,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
+#include "services/MediaNotices.h"
 #include "services/QqConnectService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -199,6 +200,12 @@ QWidget *LoginPage::buildSocial()
     m_qqButton->setGraphicsEffect(m_qqFade);
     connect(m_qqButton, &QPushButton::clicked, this, &LoginPage::loginWithQq);
     column->addWidget(m_qqButton);
+    m_qqUnavailable = withColorRole(createSizedLabel(QString(), 13, QFont::Normal, block, true), "variant");
+    m_qqUnavailable->setObjectName(QStringLiteral("qqUnavailableText"));
+    m_qqUnavailable->hide();
+    column->addWidget(m_qqUnavailable);
+    connect(&MediaNotices::instance(), &MediaNotices::mediaUnusable, this, &LoginPage::refreshQqAvailability);
+    refreshQqAvailability();
 
     m_weChatButton = new QPushButton(QStringLiteral("微信登录"), block);
     m_weChatButton->setObjectName(QStringLiteral("weChatLoginButton"));
@@ -383,6 +390,7 @@ void LoginPage::loginWithQq()
             SnackBarHost::showFor(this, text.isEmpty() ? QStringLiteral("QQ登录失败，请确认已安装QQ") : text,
                                   qqSnackMs);
             setQqBusy(false);
+            refreshQqAvailability();
             return;
         }
         addLog(QStringLiteral("已拿到授权结果，正在写入登录状态..."));
@@ -407,6 +415,17 @@ void LoginPage::renderLog()
 {
     m_logText->setText(m_log.join(QLatin1Char('\n')));
     m_logBox->setVisible(!m_log.isEmpty());
+}
+
+void LoginPage::refreshQqAvailability()
+{
+    if (!MediaModule::isUnusable(MediaModule::status()) && !MediaNotices::instance().isModuleUnusable())
+        return;
+    const QString why = QqConnectService::unavailableText();
+    m_qqButton->setEnabled(false);
+    m_qqButton->setToolTip(why);
+    m_qqUnavailable->setText(why);
+    m_qqUnavailable->show();
 }
 
 void LoginPage::setQqBusy(bool busy)

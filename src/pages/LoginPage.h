@@ -66,6 +66,8 @@ private:
     void addLog(const QString &message);
     void renderLog();
     void setQqBusy(bool busy);
+    // Without a usable media module the QQ button is off and says why.
+    void refreshQqAvailability();
     void finishSignIn(bool ok, const QString &fallback);
     void closeWith(bool signedIn);
 
@@ -89,6 +91,7 @@ private:
     BusyButton *m_accountLogin = nullptr;
     BusyButton *m_qqButton = nullptr;
     QGraphicsOpacityEffect *m_qqFade = nullptr;
+    QLabel *m_qqUnavailable = nullptr;
     QPushButton *m_weChatButton = nullptr;
     QFrame *m_logBox = nullptr;
     QLabel *m_logText = nullptr;

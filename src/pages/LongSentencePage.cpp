@@ -4,6 +4,7 @@
 #include "providers/LongSentenceProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ErrorText.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -174,7 +175,8 @@ void LongSentencePage::rebuildCards()
 
 void LongSentencePage::speak(const LongSentence &sentence)
 {
-    detachLogged(TtsService::instance().speakEnglish(sentence.sentence), this, "Speaking the sentence failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(sentence.sentence), this,
+                              "Speaking the sentence failed:");
 }
 
 void LongSentencePage::runAction(QFuture<void> action)

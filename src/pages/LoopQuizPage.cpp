@@ -8,6 +8,7 @@
 #include "providers/WordProvider.h"
 #include "providers/loopquiz/LoopQuizKeys.h"
 #include "providers/loopquiz/LoopWords.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -390,7 +391,7 @@ void LoopQuizPage::speak()
     const std::optional<Word> word = m_pass.currentWord();
     if (!word)
         return;
-    detachLogged(TtsService::instance().speakEnglish(word->word), this, "Speaking the word failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word->word), this, "Speaking the word failed:");
 }
 
 void LoopQuizPage::rate(LoopRating rating)

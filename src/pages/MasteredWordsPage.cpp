@@ -2,6 +2,7 @@
 
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
@@ -95,7 +96,7 @@ void MasteredWordsPage::refresh()
 void MasteredWordsPage::onButton(const Word &word, WordRowButton button)
 {
     if (button == WordRowButton::speak)
-        detachLogged(TtsService::instance().speakEnglish(word.word), this, "Speaking the word failed:");
+        MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word.word), this, "Speaking the word failed:");
     else if (button == WordRowButton::unmaster)
         unmark(word);
 }

@@ -2,6 +2,7 @@
 
 #include "models/Phonics.h"
 #include "pages/phonics/PhonicsList.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "widgets/PageFrame.h"
@@ -45,5 +46,5 @@ void PhonicsPage::speak(const QString &text)
 {
     // Fire and forget: the service falls back to system speech on its own and
     // the page shows nothing about it.
-    TtsService::instance().speakEnglish(text);
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(text), this, "phonics: speaking failed:");
 }

@@ -3,6 +3,7 @@
 #include "pages/review/RatingButton.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -345,7 +346,8 @@ void ReviewPage::speak()
     const std::optional<Word> word = reviews().currentWord();
     if (!word)
         return;
-    detachLogged(TtsService::instance().speakEnglish(word->word, true), this, "review: speaking the word failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word->word, true), this,
+                              "review: speaking the word failed:");
 }
 
 void ReviewPage::applyStyle()

@@ -7,6 +7,7 @@
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
 #include "providers/ProviderRegistry.h"
+#include "services/MediaNotices.h"
 #include "services/SystemThemeDetector.h"
 #include "theme/AppTheme.h"
 #include "widgets/Navigator.h"
@@ -19,6 +20,7 @@
 
 namespace {
 constexpr int updateNoticeMs = 3000;
+constexpr int mediaNoticeMs = 6000;
 constexpr int themeFadeMs = 200;
 
 // A picture of the window in its old theme laid over the new one and faded
@@ -79,6 +81,9 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     connect(m_initializer, &AppInitializer::updateNotice, this,
             [this](const QString &text) { m_snackBars->show(text, updateNoticeMs); });
     connect(m_detector, &SystemThemeDetector::darkChanged, this, &RootView::applyTheme);
+    // Sound that cannot work is told once per cause, wherever it was asked for.
+    connect(&MediaNotices::instance(), &MediaNotices::notice, this,
+            [this](const QString &text) { m_snackBars->show(text, mediaNoticeMs); });
     // Settings that could not be written (a full disk) are kept and written
     // later; the learner is told once.
     if (Preferences::isOpen())
@@ -146,6 +151,8 @@ void RootView::showHome()
     m_navigator = new Navigator(m_home, this);
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     setScreen(m_navigator, Screen::Home);
+    // A missing or damaged media module is told now, not at the first sound.
+    MediaNotices::instance().checkModule();
 }
 
 void RootView::setScreen(QWidget *widget, Screen screen)

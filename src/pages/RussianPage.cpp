@@ -3,6 +3,7 @@
 #include "models/RussianAlphabet.h"
 #include "pages/russian/RussianParts.h"
 #include "providers/russian/RussianLessons.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -263,7 +264,7 @@ void RussianPage::speak(const QString &text)
 {
     // Not awaited: failures fall back to system speech inside the service and
     // the page shows nothing either way.
-    TtsService::instance().speakRussian(text);
+    MediaNotices::watchSpeech(TtsService::instance().speakRussian(text), this, "russian: speaking failed:");
 }
 
 void RussianPage::applyBarColors()

@@ -14,6 +14,7 @@
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -668,8 +669,8 @@ void StudyPage::prevWord()
 void StudyPage::speak()
 {
     const std::optional<Word> word = m_deck.currentWord();
-    detachLogged(TtsService::instance().speakEnglish(word ? word->word : QString(), m_usAccent), this,
-                 "Speaking the word failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word ? word->word : QString(), m_usAccent), this,
+                              "Speaking the word failed:");
 }
 
 void StudyPage::markAsRemembered()

@@ -66,10 +66,13 @@ void UpdateCheckPage::doCheck()
     rebuild();
     const int serial = ++m_checkSerial;
     // The page is the context: once it has gone, the answer is dropped.
-    whenFinished(UpdateService::checkOnce(), this, [this, serial](QFuture<std::optional<UpdateCheckResult>> checked) {
+    whenFinished(UpdateService::checkOnceWithReason(), this, [this, serial](QFuture<UpdateCheckOutcome> checked) {
         if (serial != m_checkSerial)
             return;
-        m_result = !futureFailure(checked) && checked.resultCount() > 0 ? checked.result() : std::nullopt;
+        const UpdateCheckOutcome outcome = !futureFailure(checked) && checked.resultCount() > 0 ? checked.result()
+                                                                                                : UpdateCheckOutcome{};
+        m_result = outcome.result;
+        m_failure = outcome.failure;
         m_checking = false;
         rebuild();
     });
@@ -77,14 +80,23 @@ void UpdateCheckPage::doCheck()
 
 void UpdateCheckPage::startDownload()
 {
-    if (!m_result || !m_result->url || m_result->url->isEmpty())
+    if (!m_result)
         return;
-    if (!isOpenableAddress(*m_result->url)) {
-        qWarning().noquote() << "update page: not opening" << m_result->url->left(80) << "(not an http(s) address)";
-        return;
+    const QString address = m_result->url.value_or(QString()).trimmed();
+    QString problem;
+    if (address.isEmpty()) {
+        problem = QStringLiteral("服务器没有给出下载地址，请稍后点“重新检查”。");
+    } else if (!isOpenableAddress(address)) {
+        qWarning().noquote() << "update page: not opening" << address.left(80) << "(not an http(s) address)";
+        problem = QStringLiteral("下载地址无效，请到官网下载新版本");
+    } else if (!m_opener->open(QUrl(address, QUrl::StrictMode))) {
+        // No browser: the learner can still copy the address.
+        problem = QStringLiteral("无法打开浏览器，请手动访问：") + address;
     }
-    // Opening fails silently: there is nothing the learner could do about it.
-    m_opener->open(QUrl(m_result->url->trimmed(), QUrl::StrictMode));
+    if (!m_downloadProblem)
+        return;
+    m_downloadProblem->setText(problem);
+    m_downloadProblem->setVisible(!problem.isEmpty());
 }
 
 void UpdateCheckPage::rebuild()
@@ -93,6 +105,7 @@ void UpdateCheckPage::rebuild()
         m_view->hide();
         m_view->deleteLater();
     }
+    m_downloadProblem = nullptr;
     if (m_checking)
         m_view = buildChecking();
     else if (!m_result)
@@ -134,8 +147,9 @@ QWidget *UpdateCheckPage::buildNoResult()
     auto *title = createSizedLabel(QStringLiteral("检查更新失败"), 18, QFont::DemiBold, view);
     title->setObjectName(QStringLiteral("noResultTitle"));
     column->addWidget(coloured(title, scheme.onSurface), 0, Qt::AlignHCenter);
-    auto *hint = createSizedLabel(QStringLiteral("没有连上更新服务器，或它的答复无法读取。请检查网络连接后点“重新检查”。"), 14,
-                                  QFont::Normal, view, true);
+    const QString reason = m_failure.isEmpty() ? QStringLiteral("没有连上更新服务器。请检查网络连接后点“重新检查”。")
+                                               : m_failure;
+    auto *hint = createSizedLabel(reason, 14, QFont::Normal, view, true);
     hint->setObjectName(QStringLiteral("noResultHint"));
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(coloured(hint, scheme.onSurfaceVariant));
@@ -202,6 +216,12 @@ QWidget *UpdateCheckPage::buildNewVersion(const UpdateCheckResult &result)
     download->setIconSize(QSize(20, 20));
     connect(download, &QPushButton::clicked, this, &UpdateCheckPage::startDownload);
     column->addWidget(download);
+    m_downloadProblem = createPlainTextLabel(QString(), view);
+    m_downloadProblem->setObjectName(QStringLiteral("downloadProblemText"));
+    m_downloadProblem->setWordWrap(true);
+    m_downloadProblem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_downloadProblem->hide();
+    column->addWidget(coloured(m_downloadProblem, scheme.error));
     column->addStretch(1);
     return view;
 }

@@ -6,12 +6,14 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 class UrlOpener;
 
 // "版本更新": checks for a newer version as soon as it opens and shows one of
-// four views: checking, no answer, a new version with its notes and the way to
-// the download page, or up to date. Installing in place is the forced page's
+// four views: checking, no answer (with its reason), a new version with its
+// notes and the way to the download page (and the address to copy when no
+// browser opens it), or up to date. Installing in place is the forced page's
 // business; this page only opens the archive's address in the browser.
 class UpdateCheckPage : public QWidget
 {
@@ -37,6 +39,10 @@ private:
 
     UrlOpener *m_opener = nullptr;
     std::optional<UpdateCheckResult> m_result;
+    // Why the last check gave no answer.
+    QString m_failure;
+    // Under the download button: why the page did not open, with the address to copy.
+    QLabel *m_downloadProblem = nullptr;
     bool m_checking = true;
     int m_checkSerial = 0;
     QVBoxLayout *m_body = nullptr;

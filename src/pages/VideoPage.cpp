@@ -135,12 +135,13 @@ void VideoPage::rebuild()
     if (videos.isEmpty()) {
         const QString error = m_provider.errorText();
         m_retry->setVisible(!error.isEmpty());
-        // An empty feed because loading failed says so, not that videos are coming.
+        // An empty feed because loading failed says so, once: the heading
+        // names the failure, the hint its cause as the error text gives it
+        // (a server fault is not a network fault), and "重试" is the way on.
         if (error.isEmpty())
             m_empty->setTexts(QStringLiteral("暂无学习视频"), QStringLiteral("精彩内容即将上线，敬请期待"));
         else
-            m_empty->setTexts(QStringLiteral("视频加载失败"),
-                              error + QStringLiteral("\n请检查网络连接后点“重试”。"));
+            m_empty->setTexts(QStringLiteral("视频加载失败"), error);
         // Before the first load has started the spinner shows too: the load
         // follows the first paint.
         const bool waiting = loading || (!m_listening && m_provider.errorText().isEmpty());
@@ -168,6 +169,9 @@ void VideoPage::onProviderUpdate()
         return;
     }
     if (error == m_lastShownError)
+        return;
+    // Without videos the empty state says it already, with its own "重试".
+    if (m_provider.videos().isEmpty())
         return;
     // A tab behind another keeps its error for when it is shown.
     if (!isVisible())

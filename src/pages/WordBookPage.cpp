@@ -3,6 +3,7 @@
 #include "pages/LoopQuizPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
@@ -134,7 +135,7 @@ void WordBookPage::onButton(const Word &word, WordRowButton button)
 {
     switch (button) {
     case WordRowButton::speak:
-        detachLogged(TtsService::instance().speakEnglish(word.word), this, "Speaking the word failed:");
+        MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word.word), this, "Speaking the word failed:");
         break;
     case WordRowButton::remember:
         markRemembered(word);

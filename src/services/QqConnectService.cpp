@@ -120,6 +120,11 @@ QByteArray QqConnectService::successHtml()
                       QStringLiteral(".check{font-size:48px;color:#12B7F5;}"));
 }
 
+QString QqConnectService::unavailableText()
+{
+    return MediaModule::learnerReason(MediaModule::status()) + QStringLiteral("，无法使用 QQ 登录");
+}
+
 QByteArray QqConnectService::failureHtml(const QString &message)
 {
     return resultPage(QStringLiteral("QQ登录失败"), QStringLiteral("cross"), QStringLiteral("&#10007;"),
@@ -140,7 +145,7 @@ QFuture<QJsonObject> QqConnectService::login()
 
     const MediaBackends::Factory *media = MediaModule::factory();
     if (!media)
-        return QtFuture::makeExceptionalFuture<QJsonObject>(QqLoginError(genericFailureText));
+        return QtFuture::makeExceptionalFuture<QJsonObject>(QqLoginError(unavailableText()));
     auto *listener = new QTcpServer();
     if (!listener->listen(QHostAddress::LocalHost, 0)) {
         const QString message = listener->errorString();

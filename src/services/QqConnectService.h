@@ -43,7 +43,8 @@ private:
 // that state and the listener's own Host counts. The listener takes one
 // result and then stops listening; it is closed before a failure is passed on.
 // Tokens and query strings are never written to the console. The web server
-// comes from the media module (MediaModule); without it login() fails.
+// comes from the media module (MediaModule); without it login() fails with
+// unavailableText().
 class QqConnectService : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
     quint16 port() const { return m_port; }
 
     static QString errorText(const QString &code);
+    // Why QQ sign-in cannot start without a usable media module.
+    static QString unavailableText();
     static QByteArray successHtml();
     static QByteArray failureHtml(const QString &message);
 

@@ -12,20 +12,56 @@
 #include <memory>
 
 namespace {
-std::optional<UpdateCheckResult> resultOf(QFuture<HttpResponse> reply)
+const QString retryLater = QStringLiteral("请稍后点“重新检查”。");
+
+QString networkFailureText(const HttpError &error)
+{
+    switch (error.kind()) {
+    case HttpError::Kind::connectTimeout:
+    case HttpError::Kind::sendTimeout:
+    case HttpError::Kind::receiveTimeout:
+        return QStringLiteral("更新服务器没有及时答复。请检查网络连接后点“重新检查”。");
+    case HttpError::Kind::badCertificate:
+        return QStringLiteral("更新服务器的证书异常，连接已中止。") + retryLater;
+    default:
+        return QStringLiteral("没有连上更新服务器。请检查网络连接后点“重新检查”。");
+    }
+}
+
+QString statusFailureText(int status)
+{
+    if (status >= 500)
+        return QStringLiteral("更新服务器出错（HTTP %1），不是您的网络问题。").arg(status) + retryLater;
+    return QStringLiteral("更新服务器没有给出更新信息（HTTP %1）。").arg(status) + retryLater;
+}
+
+const QString unreadableText = QStringLiteral("更新服务器的答复无法读取。") + retryLater;
+
+UpdateCheckOutcome outcomeOf(QFuture<HttpResponse> reply)
 {
     if (const auto failure = futureFailure(reply)) {
         qDebug().noquote() << "update check failed:" << failureText(failure);
-        return std::nullopt;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const HttpError &error) {
+            if (error.hasResponse())
+                return {std::nullopt, statusFailureText(error.status())};
+            return {std::nullopt, networkFailureText(error)};
+        } catch (...) {
+            return {std::nullopt, QStringLiteral("没有连上更新服务器。请检查网络连接后点“重新检查”。")};
+        }
     }
     const HttpResponse response = reply.result();
     if (response.status != 200)
-        return std::nullopt;
+        return {std::nullopt, statusFailureText(response.status)};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return UpdateCheckResult::fromCheckApi(document.object());
+        return {std::nullopt, unreadableText};
+    std::optional<UpdateCheckResult> result = UpdateCheckResult::fromCheckApi(document.object());
+    if (!result)
+        return {std::nullopt, unreadableText};
+    return {result, {}};
 }
 } // namespace
 
@@ -57,12 +93,17 @@ UpdateService::~UpdateService() = default;
 
 QFuture<std::optional<UpdateCheckResult>> UpdateService::checkForUpdate()
 {
-    auto promise = std::make_shared<QPromise<std::optional<UpdateCheckResult>>>();
+    return check().then([](const UpdateCheckOutcome &outcome) { return outcome.result; });
+}
+
+QFuture<UpdateCheckOutcome> UpdateService::check()
+{
+    auto promise = std::make_shared<QPromise<UpdateCheckOutcome>>();
     promise->start();
     HttpRequestOptions options;
     options.query = {{QStringLiteral("version"), reportedVersion}, {QStringLiteral("platform"), reportedPlatform()}};
     whenFinished(m_client->get(ApiConfig::updateCheck(), options), this, [promise](QFuture<HttpResponse> reply) {
-        promise->addResult(resultOf(reply));
+        promise->addResult(outcomeOf(reply));
         promise->finish();
     });
     return promise->future();
@@ -70,8 +111,13 @@ QFuture<std::optional<UpdateCheckResult>> UpdateService::checkForUpdate()
 
 QFuture<std::optional<UpdateCheckResult>> UpdateService::checkOnce()
 {
+    return checkOnceWithReason().then([](const UpdateCheckOutcome &outcome) { return outcome.result; });
+}
+
+QFuture<UpdateCheckOutcome> UpdateService::checkOnceWithReason()
+{
     auto *service = new UpdateService();
-    const auto checked = service->checkForUpdate();
+    const auto checked = service->check();
     whenFinished(checked, service, [service](auto) { service->deleteLater(); });
     return checked;
 }

@@ -10,6 +10,16 @@
 
 class HttpClient;
 
+// A check's answer, or why there is none, in words for the learner: a
+// network failure, a server error and an unreadable reply each say what
+// they are, so a server fault is not blamed on the learner's network.
+struct UpdateCheckOutcome
+{
+    std::optional<UpdateCheckResult> result;
+    // Empty when `result` holds the answer.
+    QString failure;
+};
+
 // Asks the backend whether a newer version exists. Make one per check.
 class UpdateService : public QObject
 {
@@ -33,8 +43,12 @@ public:
     // failure, a time-out). Never fails.
     QFuture<std::optional<UpdateCheckResult>> checkForUpdate();
 
+    // The same check, with the reason when no usable answer came. Never fails.
+    QFuture<UpdateCheckOutcome> check();
+
     // One check on a service of its own that goes away afterwards.
     static QFuture<std::optional<UpdateCheckResult>> checkOnce();
+    static QFuture<UpdateCheckOutcome> checkOnceWithReason();
 
 private:
     HttpClient *m_client = nullptr;

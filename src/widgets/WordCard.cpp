@@ -2,6 +2,7 @@
 
 #include "providers/wordcard/WordCardContent.h"
 #include "providers/wordcard/WordCardState.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -617,7 +618,8 @@ void WordCard::flipExam()
 
 void WordCard::speak()
 {
-    detachLogged(TtsService::instance().speak(m_state->word().word, m_usAccent), this, "word card: speaking failed:");
+    MediaNotices::watchSpeech(TtsService::instance().speak(m_state->word().word, m_usAccent), this,
+                              "word card: speaking failed:");
 }
 
 void WordCard::actionDone(const WordCardActionInfo &info)

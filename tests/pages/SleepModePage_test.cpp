@@ -4,6 +4,7 @@
 #include "pages/sleepmode/SleepParts.h"
 #include "pages/sleepmode/SleepPlayingView.h"
 #include "providers/sleepmode/SleepPlayback.h"
+#include "services/MediaModule.h"
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
 #include "support/ParamName.h"
@@ -264,6 +265,29 @@ TEST_F(SleepModePageTest, FailedSpeechSaysSoOnTheViewAndOffersARetry)
     EXPECT_EQ(text(QStringLiteral("sleepTitle")), QStringLiteral("睡眠模式运行中"));
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("pauseResumeButton"))->text(), QStringLiteral("暂停"));
     ASSERT_TRUE(waitUntil([this, before] { return m_player->played.size() > before; }));
+}
+
+// Without the media module no check of system speech helps: the view names
+// the missing component in Chinese and advises reinstalling.
+TEST_F(SleepModePageTest, WithoutTheMediaModuleTheViewSaysSoAndAdvisesReinstalling)
+{
+    lists[QStringLiteral("__new_words__")] = {word(1, QStringLiteral("apple"), QStringLiteral("苹果"))};
+    auto player = std::make_unique<FakeAudioPlayer>();
+    player->failOnPlay = MediaModule::missingText();
+    // As the real engine does when there is no module to make it from.
+    const auto noEngine = []() -> std::unique_ptr<SpeechEngine> {
+        throw std::runtime_error(MediaModule::missingText().toStdString());
+    };
+    auto tts = std::make_unique<TtsService>(std::move(player), noEngine, TtsService::Options{});
+    TtsService::setInstance(tts.get());
+    start();
+    click(QStringLiteral("startButton"));
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("sleepSpeechFailure"))->isVisible(); }));
+    EXPECT_EQ(text(QStringLiteral("sleepSpeechError")), QStringLiteral("朗读不可用：此安装缺少媒体组件"));
+    EXPECT_TRUE(text(QStringLiteral("sleepSpeechAdvice")).contains(QStringLiteral("重新安装")));
+    EXPECT_FALSE(text(QStringLiteral("sleepSpeechAdvice")).contains(QStringLiteral("检查系统语音")));
+    window.reset();
+    TtsService::setInstance(m_tts.get());
 }
 
 TEST_F(SleepModePageTest, EndlessModeHasNoTimeBar)

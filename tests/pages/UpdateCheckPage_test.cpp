@@ -148,6 +148,87 @@ TEST_F(UpdateCheckPageTest, OnlyHttpAddressesAreOpened)
     EXPECT_TRUE(opener.opened.isEmpty());
 }
 
+// Without a browser the address is shown to copy; each other way of not
+// opening says why too.
+namespace {
+struct DownloadProblemCase
+{
+    const char *name;
+    QJsonValue url;
+    bool browserOpens;
+    const char *shown;
+};
+
+class UpdateDownloadProblemTest : public UpdateCheckPageTest, public ::testing::WithParamInterface<DownloadProblemCase>
+{
+};
+
+const DownloadProblemCase downloadProblemCases[] = {
+    {"Opens", QStringLiteral("https://dl.example/1.6.0.zip"), true, ""},
+    {"NoBrowser", QStringLiteral("https://dl.example/1.6.0.zip"), false,
+     "无法打开浏览器，请手动访问：https://dl.example/1.6.0.zip"},
+    {"NoAddress", QJsonValue::Null, true, "服务器没有给出下载地址，请稍后点“重新检查”。"},
+    {"NotHttp", QStringLiteral("file:///etc/passwd"), true, "下载地址无效，请到官网下载新版本"},
+};
+} // namespace
+
+TEST_P(UpdateDownloadProblemTest, SaysWhyTheDownloadPageDidNotOpen)
+{
+    const DownloadProblemCase &c = GetParam();
+    opener.result = c.browserOpens;
+    backend.on("GET", checkPath, FakeReply::json(newVersion(c.url)));
+    start();
+    ASSERT_TRUE(waitForView("newVersionView"));
+    auto *problem = page->findChild<QLabel *>(QStringLiteral("downloadProblemText"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->isVisibleTo(page));
+    press("downloadPageButton");
+    EXPECT_EQ(problem->isVisibleTo(page), *c.shown != '\0');
+    EXPECT_EQ(problem->text(), QString::fromUtf8(c.shown));
+    // The address can be selected and copied.
+    if (!c.browserOpens) {
+        EXPECT_TRUE(problem->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, UpdateDownloadProblemTest, ::testing::ValuesIn(downloadProblemCases), ParamName());
+
+// A server that answers with an error is not the learner's network.
+namespace {
+struct CheckFailureCase
+{
+    const char *name;
+    int status;
+    QByteArray body;
+    const char *hint;
+};
+
+class UpdateCheckFailureTest : public UpdateCheckPageTest, public ::testing::WithParamInterface<CheckFailureCase>
+{
+};
+
+const CheckFailureCase checkFailureCases[] = {
+    {"ServerError", 500, {}, "更新服务器出错（HTTP 500），不是您的网络问题。请稍后点“重新检查”。"},
+    {"Unavailable", 503, {}, "更新服务器出错（HTTP 503），不是您的网络问题。请稍后点“重新检查”。"},
+    {"NotFound", 404, {}, "更新服务器没有给出更新信息（HTTP 404）。请稍后点“重新检查”。"},
+    {"NotJson", 200, QByteArrayLiteral("<html>maintenance</html>"), "更新服务器的答复无法读取。请稍后点“重新检查”。"},
+};
+} // namespace
+
+TEST_P(UpdateCheckFailureTest, NamesTheCause)
+{
+    const CheckFailureCase &c = GetParam();
+    backend.on("GET", checkPath, FakeReply::raw(c.body, c.status));
+    start();
+    ASSERT_TRUE(waitForView("noResultView"));
+    const QStringList hint = labels(view("noResultView"), "noResultHint");
+    ASSERT_EQ(hint.size(), 1);
+    EXPECT_EQ(hint.first(), QString::fromUtf8(c.hint));
+    EXPECT_FALSE(hint.first().contains(QStringLiteral("检查网络")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, UpdateCheckFailureTest, ::testing::ValuesIn(checkFailureCases), ParamName());
+
 namespace {
 struct AddressCase
 {

@@ -6,16 +6,23 @@
 #include "pages/video/VideoPlayerCard.h"
 #include "providers/VideoProvider.h"
 #include "services/ApiConfig.h"
+#include "services/MediaModule.h"
+#include "services/MediaNotices.h"
+#include "services/VideoService.h"
+#include "services/media/QtMedia.h"
 #include "support/FakeBackend.h"
 #include "support/FakeVideoPlayer.h"
 #include "support/QueuedWork.h"
+#include "utils/FutureWatch.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -169,47 +176,44 @@ TEST_F(VideoPageTest, AnEmptyCatalogueShowsTheEmptyStateWithoutRetry)
     EXPECT_FALSE(snacks->isShowing());
 }
 
-TEST_F(VideoPageTest, AFailedLoadShowsRetryAndTheSnackOncePerErrorText)
+// The failure is told once, in the empty state, with its cause as the error
+// text gives it: a server error says nothing of the learner's network.
+TEST_F(VideoPageTest, AFailedLoadSaysSoOnceWithRetry)
 {
     backend.on("GET", catalogPath, FakeReply::empty(500));
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
     startAndLoad();
+    processQueuedEvents();
     EXPECT_EQ(bodyIndex(), 2);
     EXPECT_TRUE(shows(QStringLiteral("retryButton")));
-    // The page agrees with the snack: loading failed, nothing is "coming soon".
     EXPECT_EQ(text(QStringLiteral("emptyTitle")), QStringLiteral("视频加载失败"));
-    EXPECT_TRUE(text(QStringLiteral("emptyHint")).startsWith(QStringLiteral("服务器繁忙，请稍后重试")));
-    EXPECT_TRUE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("重试")));
-    EXPECT_FALSE(text(QStringLiteral("emptyHint")).contains(QStringLiteral("即将上线")));
-    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
-    EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
-    EXPECT_EQ(snacks->currentDurationMs(), 0);
-    QSignalSpy shown(snacks, &SnackBarHost::shown);
-
-    // Another notification while the same error stands shows nothing new.
-    provider().setSelectedCategory(QStringLiteral("daily"));
-    processQueuedEvents();
+    EXPECT_EQ(text(QStringLiteral("emptyHint")), QStringLiteral("服务器繁忙，请稍后重试"));
     EXPECT_EQ(shown.count(), 0);
 
-    // A retry that fails the same way shows it again.
+    // Another notification, or a retry that fails the same way, adds nothing.
+    provider().setSelectedCategory(QStringLiteral("daily"));
     click(QStringLiteral("retryButton"));
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2 && !provider().isLoading(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
-    EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
+    processQueuedEvents();
+    EXPECT_EQ(bodyIndex(), 2);
+    EXPECT_EQ(text(QStringLiteral("emptyHint")), QStringLiteral("服务器繁忙，请稍后重试"));
+    EXPECT_EQ(shown.count(), 0);
 
-    // The snack's own action retries too, and a success clears the error.
+    // "重试" brings the feed once the backend answers.
     backend.on("GET", catalogPath, FakeReply::json(catalog()));
-    QTest::mouseClick(snacks->snackWidget()->findChild<QPushButton *>(), Qt::LeftButton);
+    click(QStringLiteral("retryButton"));
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 3 && !provider().isLoading(); }, 20000));
     EXPECT_EQ(bodyIndex(), 1);
     EXPECT_TRUE(provider().errorText().isEmpty());
-    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.count(), 0);
 }
 
-// The home screen builds the tab behind the others: its failure snack
-// shows only while the tab is the one on screen.
-TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsShown)
+// With videos held the feed stays, so a failed reload is told by a snack,
+// once per error text and only while the tab is the one on screen (the home
+// screen builds the tab behind the others).
+TEST_F(VideoPageTest, AFailedReloadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsShown)
 {
-    backend.on("GET", catalogPath, FakeReply::empty(500));
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
     auto *tabs = new QStackedWidget;
     auto *otherTab = new QWidget(tabs);
     tabs->addWidget(otherTab);
@@ -217,6 +221,13 @@ TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsS
     tabs->addWidget(page);
     open(tabs, false);
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 1 && !provider().isLoading(); }, 20000));
+    ASSERT_EQ(provider().videos().size(), 3);
+    // No stored copy to fall back on: the reload fails.
+    QFile::remove(VideoService::cacheFilePath());
+    backend.on("GET", catalogPath, FakeReply::empty(500));
+    const int before = backend.requestCount();
+    detachLogged(provider().loadCatalog(), page, "test reload:");
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() > before && !provider().isLoading(); }, 20000));
     processQueuedEvents();
     EXPECT_FALSE(provider().errorText().isEmpty());
     EXPECT_FALSE(snacks->isShowing());
@@ -225,6 +236,8 @@ TEST_F(VideoPageTest, AFailedLoadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsS
     tabs->setCurrentWidget(page);
     ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
     EXPECT_EQ(snacks->currentText(), QStringLiteral("加载失败：服务器繁忙，请稍后重试"));
+    EXPECT_EQ(snacks->currentDurationMs(), 0);
+    EXPECT_EQ(bodyIndex(), 1);
 
     // Leaving the tab takes the snack along; coming back brings it again.
     tabs->setCurrentWidget(otherTab);
@@ -452,4 +465,35 @@ TEST_F(VideoPlayerCardTest, TheRealPlayerEndsInTheFailureViewWhenTheAddressAnswe
     ASSERT_TRUE(waitUntil([&] { return card->view() != VideoPlayerCard::View::Loading; }, 20000));
     EXPECT_EQ(card->view(), VideoPlayerCard::View::Failed);
     EXPECT_TRUE(failureShown(card));
+}
+
+// Without the media module no card pretends it could play: each says why at
+// once, without a spinner and without making a player.
+TEST_F(VideoPlayerCardTest, WithoutTheMediaModuleACardSaysSoAtOnce)
+{
+    QTemporaryDir empty;
+    MediaModule::lookIn(empty.path());
+    ASSERT_EQ(MediaModule::check(), MediaModule::Status::Missing);
+    VideoPlayerCard *card = makeCard(QStringLiteral("https://cdn.example.org/a.mp4"), true);
+    const bool madePlayer = players.last() != nullptr;
+    const QString shown = card->findChild<QLabel *>(QStringLiteral("videoFailureText"))->text();
+    const VideoPlayerCard::View view = card->view();
+    // The notice the check raised is not this test's business; it goes before the next test.
+    processQueuedEvents();
+    MediaModule::use(&QtMedia::factory());
+    MediaNotices::instance().forgetShown();
+    EXPECT_EQ(view, VideoPlayerCard::View::Failed);
+    EXPECT_FALSE(madePlayer);
+    EXPECT_EQ(shown, QStringLiteral("此安装缺少媒体组件，无法播放视频"));
+}
+
+// A module found unusable only when the player asks for it says the same.
+TEST_F(VideoPlayerCardTest, APlayerWithoutTheMediaModuleNamesTheMissingModule)
+{
+    VideoPlayerCard *card = makeCard(QStringLiteral("https://cdn.example.org/a.mp4"), true);
+    ASSERT_NE(players.last(), nullptr);
+    players.last()->fail(MediaModule::missingText());
+    EXPECT_EQ(card->view(), VideoPlayerCard::View::Failed);
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("videoFailureText"))->text(),
+              QStringLiteral("此安装缺少媒体组件，无法播放视频"));
 }

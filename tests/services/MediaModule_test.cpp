@@ -6,9 +6,13 @@
 #include "services/media/QtMedia.h"
 #include "support/ConsoleLog.h"
 #include "support/FakeUrlOpener.h"
+#include "support/ParamName.h"
+#include "support/QueuedWork.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,7 +32,12 @@ const QString missing = MediaModule::missingText();
 class MediaModuleTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { MediaModule::use(&QtMedia::factory()); }
+    void TearDown() override
+    {
+        // What a failed look told the notices is delivered here, not in a later test.
+        processQueuedEvents();
+        MediaModule::use(&QtMedia::factory());
+    }
 
     // No module where the app looks.
     void withoutModule() { MediaModule::lookIn(empty.path()); }
@@ -284,3 +293,152 @@ TEST_F(BuiltMediaModuleTest, VideoLoadsThroughTheModule)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray builtModuleBytes()
+{
+    QFile built(MediaModule::filePath(QStringLiteral(KORVANE_MEDIA_MODULE_DIR)));
+    return built.open(QIODevice::ReadOnly) ? built.readAll() : QByteArray();
+}
+
+// A small library of somebody else's, to stand where the module should.
+QString foreignLibrary()
+{
+    for (const char *path : {"/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/x86_64-linux-gnu/libz.so.1",
+                             "/lib64/libz.so.1", "/usr/lib64/libz.so.1", "/usr/lib/libz.so.1"}) {
+        if (QFileInfo::exists(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    }
+    return {};
+}
+
+// What can stand where the module should, and what becomes of it.
+struct DamagedModuleCase
+{
+    const char *name;
+    // Bytes of the built module to keep; -1: a foreign library, -2: plain text.
+    qsizetype keep;
+};
+
+const DamagedModuleCase damagedModuleCases[] = {
+    {"CutAt20000Bytes", 20000},   {"CutAt1000Bytes", 1000}, {"CutInsideTheHeader", 40}, {"Empty", 0},
+    {"CutBeforeItsLastByte", -3}, {"ForeignLibrary", -1},   {"PlainText", -2},
+};
+
+class DamagedMediaModuleTest : public MediaModuleTest, public ::testing::WithParamInterface<DamagedModuleCase>
+{
+protected:
+    // Puts the case's file where the module should be; false when it cannot.
+    bool placeModule()
+    {
+        const QByteArray built = builtModuleBytes();
+        if (built.isEmpty())
+            return false;
+        const qsizetype keep = GetParam().keep;
+        const QString target = MediaModule::filePath(dir.path());
+        if (keep == -1) {
+            const QString foreign = foreignLibrary();
+            return !foreign.isEmpty() && QFile::copy(foreign, target);
+        }
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (keep == -2)
+            file.write("this is not a library\n");
+        else
+            file.write(built.left(keep == -3 ? built.size() - 1 : keep));
+        return true;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A damaged module is refused before the loader maps it (a file cut short
+// crashes the process on first touch), with the same line as a foreign one,
+// and everything that needs it fails the way a missing module does.
+TEST_P(DamagedMediaModuleTest, IsRefusedWithoutLoadingLikeAForeignModule)
+{
+    ASSERT_TRUE(placeModule());
+    MediaModule::lookIn(dir.path());
+    ConsoleLog log;
+    // As the first sound finds it.
+    EXPECT_EQ(MediaModule::factory(), nullptr);
+    EXPECT_EQ(MediaModule::factory(), nullptr);
+    EXPECT_EQ(MediaModule::status(), MediaModule::Status::Unusable);
+    EXPECT_EQ(MediaModule::check(), MediaModule::Status::Unusable);
+    EXPECT_EQ(log.count(QStringLiteral("is not this build's media module; sound, system speech, video and QQ sign-in "
+                                       "are off")),
+              1)
+        << log.lines().join(u'\n').toStdString();
+
+    // Speech, sound and video all fail as they do without a module.
+    SpeechEngineThread speech([] { return std::make_unique<QtSpeechEngine>(); }, SpeechEngineThread::Deadlines{});
+    QObject context;
+    std::optional<QString> answer;
+    speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context,
+                 [&](const QString &error) { answer = error; });
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, missing);
+    QtAudioPlayer player;
+    QSignalSpy failed(&player, &AudioPlayer::failed);
+    player.play(QUrl(QStringLiteral("https://example.invalid/word.mp3")));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
+    EXPECT_EQ(failed.first().first().toString(), missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedMediaModuleTest, ::testing::ValuesIn(damagedModuleCases), ParamName());
+
+TEST_F(BuiltMediaModuleTest, TheBuiltModuleIsWholeAndACutCopyIsNot)
+{
+    const QByteArray built = builtModuleBytes();
+    ASSERT_GT(built.size(), 20000);
+    QString why;
+    EXPECT_TRUE(MediaModule::isWholeLibrary(MediaModule::filePath(QStringLiteral(KORVANE_MEDIA_MODULE_DIR)), &why))
+        << why.toStdString();
+    QTemporaryDir dir;
+    const QString cut = QDir(dir.path()).filePath(QStringLiteral("cut.so"));
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(built.left(20000));
+    file.close();
+    EXPECT_FALSE(MediaModule::isWholeLibrary(cut, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("past the end of the file"))) << why.toStdString();
+    EXPECT_FALSE(MediaModule::isWholeLibrary(QDir(dir.path()).filePath(QStringLiteral("none.so")), &why));
+}
+
+// The start's look at the file finds a missing module without loading anything.
+TEST_F(MediaModuleTest, TheCheckFindsAMissingModuleOnceAndFactoryAgrees)
+{
+    withoutModule();
+    ConsoleLog log;
+    EXPECT_EQ(MediaModule::status(), MediaModule::Status::Unknown);
+    EXPECT_EQ(MediaModule::check(), MediaModule::Status::Missing);
+    EXPECT_EQ(MediaModule::factory(), nullptr);
+    EXPECT_EQ(MediaModule::check(), MediaModule::Status::Missing);
+    EXPECT_EQ(log.count(QStringLiteral("media: no media module in")), 1);
+    EXPECT_TRUE(MediaModule::isMissingText(missing));
+    EXPECT_EQ(MediaModule::learnerReason(MediaModule::status()), QStringLiteral("此安装缺少媒体组件"));
+}
+
+TEST_F(BuiltMediaModuleTest, TheCheckLeavesAWholeModuleForLoading)
+{
+    EXPECT_EQ(MediaModule::check(), MediaModule::Status::Unknown);
+    EXPECT_NE(MediaModule::factory(), nullptr);
+    EXPECT_EQ(MediaModule::status(), MediaModule::Status::Loaded);
+}
+
+// The start's look finds each of them too, without handing anything to the loader.
+TEST_P(DamagedMediaModuleTest, TheCheckRefusesItWithoutLoading)
+{
+    ASSERT_TRUE(placeModule());
+    MediaModule::lookIn(dir.path());
+    ConsoleLog log;
+    EXPECT_EQ(MediaModule::check(), MediaModule::Status::Unusable);
+    EXPECT_EQ(MediaModule::factory(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("is not this build's media module")), 1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("media: loaded")), 0);
+}

@@ -104,9 +104,9 @@ SleepPlayingView::SleepPlayingView(SleepPlayback &playback, QWidget *parent)
     m_failureText = lightLabel(QString(), 16, QFont::DemiBold, 0.95, m_failure);
     m_failureText->setObjectName(QStringLiteral("sleepSpeechError"));
     failure->addWidget(m_failureText);
-    auto *hint = lightLabel(QStringLiteral("朗读和计时已暂停。检查系统语音后点“重试”，或点“停止”返回设置。"), 13,
-                            QFont::Normal, 0.7, m_failure);
-    failure->addWidget(hint);
+    m_failureHint = lightLabel(SleepText::speechAdvice(QString()), 13, QFont::Normal, 0.7, m_failure);
+    m_failureHint->setObjectName(QStringLiteral("sleepSpeechAdvice"));
+    failure->addWidget(m_failureHint);
     m_failure->hide();
     column->addWidget(m_failure);
     m_pulseEffect = new QGraphicsOpacityEffect(title);
@@ -227,6 +227,7 @@ void SleepPlayingView::refresh()
     m_subtitle->setVisible(!halted);
     m_failure->setVisible(halted);
     m_failureText->setText(halted ? SleepText::speechUnavailable(m_playback.speechError()) : QString());
+    m_failureHint->setText(SleepText::speechAdvice(halted ? m_playback.speechError() : QString()));
     // A still title says nothing is going on; the pulse resumes with reading.
     if (halted && m_pulse->state() == QAbstractAnimation::Running) {
         m_pulse->stop();

@@ -32,6 +32,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QWidget *m_failure = nullptr;
     QLabel *m_failureText = nullptr;
+    QLabel *m_failureHint = nullptr;
     QWidget *m_card = nullptr;
     QLabel *m_english = nullptr;
     QLabel *m_definition = nullptr;

@@ -1,5 +1,6 @@
 #include "pages/video/VideoPlayerCard.h"
 
+#include "services/MediaModule.h"
 #include "services/VideoPlayer.h"
 #include "services/VideoService.h"
 #include "widgets/Labels.h"
@@ -123,10 +124,11 @@ VideoPlayerCard::VideoPlayerCard(const VideoMeta &video, bool active, std::funct
     failureIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("error_outline"), white(0.54), 48));
     failureIcon->setAlignment(Qt::AlignCenter);
     failureColumn->addWidget(failureIcon);
-    QLabel *failureText = videoWhiteLabel(QStringLiteral("视频加载失败"), 15, QFont::Normal, 0.7, m_failure);
-    failureText->setObjectName(QStringLiteral("videoFailureText"));
-    failureText->setAlignment(Qt::AlignCenter);
-    failureColumn->addWidget(failureText);
+    m_failureText = videoWhiteLabel(QStringLiteral("视频加载失败"), 15, QFont::Normal, 0.7, m_failure);
+    m_failureText->setObjectName(QStringLiteral("videoFailureText"));
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_failureText->setWordWrap(true);
+    failureColumn->addWidget(m_failureText);
     m_failure->hide();
 
     buildOverlay();
@@ -181,6 +183,11 @@ void VideoPlayerCard::togglePlayback()
 
 void VideoPlayerCard::initPlayer()
 {
+    // Without the media module nothing can play: say so at once, not after a spinner.
+    if (MediaModule::isUnusable(MediaModule::status())) {
+        finishAttempt(MediaModule::missingText());
+        return;
+    }
     QString why;
     const std::optional<QUrl> url = VideoService::playableUrl(m_video.videoUrl, &why);
     if (!url) {
@@ -206,6 +213,7 @@ void VideoPlayerCard::initPlayer()
         // Failing after it had loaded (the stream broke off): the same failure view.
         qWarning().noquote() << "Video init error:" << message;
         m_failed = true;
+        showFailureReason(message);
         refreshView();
     });
     connect(player, &VideoPlayer::changed, this, &VideoPlayerCard::onPlayerUpdate);
@@ -268,6 +276,7 @@ void VideoPlayerCard::finishAttempt(const QString &error)
     qWarning().noquote() << "Video init error:" << error;
     m_attemptFinished = true;
     m_failed = true;
+    showFailureReason(error);
     m_loadTimer->stop();
     // A player that never answered lets go of its stream now.
     if (m_player) {
@@ -275,6 +284,14 @@ void VideoPlayerCard::finishAttempt(const QString &error)
         m_player.release()->deleteLater();
     }
     refreshView();
+}
+
+void VideoPlayerCard::showFailureReason(const QString &error)
+{
+    // Only a missing media module is worth more than "视频加载失败": the
+    // learner can do something about it, and no other video will play either.
+    if (MediaModule::isMissingText(error))
+        m_failureText->setText(MediaModule::learnerReason(MediaModule::status()) + QStringLiteral("，无法播放视频"));
 }
 
 void VideoPlayerCard::refreshView()

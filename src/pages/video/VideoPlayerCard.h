@@ -58,6 +58,7 @@ private:
     void cancelOverlayTimer();
     void onPlayerUpdate();
     void finishAttempt(const QString &error);
+    void showFailureReason(const QString &error);
     void refreshView();
     void buildOverlay();
     void placeChildren();
@@ -79,5 +80,6 @@ private:
     QTimer *m_spinTimer = nullptr;
     int m_spinAngle = 0;
     QWidget *m_failure = nullptr;
+    QLabel *m_failureText = nullptr;
     QWidget *m_overlay = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/SlangSource.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "utils/FutureWatch.h"
@@ -381,16 +382,16 @@ void WallpaperContent::speakContent()
     TtsService &tts = TtsService::instance();
     if (m_mode == WallpaperMode::words) {
         if (m_currentWord)
-            detachLogged(tts.speakEnglish(m_currentWord->word), this, "wallpaper: speech failed:");
+            MediaNotices::watchSpeech(tts.speakEnglish(m_currentWord->word), this, "wallpaper: speech failed:");
         return;
     }
     if (!m_currentSlang)
         return;
-    detachLogged(tts.speakEnglish(m_currentSlang->phrase), this, "wallpaper: speech failed:");
+    MediaNotices::watchSpeech(tts.speakEnglish(m_currentSlang->phrase), this, "wallpaper: speech failed:");
     m_sources.scheduler->after(kMeaningDelayMs, this, [this] {
         if (m_currentSlang)
-            detachLogged(TtsService::instance().speakChinese(m_currentSlang->meaning), this,
-                         "wallpaper: speech failed:");
+            MediaNotices::watchSpeech(TtsService::instance().speakChinese(m_currentSlang->meaning), this,
+                                      "wallpaper: speech failed:");
     });
 }
 

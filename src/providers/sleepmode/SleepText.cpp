@@ -1,6 +1,7 @@
 #include "providers/sleepmode/SleepText.h"
 
 #include "data/BookImporter.h"
+#include "services/MediaModule.h"
 
 #include <QHash>
 #include <QPair>
@@ -73,6 +74,8 @@ QString statsLine(int played, int total, bool endless, int remainingSeconds)
 
 QString speechUnavailable(const QString &reason)
 {
+    if (MediaModule::isMissingText(reason))
+        return QStringLiteral("朗读不可用：") + MediaModule::learnerReason(MediaModule::status());
     // What the system speech reports, by the start of its text.
     static const QList<QPair<QString, QString>> known{
         {QStringLiteral("system speech did not start"), QStringLiteral("系统语音未能及时启动")},
@@ -91,6 +94,13 @@ QString speechUnavailable(const QString &reason)
         }
     }
     return QStringLiteral("朗读不可用：") + shown;
+}
+
+QString speechAdvice(const QString &reason)
+{
+    if (MediaModule::isMissingText(reason))
+        return QStringLiteral("朗读和计时已暂停。重新安装岚序单词后才能朗读，请点“停止”返回设置。");
+    return QStringLiteral("朗读和计时已暂停。检查系统语音后点“重试”，或点“停止”返回设置。");
 }
 
 int gapAfter(int playedCount)

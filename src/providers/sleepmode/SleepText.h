@@ -21,7 +21,11 @@ QString formatTime(int seconds);
 QString statsLine(int played, int total, bool endless, int remainingSeconds);
 // "朗读不可用：<reason>", the reason in words the learner can read where it
 // is one the speech service is known to give.
+// A missing or damaged media module is named as such, without the English.
 QString speechUnavailable(const QString &reason);
+// What the learner can do about it: check system speech and retry, or, when
+// the media module is what is missing, nothing short of reinstalling.
+QString speechAdvice(const QString &reason);
 // The gap after an item: short for the first ten items of a run.
 int gapAfter(int playedCount);
 

@@ -1,6 +1,7 @@
 #include "providers/sleepmode/SleepPlayback.h"
 
 #include "providers/sleepmode/SleepText.h"
+#include "services/MediaModule.h"
 
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
@@ -330,6 +331,18 @@ TEST(SleepTextSpeech, NamesTheReasonInWordsTheLearnerReads)
               QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no voice for en-US）"));
     EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("engine crashed")), QStringLiteral("朗读不可用：engine crashed"));
     EXPECT_EQ(SleepText::speechUnavailable(QString()), QStringLiteral("朗读不可用：未知原因"));
+}
+
+// Without the media module no check of system speech helps: the reason is
+// said in Chinese and the advice is to reinstall.
+TEST(SleepTextSpeech, AMissingMediaModuleIsNamedWithAdviceThatFits)
+{
+    const QString reason = MediaModule::missingText();
+    EXPECT_EQ(SleepText::speechUnavailable(reason), QStringLiteral("朗读不可用：此安装缺少媒体组件"));
+    EXPECT_FALSE(SleepText::speechAdvice(reason).contains(QStringLiteral("检查系统语音")));
+    EXPECT_TRUE(SleepText::speechAdvice(reason).contains(QStringLiteral("重新安装")));
+    EXPECT_TRUE(SleepText::speechAdvice(QStringLiteral("system speech did not start in time"))
+                    .contains(QStringLiteral("检查系统语音")));
 }
 
 TEST_F(SleepPlaybackTest, AnEmptyListDoesNotStart)

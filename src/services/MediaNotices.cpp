@@ -1,0 +1,119 @@
+#include "services/MediaNotices.h"
+
+#include "utils/FutureWatch.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QThread>
+
+#include <utility>
+
+namespace {
+const QString moduleCause = QStringLiteral("media module");
+const QString speechPrefix = QStringLiteral("朗读不可用：");
+} // namespace
+
+MediaNotices::MediaNotices(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MediaNotices::~MediaNotices() = default;
+
+MediaNotices &MediaNotices::instance()
+{
+    // Never deleted: MediaModule may call it from another thread until the
+    // process ends.
+    static MediaNotices *const notices = [] {
+        auto *made = new MediaNotices();
+        if (QCoreApplication::instance())
+            made->moveToThread(QCoreApplication::instance()->thread());
+        MediaModule::setUnusableListener([made](MediaModule::Status status) {
+            QMetaObject::invokeMethod(
+                made, [made, status] { made->moduleUnusable(status); }, Qt::QueuedConnection);
+        });
+        return made;
+    }();
+    return *notices;
+}
+
+void MediaNotices::watchSpeech(const QFuture<void> &speech, QObject *context, const char *what)
+{
+    whenFinished(speech, context, [what](QFuture<void> done) {
+        const auto failure = futureFailure(done);
+        if (!failure)
+            return;
+        const QString reason = failureText(failure);
+        qWarning().noquote() << what << reason;
+        instance().speechFailed(reason);
+    });
+}
+
+QString MediaNotices::speechText(const QString &reason)
+{
+    if (MediaModule::isMissingText(reason))
+        return MediaModule::learnerText(MediaModule::status());
+    // The speech service's texts, by their start.
+    static const QList<QPair<QString, QString>> known{
+        {QStringLiteral("system speech did not start"), QStringLiteral("系统语音没有响应")},
+        {QStringLiteral("system speech has not started"), QStringLiteral("系统语音没有响应")},
+        {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
+        {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
+        {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
+    };
+    const QString trimmed = reason.trimmed();
+    for (const auto &[start, text] : known) {
+        if (trimmed.startsWith(start, Qt::CaseInsensitive))
+            return speechPrefix + text;
+    }
+    return speechPrefix + QStringLiteral("系统语音出错");
+}
+
+void MediaNotices::speechFailed(const QString &reason)
+{
+    if (MediaModule::isMissingText(reason)) {
+        moduleUnusable(MediaModule::status());
+        return;
+    }
+    const QString text = speechText(reason);
+    raise(text, text);
+}
+
+void MediaNotices::moduleUnusable(MediaModule::Status status)
+{
+    if (!std::exchange(m_moduleUnusable, true))
+        emit mediaUnusable();
+    raise(moduleCause, MediaModule::learnerText(status));
+}
+
+void MediaNotices::checkModule()
+{
+    // Known already (loaded, or found missing): nothing to look at.
+    if (MediaModule::status() != MediaModule::Status::Unknown) {
+        if (MediaModule::isUnusable(MediaModule::status()))
+            moduleUnusable(MediaModule::status());
+        return;
+    }
+    // A few file reads; MediaModule's listener brings a bad verdict back here.
+    // Not parented: a thread still running at exit simply ends with the process.
+    QThread *thread = QThread::create([] { MediaModule::check(); });
+    thread->setObjectName(QStringLiteral("media check"));
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void MediaNotices::forgetShown()
+{
+    m_shown.clear();
+    m_moduleUnusable = false;
+}
+
+void MediaNotices::raise(const QString &cause, const QString &text)
+{
+    if (m_shown.contains(cause))
+        return;
+    m_shown.insert(cause);
+    qInfo().noquote() << "media notice:" << text;
+    emit notice(text);
+}
