@@ -117,8 +117,14 @@ const WordCase wordCases[] = {
      QStringLiteral("ib=1 ir=0 im=0 lr=1714549900 rv=3 ml=2 mt=1714550000501"), bearAsIs},
     {"OlderChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
      obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt - 1}}), appleWithMt, bearAsIs},
-    {"EqualChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
-     obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt}}), appleWithMt, bearAsIs},
+    // Equal change times settle each group on the larger values, on both
+    // sides; the row keeps values the server lacks, so it is stamped past it.
+    {"EqualChangeTimeKeepsTheLargerLocalValues", changedAt, QStringLiteral("1"),
+     obj({{"ir", false}, {"lr", reviewedAt - 50}, {"mt", changedAt}}),
+     QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000501"), bearAsIs},
+    {"EqualChangeTimeTakesTheLaterReview", changedAt, QStringLiteral("1"),
+     obj({{"ib", true}, {"ir", true}, {"lr", reviewedAt + 50}, {"mt", changedAt}}),
+     QStringLiteral("ib=1 ir=1 im=0 lr=1714550050 rv=3 ml=2 mt=1714550000500"), bearAsIs},
     {"WithoutServerChangeTimeReviewTimeDecides", changedAt, QStringLiteral("1"),
      obj({{"im", true}, {"ir", true}, {"lr", reviewedAt + 1}}),
      QStringLiteral("ib=0 ir=1 im=1 lr=1714550001 rv=3 ml=2 mt=1714550000500"), bearAsIs},
@@ -252,7 +258,7 @@ const ReviewCase reviewCases[] = {
     {"SameNextDateKeepsLocal", true, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}, {"int", 9}}), itemAsIs,
      QStringLiteral("none")},
     {"OneSecondLaterFollowsTheServerWhereGiven", true, 0, QStringLiteral("word_1"),
-     obj({{"nrd", dueAt + 1}, {"int", 9}, {"ef", 2.7}}), QStringLiteral("nrd=1714600001 int=9 ef=2.7 rep=1 mt=0"),
+     obj({{"nrd", dueAt + 1}, {"int", 9}, {"ef", 2.4}}), QStringLiteral("nrd=1714600001 int=9 ef=2.4 rep=1 mt=0"),
      QStringLiteral("none")},
     {"NewItemWithOnlyTheDate", false, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}}),
      QStringLiteral("nrd=1714600000 int=1 ef=2.5 rep=0 mt=0"), QStringLiteral("none")},
@@ -269,6 +275,26 @@ const ReviewCase reviewCases[] = {
     {"IdOfAnotherWordGoesToTheNamedWord", true, 0, QStringLiteral("word_1"),
      obj({{"nrd", dueAt + 5}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), itemAsIs,
      QStringLiteral("nrd=1714600005 int=1 ef=2.5 rep=0 mt=1714550000500")},
+    // Equal change times: the later schedule wins on both sides; the side
+    // that keeps its own stamps it past the server's, so the server takes it.
+    {"EqualTimesTakeTheLaterSchedule", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}}),
+     QStringLiteral("nrd=1714600060 int=3 ef=2.5 rep=1 mt=1714550000500"), QStringLiteral("none")},
+    {"EqualTimesKeepTheLaterLocalSchedule", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}}),
+     QStringLiteral("nrd=1714600000 int=3 ef=2.5 rep=1 mt=1714550000501"), QStringLiteral("none")},
+    // Numbers no scheduler makes are bounded to what this one can: a century
+    // of days at most, due no later than now plus that.
+    {"HostileNumbersForANewItem", false, 0, QStringLiteral("word_1"),
+     obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", 1e300}, {"rep", 1e300}, {"mt", 9e15}}),
+     QStringLiteral("nrd=4868157600 int=36500 ef=2.5 rep=36500 mt=1"), QStringLiteral("none")},
+    {"HostileNumbersOverALocalItem", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", -3.0}, {"mt", changedAt + 1}}),
+     QStringLiteral("nrd=4868157600 int=36500 ef=1.3 rep=1 mt=1714550000501"), QStringLiteral("none")},
+    {"NegativeIntervalBecomesOneDay", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}, {"int", -5}}),
+     QStringLiteral("nrd=1714644000 int=1 ef=2.5 rep=1 mt=0"), QStringLiteral("none")},
+    {"FarDateWithoutAnIntervalIsBoundedByTheLocalOne", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}}),
+     QStringLiteral("nrd=1714816800 int=3 ef=2.5 rep=1 mt=0"), QStringLiteral("none")},
 };
 
 class ReviewMergeTest : public MergeTest, public ::testing::WithParamInterface<ReviewCase>
