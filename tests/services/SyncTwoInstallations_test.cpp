@@ -562,11 +562,10 @@ const TwinCase twinCases[] = {
                  QStringLiteral("SELECT r.interval_days, r.next_review_date FROM review_item r "
                                 "JOIN word w ON w.id = r.word_id WHERE w.word = 'apple'")));
              ASSERT_EQ(rows.size(), 1) << twin->name;
-             EXPECT_EQ(rows.first().value(QStringLiteral("interval_days")).toLongLong(),
-                       SyncMergeRule::maxIntervalDays)
-                 << twin->name;
+             // A century of days at most, due no later than now plus that.
+             EXPECT_EQ(rows.first().value(QStringLiteral("interval_days")).toLongLong(), 36500) << twin->name;
              EXPECT_LE(rows.first().value(QStringLiteral("next_review_date")).toLongLong(),
-                       t.world.toSecsSinceEpoch() + qint64(SyncMergeRule::maxIntervalDays) * 24 * 3600)
+                       t.world.toSecsSinceEpoch() + 36500LL * 24 * 3600)
                  << twin->name;
          }
      }},
