@@ -187,6 +187,31 @@ TEST_F(MergeTest, FieldGroupsMergeEachByItsOwnChangeTime)
     EXPECT_EQ(scheduled.count(), 1);
 }
 
+TEST_F(MergeTest, EqualTimesWhereThisSideKeepsItsValuesStampPastTheServerAndAskForAnUpload)
+{
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
+                           "repetitions, modified_at) VALUES (?, ?, 3, 2.5, 1, ?)"),
+            {apple, dueAt, changedAt});
+    execute(QStringLiteral("INSERT INTO long_sentence (sentence, created_at, last_reviewed_at, modified_at) "
+                           "VALUES ('First sentence.', '2024-04-01T08:00:00.000', '2024-05-01T09:00:00.000', ?)"),
+            {changedAt});
+    serveDownload(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("review_items"),
+                      QJsonObject{{QStringLiteral("word_1"),
+                                   obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}})}}},
+                     {QStringLiteral("long_sentences"),
+                      QJsonObject{{QStringLiteral("sentence_1"),
+                                   obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}})}}}}}});
+    QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
+    download();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM review_item WHERE word_id = ?"), {apple}).toLongLong(),
+              changedAt + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM long_sentence WHERE id = 1")).toLongLong(),
+              changedAt + 1);
+    EXPECT_EQ(scheduled.count(), 2);
+}
+
 TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
 {
     execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
@@ -408,6 +433,13 @@ const SentenceCase sentenceCases[] = {
      obj({{"im", true}, {"lra", "2024-05-01T09:00:00.000"}, {"mt", changedAt - 1}}),
      QStringLiteral("0 0  0"),
      QStringLiteral("0 0  0")},
+    // Equal change times settle on the larger state on both sides.
+    {"EqualChangeTimeTakesTheLargerState", QStringLiteral("2024-05-01T09:00:00.000"), changedAt,
+     QStringLiteral("sentence_1"), obj({{"ir", true}, {"lra", "2024-05-01T09:00:00.000"}, {"mt", changedAt}}),
+     QStringLiteral("1 0 2024-05-01T09:00:00.000 0"), QStringLiteral("0 0  0")},
+    {"EqualChangeTimeKeepsTheLargerLocalState", QStringLiteral("2024-05-01T09:00:00.000"), changedAt,
+     QStringLiteral("sentence_1"), obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}}),
+     QStringLiteral("0 0 2024-05-01T09:00:00.000 0"), QStringLiteral("0 0  0")},
     {"IdOfAnotherSentenceGoesToTheNamedOne",
      {},
      0,
