@@ -206,8 +206,9 @@ QFuture<MergeTally> LongSentenceRepository::mergeStates(const QList<LongSentence
                     ? (local ? local->toMSecsSinceEpoch() : 0)
                     : localMs.toLongLong();
                 const int valueOrder = compareStates(entry, row);
-                const bool take = entry.modifiedMs ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, localTime, valueOrder)
-                                                   : server && (!local || *local < *server);
+                const bool take = entry.modifiedMs
+                    ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, localTime, valueOrder)
+                    : server && (!local || *local < *server);
                 if (!take) {
                     // The state kept here is not the server's: it goes up
                     // stamped past the server's, so any server keeps it.
