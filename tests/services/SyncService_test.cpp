@@ -353,3 +353,69 @@ TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, SyncBoundTest, ::testing::ValuesIn(syncBoundCases), ParamName());
+
+// ----- the server's clock -----
+
+namespace {
+
+struct ServerClockReading
+{
+    const char *name;
+    const char *route;
+    QByteArray method;
+    // The server's clock ahead of this one; none sends no Date header.
+    std::optional<qint64> aheadSecs;
+    // How long the exchange takes by this clock.
+    qint64 exchangeSecs;
+    qint64 learnedOffsetSecs;
+};
+
+void PrintTo(const ServerClockReading &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ServerClockTest : public SyncFixture, public ::testing::WithParamInterface<ServerClockReading>
+{
+};
+
+} // namespace
+
+TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
+{
+    const ServerClockReading &c = GetParam();
+    const qint64 apple = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
+    const QString route = QString::fromLatin1(c.route);
+    backend.on(c.method, route, [this, &c, route](const FakeRequest &request) {
+        if (route.endsWith(QStringLiteral("upload")))
+            server.store(request.json().toObject());
+        FakeReply reply = route.endsWith(QStringLiteral("upload"))
+            ? FakeReply::json(QJsonObject{{QStringLiteral("success"), true}})
+            : FakeReply::json(server.downloadBody());
+        if (c.aheadSecs) {
+            const QDateTime serverNow = clock.now().addSecs(*c.aheadSecs).toUTC();
+            reply = reply.withHeader("Date", serverNow.toString(Qt::RFC2822Date).toLatin1());
+        }
+        clock.advanceSecs(c.exchangeSecs);
+        return reply;
+    });
+    sync();
+    ASSERT_EQ(statuses.last(), SyncStatus::upToDate);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::serverClockOffsetMs), c.learnedOffsetSecs * 1000);
+    clock.advanceSecs(60);
+    await(WordProgress::setInWordBook(apple, true));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM word WHERE id = ?"), {apple}).toLongLong(),
+              clock.now().addSecs(c.learnedOffsetSecs).toMSecsSinceEpoch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ServerClockTest,
+    ::testing::Values(
+        ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
+        ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600},
+        ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
+        // Read somewhere in a minute: too vague to correct by.
+        ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
+        // Eight seconds: the middle of the exchange stands for the reading.
+        ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8, 2 * 3600 - 4}),
+    ParamName());
