@@ -1,5 +1,6 @@
 #include "data/WordSyncMerge.h"
 
+#include "core/ServerTime.h"
 #include "data/DailyRecords.h"
 #include "data/WordJobs.h"
 #include "models/Schema.h"
@@ -369,8 +370,9 @@ int compareSchedules(const ReviewEntry &server, const Row &local)
 
 } // namespace
 
-QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries, qint64 nowSecs)
+QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries)
 {
+    const qint64 nowSecs = ServerTime::nowMs() / 1000;
     return inDatabase([entries, nowSecs](SqlConnection &db) {
         MergeTally tally;
         db.transaction([&] {

@@ -27,8 +27,9 @@ public:
     // SyncEntries.h for the rules); entries whose word is not here are skipped.
     static QFuture<MergeTally> mergeWordProgress(const QList<WordProgressEntry> &entries);
     // A review entry's schedule is bounded first to what the scheduler makes,
-    // with the interval counted from `nowSecs` (see SyncMergeRule).
-    static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries, qint64 nowSecs);
+    // with the interval counted from now by the server's clock (see
+    // SyncMergeRule::maxIntervalDays and ServerTime).
+    static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries);
     // Each counter keeps the larger number.
     static QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);
     // Stores the days (replacing a local row of the same day), then gives

@@ -309,7 +309,7 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems) {
-            return WordSyncMerge::mergeReviewItems(*download.reviewItems, ServerTime::nowMs() / 1000)
+            return WordSyncMerge::mergeReviewItems(*download.reviewItems)
                 .then(this, [this](const MergeTally &tally) { uploadWhenServerLacks(tally); });
         }
         break;
