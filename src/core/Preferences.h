@@ -54,6 +54,10 @@ inline const PrefKey<QString> authNickname{QStringLiteral("auth_nickname"), {}};
 inline const PrefKey<QString> authAvatarUrl{QStringLiteral("auth_avatar_url"), {}};
 inline const PrefKey<int> authUserId{QStringLiteral("auth_user_id"), 0};
 inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"), {}};
+// Sync: how far the backend's clock is ahead of this one (negative: behind),
+// learned from its replies; local changes are stamped by the backend's clock
+// (see ServerTime)
+inline const PrefKey<qint64> serverClockOffsetMs{QStringLiteral("server_clock_offset_ms"), 0};
 // Usage ping: the installation id, made on the first ping and kept for good
 inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings

@@ -1,6 +1,6 @@
 #include "data/LongSentenceRepository.h"
 
-#include "core/Clock.h"
+#include "core/ServerTime.h"
 #include "data/AppDatabase.h"
 #include "models/Schema.h"
 
@@ -90,7 +90,7 @@ QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
 
 QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
 {
-    const qint64 now = Clock::current().nowMs();
+    const qint64 now = ServerTime::nowMs();
     return AppDatabase::instance().run([id, isRemembered, isMastered, now](SqlConnection &db) {
         // The change time goes to now, or just past a later one a merge left.
         db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
@@ -157,14 +157,33 @@ std::optional<QDateTime> readInstant(const QVariant &value)
     return parsed;
 }
 
+// Compares a downloaded state with the stored one, the server's first: above
+// 0 when the server's is larger (remembered, mastered, more reviews, a later
+// review text), so two equal change times settle on the same state.
+int compareStates(const LongSentenceEntry &server, const QVariantMap &local)
+{
+    const std::pair<qint64, qint64> integers[] = {
+        {server.remembered ? 1 : 0, local.value(L::isRemembered).toLongLong() == 1 ? 1 : 0},
+        {server.mastered ? 1 : 0, local.value(L::isMastered).toLongLong() == 1 ? 1 : 0},
+        {server.reviewCount, local.value(L::reviewCount).toLongLong()},
+    };
+    for (const auto &[ours, theirs] : integers) {
+        if (ours != theirs)
+            return ours > theirs ? 1 : -1;
+    }
+    const QString localReviewed = local.value(L::lastReviewedAt).toString();
+    return server.lastReviewedAt > localReviewed ? 1 : server.lastReviewedAt < localReviewed ? -1 : 0;
+}
+
 } // namespace
 
 QFuture<MergeTally> LongSentenceRepository::mergeStates(const QList<LongSentenceEntry> &entries)
 {
     return AppDatabase::instance().run([entries](SqlConnection &db) {
         const QString select = QStringLiteral("SELECT ") % L::id % QStringLiteral(", ") % L::sentence
-            % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::modifiedAt % QStringLiteral(" FROM ")
-            % L::table;
+            % QStringLiteral(", ") % L::lastReviewedAt % QStringLiteral(", ") % L::modifiedAt % QStringLiteral(", ")
+            % L::isRemembered % QStringLiteral(", ") % L::isMastered % QStringLiteral(", ") % L::reviewCount
+            % QStringLiteral(" FROM ") % L::table;
         MergeTally tally;
         db.transaction([&] {
             for (const LongSentenceEntry &entry : entries) {
@@ -183,14 +202,23 @@ QFuture<MergeTally> LongSentenceRepository::mergeStates(const QList<LongSentence
                 const std::optional<QDateTime> server = readInstant(QVariant(entry.lastReviewedAt));
                 const std::optional<QDateTime> local = readInstant(row.value(L::lastReviewedAt));
                 const QVariant localMs = row.value(L::modifiedAt);
+                const qint64 localTime = localMs.isNull() || !localMs.isValid()
+                    ? (local ? local->toMSecsSinceEpoch() : 0)
+                    : localMs.toLongLong();
+                const int valueOrder = compareStates(entry, row);
                 const bool take = entry.modifiedMs
-                    ? SyncMergeRule::serverIsNewer(*entry.modifiedMs,
-                                                   localMs.isNull() || !localMs.isValid()
-                                                       ? std::nullopt
-                                                       : std::optional<qint64>(localMs.toLongLong()),
-                                                   local ? local->toMSecsSinceEpoch() : 0)
+                    ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, localTime, valueOrder)
                     : server && (!local || *local < *server);
                 if (!take) {
+                    // The state kept here is not the server's: it goes up
+                    // stamped past the server's, so any server keeps it.
+                    if (entry.modifiedMs && valueOrder != 0) {
+                        ++tally.localNewer;
+                        if (localTime <= *entry.modifiedMs)
+                            db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::modifiedAt
+                                           % QStringLiteral(" = ? WHERE ") % L::id % QStringLiteral(" = ?"),
+                                       {*entry.modifiedMs + 1, row.value(L::id)});
+                    }
                     ++tally.skipped;
                     continue;
                 }

@@ -1,8 +1,10 @@
 #include "data/WordSyncMerge.h"
 
+#include "core/ServerTime.h"
 #include "data/DailyRecords.h"
 #include "data/WordJobs.h"
 #include "models/Schema.h"
+#include "utils/EbbinghausAlgorithm.h"
 
 #include <QDate>
 #include <QDebug>
@@ -61,8 +63,8 @@ const QString selectWordForMerge = QStringLiteral("SELECT ") % W::id % QStringLi
     % QStringLiteral(", ") % W::bookId % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::modifiedAt
     % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ")
     % W::isMastered % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
-    % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
-    % QStringLiteral(" FROM ") % W::table;
+    % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt % QStringLiteral(", ")
+    % W::reviewCount % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(" FROM ") % W::table;
 
 // The local row an entry means: the row with its id, unless the entry names
 // another word (ids differ between installations); then the row with that
@@ -130,29 +132,39 @@ struct FieldMerge
     bool take = false;
     // The server's time when it is taken; none keeps the row's column.
     std::optional<qint64> takenMs;
-    // This store changed the group after the server copy's change.
-    bool localNewer = false;
+    // The row keeps a value the server copy does not hold.
+    bool serverLacks = false;
 };
 
 // `serverMs` is the entry's time for the group (its own, else "mt"); none
 // means an entry without change times, decided by `legacyTake`. `localMs` is
 // the row's time for the group (its own, else modified_at, else its last
-// review). Flags compare their values on equal times.
-FieldMerge mergeField(std::optional<qint64> serverMs, qint64 localMs, bool legacyTake, int serverValue = 0,
-                      int localValue = 0, bool compareValues = false)
+// review). `valueOrder` compares the server's values of the group with the
+// row's (above 0: the server's are larger); on equal times the larger
+// values win, so both installations settle on the same ones.
+FieldMerge mergeField(std::optional<qint64> serverMs, qint64 localMs, bool legacyTake, int valueOrder)
 {
     FieldMerge merge;
     if (!serverMs) {
         merge.take = legacyTake;
         return merge;
     }
-    merge.take = compareValues ? SyncMergeRule::serverFieldWins(*serverMs, localMs, serverValue, localValue)
-                               : *serverMs > localMs;
+    merge.take = SyncMergeRule::serverFieldWins(*serverMs, localMs, valueOrder);
     if (merge.take)
         merge.takenMs = *serverMs;
     else
-        merge.localNewer = localMs > *serverMs && (!compareValues || serverValue != localValue);
+        merge.serverLacks = valueOrder != 0;
     return merge;
+}
+
+// Compares two lists of values in order: above 0 when `server` is larger.
+int compareValues(std::initializer_list<std::pair<qint64, qint64>> serverAndLocal)
+{
+    for (const auto &[server, local] : serverAndLocal) {
+        if (server != local)
+            return server > local ? 1 : -1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -176,29 +188,42 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                 const auto serverTime = [&](const std::optional<qint64> &group) {
                     return group ? group : entry.modifiedMs;
                 };
-                const auto flagOf = [&](const QString &column) { return row->value(column).toLongLong() == 1 ? 1 : 0; };
+                const auto flagOf = [&](const QString &column) -> qint64 {
+                    return row->value(column).toLongLong() == 1 ? 1 : 0;
+                };
+                const auto countOf = [&](const QString &column) {
+                    return optionalInteger(row->value(column)).value_or(0);
+                };
                 // An entry without any change time: the newer last review takes it all.
                 const bool legacyTake = entry.lastReviewedSecs > localSecs;
 
-                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt),
-                                                   legacyTake, entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook), true);
-                const FieldMerge remembered = mergeField(serverTime(entry.rememberedMs),
-                                                         localTime(W::rememberedModifiedAt), legacyTake,
-                                                         entry.remembered ? 1 : 0, flagOf(W::isRemembered), true);
-                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(W::masteredModifiedAt),
-                                                       legacyTake, entry.mastered ? 1 : 0, flagOf(W::isMastered), true);
-                const FieldMerge review = mergeField(serverTime(entry.reviewMs), localTime(W::reviewModifiedAt),
-                                                     legacyTake);
+                const FieldMerge book =
+                    mergeField(serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt), legacyTake,
+                               compareValues({{entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook)}}));
+                const FieldMerge remembered =
+                    mergeField(serverTime(entry.rememberedMs), localTime(W::rememberedModifiedAt), legacyTake,
+                               compareValues({{entry.remembered ? 1 : 0, flagOf(W::isRemembered)}}));
+                const FieldMerge mastered =
+                    mergeField(serverTime(entry.masteredMs), localTime(W::masteredModifiedAt), legacyTake,
+                               compareValues({{entry.mastered ? 1 : 0, flagOf(W::isMastered)}}));
+                // What the entry leaves out keeps the local value, so it does
+                // not count as a difference.
+                const FieldMerge review = mergeField(
+                    serverTime(entry.reviewMs), localTime(W::reviewModifiedAt), legacyTake,
+                    compareValues({{entry.lastReviewedSecs >= 1 ? entry.lastReviewedSecs : localSecs, localSecs},
+                                   {entry.reviewCount.value_or(countOf(W::reviewCount)), countOf(W::reviewCount)},
+                                   {entry.memoryLevel.value_or(countOf(W::memoryLevel)), countOf(W::memoryLevel)}}));
 
-                const bool localNewer = book.localNewer || remembered.localNewer || mastered.localNewer
-                    || review.localNewer;
-                if (localNewer)
+                const bool serverLacks = book.serverLacks || remembered.serverLacks || mastered.serverLacks
+                    || review.serverLacks;
+                if (serverLacks)
                     ++tally.localNewer;
-                // This row holds changes the server copy lacks: its entry goes
+                // This row holds values the server copy lacks: its entry goes
                 // up stamped past the server's, so a server keeping the newer
-                // entry keeps this one, which holds both sides' changes.
+                // entry keeps this one, which holds both sides' changes, and
+                // so does one that keeps the first of two equal times.
                 qint64 newest = rowMs.value_or(0);
-                if (localNewer) {
+                if (serverLacks) {
                     for (const std::optional<qint64> &time :
                          {entry.modifiedMs, entry.wordBookMs, entry.rememberedMs, entry.masteredMs, entry.reviewMs}) {
                         if (time)
@@ -283,13 +308,76 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
     });
 }
 
+namespace {
+
+// A downloaded schedule bounded to what the scheduler makes here: the
+// interval and repetitions within a century of days, the ease factor within
+// the scheduler's range, and the next review no later than now plus the
+// interval the record will have. A hostile or broken reply could otherwise
+// put a word out of reach for good. `localInterval` is the interval the
+// record keeps when the entry gives none (none for a new record).
+ReviewEntry boundSchedule(const ReviewEntry &entry, std::optional<qint64> localInterval, qint64 nowSecs)
+{
+    constexpr qint64 maxDays = SyncMergeRule::maxIntervalDays;
+    ReviewEntry bounded = entry;
+    if (bounded.interval)
+        bounded.interval = int(std::clamp<qint64>(*bounded.interval, 1, maxDays));
+    if (bounded.repetitions)
+        bounded.repetitions = int(std::clamp<qint64>(*bounded.repetitions, 0, maxDays));
+    if (bounded.easeFactor)
+        bounded.easeFactor = std::clamp(*bounded.easeFactor, EbbinghausAlgorithm::minEaseFactor,
+                                        EbbinghausAlgorithm::maxEaseFactor);
+    const qint64 days = std::clamp<qint64>(bounded.interval.value_or(localInterval.value_or(1)), 1, maxDays);
+    bounded.nextReviewSecs = std::min(bounded.nextReviewSecs, nowSecs + days * 24 * 3600);
+    if (bounded.interval != entry.interval || bounded.repetitions != entry.repetitions
+        || bounded.easeFactor != entry.easeFactor || bounded.nextReviewSecs != entry.nextReviewSecs) {
+        const auto schedule = [](const ReviewEntry &e) {
+            const auto given = [](const auto &value) {
+                return value ? QString::number(*value) : QStringLiteral("-");
+            };
+            return QStringLiteral("nrd %1 int %2 ef %3 rep %4")
+                .arg(e.nextReviewSecs)
+                .arg(given(e.interval), given(e.easeFactor), given(e.repetitions));
+        };
+        qWarning().noquote() << "sync: review entry word_" % QString::number(entry.wordId)
+                % QStringLiteral(" holds a schedule the scheduler never makes (") % schedule(entry)
+                % QStringLiteral("); stored as ") % schedule(bounded);
+    }
+    return bounded;
+}
+
+// Compares a downloaded schedule with the stored one, the server's first:
+// above 0 when the server's is larger (a later next review, then a longer
+// interval, more repetitions, a larger ease factor).
+int compareSchedules(const ReviewEntry &server, const Row &local)
+{
+    const qint64 localNext = optionalInteger(local.value(R::nextReviewDate)).value_or(0);
+    const qint64 localInterval = optionalInteger(local.value(R::intervalDays)).value_or(1);
+    const qint64 localRepetitions = optionalInteger(local.value(R::repetitions)).value_or(0);
+    const double localEase = local.value(R::easeFactor).isNull() ? 2.5 : local.value(R::easeFactor).toDouble();
+    const std::pair<qint64, qint64> integers[] = {
+        {server.nextReviewSecs, localNext},
+        {server.interval.value_or(localInterval), localInterval},
+        {server.repetitions.value_or(localRepetitions), localRepetitions},
+    };
+    for (const auto &[ours, theirs] : integers) {
+        if (ours != theirs)
+            return ours > theirs ? 1 : -1;
+    }
+    const double ease = server.easeFactor.value_or(localEase);
+    return ease > localEase ? 1 : ease < localEase ? -1 : 0;
+}
+
+} // namespace
+
 QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries)
 {
-    return inDatabase([entries](SqlConnection &db) {
+    const qint64 nowSecs = ServerTime::nowMs() / 1000;
+    return inDatabase([entries, nowSecs](SqlConnection &db) {
         MergeTally tally;
         db.transaction([&] {
-            for (const ReviewEntry &entry : entries) {
-                const std::optional<Row> word = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+            for (const ReviewEntry &received : entries) {
+                const std::optional<Row> word = resolveWordRow(db, received.wordId, received.word, received.book);
                 if (!word) {
                     ++tally.skipped;
                     continue;
@@ -301,6 +389,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                                                 % R::modifiedAt % QStringLiteral(" FROM ") % R::table
                                                 % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?"),
                                             {wordId});
+                const std::optional<qint64> localInterval =
+                    local.isEmpty() ? std::nullopt : optionalInteger(local.first().value(R::intervalDays));
+                const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
                 if (local.isEmpty()) {
                     db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
                                    % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u','
@@ -313,11 +404,22 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 }
                 const Row &item = local.first();
                 const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
+                const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review wins.
-                const bool take = entry.modifiedMs && localMs
-                    ? *entry.modifiedMs > *localMs
-                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                const bool timed = entry.modifiedMs && localMs;
+                const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                                        : entry.nextReviewSecs
+                        > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
                 if (!take) {
+                    // The record kept here is not the server's: it goes up
+                    // stamped past the server's, so any server keeps it.
+                    if (timed && valueOrder != 0) {
+                        ++tally.localNewer;
+                        if (*localMs <= *entry.modifiedMs)
+                            db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
+                                           % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?"),
+                                       {*entry.modifiedMs + 1, wordId});
+                    }
                     ++tally.skipped;
                     continue;
                 }

@@ -26,6 +26,9 @@ public:
     // The downloaded kinds, each merged in one transaction of one job (see
     // SyncEntries.h for the rules); entries whose word is not here are skipped.
     static QFuture<MergeTally> mergeWordProgress(const QList<WordProgressEntry> &entries);
+    // A review entry's schedule is bounded first to what the scheduler makes,
+    // with the interval counted from now by the server's clock (see
+    // SyncMergeRule::maxIntervalDays and ServerTime).
     static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries);
     // Each counter keeps the larger number.
     static QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);

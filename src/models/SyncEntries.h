@@ -10,8 +10,9 @@
 // Optional members are the ones whose absence keeps the local value.
 //
 // "modifiedMs" is the change time that both sides stamp on progress: when
-// the server entry and the local row both have one, the strictly newer one
-// wins; otherwise the older rule of each kind decides. A word's entry also
+// the server entry and the local row both have one, the newer one wins (on
+// equal times, the larger values: see SyncMergeRule::serverFieldWins);
+// otherwise the older rule of each kind decides. A word's entry also
 // carries a change time per field group (word book, remembered, mastered,
 // review fields), so changes of different fields made on two installations
 // both survive; an entry without them (an older release) stands for all its
@@ -87,21 +88,14 @@ struct MergeTally
 {
     int applied = 0;
     int skipped = 0;
-    // Entries for which this store holds a newer change than the server copy
-    // (the other installation's upload replaced it): an upload is due.
+    // Entries for which this store keeps values the server copy lacks (a
+    // newer change, or the larger values of an equal change time; the other
+    // installation's upload replaced ours): an upload is due.
     int localNewer = 0;
 };
 
-// The rule every kind with change times shares. `localMs` is the local row's
-// change time; `localFallbackMs` stands in for it when the row has none
-// (its last review, or 0 when nothing better is known).
+// The rules every kind with change times shares.
 namespace SyncMergeRule {
-// True when a server entry with change time `serverMs` replaces the local row.
-inline bool serverIsNewer(qint64 serverMs, std::optional<qint64> localMs, qint64 localFallbackMs)
-{
-    return serverMs > localMs.value_or(localFallbackMs);
-}
-
 // How far a change time may lie beyond the server's clock (or, without one,
 // this one) and still be believed: the clocks of two installations differ.
 inline constexpr qint64 clockAllowanceMs = 24LL * 3600 * 1000;
@@ -115,11 +109,17 @@ inline qint64 believable(qint64 ms, qint64 newestBelievableMs)
     return ms > newestBelievableMs ? 1 : ms;
 }
 
-// One field group of a word: whether the server's value replaces the local
-// one. Times are the group's change times on both sides; on equal times the
-// larger value wins, so both installations settle on the same one.
-inline bool serverFieldWins(qint64 serverMs, qint64 localMs, int serverValue = 0, int localValue = 0)
+// The longest interval a downloaded review record may hold, in days (a
+// century); its next review lies no later than now plus its interval.
+inline constexpr int maxIntervalDays = 36500;
+
+// One field group of a word, a review record or a long sentence's state: whether the server's
+// values replace the local ones. Times are the change times on both sides;
+// `valueOrder` compares the server's values with the local ones (above 0:
+// the server's are larger). On equal times the larger values win, so both
+// installations settle on the same ones whichever merges first.
+inline bool serverFieldWins(qint64 serverMs, qint64 localMs, int valueOrder)
 {
-    return serverMs > localMs || (serverMs == localMs && serverValue > localValue);
+    return serverMs > localMs || (serverMs == localMs && valueOrder > 0);
 }
 } // namespace SyncMergeRule

@@ -521,16 +521,24 @@ SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs)
     return download;
 }
 
-qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs)
+std::optional<qint64> serverClockMs(const QByteArray &dateHeader)
 {
     // "Tue, 15 Dec 2026 23:11:00 GMT"; an unreadable one counts as none.
     const QString text = QString::fromLatin1(dateHeader).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
     QDateTime serverNow = QLocale::c().toDateTime(text, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
     serverNow.setTimeZone(QTimeZone::utc());
     if (!serverNow.isValid())
         serverNow = QDateTime::fromString(text, Qt::RFC2822Date);
-    const qint64 base = serverNow.isValid() ? serverNow.toMSecsSinceEpoch() : localNowMs;
-    return base + SyncMergeRule::clockAllowanceMs;
+    if (!serverNow.isValid())
+        return std::nullopt;
+    return serverNow.toMSecsSinceEpoch();
+}
+
+qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs)
+{
+    return serverClockMs(dateHeader).value_or(localNowMs) + SyncMergeRule::clockAllowanceMs;
 }
 
 } // namespace SyncPayload

@@ -93,8 +93,12 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 SyncDownload readDownload(const QByteArray &body,
                           qint64 newestBelievableMs = std::numeric_limits<qint64>::max());
 
+// The server's clock as its reply's Date header gives it (an HTTP date, or
+// RFC 2822), in milliseconds since the epoch; none when absent or unreadable.
+std::optional<qint64> serverClockMs(const QByteArray &dateHeader);
+
 // The newest change time a download is believed to hold: the server's clock
-// (its Date header), or this one without it, plus the clock allowance.
+// (its Date header), or `localNowMs` without it, plus the clock allowance.
 qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs);
 
 } // namespace SyncPayload

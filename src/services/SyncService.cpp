@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "core/ServerTime.h"
 #include "data/DailyRecords.h"
 #include "data/WordSyncMerge.h"
 #include "services/ApiConfig.h"
@@ -138,9 +139,10 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
         // The reply is not read; a large one is no answer of this backend.
         HttpRequestOptions options = authorized();
         options.maxReplyBytes = maxUploadReplyBytes;
+        const qint64 sentMs = Clock::current().nowMs();
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
                                                           QByteArrayLiteral("application/json"), options);
-        whenFinished(sent, this, [promise, failures](QFuture<HttpResponse> done) {
+        whenFinished(sent, this, [promise, failures, sentMs](QFuture<HttpResponse> done) {
             if (const auto failure = futureFailure(done)) {
                 // Nothing is retried: the next upload carries every kind in full.
                 qInfo().noquote() << "sync: upload failed:" << describeError(failure);
@@ -148,6 +150,8 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
                     failPromise(*promise, failure);
                     return;
                 }
+            } else {
+                learnServerClock(done.result(), sentMs);
             }
             promise->finish();
         });
@@ -163,15 +167,19 @@ QFuture<void> SyncService::syncAll()
     postStatus(SyncStatus::syncing);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(uploadAll(UploadFailures::raise), this, [this, promise](QFuture<void> uploaded) {
-        if (const auto failure = futureFailure(uploaded)) {
-            m_lastError = friendlyError(failure, manualSyncFallback);
+    // The server copy is merged first and the merged state goes up: an upload
+    // made first would replace the other installation's entry wherever the
+    // server keeps the latest of two equal change times, and each side would
+    // only ever get its own copy back.
+    whenFinished(downloadAllReportingFailure(), this, [this, promise](QFuture<bool> downloaded) {
+        // The download reports its failure in its result and never fails itself.
+        if (downloaded.result()) {
             finishManualSync(SyncStatus::error, promise);
             return;
         }
-        whenFinished(downloadAllReportingFailure(), this, [this, promise](QFuture<bool> downloaded) {
-            // The download reports its failure in its result and never fails itself.
-            if (downloaded.result()) {
+        whenFinished(uploadAll(UploadFailures::raise), this, [this, promise](QFuture<void> uploaded) {
+            if (const auto failure = futureFailure(uploaded)) {
+                m_lastError = friendlyError(failure, manualSyncFallback);
                 finishManualSync(SyncStatus::error, promise);
                 return;
             }
@@ -222,19 +230,21 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
     m_http.setBaseUrl(ApiConfig::baseUrl());
     HttpRequestOptions options = authorized();
     options.query = {{QStringLiteral("types"), QStringLiteral("all")}};
+    const qint64 sentMs = Clock::current().nowMs();
     whenFinished(m_http.get(ApiPaths::syncDownload, options), this, [=, this](QFuture<HttpResponse> got) {
         if (const auto failure = futureFailure(got)) {
             fail(failure);
             return;
         }
         const HttpResponse response = got.result();
+        learnServerClock(response, sentMs);
         // Only 200 is a success; another 2xx applies nothing.
         if (response.status != 200) {
             succeed(false);
             return;
         }
         const qint64 believable =
-            SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), Clock::current().nowMs());
+            SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), ServerTime::nowMs());
         const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body, believable] {
             try {
                 return SyncPayload::readDownload(body, believable);
@@ -293,24 +303,26 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
     case SyncDataType::wordProgress:
         if (download.wordProgress) {
             return WordSyncMerge::mergeWordProgress(*download.wordProgress).then(this, [this](const MergeTally &tally) {
-                // The server copy lacks a change kept here (another
-                // installation's upload replaced the entry): send ours.
-                if (tally.localNewer > 0 && m_token)
-                    onDataChanged();
+                uploadWhenServerLacks(tally);
             });
         }
         break;
     case SyncDataType::reviewItems:
-        if (download.reviewItems)
-            return discardResult(WordSyncMerge::mergeReviewItems(*download.reviewItems));
+        if (download.reviewItems) {
+            return WordSyncMerge::mergeReviewItems(*download.reviewItems)
+                .then(this, [this](const MergeTally &tally) { uploadWhenServerLacks(tally); });
+        }
         break;
     case SyncDataType::dailyStats:
         if (download.dailyStats)
             return WordSyncMerge::mergeDailyStats(*download.dailyStats);
         break;
     case SyncDataType::longSentences:
-        if (download.longSentences)
-            return discardResult(m_sentences.mergeStates(*download.longSentences));
+        if (download.longSentences) {
+            return m_sentences.mergeStates(*download.longSentences).then(this, [this](const MergeTally &tally) {
+                uploadWhenServerLacks(tally);
+            });
+        }
         break;
     case SyncDataType::checkins:
         if (download.checkins)
@@ -326,6 +338,27 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     }
     return QtFuture::makeReadyFuture();
+}
+
+void SyncService::uploadWhenServerLacks(const MergeTally &tally)
+{
+    // The server copy lacks a change kept here (another installation's upload
+    // replaced the entry, or both changed it at the same time): send ours.
+    if (tally.localNewer > 0 && m_token)
+        onDataChanged();
+}
+
+void SyncService::learnServerClock(const HttpResponse &response, qint64 sentMs)
+{
+    const std::optional<qint64> serverMs = SyncPayload::serverClockMs(response.header(QByteArrayLiteral("Date")));
+    if (!serverMs)
+        return;
+    // The server read its clock between the request leaving and the reply
+    // arriving; a slow exchange says too little about when.
+    const qint64 receivedMs = Clock::current().nowMs();
+    if (receivedMs - sentMs > maxClockReadingSpanMs || receivedMs < sentMs)
+        return;
+    ServerTime::learn(*serverMs, sentMs + (receivedMs - sentMs) / 2);
 }
 
 void SyncService::applyCounters(const SyncCounters &counters)

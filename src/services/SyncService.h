@@ -38,6 +38,9 @@ public:
     static constexpr std::chrono::milliseconds exchangeDeadline{120000};
     static constexpr qint64 maxDownloadBytes = 32LL * 1024 * 1024;
     static constexpr qint64 maxUploadReplyBytes = 64LL * 1024;
+    // A reply whose exchange took longer says too little about when the
+    // server read its clock to correct this one by it.
+    static constexpr qint64 maxClockReadingSpanMs = 10000;
 
     // The app's service, created on first use and kept until exit.
     static SyncService &instance();
@@ -64,8 +67,9 @@ public:
     std::chrono::milliseconds uploadDelay() const { return m_debounce.intervalAsDuration(); }
     void setUploadDelay(std::chrono::milliseconds delay) { m_debounce.setInterval(delay); }
 
-    // The manual sync: upload, then download. Returns at once (no event) while
-    // one runs or without a token. Completes after its final status event.
+    // The manual sync: download and merge, then upload the merged state (no
+    // upload when the download failed). Returns at once (no event) while one
+    // runs or without a token. Completes after its final status event.
     QFuture<void> syncAll();
     // Fetches the server copy and merges it. Never fails: the outcome is in
     // lastError, lastSyncTime and the status events. Leaves isSyncing alone.
@@ -97,6 +101,10 @@ private:
     QFuture<void> applyKind(const SyncDownload &download, SyncDataType type);
     QFuture<void> applyAchievements(const QStringList &ids);
     void applyCounters(const SyncCounters &counters);
+    void uploadWhenServerLacks(const MergeTally &tally);
+    // Keeps the offset to the server's clock that a reply's Date header
+    // shows (see ServerTime); `sentMs` is when the request left.
+    static void learnServerClock(const HttpResponse &response, qint64 sentMs);
     HttpRequestOptions authorized() const;
     // Emits `status` once the current step is done; then runs `after`.
     void postStatus(SyncStatus status, std::function<void()> after = {});

@@ -117,8 +117,14 @@ const WordCase wordCases[] = {
      QStringLiteral("ib=1 ir=0 im=0 lr=1714549900 rv=3 ml=2 mt=1714550000501"), bearAsIs},
     {"OlderChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
      obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt - 1}}), appleWithMt, bearAsIs},
-    {"EqualChangeTimeKeepsLocal", changedAt, QStringLiteral("1"),
-     obj({{"ir", false}, {"lr", reviewedAt + 50}, {"mt", changedAt}}), appleWithMt, bearAsIs},
+    // Equal change times settle each group on the larger values, on both
+    // sides; the row keeps values the server lacks, so it is stamped past it.
+    {"EqualChangeTimeKeepsTheLargerLocalValues", changedAt, QStringLiteral("1"),
+     obj({{"ir", false}, {"lr", reviewedAt - 50}, {"mt", changedAt}}),
+     QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000501"), bearAsIs},
+    {"EqualChangeTimeTakesTheLaterReview", changedAt, QStringLiteral("1"),
+     obj({{"ib", true}, {"ir", true}, {"lr", reviewedAt + 50}, {"mt", changedAt}}),
+     QStringLiteral("ib=1 ir=1 im=0 lr=1714550050 rv=3 ml=2 mt=1714550000500"), bearAsIs},
     {"WithoutServerChangeTimeReviewTimeDecides", changedAt, QStringLiteral("1"),
      obj({{"im", true}, {"ir", true}, {"lr", reviewedAt + 1}}),
      QStringLiteral("ib=0 ir=1 im=1 lr=1714550001 rv=3 ml=2 mt=1714550000500"), bearAsIs},
@@ -179,6 +185,31 @@ TEST_F(MergeTest, FieldGroupsMergeEachByItsOwnChangeTime)
     // goes up newer than the server's, and an upload is asked for.
     EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=0 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000521"));
     EXPECT_EQ(scheduled.count(), 1);
+}
+
+TEST_F(MergeTest, EqualTimesWhereThisSideKeepsItsValuesStampPastTheServerAndAskForAnUpload)
+{
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
+                           "repetitions, modified_at) VALUES (?, ?, 3, 2.5, 1, ?)"),
+            {apple, dueAt, changedAt});
+    execute(QStringLiteral("INSERT INTO long_sentence (sentence, created_at, last_reviewed_at, modified_at) "
+                           "VALUES ('First sentence.', '2024-04-01T08:00:00.000', '2024-05-01T09:00:00.000', ?)"),
+            {changedAt});
+    serveDownload(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("review_items"),
+                      QJsonObject{{QStringLiteral("word_1"),
+                                   obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}})}}},
+                     {QStringLiteral("long_sentences"),
+                      QJsonObject{{QStringLiteral("sentence_1"),
+                                   obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}})}}}}}});
+    QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
+    download();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM review_item WHERE word_id = ?"), {apple}).toLongLong(),
+              changedAt + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM long_sentence WHERE id = 1")).toLongLong(),
+              changedAt + 1);
+    EXPECT_EQ(scheduled.count(), 2);
 }
 
 TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
@@ -252,7 +283,7 @@ const ReviewCase reviewCases[] = {
     {"SameNextDateKeepsLocal", true, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}, {"int", 9}}), itemAsIs,
      QStringLiteral("none")},
     {"OneSecondLaterFollowsTheServerWhereGiven", true, 0, QStringLiteral("word_1"),
-     obj({{"nrd", dueAt + 1}, {"int", 9}, {"ef", 2.7}}), QStringLiteral("nrd=1714600001 int=9 ef=2.7 rep=1 mt=0"),
+     obj({{"nrd", dueAt + 1}, {"int", 9}, {"ef", 2.4}}), QStringLiteral("nrd=1714600001 int=9 ef=2.4 rep=1 mt=0"),
      QStringLiteral("none")},
     {"NewItemWithOnlyTheDate", false, 0, QStringLiteral("word_1"), obj({{"nrd", dueAt}}),
      QStringLiteral("nrd=1714600000 int=1 ef=2.5 rep=0 mt=0"), QStringLiteral("none")},
@@ -269,6 +300,26 @@ const ReviewCase reviewCases[] = {
     {"IdOfAnotherWordGoesToTheNamedWord", true, 0, QStringLiteral("word_1"),
      obj({{"nrd", dueAt + 5}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), itemAsIs,
      QStringLiteral("nrd=1714600005 int=1 ef=2.5 rep=0 mt=1714550000500")},
+    // Equal change times: the later schedule wins on both sides; the side
+    // that keeps its own stamps it past the server's, so the server takes it.
+    {"EqualTimesTakeTheLaterSchedule", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}}),
+     QStringLiteral("nrd=1714600060 int=3 ef=2.5 rep=1 mt=1714550000500"), QStringLiteral("none")},
+    {"EqualTimesKeepTheLaterLocalSchedule", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}}),
+     QStringLiteral("nrd=1714600000 int=3 ef=2.5 rep=1 mt=1714550000501"), QStringLiteral("none")},
+    // Numbers no scheduler makes are bounded to what this one can: a century
+    // of days at most, due no later than now plus that.
+    {"HostileNumbersForANewItem", false, 0, QStringLiteral("word_1"),
+     obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", 1e300}, {"rep", 1e300}, {"mt", 9e15}}),
+     QStringLiteral("nrd=4868157600 int=36500 ef=2.5 rep=36500 mt=1"), QStringLiteral("none")},
+    {"HostileNumbersOverALocalItem", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", -3.0}, {"mt", changedAt + 1}}),
+     QStringLiteral("nrd=4868157600 int=36500 ef=1.3 rep=1 mt=1714550000501"), QStringLiteral("none")},
+    {"NegativeIntervalBecomesOneDay", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}, {"int", -5}}),
+     QStringLiteral("nrd=1714644000 int=1 ef=2.5 rep=1 mt=0"), QStringLiteral("none")},
+    {"FarDateWithoutAnIntervalIsBoundedByTheLocalOne", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}}),
+     QStringLiteral("nrd=1714816800 int=3 ef=2.5 rep=1 mt=0"), QStringLiteral("none")},
 };
 
 class ReviewMergeTest : public MergeTest, public ::testing::WithParamInterface<ReviewCase>
@@ -382,6 +433,13 @@ const SentenceCase sentenceCases[] = {
      obj({{"im", true}, {"lra", "2024-05-01T09:00:00.000"}, {"mt", changedAt - 1}}),
      QStringLiteral("0 0  0"),
      QStringLiteral("0 0  0")},
+    // Equal change times settle on the larger state on both sides.
+    {"EqualChangeTimeTakesTheLargerState", QStringLiteral("2024-05-01T09:00:00.000"), changedAt,
+     QStringLiteral("sentence_1"), obj({{"ir", true}, {"lra", "2024-05-01T09:00:00.000"}, {"mt", changedAt}}),
+     QStringLiteral("1 0 2024-05-01T09:00:00.000 0"), QStringLiteral("0 0  0")},
+    {"EqualChangeTimeKeepsTheLargerLocalState", QStringLiteral("2024-05-01T09:00:00.000"), changedAt,
+     QStringLiteral("sentence_1"), obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}}),
+     QStringLiteral("0 0 2024-05-01T09:00:00.000 0"), QStringLiteral("0 0  0")},
     {"IdOfAnotherSentenceGoesToTheNamedOne",
      {},
      0,

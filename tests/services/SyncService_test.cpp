@@ -159,14 +159,16 @@ TEST_F(SyncUploadTest, FailedTimerUploadIsDroppedQuietly)
 
 using ManualSyncTest = SyncFixture;
 
-TEST_F(ManualSyncTest, UploadsThenDownloadsAndReportsUpToDateTwice)
+TEST_F(ManualSyncTest, DownloadsThenUploadsAndReportsUpToDateTwice)
 {
     sync();
     const QList<FakeRequest> requests = backend.requests();
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests.at(0).path, QStringLiteral("/api/sync/upload"));
-    EXPECT_EQ(requests.at(1).path, QStringLiteral("/api/sync/download"));
-    EXPECT_EQ(requests.at(1).queryValue(QStringLiteral("types")), QStringLiteral("all"));
+    // The server copy is merged before the merged state goes up.
+    EXPECT_EQ(requests.at(0).path, QStringLiteral("/api/sync/download"));
+    EXPECT_EQ(requests.at(1).path, QStringLiteral("/api/sync/upload"));
+    EXPECT_EQ(requests.at(0).queryValue(QStringLiteral("types")), QStringLiteral("all"));
+    EXPECT_EQ(requests.at(0).header("Authorization"), QByteArray("Bearer ") + token.toUtf8());
     EXPECT_EQ(requests.at(1).header("Authorization"), QByteArray("Bearer ") + token.toUtf8());
     EXPECT_EQ(statuses, (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::upToDate, SyncStatus::upToDate}));
     EXPECT_FALSE(service->isSyncing());
@@ -217,16 +219,30 @@ class UploadFailureTest : public SyncFixture, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(UploadFailureTest, EndsInErrorWithoutDownloading)
+TEST_P(UploadFailureTest, EndsInErrorAfterTheDownload)
 {
     backend.on("POST", QStringLiteral("/api/sync/upload"), GetParam().reply);
-    const auto before = service->lastSyncTime();
     sync();
-    EXPECT_EQ(statuses, (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::error}));
+    // The download before it went through and says so.
+    EXPECT_EQ(statuses, (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::upToDate, SyncStatus::error}));
     EXPECT_EQ(service->lastError(), GetParam().error);
-    EXPECT_EQ(service->lastSyncTime(), before);
+    EXPECT_EQ(service->lastSyncTime(), clock.now().toLocalTime());
     EXPECT_FALSE(service->isSyncing());
-    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/api/sync/download")).isEmpty());
+    // The network layer may send a dropped upload once more; nothing follows it.
+    const QList<FakeRequest> requests = backend.requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests.first().path, QStringLiteral("/api/sync/download"));
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(requests.at(i).path, QStringLiteral("/api/sync/upload"));
+}
+
+TEST_F(ManualSyncTest, FailedDownloadSendsNoUpload)
+{
+    // Unmerged, this side's copy could replace what the server holds.
+    backend.on("GET", QStringLiteral("/api/sync/download"), FakeReply::empty(500));
+    sync();
+    EXPECT_EQ(statuses, (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::error, SyncStatus::error}));
+    EXPECT_EQ(server.uploadCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,7 +294,8 @@ struct SyncBoundCase
     QByteArray method;
     FakeReply reply;
     QString error;
-    // Events after "syncing": a failed download reports twice.
+    // Events after "syncing": a failed download reports twice; a failed
+    // upload comes after the download's report.
     QList<SyncStatus> after;
 };
 
@@ -306,7 +323,7 @@ const SyncBoundCase syncBoundCases[] = {
      FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json").withoutLength(),
      QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
     {"DrippingUploadReply", "/api/sync/upload", "POST", FakeReply::raw(QByteArray(100, ' ')).dripping(60),
-     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error}},
+     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::upToDate, SyncStatus::error}},
 };
 
 TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
@@ -324,7 +341,9 @@ TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
         << "the sync is still running";
     EXPECT_FALSE(service->isSyncing());
     EXPECT_EQ(service->lastError(), c.error);
-    EXPECT_EQ(service->lastSyncTime(), before);
+    // A failed upload comes after a download that went through.
+    const bool downloaded = QByteArray(c.route) == "/api/sync/upload";
+    EXPECT_EQ(service->lastSyncTime(), downloaded ? std::optional(clock.now().toLocalTime()) : before);
     EXPECT_EQ(statuses, expected);
 
     // The next sync, with a sound server, goes through.
@@ -334,3 +353,69 @@ TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, SyncBoundTest, ::testing::ValuesIn(syncBoundCases), ParamName());
+
+// ----- the server's clock -----
+
+namespace {
+
+struct ServerClockReading
+{
+    const char *name;
+    const char *route;
+    QByteArray method;
+    // The server's clock ahead of this one; none sends no Date header.
+    std::optional<qint64> aheadSecs;
+    // How long the exchange takes by this clock.
+    qint64 exchangeSecs;
+    qint64 learnedOffsetSecs;
+};
+
+void PrintTo(const ServerClockReading &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ServerClockTest : public SyncFixture, public ::testing::WithParamInterface<ServerClockReading>
+{
+};
+
+} // namespace
+
+TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
+{
+    const ServerClockReading &c = GetParam();
+    const qint64 apple = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
+    const QString route = QString::fromLatin1(c.route);
+    backend.on(c.method, route, [this, &c, route](const FakeRequest &request) {
+        if (route.endsWith(QStringLiteral("upload")))
+            server.store(request.json().toObject());
+        FakeReply reply = route.endsWith(QStringLiteral("upload"))
+            ? FakeReply::json(QJsonObject{{QStringLiteral("success"), true}})
+            : FakeReply::json(server.downloadBody());
+        if (c.aheadSecs) {
+            const QDateTime serverNow = clock.now().addSecs(*c.aheadSecs).toUTC();
+            reply = reply.withHeader("Date", serverNow.toString(Qt::RFC2822Date).toLatin1());
+        }
+        clock.advanceSecs(c.exchangeSecs);
+        return reply;
+    });
+    sync();
+    ASSERT_EQ(statuses.last(), SyncStatus::upToDate);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::serverClockOffsetMs), c.learnedOffsetSecs * 1000);
+    clock.advanceSecs(60);
+    await(WordProgress::setInWordBook(apple, true));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM word WHERE id = ?"), {apple}).toLongLong(),
+              clock.now().addSecs(c.learnedOffsetSecs).toMSecsSinceEpoch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ServerClockTest,
+    ::testing::Values(
+        ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
+        ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600},
+        ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
+        // Read somewhere in a minute: too vague to correct by.
+        ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
+        // Eight seconds: the middle of the exchange stands for the reading.
+        ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8, 2 * 3600 - 4}),
+    ParamName());

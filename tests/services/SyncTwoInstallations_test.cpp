@@ -13,6 +13,7 @@
 #include "models/Achievement.h"
 #include "services/ApiConfig.h"
 #include "services/SyncService.h"
+#include "support/ConsoleLog.h"
 #include "support/FakeBackend.h"
 #include "support/FakeClock.h"
 #include "support/FakeSyncServer.h"
@@ -75,12 +76,14 @@ void PrintTo(const TwinCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SyncTwinTest : public EnvTest, public ::testing::WithParamInterface<TwinCase>
+class SyncTwins : public EnvTest
 {
 public:
     void SetUp() override
     {
         ApiConfig::setBaseUrlOverride(backend.baseUrl());
+        // The server's replies carry its clock, as a real server's do.
+        server.setClock([this] { return world; });
         // The words are numbered differently on the two sides.
         for (SyncTwin *twin : {&a, &b}) {
             use(*twin);
@@ -90,14 +93,30 @@ public:
                                                                QStringLiteral("apple")};
             for (const QString &word : words)
                 insertWord(word);
-            twin->service = std::make_unique<SyncService>();
-            twin->service->setToken(QStringLiteral("tok-twins"));
-            // Uploads happen in the syncs of the story only: a timer running
-            // out while the other installation is in use would read its store.
-            twin->service->setUploadDelay(std::chrono::hours(1));
-            QObject::connect(twin->service.get(), &SyncService::statusChanged, twin->service.get(),
-                             [twin](SyncStatus status) { twin->statuses.append(status); });
+            startService(*twin);
         }
+    }
+
+    void startService(SyncTwin &twin)
+    {
+        twin.service = std::make_unique<SyncService>();
+        twin.service->setToken(QStringLiteral("tok-twins"));
+        // Uploads happen in the syncs of the story only: a timer running
+        // out while the other installation is in use would read its store.
+        twin.service->setUploadDelay(std::chrono::hours(1));
+        QObject::connect(twin.service.get(), &SyncService::statusChanged, twin.service.get(),
+                         [&twin](SyncStatus status) { twin.statuses.append(status); });
+    }
+
+    // `twin` starts again: its preferences are read back from the file and
+    // its sync service is a new one.
+    void restart(SyncTwin &twin)
+    {
+        use(twin);
+        twin.service.reset();
+        Preferences::close();
+        Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+        startService(twin);
     }
 
     void TearDown() override
@@ -207,6 +226,10 @@ public:
     SyncTwin b{"b"};
     SyncTwin *active = nullptr;
     DatabasePtr db;
+};
+
+class SyncTwinTest : public SyncTwins, public ::testing::WithParamInterface<TwinCase>
+{
 };
 
 // ----- the kill case: a child process merges until it is killed -----
@@ -396,7 +419,10 @@ const TwinCase twinCases[] = {
          await(edit);
          t.server.install();
          EXPECT_EQ(t.column(t.a, QStringLiteral("apple"), "is_mastered"), 1);
-         // The download showed the server without it: an upload follows.
+         // The next download shows the server without it: an upload follows.
+         EXPECT_FALSE(t.a.service->isUploadPending());
+         t.advance(60);
+         t.download(t.a);
          EXPECT_TRUE(t.a.service->isUploadPending());
      },
      [](SyncTwinTest &t) {
@@ -471,6 +497,78 @@ const TwinCase twinCases[] = {
                                          .toArray();
          EXPECT_EQ(uploaded.size(), 2);
      }},
+    // The slow side has talked to the server before (and started again
+    // since); its add comes ten minutes after the other side's remove.
+    {"SlowClockEditsAfterChangesItHasNotSeen",
+     [](SyncTwinTest &t) {
+         t.a.clockOffsetSecs = -2 * 3600;
+         t.sync(t.a);
+         t.restart(t.a);
+         t.advance(60);
+         const qint64 apple = t.idOf(t.b, QStringLiteral("apple"));
+         await(WordProgress::setInWordBook(apple, true));
+         t.advance(60);
+         await(WordProgress::setInWordBook(apple, false));
+         t.sync(t.b);
+         t.advance(600);
+         await(WordProgress::setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         t.sync(t.a);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b})
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+     }},
+    // The fast side adds the word; ten minutes later the other side, which
+    // has not seen the add, adds it and takes it out again.
+    {"FastClockEditsBeforeChangesItHasNotSeen",
+     [](SyncTwinTest &t) {
+         t.a.clockOffsetSecs = 2 * 3600;
+         t.sync(t.a);
+         t.restart(t.a);
+         t.advance(60);
+         await(WordProgress::setInWordBook(t.idOf(t.a, QStringLiteral("apple")), true));
+         t.sync(t.a);
+         t.advance(600);
+         const qint64 apple = t.idOf(t.b, QStringLiteral("apple"));
+         await(WordProgress::setInWordBook(apple, true));
+         t.advance(60);
+         await(WordProgress::setInWordBook(apple, false));
+         t.sync(t.b);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b})
+             EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 0) << twin->name;
+     }},
+    // Another installation (or a hostile server) left a review record no
+    // scheduler makes: the word must still come due within a century.
+    {"HostileReviewNumbers",
+     [](SyncTwinTest &t) {
+         const ConsoleLog log;
+         t.server.put(QStringLiteral("review_items"), QStringLiteral("word_1"),
+                      QJsonObject{{QStringLiteral("nrd"), 9e18},
+                                  {QStringLiteral("int"), 1e300},
+                                  {QStringLiteral("ef"), 2.5},
+                                  {QStringLiteral("rep"), 2},
+                                  {QStringLiteral("mt"), double(t.world.toMSecsSinceEpoch())},
+                                  {QStringLiteral("w"), QStringLiteral("apple")},
+                                  {QStringLiteral("b"), twinBook}});
+         t.download(t.a);
+         EXPECT_EQ(log.count(QStringLiteral("holds a schedule the scheduler never makes")), 1);
+     },
+     [](SyncTwinTest &t) {
+         for (SyncTwin *twin : {&t.a, &t.b}) {
+             t.use(*twin);
+             const Rows rows = await(t.db->query(
+                 QStringLiteral("SELECT r.interval_days, r.next_review_date FROM review_item r "
+                                "JOIN word w ON w.id = r.word_id WHERE w.word = 'apple'")));
+             ASSERT_EQ(rows.size(), 1) << twin->name;
+             // A century of days at most, due no later than now plus that.
+             EXPECT_EQ(rows.first().value(QStringLiteral("interval_days")).toLongLong(), 36500) << twin->name;
+             EXPECT_LE(rows.first().value(QStringLiteral("next_review_date")).toLongLong(),
+                       t.world.toSecsSinceEpoch() + 36500LL * 24 * 3600)
+                 << twin->name;
+         }
+     }},
     {"KilledInTheMiddleOfAMerge", killMidMerge, {}, false},
 };
 
@@ -497,6 +595,57 @@ TEST_P(SyncTwinTest, NoEditIsLost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, SyncTwinTest, ::testing::ValuesIn(twinCases), ParamName());
+
+// ----- equal change times -----
+
+struct TieCase
+{
+    const char *name;
+    bool aSyncsFirst;
+    FakeSyncServer::TieRule rule;
+};
+
+void PrintTo(const TieCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncTieTest : public SyncTwins, public ::testing::WithParamInterface<TieCase>
+{
+};
+
+// a marks the word remembered and b adds it to the word book in the same
+// millisecond; whichever syncs first and whatever the server keeps of two
+// equal times, two rounds of syncs leave both changes on both sides.
+TEST_P(SyncTieTest, EqualChangeTimesSettleWithinTwoRounds)
+{
+    server.setTieRule(GetParam().rule);
+    await(WordProgress::markRemembered(idOf(a, QStringLiteral("apple"))));
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("apple")), true));
+    SyncTwin &first = GetParam().aSyncsFirst ? a : b;
+    SyncTwin &second = GetParam().aSyncsFirst ? b : a;
+    for (int round = 1; round <= 3; ++round) {
+        advance(30);
+        sync(first);
+        advance(30);
+        sync(second);
+        if (round < 2)
+            continue;
+        for (SyncTwin *twin : {&a, &b}) {
+            EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name << " round " << round;
+            EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_remembered"), 1) << twin->name << " round " << round;
+        }
+        EXPECT_EQ(progressOf(a), progressOf(b)) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SyncTieTest,
+    ::testing::Values(TieCase{"AFirstServerKeepsTheLast", true, FakeSyncServer::TieRule::keepLast},
+                      TieCase{"BFirstServerKeepsTheLast", false, FakeSyncServer::TieRule::keepLast},
+                      TieCase{"AFirstServerKeepsTheFirst", true, FakeSyncServer::TieRule::keepFirst},
+                      TieCase{"BFirstServerKeepsTheFirst", false, FakeSyncServer::TieRule::keepFirst}),
+    ParamName());
 
 // The child of the kill case: merges the store named by the environment
 // round after round, saying so after each, until the parent kills it. Skipped

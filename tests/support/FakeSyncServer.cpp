@@ -1,6 +1,7 @@
 #include "support/FakeSyncServer.h"
 
 #include <QJsonArray>
+#include <QLocale>
 
 namespace {
 
@@ -9,15 +10,6 @@ const QString achievements = QStringLiteral("achievements");
 const QStringList entryKinds = {QStringLiteral("word_progress"), QStringLiteral("review_items"),
                                 QStringLiteral("daily_stats"), QStringLiteral("long_sentences"),
                                 QStringLiteral("checkins")};
-
-bool storedIsNewer(const QJsonObject &stored, const QJsonObject &incoming)
-{
-    const QJsonValue storedMt = stored.value(QStringLiteral("mt"));
-    const QJsonValue incomingMt = incoming.value(QStringLiteral("mt"));
-    if (!storedMt.isDouble())
-        return false;
-    return !incomingMt.isDouble() || storedMt.toDouble() > incomingMt.toDouble();
-}
 
 } // namespace
 
@@ -32,14 +24,33 @@ void FakeSyncServer::install()
     m_backend.on(QByteArrayLiteral("POST"), QStringLiteral("/api/sync/upload"), [this](const FakeRequest &request) {
         const QJsonValue body = request.json();
         if (!body.isObject())
-            return FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad upload")}}, 400);
+            return dated(FakeReply::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("bad upload")}}, 400));
         store(body.toObject());
-        return FakeReply::json(QJsonObject{{QStringLiteral("success"), true}});
+        return dated(FakeReply::json(QJsonObject{{QStringLiteral("success"), true}}));
     });
     m_backend.on(QByteArrayLiteral("GET"), QStringLiteral("/api/sync/download"), [this](const FakeRequest &) {
         ++m_downloads;
-        return FakeReply::json(downloadBody());
+        return dated(FakeReply::json(downloadBody()));
     });
+}
+
+FakeReply FakeSyncServer::dated(FakeReply reply) const
+{
+    if (!m_now)
+        return reply;
+    const QString date = QLocale::c().toString(m_now().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    return reply.withHeader(QByteArrayLiteral("Date"), date.toLatin1());
+}
+
+bool FakeSyncServer::storedWins(const QJsonObject &stored, const QJsonObject &incoming) const
+{
+    const QJsonValue storedMt = stored.value(QStringLiteral("mt"));
+    const QJsonValue incomingMt = incoming.value(QStringLiteral("mt"));
+    if (!storedMt.isDouble())
+        return false;
+    if (!incomingMt.isDouble() || storedMt.toDouble() > incomingMt.toDouble())
+        return true;
+    return m_tieRule == TieRule::keepFirst && storedMt.toDouble() == incomingMt.toDouble();
 }
 
 QString FakeSyncServer::identity(const QString &serverKey, const QString &key, const QJsonObject &entry)
@@ -74,7 +85,7 @@ void FakeSyncServer::put(const QString &serverKey, const QString &key, const QJs
     QMap<QString, Stored> &kind = m_entries[serverKey];
     const QString id = identity(serverKey, key, entry);
     const auto stored = kind.constFind(id);
-    if (stored != kind.constEnd() && storedIsNewer(stored->entry, entry))
+    if (stored != kind.constEnd() && storedWins(stored->entry, entry))
         return;
     kind.insert(id, {key, entry});
 }

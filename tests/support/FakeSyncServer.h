@@ -2,21 +2,33 @@
 
 #include "support/FakeBackend.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The sync half of the backend, on a FakeBackend: keeps one copy of every
 // uploaded kind and answers downloads from it. An uploaded entry replaces the
 // stored one unless the stored one has a newer "mt" (an entry without "mt"
-// counts as older than any with one); word progress and review entries are
+// counts as older than any with one); on equal times the tie rule decides
+// (the later upload by default); word progress and review entries are
 // kept by word text and book when they carry them, since ids differ between
 // installations. "stats_counters" and "achievements" are kept as uploaded.
 // A test reads and writes the copy as another installation would.
 class FakeSyncServer
 {
 public:
+    // Which of two entries with the same "mt" the copy keeps.
+    enum class TieRule { keepLast, keepFirst };
+
     explicit FakeSyncServer(FakeBackend &backend);
+
+    void setTieRule(TieRule rule) { m_tieRule = rule; }
+    // When set, both routes answer with a Date header read from `now`, as a
+    // real server's clock; without it they send none.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // (Re)installs the two routes, so they win over routes a test added.
     void install();
@@ -45,6 +57,8 @@ private:
         QJsonObject entry;
     };
     static QString identity(const QString &serverKey, const QString &key, const QJsonObject &entry);
+    bool storedWins(const QJsonObject &stored, const QJsonObject &incoming) const;
+    FakeReply dated(FakeReply reply) const;
 
     FakeBackend &m_backend;
     // Per kind: identity -> entry.
@@ -54,4 +68,6 @@ private:
     int m_uploads = 0;
     int m_downloads = 0;
     QJsonObject m_lastUpload;
+    TieRule m_tieRule = TieRule::keepLast;
+    std::function<QDateTime()> m_now;
 };
