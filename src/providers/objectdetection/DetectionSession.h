@@ -34,8 +34,10 @@ public:
 
     // What runs for the picked picture.
     enum class Stage { idle, decoding, recognizing };
+    Q_ENUM(Stage)
     // What a save or a listing tells the learner.
     enum class Notice { saved, saveFailed, nothingSaved };
+    Q_ENUM(Notice)
 
     // Longest side of the copy the picture area draws: 4× zoom of a large area.
     static constexpr int displaySide = 2048;
