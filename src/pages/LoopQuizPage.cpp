@@ -167,6 +167,8 @@ QWidget *LoopQuizPage::buildStalledState()
     m_stalledText->setAlignment(Qt::AlignCenter);
     m_stalledText->setWordWrap(true);
     m_stalledText->setTextFormat(Qt::PlainText);
+    // A long unbroken cause wraps within the page rather than widening it.
+    m_stalledText->setMinimumWidth(1);
     column->addWidget(m_stalledText);
     m_stalledHint = quizLabel(stalled, QStringLiteral("stalledHint"), 14);
     m_stalledHint->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "utils/StepScheduler.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -19,7 +20,18 @@ int LoopQuizSession::retryDelayMs(int failures)
 
 QString LoopQuizSession::cardErrorText(const QString &cause)
 {
-    return QStringLiteral("读取单词失败：") + cause;
+    // A database failure carries its statement after the driver's text: the
+    // console line keeps it, the learner gets the text alone.
+    static const QRegularExpression statement(
+        QStringLiteral(": (?:SELECT|INSERT|UPDATE|DELETE|WITH|REPLACE|PRAGMA)\\b"));
+    QString shown = cause;
+    if (const qsizetype at = shown.indexOf(statement); at > 0)
+        shown.truncate(at);
+    shown = shown.trimmed();
+    constexpr qsizetype longest = 160;
+    if (shown.size() > longest)
+        shown = shown.left(longest - 1) + u'…';
+    return QStringLiteral("读取单词失败：") + shown;
 }
 
 LoopQuizSession::LoopQuizSession(LoopSource source, WordProvider &words, ReviewProvider &reviews,

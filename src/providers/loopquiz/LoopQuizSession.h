@@ -33,7 +33,8 @@ public:
     static constexpr int cardReadTries = 6;
     // The wait before the next read after the n-th failure in a row.
     static int retryDelayMs(int failures);
-    // The learner's text for cards that could not be read, with the cause.
+    // The learner's text for cards that could not be read, with the cause
+    // (without the statement a database failure names).
     static QString cardErrorText(const QString &cause);
 
     // Shuffles with `random` and waits through `scheduler`; both must outlive

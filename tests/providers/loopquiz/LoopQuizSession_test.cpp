@@ -80,6 +80,20 @@ TEST_F(LoopQuizSessionTest, TheWaitDoublesFromAQuarterOfASecondUpToEightSeconds)
     EXPECT_EQ(waits, (QList<int>{250, 500, 1000, 8000, 8000}));
 }
 
+TEST_F(LoopQuizSessionTest, TheLearnerIsToldTheCauseWithoutTheStatement)
+{
+    const QString longCause(200, u'x');
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("no such table: word: SELECT id FROM word"), QStringLiteral("读取单词失败：no such table: word")},
+        {QStringLiteral("database is locked: WITH w AS (SELECT 1) SELECT * FROM w"),
+         QStringLiteral("读取单词失败：database is locked")},
+        {QStringLiteral("cancelled"), QStringLiteral("读取单词失败：cancelled")},
+        {longCause, QStringLiteral("读取单词失败：") + QString(159, u'x') + u'…'},
+    };
+    for (const auto &[cause, shown] : cases)
+        EXPECT_EQ(LoopQuizSession::cardErrorText(cause), shown) << cause.toStdString();
+}
+
 struct StallCase
 {
     const char *name;
@@ -132,6 +146,7 @@ TEST_P(LoopQuizStallTest, CardReadsStopAfterTheBoundAndSayWhyUntilRetried)
     const QString error = *session.cardError();
     EXPECT_TRUE(error.startsWith(QStringLiteral("读取单词失败："))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("detail_json"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("SELECT"))) << "the statement stays on the console";
     EXPECT_TRUE(session.isStalled());
     EXPECT_FALSE(session.isLoading());
     // Nothing waits and nothing reads any more; every word is still there.
