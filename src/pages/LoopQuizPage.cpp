@@ -7,12 +7,13 @@
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
 #include "providers/loopquiz/LoopQuizKeys.h"
-#include "providers/loopquiz/LoopWords.h"
+#include "providers/loopquiz/LoopQuizSession.h"
 #include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "utils/StepScheduler.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
@@ -24,7 +25,6 @@
 #include "widgets/TagChip.h"
 #include "widgets/ToggleSwitch.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,11 +34,8 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -61,13 +58,6 @@ QString phoneticLine(const Word &word)
     return word.phonetic;
 }
 
-// After the n-th failed card read in a row: a quarter of a second, doubled
-// at each failure up to eight seconds.
-int cardRetryDelayMs(int failures)
-{
-    return 250 << std::clamp(failures - 1, 0, 5);
-}
-
 } // namespace
 
 LoopQuizPage::LoopQuizPage(LoopSource source, QWidget *parent)
@@ -76,10 +66,19 @@ LoopQuizPage::LoopQuizPage(LoopSource source, QWidget *parent)
 }
 
 LoopQuizPage::LoopQuizPage(LoopSource source, QRandomGenerator &random, QWidget *parent)
-    : QWidget(parent)
-    , m_source(source)
-    , m_random(&random)
+    : LoopQuizPage(source, random, StepScheduler::standard(), parent)
 {
+}
+
+LoopQuizPage::LoopQuizPage(LoopSource source, QRandomGenerator &random, StepScheduler &scheduler, QWidget *parent)
+    : QWidget(parent)
+{
+    ProviderRegistry &registry = ProviderRegistry::instance();
+    m_quiz = new LoopQuizSession(source, registry.wordProvider(), registry.reviewProvider(), random, scheduler, this);
+    connect(m_quiz, &LoopQuizSession::changed, this, &LoopQuizPage::refresh);
+    // Shown from the event loop, not from inside the click or key handler.
+    connect(m_quiz, &LoopQuizSession::passEnded, this, &LoopQuizPage::showSummary, Qt::QueuedConnection);
+
     setObjectName(QStringLiteral("loopQuizPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,15 +98,26 @@ LoopQuizPage::LoopQuizPage(LoopSource source, QRandomGenerator &random, QWidget 
     m_body->addWidget(createLoadingPane(m_body));
     m_body->addWidget(buildEmptyState());
     m_body->addWidget(buildQuizArea());
+    m_body->addWidget(buildStalledState());
     column->addWidget(m_body, 1);
 
     refreshColors();
-    load();
+    m_quiz->load();
 }
 
 QString LoopQuizPage::title()
 {
     return QStringLiteral("循环背词");
+}
+
+LoopSource LoopQuizPage::source() const
+{
+    return m_quiz->source();
+}
+
+const LoopPass &LoopQuizPage::pass() const
+{
+    return m_quiz->pass();
 }
 
 // ----- building -----
@@ -141,6 +151,39 @@ QWidget *LoopQuizPage::buildEmptyState()
     column->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return empty;
+}
+
+QWidget *LoopQuizPage::buildStalledState()
+{
+    auto *stalled = new QWidget(m_body);
+    stalled->setObjectName(QStringLiteral("stalledState"));
+    auto *column = new QVBoxLayout(stalled);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    m_stalledIcon = new QLabel(stalled);
+    m_stalledIcon->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_stalledIcon);
+    m_stalledText = quizLabel(stalled, QStringLiteral("stalledText"), 17, true);
+    m_stalledText->setAlignment(Qt::AlignCenter);
+    m_stalledText->setWordWrap(true);
+    m_stalledText->setTextFormat(Qt::PlainText);
+    // A long unbroken cause wraps within the page rather than widening it.
+    m_stalledText->setMinimumWidth(1);
+    column->addWidget(m_stalledText);
+    m_stalledHint = quizLabel(stalled, QStringLiteral("stalledHint"), 14);
+    m_stalledHint->setAlignment(Qt::AlignCenter);
+    m_stalledHint->setWordWrap(true);
+    m_stalledHint->setText(QStringLiteral("这一轮的进度还在，点「重试」接着背。"));
+    column->addWidget(m_stalledHint);
+    auto *retry = new QPushButton(QStringLiteral("重试"), stalled);
+    retry->setObjectName(QStringLiteral("retryCardsButton"));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, m_quiz, &LoopQuizSession::retryCards);
+    column->addSpacing(4);
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return stalled;
 }
 
 QWidget *LoopQuizPage::buildQuizArea()
@@ -298,11 +341,11 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
     m_autoMarkSwitch->setObjectName(QStringLiteral("autoMarkSwitch"));
     m_autoMarkSwitch->setToolTip(QStringLiteral("自动标记已记住"));
     m_autoMarkSwitch->setFocusPolicy(Qt::NoFocus);
-    m_autoMarkSwitch->setChecked(m_autoMark);
-    // The switch moves when told: the page owns the setting.
+    m_autoMarkSwitch->setChecked(m_quiz->autoMark());
+    // The switch moves when told: the pass's holder owns the setting.
     connect(m_autoMarkSwitch, &QAbstractButton::clicked, this, [this] {
-        m_autoMark = !m_autoMark;
-        m_autoMarkSwitch->setChecked(m_autoMark);
+        m_quiz->setAutoMark(!m_quiz->autoMark());
+        m_autoMarkSwitch->setChecked(m_quiz->autoMark());
     });
     footer->addWidget(m_autoMarkSwitch);
     column->addLayout(footer);
@@ -311,84 +354,14 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
 
 // ----- the pass -----
 
-void LoopQuizPage::load()
-{
-    m_loading = true;
-    refresh();
-    ProviderRegistry &registry = ProviderRegistry::instance();
-    const int serial = ++m_loadSerial;
-    // Only the ids of the list: it may hold every word of the store. The
-    // cards are read as the pass reaches them.
-    whenFinished(LoopWords::fetchIds(m_source, registry.wordProvider(), registry.reviewProvider()), this,
-                 [this, serial](QFuture<QList<qint64>> done) {
-                     if (serial != m_loadSerial)
-                         return;
-                     QList<qint64> ids;
-                     if (const auto failure = futureFailure(done))
-                         qWarning().noquote() << "Loading the loop quiz words failed:" << failureText(failure);
-                     else
-                         ids = done.takeResult();
-                     m_pass.start(std::move(ids), *m_random, Clock::current().now());
-                     if (m_pass.total() == 0) {
-                         m_loading = false;
-                         refresh();
-                         return;
-                     }
-                     // The spinner stays until the first word's card comes.
-                     fetchCards();
-                 });
-}
-
-void LoopQuizPage::fetchCards()
-{
-    const std::optional<LoopPass::CardRequest> request = m_pass.cardRequest();
-    if (!request)
-        return;
-    if (m_cardsInFlight && m_cardsInFlight->generation == request->generation)
-        return;
-    m_cardsInFlight = request;
-    whenFinished(LoopWords::cards(request->ids, ProviderRegistry::instance().wordProvider()), this,
-                 [this, request = *request](QFuture<QList<Word>> done) {
-                     if (m_cardsInFlight && m_cardsInFlight->generation == request.generation)
-                         m_cardsInFlight.reset();
-                     if (const auto failure = futureFailure(done)) {
-                         // A read that failed or was cancelled says nothing
-                         // about the words: they stay in the pass, and the
-                         // cards are asked for again a little later (sooner
-                         // when the learner rates on).
-                         qWarning().noquote() << "Reading the loop quiz cards failed, trying again:"
-                                              << failureText(failure);
-                         const int wait = cardRetryDelayMs(++m_cardFailures);
-                         QTimer::singleShot(wait, this, &LoopQuizPage::fetchCards);
-                         return;
-                     }
-                     m_cardFailures = 0;
-                     const int remaining = m_pass.remaining();
-                     // Words whose card did not come have no row any more.
-                     const bool taken = m_pass.supplyCards(request, done.takeResult());
-                     if (taken) {
-                         // A load shows its pass once the first card is in (or no word is left).
-                         const bool wasLoading = m_loading;
-                         if (m_loading && !m_pass.awaitsCard())
-                             m_loading = false;
-                         refresh();
-                         // Words whose rows are gone ended a pass under way.
-                         if (!wasLoading && remaining > 0 && m_pass.remaining() == 0)
-                             QTimer::singleShot(0, this, &LoopQuizPage::showSummary);
-                     }
-                     fetchCards();
-                 });
-}
-
 void LoopQuizPage::reveal()
 {
-    if (m_pass.reveal())
-        refreshCard();
+    m_quiz->reveal();
 }
 
 void LoopQuizPage::speak()
 {
-    const std::optional<Word> word = m_pass.currentWord();
+    const std::optional<Word> word = m_quiz->pass().currentWord();
     if (!word)
         return;
     MediaNotices::watchSpeech(TtsService::instance().speakEnglish(word->word), this, "Speaking the word failed:");
@@ -396,22 +369,12 @@ void LoopQuizPage::speak()
 
 void LoopQuizPage::rate(LoopRating rating)
 {
-    const std::optional<Word> rated = m_pass.rate(rating);
-    if (!rated)
-        return;
-    if (rating == LoopRating::known && m_autoMark)
-        detachLogged(ProviderRegistry::instance().wordProvider().markAsRemembered(*rated), this,
-                     "Marking the word remembered failed:");
-    fetchCards();
-    refresh();
-    // Shown from the event loop, not from inside the click or key handler.
-    if (m_pass.remaining() == 0)
-        QTimer::singleShot(0, this, &LoopQuizPage::showSummary);
+    m_quiz->rate(rating);
 }
 
 void LoopQuizPage::showSummary()
 {
-    const LoopSummary summary = LoopSummary::of(m_pass, Clock::current().now());
+    const LoopSummary summary = LoopSummary::of(m_quiz->pass(), Clock::current().now());
     ConfirmRequest request;
     request.title = QStringLiteral("这一轮背完了");
     request.rows = {
@@ -429,20 +392,20 @@ void LoopQuizPage::showSummary()
     if (!self)
         return;
     if (again)
-        load();
+        m_quiz->load();
     else
         closePage();
 }
 
 void LoopQuizPage::confirmExit()
 {
-    if (m_pass.remaining() == 0) {
+    if (m_quiz->pass().remaining() == 0) {
         closePage();
         return;
     }
     ConfirmRequest request;
     request.title = QStringLiteral("结束这一轮？");
-    request.message = QStringLiteral("还有 ") + QString::number(m_pass.remaining())
+    request.message = QStringLiteral("还有 ") + QString::number(m_quiz->pass().remaining())
         + QStringLiteral(" 个词没背完，进度不会保存。");
     request.cancelText = QStringLiteral("继续背");
     request.confirmText = QStringLiteral("结束");
@@ -453,19 +416,16 @@ void LoopQuizPage::confirmExit()
 
 void LoopQuizPage::pickSource()
 {
-    if (m_loading)
+    if (m_quiz->isLoading())
         return;
-    auto *sheetContent = new LoopSourceSheet(m_source);
+    auto *sheetContent = new LoopSourceSheet(m_quiz->source());
     const QPointer<BottomSheet> sheet = BottomSheet::open(window(), sheetContent, BottomSheet::minFraction);
     // The keyboard goes back to the quiz however the sheet closes.
     connect(sheet, &BottomSheet::dismissed, this, &LoopQuizPage::takeFocus);
     connect(sheetContent, &LoopSourceSheet::chosen, this, [this, sheet](LoopSource chosen) {
         if (sheet)
             sheet->dismiss();
-        if (chosen == m_source || m_loading)
-            return;
-        m_source = chosen;
-        load();
+        m_quiz->switchSource(chosen);
     });
 }
 
@@ -481,22 +441,28 @@ void LoopQuizPage::closePage()
 
 void LoopQuizPage::refresh()
 {
-    m_bar->setTitle(title() + QStringLiteral(" · ") + LoopSources::label(m_source));
-    m_pickButton->setEnabled(!m_loading);
-    if (m_loading) {
+    const QString label = LoopSources::label(m_quiz->source());
+    m_bar->setTitle(title() + QStringLiteral(" · ") + label);
+    m_pickButton->setEnabled(!m_quiz->isLoading());
+    if (m_quiz->isLoading()) {
         m_body->setCurrentIndex(LoadingPage);
         return;
     }
-    if (m_pass.total() == 0) {
-        m_emptyText->setText(QStringLiteral("「") + LoopSources::label(m_source) + QStringLiteral("」里还没有单词"));
+    if (pass().total() == 0) {
+        m_emptyText->setText(QStringLiteral("「") + label + QStringLiteral("」里还没有单词"));
         m_body->setCurrentIndex(EmptyPage);
         return;
     }
-    m_progressBar->setRange(0, m_pass.total());
-    m_progressBar->setValue(m_pass.known());
-    m_progressCount->setText(QString::number(m_pass.known()) + QStringLiteral(" / ") + QString::number(m_pass.total()));
-    m_remainingLabel->setText(QStringLiteral("剩余 ") + QString::number(m_pass.remaining()) + QStringLiteral(" 个词"));
-    m_attemptsLabel->setText(QStringLiteral("作答 ") + QString::number(m_pass.attempts()) + QStringLiteral(" 次"));
+    if (m_quiz->isStalled()) {
+        m_stalledText->setText(m_quiz->cardError().value_or(QString()));
+        m_body->setCurrentIndex(StalledPage);
+        return;
+    }
+    m_progressBar->setRange(0, pass().total());
+    m_progressBar->setValue(pass().known());
+    m_progressCount->setText(QString::number(pass().known()) + QStringLiteral(" / ") + QString::number(pass().total()));
+    m_remainingLabel->setText(QStringLiteral("剩余 ") + QString::number(pass().remaining()) + QStringLiteral(" 个词"));
+    m_attemptsLabel->setText(QStringLiteral("作答 ") + QString::number(pass().attempts()) + QStringLiteral(" 次"));
     refreshCard();
     m_body->setCurrentIndex(QuizPage);
     takeFocus();
@@ -504,8 +470,8 @@ void LoopQuizPage::refresh()
 
 void LoopQuizPage::refreshCard()
 {
-    const std::optional<Word> current = m_pass.currentWord();
-    const bool revealed = m_pass.isRevealed();
+    const std::optional<Word> current = pass().currentWord();
+    const bool revealed = pass().isRevealed();
     m_cardColumn->setVisible(current.has_value());
     for (LoopRatingButton *button : m_ratingButtons)
         button->setEnabled(revealed);
@@ -529,10 +495,12 @@ void LoopQuizPage::refreshColors()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_emptyIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("inbox"), scheme.onSurfaceVariant, 64));
     m_emptyButton->setIcon(MaterialIcons::icon(QStringLiteral("tune"), scheme.primary));
+    m_stalledIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("sync_problem"), scheme.error, 64));
     m_revealButton->setIcon(MaterialIcons::icon(QStringLiteral("visibility"), scheme.onSecondaryContainer));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), AccentColors::indigo));
     const QString muted = QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name());
-    for (QLabel *text : {m_emptyHint, m_phoneticLabel, m_remainingLabel, m_attemptsLabel, m_revealHint, m_noteLabel})
+    for (QLabel *text : {m_emptyHint, m_stalledHint, m_phoneticLabel, m_remainingLabel, m_attemptsLabel, m_revealHint,
+                         m_noteLabel})
         text->setStyleSheet(muted);
     QColor track = AccentColors::indigo;
     track.setAlpha(40);
@@ -560,7 +528,7 @@ bool LoopQuizPage::eventFilter(QObject *watched, QEvent *event)
         // Only the press of a key acts; a held key does not repeat it.
         if (keyEvent->isAutoRepeat())
             return false;
-        const std::optional<LoopKeyCommand> command = LoopQuizKeys::commandFor(keyEvent->key(), m_pass.isRevealed());
+        const std::optional<LoopKeyCommand> command = LoopQuizKeys::commandFor(keyEvent->key(), pass().isRevealed());
         if (!command)
             return false;
         switch (command->kind) {

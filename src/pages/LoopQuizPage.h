@@ -6,9 +6,8 @@
 #include <QList>
 #include <QWidget>
 
-#include <optional>
-
 class AppBar;
+class LoopQuizSession;
 class LoopRatingButton;
 class QFrame;
 class QLabel;
@@ -17,6 +16,7 @@ class QPushButton;
 class QRandomGenerator;
 class QStackedWidget;
 class QToolButton;
+class StepScheduler;
 class TagChip;
 class ToggleSwitch;
 
@@ -24,6 +24,7 @@ class ToggleSwitch;
 // word's meaning, shows the answer and rates it; words rated fuzzy or
 // forgotten come back in the same pass until each is known once. Known words
 // are marked remembered while "自动标记已记住" is on. The pass is stored nowhere.
+// The flow (the source, the pass and the reads behind it) is a LoopQuizSession.
 class LoopQuizPage : public QWidget
 {
     Q_OBJECT
@@ -32,10 +33,14 @@ public:
     explicit LoopQuizPage(LoopSource source, QWidget *parent = nullptr);
     // Shuffles with `random`, which must outlive the page.
     LoopQuizPage(LoopSource source, QRandomGenerator &random, QWidget *parent = nullptr);
+    // Also waits before a card read is tried again through `scheduler`, which
+    // must outlive the page.
+    LoopQuizPage(LoopSource source, QRandomGenerator &random, StepScheduler &scheduler, QWidget *parent = nullptr);
 
     static QString title();
-    LoopSource source() const { return m_source; }
-    const LoopPass &pass() const { return m_pass; }
+    LoopSource source() const;
+    const LoopPass &pass() const;
+    const LoopQuizSession &session() const { return *m_quiz; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,16 +49,15 @@ protected:
 
 private:
     // The pages of the body stack, by index.
-    enum BodyPage { LoadingPage = 0, EmptyPage = 1, QuizPage = 2 };
+    enum BodyPage { LoadingPage = 0, EmptyPage = 1, QuizPage = 2, StalledPage = 3 };
 
     QWidget *buildEmptyState();
+    // The word cards could not be read: why, and "重试".
+    QWidget *buildStalledState();
     QWidget *buildQuizArea();
     QWidget *buildCard(QWidget *parent);
     QWidget *buildRatingBar(QWidget *parent);
 
-    void load();
-    // Reads the cards the pass asks for, one read at a time.
-    void fetchCards();
     void reveal();
     void speak();
     void rate(LoopRating rating);
@@ -67,17 +71,7 @@ private:
     void refreshColors();
     void takeFocus();
 
-    LoopSource m_source;
-    QRandomGenerator *m_random = nullptr;
-    LoopPass m_pass;
-    bool m_loading = true;
-    // Numbers the loads, so the answers of a load overtaken by another are dropped.
-    int m_loadSerial = 0;
-    // The cards being read for the pass.
-    std::optional<LoopPass::CardRequest> m_cardsInFlight;
-    // Card reads that failed in a row; each waits longer before the next.
-    int m_cardFailures = 0;
-    bool m_autoMark = true;
+    LoopQuizSession *m_quiz = nullptr;
     bool m_focusAsked = false;
 
     AppBar *m_bar = nullptr;
@@ -89,6 +83,10 @@ private:
     QLabel *m_emptyText = nullptr;
     QLabel *m_emptyHint = nullptr;
     QPushButton *m_emptyButton = nullptr;
+
+    QLabel *m_stalledIcon = nullptr;
+    QLabel *m_stalledText = nullptr;
+    QLabel *m_stalledHint = nullptr;
 
     QWidget *m_quizArea = nullptr;
     QProgressBar *m_progressBar = nullptr;

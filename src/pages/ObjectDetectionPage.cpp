@@ -1,19 +1,12 @@
 #include "pages/ObjectDetectionPage.h"
 
-#include "core/Clock.h"
-#include "core/LocalFileRead.h"
 #include "pages/WordSearchPage.h"
 #include "pages/objectdetection/DetectionParts.h"
 #include "pages/objectdetection/PictureArea.h"
 #include "pages/objectdetection/SavedGallery.h"
-#include "providers/objectdetection/SavedRecognitions.h"
-#include "services/DeepSeekVisionService.h"
-#include "services/ErrorText.h"
-#include "services/VisionDecoding.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
-#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
@@ -24,7 +17,6 @@
 #include "widgets/SnackBar.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,60 +27,14 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// Longest side of the copy the picture area draws: 4× zoom of a large area.
-constexpr int displaySide = 2048;
 constexpr qreal saveRatio = 3.0;
 
 const QString helpText = QStringLiteral(
     "选择图片，DeepSeek AI 将自动识别物体\n并显示中文和英文名称\n点击英文单词可查词\n点击📍可将词条放置在图片上\n"
     "长按空白处可手动添加标注");
-
-struct Decoded
-{
-    QSize size;
-    QImage display;
-};
-
-// The file's first frame: its size in pixels and a copy small enough to draw
-// quickly. A file the decoder cannot read (the same decode the service makes
-// before sending) gives an empty size.
-Decoded decodePictureFile(const QString &path)
-{
-    Decoded decoded;
-    QString error;
-    QImage frame;
-    // Only a regular file within the cap: a pipe or a device would never end.
-    const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
-    if (!read.ok())
-        error = read.error;
-    else
-        frame = VisionDecoding::decodePicture(read.bytes, &error);
-    if (frame.isNull()) {
-        qWarning().noquote() << "object detection: cannot decode" << path << error;
-        return decoded;
-    }
-    decoded.size = frame.size();
-    if (frame.width() > displaySide || frame.height() > displaySide)
-        frame = frame.scaled(displaySide, displaySide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    decoded.display = std::move(frame);
-    return decoded;
-}
-
-// The saved pair for a rendered area; nothing when PNG encoding gives no bytes.
-std::optional<SavedRecognitions::Saved> saveRendered(const QImage &image, const QList<DetectionEntry> &entries,
-                                                     const QString &folder, const Clock *clock)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || png.isEmpty())
-        return std::nullopt;
-    return SavedRecognitions::save(folder, png, entries, *clock);
-}
 
 QPushButton *textButton(const QString &text, const QString &name, QWidget *parent)
 {
@@ -142,9 +88,13 @@ ObjectDetectionPage::ObjectDetectionPage(QWidget *parent)
 
 ObjectDetectionPage::ObjectDetectionPage(Options options, QWidget *parent)
     : QWidget(parent)
-    , m_options(std::move(options))
-    , m_vision(new DeepSeekVisionService(this))
+    , m_session(new DetectionSession(std::move(options.recognize), this))
 {
+    connect(m_session, &DetectionSession::changed, this, &ObjectDetectionPage::refresh);
+    connect(m_session, &DetectionSession::sceneChanged, this, &ObjectDetectionPage::refreshScene);
+    connect(m_session, &DetectionSession::pictureChanged, this, &ObjectDetectionPage::refreshPicture);
+    connect(m_session, &DetectionSession::notice, this, &ObjectDetectionPage::showNotice);
+    connect(m_session, &DetectionSession::savedListed, this, &ObjectDetectionPage::openGallery);
     setObjectName(QStringLiteral("objectDetectionPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -165,12 +115,6 @@ ObjectDetectionPage::ObjectDetectionPage(Options options, QWidget *parent)
     m_body->addWidget(result);
     column->addWidget(m_body, 1);
     refresh();
-}
-
-ObjectDetectionPage::~ObjectDetectionPage()
-{
-    // A recognition still running is cancelled; its answer has nowhere to go.
-    m_vision->dispose();
 }
 
 QString ObjectDetectionPage::title()
@@ -247,17 +191,13 @@ void ObjectDetectionPage::buildResultView(QWidget *page)
     m_area = new PictureArea(page);
     column->addWidget(m_area, 5);
     connect(m_area, &PictureArea::boxTapped, this, &ObjectDetectionPage::editAnnotation);
-    connect(m_area, &PictureArea::boxLongPressed, this, &ObjectDetectionPage::deleteAnnotation);
-    connect(m_area, &PictureArea::addRequested, this, &ObjectDetectionPage::addAt);
-    connect(m_area, &PictureArea::moveRequested, this, &ObjectDetectionPage::moveAnnotation);
-    connect(m_area, &PictureArea::selectRequested, this, [this](int index) {
-        m_selected = index;
-        refreshScene();
-    });
-    connect(m_area, &PictureArea::deselectRequested, this, [this] {
-        m_selected.reset();
-        refreshScene();
-    });
+    connect(m_area, &PictureArea::boxLongPressed, m_session, &DetectionSession::remove);
+    connect(m_area, &PictureArea::addRequested, this,
+            [this](const QPointF &point) { m_session->addAt(point, QSizeF(m_area->size())); });
+    connect(m_area, &PictureArea::moveRequested, this,
+            [this](int index, double dx, double dy) { m_session->move(index, dx, dy, QSizeF(m_area->size())); });
+    connect(m_area, &PictureArea::selectRequested, m_session, &DetectionSession::select);
+    connect(m_area, &PictureArea::deselectRequested, m_session, &DetectionSession::deselect);
 
     // The error banner, in the theme's error-container colours.
     auto *banner = new TintBox(page);
@@ -276,7 +216,7 @@ void ObjectDetectionPage::buildResultView(QWidget *page)
     m_errorText = errorText;
     bannerRow->addWidget(errorText, 1);
     auto *retry = textButton(QStringLiteral("重试"), QStringLiteral("retryButton"), banner);
-    connect(retry, &QPushButton::clicked, this, &ObjectDetectionPage::detect);
+    connect(retry, &QPushButton::clicked, m_session, &DetectionSession::detect);
     bannerRow->addWidget(retry);
     auto *repick = textButton(QStringLiteral("重新拍照"), QStringLiteral("repickButton"), banner);
     connect(repick, &QPushButton::clicked, this, &ObjectDetectionPage::pickFromSheet);
@@ -323,7 +263,7 @@ void ObjectDetectionPage::buildResultView(QWidget *page)
     m_placeHint = hint;
     header->addWidget(hint);
     m_cancelPlacing = new CancelPlacingChip(panel);
-    connect(m_cancelPlacing, &QPushButton::clicked, this, &ObjectDetectionPage::cancelPlacing);
+    connect(m_cancelPlacing, &QPushButton::clicked, m_session, &DetectionSession::cancelPlacing);
     header->addWidget(m_cancelPlacing);
     panelColumn->addLayout(header);
 
@@ -386,73 +326,7 @@ void ObjectDetectionPage::pickImage()
     const QString path = Dialogs::openFile(this, request);
     if (!self || path.isEmpty())
         return;
-    m_imagePath = path;
-    m_entries.clear();
-    m_error.reset();
-    m_placing.reset();
-    m_selected.reset();
-    m_pictureSize = QSizeF();
-    m_area->setPicture(QPixmap());
-    // Busy from the pick on: the picture is decoded first and sent only when
-    // it can be shown.
-    m_detecting = true;
-    ++m_detectRun;
-    refresh();
-    decodeImage(path);
-}
-
-void ObjectDetectionPage::decodeImage(const QString &path)
-{
-    const int run = ++m_pickRun;
-    whenFinished(QtConcurrent::run(decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
-        if (run != m_pickRun)
-            return;
-        const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
-        if (decoded.display.isNull()) {
-            m_detecting = false;
-            m_error = VisionDecoding::unreadablePictureMessage;
-            refresh();
-            return;
-        }
-        m_pictureSize = QSizeF(decoded.size);
-        m_area->setPicture(QPixmap::fromImage(decoded.display));
-        refreshScene();
-        detect();
-    });
-}
-
-void ObjectDetectionPage::detect()
-{
-    if (m_imagePath.isEmpty())
-        return;
-    if (m_pictureSize.isEmpty()) {
-        // Not decoded: nothing is sent ("重试" on an unreadable picture).
-        m_detecting = false;
-        m_error = VisionDecoding::unreadablePictureMessage;
-        refresh();
-        return;
-    }
-    m_detecting = true;
-    m_error.reset();
-    refresh();
-    const int run = ++m_detectRun;
-    const QFuture<QList<RecognizedObject>> future = m_options.recognize ? m_options.recognize(m_imagePath)
-                                                                        : m_vision->recognize(m_imagePath);
-    whenFinished(future, this, [this, run](const QFuture<QList<RecognizedObject>> &done) {
-        if (run != m_detectRun)
-            return;
-        m_detecting = false;
-        if (const auto failure = futureFailure(done)) {
-            m_error = DetectionText::failurePrefix + describeError(failure);
-            refresh();
-            return;
-        }
-        for (const RecognizedObject &object : done.result())
-            m_entries.append(DetectionEntry::fromObject(object));
-        if (m_entries.isEmpty())
-            m_error = DetectionText::notFoundMessage;
-        refresh();
-    });
+    m_session->pick(path);
 }
 
 // ----- list actions -----
@@ -471,134 +345,56 @@ void ObjectDetectionPage::onSearchSubmit()
 
 void ObjectDetectionPage::editAnnotation(int index)
 {
-    if (index < 0 || index >= m_entries.size())
+    const QList<DetectionEntry> &entries = m_session->entries();
+    if (index < 0 || index >= entries.size())
         return;
-    AppDialog *dialog = makeEditAnnotationDialog(window(), m_entries.at(index).nameCn, m_entries.at(index).nameEn);
+    const DetectionEntry before = entries.at(index);
+    AppDialog *dialog = makeEditAnnotationDialog(window(), before.nameCn, before.nameEn);
     auto *cn = dialog->findChild<QLineEdit *>(QStringLiteral("editNameCn"));
     auto *en = dialog->findChild<QLineEdit *>(QStringLiteral("editNameEn"));
-    const DetectionEntry before = m_entries.at(index);
-    connect(dialog, &QDialog::accepted, this, [this, index, before, cn, en] {
-        // The entry must still be the one the dialog was opened for.
-        if (index >= m_entries.size() || m_entries.at(index) != before)
-            return;
-        m_entries[index].nameCn = cn->text().trimmed();
-        m_entries[index].nameEn = en->text().trimmed();
-        refresh();
-    });
+    // Stored only when the entry is still the one the dialog was opened for.
+    connect(dialog, &QDialog::accepted, this,
+            [this, index, before, cn, en] { m_session->rename(index, before, cn->text(), en->text()); });
     dialog->open();
-}
-
-void ObjectDetectionPage::deleteAnnotation(int index)
-{
-    if (index < 0 || index >= m_entries.size())
-        return;
-    m_entries.removeAt(index);
-    // Placing follows its entry: gone with it, one lower after an earlier one.
-    if (m_placing) {
-        if (*m_placing == index)
-            m_placing.reset();
-        else if (*m_placing > index)
-            m_placing = *m_placing - 1;
-    }
-    m_selected.reset();
-    refresh();
-}
-
-void ObjectDetectionPage::togglePlacing(int index)
-{
-    if (m_placing == index)
-        m_placing.reset();
-    else
-        m_placing = index;
-    refresh();
-}
-
-void ObjectDetectionPage::cancelPlacing()
-{
-    m_placing.reset();
-    refresh();
-}
-
-// ----- the overlay's requests -----
-
-std::optional<QSizeF> ObjectDetectionPage::imageArea() const
-{
-    const FitGeometry fit = FitGeometry::of(m_pictureSize, QSizeF(m_area->size()));
-    if (!fit.isValid())
-        return std::nullopt;
-    return fit.fittedSize(m_pictureSize);
-}
-
-void ObjectDetectionPage::addAt(const QPointF &areaPoint)
-{
-    if (m_pictureSize.isEmpty())
-        return;
-    std::optional<std::pair<QString, QString>> names;
-    if (m_placing && *m_placing >= 0 && *m_placing < m_entries.size())
-        names = std::make_pair(m_entries.at(*m_placing).nameCn, m_entries.at(*m_placing).nameEn);
-    const auto added = AnnotationGeometry::addedEntry(areaPoint, m_pictureSize, QSizeF(m_area->size()), names);
-    if (!added)
-        return;
-    m_entries.append(*added);
-    m_placing.reset();
-    refresh();
-}
-
-void ObjectDetectionPage::moveAnnotation(int index, double dx, double dy)
-{
-    if (index < 0 || index >= m_entries.size() || m_pictureSize.isEmpty())
-        return;
-    if (const auto moved = AnnotationGeometry::movedEntry(m_entries.at(index), m_pictureSize, imageArea(), dx, dy)) {
-        m_entries[index] = *moved;
-        refreshScene();
-    }
 }
 
 // ----- saving and the gallery -----
 
 void ObjectDetectionPage::saveAnnotatedImage()
 {
-    if (m_body->currentIndex() != 1 || m_entries.isEmpty())
+    if (m_body->currentIndex() != 1 || m_session->entries().isEmpty())
         return;
-    const QImage image = m_area->render(saveRatio);
-    if (image.isNull())
-        return;
-    const QString folder = SavedRecognitions::folder();
-    const Clock *clock = &Clock::current();
-    auto job = [image, entries = m_entries, folder, clock] { return saveRendered(image, entries, folder, clock); };
-    whenFinished(QtConcurrent::run(job), this, [this](const QFuture<std::optional<SavedRecognitions::Saved>> &done) {
-        if (const auto failure = futureFailure(done)) {
-            showSnack(QStringLiteral("保存失败: ") + describeError(failure), AccentColors::materialRed,
-                      SnackBarHost::defaultDurationMs);
-            return;
-        }
-        if (done.result())
-            showSnack(QStringLiteral("已保存图片和识别数据"), AccentColors::materialGreen, 2000);
-    });
+    m_session->save(m_area->render(saveRatio));
 }
 
 void ObjectDetectionPage::openSavedGallery()
 {
-    const QString folder = SavedRecognitions::folder();
-    whenFinished(QtConcurrent::run(SavedRecognitions::list, folder), this,
-                 [this, folder](const QFuture<QStringList> &done) {
-                     const QStringList pictures = futureFailure(done) ? QStringList() : done.result();
-                     if (pictures.isEmpty()) {
-                         showSnack(QStringLiteral("暂无保存的识物图片"), AccentColors::materialOrange,
-                                   SnackBarHost::defaultDurationMs);
-                         return;
-                     }
-                     auto *gallery = new SavedGalleryDialog(pictures, folder, window());
-                     gallery->open();
-                 });
+    m_session->listSaved();
 }
 
-void ObjectDetectionPage::showSnack(const QString &text, const QColor &color, int durationMs)
+void ObjectDetectionPage::openGallery(const QStringList &pictures, const QString &folder)
+{
+    auto *gallery = new SavedGalleryDialog(pictures, folder, window());
+    gallery->open();
+}
+
+void ObjectDetectionPage::showNotice(DetectionSession::Notice kind, const QString &text)
 {
     SnackBarRequest request;
     request.text = text;
-    request.durationMs = durationMs;
-    request.background = color;
+    request.durationMs = SnackBarHost::defaultDurationMs;
+    switch (kind) {
+    case DetectionSession::Notice::saved:
+        request.background = AccentColors::materialGreen;
+        request.durationMs = 2000;
+        break;
+    case DetectionSession::Notice::saveFailed:
+        request.background = AccentColors::materialRed;
+        break;
+    case DetectionSession::Notice::nothingSaved:
+        request.background = AccentColors::materialOrange;
+        break;
+    }
     SnackBarHost::showFor(this, std::move(request));
 }
 
@@ -606,15 +402,17 @@ void ObjectDetectionPage::showSnack(const QString &text, const QColor &color, in
 
 void ObjectDetectionPage::refresh()
 {
-    m_saveAction->setVisible(!m_entries.isEmpty());
-    m_body->setCurrentIndex(m_imagePath.isEmpty() ? 0 : 1);
-    m_area->setBusy(m_detecting);
-    m_errorBanner->setVisible(m_error.has_value());
-    m_errorText->setText(m_error.value_or(QString()));
-    m_panel->setVisible(!m_entries.isEmpty());
-    m_count->setText(QStringLiteral("共 ") + QString::number(m_entries.size()) + QStringLiteral(" 个"));
-    m_placeHint->setVisible(!m_placing);
-    m_cancelPlacing->setVisible(m_placing.has_value());
+    const QList<DetectionEntry> &entries = m_session->entries();
+    const std::optional<QString> &error = m_session->error();
+    m_saveAction->setVisible(!entries.isEmpty());
+    m_body->setCurrentIndex(m_session->hasPicture() ? 1 : 0);
+    m_area->setBusy(m_session->isDetecting());
+    m_errorBanner->setVisible(error.has_value());
+    m_errorText->setText(error.value_or(QString()));
+    m_panel->setVisible(!entries.isEmpty());
+    m_count->setText(QStringLiteral("共 ") + QString::number(entries.size()) + QStringLiteral(" 个"));
+    m_placeHint->setVisible(!m_session->placing());
+    m_cancelPlacing->setVisible(m_session->placing().has_value());
     refreshRows();
     refreshScene();
 }
@@ -622,16 +420,19 @@ void ObjectDetectionPage::refresh()
 void ObjectDetectionPage::refreshScene()
 {
     PictureArea::Scene scene;
-    scene.entries = m_entries;
-    scene.pictureSize = m_pictureSize;
-    scene.selected = m_selected;
-    scene.placing = m_placing.has_value();
-    if (m_placing && *m_placing >= 0 && *m_placing < m_entries.size())
-        scene.placingLabel = m_entries.at(*m_placing).nameCn;
-    const bool anyBox = std::any_of(m_entries.cbegin(), m_entries.cend(),
-                                    [](const DetectionEntry &entry) { return entry.object.box.has_value(); });
-    scene.overlay = !m_pictureSize.isEmpty() && (anyBox || m_placing.has_value());
+    scene.entries = m_session->entries();
+    scene.pictureSize = m_session->pictureSize();
+    scene.selected = m_session->selected();
+    scene.placing = m_session->placing().has_value();
+    scene.placingLabel = m_session->placingLabel();
+    scene.overlay = m_session->showsOverlay();
     m_area->setScene(scene);
+}
+
+void ObjectDetectionPage::refreshPicture()
+{
+    const QImage &picture = m_session->displayPicture();
+    m_area->setPicture(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
 void ObjectDetectionPage::refreshRows()
@@ -648,15 +449,16 @@ void ObjectDetectionPage::refreshRows()
         }
         delete item;
     }
-    for (int i = 0; i < m_entries.size(); ++i) {
+    const QList<DetectionEntry> &entries = m_session->entries();
+    for (int i = 0; i < entries.size(); ++i) {
         if (i > 0)
             m_rowsColumn->insertWidget(m_rowsColumn->count() - 1, new Divider(Qt::Horizontal, m_rows));
-        auto *row = new DetectionResultRow(m_entries.at(i), i, m_placing == i, m_rows);
-        const QString query = DetectionText::rowQuery(m_entries.at(i));
+        auto *row = new DetectionResultRow(entries.at(i), i, m_session->placing() == i, m_rows);
+        const QString query = DetectionText::rowQuery(entries.at(i));
         connect(row, &DetectionResultRow::searchRequested, this, [this, query] { goToWordSearch(query); });
         connect(row, &DetectionResultRow::editRequested, this, [this, i] { editAnnotation(i); });
-        connect(row, &DetectionResultRow::deleteRequested, this, [this, i] { deleteAnnotation(i); });
-        connect(row, &DetectionResultRow::placeToggled, this, [this, i] { togglePlacing(i); });
+        connect(row, &DetectionResultRow::deleteRequested, this, [this, i] { m_session->remove(i); });
+        connect(row, &DetectionResultRow::placeToggled, this, [this, i] { m_session->togglePlacing(i); });
         m_rowsColumn->insertWidget(m_rowsColumn->count() - 1, row);
     }
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "providers/objectdetection/DetectionEntry.h"
-#include "theme/AppColors.h"
+#include "providers/objectdetection/DetectionSession.h"
 
-#include <QFuture>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class AppBar;
-class DeepSeekVisionService;
 class PictureArea;
 class QLabel;
 class QLineEdit;
@@ -23,12 +19,13 @@ class QVBoxLayout;
 // and shows the objects found as numbered boxes over the picture and as a
 // list below it. Entries are edited, deleted, added and placed by hand; a
 // name opens the word search. The annotated picture and its entries can be
-// saved and browsed later. Nothing is kept when the page closes.
+// saved and browsed later. Nothing is kept when the page closes. The flow
+// (decoding, recognition, the entries, saving) is a DetectionSession.
 class ObjectDetectionPage : public QWidget
 {
     Q_OBJECT
 public:
-    using Recognizer = std::function<QFuture<QList<RecognizedObject>>(const QString &path)>;
+    using Recognizer = DetectionSession::Recognizer;
 
     struct Options
     {
@@ -38,14 +35,14 @@ public:
 
     explicit ObjectDetectionPage(QWidget *parent = nullptr);
     explicit ObjectDetectionPage(Options options, QWidget *parent = nullptr);
-    ~ObjectDetectionPage() override;
 
     static QString title();
 
     // What the page shows, for tests.
-    const QList<DetectionEntry> &entries() const { return m_entries; }
-    std::optional<int> placingIndex() const { return m_placing; }
-    bool isDetecting() const { return m_detecting; }
+    const DetectionSession &session() const { return *m_session; }
+    const QList<DetectionEntry> &entries() const { return m_session->entries(); }
+    std::optional<int> placingIndex() const { return m_session->placing(); }
+    bool isDetecting() const { return m_session->isDetecting(); }
     PictureArea *pictureArea() const { return m_area; }
 
     // Picks a picture through the file dialog and recognises it.
@@ -59,39 +56,19 @@ private:
     void buildPlaceholder(QWidget *page);
     void buildResultView(QWidget *page);
     void pickFromSheet();
-    void decodeImage(const QString &path);
-    void detect();
     void goToWordSearch(const QString &query);
     void onSearchSubmit();
     void editAnnotation(int index);
-    void deleteAnnotation(int index);
-    void togglePlacing(int index);
-    void cancelPlacing();
-    void addAt(const QPointF &areaPoint);
-    void moveAnnotation(int index, double dx, double dy);
-    void showSnack(const QString &text, const QColor &color, int durationMs);
+    void showNotice(DetectionSession::Notice kind, const QString &text);
+    void openGallery(const QStringList &pictures, const QString &folder);
 
     // Redraws everything from the state; refreshScene only the picture area.
     void refresh();
     void refreshScene();
+    void refreshPicture();
     void refreshRows();
-    std::optional<QSizeF> imageArea() const;
 
-    Options m_options;
-    DeepSeekVisionService *m_vision = nullptr;
-
-    QString m_imagePath;
-    // The decoded picture's pixel size; empty until decoded or when it cannot be.
-    QSizeF m_pictureSize;
-    QList<DetectionEntry> m_entries;
-    bool m_detecting = false;
-    std::optional<QString> m_error;
-    std::optional<int> m_selected;
-    std::optional<int> m_placing;
-    // Each pick and each recognition counts up, so a late answer for an
-    // older one is dropped.
-    int m_pickRun = 0;
-    int m_detectRun = 0;
+    DetectionSession *m_session = nullptr;
 
     AppBar *m_bar = nullptr;
     QToolButton *m_saveAction = nullptr;

@@ -4,12 +4,14 @@
 #include "pages/PageFakes.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
+#include "providers/loopquiz/LoopQuizSession.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/TtsService.h"
 #include "support/FakeClock.h"
 #include "support/ConsoleLog.h"
 #include "support/FakeSpeech.h"
+#include "support/ManualScheduler.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
@@ -67,25 +69,27 @@ protected:
 
     // `count` words "w0" … of one book (in one transaction), and the page
     // started on the current book, set to all books.
-    void startOnBookWords(int count)
+    void startOnBookWords(int count, StepScheduler *scheduler = nullptr)
     {
         execute(QStringLiteral("BEGIN"));
         for (int i = 0; i < count; ++i)
             insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
         execute(QStringLiteral("COMMIT"));
         ProviderRegistry::instance().wordProvider().setCurrentBook(std::nullopt);
-        start(LoopSource::currentBook);
+        start(LoopSource::currentBook, scheduler);
     }
 
-    // The page pushed over a root page, in an active window, its first load done.
-    void start(LoopSource source = LoopSource::wordBook)
+    // The page pushed over a root page, in an active window, its first load
+    // done; the waits before a card read is tried again go through
+    // `scheduler` when one is given.
+    void start(LoopSource source = LoopSource::wordBook, StepScheduler *scheduler = nullptr)
     {
         window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
         navigator = new Navigator(new QWidget, window.get());
         column->addWidget(navigator);
-        page = new LoopQuizPage(source, random);
+        page = scheduler ? new LoopQuizPage(source, random, *scheduler) : new LoopQuizPage(source, random);
         navigator->push(page);
         window->resize(800, 760);
         window->show();
@@ -344,6 +348,45 @@ TEST_F(LoopQuizPageTest, AFailedCardReadIsTriedAgainAndLosesNoWord)
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated));
     EXPECT_EQ(text(QStringLiteral("remainingLabel")), QStringLiteral("剩余 %1 个词").arg(100 - rated));
     EXPECT_TRUE(dialogs.confirmRequests.isEmpty());
+    press(Qt::Key_Space);
+    press(Qt::Key_1);
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated + 1));
+}
+
+// Card reads that keep failing end after a bound: the page then says why,
+// keeps the pass, and goes on where it was after "重试".
+TEST_F(LoopQuizPageTest, CardsThatCannotBeReadEndInAStateThatSaysWhyAndRetries)
+{
+    ManualScheduler waits;
+    startOnBookWords(100, &waits);
+    // The cards cannot be read while the ids still can.
+    execute(QStringLiteral("ALTER TABLE word RENAME COLUMN detail_json TO detail_away"));
+    int rated = 0;
+    while (page->pass().currentWord().has_value()) {
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+        ++rated;
+    }
+    for (int failure = 1; failure < LoopQuizSession::cardReadTries; ++failure) {
+        ASSERT_TRUE(waitUntil([&] { return !waits.pending().isEmpty(); })) << failure;
+        EXPECT_EQ(bodyIndex(), 2) << failure;
+        waits.fireAll();
+    }
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("stalledState"))->isVisible(); }));
+    const QString why = text(QStringLiteral("stalledText"));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("读取单词失败："))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("detail_json"))) << why.toStdString();
+    EXPECT_EQ(text(QStringLiteral("stalledHint")), QStringLiteral("这一轮的进度还在，点「重试」接着背。"));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("retryCardsButton"))->text(), QStringLiteral("重试"));
+    EXPECT_TRUE(find(QStringLiteral("pickSourceButton"))->isEnabled());
+    finishDatabaseWork();
+    EXPECT_TRUE(waits.pending().isEmpty()) << "no read is tried again by itself";
+
+    execute(QStringLiteral("ALTER TABLE word RENAME COLUMN detail_away TO detail_json"));
+    click(QStringLiteral("retryCardsButton"));
+    ASSERT_TRUE(waitUntil([&] { return bodyIndex() == 2 && page->pass().currentWord().has_value(); }));
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated));
+    EXPECT_TRUE(quizArea()->hasFocus());
     press(Qt::Key_Space);
     press(Qt::Key_1);
     EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("%1 / 100").arg(rated + 1));

@@ -4,10 +4,13 @@
 #include "core/Clock.h"
 #include "utils/OrderedJsonWriter.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -110,6 +113,24 @@ QString documentText(qint64 timestamp, const QDateTime &date, const QList<Detect
         writeEntry(writer, entry);
     writer.endArray().endObject();
     return writer.take();
+}
+
+QByteArray encodePng(const QImage &image)
+{
+    if (image.isNull())
+        fail(QStringLiteral("识别图片没有画出来"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArrayLiteral("png"));
+    if (writer.write(image) && !png.isEmpty())
+        return png;
+    // The PNG library gives no reason of its own (only a console line); the
+    // size is what it refuses in practice.
+    QString cause = QStringLiteral("无法把 %1×%2 像素的图片编码为 PNG").arg(image.width()).arg(image.height());
+    if (writer.error() != QImageWriter::UnknownError)
+        cause += QStringLiteral("（") + writer.errorString() + QStringLiteral("）");
+    fail(cause);
 }
 
 Saved save(const QString &folder, const QByteArray &png, const QList<DetectionEntry> &entries, const Clock &clock)

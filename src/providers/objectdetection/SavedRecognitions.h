@@ -12,17 +12,23 @@
 
 class Clock;
 class OrderedJsonWriter;
+class QImage;
 
 // Saved recognitions: a picture "识物_<ms>.png" and its document
 // "识物_<ms>.json" side by side in the folder "识物保存" of the documents
 // folder. Every function here does plain file work and may run on any
-// thread; the page calls them through QtConcurrent.
+// thread; the page's DetectionSession calls them through QtConcurrent.
 namespace SavedRecognitions {
 
 inline const QString folderName = QStringLiteral("识物保存");
 
 // The documents folder + "/识物保存" (not created here).
 QString folder();
+// The rendered picture area as PNG bytes. Throws a std::runtime_error with
+// the learner's text when the picture is empty or the encoder refuses it (a
+// side over the PNG library's limit, say), saying the picture's size.
+QByteArray encodePng(const QImage &image);
+
 // "识物_<ms>.png" / ".json".
 QString pictureName(qint64 timestamp);
 QString documentName(qint64 timestamp);
