@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/LocalFileRead.h"
+#include "core/WorkPool.h"
 #include "pages/WordSearchPage.h"
 #include "pages/objectdetection/DetectionParts.h"
 #include "pages/objectdetection/PictureArea.h"
@@ -404,7 +405,7 @@ void ObjectDetectionPage::pickImage()
 void ObjectDetectionPage::decodeImage(const QString &path)
 {
     const int run = ++m_pickRun;
-    whenFinished(QtConcurrent::run(decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
         if (run != m_pickRun)
             return;
         const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
@@ -566,7 +567,7 @@ void ObjectDetectionPage::saveAnnotatedImage()
     const QString folder = SavedRecognitions::folder();
     const Clock *clock = &Clock::current();
     auto job = [image, entries = m_entries, folder, clock] { return saveRendered(image, entries, folder, clock); };
-    whenFinished(QtConcurrent::run(job), this, [this](const QFuture<std::optional<SavedRecognitions::Saved>> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), job), this, [this](const QFuture<std::optional<SavedRecognitions::Saved>> &done) {
         if (const auto failure = futureFailure(done)) {
             showSnack(QStringLiteral("保存失败: ") + describeError(failure), AccentColors::materialRed,
                       SnackBarHost::defaultDurationMs);
@@ -580,7 +581,7 @@ void ObjectDetectionPage::saveAnnotatedImage()
 void ObjectDetectionPage::openSavedGallery()
 {
     const QString folder = SavedRecognitions::folder();
-    whenFinished(QtConcurrent::run(SavedRecognitions::list, folder), this,
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), SavedRecognitions::list, folder), this,
                  [this, folder](const QFuture<QStringList> &done) {
                      const QStringList pictures = futureFailure(done) ? QStringList() : done.result();
                      if (pictures.isEmpty()) {
