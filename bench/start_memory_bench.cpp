@@ -76,9 +76,13 @@ struct Memory
     // (libraries, fonts, mapped files).
     double anonMb = 0;
     double fileMb = 0;
-    // Proportional and private (unique) set sizes, from smaps_rollup.
+    // Proportional and private (unique) set sizes, from smaps_rollup; USS
+    // split into its dirty pages (the heaps and what the process wrote) and
+    // its clean ones (file pages that no other process maps at the moment,
+    // such as the executable's code: another instance would share them).
     double pssMb = 0;
     double ussMb = 0;
+    double privateDirtyMb = 0;
 };
 
 std::optional<Memory> memoryOf(qint64 pid)
@@ -110,6 +114,8 @@ std::optional<Memory> memoryOf(qint64 pid)
                 memory.pssMb = mb;
             else if (name == "Private_Clean" || name == "Private_Dirty" || name == "Private_Hugetlb")
                 memory.ussMb += mb;
+            if (name == "Private_Dirty")
+                memory.privateDirtyMb = mb;
         }
     }
     return memory;
@@ -324,7 +330,7 @@ int main(int argc, char **argv)
                 || !measureStart(store, [] { return true; }, laterStartMinMs))
                 return 1;
         }
-        std::vector<double> cpu, peak, idle, anon, file, pss, uss;
+        std::vector<double> cpu, peak, idle, anon, file, pss, uss, dirty;
         for (int round = 0; round < rounds; ++round) {
             if (!AppProcess::copyStore(store, second)) {
                 std::fprintf(stderr, "could not copy the store %s\n", qPrintable(store));
@@ -334,11 +340,11 @@ int main(int argc, char **argv)
             if (!later)
                 return 1;
             std::printf("later start %dx, round %d: processor time over the first 10 s %.2f s, peak RSS %.0f MB, "
-                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed), PSS %.1f MB, USS %.1f MB, "
-                        "home after %.2f s, write-ahead log %lld bytes\n",
+                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed), PSS %.1f MB, USS %.1f MB "
+                        "(%.1f MB of it dirty), home after %.2f s, write-ahead log %lld bytes\n",
                         scale, round + 1, later->cpuSeconds, later->memory.peakMb, later->memory.residentMb,
                         later->memory.anonMb, later->memory.fileMb, later->memory.pssMb, later->memory.ussMb,
-                        later->homeSeconds, static_cast<long long>(later->walBytes));
+                        later->memory.privateDirtyMb, later->homeSeconds, static_cast<long long>(later->walBytes));
             std::fflush(stdout);
             cpu.push_back(later->cpuSeconds);
             peak.push_back(later->memory.peakMb);
@@ -347,14 +353,15 @@ int main(int argc, char **argv)
             file.push_back(later->memory.fileMb);
             pss.push_back(later->memory.pssMb);
             uss.push_back(later->memory.ussMb);
+            dirty.push_back(later->memory.privateDirtyMb);
         }
         const double peakGoal = scale >= 4 ? laterPeakGoalMbAt4 : laterPeakGoalMb;
         std::printf("later start on the full store %dx, medians of %d: processor time over the first 10 s %.2f s "
                     "(goal <= %.1f s), peak RSS %.0f MB (goal <= %.0f MB); idle after the start-up checks: USS %.1f MB "
-                    "(goal <= %.0f MB on a real display), PSS %.1f MB, RSS %.0f MB (%.0f MB anonymous, %.0f MB "
-                    "file-backed)\n",
+                    "(goal <= %.0f MB on a real display; %.1f MB of it dirty, the rest clean file pages no other "
+                    "process maps now), PSS %.1f MB, RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed)\n",
                     scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(uss),
-                    idleUssGoalMb, median(pss), median(idle), median(anon), median(file));
+                    idleUssGoalMb, median(dirty), median(pss), median(idle), median(anon), median(file));
         missed += median(cpu) > laterCpuGoalSeconds;
         if (scale == 1 || scale == 4)
             missed += median(peak) > peakGoal;
