@@ -333,9 +333,13 @@ int main(int argc, char **argv)
                 ++failed;
                 continue;
             }
-            std::printf("  %s, round %d: home %.2f s, books in %.1f s; worst stall %.0f ms (%d of 20 ms and more); "
+            const QString stall = round.stalls == 0 ? QStringLiteral("under 20 ms")
+                                                    : QStringLiteral("%1 ms (%2 of 20 ms and more)")
+                                                          .arg(round.worstStallMs, 0, 'f', 0)
+                                                          .arg(round.stalls);
+            std::printf("  %s, round %d: home %.2f s, books in %.1f s; worst stall %s; "
                         "key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu keys\n",
-                        label, i + 1, round.homeSeconds, round.booksSeconds, round.worstStallMs, round.stalls,
+                        label, i + 1, round.homeSeconds, round.booksSeconds, qPrintable(stall),
                         percentile(round.keysMs, 0.5), percentile(round.keysMs, 0.99),
                         percentile(round.keysMs, 1.0), round.keysMs.size());
             if (!round.wakeups.empty()) {
@@ -365,8 +369,9 @@ int main(int argc, char **argv)
         }
         const double worstStall = *std::max_element(worst.begin(), worst.end());
         const double keyP99 = percentile(keys, 0.99);
-        std::printf("%s, %zu rounds%s: worst stall from home to every book %.0f ms (median of rounds %.0f ms; goal <= "
-                    "%.0f ms); key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu keys (goal p99 <= %.0f ms); "
+        // A round without a stall of 20 ms or more counts as 0 here.
+        std::printf("%s, %zu rounds%s: worst stall from home to every book %.0f ms (median of rounds %.0f ms, 0 being "
+                    "none of 20 ms or more; goal <= %.0f ms); key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu keys (goal p99 <= %.0f ms); "
                     "home %.2f s, every book %.1f s (medians)\n",
                     label, worst.size(), failed ? qPrintable(QStringLiteral(", %1 failed").arg(failed)) : "",
                     worstStall, median(worst), stallGoal, percentile(keys, 0.5), keyP99, percentile(keys, 1.0),

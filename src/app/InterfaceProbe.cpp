@@ -133,6 +133,8 @@ void InterfaceProbe::lookForSearchBox()
         if (!edit->isVisible())
             continue;
         edit->installEventFilter(this);
+        // The posting thread stops sending keys to a box that is gone.
+        connect(edit, &QObject::destroyed, this, [this] { m_box = nullptr; });
         m_box = edit;
         m_lookForBox->stop();
         qInfo().noquote() << "probe: search box found";
