@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int goalMs = 2000;
+constexpr int goalMs = 1000;
 
 struct Case
 {

@@ -20,6 +20,14 @@
 // default), each on an empty folder, with the medians printed. KORVANE_BENCH_APP runs another
 // executable (a build from before a change) under the same bench.
 //
+// Idle memory is given three ways: resident (RSS, which counts every page
+// of the shared libraries, the fonts and the executable that the process
+// touched), proportional (PSS, shared pages split among the processes that
+// map them) and private (USS, the pages only this process holds: what it
+// costs the machine on top of what other programs share). The goal is on
+// USS; the libraries' and fonts' pages are most of RSS and are not the
+// app's to shrink.
+//
 // Pages run offscreen unless QT_QPA_PLATFORM says otherwise; the idle goal
 // is for a real display (xvfb-run with QT_QPA_PLATFORM=xcb).
 
@@ -44,7 +52,7 @@
 namespace {
 
 constexpr double firstStartPeakGoalMb = 250;
-constexpr double idleGoalMb = 60;
+constexpr double idleUssGoalMb = 20;
 constexpr double laterCpuGoalSeconds = 0.5;
 constexpr double laterPeakGoalMb = 80;
 constexpr double laterPeakGoalMbAt4 = 150;
@@ -68,6 +76,13 @@ struct Memory
     // (libraries, fonts, mapped files).
     double anonMb = 0;
     double fileMb = 0;
+    // Proportional and private (unique) set sizes, from smaps_rollup; USS
+    // split into its dirty pages (the heaps and what the process wrote) and
+    // its clean ones (file pages that no other process maps at the moment,
+    // such as the executable's code: another instance would share them).
+    double pssMb = 0;
+    double ussMb = 0;
+    double privateDirtyMb = 0;
 };
 
 std::optional<Memory> memoryOf(qint64 pid)
@@ -86,6 +101,22 @@ std::optional<Memory> memoryOf(qint64 pid)
             memory.anonMb = line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
         else if (line.startsWith("RssFile:"))
             memory.fileMb = line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.left(colon);
+            const double mb = line.mid(colon + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            if (name == "Pss")
+                memory.pssMb = mb;
+            else if (name == "Private_Clean" || name == "Private_Dirty" || name == "Private_Hugetlb")
+                memory.ussMb += mb;
+            if (name == "Private_Dirty")
+                memory.privateDirtyMb = mb;
+        }
     }
     return memory;
 }
@@ -299,7 +330,7 @@ int main(int argc, char **argv)
                 || !measureStart(store, [] { return true; }, laterStartMinMs))
                 return 1;
         }
-        std::vector<double> cpu, peak, idle, anon, file;
+        std::vector<double> cpu, peak, idle, anon, file, pss, uss, dirty;
         for (int round = 0; round < rounds; ++round) {
             if (!AppProcess::copyStore(store, second)) {
                 std::fprintf(stderr, "could not copy the store %s\n", qPrintable(store));
@@ -309,29 +340,33 @@ int main(int argc, char **argv)
             if (!later)
                 return 1;
             std::printf("later start %dx, round %d: processor time over the first 10 s %.2f s, peak RSS %.0f MB, "
-                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed), home after %.2f s, "
-                        "write-ahead log %lld bytes\n",
+                        "idle RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed), PSS %.1f MB, USS %.1f MB "
+                        "(%.1f MB of it dirty), home after %.2f s, write-ahead log %lld bytes\n",
                         scale, round + 1, later->cpuSeconds, later->memory.peakMb, later->memory.residentMb,
-                        later->memory.anonMb, later->memory.fileMb, later->homeSeconds,
-                        static_cast<long long>(later->walBytes));
+                        later->memory.anonMb, later->memory.fileMb, later->memory.pssMb, later->memory.ussMb,
+                        later->memory.privateDirtyMb, later->homeSeconds, static_cast<long long>(later->walBytes));
             std::fflush(stdout);
             cpu.push_back(later->cpuSeconds);
             peak.push_back(later->memory.peakMb);
             idle.push_back(later->memory.residentMb);
             anon.push_back(later->memory.anonMb);
             file.push_back(later->memory.fileMb);
+            pss.push_back(later->memory.pssMb);
+            uss.push_back(later->memory.ussMb);
+            dirty.push_back(later->memory.privateDirtyMb);
         }
         const double peakGoal = scale >= 4 ? laterPeakGoalMbAt4 : laterPeakGoalMb;
         std::printf("later start on the full store %dx, medians of %d: processor time over the first 10 s %.2f s "
-                    "(goal <= %.1f s), peak RSS %.0f MB (goal <= %.0f MB), idle RSS after the start-up checks %.0f MB "
-                    "(goal <= %.0f MB on a real display; %.0f MB anonymous, %.0f MB file-backed)\n",
-                    scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(idle), idleGoalMb,
-                    median(anon), median(file));
+                    "(goal <= %.1f s), peak RSS %.0f MB (goal <= %.0f MB); idle after the start-up checks: USS %.1f MB "
+                    "(goal <= %.0f MB on a real display; %.1f MB of it dirty, the rest clean file pages no other "
+                    "process maps now), PSS %.1f MB, RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed)\n",
+                    scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(uss),
+                    idleUssGoalMb, median(dirty), median(pss), median(idle), median(anon), median(file));
         missed += median(cpu) > laterCpuGoalSeconds;
         if (scale == 1 || scale == 4)
             missed += median(peak) > peakGoal;
         if (scale == 1)
-            missed += median(idle) > idleGoalMb;
+            missed += median(uss) > idleUssGoalMb;
     }
     std::printf("%s\n", missed == 0 ? "every goal met" : "goals missed");
     return 0;

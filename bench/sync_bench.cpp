@@ -2,10 +2,14 @@
 // body for 20,000 words with progress, and reading and merging a download of
 // 20,000 word entries and 20,000 review items (each kind in one transaction
 // on the database worker). Prints the median of five runs against the goal
-// of 3 s each.
+// of 3 s each. Every run of the merge starts from the same older local state
+// (each word's change times, per field too, and its progress as the store
+// was filled), so each run writes all 20,000 words and review items; a run
+// that applies fewer fails the bench.
 
 #include "BenchSupport.h"
 #include "data/WordSyncMerge.h"
+#include "models/Schema.h"
 #include "services/SyncPayload.h"
 #include "services/SyncService.h"
 
@@ -66,6 +70,28 @@ QByteArray downloadBody()
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
 }
 
+// Puts every word and review item back to the state fillStore left, older
+// than the download: the merge compares each field group's own change time
+// (falling back to modified_at), so all of them go back.
+void resetStore()
+{
+    namespace W = Schema::Word;
+    DatabasePtr db = wait(AppDatabase::instance().database());
+    wait(db->run([](SqlConnection &c) {
+        c.transaction([&] {
+            c.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % W::modifiedAt
+                      % QStringLiteral(" = 1714550000000 + id - 1, ") % W::wordBookModifiedAt % QStringLiteral(" = NULL, ")
+                      % W::rememberedModifiedAt % QStringLiteral(" = NULL, ") % W::masteredModifiedAt
+                      % QStringLiteral(" = NULL, ") % W::reviewModifiedAt % QStringLiteral(" = NULL, ")
+                      % QStringLiteral("is_in_wordbook = 0, is_remembered = 1, is_mastered = 0, "
+                                       "last_reviewed_at = 1714550000 + id - 1, review_count = 2, memory_level = 1"));
+            c.execute(QStringLiteral("UPDATE review_item SET next_review_date = 1714600000 + word_id - 1, "
+                                     "interval_days = 3, ease_factor = 2.36, repetitions = 2, "
+                                     "modified_at = 1714550000000 + word_id - 1"));
+        });
+    }));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,17 +115,19 @@ int main(int argc, char **argv)
     QList<double> merge;
     for (int run = 0; run < 5; ++run) {
         // Back to the older local state, so each run writes every entry.
-        DatabasePtr db = wait(AppDatabase::instance().database());
-        wait(db->execute(QStringLiteral("UPDATE word SET modified_at = 1714550000000")));
-        wait(db->execute(QStringLiteral("UPDATE review_item SET modified_at = 1714550000000")));
+        resetStore();
         QElapsedTimer timer;
         timer.start();
         const SyncDownload download = SyncPayload::readDownload(body);
         const MergeTally words = wait(WordSyncMerge::mergeWordProgress(*download.wordProgress));
         const MergeTally items = wait(WordSyncMerge::mergeReviewItems(*download.reviewItems));
         merge.append(double(timer.nsecsElapsed()) / 1e6);
-        if (words.applied != wordCount || items.applied != wordCount)
-            std::printf("unexpected: %d words and %d review items applied\n", words.applied, items.applied);
+        std::printf("merge run %d: %d words and %d review items applied, %.0f ms\n", run + 1, words.applied,
+                    items.applied, merge.last());
+        if (words.applied != wordCount || items.applied != wordCount) {
+            std::printf("the merge did not apply every entry: its time is not the figure\n");
+            return 1;
+        }
     }
 
     std::printf("gather + upload body, %d words and review items (%.1f MB): median %.0f ms (goal %.0f ms)\n", wordCount,

@@ -1,3 +1,4 @@
+#include "app/InterfaceProbe.h"
 #include "core/AppPaths.h"
 #include "core/LocalZone.h"
 #include "core/MemoryRelease.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 QtMessageHandler s_defaultHandler = nullptr;
@@ -136,7 +138,12 @@ int main(int argc, char *argv[])
         }
         root.setGeometry(frame);
         root.show();
+        // For the benches only: gone before the window it watches.
+        std::unique_ptr<InterfaceProbe> probe;
+        if (InterfaceProbe::wanted())
+            probe = std::make_unique<InterfaceProbe>(&root);
         result = app.exec();
+        probe.reset();
         // The window is gone: an index rebuild or an import still running
         // stops now (its transaction rolls back; the next start does it
         // again), so the exit waits only for the learner's own writes.

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,7 +53,9 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
     : QObject(parent)
     , m_path(iniPath)
     , m_retry(new QTimer(this))
+    , m_writer(new QThreadPool(this))
 {
+    m_writer->setMaxThreadCount(1);
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     {
         const QSettings stored(iniPath, QSettings::IniFormat);
@@ -66,6 +69,8 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
 
 Preferences::~Preferences()
 {
+    // A write queued by setInBackground lands before the store goes.
+    m_writer->waitForDone();
     if (m_unsaved && !writeFile())
         qWarning().noquote() << "preferences: closing with changes that could not be written to" << m_path;
 }
@@ -147,6 +152,7 @@ void Preferences::setRetryInterval(int ms)
 
 bool Preferences::writeFile()
 {
+    const QMutexLocker writing(&m_fileMutex);
     QMap<QString, QString> values;
     {
         const QMutexLocker lock(&m_mutex);
@@ -286,17 +292,39 @@ QStringList Preferences::get(const PrefKey<QStringList> &key) const
     return list;
 }
 
+bool Preferences::keep(const QString &name, const QString &text)
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_values.constFind(name);
+    if (it != m_values.constEnd() && it.value() == text)
+        return false;
+    m_values.insert(name, text);
+    return true;
+}
+
 void Preferences::writeThrough(const QString &name, const QString &text)
 {
-    {
-        const QMutexLocker lock(&m_mutex);
-        const auto it = m_values.constFind(name);
-        if (it != m_values.constEnd() && it.value() == text)
-            return;
-        m_values.insert(name, text);
-    }
+    if (!keep(name, text))
+        return;
     afterWrite(writeFile());
     emit changed(name);
+}
+
+void Preferences::setInBackground(const PrefKey<int> &key, int value)
+{
+    if (!keep(key.name, QString::number(value)))
+        return;
+    // A write already queued has not copied the values yet: it takes this one.
+    if (!m_writeQueued.exchange(true)) {
+        m_writer->start([this] {
+            m_writeQueued = false;
+            // A write that lands with nothing kept unsaved before has nothing
+            // to tell the interface thread, which then sleeps on.
+            if (const bool written = writeFile(); !written || m_unsaved)
+                afterWrite(written);
+        });
+    }
+    emit changed(key.name);
 }
 
 void Preferences::set(const PrefKey<bool> &key, bool value)

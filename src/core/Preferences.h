@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
+class QThreadPool;
 class QTimer;
 
 // A typed preference key: its name in the store, and the value read when the
@@ -160,6 +162,13 @@ public:
     void set(const PrefKey<QString> &key, const QString &value);
     void set(const PrefKey<QStringList> &key, const QStringList &value);
 
+    // As set, but the file is written on the store's own writer thread soon
+    // after, several such changes in one write: for a value that changes on
+    // a clock (the usage count every few seconds), whose write (two waits
+    // for the disk) would otherwise wake and hold the interface thread each
+    // time. A failed write is kept and told as any other.
+    void setInBackground(const PrefKey<int> &key, int value);
+
     // Raw text under a name, for moving values out of the store (legacy secrets).
     QString rawText(const QString &name) const;
 
@@ -184,10 +193,18 @@ private:
     // the store; false (the old file untouched) when that fails.
     bool writeFile();
     void afterWrite(bool written);
+    // Stores `text` in memory; false when it was there already.
+    bool keep(const QString &name, const QString &text);
 
     QString m_path;
     mutable QMutex m_mutex;
     QMap<QString, QString> m_values;
-    bool m_unsaved = false;
+    // Read by the writer thread too.
+    std::atomic_bool m_unsaved{false};
     QTimer *m_retry = nullptr;
+    // One file write at a time, whichever thread writes.
+    QMutex m_fileMutex;
+    // One thread for the writes of setInBackground, and whether one is queued.
+    QThreadPool *m_writer = nullptr;
+    std::atomic_bool m_writeQueued{false};
 };

@@ -5,6 +5,7 @@
 #include "core/LocalFileRead.h"
 #include "core/MemoryRelease.h"
 #include "core/Preferences.h"
+#include "core/WorkPool.h"
 #include "data/AppDatabase.h"
 #include "data/NdjsonWordParser.h"
 #include "data/WriteAheadLog.h"
@@ -379,7 +380,7 @@ template <typename T> QFuture<T> ready(T value)
 QFuture<LoadedBook> startLoad(const BookInfo &book, const QString &localDataDir)
 {
     const QString local = localDataDir.isEmpty() ? QString() : QDir(localDataDir).filePath(book.shippedPath);
-    return runFinishedHere(nullptr, [id = book.id, local, shipped = AppPaths::asset(book.shippedPath)] {
+    return runFinishedHere(WorkPool::instance(), [id = book.id, local, shipped = AppPaths::asset(book.shippedPath)] {
         return loadBook(id, local, shipped);
     });
 }
@@ -694,7 +695,7 @@ void BookImporter::finishRun(const RunPtr &run)
     // memory again, and a trim holds the allocator's lock while it hands
     // back page after page, which the parses of those books wait on.
     if (run->markComplete)
-        static_cast<void>(QtConcurrent::run(&MemoryRelease::trim));
+        static_cast<void>(QtConcurrent::run(&WorkPool::instance(), &MemoryRelease::trim));
     if (run->outcome.importedIds.isEmpty()) {
         recordRun(run);
         return;

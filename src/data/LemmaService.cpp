@@ -1,6 +1,7 @@
 #include "data/LemmaService.h"
 
 #include "core/AppPaths.h"
+#include "core/WorkPool.h"
 #include "utils/JsonValues.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ QFuture<void> LemmaService::load()
     QMutexLocker lock(&m_stateMutex);
     if (!m_loadStarted) {
         m_loadStarted = true;
-        m_loading = QtConcurrent::run([this] { ensureLoaded(); });
+        m_loading = QtConcurrent::run(&WorkPool::instance(), [this] { ensureLoaded(); });
     }
     return m_loading;
 }

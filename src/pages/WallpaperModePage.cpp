@@ -1,6 +1,7 @@
 #include "pages/WallpaperModePage.h"
 
 #include "core/AppPaths.h"
+#include "core/WorkPool.h"
 #include "pages/wallpaper/WallpaperCard.h"
 #include "pages/wallpaper/WallpaperContent.h"
 #include "pages/wallpaper/WallpaperSettingsPane.h"
@@ -423,7 +424,7 @@ void WallpaperModePage::pickBackground()
             qWarning().noquote() << "wallpaper: the picture is used where it lies:" << error;
         return path;
     };
-    whenFinished(QtConcurrent::run(copy), this, [this, chosen](const QFuture<QString> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), copy), this, [this, chosen](const QFuture<QString> &done) {
         const QString path = futureFailure(done) ? chosen : done.result();
         apply([this, &path] { m_state.bgImagePath = path; });
         saveBgPref();
@@ -463,7 +464,7 @@ void WallpaperModePage::redraw()
         m_pictureTone = QColor();
         m_cover = QImage();
         if (!wanted.isEmpty())
-            whenFinished(QtConcurrent::run(decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
+            whenFinished(QtConcurrent::run(&WorkPool::instance(), decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
                 if (wanted != m_pictureFor || futureFailure(done))
                     return;
                 m_picture = done.result();

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/LocalFileRead.h"
+#include "core/WorkPool.h"
 #include "models/StudyPlan.h"
 #include "utils/PromiseFinisher.h"
 
@@ -97,5 +98,5 @@ QFuture<QList<CareerVocab>> CareerVocabService::loadAllCareers()
             {id, localRoot.isEmpty() ? QString() : QDir(localRoot).filePath(QStringLiteral("assets/careers/") + file),
              AppPaths::asset(QStringLiteral("assets/careers/") + file)});
     }
-    return runFinishedHere(nullptr, [sources] { return loadInOrder(sources); });
+    return runFinishedHere(WorkPool::instance(), [sources] { return loadInOrder(sources); });
 }

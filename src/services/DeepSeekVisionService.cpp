@@ -3,6 +3,7 @@
 #include "core/LocalFileRead.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
+#include "core/WorkPool.h"
 #include "services/ApiConfig.h"
 #include "services/ErrorText.h"
 #include "services/HttpClient.h"
@@ -194,7 +195,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         return prepared;
     };
 
-    thenStep(QtConcurrent::run(prepare), this, promise, [this, promise, direct, key, token](const Prepared &prepared) {
+    thenStep(QtConcurrent::run(&WorkPool::instance(), prepare), this, promise, [this, promise, direct, key, token](const Prepared &prepared) {
         if (!m_client) {
             failPromise(*promise, std::make_exception_ptr(VisionError(backendFallback)));
             return;
@@ -231,7 +232,7 @@ void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QStri
             return VisionDecoding::sortedAndLimited(
                 VisionDecoding::buildObjects(backendObjects(response), pictureSize));
         };
-        thenStep(QtConcurrent::run(read), this, promise, [promise](const QList<RecognizedObject> &objects) {
+        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise, [promise](const QList<RecognizedObject> &objects) {
             promise->addResult(objects);
             promise->finish();
         });
@@ -255,7 +256,7 @@ void DeepSeekVisionService::sendDirect(const Prepared &prepared, const QString &
         }
         const HttpResponse response = done.result();
         auto read = [response, pictureSize] { return objectsFromAnswer(chatAnswer(response), pictureSize); };
-        thenStep(QtConcurrent::run(read), this, promise, [promise](const QList<RecognizedObject> &objects) {
+        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise, [promise](const QList<RecognizedObject> &objects) {
             promise->addResult(objects);
             promise->finish();
         });

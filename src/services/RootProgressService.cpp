@@ -132,7 +132,7 @@ QFuture<void> RootProgressService::init()
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
     const QString stamp = Clock::current().now().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    return runFinishedHere(&fileQueue(), [path, stamp] { return loadFile(path, stamp); })
+    return runFinishedHere(fileQueue(), [path, stamp] { return loadFile(path, stamp); })
         .then(QCoreApplication::instance(), [](const LoadResult &result) {
             if (result.present)
                 progressMap() = result.map;
@@ -155,7 +155,7 @@ QFuture<void> RootProgressService::updateProgress(const QString &root, MasteryLe
     const QString path = progressFilePath();
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
-    return runFinishedHere(&fileQueue(), [path, bytes = encode(progressMap()).toUtf8()] { writeFile(path, bytes); });
+    return runFinishedHere(fileQueue(), [path, bytes = encode(progressMap()).toUtf8()] { writeFile(path, bytes); });
 }
 
 void RootProgressService::resetForTests()

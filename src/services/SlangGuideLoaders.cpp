@@ -2,6 +2,7 @@
 // the shipped show metadata.
 #include "core/AppPaths.h"
 #include "core/LocalFileRead.h"
+#include "core/WorkPool.h"
 #include "services/SlangImportService.h"
 
 #include "utils/OrderedJsonWriter.h"
@@ -137,7 +138,7 @@ QList<ShowQuote> quotesOf(const QJsonValue &quotes)
 // the future as SlangDataError with their text.
 template <typename F> auto runLoader(F &&loader)
 {
-    return runFinishedHere(nullptr, [loader = std::forward<F>(loader)]() mutable {
+    return runFinishedHere(WorkPool::instance(), [loader = std::forward<F>(loader)]() mutable {
         try {
             return loader();
         } catch (const SlangDataError &) {

@@ -333,7 +333,7 @@ const QString SlangImportService::metadataAsset = QStringLiteral("assets/shows/s
 QFuture<int> SlangImportService::importFromAssets()
 {
     SlangDatabaseService *db = &SlangDatabaseService::instance();
-    return runFinishedHere(&importQueue(), [db] {
+    return runFinishedHere(importQueue(), [db] {
         int total = importHandbook(db, AppPaths::asset(handbookAsset));
         for (const QString &path : listSeasonFiles()) {
             if (g_quitting)
@@ -348,7 +348,7 @@ QFuture<int> SlangImportService::importFromAssets()
 QFuture<int> SlangImportService::importFromDirectory(const QString &root)
 {
     SlangDatabaseService *db = &SlangDatabaseService::instance();
-    return runFinishedHere(&importQueue(), [db, root] {
+    return runFinishedHere(importQueue(), [db, root] {
         if (root.isEmpty() || !QFileInfo(root).isDir())
             return 0;
         return walkLocalTree(db, root);

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "core/ServerTime.h"
+#include "core/WorkPool.h"
 #include "data/DailyRecords.h"
 #include "data/WordSyncMerge.h"
 #include "services/ApiConfig.h"
@@ -108,7 +109,7 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
                         thenStep(m_achievements.init(), this, promise, [=, this] {
                             snapshot->achievementIds = m_achievements.unlockedIds();
                             // 20,000 words make a few megabytes of text: not on the UI thread.
-                            thenStep(QtConcurrent::run([snapshot] { return SyncPayload::uploadBody(*snapshot); }), this,
+                            thenStep(QtConcurrent::run(&WorkPool::instance(), [snapshot] { return SyncPayload::uploadBody(*snapshot); }), this,
                                      promise, [promise](const QByteArray &body) {
                                          promise->addResult(body);
                                          promise->finish();
@@ -245,7 +246,7 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
         }
         const qint64 believable =
             SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), ServerTime::nowMs());
-        const QFuture<SyncDownload> read = QtConcurrent::run([body = response.body, believable] {
+        const QFuture<SyncDownload> read = QtConcurrent::run(&WorkPool::instance(), [body = response.body, believable] {
             try {
                 return SyncPayload::readDownload(body, believable);
             } catch (const FormatError &error) {

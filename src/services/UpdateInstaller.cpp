@@ -1,6 +1,7 @@
 #include "services/UpdateInstaller.h"
 
 #include "core/AppPaths.h"
+#include "core/WorkPool.h"
 #include "services/ApiConfig.h"
 #include "services/ErrorText.h"
 #include "services/HttpClient.h"
@@ -196,7 +197,7 @@ void UpdateInstaller::afterDownload(const std::shared_ptr<Run> &run)
 {
     // Hashing a large archive takes a while; keep it off the UI thread.
     const QString archive = run->paths.archive;
-    whenFinished(QtConcurrent::run([archive] { return fileSha256(archive); }), this,
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), [archive] { return fileSha256(archive); }), this,
                  [this, run](QFuture<QByteArray> digest) { afterDigest(run, digest.result()); });
 }
 

@@ -78,7 +78,9 @@ void UsageTracker::tick()
 
     // The store the tracker started with; a test's closed store is not written.
     if (m_prefs) {
-        m_prefs->set(PrefKeys::usageSeconds(today), m_todaySeconds);
+        // Written off the interface thread: the tick would otherwise wait for
+        // the disk every few seconds while nothing else happens.
+        m_prefs->setInBackground(PrefKeys::usageSeconds(today), m_todaySeconds);
     } else if (!m_storeGoneReported) {
         m_storeGoneReported = true;
         qWarning("usage tracker: the preference store is gone; the count is no longer stored");

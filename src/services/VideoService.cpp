@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/LocalFileRead.h"
 #include "core/Preferences.h"
+#include "core/WorkPool.h"
 #include "models/StudyPlan.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
@@ -92,7 +93,7 @@ QFuture<VideoCatalog> VideoService::fetchCatalog()
     auto promise = std::make_shared<QPromise<VideoCatalog>>();
     promise->start();
     const QString path = cacheFilePath();
-    whenFinished(QtConcurrent::run([path] { return readStore(path); }), this,
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), [path] { return readStore(path); }), this,
                  [this, promise](QFuture<std::optional<Stored>> read) {
                      std::optional<Stored> stored = futureFailure(read) ? std::nullopt : read.result();
                      if (stored && isFresh(stored->savedAtMs)) {
@@ -118,7 +119,7 @@ void VideoService::fetchFromBackend(const std::shared_ptr<QPromise<VideoCatalog>
                              const QString path = cacheFilePath();
                              const qint64 now = Clock::current().nowMs();
                              // Answered once the copy is written, so the next call finds it.
-                             whenFinished(QtConcurrent::run([path, catalog, now] {
+                             whenFinished(QtConcurrent::run(&WorkPool::instance(), [path, catalog, now] {
                                               return writeStore(path, catalog, now);
                                           }),
                                           this, [promise, catalog](QFuture<bool>) {

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "core/WorkPool.h"
 #include "services/VocabTestSession.h"
 #include "utils/PromiseFinisher.h"
 
@@ -139,7 +140,7 @@ QFuture<VocabBank> VocabTestService::loadBank()
         if (cache.bank && cache.path == path)
             return QtFuture::makeReadyFuture(*cache.bank);
     }
-    return runFinishedHere(nullptr, [path] { return readBank(path); });
+    return runFinishedHere(WorkPool::instance(), [path] { return readBank(path); });
 }
 
 QFuture<std::optional<VocabTestResult>> VocabTestService::loadLastResult()

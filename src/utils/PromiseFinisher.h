@@ -90,19 +90,20 @@ template <typename T> void waitServingEvents(QFuture<T> future)
     future.waitForFinished();
 }
 
-// Runs `job()` on `pool` (the global pool when null), as QtConcurrent::run
-// does, with its future finished as PromiseFinisher says: on the application's
-// thread when asked from it, so callers may chain on it. An exception `job`
-// throws fails the future as it is.
+// Runs `job()` on `pool`, as QtConcurrent::run does, with its future
+// finished as PromiseFinisher says: on the application's thread when asked
+// from it, so callers may chain on it. An exception `job` throws fails the
+// future as it is. The caller names the pool: Qt's global one is the
+// painter's, which waits for its threads.
 template <typename F>
-auto runFinishedHere(QThreadPool *pool, F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &>>
+auto runFinishedHere(QThreadPool &pool, F &&job) -> QFuture<std::invoke_result_t<std::decay_t<F> &>>
 {
     using R = std::invoke_result_t<std::decay_t<F> &>;
     auto promise = std::make_shared<QPromise<R>>();
     auto task = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     QFuture<R> future = promise->future();
     promise->start();
-    (pool ? pool : QThreadPool::globalInstance())->start([promise, task, finisher = PromiseFinisher::forCaller()] {
+    pool.start([promise, task, finisher = PromiseFinisher::forCaller()] {
         fulfil(promise, finisher, *task, [](std::exception_ptr failure) { return failure; });
     });
     return future;

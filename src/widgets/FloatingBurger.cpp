@@ -40,7 +40,9 @@ constexpr int kMascotSlack = 10;
 constexpr int kClearance = 8;
 constexpr int kEdgeGap = 16;
 constexpr int kSpotStep = 24;
-constexpr int kClearCheckMs = 400;
+// How long the content beneath must have stopped changing before the burger
+// looks again: a burst of layout passes gives one look.
+constexpr int kClearCheckMs = 100;
 // Room around the folded button for its shadow.
 constexpr int kFoldedMargin = 8;
 const QColor kBrown(0xFF795548);
@@ -182,8 +184,10 @@ FloatingBurger::FloatingBurger(BurgerService &service, QWidget *parent)
     connect(&m_service, &BurgerService::changed, this, &FloatingBurger::refreshBurger);
 
     // Content arrives and moves after loads and layout passes that the layer
-    // is not told of, so it looks again now and then.
+    // is not told of; it looks again once they have settled (see
+    // eventFilter). Not on a clock: an idle window would wake for nothing.
     m_clearTimer = new QTimer(this);
+    m_clearTimer->setSingleShot(true);
     m_clearTimer->setInterval(kClearCheckMs);
     connect(m_clearTimer, &QTimer::timeout, this, [this] { keepClearOfContent(); });
     place();
@@ -192,10 +196,13 @@ FloatingBurger::FloatingBurger(BurgerService &service, QWidget *parent)
 void FloatingBurger::setContentProbe(ContentProbe probe)
 {
     m_contentProbe = std::move(probe);
+    // Every widget's layout passes, moves and visibility changes reach the
+    // application's filter; those beneath the layer start a look.
     if (m_contentProbe)
-        m_clearTimer->start();
+        qApp->installEventFilter(this);
     else
-        m_clearTimer->stop();
+        qApp->removeEventFilter(this);
+    m_clearTimer->stop();
     keepClearOfContent();
 }
 
@@ -393,6 +400,22 @@ bool FloatingBurger::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_card && handleCardMouse(event))
         return true;
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_contentProbe && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            const QWidget *layer = parentWidget();
+            if (widget != this && !isAncestorOf(widget) && layer && layer->isAncestorOf(widget))
+                m_clearTimer->start();
+        }
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

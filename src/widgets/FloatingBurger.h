@@ -73,7 +73,8 @@ public:
     // The burger's box with its close button, at `position`, in the layer.
     QRect footprintAt(const QPoint &position) const;
     // Moves the burger clear of the content (or folds it) now; true when it
-    // moved, folded or came back. Also runs on a resize and every moment.
+    // moved, folded or came back. Also runs on a resize and shortly after
+    // anything beneath is laid out, shown, hidden, moved or resized.
     bool keepClearOfContent();
     // The burger's box (the mascot's area) in the layer's coordinates.
     QRect burgerBox() const;

@@ -3,10 +3,12 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using PreferencesTest = EnvTest;
@@ -150,4 +152,35 @@ TEST_F(PreferencesTest, EachSpellOfFailuresIsToldOnce)
     }
     Preferences::open(prefs.path());
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsCorrectCount), 20);
+}
+
+// A value set in the background is read back at once and told as changed;
+// its file write runs on the store's writer thread (never the caller's), and
+// lands by the time the store closes at the latest.
+TEST_F(PreferencesTest, ABackgroundWriteIsKeptAtOnceAndLandsOffTheCallersThread)
+{
+    auto &prefs = Preferences::instance();
+    const QString path = prefs.path();
+    const PrefKey<int> usage{QStringLiteral("usage_20260305"), 0};
+    QSignalSpy changed(&prefs, &Preferences::changed);
+    prefs.setInBackground(usage, 5);
+    prefs.setInBackground(usage, 10);
+    EXPECT_EQ(prefs.get(usage), 10);
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(waitUntil([&] { return preferencesFileBytes(path).contains("usage_20260305=10"); }))
+        << preferencesFileBytes(path).constData();
+
+    // Written on another thread: while the caller's thread is held, the file
+    // still takes the new value.
+    prefs.setInBackground(usage, 15);
+    QElapsedTimer held;
+    held.start();
+    while (!preferencesFileBytes(path).contains("usage_20260305=15") && held.elapsed() < 3000)
+        QThread::msleep(5);
+    EXPECT_TRUE(preferencesFileBytes(path).contains("usage_20260305=15")) << "written on the caller's thread";
+
+    prefs.setInBackground(usage, 20);
+    Preferences::close();
+    Preferences::open(path);
+    EXPECT_EQ(Preferences::instance().get(usage), 20);
 }

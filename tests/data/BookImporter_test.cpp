@@ -1,9 +1,11 @@
 #include "core/Preferences.h"
+#include "core/WorkPool.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
 #include "data/WriteAheadLog.h"
 #include "support/ConsoleLog.h"
 #include "support/FakeClock.h"
+#include "support/HeldGlobalPool.h"
 #include "support/HostileFiles.h"
 #include "support/ParamName.h"
 #include "support/TestDatabase.h"
@@ -282,6 +284,24 @@ TEST_F(BookImporterTest, BooksAreRecordedOnceTheirRunHasEnded)
     EXPECT_EQ(BookImporter::importedBookIds().size(), 6);
 }
 
+// A book's read and parse never wait for Qt's global pool, whose threads the
+// painter's fills wait for: with all of them taken, the import goes on.
+TEST_F(BookImporterTest, ImportsWhileEveryThreadOfTheGlobalPoolIsTaken)
+{
+    writeAllBooks();
+    auto importer = makeImporter();
+    const HeldGlobalPool held;
+    QFuture<ImportOutcome> quick = importer->importQuickStart();
+    ASSERT_TRUE(waitUntil([&] { return quick.isFinished(); }, 5000)) << "the parse waited for the global pool";
+    EXPECT_EQ(quick.result().importedIds, BookImporter::quickStartIds());
+
+    importer->readRemainingAhead();
+    QFuture<ImportOutcome> rest = importer->importRemainingBooks();
+    ASSERT_TRUE(waitUntil([&] { return rest.isFinished(); }, 5000)) << "the parse waited for the global pool";
+    EXPECT_EQ(rest.result().importedIds, BookImporter::remainingIds());
+    EXPECT_TRUE(flag());
+}
+
 // Books read ahead are written only by their import, as they were read, with
 // the time of that import.
 TEST_F(BookImporterTest, BooksReadAheadGoInWithTheirImport)
@@ -294,7 +314,7 @@ TEST_F(BookImporterTest, BooksReadAheadGoInWithTheirImport)
 
     importer->readRemainingAhead();
     // Every book has been read and parsed.
-    QThreadPool::globalInstance()->waitForDone();
+    WorkPool::instance().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 12);

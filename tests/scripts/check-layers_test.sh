@@ -58,8 +58,41 @@ for entry in "${cases[@]}"; do
     fi
 done
 
+# Long work on Qt's global pool, whose threads the painter waits for: file |
+# code. A call on the work pool, also broken over lines, and a mention in a
+# comment pass.
+pool_ok=(
+    "services/VideoService.cpp|whenFinished(QtConcurrent::run(&WorkPool::instance(), [path] { return read(path); }), this,"
+    "data/BookImporter.cpp|    static_cast<void>(QtConcurrent::run(\n        &WorkPool::instance(), &MemoryRelease::trim));"
+    "core/WorkPool.h|// Never QThreadPool::globalInstance(): the painter waits for its threads."
+)
+pool_bad=(
+    "services/SyncService.cpp|thenStep(QtConcurrent::run([snapshot] { return body(*snapshot); }), this,"
+    "pages/WallpaperModePage.cpp|    whenFinished(QtConcurrent::run(\n        decodeWallpaper, wanted), this,"
+    "utils/PromiseFinisher.h|    (pool ? pool : QThreadPool::globalInstance())->start(job);"
+)
+for entry in "${pool_ok[@]}"; do
+    IFS='|' read -r file code <<<"$entry"
+    reset
+    printf '%b\n' "$code" >>"$tree/$file"
+    if ! output=$("$check" "$tree" 2>&1); then
+        echo "FAIL: $file with \"$code\" was refused: $output"; failures=$((failures + 1))
+    fi
+done
+for entry in "${pool_bad[@]}"; do
+    IFS='|' read -r file code <<<"$entry"
+    reset
+    printf '%b\n' "$code" >>"$tree/$file"
+    if output=$("$check" "$tree" 2>&1); then
+        echo "FAIL: $file with \"$code\" passed"; failures=$((failures + 1))
+    elif [[ "$output" != *"$file:"*"off the work pool"* ]]; then
+        echo "FAIL: $file with \"$code\": unexpected reason: $output"; failures=$((failures + 1))
+    fi
+done
+
+total=$((${#cases[@]} + 1 + ${#pool_ok[@]} + ${#pool_bad[@]}))
 if ((failures)); then
-    echo "$failures of $((${#cases[@]} + 1)) cases failed"
+    echo "$failures of $total cases failed"
     exit 1
 fi
-echo "all $((${#cases[@]} + 1)) cases passed"
+echo "all $total cases passed"

@@ -321,6 +321,27 @@ TEST_F(FloatingBurgerTest, KeepsClearOfTheContentBeneathUntilTheLearnerMovesIt)
     EXPECT_EQ(layer->burgerPosition(), placed);
 }
 
+// The burger looks again once the content beneath has moved or been laid
+// out, without being asked; while nothing changes it runs nothing on a clock,
+// so an idle window does not wake for it.
+TEST_F(FloatingBurgerTest, LooksAgainWhenTheContentBeneathMovesAndNeverOnAClock)
+{
+    auto *block = new QWidget(host.get());
+    block->setGeometry(0, 0, 800, 100);
+    block->show();
+    layer->raise();
+    layer->setContentProbe([block] { return QList<QRect>{block->geometry()}; });
+    EXPECT_EQ(layer->burgerPosition(), FloatingBurger::startPosition);
+
+    block->setGeometry(0, 0, 400, 600);
+    EXPECT_TRUE(waitUntil([&] { return layer->footprintAt(layer->burgerPosition()).left() >= 400; }, 2000));
+    EXPECT_TRUE(layer->isBurgerShown());
+
+    QTest::qWait(300);
+    for (const QTimer *timer : layer->findChildren<QTimer *>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString() << " runs while nothing changes";
+}
+
 // Folded, by itself or by the learner, the round button keeps clear of the
 // content too: its usual corner when free, else a free spot up the edge, and
 // away (passing every click to the tab) while there is none.

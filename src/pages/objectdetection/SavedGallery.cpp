@@ -1,5 +1,6 @@
 #include "pages/objectdetection/SavedGallery.h"
 
+#include "core/WorkPool.h"
 #include "providers/objectdetection/SavedRecognitions.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -252,7 +253,7 @@ SavedGalleryDialog::SavedGalleryDialog(const QStringList &pictures, const QStrin
         m_grid->addWidget(cell, i / 3, i % 3);
         connect(cell, &GalleryCell::opened, this, &SavedGalleryDialog::previewImage);
         connect(cell, &GalleryCell::deleteRequested, this, &SavedGalleryDialog::deleteImage);
-        whenFinished(QtConcurrent::run(readThumbnail, pictures.at(i), thumbnailSide), cell,
+        whenFinished(QtConcurrent::run(&WorkPool::instance(), readThumbnail, pictures.at(i), thumbnailSide), cell,
                      [cell](const QFuture<QImage> &done) {
                          if (!futureFailure(done) && !done.result().isNull())
                              cell->setThumbnail(QPixmap::fromImage(done.result()));
@@ -314,7 +315,7 @@ void SavedGalleryDialog::paintEvent(QPaintEvent *)
 
 void SavedGalleryDialog::previewImage(const QString &path)
 {
-    whenFinished(QtConcurrent::run(readPreview, path), this, [this](const QFuture<Preview> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), readPreview, path), this, [this](const QFuture<Preview> &done) {
         if (futureFailure(done))
             return;
         const Preview preview = done.result();
@@ -341,7 +342,7 @@ void SavedGalleryDialog::deleteImage(const QString &path)
     const QString folder = m_folder;
     const QStringList listed = m_pictures;
     auto remove = [path, folder, listed] { SavedRecognitions::remove(path, folder, listed); };
-    whenFinished(QtConcurrent::run(remove), this, [this](const QFuture<void> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), remove), this, [this](const QFuture<void> &done) {
         m_deleting = false;
         if (const auto failure = futureFailure(done)) {
             SnackBarHost::showFor(parentWidget(), QStringLiteral("删除失败: ") + failureText(failure));

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/LocalFileRead.h"
+#include "core/WorkPool.h"
 #include "providers/objectdetection/SavedRecognitions.h"
 #include "services/DeepSeekVisionService.h"
 #include "services/ErrorText.h"
@@ -114,7 +115,7 @@ void DetectionSession::pick(const QString &path)
 
 void DetectionSession::decode(const QString &path, int run)
 {
-    whenFinished(QtConcurrent::run(decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
         if (run != m_run)
             return;
         m_stage = Stage::idle;
@@ -261,7 +262,7 @@ void DetectionSession::save(const QImage &rendered)
     auto job = [rendered, entries = m_entries, folder, clock] {
         return SavedRecognitions::save(folder, SavedRecognitions::encodePng(rendered), entries, *clock);
     };
-    whenFinished(QtConcurrent::run(job), this, [this](const QFuture<SavedRecognitions::Saved> &done) {
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), job), this, [this](const QFuture<SavedRecognitions::Saved> &done) {
         if (const auto failure = futureFailure(done)) {
             emit notice(Notice::saveFailed, saveFailedText(describeError(failure)));
             return;
@@ -273,7 +274,7 @@ void DetectionSession::save(const QImage &rendered)
 void DetectionSession::listSaved()
 {
     const QString folder = SavedRecognitions::folder();
-    whenFinished(QtConcurrent::run(SavedRecognitions::list, folder), this,
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), SavedRecognitions::list, folder), this,
                  [this, folder](const QFuture<QStringList> &done) {
                      const QStringList pictures = futureFailure(done) ? QStringList() : done.result();
                      if (pictures.isEmpty()) {

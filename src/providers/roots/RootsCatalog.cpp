@@ -1,6 +1,7 @@
 #include "providers/roots/RootsCatalog.h"
 
 #include "core/AppPaths.h"
+#include "core/WorkPool.h"
 #include "services/RootProgressService.h"
 #include "utils/FutureWatch.h"
 
@@ -47,7 +48,7 @@ void RootsCatalog::load()
         if (load != m_load)
             return;
         const QString path = AppPaths::asset(dictionaryAsset());
-        whenFinished(QtConcurrent::run(readDictionary, path), this,
+        whenFinished(QtConcurrent::run(&WorkPool::instance(), readDictionary, path), this,
                      [this, load](const QFuture<QList<WordRootModel>> &done) {
                          if (load != m_load)
                              return;
