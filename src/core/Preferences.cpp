@@ -1,5 +1,7 @@
 #include "core/Preferences.h"
 
+#include "core/FailureNotices.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -64,11 +66,9 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
     connect(m_retry, &QTimer::timeout, this, &Preferences::flush);
 }
 
-Preferences::~Preferences()
-{
-    if (m_unsaved && !writeFile())
-        qWarning().noquote() << "preferences: closing with changes that could not be written to" << m_path;
-}
+// No file is written here: a store left to the end of the process is
+// destroyed after the toolkit's own file machinery (close() writes first).
+Preferences::~Preferences() = default;
 
 Preferences &Preferences::instance()
 {
@@ -81,14 +81,27 @@ bool Preferences::isOpen()
     return s_instance != nullptr;
 }
 
+namespace {
+void closeInstance()
+{
+    if (!s_instance)
+        return;
+    if (s_instance->hasUnsavedChanges() && !s_instance->saveBeforeClosing())
+        qWarning().noquote() << "preferences: closing with changes that could not be written to" << s_instance->path()
+                             << "- they are lost";
+    s_instance.reset();
+}
+} // namespace
+
 void Preferences::open(const QString &iniPath)
 {
+    closeInstance();
     s_instance = std::make_unique<Preferences>(iniPath);
 }
 
 void Preferences::close()
 {
-    s_instance.reset();
+    closeInstance();
 }
 
 QString Preferences::path() const
@@ -140,6 +153,53 @@ bool Preferences::flush()
     return written;
 }
 
+bool Preferences::saveBeforeClosing()
+{
+    if (flush())
+        return true;
+    // The disk is full: the spare room makes way for the last write.
+    if (!QFileInfo::exists(sparePath()) || !QFile::remove(sparePath()))
+        return false;
+    m_spareChecked = false;
+    if (!flush())
+        return false;
+    qInfo().noquote() << "preferences: the spare room took the last changes in" << m_path;
+    return true;
+}
+
+QString Preferences::sparePath() const
+{
+    return m_path + QStringLiteral(".spare");
+}
+
+QString Preferences::saveFailedText() const
+{
+    const QFileInfo folder(QFileInfo(m_path).absolutePath());
+    if (folder.isDir() && !folder.isWritable())
+        return QStringLiteral("没有写入权限（%1），部分设置未能保存").arg(QDir::toNativeSeparators(folder.filePath()));
+    return QStringLiteral("存储空间不足，部分设置未能保存");
+}
+
+void Preferences::keepSpareRoom()
+{
+    m_spareChecked = true;
+    const qint64 wanted = qMax(spareBytes, 2 * QFileInfo(m_path).size());
+    QFile spare(sparePath());
+    if (spare.size() >= wanted)
+        return;
+    // Written out, not just sized: a file with holes keeps no room on the disk.
+    bool made = spare.open(QIODevice::WriteOnly | QIODevice::Append);
+    const QByteArray block(16 * 1024, '\0');
+    while (made && spare.size() < wanted)
+        made = spare.write(block) == block.size();
+    made = made && spare.flush();
+    spare.close();
+    if (!made) {
+        QFile::remove(sparePath());
+        qInfo().noquote() << "preferences: no room for the spare beside" << m_path;
+    }
+}
+
 void Preferences::setRetryInterval(int ms)
 {
     m_retry->setInterval(ms);
@@ -185,10 +245,14 @@ void Preferences::afterWrite(bool written)
         return;
     }
     if (written) {
-        if (m_unsaved)
+        if (m_unsaved) {
             qInfo().noquote() << "preferences: the kept changes are written to" << m_path;
+            FailureNotices::instance().resolve(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"));
+        }
         m_unsaved = false;
         m_retry->stop();
+        if (!m_spareChecked)
+            keepSpareRoom();
         return;
     }
     // Kept in memory and tried again until it lands.
@@ -198,6 +262,8 @@ void Preferences::afterWrite(bool written)
         return;
     m_unsaved = true;
     qWarning().noquote() << "preferences: could not write" << m_path << "- keeping the changes and trying again";
+    FailureNotices::instance().report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"),
+                                      saveFailedText());
     emit saveFailed();
 }
 
