@@ -26,6 +26,8 @@ public:
     enum class Topic {
         // A change the learner made (progress, a setting) was not stored.
         UnsavedChanges,
+        // No keychain keeps the session: it ends with this run.
+        SessionThisRunOnly,
     };
     Q_ENUM(Topic)
 
