@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace {
@@ -403,6 +405,11 @@ struct NoKeychainCase
     // only at the sign-in's own write.
     bool failAtLoad;
 };
+
+void PrintTo(const NoKeychainCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NoKeychainSignInTest : public AuthPagesTest, public ::testing::WithParamInterface<NoKeychainCase>
 {

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class StudyPageTest : public PageTest
@@ -317,6 +319,11 @@ struct FailedMarkCase
     const char *button;
     const char *confirmation;
 };
+
+void PrintTo(const FailedMarkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const FailedMarkCase failedMarkCases[] = {
     {"Remember", "rememberButton", "已标记为已记住"},

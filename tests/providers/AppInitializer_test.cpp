@@ -233,6 +233,11 @@ struct UnusableFolderCase
     const char *says;
 };
 
+void PrintTo(const UnusableFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const UnusableFolderCase unusableFolderCases[] = {
     {"ProfileIsAPlainFile",
      [](const QString &folder) {
