@@ -75,14 +75,14 @@ int printAndExit(const StartupOptions &options)
 
 int main(int argc, char *argv[])
 {
-    // --help and --version answer before any toolkit object exists, so they
-    // work without a display or a platform plugin.
+    // --help, --version and a mistyped option answer before any toolkit
+    // object exists, so they work without a display or a platform plugin.
     {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
         const StartupOptions early = StartupOptions::parse(StartupOptions::withoutToolkitOptions(arguments));
-        if (early.action == StartupOptions::Action::PrintAndExit && early.exitCode == 0)
+        if (early.action == StartupOptions::Action::PrintAndExit)
             return printAndExit(early);
     }
     // Before any thread starts: the import's workers would otherwise keep an
@@ -150,5 +150,8 @@ int main(int argc, char *argv[])
         Database::abandonLongWork();
     }
     ProviderRegistry::uninstall();
+    // The settings' last write runs while the toolkit is still up; left to
+    // the end of the process it would meet Qt's file machinery already gone.
+    Preferences::close();
     return result;
 }

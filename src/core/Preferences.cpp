@@ -1,5 +1,8 @@
 #include "core/Preferences.h"
 
+#include "core/FailureNotices.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -67,13 +70,10 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
     connect(m_retry, &QTimer::timeout, this, &Preferences::flush);
 }
 
-Preferences::~Preferences()
-{
-    // A write queued by setInBackground lands before the store goes.
-    m_writer->waitForDone();
-    if (m_unsaved && !writeFile())
-        qWarning().noquote() << "preferences: closing with changes that could not be written to" << m_path;
-}
+// No file is written here: a store left to the end of the process is
+// destroyed after the toolkit's own file machinery (close() writes first).
+// The writer thread, a child, is waited for as it goes.
+Preferences::~Preferences() = default;
 
 Preferences &Preferences::instance()
 {
@@ -86,14 +86,28 @@ bool Preferences::isOpen()
     return s_instance != nullptr;
 }
 
+namespace {
+void closeInstance()
+{
+    if (!s_instance)
+        return;
+    s_instance->settleBackgroundWrites();
+    if (s_instance->hasUnsavedChanges() && !s_instance->saveBeforeClosing())
+        qWarning().noquote() << "preferences: closing with changes that could not be written to" << s_instance->path()
+                             << "- they are lost";
+    s_instance.reset();
+}
+} // namespace
+
 void Preferences::open(const QString &iniPath)
 {
+    closeInstance();
     s_instance = std::make_unique<Preferences>(iniPath);
 }
 
 void Preferences::close()
 {
-    s_instance.reset();
+    closeInstance();
 }
 
 QString Preferences::path() const
@@ -145,6 +159,60 @@ bool Preferences::flush()
     return written;
 }
 
+void Preferences::settleBackgroundWrites()
+{
+    m_writer->waitForDone();
+    // A failed background write reports through a queued call: take it now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool Preferences::saveBeforeClosing()
+{
+    if (flush())
+        return true;
+    // The disk is full: the spare room makes way for the last write.
+    if (!QFileInfo::exists(sparePath()) || !QFile::remove(sparePath()))
+        return false;
+    m_spareChecked = false;
+    if (!flush())
+        return false;
+    qInfo().noquote() << "preferences: the spare room took the last changes in" << m_path;
+    return true;
+}
+
+QString Preferences::sparePath() const
+{
+    return m_path + QStringLiteral(".spare");
+}
+
+QString Preferences::saveFailedText() const
+{
+    const QFileInfo folder(QFileInfo(m_path).absolutePath());
+    if (folder.isDir() && !folder.isWritable())
+        return QStringLiteral("没有写入权限（%1），部分设置未能保存").arg(QDir::toNativeSeparators(folder.filePath()));
+    return QStringLiteral("存储空间不足，部分设置未能保存");
+}
+
+void Preferences::keepSpareRoom()
+{
+    m_spareChecked = true;
+    const qint64 wanted = qMax(spareBytes, 2 * QFileInfo(m_path).size());
+    QFile spare(sparePath());
+    if (spare.size() >= wanted)
+        return;
+    // Written out, not just sized: a file with holes keeps no room on the disk.
+    bool made = spare.open(QIODevice::WriteOnly | QIODevice::Append);
+    const QByteArray block(16 * 1024, '\0');
+    while (made && spare.size() < wanted)
+        made = spare.write(block) == block.size();
+    made = made && spare.flush();
+    spare.close();
+    if (!made) {
+        QFile::remove(sparePath());
+        qInfo().noquote() << "preferences: no room for the spare beside" << m_path;
+    }
+}
+
 void Preferences::setRetryInterval(int ms)
 {
     m_retry->setInterval(ms);
@@ -191,10 +259,14 @@ void Preferences::afterWrite(bool written)
         return;
     }
     if (written) {
-        if (m_unsaved)
+        if (m_unsaved) {
             qInfo().noquote() << "preferences: the kept changes are written to" << m_path;
+            FailureNotices::instance().resolve(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"));
+        }
         m_unsaved = false;
         m_retry->stop();
+        if (!m_spareChecked)
+            keepSpareRoom();
         return;
     }
     // Kept in memory and tried again until it lands.
@@ -204,6 +276,8 @@ void Preferences::afterWrite(bool written)
         return;
     m_unsaved = true;
     qWarning().noquote() << "preferences: could not write" << m_path << "- keeping the changes and trying again";
+    FailureNotices::instance().report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"),
+                                      saveFailedText());
     emit saveFailed();
 }
 

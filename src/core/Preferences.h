@@ -124,7 +124,11 @@ inline const PrefKey<bool> wallpaperTransparent{QStringLiteral("wallpaper_transp
 // Each write replaces the whole file atomically (a new file, then a rename),
 // so the old file stays whole when a write fails. A write that fails (a full
 // disk) keeps the values in memory and is tried again every
-// retryIntervalMs, and once more on close, until it lands.
+// retryIntervalMs, and once more on close, until it lands; the learner is told
+// once (FailureNotices). For that last try the store keeps a little room of
+// its own on the disk (a spare file beside it, made at the first write that
+// lands), which it gives up when the disk is full at close, so the kept
+// changes reach the next start.
 class Preferences : public QObject
 {
     Q_OBJECT
@@ -139,6 +143,8 @@ public:
     static bool isOpen();
     // Opens (or re-opens, for tests) the process-wide store at `iniPath`.
     static void open(const QString &iniPath);
+    // Writes what is still unsaved (saveBeforeClosing) and closes the store.
+    // Call it while the toolkit still runs, never from a static destructor.
     static void close();
 
     QString path() const;
@@ -174,8 +180,21 @@ public:
 
     // True while some change is only in memory (its write failed).
     bool hasUnsavedChanges() const { return m_unsaved; }
+    // Waits for the write setInBackground queued, and takes in its outcome,
+    // so hasUnsavedChanges() tells the truth. On the store's own thread.
+    void settleBackgroundWrites();
     // Writes the file now; true when it holds every value.
     bool flush();
+    // The last write of a run: like flush(), but when the disk is full it
+    // gives up the store's spare room to make the write land. False when the
+    // changes still could not be written (they are lost when the app ends).
+    bool saveBeforeClosing();
+    // The file that holds the store's spare room.
+    QString sparePath() const;
+    // Size of the spare room (at least twice the store's file).
+    static constexpr qint64 spareBytes = 64 * 1024;
+    // The notice for the learner when a write failed: the real cause and the path.
+    QString saveFailedText() const;
     // How long a failed write waits before the next try (tests shorten it).
     void setRetryInterval(int ms);
 
@@ -195,12 +214,17 @@ private:
     void afterWrite(bool written);
     // Stores `text` in memory; false when it was there already.
     bool keep(const QString &name, const QString &text);
+    // Makes the spare room when it is missing or too small; quietly gives up
+    // when the disk has no room for it.
+    void keepSpareRoom();
 
     QString m_path;
     mutable QMutex m_mutex;
     QMap<QString, QString> m_values;
     // Read by the writer thread too.
     std::atomic_bool m_unsaved{false};
+    // The spare room was checked after the last write that ended a failure.
+    bool m_spareChecked = false;
     QTimer *m_retry = nullptr;
     // One file write at a time, whichever thread writes.
     QMutex m_fileMutex;

@@ -315,8 +315,16 @@ void FeedbackPage::submit()
     const FeedbackEntry entry = FeedbackEntry::make(m_nickname->text(), m_emailEdit->text(), m_types->selectedKey(),
                                                     content, Clock::current().now());
     // The submission outlives the page: what could not be sent is kept either way.
-    whenFinished(FeedbackService::submit(sessionToken(), entry), this,
-                 [this](QFuture<bool> sent) { showSuccess(!(sent.resultCount() > 0 && sent.result())); });
+    const std::optional<QString> token = sessionToken();
+    const bool signedIn = token && !token->isEmpty();
+    whenFinished(FeedbackService::submit(token, entry), this, [this, signedIn](QFuture<bool> sent) {
+        const bool kept = !(sent.resultCount() > 0 && sent.result());
+        // Kept feedback goes out when a session begins: at sign-in, or at the
+        // next start for a learner who is signed in already.
+        m_keptNote->setText(signedIn ? QStringLiteral("发送失败，反馈已保存在本机，下次启动时将自动重新发送")
+                                     : QStringLiteral("反馈已保存在本机，登录后将自动发送"));
+        showSuccess(kept);
+    });
 }
 
 void FeedbackPage::showSuccess(bool kept)

@@ -1,7 +1,6 @@
 #include "pages/LoginPage.h"
 
 #include "core/Clock.h"
-#include "core/SecretStore.h"
 #include "pages/RegisterPage.h"
 #include "pages/login/AuthParts.h"
 #include "providers/AuthProvider.h"
@@ -442,10 +441,9 @@ void LoginPage::closeWith(bool signedIn)
     if (m_closing)
         return;
     m_closing = true;
-    // Where no keychain answers, the session lasts for this run; the
-    // learner is told so rather than left to find out at the next start.
-    if (signedIn && !SecretStore::instance().keepsBeyondThisRun())
-        SnackBarHost::showFor(this, SecretStore::thisRunOnlyNotice());
+    // A session that only lasts for this run (no keychain) is told by the
+    // account holder once its token write has answered, not here: a snack of
+    // this page would go with it.
     emit finished(signedIn);
     Navigator *navigator = Navigator::of(this);
     if (navigator && navigator->currentPage() == this)

@@ -209,6 +209,7 @@ QWidget *ProfilePage::buildBurgerSection(QWidget *parent)
     m_burgerCard = new ProfileBurgerCard(service, parent);
     connect(m_burgerCard, &ProfileBurgerCard::faceCustomizerRequested, this, &ProfilePage::showFaceCustomizer);
     connect(m_burgerCard, &ProfileBurgerCard::manualAddRequested, this, &ProfilePage::manualAddFilling);
+    connect(m_burgerCard, &ProfileBurgerCard::claimRequested, this, [this] { m_unlockFlow->check(); });
     connect(m_burgerCard, &ProfileBurgerCard::sectionRequested, this, &ProfilePage::showBurgerSection);
 
     m_burgerSteps = {

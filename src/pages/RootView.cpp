@@ -1,5 +1,6 @@
 #include "pages/RootView.h"
 
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "pages/ForceUpdatePage.h"
 #include "pages/HomePage.h"
@@ -14,6 +15,7 @@
 #include "widgets/SnackBar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVariantAnimation>
@@ -84,11 +86,17 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     // Sound that cannot work is told once per cause, wherever it was asked for.
     connect(&MediaNotices::instance(), &MediaNotices::notice, this,
             [this](const QString &text) { m_snackBars->show(text, mediaNoticeMs); });
-    // Settings that could not be written (a full disk) are kept and written
-    // later; the learner is told once.
-    if (Preferences::isOpen())
-        connect(&Preferences::instance(), &Preferences::saveFailed, this,
-                [this] { m_snackBars->show(storageFullNotice(), SnackBarHost::defaultDurationMs); });
+    // A failure the learner must know about (settings or progress that could
+    // not be written, ...) is told here once, whichever store or page met it.
+    connect(&FailureNotices::instance(), &FailureNotices::told, this,
+            [this](FailureNotices::Topic, const QString &text) { showFailureNotice(text); });
+    connect(&FailureNotices::instance(), &FailureNotices::amended, this,
+            [this](FailureNotices::Topic, const QString &previous, const QString &text) {
+                // Only the notice still on screen is brought up to date; one
+                // the learner has closed is not told again.
+                if (m_snackBars->isShowing() && m_snackBars->currentText() == previous)
+                    showFailureNotice(text);
+            });
 
     applyTheme();
     showSplash();
@@ -99,6 +107,38 @@ RootView::~RootView() = default;
 QString RootView::storageFullNotice()
 {
     return QStringLiteral("存储空间不足，部分设置未能保存");
+}
+
+QString RootView::noticeAction()
+{
+    return QStringLiteral("知道了");
+}
+
+QString RootView::unsavedOnCloseNotice()
+{
+    return QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改");
+}
+
+void RootView::showFailureNotice(const QString &text)
+{
+    // It stays until the learner has seen it: a notice that went by while
+    // they looked away would leave them believing their work was kept.
+    m_snackBars->show(SnackBarRequest{text, SnackBarHost::defaultDurationMs, noticeAction(), {}});
+}
+
+void RootView::closeEvent(QCloseEvent *event)
+{
+    // Settings kept in memory get their last try now, with the store's spare
+    // room; when even that fails the learner is told that closing loses them,
+    // and the next close goes ahead.
+    if (!m_lossTold && Preferences::isOpen() && Preferences::instance().hasUnsavedChanges()
+        && !Preferences::instance().saveBeforeClosing()) {
+        m_lossTold = true;
+        event->ignore();
+        showFailureNotice(unsavedOnCloseNotice());
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void RootView::syncWithInitializer()
@@ -131,6 +171,7 @@ void RootView::showSplash()
 void RootView::showError()
 {
     auto *error = new StartupErrorScreen(this);
+    error->setCause(m_initializer->failureNotice());
     connect(error, &StartupErrorScreen::retryRequested, m_initializer, &AppInitializer::retry);
     setScreen(error, Screen::Error);
     m_error = error;

@@ -37,13 +37,22 @@ public:
     SnackBarHost *snackBars() const { return m_snackBars; }
     // Shown once when settings could not be written and are kept for later.
     static QString storageFullNotice();
+    // The action of a failure notice, which stays until it is tapped.
+    static QString noticeAction();
+    // Said when the window is closed while settings still cannot be written;
+    // closing it once more lets them go.
+    static QString unsavedOnCloseNotice();
     // Whether the dark theme is in force.
     bool isDarkThemeApplied() const { return m_appliedDark; }
 
 signals:
     void screenChanged(RootView::Screen screen);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void showFailureNotice(const QString &text);
     void syncWithInitializer();
     void showSplash();
     void showError();
@@ -64,5 +73,7 @@ private:
     Screen m_screen = Screen::Splash;
     bool m_themeApplied = false;
     bool m_appliedDark = false;
+    // The learner was told at a close that unsaved settings would be lost.
+    bool m_lossTold = false;
     QString m_appliedFont;
 };

@@ -35,9 +35,15 @@ StartupErrorScreen::StartupErrorScreen(QWidget *parent)
     titleFont.setBold(true);
     title->setFont(titleFont);
 
-    auto *hint = new QLabel(QStringLiteral("请检查网络连接后重试"), this);
+    // Start-up opens only local data: the advice names no network.
+    auto *hint = new QLabel(QStringLiteral("请稍后重试"), this);
     hint->setObjectName(QStringLiteral("errorHint"));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hint->setFixedWidth(520);
+    m_hint = hint;
 
     m_retry = new QPushButton(QStringLiteral("重试"), this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
@@ -58,4 +64,14 @@ StartupErrorScreen::StartupErrorScreen(QWidget *parent)
     column->addSpacing(24);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
+}
+
+void StartupErrorScreen::setCause(const QString &cause)
+{
+    m_hint->setText(cause.isEmpty() ? QStringLiteral("请稍后重试") : cause);
+}
+
+QString StartupErrorScreen::causeText() const
+{
+    return m_hint->text();
 }

@@ -379,6 +379,7 @@ void TestPage::refresh()
 {
     m_body->setCurrentIndex(m_books.isEmpty() ? NoBooksPage : QuestionsPage);
     m_counter->setText(m_test.counterText());
+    m_counter->setVisible(!m_counter->text().isEmpty());
     refreshTypeButtons();
     const bool hasTest = m_test.hasQuestions();
     m_noTest->setVisible(!hasTest);

@@ -1,10 +1,15 @@
 #include "providers/AppInitializer.h"
 
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
+#include "models/Schema.h"
+#include "services/ErrorText.h"
+#include "services/StorageErrorText.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QPointer>
 
 #include <algorithm>
@@ -98,7 +103,7 @@ void AppInitializer::run()
     try {
         m_savedSignIn = readSavedSignIn();
     } catch (const std::exception &error) {
-        fail(QString::fromUtf8(error.what()));
+        fail(QString::fromUtf8(error.what()), QStringLiteral("读取登录信息失败：") + describeError(error));
         return;
     }
     openDatabase();
@@ -118,7 +123,8 @@ void AppInitializer::openDatabase()
 {
     whenFinished(m_seams.openDatabase(), this, [this](QFuture<DatabasePtr> opened) {
         if (const auto failure = futureFailure(opened)) {
-            fail(failureText(failure));
+            const QString folder = AppPaths::appSupportDir();
+            fail(failure, startupFailureText(failure, folder, QDir(folder).filePath(Schema::fileName)));
             return;
         }
         prepareImport(opened.result());
@@ -134,7 +140,7 @@ void AppInitializer::prepareImport(const DatabasePtr &database)
     });
     whenFinished(m_importer->needsImport(), this, [this](QFuture<bool> needs) {
         if (const auto failure = futureFailure(needs)) {
-            fail(failureText(failure));
+            fail(failure, QStringLiteral("读取词库失败：") + storageFailureCause(failure));
             return;
         }
         if (!needs.result()) {
@@ -145,7 +151,7 @@ void AppInitializer::prepareImport(const DatabasePtr &database)
         emit stateChanged();
         whenFinished(m_importer->importQuickStart(), this, [this](QFuture<void> imported) {
             if (const auto failure = futureFailure(imported)) {
-                fail(failureText(failure));
+                fail(failure, QStringLiteral("导入词库失败：") + storageFailureCause(failure));
                 return;
             }
             finishInit();
@@ -173,12 +179,18 @@ void AppInitializer::startBackgroundTasks()
     m_seams.startSyncScheduler();
 }
 
-void AppInitializer::fail(const QString &why)
+void AppInitializer::fail(const QString &why, const QString &learnerText)
 {
     qWarning().noquote() << "start-up failed:" << why;
     m_running = false;
     m_initFailed = true;
+    m_failureText = learnerText;
     emit stateChanged();
+}
+
+void AppInitializer::fail(const std::exception_ptr &failure, const QString &learnerText)
+{
+    fail(failureText(failure), learnerText);
 }
 
 void AppInitializer::onImportProgress(const QString &status, int done, int total)

@@ -101,6 +101,8 @@ public:
 
     bool initialized() const { return m_initialized; }
     bool initFailed() const { return m_initFailed; }
+    // Why the last run failed, for the learner: the real cause with the path.
+    QString failureNotice() const { return m_failureText; }
     QString status() const { return m_status; }
     int progress() const { return m_progress; }
     int total() const { return m_total; }
@@ -145,7 +147,9 @@ private:
     void prepareImport(const DatabasePtr &database);
     void finishInit();
     void startBackgroundTasks();
-    void fail(const QString &why);
+    // `why` goes to the console, `learnerText` to the error screen.
+    void fail(const QString &why, const QString &learnerText);
+    void fail(const std::exception_ptr &failure, const QString &learnerText);
     void onImportProgress(const QString &status, int done, int total);
 
     StartupSeams m_seams;
@@ -153,6 +157,7 @@ private:
     SavedSignIn m_savedSignIn;
     bool m_initialized = false;
     bool m_initFailed = false;
+    QString m_failureText;
     QString m_status;
     int m_progress = 0;
     int m_total = 1;

@@ -1,6 +1,7 @@
 #include "providers/AuthProvider.h"
 
 #include "core/Clock.h"
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "services/ApiConfig.h"
@@ -25,6 +26,7 @@ const QString qqIncompleteText = QStringLiteral("登录返回数据不完整，�
 const QString nicknameRequestFailedText = QStringLiteral("网络异常");
 const QString nicknameOtherFailureText = QStringLiteral("网络连接失败");
 const QString nicknameRefusedText = QStringLiteral("修改失败");
+const QString keychainSource = QStringLiteral("keychain");
 
 // Restored values were written as "" and 0 for missing ones.
 std::optional<QString> presentText(const std::optional<QString> &text)
@@ -188,6 +190,11 @@ AuthProvider::AuthProvider(const SavedSignIn &saved, const Options &options, QOb
     loadToken();
 }
 
+QString AuthProvider::sessionThisRunOnlyText()
+{
+    return QStringLiteral("系统钥匙串不可用：登录状态仅本次运行有效，下次启动需重新登录");
+}
+
 AuthProvider::~AuthProvider() = default;
 
 SyncService &AuthProvider::sync() const
@@ -246,7 +253,16 @@ void AuthProvider::saveToken()
         prefs.remove(PrefKeys::lastActiveTime);
         return;
     }
-    secrets.setValue(SecretKeys::authToken, *m_token);
+    // Where no keychain keeps the token, the session ends with this run: the
+    // learner is told once, whichever page signed them in.
+    whenFinished(secrets.setValue(SecretKeys::authToken, *m_token), this, [](QFuture<bool> stored) {
+        const bool lasting = !futureFailure(stored) && stored.resultCount() > 0 && stored.result();
+        FailureNotices &notices = FailureNotices::instance();
+        if (lasting)
+            notices.resolve(FailureNotices::Topic::SessionThisRunOnly, keychainSource);
+        else
+            notices.report(FailureNotices::Topic::SessionThisRunOnly, keychainSource, sessionThisRunOnlyText());
+    });
     prefs.set(PrefKeys::authUsername, m_username.value_or(QString()));
     prefs.set(PrefKeys::authPhone, m_phone.value_or(QString()));
     prefs.set(PrefKeys::authNickname, m_nickname.value_or(QString()));

@@ -87,6 +87,10 @@ public:
     QFuture<bool> updateNickname(const QString &nickname);
     void logout();
 
+    // Told once (FailureNotices) when a sign-in's session could not be put
+    // into a keychain and so ends with this run.
+    static QString sessionThisRunOnlyText();
+
     // Records activity: the current time under "last_active_time".
     QFuture<void> onAppResumed();
 

@@ -5,6 +5,7 @@
 #include "data/ReviewRecords.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
+#include "providers/ProgressSaves.h"
 #include "services/SyncService.h"
 #include "utils/EbbinghausAlgorithm.h"
 #include "utils/FutureWatch.h"
@@ -148,7 +149,7 @@ QFuture<void> ReviewProvider::markAsRemembered(const Word &word, int quality)
                               });
                  });
              });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<void> ReviewProvider::addWordToReview(const Word &word)
@@ -174,7 +175,7 @@ QFuture<void> ReviewProvider::addWordToReview(const Word &word)
                               });
                  });
              });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<QList<Word>> ReviewProvider::fetchDueWords()

@@ -7,6 +7,7 @@
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
 #include "data/WordSearch.h"
+#include "providers/ProgressSaves.h"
 #include "services/AchievementService.h"
 #include "services/SyncService.h"
 #include "utils/FutureWatch.h"
@@ -249,7 +250,7 @@ QFuture<void> WordProvider::markAsRemembered(const Word &word)
         afterCountedChange();
         promise->finish();
     });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<void> WordProvider::markAsMastered(const Word &word)
@@ -265,7 +266,7 @@ QFuture<void> WordProvider::markAsMastered(const Word &word)
         afterCountedChange();
         promise->finish();
     });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<void> WordProvider::unmarkMastered(const Word &word)
@@ -277,7 +278,7 @@ QFuture<void> WordProvider::unmarkMastered(const Word &word)
         emit changed();
         promise->finish();
     });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<void> WordProvider::addToWordBook(const Word &word)
@@ -301,7 +302,7 @@ QFuture<void> WordProvider::changeWordBook(const Word &word, bool inWordBook)
             promise->finish();
         });
     });
-    return promise->future();
+    return watchProgressSave(promise->future(), this);
 }
 
 QFuture<void> WordProvider::loadWordBook()

@@ -201,7 +201,7 @@ void BottomSheet::dismissRequested()
 bool BottomSheet::keepsPress(const QPointF &position) const
 {
     // A press on the sheet's surface that its children left alone; the rest hit the scrim.
-    return m_surface->geometry().contains(position.toPoint());
+    return m_holdsScrimTaps || m_surface->geometry().contains(position.toPoint());
 }
 
 SheetScrollArea::SheetScrollArea(QWidget *content, QWidget *parent)

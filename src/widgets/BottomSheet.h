@@ -52,6 +52,10 @@ public:
     double fraction() const { return m_fraction; }
     // Ignored by a fitted sheet.
     void setFraction(double fraction);
+    // A sheet that asks for a choice the learner must make on purpose keeps
+    // taps on its scrim: they close nothing (Escape and its own buttons still do).
+    void setHoldsScrimTaps(bool holds) { m_holdsScrimTaps = holds; }
+    bool holdsScrimTaps() const { return m_holdsScrimTaps; }
     QWidget *content() const { return m_content; }
     QFrame *surface() const { return m_surface; }
     QWidget *dragHandle() const { return m_handleArea; }
@@ -82,6 +86,7 @@ private:
     double m_dragStartFraction = 0;
     qreal m_dragStartY = 0;
     bool m_dismissed = false;
+    bool m_holdsScrimTaps = false;
     BottomSheetLimits m_limits;
     bool m_fitted = false;
     // How far a fitted sheet is dragged down from its place.

@@ -361,6 +361,9 @@ QFuture<std::optional<FillingType>> FillingSelectorSheet::show(QWidget *host, co
     QWidget *centred = centredInSheet(content);
 
     BottomSheet *sheet = BottomSheet::open(host, centred, 0.72, {0.35, 0.92});
+    // An earned layer is the learner's to claim: a stray click beside the
+    // sheet (on the rail, say) must not answer "下次再说" for them.
+    sheet->setHoldsScrimTaps(true);
     connect(content, &FillingSelectorSheet::selected, sheet, [answer, sheet](FillingType type) {
         answer.complete(std::optional<FillingType>(type));
         sheet->dismiss();

@@ -72,7 +72,8 @@ public:
 
     // Opens the sheet over `host` at 0.72 of its height (dragged between 0.35
     // and 0.92). The future gives the tapped free filling, or nothing when
-    // the sheet is closed otherwise or the host goes away.
+    // the sheet is closed otherwise ("下次再说", Escape) or the host goes
+    // away. A tap on the dimmed backdrop closes nothing.
     static QFuture<std::optional<FillingType>> show(QWidget *host, const QList<FillingType> &owned);
     // The static show() above hides QWidget's own.
     using QWidget::show;

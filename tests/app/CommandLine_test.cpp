@@ -140,7 +140,9 @@ struct NoDisplayCase
 {
     const char *name;
     QStringList arguments;
+    int exitCode;
     QString stdoutHas;
+    QString stderrHas;
 };
 
 void PrintTo(const NoDisplayCase &c, std::ostream *os)
@@ -149,10 +151,15 @@ void PrintTo(const NoDisplayCase &c, std::ostream *os)
 }
 
 const NoDisplayCase noDisplayCases[] = {
-    {"Help", {"--help"}, "Usage: korvane_words [options]"},
-    {"Version", {"--version"}, "korvane_words " + UpdateService::reportedVersion + "\n"},
-    {"VersionShortAfterStyle", {"-style", "fusion", "-v"}, "korvane_words " + UpdateService::reportedVersion},
-    {"HelpAfterPlatform", {"-platform", "xcb", "-h"}, "Usage: korvane_words"},
+    {"Help", {"--help"}, 0, "Usage: korvane_words [options]", {}},
+    {"Version", {"--version"}, 0, "korvane_words " + UpdateService::reportedVersion + "\n", {}},
+    {"VersionShortAfterStyle", {"-style", "fusion", "-v"}, 0, "korvane_words " + UpdateService::reportedVersion, {}},
+    {"HelpAfterPlatform", {"-platform", "xcb", "-h"}, 0, "Usage: korvane_words", {}},
+    // A mistyped option is told as with a display: the usage and exit code 2.
+    {"MistypedOption", {"--profil", "p"}, usageError, {}, "unknown option '--profil'"},
+    {"MistypedAfterQtOptions", {"-platform", "xcb", "-style", "fusion", "--bogus"}, usageError, {}, "Usage: korvane_words"},
+    {"ProfileWithoutFolder", {"--profile"}, usageError, {}, "--profile needs a folder"},
+    {"SingleDashProfile", {"-profile", "p"}, usageError, {}, "'-profile'"},
 };
 
 class CommandLineNoDisplayTest : public CommandLineHome,
@@ -161,8 +168,9 @@ class CommandLineNoDisplayTest : public CommandLineHome,
 };
 } // namespace
 
-// No display, no way to find a platform plugin: help and version still answer,
-// and the version is the one the profile page shows and the update check sends.
+// No display, no way to find a platform plugin: help, version and a mistyped
+// option still answer (before anything needs a display), and the version is
+// the one the profile page shows and the update check sends.
 TEST_P(CommandLineNoDisplayTest, PrintsAndExitsWithoutAPlatform)
 {
     const NoDisplayCase &c = GetParam();
@@ -178,8 +186,13 @@ TEST_P(CommandLineNoDisplayTest, PrintsAndExitsWithoutAPlatform)
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(out.contains(c.stdoutHas)) << out.toStdString();
+    EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+    if (!c.stdoutHas.isEmpty()) {
+        EXPECT_TRUE(out.contains(c.stdoutHas)) << out.toStdString();
+    }
+    if (!c.stderrHas.isEmpty()) {
+        EXPECT_TRUE(err.contains(c.stderrHas)) << err.toStdString();
+    }
     EXPECT_TRUE(madeAtHome().isEmpty());
 }
 

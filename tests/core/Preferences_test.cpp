@@ -1,7 +1,9 @@
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "support/BlockedFolder.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -183,4 +185,85 @@ TEST_F(PreferencesTest, ABackgroundWriteIsKeptAtOnceAndLandsOffTheCallersThread)
     Preferences::close();
     Preferences::open(path);
     EXPECT_EQ(Preferences::instance().get(usage), 20);
+}
+
+// The learner hears of the failed write once, with its cause, from the app's notice board.
+TEST_F(PreferencesTest, AFailedWriteIsToldOnceAndEndsWhenAWriteLands)
+{
+    auto &prefs = Preferences::instance();
+    prefs.setRetryInterval(60000);
+    FailureNotices::instance().clear();
+    QSignalSpy told(&FailureNotices::instance(), &FailureNotices::told);
+    {
+        BlockedFolder full(QFileInfo(prefs.path()).absolutePath());
+        prefs.set(PrefKeys::statsTotalCount, 1);
+        prefs.set(PrefKeys::statsTotalCount, 2);
+    }
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.constFirst().at(1).toString(), QStringLiteral("存储空间不足，部分设置未能保存"));
+    EXPECT_TRUE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
+    FailureNotices::instance().clear();
+}
+
+// The first write that lands keeps a little room of the store's own on the
+// disk, written out (a file with holes would keep none), for the last write
+// of a run on a disk that fills up meanwhile.
+TEST_F(PreferencesTest, TheFirstWriteThatLandsKeepsASpareRoomBesideTheStore)
+{
+    auto &prefs = Preferences::instance();
+    EXPECT_FALSE(QFileInfo::exists(prefs.sparePath()));
+    prefs.set(PrefKeys::statsTotalCount, 3);
+    const QFileInfo spare(prefs.sparePath());
+    ASSERT_TRUE(spare.exists());
+    EXPECT_GE(spare.size(), Preferences::spareBytes);
+    EXPECT_TRUE(prefs.saveBeforeClosing());
+    // A store with nothing to write keeps its room.
+    EXPECT_TRUE(QFileInfo::exists(prefs.sparePath()));
+}
+
+// Closing with changes that still cannot be written: they are reported lost
+// (false), nothing crashes, and the file on disk is the last one that landed.
+TEST_F(PreferencesTest, ClosingOnADiskThatTakesNothingSaysTheChangesAreLost)
+{
+    auto &prefs = Preferences::instance();
+    const QString path = prefs.path();
+    prefs.setRetryInterval(60000);
+    prefs.set(PrefKeys::statsTotalCount, 5);
+    {
+        BlockedFolder full(QFileInfo(path).absolutePath());
+        prefs.set(PrefKeys::statsTotalCount, 6);
+        EXPECT_FALSE(prefs.saveBeforeClosing());
+        Preferences::close();
+        EXPECT_FALSE(Preferences::isOpen());
+    }
+    Preferences::open(path);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 5);
+    FailureNotices::instance().clear();
+}
+
+// A store still holding unwritten changes when the process ends (no close)
+// must not write then: Qt's file machinery is already gone, and the write
+// would end the app with a crash instead of an exit.
+TEST(PreferencesAtExit, AnUnsavedStoreLeftToTheEndOfTheProcessExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString root = QDir::temp().filePath(QStringLiteral("korvane-prefs-at-exit-%1")
+                                                           .arg(QCoreApplication::applicationPid()));
+            QDir().mkpath(root);
+            // Its folder is a plain file: every write fails.
+            QFile blocker(root + QStringLiteral("/blocked"));
+            blocker.open(QIODevice::WriteOnly);
+            blocker.close();
+            Preferences::open(root + QStringLiteral("/blocked/preferences.ini"));
+            Preferences::instance().setRetryInterval(60000);
+            Preferences::instance().set(PrefKeys::statsTotalCount, 9);
+            const bool unsaved = Preferences::instance().hasUnsavedChanges();
+            QDir(root).removeRecursively();
+            std::exit(unsaved ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

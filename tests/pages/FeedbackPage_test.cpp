@@ -156,6 +156,9 @@ TEST_F(FeedbackPageTest, ARefusedSendIsKeptAndContinuingResetsTheForm)
     press("submitButton");
     ASSERT_TRUE(waitUntil([this] { return successShown(); }));
     EXPECT_TRUE(child<QLabel>("keptNote")->isVisibleTo(page));
+    // Signed in already: it goes out at the next start, not "after signing in".
+    EXPECT_EQ(child<QLabel>("keptNote")->text(),
+              QStringLiteral("发送失败，反馈已保存在本机，下次启动时将自动重新发送"));
     EXPECT_EQ(FeedbackService::kept().size(), 1);
 
     press("continueButton");

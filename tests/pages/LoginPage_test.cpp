@@ -3,6 +3,7 @@
 
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
+#include "core/FailureNotices.h"
 #include "core/SecretStore.h"
 #include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
@@ -26,6 +27,8 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <functional>
 
@@ -394,18 +397,55 @@ TEST_F(AuthPagesTest, PhoneSignInClosesThePage)
     EXPECT_EQ(SecretStore::instance().value(SecretKeys::authToken), kToken);
 }
 
-TEST_F(AuthPagesTest, WithoutAKeychainASignInSaysItLastsForThisRun)
+namespace {
+struct NoKeychainCase
 {
-    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>());
+    const char *name;
+    // The keychain failed already when the secrets were read at start, or
+    // only at the sign-in's own write.
+    bool failAtLoad;
+};
+
+void PrintTo(const NoKeychainCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NoKeychainSignInTest : public AuthPagesTest, public ::testing::WithParamInterface<NoKeychainCase>
+{
+};
+
+const NoKeychainCase noKeychainCases[] = {{"FailedAtStart", true}, {"FailsAtTheSignInsWrite", false}};
+} // namespace
+
+// The session then lasts for this run only: the learner is told once, by the
+// app's notice (which outlives the login page that closes), not by a snack of
+// the page that goes with it.
+TEST_P(NoKeychainSignInTest, ASignInSaysOnceThatItLastsForThisRun)
+{
+    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>(GetParam().failAtLoad));
+    FailureNotices::instance().clear();
+    QStringList told;
+    QObject watcher;
+    QObject::connect(&FailureNotices::instance(), &FailureNotices::told, &watcher,
+                     [&told](FailureNotices::Topic, const QString &text) { told << text; });
     start();
     type(login, "phoneEdit", kPhone);
     type(login, "codeEdit", QStringLiteral("123456"));
     click(login, "phoneLoginButton");
     ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QList<bool>{true});
-    ASSERT_TRUE(waitForSnack(QStringLiteral("系统钥匙串不可用：本次运行有效"))) << lastSnack().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{AuthProvider::sessionThisRunOnlyText()});
+    EXPECT_TRUE(told.constFirst().contains(QStringLiteral("下次启动需重新登录")));
     EXPECT_TRUE(auth().isLoggedIn());
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(FailureNotices::instance().isFailing(FailureNotices::Topic::SessionThisRunOnly));
+    FailureNotices::instance().clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keychain, NoKeychainSignInTest, ::testing::ValuesIn(noKeychainCases), ParamName{});
 
 TEST_F(AuthPagesTest, WithAKeychainASignInShowsNoNotice)
 {

@@ -405,6 +405,37 @@ TEST_F(ProfilePageTest, LayersEarnedBeforeTheCountArrivedAreStillOffered)
     EXPECT_EQ(card->mascot()->burger().fillings.size(), 2);
 }
 
+// Closing the picker is no answer for good: the card keeps offering the
+// earned layers ("领取新配料") until they are claimed.
+TEST_F(ProfilePageTest, TheCardOffersEarnedLayersAfterThePickerWasClosed)
+{
+    auto *page = new ProfilePage;
+    ScriptedBurgerSteps script;
+    page->setBurgerSteps(script.steps());
+    NavigatorWindow host(page);
+    ProfileBurgerCard *card = page->burgerCard();
+    ASSERT_TRUE(waitUntil([&] { return !burgers().isLoading() && !page->unlockFlow()->isRunning(); }));
+    EXPECT_FALSE(card->claimButton()->isVisible());
+
+    await(burgers().loadState(650));
+    ASSERT_TRUE(waitUntil([&] { return script.choices.size() == 1; }));
+    EXPECT_TRUE(card->claimButton()->isVisible());
+    EXPECT_EQ(card->claimButton()->text(), QStringLiteral("领取新配料（2 层）"));
+    script.close();
+    ASSERT_TRUE(waitUntil([&] { return !page->unlockFlow()->isRunning(); }));
+    EXPECT_TRUE(burgers().state().fillings.isEmpty());
+    ASSERT_TRUE(card->claimButton()->isVisible());
+
+    QTest::mouseClick(card->claimButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return script.choices.size() == 2; }));
+    claim(script, FillingType::cheese);
+    ASSERT_TRUE(waitUntil([&] { return script.choices.size() == 3; }));
+    EXPECT_EQ(card->claimButton()->text(), QStringLiteral("领取新配料"));
+    claim(script, FillingType::tomato);
+    ASSERT_TRUE(waitUntil([&] { return !card->claimButton()->isVisible(); }));
+    EXPECT_EQ(burgers().state().fillings.size(), 2);
+}
+
 TEST_F(ProfilePageTest, TheManualButtonAddsALayerWithNoWordsLearned)
 {
     auto *page = new ProfilePage;

@@ -1,5 +1,7 @@
 #include "PageFakes.h"
 
+#include "core/AppPaths.h"
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "pages/ForceUpdatePage.h"
 #include "pages/HomePage.h"
@@ -14,6 +16,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -108,8 +111,14 @@ TEST_F(RootViewTest, FailureShowsTheErrorScreenAndRetryRunsTheRoutineOnceMore)
     StartupErrorScreen *error = root->errorScreen();
     ASSERT_NE(error, nullptr);
     const QStringList texts = visibleTexts(error);
-    for (const char *text : {"岚序单词", "启动失败", "请检查网络连接后重试"})
+    for (const char *text : {"岚序单词", "启动失败"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    // The real cause with the path, not the network: start-up opens local data only.
+    EXPECT_EQ(error->causeText(), root->initializer().failureNotice());
+    EXPECT_TRUE(texts.contains(error->causeText()));
+    EXPECT_TRUE(error->causeText().contains(QStringLiteral("cannot open"))) << error->causeText().toStdString();
+    EXPECT_TRUE(error->causeText().contains(QDir::toNativeSeparators(AppPaths::appSupportDir())));
+    EXPECT_FALSE(error->causeText().contains(QStringLiteral("网络")));
     EXPECT_EQ(error->retryButton()->text(), QStringLiteral("重试"));
     EXPECT_EQ(fake.count(QStringLiteral("openDatabase")), 1);
 
@@ -253,4 +262,36 @@ TEST_F(RootViewTest, AFullDiskIsToldOnceInASnack)
     }
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(Preferences::instance().flush());
+}
+
+// A failure told through the notice board stays on screen, whatever page
+// the learner goes to, until they close it; a further source amends it.
+TEST_F(RootViewTest, AToldFailureStaysUntilTheLearnerClosesIt)
+{
+    fake.needsImport = false;
+    auto root = makeRoot();
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    FailureNotices &notices = FailureNotices::instance();
+    notices.clear();
+    notices.report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"),
+                   QStringLiteral("存储空间不足，部分设置未能保存"));
+    SnackBarHost *snacks = root->snackBars();
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->currentDurationMs(), 0);
+    root->homePage()->rail()->destination(3)->click();
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(snacks->isShowing());
+    notices.report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("progress"),
+                   QStringLiteral("未能保存学习进度：磁盘空间不足"));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("未能保存学习进度：磁盘空间不足"));
+    auto *action = snacks->snackWidget()->findChild<QPushButton *>(QStringLiteral("snackAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), RootView::noticeAction());
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_FALSE(snacks->isShowing());
+    // Closed by the learner: further failures of the spell stay quiet.
+    notices.report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"), QStringLiteral("x"));
+    EXPECT_FALSE(snacks->isShowing());
+    notices.clear();
 }

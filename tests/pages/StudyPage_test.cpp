@@ -1,5 +1,6 @@
 #include "pages/StudyPage.h"
 
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "data/WordCounts.h"
 #include "pages/BookSelectorPage.h"
@@ -11,6 +12,8 @@
 #include "services/StudyShortcuts.h"
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
+#include "support/FullDiskVfs.h"
+#include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
@@ -33,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -306,6 +311,78 @@ TEST_F(StudyPageTest, PressingRememberTwiceCallsTheHolderTwice)
     EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
     EXPECT_EQ(words().learnedCount(), 1);
 }
+
+namespace {
+struct FailedMarkCase
+{
+    const char *name;
+    const char *button;
+    const char *confirmation;
+};
+
+void PrintTo(const FailedMarkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const FailedMarkCase failedMarkCases[] = {
+    {"Remember", "rememberButton", "已标记为已记住"},
+    {"Master", "masteredButton", "已标记为已熟练"},
+    {"Review", "reviewButton", "已加入复习计划"},
+    {"WordBook", "wordBookButton", "已加入生词本"},
+};
+
+class StudyPageFullDiskTest : public StudyPageTest, public ::testing::WithParamInterface<FailedMarkCase>
+{
+protected:
+    void TearDown() override
+    {
+        FailureNotices::instance().clear();
+        StudyPageTest::TearDown();
+    }
+
+    // Made before the database opens, so its writes go through it.
+    FullDiskVfs disk;
+};
+} // namespace
+
+// A mark the database refused (a full disk) is not confirmed: the learner is
+// told once that it was not saved, with the cause, and the card stays as it
+// was. Once there is room again the same press lands and is confirmed.
+TEST_P(StudyPageFullDiskTest, AFailedMarkSaysItWasNotSavedAndLeavesTheCard)
+{
+    const FailedMarkCase &c = GetParam();
+    addNumberedWords(3);
+    start();
+    FailureNotices::instance().clear();
+    QStringList told;
+    QObject watcher;
+    QObject::connect(&FailureNotices::instance(), &FailureNotices::told, &watcher,
+                     [&told](FailureNotices::Topic, const QString &text) { told << text; });
+    QSignalSpy shown(snacks, &SnackBarHost::shown);
+    const QString button = QString::fromLatin1(c.button);
+
+    disk.fill();
+    click(button);
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{QStringLiteral("未能保存学习进度：磁盘空间不足")});
+    click(button);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(shown.count(), 0) << snacks->currentText().toStdString();
+    EXPECT_EQ(currentWord(), QStringLiteral("w0000"));
+    EXPECT_EQ(position(), QStringLiteral("1 / 3"));
+    EXPECT_FALSE(flag(QStringLiteral("w0000"), QStringLiteral("is_remembered")));
+    EXPECT_FALSE(flag(QStringLiteral("w0000"), QStringLiteral("is_in_wordbook")));
+
+    disk.free();
+    click(button);
+    ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+    EXPECT_EQ(snacks->currentText(), QString::fromUtf8(c.confirmation));
+    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, StudyPageFullDiskTest, ::testing::ValuesIn(failedMarkCases), ParamName{});
 
 TEST_F(StudyPageTest, KeysActOnKeyDownIgnoringRepeatAndModifiers)
 {

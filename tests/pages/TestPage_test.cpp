@@ -119,7 +119,9 @@ TEST_F(TestPageTest, OffersTheBooksWithTheWordBookFirstAndWaitsForAStart)
     addBook(QStringLiteral("my_book"));
     page = new TestPage(random);
     open(page);
-    EXPECT_EQ(counterText(), QStringLiteral("1/0"));
+    // No question yet, so the corner counts nothing (no "1/0").
+    EXPECT_FALSE(visible(QStringLiteral("counterLabel")));
+    EXPECT_EQ(counterText(), QString());
     ASSERT_TRUE(waitUntil([&] { return find<QComboBox>(QStringLiteral("bookCombo"))->count() > 0; }));
 
     auto *combo = find<QComboBox>(QStringLiteral("bookCombo"));
@@ -140,7 +142,8 @@ TEST_F(TestPageTest, OffersTheBooksWithTheWordBookFirstAndWaitsForAStart)
     click(QStringLiteral("startButton"));
     finishDatabaseWork();
     EXPECT_TRUE(visible(QStringLiteral("noTestLabel")));
-    EXPECT_EQ(counterText(), QStringLiteral("1/0"));
+    EXPECT_FALSE(visible(QStringLiteral("counterLabel")));
+    EXPECT_EQ(counterText(), QString());
 }
 
 TEST_F(TestPageTest, WithoutBooksItSaysSo)
@@ -159,6 +162,7 @@ TEST_F(TestPageTest, ASmallBookGivesAShorterTestEndingInTheResultButton)
     start();
     chooseBook(QStringLiteral("CET-4 四级词库"));
     startTest(QStringLiteral("1/7"));
+    EXPECT_TRUE(visible(QStringLiteral("counterLabel")));
     QStringList seen;
     for (int i = 1; i <= 7; ++i) {
         EXPECT_EQ(counterText(), QStringLiteral("%1/7").arg(i));

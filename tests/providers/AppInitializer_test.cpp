@@ -1,5 +1,7 @@
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
+#include "data/AppDatabase.h"
 #include "data/BookImporter.h"
 #include "providers/AppInitializer.h"
 #include "providers/BurgerService.h"
@@ -220,6 +222,73 @@ TEST_F(AppInitializerTest, DatabaseFailureShowsTheErrorStateAndStartsNothing)
     ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
     EXPECT_FALSE(init.initialized());
     EXPECT_EQ(fake.calls, QStringList{QStringLiteral("openDatabase")});
+}
+
+namespace {
+struct UnusableFolderCase
+{
+    const char *name;
+    // Spoils the app-support folder; gives the path the message must name.
+    std::function<QString(const QString &folder)> spoil;
+    const char *says;
+};
+
+void PrintTo(const UnusableFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const UnusableFolderCase unusableFolderCases[] = {
+    {"ProfileIsAPlainFile",
+     [](const QString &folder) {
+         EXPECT_TRUE(QDir(folder).removeRecursively());
+         QFile file(folder);
+         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+         return folder;
+     },
+     "是一个文件，不是文件夹"},
+    {"DatabaseIsAFolder",
+     [](const QString &folder) {
+         const QString database = QDir(folder).filePath(QStringLiteral("korvane_words.db"));
+         EXPECT_TRUE(QDir().mkpath(database));
+         return database;
+     },
+     "是一个文件夹，不是文件"},
+};
+
+class UnusableFolderTest : public AppInitializerTest, public ::testing::WithParamInterface<UnusableFolderCase>
+{
+};
+} // namespace
+
+// Start-up opens only local data: its failure names the real cause and the
+// path, never the network.
+TEST_P(UnusableFolderTest, TheFailureNamesTheCauseAndThePath)
+{
+    const UnusableFolderCase &c = GetParam();
+    AppDatabase::resetForTests();
+    const QString named = c.spoil(AppPaths::appSupportDir());
+    StartupSeams real = seams();
+    real.openDatabase = [] { return AppDatabase::instance().database(); };
+    AppInitializer init(std::move(real));
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
+    const QString text = init.failureNotice();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(named))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("网络"))) << text.toStdString();
+    AppDatabase::resetForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolderTest, ::testing::ValuesIn(unusableFolderCases), ParamName{});
+
+TEST_F(AppInitializerTest, AFailedQuickStartSaysWhatFailedAndWhy)
+{
+    fake.failQuickStart = true;
+    AppInitializer init(seams());
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
+    EXPECT_EQ(init.failureNotice(), QStringLiteral("导入词库失败：disk full"));
 }
 
 TEST_F(AppInitializerTest, QuickStartFailureShowsTheErrorState)

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include "core/AppPaths.h"
+#include "core/FailureNotices.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
 
@@ -14,6 +15,8 @@ TestEnv::TestEnv()
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
     // The main database handle belongs to the folder it was opened in.
     AppDatabase::resetForTests();
+    // Each test starts with nothing told, so its first failure is told.
+    FailureNotices::instance().clear();
 }
 
 TestEnv::~TestEnv()
@@ -21,6 +24,7 @@ TestEnv::~TestEnv()
     AppDatabase::resetForTests();
     Preferences::close();
     AppPaths::clearOverrides();
+    FailureNotices::instance().clear();
 }
 
 QString TestEnv::appSupport() const

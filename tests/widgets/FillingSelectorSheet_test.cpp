@@ -228,14 +228,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](std::unique_ptr<QWidget> &, BottomSheet *sheet, FillingSelectorSheet *) {
                                       QTest::keyClick(sheet, Qt::Key_Escape);
                                   }},
-                      DismissCase{"ClickOutside",
-                                  [](std::unique_ptr<QWidget> &, BottomSheet *sheet, FillingSelectorSheet *) {
-                                      QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(350, 40));
-                                  }},
                       DismissCase{
                           "HostGoes",
                           [](std::unique_ptr<QWidget> &host, BottomSheet *, FillingSelectorSheet *) { host.reset(); }}),
     ParamName());
+
+// An earned layer is the learner's to claim: a stray click on the dimmed
+// backdrop (say on the rail beside the sheet) answers nothing and closes nothing.
+TEST_F(FillingSelectorShowTest, ABackdropClickDecidesNothing)
+{
+    open({F::egg});
+    EXPECT_TRUE(sheet->holdsScrimTaps());
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(350, 40));
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10));
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(answer.isFinished());
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+    EXPECT_EQ(answer.result(), std::nullopt);
+}
 
 TEST_F(FillingSelectorShowTest, EverythingOwnedStillClosesWithNothingByLater)
 {

@@ -165,6 +165,15 @@ ProfileBurgerCard::ProfileBurgerCard(BurgerService &service, QWidget *parent)
     m_strip->viewport()->setAutoFillBackground(false);
     column->addWidget(m_strip);
 
+    // Earned layers wait here until the learner claims them, also after the
+    // picker was closed: closing it is no answer for good.
+    m_claim = new QPushButton(m_card);
+    m_claim->setObjectName(QStringLiteral("claimLayerButton"));
+    m_claim->setCursor(Qt::PointingHandCursor);
+    m_claim->setIconSize(QSize(18, 18));
+    connect(m_claim, &QPushButton::clicked, this, &ProfileBurgerCard::claimRequested);
+    column->addWidget(m_claim);
+
     auto *actions = new QHBoxLayout;
     actions->setSpacing(12);
     m_add = new QPushButton(QStringLiteral("添加馅料（测试）"), m_card);
@@ -207,6 +216,11 @@ void ProfileBurgerCard::refresh()
     m_calories->setText(ProfileTexts::burgerCaloriesLine(burger));
     rebuildStrip();
     m_section->setEnabled(!burger.fillings.isEmpty());
+    const int owed = m_service.pendingUnlocks();
+    // With every filling owned there is nothing left to choose.
+    const bool claimable = owed > 0 && burger.fillings.size() < kFillingTypeCount;
+    m_claim->setText(ProfileTexts::burgerClaimButton(owed));
+    m_claim->setVisible(claimable);
     m_progress = ProfileTexts::burgerBlockProgress(m_service.learnedCount());
     static_cast<BlockBar *>(m_bar)->setValue(m_progress);
     refreshIcons();
@@ -216,6 +230,7 @@ void ProfileBurgerCard::refreshIcons()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_add->setIcon(MaterialIcons::icon(QStringLiteral("add"), scheme.primary));
+    m_claim->setIcon(MaterialIcons::icon(QStringLiteral("card_giftcard"), scheme.onPrimary));
     m_section->setIcon(
         MaterialIcons::icon(QStringLiteral("list"), m_section->isEnabled() ? scheme.primary : scheme.onSurfaceVariant));
 }

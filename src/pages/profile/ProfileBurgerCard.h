@@ -15,7 +15,8 @@ class SchemeLabel;
 // The profile's burger card: "我的汉堡" with the level, the mascot (a tap asks
 // for the face customizer), the learned-word and layer counts, the words to
 // the next layer, the calories, the strip of layers in the order they were
-// added, the two actions and the bar of the current block of 300 words.
+// added, "领取新配料" while earned layers wait, the two actions and the bar of
+// the current block of 300 words.
 // While the service loads, only a ring stands in its place. It follows every
 // change of the service.
 class ProfileBurgerCard : public QWidget
@@ -33,6 +34,8 @@ public:
     QStringList stripNames() const;
     bool isStripShown() const;
     QPushButton *addButton() const { return m_add; }
+    // "领取新配料", shown while earned layers wait to be claimed.
+    QPushButton *claimButton() const { return m_claim; }
     QPushButton *sectionButton() const { return m_section; }
     // The bar's value, 0 to 1.
     double blockProgress() const { return m_progress; }
@@ -41,6 +44,8 @@ public:
 signals:
     void faceCustomizerRequested();
     void manualAddRequested();
+    // The learner asks for the layers they have earned.
+    void claimRequested();
     void sectionRequested();
 
 protected:
@@ -61,6 +66,7 @@ private:
     SchemeLabel *m_calories = nullptr;
     QScrollArea *m_strip = nullptr;
     QHBoxLayout *m_stripRow = nullptr;
+    QPushButton *m_claim = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_section = nullptr;
     QWidget *m_bar = nullptr;

@@ -155,5 +155,8 @@ std::optional<Word> BookTest::currentWord() const
 
 QString BookTest::counterText() const
 {
+    // No test yet (or an empty one): no question to count, so no "1/0".
+    if (m_questions.isEmpty())
+        return {};
     return QStringLiteral("%1/%2").arg(m_index + 1).arg(m_questions.size());
 }

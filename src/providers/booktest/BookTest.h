@@ -61,7 +61,8 @@ public:
     bool lastCorrect() const { return m_lastCorrect; }
     int correctCount() const { return m_correctCount; }
     int answeredCount() const { return m_answeredCount; }
-    // "i/n" of the app bar: the question's number and the number of questions.
+    // "i/n" of the app bar: the question's number and the number of
+    // questions; empty while there is no question.
     QString counterText() const;
 
 private:

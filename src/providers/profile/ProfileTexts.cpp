@@ -96,6 +96,11 @@ QString burgerNextLayerLine(int wordsUntilNext)
     return QStringLiteral("距离下一层还需 %1 个单词").arg(wordsUntilNext);
 }
 
+QString burgerClaimButton(int owed)
+{
+    return owed > 1 ? QStringLiteral("领取新配料（%1 层）").arg(owed) : QStringLiteral("领取新配料");
+}
+
 QString burgerCaloriesLine(const BurgerState &burger)
 {
     const qint64 kcal = burgerCalories(burger.fillings, burger.bunStyle);

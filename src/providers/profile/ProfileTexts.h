@@ -62,6 +62,8 @@ QString burgerLevel(int unlockedLayers);
 QString burgerCountLine(int learnedWords, int unlockedLayers);
 // "距离下一层还需 N 个单词".
 QString burgerNextLayerLine(int wordsUntilNext);
+// The card's button for earned layers: "领取新配料", with the count when more than one waits.
+QString burgerClaimButton(int owed);
 // "约 K kcal · grade" for the whole burger.
 QString burgerCaloriesLine(const BurgerState &burger);
 // The progress inside the current block of 300 learned words, 0 to 1 (0 below one word).

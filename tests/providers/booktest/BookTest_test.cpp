@@ -193,7 +193,8 @@ TEST(BookTestRun, ASmallBookGivesAShorterTestOfDistinctWords)
 {
     BookTest test;
     QRandomGenerator random(5);
-    EXPECT_EQ(test.counterText(), QStringLiteral("1/0"));
+    // Nothing to count before a test: no "1/0".
+    EXPECT_EQ(test.counterText(), QString());
     test.start(numbered(7), 10, random);
     ASSERT_EQ(test.questions().size(), 7);
     QSet<qint64> ids;

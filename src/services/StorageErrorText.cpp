@@ -1,0 +1,86 @@
+#include "services/StorageErrorText.h"
+
+#include "data/Database.h"
+#include "services/ErrorText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUnhandledException>
+
+#include <sqlite3.h>
+
+namespace {
+const SqlError *asSqlError(const std::exception &error)
+{
+    return dynamic_cast<const SqlError *>(&error);
+}
+
+// The SQLite code a failure carries, 0 when it is no database error.
+int sqliteCode(const std::exception_ptr &error)
+{
+    if (!error)
+        return 0;
+    try {
+        std::rethrow_exception(error);
+    } catch (const QUnhandledException &wrapper) {
+        return sqliteCode(wrapper.exception());
+    } catch (const std::exception &failure) {
+        if (const SqlError *sql = asSqlError(failure))
+            return sql->code();
+    } catch (...) {
+    }
+    return 0;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+} // namespace
+
+QString storageCauseForCode(int sqliteCode)
+{
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("数据文件只读，无法写入");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据文件正被其他程序占用");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件已损坏");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘出错");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据文件");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    default:
+        return {};
+    }
+}
+
+QString storageFailureCause(const std::exception_ptr &error)
+{
+    const QString cause = storageCauseForCode(sqliteCode(error));
+    if (!cause.isEmpty())
+        return cause;
+    const QString text = describeError(error);
+    return text.isEmpty() ? QStringLiteral("未知错误") : text;
+}
+
+QString startupFailureText(const std::exception_ptr &error, const QString &folder, const QString &database)
+{
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && !folderInfo.isDir())
+        return QStringLiteral("数据文件夹不可用：%1 是一个文件，不是文件夹").arg(native(folder));
+    if (!folderInfo.exists())
+        return QStringLiteral("无法创建数据文件夹：%1").arg(native(folder));
+    if (QFileInfo(database).isDir())
+        return QStringLiteral("无法打开词库数据库：%1 是一个文件夹，不是文件").arg(native(database));
+    return QStringLiteral("无法打开词库数据库（%1）：%2").arg(storageFailureCause(error), native(database));
+}
