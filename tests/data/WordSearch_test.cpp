@@ -1313,7 +1313,7 @@ TEST_F(WordSearchTest, RebuildRecreatesAMissingIndex)
 
 bool shippedBooksPresent()
 {
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
             return false;
     }
@@ -1334,7 +1334,7 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
     if (!shippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
-    ASSERT_TRUE(await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded());
+    ASSERT_TRUE(await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded());
     const MisspellingCase cases[] = {
         {"goverment", "government"}, {"seperate", "separate"}, {"tommorow", "tomorrow"},
         {"begining", "beginning"},   {"aple", "apple"},
@@ -1374,7 +1374,7 @@ protected:
         if (!db)
             return;
         BookImporter importer(db);
-        s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
+        s_imported = await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded();
         await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
     }
 
