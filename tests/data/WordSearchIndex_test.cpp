@@ -229,6 +229,26 @@ TEST_F(WordSearchKeptTest, KeptAnswerIsReadOnlyForTheIndexItWasWorkedOutOn)
     EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
 }
 
+// An earlier release kept other answers (its first hundred hits before
+// merging): the search does not read them, and the start-up check works
+// the answers out again.
+TEST_F(WordSearchKeptTest, AnswersKeptByAnEarlierReleaseAreWorkedOutAgain)
+{
+    const QList<qint64> ranked = ids(search(QStringLiteral("b"), 3));
+    ASSERT_EQ(ranked.size(), 3);
+    const QString earlier = QStringLiteral("%1,%2,%3").arg(ranked[2]).arg(ranked[1]).arg(ranked[0]);
+    execute(QStringLiteral("UPDATE word_fts_top SET ids = ? WHERE prefix = 'b'"), {earlier});
+    execute(QStringLiteral("UPDATE word_fts_top SET ids = '' WHERE prefix = ''"));
+    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
+
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().ensureFtsIndex());
+    const QString kept = scalar(QStringLiteral("SELECT ids FROM word_fts_top WHERE prefix = 'b'")).toString();
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("%1,%2,%3,").arg(ranked[0]).arg(ranked[1]).arg(ranked[2])))
+        << kept.toStdString();
+    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
+}
+
 TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
 {
     const QList<Word> before = search(QStringLiteral("ba"), 2);

@@ -135,6 +135,95 @@ TEST_F(WordSearchTest, KeepsTheLimit)
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
+// ----- the same word in several books -----
+
+struct MergeCase
+{
+    const char *name;
+    const char *query;
+    int limit;
+    // How many words come back: the limit, or every word that matches.
+    int words;
+};
+
+std::ostream &operator<<(std::ostream &out, const MergeCase &c)
+{
+    return out << '"' << c.query << "\" limit " << c.limit;
+}
+
+// Every word of the family stands in four books, each entry a little richer
+// than the one before, so the rows of one word crowd out other words.
+class WordSearchMergeTest : public WordSearchTest, public ::testing::WithParamInterface<MergeCase>
+{
+protected:
+    void addFamily()
+    {
+        const char *words[][2] = {
+            {"the", "det. 这个；那个"},   {"then", "adv. 然后"},       {"them", "pron. 他们"},
+            {"there", "adv. 那里"},       {"these", "pron. 这些"},     {"theme", "n. 主题；题目"},
+            {"theory", "n. 理论；学说"}, {"thesis", "n. 论文；主题"}, {"topic", "n. 话题；主题"},
+            {"hemp", "n. 大麻"},
+        };
+        const char *books[] = {"CET4_3", "CET6_3", "GRE_2", "TOEFL_2"};
+        for (const auto &[word, definition] : words) {
+            QString richer = QString::fromUtf8(definition);
+            for (const char *book : books) {
+                addWord(word, richer.toUtf8().constData(), book);
+                richer += QStringLiteral("；义");
+            }
+        }
+        rebuild();
+    }
+};
+
+// A limit counts words, not rows: the same word in several books takes one
+// place, so a search lists as many words as the limit allows, or every word
+// that matches.
+TEST_P(WordSearchMergeTest, TheSameWordInSeveralBooksTakesOnePlaceOfTheLimit)
+{
+    addFamily();
+    const MergeCase &c = GetParam();
+    const QList<Word> found = search(QString::fromUtf8(c.query), c.limit);
+    const QStringList texts = wordTexts(found);
+    EXPECT_EQ(texts.size(), c.words) << texts.join(u',').toStdString();
+    QStringList once = texts;
+    once.removeDuplicates();
+    EXPECT_EQ(once, texts);
+    // The first words of a longer list, each its richest entry.
+    EXPECT_EQ(texts, wordTexts(search(QString::fromUtf8(c.query), 50)).mid(0, c.limit));
+    for (const Word &word : found)
+        EXPECT_TRUE(word.definition.endsWith(QStringLiteral("；义；义；义"))) << word.word.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchMergeTest,
+                         ::testing::Values(MergeCase{"IndexLimitReached", "the", 5, 5},
+                                           MergeCase{"IndexEveryWord", "the", 50, 8},
+                                           MergeCase{"IndexOneWord", "THE", 1, 1},
+                                           MergeCase{"ChineseLimitReached", "主题", 2, 2},
+                                           MergeCase{"ChineseEveryWord", "主题", 50, 3},
+                                           // No token begins with it: the LIKE search answers.
+                                           MergeCase{"LikeLimitReached", "hes", 1, 1},
+                                           MergeCase{"LikeEveryWord", "hes", 50, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The richest entry of a word can rank below its other entries (a longer
+// definition is less relevant to the index, or holds the query elsewhere):
+// it is still the one listed, at the place the word first ranked.
+TEST_F(WordSearchTest, TheRichestEntryOfAWordMayRankBelowTheRowsFirstRead)
+{
+    addWord("book", "n. 书", "CET4_3");
+    addWord("book", "n. 书；书籍", "CET6_3");
+    const qint64 richest = addWord("book", "v. 预订；预约；登记；n. 一本书；账簿；卷册", "GRE_2");
+    addWord("tome", "n. 书；大部头");
+    addWord("booklet", "n. 小册子");
+    rebuild();
+    for (const char *query : {"book", "书"}) {
+        const QList<Word> found = search(QString::fromUtf8(query), 1);
+        ASSERT_EQ(wordTexts(found), wordList({"book"})) << query;
+        EXPECT_EQ(*found.first().id, richest) << query;
+    }
+}
+
 // More words begin with "apple" than the search reads for two hits, so it
 // ranks them from the word index: the repeated text still keeps its richest
 // entry, and every hit comes back whole.
@@ -798,6 +887,21 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
         {"dogs", wordList({"dog"})},
     };
     expectLeading(cases);
+}
+
+// Common queries match far more words than the page lists; many of those
+// words stand in several books. The search still fills its limit.
+TEST_F(ShippedSearchOrderTest, CommonQueriesFillTheLimitWithDistinctWords)
+{
+    for (const char *query : {"the", "人", "con", "a", "un"}) {
+        const QStringList found = wordTexts(await(WordSearch::instance().searchAll(QString::fromUtf8(query), 50)));
+        EXPECT_EQ(found.size(), 50) << query;
+        QStringList once;
+        for (const QString &text : found)
+            once << text.toLower();
+        once.removeDuplicates();
+        EXPECT_EQ(once.size(), found.size()) << query;
+    }
 }
 
 // Regular forms lead with the base the shipped lemma table gives, also when
