@@ -382,8 +382,10 @@ TEST_F(StudyPageTest, SearchWaitsForTheTextToRestAndDropsAStaleAnswer)
     EXPECT_EQ(debounce->interval(), StudyPage::searchDebounceMs);
     EXPECT_EQ(currentWord(), QStringLiteral("aardvark")) << "the card keeps the old list until the search runs";
     ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("apple"); }));
-    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    // The position counts within the results the card steps through.
+    EXPECT_EQ(position(), QStringLiteral("1 / 2"));
     press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("2 / 2"));
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("apple")) << "results wrap among themselves";
 
@@ -479,8 +481,8 @@ TEST_F(StudyPageTest, AFailedSearchFiltersTheLoadedWordsInstead)
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("像苹果"));
     QApplication::sendEvent(find(QStringLiteral("searchEdit")), &typed);
     ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("plum"); }));
-    // The count stays that of the loaded list.
-    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    // The count is that of the matches the card steps through.
+    EXPECT_EQ(position(), QStringLiteral("1 / 1"));
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("plum"));
 }
