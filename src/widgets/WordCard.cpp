@@ -622,8 +622,22 @@ void WordCard::speak()
 
 void WordCard::actionDone(const WordCardActionInfo &info)
 {
-    SnackBarHost::showFor(this, info.notice, info.noticeMs);
-    if (info.action == WordCardAction::AddToWordBook && m_onAddedToWordBook) {
+    const bool movesOn = info.action == WordCardAction::AddToWordBook && m_onAddedToWordBook;
+    SnackBarHost *host = movesOn ? SnackBarHost::of(this) : nullptr;
+    if (!host) {
+        SnackBarHost::showFor(this, info.notice, info.noticeMs);
+    } else {
+        // The host's action moves the learner on at once (it closes the
+        // card's sheet and opens the word book): a notice owned by the card
+        // would go with the card before anyone saw it. It belongs to the
+        // window instead, and stays its time over the page that opens.
+        SnackBarRequest notice;
+        notice.text = info.notice;
+        notice.durationMs = info.noticeMs;
+        notice.owner = host->host();
+        host->show(std::move(notice));
+    }
+    if (movesOn) {
         // The host may close the card's sheet; keep the action alive while it runs.
         const std::function<void()> afterAdd = m_onAddedToWordBook;
         afterAdd();

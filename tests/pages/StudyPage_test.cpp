@@ -5,6 +5,7 @@
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
+#include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -465,6 +466,27 @@ TEST_F(StudyPageTest, SpaceOpensTheDetailSheetWithTheWholeWordAndNothingReactsTo
     ASSERT_EQ(card->word().detail->phrases.size(), 1);
     press(window->focusWidget() ? window->focusWidget() : sheet, Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("apple"));
+}
+
+// Adding the word in the sheet closes it and opens the word book; the
+// notice stays its second over the word book.
+TEST_F(StudyPageTest, AddingToTheWordBookInTheSheetShowsTheNoticeOverTheWordBook)
+{
+    addNumberedWords(2);
+    start();
+    press(cardArea(), Qt::Key_Space);
+    BottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window->findChild<BottomSheet *>()) != nullptr; }));
+    auto *card = sheet->findChild<WordCard *>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("wordBookButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<WordBookPage *>(navigator->currentPage()) != nullptr; }));
+    EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_in_wordbook")));
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已加入生词本"));
+    EXPECT_TRUE(snacks->snackWidget()->isVisible());
+    EXPECT_EQ(snacks->currentDurationMs(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return !snacks->isShowing(); }, 3000));
 }
 
 TEST_F(StudyPageTest, AFailedSearchFiltersTheLoadedWordsInstead)

@@ -445,6 +445,26 @@ TEST_F(WordCardTest, AddingStoresTheFlagAndTheAfterAddActionFollowsTheNotice)
     EXPECT_TRUE(stored(id).isInWordBook);
 }
 
+// Hosts close the card (its sheet) and open the word book as soon as the
+// word is added: the notice stays its second over what opens.
+TEST_F(WordCardTest, TheWordBookNoticeOutlastsTheCardTheHostClosesAfterTheAdd)
+{
+    const qint64 id = insertWord(QStringLiteral("abandon"), QStringLiteral("v. 放弃"), QStringLiteral("CET4"));
+    auto *opened = new QLabel(QStringLiteral("word book"), &host);
+    opened->hide();
+    showCard(stored(id), [&] {
+        card->hide();
+        opened->show();
+    });
+    QTest::mouseClick(child(QStringLiteral("wordBookButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return opened->isVisible(); }));
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已加入生词本"));
+    EXPECT_TRUE(snacks->snackWidget()->isVisible());
+    EXPECT_EQ(snacks->currentDurationMs(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return !snacks->isShowing(); }, 3000)) << "gone after its second";
+}
+
 TEST_F(WordCardTest, AFailedCallShowsNoNotice)
 {
     Word unsaved;
