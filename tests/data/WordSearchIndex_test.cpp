@@ -128,20 +128,19 @@ TEST_P(WordSearchWithoutPiecesTest, GivesWhatTheScanGives)
     EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchWithoutPiecesTest,
-    ::testing::Values(QueryCase{"WholeTokenAndPrefix", "k 'n' r", wordList({"rock 'n' roll"})},
-                      QueryCase{"OtherCase", "K 'N' R", wordList({"rock 'n' roll"})},
-                      QueryCase{"TokenBetweenHyphens", "o-and-s", wordList({"so-and-so"})},
-                      QueryCase{"PrefixAfterAmpersand", "t&t", wordList({"AT&T"})},
-                      QueryCase{"PercentTakenLiterally", "0% o", wordList({"50% off"})},
-                      QueryCase{"UnderscoreTakenLiterally", "0%_o", {}},
-                      QueryCase{"TokensOnlyInTranslations", "ab c d", wordList({"nab"})},
-                      QueryCase{"LettersOfSeveralWords", "a b c d e f g h", {}},
-                      QueryCase{"SymbolPairNoTextHolds", "%%", {}},
-                      QueryCase{"SymbolPairsTextsHold", ". (", {}},
-                      QueryCase{"QuotesAndWildcards", "\"*%_[?\\ \"*%_[?\\ \"*%_[?\\", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WordSearchWithoutPiecesTest,
+                         ::testing::Values(QueryCase{"WholeTokenAndPrefix", "k 'n' r", wordList({"rock 'n' roll"})},
+                                           QueryCase{"OtherCase", "K 'N' R", wordList({"rock 'n' roll"})},
+                                           QueryCase{"TokenBetweenHyphens", "o-and-s", wordList({"so-and-so"})},
+                                           QueryCase{"PrefixAfterAmpersand", "t&t", wordList({"AT&T"})},
+                                           QueryCase{"PercentTakenLiterally", "0% o", wordList({"50% off"})},
+                                           QueryCase{"UnderscoreTakenLiterally", "0%_o", {}},
+                                           QueryCase{"TokensOnlyInTranslations", "ab c d", wordList({"nab"})},
+                                           QueryCase{"LettersOfSeveralWords", "a b c d e f g h", {}},
+                                           QueryCase{"SymbolPairNoTextHolds", "%%", {}},
+                                           QueryCase{"SymbolPairsTextsHold", ". (", {}},
+                                           QueryCase{"QuotesAndWildcards", "\"*%_[?\\ \"*%_[?\\ \"*%_[?\\", {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ----- kept answers of the prefixes that match many words -----
 
@@ -395,9 +394,8 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexWithoutTheSymbolPairs)
     const qint64 before = writesSoFar(db);
     await(WordSearch::instance().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'"))
-                  .size(),
-              1);
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'")).size(), 1);
     EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
     EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
 }

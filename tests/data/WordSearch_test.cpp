@@ -159,8 +159,8 @@ protected:
     void addFamily()
     {
         const char *words[][2] = {
-            {"the", "det. 这个；那个"},   {"then", "adv. 然后"},       {"them", "pron. 他们"},
-            {"there", "adv. 那里"},       {"these", "pron. 这些"},     {"theme", "n. 主题；题目"},
+            {"the", "det. 这个；那个"},  {"then", "adv. 然后"},       {"them", "pron. 他们"},
+            {"there", "adv. 那里"},      {"these", "pron. 这些"},     {"theme", "n. 主题；题目"},
             {"theory", "n. 理论；学说"}, {"thesis", "n. 论文；主题"}, {"topic", "n. 话题；主题"},
             {"hemp", "n. 大麻"},
         };
@@ -195,16 +195,14 @@ TEST_P(WordSearchMergeTest, TheSameWordInSeveralBooksTakesOnePlaceOfTheLimit)
         EXPECT_TRUE(word.definition.endsWith(QStringLiteral("；义；义；义"))) << word.word.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WordSearchMergeTest,
-                         ::testing::Values(MergeCase{"IndexLimitReached", "the", 5, 5},
-                                           MergeCase{"IndexEveryWord", "the", 50, 8},
-                                           MergeCase{"IndexOneWord", "THE", 1, 1},
-                                           MergeCase{"ChineseLimitReached", "主题", 2, 2},
-                                           MergeCase{"ChineseEveryWord", "主题", 50, 3},
-                                           // No token begins with it: the LIKE search answers.
-                                           MergeCase{"LikeLimitReached", "hes", 1, 1},
-                                           MergeCase{"LikeEveryWord", "hes", 50, 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchMergeTest,
+    ::testing::Values(MergeCase{"IndexLimitReached", "the", 5, 5}, MergeCase{"IndexEveryWord", "the", 50, 8},
+                      MergeCase{"IndexOneWord", "THE", 1, 1}, MergeCase{"ChineseLimitReached", "主题", 2, 2},
+                      MergeCase{"ChineseEveryWord", "主题", 50, 3},
+                      // No token begins with it: the LIKE search answers.
+                      MergeCase{"LikeLimitReached", "hes", 1, 1}, MergeCase{"LikeEveryWord", "hes", 50, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The richest entry of a word can rank below its other entries (a longer
 // definition is less relevant to the index, or holds the query elsewhere):

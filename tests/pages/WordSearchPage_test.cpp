@@ -426,7 +426,8 @@ TEST_F(WordSearchPageTest, TheWordHeaderCountsWordsNotTheirEntriesInEachBook)
     EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (50)"));
     EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
     submit(QStringLiteral("trial"));
-    ASSERT_TRUE(waitUntil([&] { return listed() && labelText(QStringLiteral("wordHeader")) != QStringLiteral("单词 (50)"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return listed() && labelText(QStringLiteral("wordHeader")) != QStringLiteral("单词 (50)"); }));
     EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (40)"));
 }
 

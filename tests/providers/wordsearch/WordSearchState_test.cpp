@@ -87,7 +87,10 @@ protected:
         settle();
     }
     // Lets the answers released so far arrive.
-    static void settle() { static_cast<void>(waitUntil([] { return false; }, 50)); }
+    static void settle()
+    {
+        static_cast<void>(waitUntil([] { return false; }, 50));
+    }
 
     NotedSlangService slang;
     std::unique_ptr<WordSearchState> state;
