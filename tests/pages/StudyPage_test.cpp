@@ -481,6 +481,10 @@ TEST_F(StudyPageTest, AddingToTheWordBookInTheSheetShowsTheNoticeOverTheWordBook
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("wordBookButton")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<WordBookPage *>(navigator->currentPage()) != nullptr; }));
+    int openSheets = 0;
+    for (BottomSheet *open : window->findChildren<BottomSheet *>())
+        openSheets += open->isVisible() ? 1 : 0;
+    EXPECT_EQ(openSheets, 0) << window->findChildren<BottomSheet *>().size();
     EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_in_wordbook")));
     ASSERT_TRUE(snacks->isShowing());
     EXPECT_EQ(snacks->currentText(), QStringLiteral("已加入生词本"));
