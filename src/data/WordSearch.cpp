@@ -377,6 +377,18 @@ QList<Word> firstOf(QList<Word> words, int limit)
     return words;
 }
 
+// The keys the full-text statement orders a word by before the index's
+// relevance, for the query `folded` (trimmed, ASCII letters folded): exact
+// word, beginning with it, holding it, other (compared without ASCII case,
+// as = COLLATE NOCASE and LIKE compare); then phrase or single word; then
+// the length in characters.
+std::tuple<int, bool, qsizetype> ftsOrderKeys(const QString &word, const QString &folded)
+{
+    const QString text = WordSearchSql::asciiLower(word);
+    const int kind = text == folded ? 0 : text.startsWith(folded) ? 1 : text.contains(folded) ? 2 : 3;
+    return {kind, word.contains(u' '), word.toUcs4().size()};
+}
+
 // A JSON array of texts, bound as one value for json_each.
 QString textsJson(const QStringList &texts)
 {
@@ -388,18 +400,22 @@ QString textsJson(const QStringList &texts)
 // several books takes one place, so a limit on rows would leave out words
 // that match. `firstRows(n)` gives the step's first n rows; `rowsOfTexts(texts)`
 // every row of the step spelled as one of `texts` (letter case aside), in the
-// step's order.
+// step's order. `mayRankBeyond(row, last)` tells whether rows of `row`'s text
+// can rank after `last`, the last row read.
 //
-// The rows are read in growing runs until `limit` texts have shown up (or
-// the step has no more). The merge keeps a text's entry with the longest
-// definition, which may lie beyond the run read, so the rows of those texts
-// are read once more in full.
-template <typename FirstRows, typename RowsOfTexts>
-QList<Word> mergeRanked(int limit, const FirstRows &firstRows, const RowsOfTexts &rowsOfTexts)
+// The rows are read in runs until `limit` texts have shown up (or the step
+// has no more); a run that falls short asks for as many more rows as the
+// repeats seen so far suggest. The merge keeps a text's entry with the
+// longest definition, which may lie beyond the rows read, so the rows of the
+// texts that may have more are read once more in full.
+template <typename FirstRows, typename RowsOfTexts, typename MayRankBeyond>
+QList<Word> mergeRanked(int limit, const FirstRows &firstRows, const RowsOfTexts &rowsOfTexts,
+                        const MayRankBeyond &mayRankBeyond)
 {
     constexpr qint64 maxRows = std::numeric_limits<int>::max();
-    // Most queries reach `limit` texts within twice as many rows.
-    qint64 rows = std::min<qint64>(2 * qint64(limit), maxRows);
+    // A word stands in two or three books on average: most queries reach
+    // `limit` texts within three times as many rows.
+    qint64 rows = std::min<qint64>(3 * qint64(limit), maxRows);
     QList<Word> read;
     QList<Word> merged;
     for (;;) {
@@ -409,17 +425,28 @@ QList<Word> mergeRanked(int limit, const FirstRows &firstRows, const RowsOfTexts
             return firstOf(std::move(merged), limit);
         if (merged.size() >= limit)
             break;
-        rows = std::min(rows * 4, maxRows);
+        // Rows per text so far, with a margin; at least twice as many rows.
+        const qint64 wanted = qint64(limit) * rows * 5 / (4 * std::max<qsizetype>(merged.size(), 1));
+        rows = std::min(std::max(wanted, 2 * rows), maxRows);
     }
     merged.resize(limit);
     QSet<QString> keys;
     for (const Word &word : std::as_const(merged))
         keys.insert(word.word.toLower());
+    const Word &last = read.constLast();
+    QSet<QString> open;
+    for (const Word &row : std::as_const(read)) {
+        const QString key = row.word.toLower();
+        if (keys.contains(key) && !open.contains(key) && mayRankBeyond(row, last))
+            open.insert(key);
+    }
     QStringList spellings;
     for (const Word &row : std::as_const(read)) {
-        if (keys.contains(row.word.toLower()))
+        if (open.contains(row.word.toLower()))
             spellings << row.word;
     }
+    if (spellings.isEmpty())
+        return merged;
     spellings.removeDuplicates();
     QHash<QString, Word> richest;
     for (const Word &word : WordSearch::dedupKeepRichest(rowsOfTexts(spellings)))
@@ -721,11 +748,18 @@ QList<Word> WordSearch::mergedFtsHits(SqlConnection &db, const QString &query, i
     }
     const QString match = buildFtsQuery(query);
     const QString literal = likeLiteral(t);
+    // The rows of one text share the keys the statement orders by before
+    // the index's relevance, so they can rank after the last row read only
+    // when their keys are that row's.
+    const QString folded = asciiLower(t);
     return mergeRanked(
         limit, [&](int rows) { return rankedFtsHits(db, query, rows, unread); },
         [&](const QStringList &spellings) {
             return readHits(db, ftsRowsOfTextsSql,
                             {match, t, QString(literal + u'%'), QString(u'%' + literal + u'%'), textsJson(spellings)});
+        },
+        [&folded](const Word &row, const Word &last) {
+            return ftsOrderKeys(row.word, folded) == ftsOrderKeys(last.word, folded);
         });
 }
 
@@ -817,7 +851,9 @@ QList<Word> WordSearch::likeSearch(SqlConnection &db, const QString &query, int 
         limit, [&](int rows) { return rankedLikeHits(db, q, rows, useGrams); },
         [&](const QStringList &spellings) {
             return readHits(db, likeSearchOfTextsSql, likeParams(q, -1) + QVariantList{textsJson(spellings)});
-        });
+        },
+        // Its ranks read the definition, which differs from book to book.
+        [](const Word &, const Word &) { return true; });
 }
 
 QList<Word> WordSearch::rankedLikeHits(SqlConnection &db, const QString &q, int rows, bool useGrams)

@@ -110,8 +110,10 @@ const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
 // Kept answers are worked out for the prefixes with at least this many
 // matches (a one-letter query matches most of the index: the part-of-speech
-// marks of the definitions begin with a, v and n). Ranking fewer matches than this takes about a millisecond.
-constexpr qint64 defaultHotPrefixMatches = 1000;
+// marks of the definitions begin with a, v and n). Ranking fewer matches
+// than this, with the same word of several books merged (a prefix such as
+// "pre" needs some 170 rows for its first 50 words), takes a millisecond or two.
+constexpr qint64 defaultHotPrefixMatches = 400;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
 // Connections that rank kept answers beside the worker's.
 constexpr int rankHelpers = 3;
