@@ -127,7 +127,7 @@ public:
         timer.start();
         const DatabasePtr db = wait(AppDatabase::instance().database());
         BookImporter importer(db);
-        const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+        const ImportOutcome outcome = wait(importer.importBookIds(ShippedBooks::allBookIds()));
         // Figures on a partial store would mislead.
         if (!outcome.allSucceeded()) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(outcome.failedIds.join(u',')));

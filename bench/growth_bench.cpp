@@ -228,7 +228,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList books = BookImporter::allBookIds();
+    const QStringList books = ShippedBooks::allBookIds();
     std::vector<Figures> rows;
     std::vector<ScaleFigures> scaleRows;
     const bool onlyDoubled = qEnvironmentVariable("KORVANE_BENCH_ONLY_DOUBLED") == QLatin1String("1");

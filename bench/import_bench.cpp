@@ -40,7 +40,7 @@ const QList<ShippedBook> &shippedBooks()
 {
     static const QList<ShippedBook> books = [] {
         QList<ShippedBook> out;
-        for (const BookInfo &book : BookImporter::catalogue()) {
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
             QFile file(AppPaths::asset(book.shippedPath));
             if (!file.open(QIODevice::ReadOnly)) {
                 std::fprintf(stderr, "missing shipped book %s\n", qPrintable(file.fileName()));
@@ -130,9 +130,9 @@ double fullImportOnce()
     BookImporter importer(fresh->database);
     QElapsedTimer timer;
     timer.start();
-    const ImportOutcome outcome = wait(importer.importBookIds(BookImporter::allBookIds()));
+    const ImportOutcome outcome = wait(importer.importBookIds(ShippedBooks::allBookIds()));
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (outcome.done != BookImporter::totalWordCount() || !outcome.allSucceeded()) {
+    if (outcome.done != ShippedBooks::totalWordCount() || !outcome.allSucceeded()) {
         std::fprintf(stderr, "import incomplete\n");
         std::exit(1);
     }
@@ -182,7 +182,7 @@ double bareInsertOnce(const QList<ParsedWordRow> &rows)
                              nullptr),
           db, "prepare book");
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         bindText(insertBook, 1, book.id);
         bindText(insertBook, 2, book.name);
         check(sqlite3_step(insertBook), db, "insert book");

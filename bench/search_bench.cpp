@@ -373,7 +373,9 @@ QList<Word> plainSearch(SqlConnection &c, const QString &typed, int limit)
     // The search reads the first words of a pasted text (see capSearchInput).
     const QString query = WordSearch::capSearchInput(typed);
     const QString t = query.trimmed();
-    const int fetch = 2 * limit;
+    // Every matching row: the same word of several books is merged before
+    // the limit is applied.
+    const int fetch = -1;
     QList<Word> found;
     if (WordSearch::hasCjk(t)) {
         found = plainLike(c, t, fetch);

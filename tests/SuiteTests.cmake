@@ -27,6 +27,11 @@ if(NOT EXISTS "${suites_file}" OR "${KORVANE_TEST_EXECUTABLE}" IS_NEWER_THAN "${
     # Suite lines start in the first column and end with a dot (a typed
     # suite adds a comment); test case lines are indented.
     string(REPLACE ";" "\\;" listed "${listed}")
+    # A bracket in a case's parameter text (a query such as "[a") would make
+    # the list below keep the semicolons up to the next bracket, so suites
+    # after it would go missing; suite names hold none.
+    string(REPLACE "[" "(" listed "${listed}")
+    string(REPLACE "]" ")" listed "${listed}")
     string(REPLACE "\n" ";" lines "${listed}")
     set(suites "")
     foreach(line IN LISTS lines)

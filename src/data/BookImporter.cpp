@@ -37,58 +37,9 @@ const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema:
 const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
 const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
 
-// Function-local statics: the catalogue may be read during static
-// initialisation of other files (test tables, for one).
-const QList<BookInfo> &catalogueList()
-{
-    static const QList<BookInfo> books = {
-        {QStringLiteral("CET4_3"), QStringLiteral("CET4"), 2607,
-         QStringLiteral("word/dict-master/book/CET4_3/CET4_3.json")},
-        {QStringLiteral("CET6_3"), QStringLiteral("CET6"), 2345,
-         QStringLiteral("word/dict-master/book/CET6_3/CET6_3.json")},
-        {QStringLiteral("KaoYan_2"), QStringLiteral("考研"), 4533,
-         QStringLiteral("word/dict-master/book/KaoYan_2/KaoYan_2.json")},
-        {QStringLiteral("TOEFL_2"), QStringLiteral("TOEFL"), 9213,
-         QStringLiteral("word/dict-master/book/TOEFL_2/TOEFL_2.json")},
-        {QStringLiteral("GRE_2"), QStringLiteral("GRE"), 7199,
-         QStringLiteral("word/dict-master/book/GRE_2/GRE_2.json")},
-        {QStringLiteral("IELTS_2"), QStringLiteral("IELTS"), 3427,
-         QStringLiteral("word/dict-master/book/IELTS_2/IELTS_2.json")},
-        {QStringLiteral("SAT_2"), QStringLiteral("SAT"), 4423,
-         QStringLiteral("word/dict-master/book/SAT_2/SAT_2.json")},
-        {QStringLiteral("GMAT_2"), QStringLiteral("GMAT"), 3254,
-         QStringLiteral("word/dict-master/book/GMAT_2/GMAT_2.json")},
-        {QStringLiteral("primary_school"), QStringLiteral("小学英语"), 819,
-         QStringLiteral("word/dict-master/book/primary_school.json")},
-        {QStringLiteral("middle_school"), QStringLiteral("初中英语"), 2841,
-         QStringLiteral("word/dict-master/book/middle_school.json")},
-        {QStringLiteral("high_school"), QStringLiteral("高中英语"), 5540,
-         QStringLiteral("word/dict-master/book/high_school.json")},
-        {QStringLiteral("common_supplement"), QStringLiteral("常用词汇补充"), 796,
-         QStringLiteral("word/dict-master/book/common_supplement/common_supplement.json")},
-        {QStringLiteral("proper_nouns"), QStringLiteral("专有名词"), 2685,
-         QStringLiteral("word/dict-master/book/proper_nouns/proper_nouns.json")},
-        {QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全"), 4676,
-         QStringLiteral("word/dict-master/book/all_slang/all_slang.json")},
-    };
-    return books;
-}
-
-const QStringList &quickStartList()
-{
-    static const QStringList ids = {QStringLiteral("CET4_3"),         QStringLiteral("CET6_3"),
-                                    QStringLiteral("primary_school"), QStringLiteral("middle_school"),
-                                    QStringLiteral("high_school"),    QStringLiteral("all_slang")};
-    return ids;
-}
-
 const BookInfo *findBook(const QString &id)
 {
-    for (const BookInfo &book : catalogueList()) {
-        if (book.id == id)
-            return &book;
-    }
-    return nullptr;
+    return ShippedBooks::find(id);
 }
 
 // A book's rows as the insert binds them: every text of every row in UTF-8,
@@ -446,7 +397,7 @@ QFuture<ImportOutcome> BookImporter::importQuickStart()
                   // An empty word table means nothing recorded as imported is there any more.
                   if (!words)
                       prefs.set(PrefKeys::importedBookIds, QStringList{});
-                  return doImport(quickStartList(), false);
+                  return doImport(ShippedBooks::quickStartIds(), false);
               })
         .unwrap();
 }
@@ -462,7 +413,7 @@ QFuture<ImportOutcome> BookImporter::importRemainingBooks()
               [this](const Rows &bookRows) {
                   const QStringList imported = importedAndPresent(bookRows);
                   QStringList ids;
-                  for (const QString &id : remainingIds()) {
+                  for (const QString &id : ShippedBooks::remainingIds()) {
                       if (!imported.contains(id))
                           ids.append(id);
                   }
@@ -479,7 +430,7 @@ void BookImporter::readRemainingAhead()
         return;
     const QStringList imported = importedBookIds();
     const QString localDataDir = AppPaths::localDataDir();
-    for (const QString &id : remainingIds()) {
+    for (const QString &id : ShippedBooks::remainingIds()) {
         if (!imported.contains(id) && !m_readAhead->loads.contains(id))
             m_readAhead->loads.insert(id, startLoad(*findBook(id), localDataDir));
     }
@@ -493,64 +444,11 @@ QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
     return doImport(ids, true);
 }
 
-const QList<BookInfo> &BookImporter::catalogue()
-{
-    return catalogueList();
-}
-
-QStringList BookImporter::allBookIds()
-{
-    QStringList ids;
-    for (const BookInfo &book : catalogueList())
-        ids.append(book.id);
-    return ids;
-}
-
-QList<std::pair<QString, QString>> BookImporter::allBooks()
-{
-    QList<std::pair<QString, QString>> books;
-    for (const BookInfo &book : catalogueList())
-        books.append({book.id, book.name});
-    return books;
-}
-
-std::optional<QString> BookImporter::catalogueName(const QString &id)
-{
-    for (const BookInfo &book : catalogueList()) {
-        if (book.id == id)
-            return book.name;
-    }
-    return std::nullopt;
-}
-
-QStringList BookImporter::quickStartIds()
-{
-    return quickStartList();
-}
-
-QStringList BookImporter::remainingIds()
-{
-    QStringList ids;
-    for (const BookInfo &book : catalogueList()) {
-        if (!quickStartList().contains(book.id))
-            ids.append(book.id);
-    }
-    return ids;
-}
-
-int BookImporter::totalWordCount()
-{
-    int total = 0;
-    for (const BookInfo &book : catalogueList())
-        total += book.expectedEntries;
-    return total;
-}
-
 QStringList BookImporter::importedBookIds()
 {
     const QStringList stored = Preferences::instance().get(PrefKeys::importedBookIds);
     QStringList ids;
-    for (const BookInfo &book : catalogueList()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (stored.contains(book.id))
             ids.append(book.id);
     }
@@ -658,7 +556,7 @@ void BookImporter::runBatch(const RunPtr &run)
               [this, run, count] {
                   run->batchStart += count;
                   run->outcome.done += count;
-                  report(statusText(run->books.at(run->index)->id), run->outcome.done, totalWordCount());
+                  report(statusText(run->books.at(run->index)->id), run->outcome.done, ShippedBooks::totalWordCount());
                   // This step already runs as an event of the UI thread's loop,
                   // so the splash screen repaints between batches without a pause.
                   runBatch(run);
@@ -680,7 +578,8 @@ void BookImporter::failBook(const RunPtr &run, const QString &error)
 {
     const QString id = run->books.at(run->index)->id;
     qWarning().noquote() << "book import:" << id << "failed:" << error;
-    report(QStringLiteral("导入 ") + id + QStringLiteral(" 失败: ") + error, run->outcome.done, totalWordCount());
+    report(QStringLiteral("导入 ") + id + QStringLiteral(" 失败: ") + error, run->outcome.done,
+           ShippedBooks::totalWordCount());
     run->outcome.failedIds.append(id);
     run->rows.reset();
     ++run->index;
@@ -732,7 +631,7 @@ void BookImporter::recordRun(const RunPtr &run)
     m_database->query(selectBookIdsSql)
         .then(this,
               [run](const Rows &bookRows) {
-                  if (importedAndPresent(bookRows).size() == catalogueList().size())
+                  if (importedAndPresent(bookRows).size() == ShippedBooks::catalogue().size())
                       Preferences::instance().set(PrefKeys::booksImportedV8, true);
                   run->promise.addResult(run->outcome);
                   run->promise.finish();

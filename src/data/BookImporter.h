@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/ShippedBooks.h"
 
 #include <QFuture>
 #include <QList>
@@ -10,18 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
-
-// One shipped word book.
-struct BookInfo
-{
-    QString id;
-    QString name;
-    int expectedEntries = 0;
-    // Relative name among the shipped files, such as "word/dict-master/book/CET4_3/CET4_3.json".
-    QString shippedPath;
-};
 
 // What one import run did, book by book.
 struct ImportOutcome
@@ -36,8 +25,8 @@ struct ImportOutcome
     bool allSucceeded() const { return failedIds.isEmpty(); }
 };
 
-// Fills the main database with the shipped word books and holds their
-// catalogue. Importing only ever adds missing rows: a learner's progress on
+// Fills the main database with the shipped word books of the catalogue
+// (ShippedBooks). Importing only ever adds missing rows: a learner's progress on
 // words that exist is never touched.
 //
 // A book counts as imported once every step of its import succeeded (rows
@@ -78,17 +67,6 @@ public:
     // is dropped by it.
     void readRemainingAhead();
 
-    static const QList<BookInfo> &catalogue();
-    static QStringList allBookIds();
-    // (key, display name) in catalogue order.
-    static QList<std::pair<QString, QString>> allBooks();
-    // The catalogue's display name of `id` ("all_slang" → "美剧俚语大全"); none
-    // for a key outside the catalogue.
-    static std::optional<QString> catalogueName(const QString &id);
-    static QStringList quickStartIds();
-    static QStringList remainingIds();
-    // Sum of the catalogue's expected entries: the total of every report after a batch.
-    static int totalWordCount();
     // Catalogue books recorded as imported (kept in the preferences).
     static QStringList importedBookIds();
 

@@ -88,11 +88,14 @@ std::vector<std::vector<qint64>> rankAll(SqlConnection &db, const QStringList &p
 
 } // namespace
 
-KeptPrefixAnswers::KeptPrefixAnswers(const QString &index)
+KeptPrefixAnswers::KeptPrefixAnswers(const QString &index, const QString &layout)
     : m_index(index)
+    // An empty text, never a null one, which would bind as NULL.
+    , m_layout(layout.isEmpty() ? QStringLiteral("") : layout)
     , m_table(index + QStringLiteral("_top"))
     , m_answerSql(QStringLiteral("SELECT ids FROM %1 WHERE prefix = ?1 AND "
-                                 "stamp = (SELECT block FROM %2_data WHERE id = 1)")
+                                 "stamp = (SELECT block FROM %2_data WHERE id = 1) AND "
+                                 "EXISTS (SELECT 1 FROM %1 WHERE prefix = '' AND ids = ?2)")
                       .arg(m_table, m_index))
 {
 }
@@ -147,8 +150,12 @@ void KeptPrefixAnswers::keep(SqlConnection &db, qint64 least, bool afresh, int h
         db.execute(clear);
         return;
     }
-    if (!afresh && db.scalar(QStringLiteral("SELECT stamp FROM %1 WHERE prefix = ''").arg(m_table)).toByteArray() == stamp)
-        return;
+    if (!afresh) {
+        const Rows mark = db.query(QStringLiteral("SELECT stamp, ids FROM %1 WHERE prefix = ''").arg(m_table));
+        if (!mark.isEmpty() && mark.first().value(QStringLiteral("stamp")).toByteArray() == stamp
+            && mark.first().value(QStringLiteral("ids")).toString() == m_layout)
+            return;
+    }
     const QStringList prefixes = hotPrefixes(db, m_index, least);
     const std::vector<std::vector<qint64>> answers = rankAll(db, prefixes, helpers, rankOf);
     const QString insert = QStringLiteral("INSERT INTO %1 (prefix, stamp, ids) VALUES (?, ?, ?)").arg(m_table);
@@ -156,8 +163,7 @@ void KeptPrefixAnswers::keep(SqlConnection &db, qint64 least, bool afresh, int h
         db.execute(clear);
         for (qsizetype i = 0; i < prefixes.size(); ++i)
             db.execute(insert, {prefixes.at(i), stamp, textOf(answers.at(std::size_t(i)))});
-        const QString none = QStringLiteral("");
-        db.execute(insert, {none, stamp, none});
+        db.execute(insert, {QStringLiteral(""), stamp, m_layout});
     });
 }
 
@@ -167,7 +173,7 @@ std::optional<std::vector<qint64>> KeptPrefixAnswers::answer(SqlConnection &db, 
         return std::nullopt;
     QVariant kept;
     try {
-        kept = db.scalar(m_answerSql, {prefix});
+        kept = db.scalar(m_answerSql, {prefix, m_layout});
     } catch (const SqlError &) {
         // A file whose answers were never kept.
         return std::nullopt;

@@ -15,15 +15,18 @@
 // every such prefix is worked out once and kept in a table beside the index
 // ("<index>_top"), with the index's averages record (row and token counts)
 // it belongs to. An index changed since has another record, and its search
-// ranks afresh. The empty prefix's row marks a complete set for its record.
+// ranks afresh. The empty prefix's row marks a complete set for its record,
+// and names the layout the answers were made in: a set of another layout
+// is not read, and is worked out again by the next keep().
 //
 // Prefixes are runs of ASCII letters and digits as the index's tokenizer
 // folds them (lower case); callers fold a query the same way.
 class KeptPrefixAnswers
 {
 public:
-    // `index` names the full-text table.
-    explicit KeptPrefixAnswers(const QString &index);
+    // `index` names the full-text table; `layout` names how its caller makes
+    // the answers (what rankOf gives), so answers made another way are not read.
+    explicit KeptPrefixAnswers(const QString &index, const QString &layout = {});
 
     // The ids a prefix's full-text search ranks first, in rank order.
     using RankOf = std::function<std::vector<qint64>(SqlConnection &, const QString &prefix)>;
@@ -45,6 +48,7 @@ public:
 
 private:
     QString m_index;
+    QString m_layout;
     QString m_table;
     QString m_answerSql;
 };

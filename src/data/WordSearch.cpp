@@ -15,6 +15,8 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -74,6 +76,20 @@ const QString ftsSearchSql = withNames(
     "WHEN w.{text} LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
     "CASE WHEN w.{text} LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.{text}), fts.rank, w.{id} "
     "LIMIT ?5");
+// The same rows, each in the same order, for the words spelled as one of
+// the texts of the JSON array ?5 (letter case aside): the rest of each
+// word's rows, beyond those the statement above read (see mergeRanked). The
+// filter on the rowid is kept out of the index (unary +) so the match runs
+// once.
+const QString ftsRowsOfTextsSql = withNames(
+    "SELECT w.{id} AS id, w.{text} AS word, w.{definition} AS definition "
+    "FROM {fts} fts JOIN {word} w ON w.{id} = fts.rowid "
+    "WHERE {fts} MATCH ?1 AND +fts.rowid IN (SELECT {id} FROM {word} "
+    "WHERE {text} COLLATE NOCASE IN (SELECT value FROM json_each(?5))) "
+    "ORDER BY CASE WHEN w.{text} = ?2 COLLATE NOCASE THEN 0 "
+    "WHEN w.{text} LIKE ?3 ESCAPE '\\' THEN 1 "
+    "WHEN w.{text} LIKE ?4 ESCAPE '\\' THEN 2 ELSE 3 END, "
+    "CASE WHEN w.{text} LIKE '% %' THEN 1 ELSE 0 END, LENGTH(w.{text}), fts.rank, w.{id}");
 
 // Words beginning with the query (all of them match it in the index: see
 // leadingWordHits), keyed as the statement above orders them.
@@ -124,6 +140,13 @@ const QString likeSearchByGramsSql = withNames(likeSearchTemplate)
                                              QStringLiteral("{candidates}"),
                                              withNames(
                                                  "WHERE {id} IN (SELECT rowid FROM {grams} WHERE {grams} MATCH ?11)"));
+
+// The same over the words spelled as one of the texts of the JSON array ?11
+// (letter case aside), with ?8 = -1: every row of those words (see mergeRanked).
+const QString likeSearchOfTextsSql = withNames(likeSearchTemplate)
+                                         .replace(QStringLiteral("{candidates}"),
+                                                  withNames("WHERE {text} COLLATE NOCASE IN "
+                                                            "(SELECT value FROM json_each(?11))"));
 
 // The same over the words that hold the query's whole tokens in the
 // full-text index (see tokenCandidateMatch).
@@ -354,6 +377,88 @@ QList<Word> firstOf(QList<Word> words, int limit)
     return words;
 }
 
+// The keys the full-text statement orders a word by before the index's
+// relevance, for the query `folded` (trimmed, ASCII letters folded): exact
+// word, beginning with it, holding it, other (compared without ASCII case,
+// as = COLLATE NOCASE and LIKE compare); then phrase or single word; then
+// the length in characters.
+std::tuple<int, bool, qsizetype> ftsOrderKeys(const QString &word, const QString &folded)
+{
+    const QString text = WordSearchSql::asciiLower(word);
+    const int kind = text == folded ? 0 : text.startsWith(folded) ? 1 : text.contains(folded) ? 2 : 3;
+    return {kind, word.contains(u' '), word.toUcs4().size()};
+}
+
+// A JSON array of texts, bound as one value for json_each.
+QString textsJson(const QStringList &texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+// The first `limit` words of a ranked step with each word text once, as
+// dedupKeepRichest gives them from every row of the step: the same word in
+// several books takes one place, so a limit on rows would leave out words
+// that match. `firstRows(n)` gives the step's first n rows; `rowsOfTexts(texts)`
+// every row of the step spelled as one of `texts` (letter case aside), in the
+// step's order. `mayRankBeyond(row, last)` tells whether rows of `row`'s text
+// can rank after `last`, the last row read.
+//
+// The rows are read in runs until `limit` texts have shown up (or the step
+// has no more); a run that falls short asks for as many more rows as the
+// repeats seen so far suggest. The merge keeps a text's entry with the
+// longest definition, which may lie beyond the rows read, so the rows of the
+// texts that may have more are read once more in full.
+template <typename FirstRows, typename RowsOfTexts, typename MayRankBeyond>
+QList<Word> mergeRanked(int limit, const FirstRows &firstRows, const RowsOfTexts &rowsOfTexts,
+                        const MayRankBeyond &mayRankBeyond)
+{
+    constexpr qint64 maxRows = std::numeric_limits<int>::max();
+    // A word stands in two or three books on average: most queries reach
+    // `limit` texts within three times as many rows.
+    qint64 rows = std::min<qint64>(3 * qint64(limit), maxRows);
+    QList<Word> read;
+    QList<Word> merged;
+    for (;;) {
+        read = firstRows(int(rows));
+        merged = WordSearch::dedupKeepRichest(read);
+        if (read.size() < rows || rows >= maxRows)
+            return firstOf(std::move(merged), limit);
+        if (merged.size() >= limit)
+            break;
+        // Rows per text so far, with a margin; at least twice as many rows.
+        const qint64 wanted = qint64(limit) * rows * 5 / (4 * std::max<qsizetype>(merged.size(), 1));
+        rows = std::min(std::max(wanted, 2 * rows), maxRows);
+    }
+    merged.resize(limit);
+    QSet<QString> keys;
+    for (const Word &word : std::as_const(merged))
+        keys.insert(word.word.toLower());
+    const Word &last = read.constLast();
+    QSet<QString> open;
+    for (const Word &row : std::as_const(read)) {
+        const QString key = row.word.toLower();
+        if (keys.contains(key) && !open.contains(key) && mayRankBeyond(row, last))
+            open.insert(key);
+    }
+    QStringList spellings;
+    for (const Word &row : std::as_const(read)) {
+        if (open.contains(row.word.toLower()))
+            spellings << row.word;
+    }
+    if (spellings.isEmpty())
+        return merged;
+    spellings.removeDuplicates();
+    QHash<QString, Word> richest;
+    for (const Word &word : WordSearch::dedupKeepRichest(rowsOfTexts(spellings)))
+        richest.insert(word.word.toLower(), word);
+    for (Word &word : merged) {
+        const auto found = richest.constFind(word.word.toLower());
+        if (found != richest.constEnd())
+            word = *found;
+    }
+    return merged;
+}
+
 QString inMarks(qsizetype count)
 {
     QStringList marks;
@@ -374,10 +479,43 @@ template <typename F> auto inSearchDatabase(F &&job)
 
 // ----- search -----
 
+WordSearch::WordSearch()
+    : m_searchIndex([](SqlConnection &db, const QString &prefix) {
+        // The answer as the search lists it: each word once.
+        std::vector<qint64> ids;
+        for (const Word &hit : mergedFtsHits(db, prefix, WordSearchSql::keptAnswerWords, false))
+            ids.push_back(*hit.id);
+        return ids;
+    })
+{
+}
+
 WordSearch &WordSearch::instance()
 {
     static WordSearch search;
     return search;
+}
+
+QFuture<void> WordSearch::ensureFtsIndex()
+{
+    // Once the index is known, the first search of the session finds its
+    // statements ready and the page cache filled with the indexes' pages.
+    return m_searchIndex.ensureFilled()
+        .then([] { return WordJobs::inDatabase([](SqlConnection &db) { warmSearchStatements(db); }); })
+        .unwrap()
+        .onFailed([](const SqlError &error) {
+            qWarning().noquote() << "Search statements not prepared ahead:" << error.message();
+        });
+}
+
+QFuture<void> WordSearch::rebuildFtsAfterImport()
+{
+    return m_searchIndex.rebuildAfterImport();
+}
+
+void WordSearch::resetSearchStateForTests()
+{
+    m_searchIndex.resetForTests();
 }
 
 QString WordSearch::capSearchInput(const QString &text)
@@ -415,10 +553,9 @@ QFuture<QList<Word>> WordSearch::searchAll(const QString &typed, int limit)
     if (!cjk)
         LemmaService::instance().load();
     return inSearchDatabase([index = m_searchIndex, query, trimmed, limit, cjk](SqlConnection &db) {
-        const int fetch = limit > std::numeric_limits<int>::max() / 2 ? limit : 2 * limit;
         const bool useGrams = index.candidatesInStep(db);
         QSet<qint64> unread;
-        QList<Word> hits = firstOf(dedupKeepRichest(ftsSearch(db, query, fetch, useGrams, &unread)), limit);
+        QList<Word> hits = ftsSearch(db, query, limit, useGrams, &unread);
         if (!cjk) {
             const LemmaHits lemma = searchByLemma(db, trimmed);
             if (!lemma.fromTable.isEmpty() || !lemma.fromRules.isEmpty()) {
@@ -551,9 +688,9 @@ std::optional<QList<Word>> leadingWordHits(SqlConnection &db, const QString &t, 
 
 // The kept answer of a query that is one term of ASCII letters and digits
 // (the index folds their case, and the ranking compares without it): its
-// first `limit` hits. None when the prefix is not kept for the index as it
-// is, when fewer ids are kept than asked for (a list shorter than
-// keptAnswerIds holds every hit), or when a kept word is gone: its place
+// first `limit` words, merged. None when the prefix is not kept for the index
+// as it is, when fewer words are kept than asked for (a list shorter than
+// keptAnswerWords holds every word), or when a kept word is gone: its place
 // would have gone to another.
 std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, int limit)
 {
@@ -563,7 +700,7 @@ std::optional<QList<Word>> keptPrefixHits(SqlConnection &db, const QString &t, i
     if (!kept)
         return std::nullopt;
     QList<qint64> ids(kept->cbegin(), kept->cend());
-    if (ids.size() < limit && ids.size() >= WordSearchSql::keptAnswerIds)
+    if (ids.size() < limit && ids.size() >= WordSearchSql::keptAnswerWords)
         return std::nullopt;
     if (ids.size() > limit)
         ids.resize(limit);
@@ -590,7 +727,7 @@ QList<Word> WordSearch::ftsSearch(SqlConnection &db, const QString &query, int l
         return likeSearch(db, query, limit, useGrams);
     QList<Word> hits;
     try {
-        hits = rankedFtsHits(db, query, limit, true, unread);
+        hits = mergedFtsHits(db, query, limit, true, unread);
     } catch (const SqlError &) {
         // A missing or broken index, or a query it cannot parse: the LIKE
         // search answers instead.
@@ -601,7 +738,7 @@ QList<Word> WordSearch::ftsSearch(SqlConnection &db, const QString &query, int l
     return hits;
 }
 
-QList<Word> WordSearch::rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+QList<Word> WordSearch::mergedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
                                       QSet<qint64> *unread)
 {
     const QString t = query.trimmed();
@@ -609,11 +746,31 @@ QList<Word> WordSearch::rankedFtsHits(SqlConnection &db, const QString &query, i
         if (std::optional<QList<Word>> kept = keptPrefixHits(db, t, limit))
             return *kept;
     }
-    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, buildFtsQuery(query), limit, unread))
+    const QString match = buildFtsQuery(query);
+    const QString literal = likeLiteral(t);
+    // The rows of one text share the keys the statement orders by before
+    // the index's relevance, so they can rank after the last row read only
+    // when their keys are that row's.
+    const QString folded = asciiLower(t);
+    return mergeRanked(
+        limit, [&](int rows) { return rankedFtsHits(db, query, rows, unread); },
+        [&](const QStringList &spellings) {
+            return readHits(db, ftsRowsOfTextsSql,
+                            {match, t, QString(literal + u'%'), QString(u'%' + literal + u'%'), textsJson(spellings)});
+        },
+        [&folded](const Word &row, const Word &last) {
+            return ftsOrderKeys(row.word, folded) == ftsOrderKeys(last.word, folded);
+        });
+}
+
+QList<Word> WordSearch::rankedFtsHits(SqlConnection &db, const QString &query, int rows, QSet<qint64> *unread)
+{
+    const QString t = query.trimmed();
+    if (std::optional<QList<Word>> leading = leadingWordHits(db, t, buildFtsQuery(query), rows, unread))
         return *leading;
     const QString literal = likeLiteral(t);
     return readHits(db, ftsSearchSql,
-                    {buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), limit});
+                    {buildFtsQuery(query), t, QString(literal + u'%'), QString(u'%' + literal + u'%'), rows});
 }
 
 QString WordSearch::buildFtsQuery(const QString &query)
@@ -690,7 +847,18 @@ QString WordSearch::tokenCandidateMatch(const QString &query)
 QList<Word> WordSearch::likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams)
 {
     const QString q = capSearchInput(query).trimmed();
-    const QVariantList params = likeParams(q, limit);
+    return mergeRanked(
+        limit, [&](int rows) { return rankedLikeHits(db, q, rows, useGrams); },
+        [&](const QStringList &spellings) {
+            return readHits(db, likeSearchOfTextsSql, likeParams(q, -1) + QVariantList{textsJson(spellings)});
+        },
+        // Its ranks read the definition, which differs from book to book.
+        [](const Word &, const Word &) { return true; });
+}
+
+QList<Word> WordSearch::rankedLikeHits(SqlConnection &db, const QString &q, int rows, bool useGrams)
+{
+    const QVariantList params = likeParams(q, rows);
     const QString pieces = useGrams ? WordSearchIndex::candidateMatch(q) : QString();
     try {
         // A pair of symbols that no text holds: no text holds the query.
@@ -731,6 +899,8 @@ void WordSearch::warmSearchStatements(SqlConnection &db)
     quietly([&] { db.query(ftsRankOfSql, {match, noIds}); });
     quietly([&] { db.query(definitionsOfSql, {noIds}); });
     quietly([&] { db.query(ftsSearchSql, {match, none, pattern, pattern, 1}); });
+    quietly([&] { db.query(ftsRowsOfTextsSql, {match, none, pattern, pattern, textsJson({none})}); });
+    quietly([&] { db.query(likeSearchOfTextsSql, likeParams(none, -1) + QVariantList{textsJson({none})}); });
     quietly([&] { db.query(wordsByIdSql, {noIds}); });
     // The scan without candidates would read every word: it stays cold.
     quietly([&] {
@@ -785,9 +955,7 @@ QList<Word> WordSearch::dedupKeepRichest(const QList<Word> &words)
 
 bool WordSearch::isCjk(QChar ch)
 {
-    const char16_t unit = ch.unicode();
-    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
-        || (unit >= 0xF900 && unit <= 0xFAFF);
+    return WordSearchSql::isCjk(ch);
 }
 
 bool WordSearch::hasCjk(const QString &text)

@@ -12,8 +12,7 @@
 #include <QStringList>
 
 // The word search over the main database: searches, spelling suggestions and
-// homophones (WordSearch.cpp), and the upkeep of the indexes they read
-// (WordSearchIndex.cpp). The user's text reaches SQLite only as bound values
+// homophones; WordSearchIndex keeps the indexes they read. The user's text reaches SQLite only as bound values
 // and as quoted full-text terms, so nothing typed can change a statement or
 // use the index's query operators.
 class WordSearch
@@ -22,7 +21,9 @@ public:
     static WordSearch &instance();
 
     // Up to `limit` words for `query`, each word text once (the entry with
-    // the longest definition, at the place its text first ranked). English
+    // the longest definition among all that match, at the place its text
+    // first ranked): the same word in several books takes one place of the
+    // limit, so fewer than `limit` words come back only when fewer match. English
     // goes through the full-text index (exact word, then words beginning
     // with the query, then words containing it, then the rest) and falls back
     // to the LIKE search when the index gives nothing or fails. The base
@@ -77,13 +78,11 @@ public:
     void resetSearchStateForTests();
 
 private:
-    // The index upkeep works out the kept answers with the search's own steps.
-    friend class WordSearchIndex;
-
-    WordSearch() = default;
+    WordSearch();
 
     // Search steps; each runs inside the caller's database job and gives
-    // ranked hits holding only id, word and definition.
+    // ranked hits holding only id, word and definition, each word text once
+    // (see mergeRanked), at most `limit`.
     // With `useGrams` the LIKE search first narrows the words through the
     // candidate index (only when it is in step with table word).
     // With `unread`, hits whose text no other hit has may come without their
@@ -92,10 +91,14 @@ private:
     static QList<Word> ftsSearch(SqlConnection &db, const QString &query, int limit, bool useGrams,
                                  QSet<qint64> *unread = nullptr);
     static QList<Word> likeSearch(SqlConnection &db, const QString &query, int limit, bool useGrams);
-    // The full-text step's ranked hits (no LIKE fallback); with `useKept`
+    // The full-text step's merged hits (no LIKE fallback); with `useKept`
     // a prefix's kept answer when it applies. Throws SqlError.
-    static QList<Word> rankedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
+    static QList<Word> mergedFtsHits(SqlConnection &db, const QString &query, int limit, bool useKept,
                                      QSet<qint64> *unread = nullptr);
+    // The full-text step's first `rows` rows, before merging. Throws SqlError.
+    static QList<Word> rankedFtsHits(SqlConnection &db, const QString &query, int rows, QSet<qint64> *unread);
+    // The LIKE step's first `rows` rows, before merging.
+    static QList<Word> rankedLikeHits(SqlConnection &db, const QString &q, int rows, bool useGrams);
     // Prepares the search's statements and reads its indexes' pages on `db` before the first search.
     static void warmSearchStatements(SqlConnection &db);
     // Stored words whose text is a base form of the query, at most five
@@ -107,6 +110,6 @@ private:
     };
     static LemmaHits searchByLemma(SqlConnection &db, const QString &query);
 
-    // The full-text and candidate indexes (WordSearchIndex.cpp).
+    // The full-text and candidate indexes.
     WordSearchIndex m_searchIndex;
 };

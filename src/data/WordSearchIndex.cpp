@@ -6,8 +6,6 @@
 #include "core/MemoryRelease.h"
 #include "data/AppDatabase.h"
 #include "data/KeptPrefixAnswers.h"
-#include "data/WordJobs.h"
-#include "data/WordSearch.h"
 #include "data/WordSearchReads.h"
 #include "data/WordSearchSql.h"
 #include "data/WriteAheadLog.h"
@@ -31,6 +29,7 @@
 
 using WordSearchSql::asciiLower;
 using WordSearchSql::isAsciiAlnum;
+using WordSearchSql::isCjk;
 using WordSearchSql::withNames;
 
 namespace {
@@ -111,8 +110,10 @@ const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 
 // Kept answers are worked out for the prefixes with at least this many
 // matches (a one-letter query matches most of the index: the part-of-speech
-// marks of the definitions begin with a, v and n). Ranking fewer matches than this takes about a millisecond.
-constexpr qint64 defaultHotPrefixMatches = 1000;
+// marks of the definitions begin with a, v and n). Ranking fewer matches
+// than this, with the same word of several books merged (a prefix such as
+// "pre" needs some 170 rows for its first 50 words), takes a millisecond or two.
+constexpr qint64 defaultHotPrefixMatches = 400;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
 // Connections that rank kept answers beside the worker's.
 constexpr int rankHelpers = 3;
@@ -146,8 +147,8 @@ template <typename OnPiece> void forEachGram(QStringView text, bool singles, OnP
                 ++end;
             for (qsizetype k = i; k + 3 <= end; ++k)
                 onPiece(QStringView(chars + k, 3));
-        } else if (WordSearch::isCjk(chars[i])) {
-            while (end < size && WordSearch::isCjk(chars[end]))
+        } else if (isCjk(chars[i])) {
+            while (end < size && isCjk(chars[end]))
                 ++end;
             if (singles || end - i == 1) {
                 for (qsizetype k = i; k < end; ++k)
@@ -437,6 +438,13 @@ void settle(QPromise<void> &promise, QFuture<void> done)
 
 struct WordSearchIndex::State
 {
+    explicit State(KeptPrefixAnswers::RankOf rank)
+        : rankOf(std::move(rank))
+    {
+    }
+
+    // The search's own ranking, for the kept answers.
+    const KeptPrefixAnswers::RankOf rankOf;
     QMutex mutex;
     // The index is known to be filled in this process.
     bool ready = false;
@@ -452,8 +460,8 @@ struct WordSearchIndex::State
     std::optional<qint64> gramsCover;
 };
 
-WordSearchIndex::WordSearchIndex()
-    : m_state(std::make_shared<State>())
+WordSearchIndex::WordSearchIndex(KeptPrefixAnswers::RankOf rankOf)
+    : m_state(std::make_shared<State>(std::move(rankOf)))
 {
 }
 
@@ -469,7 +477,7 @@ void WordSearchIndex::resetForTests()
     } catch (...) {
         // Its caller has been told; only the end of the run matters here.
     }
-    m_state = std::make_shared<State>();
+    m_state = std::make_shared<State>(m_state->rankOf);
 }
 
 // Runs one job on the worker. When it ends, the rebuild queued meanwhile (if
@@ -489,7 +497,7 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
                   QMutexLocker lock(&state->mutex);
                   state->gramsCover = cover;
               }
-              keepPrefixAnswers(connection, true);
+              keepPrefixAnswers(connection, true, state->rankOf);
               // The fill leaves the index's write buffer (2 MB of hash slots on
               // the shipped store) with the table's object on this connection
               // until the schema is read again. Its statements are prepared
@@ -499,7 +507,7 @@ void WordSearchIndex::runRebuild(const std::shared_ptr<State> &state, const Data
               WriteAheadLog::truncate(connection);
           } else {
               checkGrams(connection, state);
-              keepPrefixAnswers(connection, false);
+              keepPrefixAnswers(connection, false, state->rankOf);
           }
           // A fill leaves its transient memory with the allocator otherwise.
           MemoryRelease::trim();
@@ -670,19 +678,12 @@ void WordSearchIndex::setHotPrefixMatchesForTests(qint64 matches)
     hotPrefixMatches.store(matches > 0 ? matches : defaultHotPrefixMatches);
 }
 
-void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild)
+void WordSearchIndex::keepPrefixAnswers(SqlConnection &db, bool afterRebuild, const KeptPrefixAnswers::RankOf &rankOf)
 {
     try {
         // A rebuild may keep the counts while words change: it always works
         // the answers out afresh.
-        WordSearchSql::keptAnswers().keep(db, hotPrefixMatches.load(), afterRebuild, rankHelpers,
-                                          [](SqlConnection &connection, const QString &prefix) {
-                               std::vector<qint64> ids;
-                               for (const Word &hit : WordSearch::rankedFtsHits(
-                                        connection, prefix, WordSearchSql::keptAnswerIds, false))
-                                   ids.push_back(*hit.id);
-                               return ids;
-                           });
+        WordSearchSql::keptAnswers().keep(db, hotPrefixMatches.load(), afterRebuild, rankHelpers, rankOf);
     } catch (const SqlError &error) {
         qWarning().noquote() << "Search prefix answers not kept:" << error.message();
     }
@@ -725,28 +726,4 @@ std::optional<bool> WordSearchIndex::mayHoldSymbolPairs(SqlConnection &db, const
     if (db.query(gramsMatchSql, {QVariant(symbolPairsMark)}).isEmpty())
         return std::nullopt;
     return false;
-}
-
-// ----- the search's side -----
-
-QFuture<void> WordSearch::ensureFtsIndex()
-{
-    // Once the index is known, the first search of the session finds its
-    // statements ready and the page cache filled with the indexes' pages.
-    return m_searchIndex.ensureFilled()
-        .then([] { return WordJobs::inDatabase([](SqlConnection &db) { warmSearchStatements(db); }); })
-        .unwrap()
-        .onFailed([](const SqlError &error) {
-            qWarning().noquote() << "Search statements not prepared ahead:" << error.message();
-        });
-}
-
-QFuture<void> WordSearch::rebuildFtsAfterImport()
-{
-    return m_searchIndex.rebuildAfterImport();
-}
-
-void WordSearch::resetSearchStateForTests()
-{
-    m_searchIndex.resetForTests();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/KeptPrefixAnswers.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -14,10 +15,15 @@
 // narrows the words the LIKE search has to check. Both are refilled
 // together, one rebuild at a time. Copies share one state, so a database job
 // can carry a copy while the repository keeps the original.
+//
+// The answers kept for the hottest prefixes (see keepPrefixAnswers) are
+// ranked by the search itself, through the function it hands in: the
+// index knows how to store them, not how the search orders its hits.
 class WordSearchIndex
 {
 public:
-    WordSearchIndex();
+    // `rankOf` gives the ids of a prefix's answer as the search would list them.
+    explicit WordSearchIndex(KeptPrefixAnswers::RankOf rankOf);
 
     // Refills both indexes when the full-text index is not whole (empty,
     // missing, or without an entry for every word), once per process; waits
@@ -67,7 +73,7 @@ private:
     // many words: after a rebuild always, otherwise unless those kept
     // already belong to the index as it is. Failures only leave the search
     // without them. Called by the rebuild and the start-up check.
-    static void keepPrefixAnswers(SqlConnection &db, bool afterRebuild);
+    static void keepPrefixAnswers(SqlConnection &db, bool afterRebuild, const KeptPrefixAnswers::RankOf &rankOf);
 
     std::shared_ptr<State> m_state;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-// Text helpers shared by the two halves of the word search: the queries
-// (WordSearch.cpp) and the upkeep of their indexes
-// (WordSearchIndex.cpp).
+// Text helpers shared by the word search's queries (WordSearch) and the
+// upkeep of their indexes (WordSearchIndex).
 
 #include "data/KeptPrefixAnswers.h"
 #include "models/Schema.h"
@@ -15,18 +14,24 @@
 
 namespace WordSearchSql {
 
-// The full-text step's answers kept for the prefixes that match most words
-// (see WordSearchIndex::keepPrefixAnswers): per prefix, the ids it ranks
-// first, and the index state they belong to.
+// How many words of a prefix's answer are kept: as many as the search page
+// asks for. An answer holds each word text once, so a shorter one lists
+// every word the prefix finds.
+constexpr int keptAnswerWords = 50;
+// Names how the kept answers are made; answers kept under another name (the
+// first hundred hits before merging, by earlier releases) are not read, and
+// the start-up check works them out again.
+inline const QString keptAnswersLayout = QStringLiteral("words-merged-50");
+
+// The search's answers kept for the prefixes that match most words (see
+// WordSearchIndex::keepPrefixAnswers): per prefix, the ids of the words it
+// lists first, and the index state they belong to.
 inline const QString keptAnswersTable = Schema::WordFts::table + QStringLiteral("_top");
 inline const KeptPrefixAnswers &keptAnswers()
 {
-    static const KeptPrefixAnswers kept(Schema::WordFts::table);
+    static const KeptPrefixAnswers kept(Schema::WordFts::table, keptAnswersLayout);
     return kept;
 }
-// How many ids are kept per prefix: the search page asks for 50 words and
-// reads twice as many before merging duplicates.
-constexpr int keptAnswerIds = 100;
 
 // Fills the {name} placeholders of a statement with the schema's names, so
 // the statements read as SQL and still take their names from Schema.
@@ -71,6 +76,15 @@ inline bool isAsciiAlnum(QChar ch)
 {
     const char16_t unit = ch.unicode();
     return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+// Whether one UTF-16 unit is a CJK ideograph (the unified block, extension A
+// and the compatibility block).
+inline bool isCjk(QChar ch)
+{
+    const char16_t unit = ch.unicode();
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF)
+        || (unit >= 0xF900 && unit <= 0xFAFF);
 }
 
 } // namespace WordSearchSql

@@ -4,10 +4,8 @@
 #include "pages/wordsearch/WordResultTile.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
-#include "providers/slang/SlangSearch.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
-#include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -23,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -80,13 +77,11 @@ QWidget *sectionHeader(QWidget *parent, const QString &name, const QString &icon
 WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     : QWidget(parent)
     , m_initialQuery(initialQuery)
-    , m_slang(new SlangSearch(this))
+    , m_state(new WordSearchState(this))
 {
     setObjectName(QStringLiteral("wordSearchPage"));
-    connect(m_slang, &SlangSearch::changed, this, [this] {
-        m_listDirty = true;
-        refresh();
-    });
+    connect(m_state, &WordSearchState::resultsChanged, this, [this] { m_listDirty = true; });
+    connect(m_state, &WordSearchState::changed, this, &WordSearchPage::refresh);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -109,12 +104,6 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_body->addWidget(buildResultsArea());
     inner->addWidget(m_body, 1);
     column->addWidget(content, 1);
-
-    m_debounce = new QTimer(this);
-    m_debounce->setObjectName(QStringLiteral("typeAheadTimer"));
-    m_debounce->setSingleShot(true);
-    m_debounce->setInterval(typeAheadDelayMs);
-    connect(m_debounce, &QTimer::timeout, this, [this] { fetchSuggestions(m_field->text().trimmed()); });
 
     connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
         m_listDirty = true;
@@ -166,7 +155,7 @@ QWidget *WordSearchPage::buildField()
 
     connect(m_field, &QLineEdit::textEdited, this, [this] { onTextChanged(); });
     connect(m_field, &QLineEdit::textChanged, this, [this] { m_clearButton->setVisible(!m_field->text().isEmpty()); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { onSearch(m_field->text()); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_state->submit(m_field->text()); });
     connect(m_clearButton, &QToolButton::clicked, this, &WordSearchPage::clearField);
     return m_fieldBox;
 }
@@ -244,10 +233,7 @@ QWidget *WordSearchPage::buildResultsArea()
     m_backToList->setObjectName(QStringLiteral("backToResultsButton"));
     m_backToList->setFlat(true);
     m_backToList->setCursor(Qt::PointingHandCursor);
-    connect(m_backToList, &QPushButton::clicked, this, [this] {
-        m_selected.reset();
-        refresh();
-    });
+    connect(m_backToList, &QPushButton::clicked, m_state, &WordSearchState::backToList);
     detailColumn->addWidget(m_backToList, 0, Qt::AlignLeft);
     m_detailScroll = new QScrollArea(detail);
     m_detailScroll->setObjectName(QStringLiteral("detailScroll"));
@@ -275,7 +261,7 @@ void WordSearchPage::showEvent(QShowEvent *event)
     const QString trimmed = m_initialQuery.trimmed();
     if (!trimmed.isEmpty()) {
         // After the first frame, so the page is on screen before the search runs.
-        QTimer::singleShot(0, this, [this, trimmed] { onSearch(trimmed); });
+        QTimer::singleShot(0, this, [this, trimmed] { m_state->submit(trimmed); });
     }
 }
 
@@ -304,104 +290,27 @@ void WordSearchPage::changeEvent(QEvent *event)
 
 void WordSearchPage::onTextChanged()
 {
-    const QString text = m_field->text().trimmed();
-    if (!text.isEmpty()) {
-        m_debounce->start();
-        // The highlighting of the listed words follows the field.
-        if (m_hasSearched) {
-            m_listDirty = true;
-            refresh();
-        }
-        return;
-    }
-    m_debounce->stop();
-    m_suggestions.clear();
-    m_hasSearched = false;
-    m_loading = false;
-    refresh();
-}
-
-void WordSearchPage::fetchSuggestions(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    m_loading = true;
-    refresh();
-    whenFinished(ProviderRegistry::instance().wordProvider().searchSuggestions(text), this,
-                 [this](QFuture<QList<Word>> done) {
-                     m_loading = false;
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "Word search: type-ahead failed:" << failureText(failure);
-                         refresh();
-                         return;
-                     }
-                     QStringList texts;
-                     QSet<QString> seen;
-                     for (const Word &word : done.result()) {
-                         if (!seen.contains(word.word)) {
-                             seen.insert(word.word);
-                             texts.append(word.word);
-                         }
-                     }
-                     m_suggestions = texts;
-                     rebuildSuggestions();
-                     refresh();
-                 });
-}
-
-void WordSearchPage::onSearch(const QString &query)
-{
-    const QString q = query.trimmed();
-    if (q.isEmpty())
-        return;
-    const quint64 ticket = ++m_searchTicket;
-    m_loading = true;
-    m_slangWaits = true;
-    m_hasSearched = true;
-    m_suggestions.clear();
-    m_selected.reset();
-    m_listDirty = true;
-    m_slang->clear();
-    whenFinished(ProviderRegistry::instance().wordProvider().searchWord(q), this, [this, q, ticket](QFuture<void>) {
-        // A newer submit owns the area now.
-        if (ticket != m_searchTicket)
-            return;
-        m_loading = false;
-        m_slangWaits = false;
+    // The highlighting of the listed words follows the field.
+    if (m_state->hasSearched())
         m_listDirty = true;
-        if (SlangSearch::wantedBeside(q, !ProviderRegistry::instance().wordProvider().searchResults().isEmpty()))
-            m_slang->search(q);
-        else
-            refresh();
-    });
-}
-
-bool WordSearchPage::slangLoading() const
-{
-    return m_slangWaits || m_slang->isLoading();
+    m_state->textEdited(m_field->text());
+    refresh();
 }
 
 void WordSearchPage::clearField()
 {
     m_field->clear();
-    onTextChanged();
-    m_hasSearched = false;
-    m_slangWaits = false;
-    m_selected.reset();
-    m_slang->clear();
-    m_listDirty = true;
-    refresh();
+    m_state->clear();
 }
 
 void WordSearchPage::searchFromChip(const QString &text)
 {
     m_field->setText(text);
-    onSearch(text);
+    m_state->submit(text);
 }
 
 void WordSearchPage::selectWord(const Word &word)
 {
-    m_selected = word;
     if (m_detailCard)
         m_detailCard->deleteLater();
     m_detailCard = new WordCard(word, [this] {
@@ -410,7 +319,7 @@ void WordSearchPage::selectWord(const Word &word)
     });
     m_detailCard->setObjectName(QStringLiteral("detailCard"));
     m_detailScroll->setWidget(m_detailCard);
-    refresh();
+    m_state->select(word);
 }
 
 // ----- drawing -----
@@ -418,19 +327,25 @@ void WordSearchPage::selectWord(const Word &word)
 void WordSearchPage::refresh()
 {
     m_clearButton->setVisible(!m_field->text().isEmpty());
-    m_typeAheadSpinner->setVisible(m_loading && !m_hasSearched);
-    m_suggestionBox->setVisible(!m_suggestions.isEmpty() && !m_hasSearched);
-    if (!m_hasSearched) {
+    const bool searched = m_state->hasSearched();
+    m_typeAheadSpinner->setVisible(m_state->typeAheadLoading() && !searched);
+    if (m_state->suggestions() != m_shownSuggestions) {
+        m_shownSuggestions = m_state->suggestions();
+        if (!m_shownSuggestions.isEmpty())
+            rebuildSuggestions();
+    }
+    m_suggestionBox->setVisible(!m_shownSuggestions.isEmpty() && !searched);
+    if (!searched) {
         m_body->setCurrentIndex(StartView);
         return;
     }
     m_body->setCurrentIndex(ResultsView);
-    if (m_loading && slangLoading()) {
+    if (m_state->searching()) {
         m_results->setCurrentIndex(SearchingPage);
         return;
     }
-    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_slang->hits().isEmpty()) {
-        if (m_selected) {
+    if (!ProviderRegistry::instance().wordProvider().searchResults().isEmpty() || !m_state->slangHits().isEmpty()) {
+        if (m_state->selected()) {
             m_results->setCurrentIndex(DetailPage);
             return;
         }
@@ -457,13 +372,13 @@ void WordSearchPage::rebuildSuggestions()
     headerRow->setSpacing(6);
     headerRow->addWidget(createIconLabel(QStringLiteral("menu_book"), AccentColors::blue, 16, header));
     headerRow->addWidget(searchTextLabel(header, QStringLiteral("单词"), 13, scheme.onSurface, true));
-    QLabel *count = searchTextLabel(header, QStringLiteral("%1个结果").arg(m_suggestions.size()), 12,
+    QLabel *count = searchTextLabel(header, QStringLiteral("%1个结果").arg(m_shownSuggestions.size()), 12,
                                     scheme.onSurfaceVariant);
     count->setObjectName(QStringLiteral("suggestionCount"));
     headerRow->addWidget(count);
     headerRow->addStretch(1);
     m_suggestionRows->addWidget(header);
-    for (const QString &text : std::as_const(m_suggestions)) {
+    for (const QString &text : std::as_const(m_shownSuggestions)) {
         auto *row = new QPushButton(MaterialIcons::icon(QStringLiteral("book"), scheme.onSurfaceVariant), text, rows);
         row->setObjectName(QStringLiteral("suggestionRow"));
         row->setFlat(true);
@@ -503,9 +418,9 @@ void WordSearchPage::rebuildList()
             column->addWidget(tile);
         }
     }
-    if (slangLoading())
+    if (m_state->slangLoading())
         column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
-    const QList<Slang> &slang = m_slang->hits();
+    const QList<Slang> &slang = m_state->slangHits();
     if (!slang.isEmpty()) {
         column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
                                         QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
@@ -595,6 +510,6 @@ void WordSearchPage::applyStyle()
         QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 8px; padding: 4px 6px; }"
                        " QPushButton[focusMark=\"true\"] { border-color: %2; }")
             .arg(scheme.primary.name(), AppTheme::focusRing(scheme).name()));
-    if (!m_suggestions.isEmpty())
+    if (!m_shownSuggestions.isEmpty())
         rebuildSuggestions();
 }

@@ -43,7 +43,7 @@ public:
     QFuture<void> importAllBooks() override
     {
         // A book that failed is retried by the next start's repair.
-        return m_importer->importBookIds(BookImporter::allBookIds()).then([](const ImportOutcome &outcome) {
+        return m_importer->importBookIds(ShippedBooks::allBookIds()).then([](const ImportOutcome &outcome) {
             if (!outcome.allSucceeded())
                 throw std::runtime_error("books not repaired: "
                                          + outcome.failedIds.join(QStringLiteral(", ")).toStdString());

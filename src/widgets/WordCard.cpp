@@ -9,6 +9,7 @@
 #include "utils/FutureWatch.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/FlowLayout.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -625,9 +627,30 @@ void WordCard::speak()
 void WordCard::actionDone(const WordCardActionInfo &info)
 {
     SnackBarHost::showFor(this, info.notice, info.noticeMs);
-    if (info.action == WordCardAction::AddToWordBook && m_onAddedToWordBook) {
-        // The host may close the card's sheet; keep the action alive while it runs.
-        const std::function<void()> afterAdd = m_onAddedToWordBook;
-        afterAdd();
+    if (info.action != WordCardAction::AddToWordBook || !m_onAddedToWordBook)
+        return;
+    // The host's action moves the learner on at once (it closes the card's
+    // sheet and opens the word book), and the notice shown for the card goes
+    // with the card before anyone sees it. So it moves to the page the action
+    // opens, for its time there. Nothing of the card is read after the
+    // action: the host may have deleted it.
+    const QPointer<SnackBarHost> host = SnackBarHost::of(this);
+    SnackBarRequest notice;
+    notice.text = info.notice;
+    notice.durationMs = info.noticeMs;
+    QPointer<QWidget> opened;
+    QList<QMetaObject::Connection> watches;
+    if (host && host->host()) {
+        for (Navigator *navigator : host->host()->findChildren<Navigator *>())
+            watches << connect(navigator, &Navigator::pushed, host, [&opened](QWidget *page) { opened = page; });
+    }
+    // Keep the action alive while it runs.
+    const std::function<void()> afterAdd = m_onAddedToWordBook;
+    afterAdd();
+    for (const QMetaObject::Connection &watch : std::as_const(watches))
+        disconnect(watch);
+    if (host && opened) {
+        notice.owner = opened;
+        host->show(std::move(notice));
     }
 }

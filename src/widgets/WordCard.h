@@ -25,7 +25,8 @@ class WordCard : public Card
     Q_OBJECT
 public:
     // `onAddedToWordBook` runs after the card has added the word to the word
-    // book (never after removing it).
+    // book (never after removing it); when it opens a page, the card's
+    // notice moves to that page for its time there.
     explicit WordCard(const Word &word, std::function<void()> onAddedToWordBook = {}, QWidget *parent = nullptr);
     ~WordCard() override;
 

@@ -1,6 +1,7 @@
 #include "core/Preferences.h"
 #include "core/WorkPool.h"
 #include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "data/NdjsonWordParser.h"
 #include "data/WriteAheadLog.h"
 #include "support/ConsoleLog.h"
@@ -61,7 +62,7 @@ QStringList numberedWords(const QString &prefix, int count)
 
 const BookInfo &book(const QString &id)
 {
-    for (const BookInfo &b : BookImporter::catalogue()) {
+    for (const BookInfo &b : ShippedBooks::catalogue()) {
         if (b.id == id)
             return b;
     }
@@ -102,7 +103,7 @@ protected:
     // Every catalogue book with two words of its own.
     void writeAllBooks()
     {
-        for (const BookInfo &b : BookImporter::catalogue())
+        for (const BookInfo &b : ShippedBooks::catalogue())
             writeShipped(b.id, bookText({b.id + QStringLiteral("_a"), b.id + QStringLiteral("_b")}));
     }
 
@@ -140,18 +141,18 @@ protected:
 TEST(BookImportCatalogueTest, KeysNamesAndTotals)
 {
     EXPECT_EQ(
-        BookImporter::allBookIds(),
+        ShippedBooks::allBookIds(),
         (QStringList{"CET4_3", "CET6_3", "KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "primary_school",
                      "middle_school", "high_school", "common_supplement", "proper_nouns", "all_slang"}));
-    EXPECT_EQ(BookImporter::totalWordCount(), 54358);
-    EXPECT_EQ(BookImporter::remainingIds(),
+    EXPECT_EQ(ShippedBooks::totalWordCount(), 54358);
+    EXPECT_EQ(ShippedBooks::remainingIds(),
               (QStringList{"KaoYan_2", "TOEFL_2", "GRE_2", "IELTS_2", "SAT_2", "GMAT_2", "common_supplement",
                            "proper_nouns"}));
     int quickStart = 0;
-    for (const QString &id : BookImporter::quickStartIds())
+    for (const QString &id : ShippedBooks::quickStartIds())
         quickStart += book(id).expectedEntries;
     EXPECT_EQ(quickStart, 18828);
-    const auto books = BookImporter::allBooks();
+    const auto books = ShippedBooks::allBooks();
     ASSERT_EQ(books.size(), 14);
     EXPECT_EQ(books[2], std::make_pair(QStringLiteral("KaoYan_2"), QStringLiteral("考研")));
     EXPECT_EQ(books[13], std::make_pair(QStringLiteral("all_slang"), QStringLiteral("美剧俚语大全")));
@@ -279,7 +280,7 @@ TEST_F(BookImporterTest, BooksAreRecordedOnceTheirRunHasEnded)
                              recordedAtSecondBook = BookImporter::importedBookIds();
                      });
     const ImportOutcome outcome = await(importer->importQuickStart());
-    EXPECT_EQ(outcome.importedIds, BookImporter::quickStartIds());
+    EXPECT_EQ(outcome.importedIds, ShippedBooks::quickStartIds());
     EXPECT_TRUE(recordedAtSecondBook.isEmpty()) << recordedAtSecondBook.join(u',').toStdString();
     EXPECT_EQ(BookImporter::importedBookIds().size(), 6);
 }
@@ -293,12 +294,12 @@ TEST_F(BookImporterTest, ImportsWhileEveryThreadOfTheGlobalPoolIsTaken)
     const HeldGlobalPool held;
     QFuture<ImportOutcome> quick = importer->importQuickStart();
     ASSERT_TRUE(waitUntil([&] { return quick.isFinished(); }, 5000)) << "the parse waited for the global pool";
-    EXPECT_EQ(quick.result().importedIds, BookImporter::quickStartIds());
+    EXPECT_EQ(quick.result().importedIds, ShippedBooks::quickStartIds());
 
     importer->readRemainingAhead();
     QFuture<ImportOutcome> rest = importer->importRemainingBooks();
     ASSERT_TRUE(waitUntil([&] { return rest.isFinished(); }, 5000)) << "the parse waited for the global pool";
-    EXPECT_EQ(rest.result().importedIds, BookImporter::remainingIds());
+    EXPECT_EQ(rest.result().importedIds, ShippedBooks::remainingIds());
     EXPECT_TRUE(flag());
 }
 
@@ -323,8 +324,8 @@ TEST_F(BookImporterTest, BooksReadAheadGoInWithTheirImport)
     writeShipped(QStringLiteral("KaoYan_2"), bookText({QStringLiteral("changed")}));
     clock.set(QDateTime::fromMSecsSinceEpoch(1714550403000));
     const ImportOutcome outcome = await(importer->importRemainingBooks());
-    EXPECT_EQ(outcome.importedIds, BookImporter::remainingIds());
-    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_EQ(outcome.importedIds, ShippedBooks::remainingIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::remainingIds());
     EXPECT_EQ(reports.last(), (Report{QStringLiteral("导入 proper_nouns..."), 16, 54358}));
     EXPECT_TRUE(flag());
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(word, ',') FROM word WHERE book_id = 'KaoYan_2'")).toString(),
@@ -343,7 +344,7 @@ TEST_F(BookImporterTest, BookImportedOnDemandAfterItWasReadAheadIsLeftOut)
     await(importer->importBookIds({QStringLiteral("GRE_2")}));
     reports.clear();
     await(importer->importRemainingBooks());
-    QStringList expected = BookImporter::remainingIds();
+    QStringList expected = ShippedBooks::remainingIds();
     expected.removeAll(QStringLiteral("GRE_2"));
     EXPECT_EQ(reportedBooks(), expected);
     EXPECT_TRUE(flag());
@@ -591,8 +592,8 @@ TEST_F(BookImporterTest, QuickStartImportsItsSixBooksAndLeavesTheFlagUnset)
     auto importer = makeImporter();
     EXPECT_TRUE(await(BookImporter::needsImport(db)));
     const ImportOutcome outcome = await(importer->importQuickStart());
-    EXPECT_EQ(reportedBooks(), BookImporter::quickStartIds());
-    EXPECT_EQ(outcome.importedIds, BookImporter::quickStartIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::quickStartIds());
+    EXPECT_EQ(outcome.importedIds, ShippedBooks::quickStartIds());
     EXPECT_EQ(reports.last(), (Report{QStringLiteral("导入 all_slang..."), 12, 54358}));
     EXPECT_FALSE(flag());
     EXPECT_TRUE(await(BookImporter::needsImport(db)));
@@ -606,8 +607,8 @@ TEST_F(BookImporterTest, RemainingBooksAfterQuickStartSetTheFlag)
     await(importer->importQuickStart());
     reports.clear();
     const ImportOutcome outcome = await(importer->importRemainingBooks());
-    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
-    EXPECT_EQ(outcome.importedIds, BookImporter::remainingIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::remainingIds());
+    EXPECT_EQ(outcome.importedIds, ShippedBooks::remainingIds());
     EXPECT_TRUE(flag());
     EXPECT_FALSE(await(BookImporter::needsImport(db)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);
@@ -629,11 +630,11 @@ TEST_F(BookImporterTest, BookImportedOnDemandDoesNotSetTheFlagOrStopTheRemaining
 
     reports.clear();
     await(importer->importRemainingBooks());
-    QStringList expected = BookImporter::remainingIds();
+    QStringList expected = ShippedBooks::remainingIds();
     expected.removeAll(QStringLiteral("GRE_2"));
     EXPECT_EQ(reportedBooks(), expected) << "a book already imported is not read again";
     EXPECT_TRUE(flag());
-    for (const QString &id : BookImporter::allBookIds())
+    for (const QString &id : ShippedBooks::allBookIds())
         EXPECT_EQ(wordCount(id), 2) << id.toStdString();
 }
 
@@ -662,7 +663,7 @@ TEST_F(BookImporterTest, RemainingImportWithNothingLeftCompletesTheFlag)
 {
     writeAllBooks();
     auto importer = makeImporter();
-    await(importer->importBookIds(BookImporter::remainingIds()));
+    await(importer->importBookIds(ShippedBooks::remainingIds()));
     EXPECT_FALSE(flag());
     await(importer->importQuickStart());
     EXPECT_FALSE(flag()) << "the quick start never sets the flag";
@@ -676,7 +677,7 @@ TEST_F(BookImporterTest, ImportingEveryBookOnDemandSetsTheFlag)
 {
     writeAllBooks();
     auto importer = makeImporter();
-    await(importer->importBookIds(BookImporter::allBookIds()));
+    await(importer->importBookIds(ShippedBooks::allBookIds()));
     EXPECT_TRUE(flag());
 }
 
@@ -684,7 +685,7 @@ TEST_F(BookImporterTest, FlagSetButWordsGoneRunsTheQuickStartAgain)
 {
     writeAllBooks();
     auto importer = makeImporter();
-    await(importer->importBookIds(BookImporter::allBookIds()));
+    await(importer->importBookIds(ShippedBooks::allBookIds()));
     ASSERT_TRUE(flag());
     execute(QStringLiteral("DELETE FROM word"));
     EXPECT_TRUE(await(BookImporter::needsImport(db)));
@@ -692,12 +693,12 @@ TEST_F(BookImporterTest, FlagSetButWordsGoneRunsTheQuickStartAgain)
     reports.clear();
     await(importer->importQuickStart());
     EXPECT_FALSE(flag());
-    EXPECT_EQ(reportedBooks(), BookImporter::quickStartIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::quickStartIds());
     EXPECT_EQ(BookImporter::importedBookIds().size(), 6) << "records of the emptied file were dropped";
 
     reports.clear();
     await(importer->importRemainingBooks());
-    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::remainingIds());
     EXPECT_TRUE(flag());
 }
 
@@ -705,10 +706,10 @@ TEST_F(BookImporterTest, RecordsOfAnotherDatabaseFileDoNotCount)
 {
     writeAllBooks();
     // Recorded by an earlier installation whose database file is gone.
-    Preferences::instance().set(PrefKeys::importedBookIds, BookImporter::allBookIds());
+    Preferences::instance().set(PrefKeys::importedBookIds, ShippedBooks::allBookIds());
     auto importer = makeImporter();
     await(importer->importRemainingBooks());
-    EXPECT_EQ(reportedBooks(), BookImporter::remainingIds());
+    EXPECT_EQ(reportedBooks(), ShippedBooks::remainingIds());
     EXPECT_FALSE(flag()) << "the quick-start books have no rows in this file";
 }
 
@@ -717,13 +718,13 @@ TEST_F(BookImporterTest, ImportOfEveryBookReportsTheFailedOnesAndSetsTheFlagOnly
     writeAllBooks();
     removeShipped(QStringLiteral("SAT_2"));
     auto importer = makeImporter();
-    ImportOutcome outcome = await(importer->importBookIds(BookImporter::allBookIds()));
+    ImportOutcome outcome = await(importer->importBookIds(ShippedBooks::allBookIds()));
     EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("SAT_2")});
     EXPECT_FALSE(outcome.allSucceeded());
     EXPECT_FALSE(flag());
 
     writeShipped(QStringLiteral("SAT_2"), bookText({QStringLiteral("sat")}));
-    outcome = await(importer->importBookIds(BookImporter::allBookIds()));
+    outcome = await(importer->importBookIds(ShippedBooks::allBookIds()));
     EXPECT_TRUE(outcome.allSucceeded());
     EXPECT_TRUE(flag());
 }
@@ -734,7 +735,7 @@ TEST_F(BookImporterTest, ConcurrentImportsNeverDuplicateRows)
     auto first = makeImporter();
     auto second = makeImporter();
     QFuture<ImportOutcome> a = first->importRemainingBooks();
-    QFuture<ImportOutcome> b = second->importBookIds(BookImporter::allBookIds());
+    QFuture<ImportOutcome> b = second->importBookIds(ShippedBooks::allBookIds());
     await(a);
     await(b);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 28);

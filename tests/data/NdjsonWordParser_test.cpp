@@ -1,6 +1,6 @@
 #include "core/AppPaths.h"
-#include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
+#include "data/ShippedBooks.h"
 #include "models/WordDetail.h"
 
 #include <QFile>
@@ -338,7 +338,7 @@ QList<ParsedWordEntry> richestEntries(const QList<ParsedWordEntry> &entries, qsi
 
 const BookInfo *catalogueBook(const char *id)
 {
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (book.id == QLatin1StringView(id))
             return &book;
     }

@@ -24,7 +24,7 @@ QString shippedFile(const BookInfo &book)
 
 bool allBooksPresent()
 {
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (!QFileInfo(shippedFile(book)).isFile())
             return false;
     }
@@ -53,16 +53,16 @@ TEST_P(ShippedBookTest, HasItsExpectedEntriesWithDistinctHeadWords)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedBookTest, ::testing::ValuesIn(BookImporter::catalogue()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedBookTest, ::testing::ValuesIn(ShippedBooks::catalogue()),
                          [](const auto &info) { return info.param.id.toStdString(); });
 
 TEST(ShippedBooksTest, ExpectedEntriesAddUpToTheReportTotal)
 {
     int total = 0;
-    for (const BookInfo &book : BookImporter::catalogue())
+    for (const BookInfo &book : ShippedBooks::catalogue())
         total += book.expectedEntries;
     EXPECT_EQ(total, 54358);
-    EXPECT_EQ(BookImporter::totalWordCount(), total);
+    EXPECT_EQ(ShippedBooks::totalWordCount(), total);
 }
 
 using ShippedBooksImportTest = DatabaseTest;
@@ -72,10 +72,10 @@ TEST_F(ShippedBooksImportTest, EveryBookImportsWithItsExpectedCount)
     if (!allBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
-    const ImportOutcome outcome = await(importer.importBookIds(BookImporter::allBookIds()), 120000);
+    const ImportOutcome outcome = await(importer.importBookIds(ShippedBooks::allBookIds()), 120000);
     EXPECT_TRUE(outcome.allSucceeded()) << outcome.failedIds.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(outcome.done, 54358);
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT word_count FROM book WHERE id = ?"), {book.id}).toInt(),
                   book.expectedEntries)
             << book.id.toStdString();
@@ -94,7 +94,7 @@ TEST_F(ShippedBooksImportTest, EveryLadderBookKeepsATenthOfItsWordsWithDeduplica
     if (!allBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
-    ASSERT_TRUE(await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded());
+    ASSERT_TRUE(await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded());
 
     QStringList placeholders;
     QVariantList ladder;

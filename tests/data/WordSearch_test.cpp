@@ -3,17 +3,13 @@
 #include "data/BookImporter.h"
 #include "data/LemmaService.h"
 #include "data/WordSearch.h"
-#include "data/WordSearchIndex.h"
-#include "data/WordSearchReads.h"
-#include "data/WriteAheadLog.h"
+#include "data/WordSearchTest.h"
 #include "support/TestDatabase.h"
 #include "utils/EditDistance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +18,10 @@
 #include <memory>
 #include <ostream>
 
+// The word search's queries: its text helpers, searchAll, the spelling
+// suggestions and the homophones.
+
 namespace {
-
-QStringList wordTexts(const QList<Word> &words)
-{
-    QStringList out;
-    for (const Word &word : words)
-        out << word.word;
-    return out;
-}
-
-QStringList wordList(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
 
 QStringList sorted(QStringList items)
 {
@@ -54,87 +37,6 @@ Word hit(const char *text, const char *definition, qint64 id)
     word.definition = QString::fromUtf8(definition);
     return word;
 }
-
-const char *lemmaMap = R"({"irregular": {"went": "go"},
-  "rules": [{"suffix": "ing", "replace": ""}, {"suffix": "ed", "replace": ""},
-            {"suffix": "ness", "replace": ""}, {"suffix": "ly", "replace": ""}, {"suffix": "s", "replace": ""}]})";
-
-// A fresh store with a small lemma map; words are added as the importer writes them.
-class WordSearchTest : public DatabaseTest
-{
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        const QString assets = QDir(env.root()).filePath(QStringLiteral("assets"));
-        QDir().mkpath(assets + QStringLiteral("/dict"));
-        QFile file(assets + QStringLiteral("/dict/lemma_map.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lemmaMapText());
-        file.close();
-        env.setAssetsRoot(assets);
-        LemmaService::resetForTests();
-        WordSearch::instance().resetSearchStateForTests();
-    }
-
-    void TearDown() override
-    {
-        WordSearch::instance().resetSearchStateForTests();
-        LemmaService::resetForTests();
-    }
-
-    virtual const char *lemmaMapText() const { return lemmaMap; }
-
-    qint64 addWord(const char *text, const char *definition, const char *book = "CET4_3", const QVariantMap &extra = {})
-    {
-        return insertWord(QString::fromUtf8(text), QString::fromUtf8(definition), QString::fromUtf8(book), extra);
-    }
-
-    void rebuild() { await(WordSearch::instance().rebuildFtsAfterImport()); }
-
-    QList<Word> search(const QString &query, int limit = 50)
-    {
-        return await(WordSearch::instance().searchAll(query, limit));
-    }
-
-    QList<qint64> indexedIds()
-    {
-        QList<qint64> ids;
-        for (const Row &row : query(QStringLiteral("SELECT rowid AS id FROM word_fts ORDER BY rowid")))
-            ids << row.value(QStringLiteral("id")).toLongLong();
-        return ids;
-    }
-
-    QList<qint64> wordIds()
-    {
-        QList<qint64> ids;
-        for (const Row &row : query(QStringLiteral("SELECT id FROM word ORDER BY id")))
-            ids << row.value(QStringLiteral("id")).toLongLong();
-        return ids;
-    }
-
-    void emptyIndex()
-    {
-        execute(QStringLiteral("DROP TABLE IF EXISTS word_fts"));
-        execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts USING fts5(word, definition, translations, "
-                               "content='', tokenize='unicode61 remove_diacritics 0')"));
-    }
-
-    // The apple family, the same word in three books.
-    void addFruit()
-    {
-        addWord("pineapple", "n. 菠萝；凤梨");
-        addWord("apple pie", "n. 苹果派");
-        addWord("apple", "n. 苹果", "CET4_3");
-        addWord("applesauce", "n. 苹果酱");
-        m_richApple = addWord("Apple", "n. 苹果；苹果树", "CET6_3");
-        addWord("apple", "n. 苹果公司", "GRE_2");
-        addWord("application", "n. 应用；申请");
-        addWord("banana", "n. 香蕉");
-    }
-
-    qint64 m_richApple = 0;
-};
 
 // ----- text helpers -----
 
@@ -233,6 +135,93 @@ TEST_F(WordSearchTest, KeepsTheLimit)
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
+// ----- the same word in several books -----
+
+struct MergeCase
+{
+    const char *name;
+    const char *query;
+    int limit;
+    // How many words come back: the limit, or every word that matches.
+    int words;
+};
+
+std::ostream &operator<<(std::ostream &out, const MergeCase &c)
+{
+    return out << '"' << c.query << "\" limit " << c.limit;
+}
+
+// Every word of the family stands in four books, each entry a little richer
+// than the one before, so the rows of one word crowd out other words.
+class WordSearchMergeTest : public WordSearchTest, public ::testing::WithParamInterface<MergeCase>
+{
+protected:
+    void addFamily()
+    {
+        const char *words[][2] = {
+            {"the", "det. 这个；那个"},  {"then", "adv. 然后"},       {"them", "pron. 他们"},
+            {"there", "adv. 那里"},      {"these", "pron. 这些"},     {"theme", "n. 主题；题目"},
+            {"theory", "n. 理论；学说"}, {"thesis", "n. 论文；主题"}, {"topic", "n. 话题；主题"},
+            {"hemp", "n. 大麻"},
+        };
+        const char *books[] = {"CET4_3", "CET6_3", "GRE_2", "TOEFL_2"};
+        for (const auto &[word, definition] : words) {
+            QString richer = QString::fromUtf8(definition);
+            for (const char *book : books) {
+                addWord(word, richer.toUtf8().constData(), book);
+                richer += QStringLiteral("；义");
+            }
+        }
+        rebuild();
+    }
+};
+
+// A limit counts words, not rows: the same word in several books takes one
+// place, so a search lists as many words as the limit allows, or every word
+// that matches.
+TEST_P(WordSearchMergeTest, TheSameWordInSeveralBooksTakesOnePlaceOfTheLimit)
+{
+    addFamily();
+    const MergeCase &c = GetParam();
+    const QList<Word> found = search(QString::fromUtf8(c.query), c.limit);
+    const QStringList texts = wordTexts(found);
+    EXPECT_EQ(texts.size(), c.words) << texts.join(u',').toStdString();
+    QStringList once = texts;
+    once.removeDuplicates();
+    EXPECT_EQ(once, texts);
+    // The first words of a longer list, each its richest entry.
+    EXPECT_EQ(texts, wordTexts(search(QString::fromUtf8(c.query), 50)).mid(0, c.limit));
+    for (const Word &word : found)
+        EXPECT_TRUE(word.definition.endsWith(QStringLiteral("；义；义；义"))) << word.word.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordSearchMergeTest,
+    ::testing::Values(MergeCase{"IndexLimitReached", "the", 5, 5}, MergeCase{"IndexEveryWord", "the", 50, 8},
+                      MergeCase{"IndexOneWord", "THE", 1, 1}, MergeCase{"ChineseLimitReached", "主题", 2, 2},
+                      MergeCase{"ChineseEveryWord", "主题", 50, 3},
+                      // No token begins with it: the LIKE search answers.
+                      MergeCase{"LikeLimitReached", "hes", 1, 1}, MergeCase{"LikeEveryWord", "hes", 50, 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The richest entry of a word can rank below its other entries (a longer
+// definition is less relevant to the index, or holds the query elsewhere):
+// it is still the one listed, at the place the word first ranked.
+TEST_F(WordSearchTest, TheRichestEntryOfAWordMayRankBelowTheRowsFirstRead)
+{
+    addWord("book", "n. 书", "CET4_3");
+    addWord("book", "n. 书；书籍", "CET6_3");
+    const qint64 richest = addWord("book", "v. 预订；预约；登记；n. 一本书；账簿；卷册", "GRE_2");
+    addWord("tome", "n. 书；大部头");
+    addWord("booklet", "n. 小册子");
+    rebuild();
+    for (const char *query : {"book", "书"}) {
+        const QList<Word> found = search(QString::fromUtf8(query), 1);
+        ASSERT_EQ(wordTexts(found), wordList({"book"})) << query;
+        EXPECT_EQ(*found.first().id, richest) << query;
+    }
+}
+
 // More words begin with "apple" than the search reads for two hits, so it
 // ranks them from the word index: the repeated text still keeps its richest
 // entry, and every hit comes back whole.
@@ -267,19 +256,6 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
     addWord("went", "v. 去（go 的过去式）");
     rebuild();
     EXPECT_EQ(wordTexts(search(QStringLiteral("went"))), wordList({"go", "went"}));
-}
-
-// A query and the words it gives, named for the test's name.
-struct QueryCase
-{
-    const char *name;
-    const char *query;
-    QStringList expected;
-};
-
-std::ostream &operator<<(std::ostream &out, const QueryCase &c)
-{
-    return out << '"' << c.query << '"';
 }
 
 class WordSearchLiteralTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
@@ -404,101 +380,6 @@ TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
     EXPECT_EQ(wordTexts(search(QStringLiteral("pea"))), wordList({"pear"}));
 }
 
-TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRebuildEnds)
-{
-    addFruit();
-    rebuild();
-    const QList<Word> before = search(QStringLiteral("apple"));
-    const QStringList suggestedBefore = await(WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple")));
-    // A job holding the worker keeps the rebuild requested behind it from ending.
-    auto gate = std::make_shared<QSemaphore>();
-    db->run([gate](SqlConnection &) { gate->acquire(); });
-    const QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
-    const QFuture<QList<Word>> searching = WordSearch::instance().searchAll(QStringLiteral("apple"), 50);
-    const QFuture<QStringList> suggesting = WordSearch::instance().getSpellingSuggestions(QStringLiteral("aple"));
-    const bool answered = waitUntil([&] { return searching.isFinished() && suggesting.isFinished(); });
-    const bool rebuildOpen = !rebuilding.isFinished();
-    gate->release();
-    await(rebuilding);
-    ASSERT_TRUE(answered);
-    EXPECT_TRUE(rebuildOpen);
-    EXPECT_EQ(wordTexts(searching.result()), wordTexts(before));
-    EXPECT_EQ(suggesting.result(), suggestedBefore);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordTexts(before));
-}
-
-TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
-{
-    addFruit();
-    rebuild();
-    db->execute(QStringLiteral(
-        "INSERT INTO word (word, definition, book_id, created_at) VALUES ('applet', 'n. 小程序', 'CET4_3', 1)"));
-    EXPECT_TRUE(wordTexts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
-}
-
-TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)
-{
-    addFruit();
-    const auto names = [](SqlConnection &c) {
-        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE word LIKE 'pea%'")).toLongLong();
-    };
-    // The write holds the worker inside its transaction until released.
-    auto gate = std::make_shared<QSemaphore>();
-    const QFuture<void> writing = db->run([gate](SqlConnection &c) {
-        c.transaction([&c, gate] {
-            c.execute(QStringLiteral(
-                "INSERT INTO word (word, definition, book_id, created_at) VALUES ('pear', 'n. 梨', 'CET4_3', 1)"));
-            gate->acquire();
-        });
-    });
-    WordSearchReads::rebuildRequested(*db);
-    const QFuture<qint64> reading = WordSearchReads::run(db, names);
-    const bool answered = waitUntil([&] { return reading.isFinished(); });
-    const bool writeOpen = !writing.isFinished();
-    gate->release();
-    await(writing);
-    const qint64 afterCommit = await(WordSearchReads::run(db, names));
-    QFuture<void> refused = WordSearchReads::run(
-        db, [](SqlConnection &c) { c.execute(QStringLiteral("DELETE FROM word")); });
-    const bool refusedAnswered = waitUntil([&] { return refused.isFinished(); });
-    WordSearchReads::rebuildEnded(*db);
-    ASSERT_TRUE(answered);
-    EXPECT_TRUE(writeOpen);
-    EXPECT_EQ(reading.result(), 0);
-    EXPECT_EQ(afterCommit, 1);
-    // The search connection writes nothing.
-    ASSERT_TRUE(refusedAnswered);
-    EXPECT_THROW(refused.waitForFinished(), SqlError);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word")).toLongLong(), 9);
-}
-
-// Each file counts its own rebuilds: a rebuild of one store sends only its
-// own searches to the query-only connection.
-TEST_F(WordSearchTest, ARebuildOfOneDatabaseLeavesTheSearchesOfAnotherOnItsWorker)
-{
-    const DatabasePtr other = Database::forPath(QDir(env.root()).filePath(QStringLiteral("other.db")));
-    await(other->execute(QStringLiteral("CREATE TABLE note (text TEXT)")));
-    const auto write = [](SqlConnection &c) { c.execute(QStringLiteral("INSERT INTO note VALUES ('x')")); };
-
-    WordSearchReads::rebuildRequested(*other);
-    EXPECT_TRUE(WordSearchReads::rebuildRunning(*other));
-    EXPECT_FALSE(WordSearchReads::rebuildRunning(*db));
-    // The other file's work goes to the query-only connection, which writes nothing.
-    QFuture<void> refused = WordSearchReads::run(other, write);
-    const bool refusedAnswered = waitUntil([&] { return refused.isFinished(); });
-    // This file's runs on its worker as ever.
-    await(db->execute(QStringLiteral("CREATE TABLE note (text TEXT)")));
-    EXPECT_NO_THROW(await(WordSearchReads::run(db, write)));
-    WordSearchReads::rebuildEnded(*other);
-
-    ASSERT_TRUE(refusedAnswered);
-    EXPECT_THROW(refused.waitForFinished(), SqlError);
-    EXPECT_FALSE(WordSearchReads::rebuildRunning(*other));
-    EXPECT_NO_THROW(await(WordSearchReads::run(other, write)));
-    EXPECT_EQ(await(other->scalar(QStringLiteral("SELECT COUNT(*) FROM note"))).toLongLong(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM note")).toLongLong(), 1);
-}
-
 TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
 {
     addWord("apple tree", "n. 苹果树");
@@ -533,134 +414,6 @@ TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
     EXPECT_EQ(wordTexts(search(QStringLiteral("凤梨"))), wordList({"pineapple"}));
 }
 
-TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
-{
-    addFruit();
-    addWord("fruit", "n. 水果；苹果");
-    addWord("crab apple", "n. 沙果，一种小苹果");
-    rebuild();
-    // The candidate index holds the pieces of every text: CJK pairs and single
-    // characters, three-letter pieces of ASCII runs case folded.
-    const auto candidates = [this](const char *match) {
-        QStringList words;
-        for (const Row &row : query(QStringLiteral("SELECT w.word FROM word_fts_grams g JOIN word w ON w.id = g.rowid "
-                                                   "WHERE word_fts_grams MATCH ? ORDER BY w.id"),
-                                    {QString::fromUtf8(match)}))
-            words << row.value(QStringLiteral("word")).toString();
-        return words;
-    };
-    EXPECT_EQ(candidates("\"苹果\""),
-              wordList({"apple pie", "apple", "applesauce", "Apple", "apple", "fruit", "crab apple"}));
-    EXPECT_EQ(candidates("\"凤\""), wordList({"pineapple"}));
-    EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
-              wordList({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
-
-    const QStringList withIndex = wordTexts(search(QStringLiteral("苹果")));
-    const QStringList misspelt = wordTexts(search(QStringLiteral("ppl")));
-    execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("苹果"))), withIndex);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("ppl"))), misspelt);
-    EXPECT_EQ(withIndex, wordList({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
-    // All contain it: single words before phrases, then shorter first.
-    EXPECT_EQ(misspelt, wordList({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
-}
-
-class WordSearchCandidateTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
-{
-};
-
-// The candidate index gives the words whose text, definition or translations
-// hold every piece of the query, whatever the case, however often a piece
-// repeats in a text and whichever of the three holds it.
-TEST_P(WordSearchCandidateTest, GivesTheWordsHoldingEveryPieceOfTheQuery)
-{
-    addWord("banana", "n. 香蕉；香蕉树");
-    addWord("BANANA split", "n. 香蕉船");
-    addWord("bandana", "n. 大手帕；印花大手帕");
-    const qint64 pear = addWord("pear", "n. 梨");
-    const qint64 cabana = addWord("cabana", "n. 小屋");
-    addWord("ananas", "n. 凤梨；菠萝 (pineapple)");
-    addWord("Nana", "n. 奶奶 nana NANA");
-    // Letters of two UTF-8 bytes and characters beyond the basic plane (four
-    // bytes) end a run like any other character outside the pieces.
-    addWord("fizz😀buzz", "n. 天真𠀀的 naïveté");
-    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '鸭梨')"), {pear});
-    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '海滨小屋')"),
-            {cabana});
-    rebuild();
-    const QString match = WordSearchIndex::candidateMatch(QString::fromUtf8(GetParam().query));
-    ASSERT_FALSE(match.isEmpty());
-    QStringList words;
-    for (const Row &row : query(QStringLiteral("SELECT w.word FROM word_fts_grams g JOIN word w ON w.id = g.rowid "
-                                               "WHERE word_fts_grams MATCH ? ORDER BY w.id"),
-                                {match}))
-        words << row.value(QStringLiteral("word")).toString();
-    EXPECT_EQ(words, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchCandidateTest,
-    ::testing::Values(QueryCase{"AsciiPiece", "ana",
-                                wordList({"banana", "BANANA split", "bandana", "cabana", "ananas", "Nana"})},
-                      QueryCase{"AsciiPiecesOfAnyCase", "ANAN", wordList({"banana", "BANANA split", "ananas", "Nana"})},
-                      QueryCase{"AsciiPiecesOfAPhrase", "split", wordList({"BANANA split"})},
-                      QueryCase{"AsciiPiecesOnlyInDefinition", "APPLE", wordList({"ananas"})},
-                      QueryCase{"CjkPair", "香蕉", wordList({"banana", "BANANA split"})},
-                      QueryCase{"CjkSingle", "蕉", wordList({"banana", "BANANA split"})},
-                      QueryCase{"CjkSingleInTranslations", "梨", wordList({"pear", "ananas"})},
-                      QueryCase{"CjkPairOnlyInTranslations", "鸭梨", wordList({"pear"})},
-                      QueryCase{"CjkPairInDefinitionAndTranslations", "小屋", wordList({"cabana"})},
-                      QueryCase{"CjkPairsOfALongerQuery", "大手帕", wordList({"bandana"})},
-                      QueryCase{"CjkPairsNotSideBySide", "花手", {}},
-                      QueryCase{"AsciiRunAfterACharacterBeyondTheBasicPlane", "buzz", wordList({"fizz😀buzz"})},
-                      QueryCase{"AsciiRunsApartAcrossACharacterBeyondTheBasicPlane", "zzb", {}},
-                      QueryCase{"AsciiRunsApartAcrossAnAccentedLetter", "ive", {}},
-                      QueryCase{"CjkPairBeforeACharacterBeyondTheBasicPlane", "天真", wordList({"fizz😀buzz"})},
-                      QueryCase{"CjkSinglesApartAcrossACharacterBeyondTheBasicPlane", "真的", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-class WordSearchWithoutPiecesTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
-{
-};
-
-// A query the full-text step finds nothing for and that has no piece for the
-// candidate index (letters in runs of one or two, symbols) is answered
-// through the full-text index's whole tokens or the symbol pairs the texts
-// hold, with the words the LIKE statement over every word gives.
-TEST_P(WordSearchWithoutPiecesTest, GivesWhatTheScanGives)
-{
-    addFruit();
-    addWord("rock 'n' roll", "n. 摇滚乐");
-    addWord("so-and-so", "n. 某某人");
-    addWord("AT&T", "n. 美国电话电报公司");
-    addWord("50% off", "phr. 五折");
-    addWord("etc.", "abbr. 等等 (et cetera)");
-    const qint64 nab = addWord("nab", "v. 抓住");
-    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'v.', '逮住 (xab c d)')"),
-            {nab});
-    rebuild();
-    const QString query = QString::fromUtf8(GetParam().query);
-    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
-    // Without the candidate index the LIKE statement reads every word.
-    execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WordSearchWithoutPiecesTest,
-    ::testing::Values(QueryCase{"WholeTokenAndPrefix", "k 'n' r", wordList({"rock 'n' roll"})},
-                      QueryCase{"OtherCase", "K 'N' R", wordList({"rock 'n' roll"})},
-                      QueryCase{"TokenBetweenHyphens", "o-and-s", wordList({"so-and-so"})},
-                      QueryCase{"PrefixAfterAmpersand", "t&t", wordList({"AT&T"})},
-                      QueryCase{"PercentTakenLiterally", "0% o", wordList({"50% off"})},
-                      QueryCase{"UnderscoreTakenLiterally", "0%_o", {}},
-                      QueryCase{"TokensOnlyInTranslations", "ab c d", wordList({"nab"})},
-                      QueryCase{"LettersOfSeveralWords", "a b c d e f g h", {}},
-                      QueryCase{"SymbolPairNoTextHolds", "%%", {}},
-                      QueryCase{"SymbolPairsTextsHold", ". (", {}},
-                      QueryCase{"QuotesAndWildcards", "\"*%_[?\\ \"*%_[?\\ \"*%_[?\\", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
-
 // Many words begin with "ba"; the list is cut inside a group of equal
 // length, where the index's relevance decides. The search must give what the
 // full-text statement over every match gives.
@@ -690,116 +443,6 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
         expected = expected.mid(0, limit);
         EXPECT_EQ(wordTexts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
     }
-}
-
-// ----- kept answers of the prefixes that match many words -----
-
-// Words of a and b whose definitions repeat a few of them, so the index's
-// relevance orders words of equal length. With the bar lowered to a few
-// matches, the rebuild keeps the answer of every prefix of the index's terms.
-class WordSearchKeptTest : public WordSearchTest
-{
-protected:
-    void SetUp() override
-    {
-        WordSearchTest::SetUp();
-        WordSearchIndex::setHotPrefixMatchesForTests(4);
-        const char *words[] = {"a",     "ab",    "abc", "able",   "about",  "above", "abroad", "absent", "abuse",
-                               "act",   "actor", "add", "adjust", "adverb", "A bit", "a lot",  "an",     "ant",
-                               "apple", "Apple", "art", "bad",    "bag",    "band",  "bank",   "bar",    "base",
-                               "bat",   "be",    "bed", "bee",    "ban",    "Adj",   "2nd",    "24"};
-        const char *definitions[] = {"adj. a bad act 词", "vt. 词 ab ad", "n. 词"};
-        int i = 0;
-        for (const char *word : words) {
-            addWord(word, definitions[i % 3], i % 2 ? "CET4_3" : "GRE_2");
-            ++i;
-        }
-        rebuild();
-    }
-
-    void TearDown() override
-    {
-        WordSearchIndex::setHotPrefixMatchesForTests(0);
-        WordSearchTest::TearDown();
-    }
-
-    QStringList keptPrefixes()
-    {
-        QStringList prefixes;
-        for (const Row &row :
-             query(QStringLiteral("SELECT prefix FROM word_fts_top WHERE prefix <> '' ORDER BY prefix")))
-            prefixes << row.value(QStringLiteral("prefix")).toString();
-        return prefixes;
-    }
-
-    static QList<qint64> ids(const QList<Word> &words)
-    {
-        QList<qint64> out;
-        for (const Word &word : words)
-            out << word.id.value_or(-1);
-        return out;
-    }
-};
-
-TEST_F(WordSearchKeptTest, KeptAnswersGiveWhatTheSearchRanksAfresh)
-{
-    const QStringList kept = keptPrefixes();
-    for (const char *prefix : {"a", "ab", "ad", "adj", "b", "ba", "n", "vt"})
-        EXPECT_TRUE(kept.contains(QString::fromUtf8(prefix)))
-            << prefix << " not kept: " << kept.join(u',').toStdString();
-    const char *queries[] = {"a", "A", " ab ", "AB", "ad", "adj", "b", "ba", "n", "vt", "2", "24", "abc", "a b", "ap"};
-    const int limits[] = {1, 3, 8, 50};
-    QHash<QString, QList<qint64>> withKept;
-    for (const char *text : queries) {
-        for (const int limit : limits)
-            withKept.insert(QString::fromUtf8(text) + u'/' + QString::number(limit),
-                            ids(search(QString::fromUtf8(text), limit)));
-    }
-    execute(QStringLiteral("DELETE FROM word_fts_top"));
-    for (const char *text : queries) {
-        for (const int limit : limits) {
-            EXPECT_EQ(withKept.value(QString::fromUtf8(text) + u'/' + QString::number(limit)),
-                      ids(search(QString::fromUtf8(text), limit)))
-                << "query \"" << text << "\", limit " << limit;
-        }
-    }
-}
-
-TEST_F(WordSearchKeptTest, KeptAnswerIsReadOnlyForTheIndexItWasWorkedOutOn)
-{
-    const QList<qint64> ranked = ids(search(QStringLiteral("b"), 3));
-    ASSERT_EQ(ranked.size(), 3);
-    // A kept answer, when it applies, is what the search gives.
-    execute(QStringLiteral("UPDATE word_fts_top SET ids = ? WHERE prefix = 'b'"),
-            {QStringLiteral("%1,%2,%3").arg(ranked[2]).arg(ranked[1]).arg(ranked[0])});
-    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), (QList<qint64>{ranked[2], ranked[1], ranked[0]}));
-    // Worked out on another index: ranked afresh.
-    execute(QStringLiteral("UPDATE word_fts_top SET stamp = x'00'"));
-    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
-}
-
-TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
-{
-    const QList<Word> before = search(QStringLiteral("ba"), 2);
-    ASSERT_EQ(before.size(), 2);
-    execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {*before.first().id});
-    const QList<Word> after = search(QStringLiteral("ba"), 2);
-    EXPECT_FALSE(ids(after).contains(*before.first().id));
-    execute(QStringLiteral("DELETE FROM word_fts_top"));
-    EXPECT_EQ(ids(after), ids(search(QStringLiteral("ba"), 2)));
-}
-
-TEST_F(WordSearchKeptTest, EnsureKeepsTheAnswersOfAnIndexWithoutThem)
-{
-    execute(QStringLiteral("DROP TABLE word_fts_top"));
-    WordSearch::instance().resetSearchStateForTests();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_TRUE(keptPrefixes().contains(QStringLiteral("a")));
-    // Kept for this index: the next start writes nothing.
-    WordSearch::instance().resetSearchStateForTests();
-    const qint64 before = await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong(), before);
 }
 
 // ----- what the search reads of a long or pasted text -----
@@ -1101,219 +744,11 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
               wordList({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
-// ----- index upkeep -----
-
-TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
-{
-    addFruit();
-    QList<QFuture<void>> rebuilds;
-    for (int i = 0; i < 3; ++i)
-        rebuilds << WordSearch::instance().rebuildFtsAfterImport();
-    for (QFuture<void> &rebuild : rebuilds)
-        await(rebuild);
-    EXPECT_EQ(indexedIds(), wordIds());
-
-    addWord("pear", "n. 梨");
-    rebuilds = {WordSearch::instance().rebuildFtsAfterImport(), WordSearch::instance().rebuildFtsAfterImport()};
-    for (QFuture<void> &rebuild : rebuilds)
-        await(rebuild);
-    EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
-}
-
-TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
-{
-    addFruit();
-    emptyIndex();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_EQ(indexedIds(), wordIds());
-
-    // Known filled now: a second call does not look again.
-    emptyIndex();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_TRUE(indexedIds().isEmpty());
-}
-
-// What the start-up check finds when the last start ended between an import
-// and its rebuild (or the index was lost): it refills the index, so a later
-// start need not rebuild after an import that wrote nothing.
-enum class Spoil { WordAdded, WordAddedAndAnotherGone, Emptied, Missing };
-
-struct UnwholeCase
-{
-    const char *name;
-    Spoil spoil;
-};
-
-class WordSearchUnwholeTest : public WordSearchTest, public ::testing::WithParamInterface<UnwholeCase>
-{
-};
-
-TEST_P(WordSearchUnwholeTest, EnsureRefillsAnIndexThatIsNotWhole)
-{
-    addFruit();
-    rebuild();
-    const Spoil spoil = GetParam().spoil;
-    // As many words as entries then, but not the same ones.
-    if (spoil == Spoil::WordAddedAndAnotherGone)
-        execute(QStringLiteral("DELETE FROM word WHERE word = 'banana'"));
-    addWord("pear", "n. 梨");
-    if (spoil == Spoil::Emptied)
-        emptyIndex();
-    if (spoil == Spoil::Missing)
-        execute(QStringLiteral("DROP TABLE word_fts"));
-    // As at the next start: nothing is known about the indexes yet.
-    WordSearch::instance().resetSearchStateForTests();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, WordSearchUnwholeTest,
-                         ::testing::Values(UnwholeCase{"WordAddedSince", Spoil::WordAdded},
-                                           UnwholeCase{"WordAddedAndAnotherGone", Spoil::WordAddedAndAnotherGone},
-                                           UnwholeCase{"Emptied", Spoil::Emptied},
-                                           UnwholeCase{"Missing", Spoil::Missing}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// Rows written on the database's own connection so far.
-qint64 writesSoFar(const DatabasePtr &db)
-{
-    return await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
-}
-
-TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
-{
-    addFruit();
-    rebuild();
-    // As at the next start: nothing is known about the indexes yet.
-    WordSearch::instance().resetSearchStateForTests();
-    const qint64 before = writesSoFar(db);
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_EQ(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
-}
-
-TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
-{
-    addFruit();
-    rebuild();
-    WordSearch::instance().resetSearchStateForTests();
-    addWord("pear", "n. 鸭梨");
-    const qint64 before = writesSoFar(db);
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
-}
-
-// An index filled before it recorded the symbol pairs answers by scanning,
-// and the start-up check fills it again.
-TEST_F(WordSearchTest, EnsureRefillsACandidateIndexWithoutTheSymbolPairs)
-{
-    addFruit();
-    addWord("50% off", "phr. 五折");
-    rebuild();
-    WordSearch::instance().resetSearchStateForTests();
-    execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts_grams USING fts5(pieces, content='', detail='none', "
-                           "tokenize='unicode61 remove_diacritics 0')"));
-    execute(QStringLiteral("INSERT INTO word_fts_grams(rowid, pieces) SELECT id, 'xyz' FROM word"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
-    const qint64 before = writesSoFar(db);
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'"))
-                  .size(),
-              1);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
-}
-
-// The rebuild fills the candidate index beside the full-text index and
-// copies it in; the start-up check fills it in place. Both give the same
-// index, to the byte.
-TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
-{
-    const auto gramsTables = [this] {
-        QList<Rows> tables;
-        for (const char *table : {"data", "idx", "docsize", "config"})
-            tables << query(QStringLiteral("SELECT * FROM word_fts_grams_%1 ORDER BY 1, 2").arg(QLatin1String(table)));
-        return tables;
-    };
-    addFruit();
-    rebuild();
-    const qint64 pear = addWord("pear", "n. 鸭梨；梨子");
-    execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '雪梨 pear')"),
-            {pear});
-    WordSearch::instance().resetSearchStateForTests();
-    await(WordSearch::instance().ensureFtsIndex());
-    const QList<Rows> inPlace = gramsTables();
-    // An entry per word, and the one of the symbol pairs.
-    ASSERT_EQ(inPlace.at(2).size(), wordIds().size() + 1);
-
-    rebuild();
-    EXPECT_EQ(gramsTables(), inPlace);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("雪梨"))), wordList({"pear"}));
-}
-
-TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)
-{
-    addFruit();
-    emptyIndex();
-    QFuture<void> rebuilding = WordSearch::instance().rebuildFtsAfterImport();
-    QFuture<void> ensuring = WordSearch::instance().ensureFtsIndex();
-    await(ensuring);
-    EXPECT_TRUE(rebuilding.isFinished());
-    EXPECT_EQ(indexedIds(), wordIds());
-}
-
-TEST_F(WordSearchTest, EnsureRecreatesAMissingIndexOnce)
-{
-    addFruit();
-    execute(QStringLiteral("DROP TABLE word_fts"));
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_EQ(indexedIds(), wordIds());
-    // Known whole now: a second call does not look again.
-    emptyIndex();
-    await(WordSearch::instance().ensureFtsIndex());
-    EXPECT_TRUE(indexedIds().isEmpty());
-}
-
-// A rebuild writes both indexes whole in one transaction; afterwards the
-// write-ahead log is back within its limit instead of keeping that size.
-TEST_F(WordSearchTest, TheLogIsWithinItsLimitAfterARebuild)
-{
-    await(db->run([](SqlConnection &c) {
-        c.transaction([&c] {
-            for (int i = 0; i < 2000; ++i) {
-                QStringList tokens;
-                for (int k = 0; k < 200; ++k)
-                    tokens << QStringLiteral("t%1x%2").arg(i).arg(k);
-                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, ?, "
-                                         "'CET4_3', 0)"),
-                          {QStringLiteral("word%1").arg(i), tokens.join(u' ')});
-            }
-        });
-    }));
-    rebuild();
-    EXPECT_LE(QFileInfo(db->path() + QStringLiteral("-wal")).size(), WriteAheadLog::sizeLimitBytes);
-    EXPECT_EQ(indexedIds(), wordIds());
-}
-
-TEST_F(WordSearchTest, RebuildRecreatesAMissingIndex)
-{
-    addFruit();
-    execute(QStringLiteral("DROP TABLE word_fts"));
-    rebuild();
-    EXPECT_EQ(indexedIds(), wordIds());
-}
-
 // ----- spelling suggestions on the shipped books -----
 
 bool shippedBooksPresent()
 {
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
             return false;
     }
@@ -1334,7 +769,7 @@ TEST_F(ShippedSuggestionsTest, OfferTheMeantWordFirst)
     if (!shippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
-    ASSERT_TRUE(await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded());
+    ASSERT_TRUE(await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded());
     const MisspellingCase cases[] = {
         {"goverment", "government"}, {"seperate", "separate"}, {"tommorow", "tomorrow"},
         {"begining", "beginning"},   {"aple", "apple"},
@@ -1374,7 +809,7 @@ protected:
         if (!db)
             return;
         BookImporter importer(db);
-        s_imported = await(importer.importBookIds(BookImporter::allBookIds()), 120000).allSucceeded();
+        s_imported = await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded();
         await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
     }
 
@@ -1450,6 +885,21 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
         {"dogs", wordList({"dog"})},
     };
     expectLeading(cases);
+}
+
+// Common queries match far more words than the page lists; many of those
+// words stand in several books. The search still fills its limit.
+TEST_F(ShippedSearchOrderTest, CommonQueriesFillTheLimitWithDistinctWords)
+{
+    for (const char *query : {"the", "人", "con", "a", "un"}) {
+        const QStringList found = wordTexts(await(WordSearch::instance().searchAll(QString::fromUtf8(query), 50)));
+        EXPECT_EQ(found.size(), 50) << query;
+        QStringList once;
+        for (const QString &text : found)
+            once << text.toLower();
+        once.removeDuplicates();
+        EXPECT_EQ(once.size(), found.size()) << query;
+    }
 }
 
 // Regular forms lead with the base the shipped lemma table gives, also when

@@ -1,8 +1,8 @@
 #include "models/Phonics.h"
 
 #include "core/AppPaths.h"
-#include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
+#include "data/ShippedBooks.h"
 
 #include <QFile>
 #include <QSet>
@@ -112,7 +112,7 @@ TEST(Phonics, EveryItemHasFiveExamplesThatShowItsSpellingExceptSilentWh)
 TEST(Phonics, EveryExampleIsAHeadWordOfTheShippedBooks)
 {
     QSet<QString> heads;
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         QFile file(AppPaths::asset(book.shippedPath));
         if (!file.open(QIODevice::ReadOnly))
             GTEST_SKIP() << "shipped book missing: " << book.shippedPath.toStdString();

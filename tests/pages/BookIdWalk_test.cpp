@@ -37,7 +37,7 @@ const QStringList kIdWalkBooks{QStringLiteral("CET4_3"), QStringLiteral("common_
 // Every text that names a set of words inside the app.
 QStringList idWalkBookKeys()
 {
-    QStringList keys = BookImporter::allBookIds();
+    QStringList keys = ShippedBooks::allBookIds();
     keys << QStringLiteral("all") << QStringLiteral("wordbook") << QStringLiteral("__review__")
          << QStringLiteral("__mastered__") << QStringLiteral("__long_sentence__") << QStringLiteral("__due_review__")
          << QStringLiteral("__new_words__") << QStringLiteral("Root");
@@ -135,7 +135,7 @@ protected:
         }
         if (page->objectName() == QStringLiteral("sleepModePage")) {
             EXPECT_TRUE(waitUntil([page] {
-                return idWalkRead(page).shown.contains(BookImporter::catalogueName(QStringLiteral("all_slang")).value_or(QString()));
+                return idWalkRead(page).shown.contains(ShippedBooks::catalogueName(QStringLiteral("all_slang")).value_or(QString()));
             }));
         }
         QCoreApplication::processEvents();

@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "data/AppDatabase.h"
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "models/Schema.h"
 #include "pages/LongSentencePage.h"
 #include "pages/PageFakes.h"
@@ -69,7 +69,7 @@ protected:
     void addBook(const QString &id) { execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id}); }
     void writeShipped(const QString &id, const QByteArray &text)
     {
-        for (const BookInfo &book : BookImporter::catalogue()) {
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
             if (book.id != id)
                 continue;
             const QString path = QDir(m_assets).filePath(book.shippedPath);
@@ -81,7 +81,7 @@ protected:
     }
     void removeShipped(const QString &id)
     {
-        for (const BookInfo &book : BookImporter::catalogue()) {
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
             if (book.id == id)
                 QFile::remove(QDir(m_assets).filePath(book.shippedPath));
         }

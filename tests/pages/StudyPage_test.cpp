@@ -6,6 +6,7 @@
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
+#include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -459,8 +460,10 @@ TEST_F(StudyPageTest, SearchWaitsForTheTextToRestAndDropsAStaleAnswer)
     EXPECT_EQ(debounce->interval(), StudyPage::searchDebounceMs);
     EXPECT_EQ(currentWord(), QStringLiteral("aardvark")) << "the card keeps the old list until the search runs";
     ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("apple"); }));
-    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    // The position counts within the results the card steps through.
+    EXPECT_EQ(position(), QStringLiteral("1 / 2"));
     press(cardArea(), Qt::Key_Right);
+    EXPECT_EQ(position(), QStringLiteral("2 / 2"));
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("apple")) << "results wrap among themselves";
 
@@ -542,6 +545,31 @@ TEST_F(StudyPageTest, SpaceOpensTheDetailSheetWithTheWholeWordAndNothingReactsTo
     EXPECT_EQ(currentWord(), QStringLiteral("apple"));
 }
 
+// Adding the word in the sheet closes it and opens the word book; the
+// notice stays its second over the word book.
+TEST_F(StudyPageTest, AddingToTheWordBookInTheSheetShowsTheNoticeOverTheWordBook)
+{
+    addNumberedWords(2);
+    start();
+    press(cardArea(), Qt::Key_Space);
+    BottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window->findChild<BottomSheet *>()) != nullptr; }));
+    auto *card = sheet->findChild<WordCard *>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("wordBookButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<WordBookPage *>(navigator->currentPage()) != nullptr; }));
+    int openSheets = 0;
+    for (BottomSheet *open : window->findChildren<BottomSheet *>())
+        openSheets += open->isVisible() ? 1 : 0;
+    EXPECT_EQ(openSheets, 0) << window->findChildren<BottomSheet *>().size();
+    EXPECT_TRUE(flag(QStringLiteral("w0000"), QStringLiteral("is_in_wordbook")));
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已加入生词本"));
+    EXPECT_TRUE(snacks->snackWidget()->isVisible());
+    EXPECT_EQ(snacks->currentDurationMs(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return !snacks->isShowing(); }, 3000));
+}
+
 TEST_F(StudyPageTest, AFailedSearchFiltersTheLoadedWordsInstead)
 {
     addBook(QStringLiteral("CET4_3"));
@@ -556,8 +584,8 @@ TEST_F(StudyPageTest, AFailedSearchFiltersTheLoadedWordsInstead)
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("像苹果"));
     QApplication::sendEvent(find(QStringLiteral("searchEdit")), &typed);
     ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("plum"); }));
-    // The count stays that of the loaded list.
-    EXPECT_EQ(position(), QStringLiteral("1 / 4"));
+    // The count is that of the matches the card steps through.
+    EXPECT_EQ(position(), QStringLiteral("1 / 1"));
     press(cardArea(), Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("plum"));
 }

@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "pages/PageWindow.h"
 #include "pages/vocabtest/CountdownRing.h"
 #include "pages/vocabtest/LevelBars.h"
@@ -80,7 +80,7 @@ protected:
     }
     void writeShipped(const QString &id, const QByteArray &text)
     {
-        for (const BookInfo &book : BookImporter::catalogue()) {
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
             if (book.id != id)
                 continue;
             const QString path = QDir(m_assets).filePath(book.shippedPath);

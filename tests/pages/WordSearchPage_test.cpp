@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -264,6 +266,67 @@ TEST_F(WordSearchPageTest, SuggestionsStayHiddenOnceAQueryWasSubmitted)
     EXPECT_EQ(tileWords().size(), 3);
 }
 
+// The type-ahead's answer is held up (a job holds the database) until the
+// learner has emptied the field: it comes too late to show anything.
+TEST_F(WordSearchPageTest, ALateTypeAheadAnswerShowsNothingOnceTheFieldWasEmptied)
+{
+    for (const char *text : {"apple", "apply"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    start();
+    auto gate = std::make_shared<QSemaphore>();
+    db->run([gate](SqlConnection &) { gate->acquire(); });
+    auto open = qScopeGuard([gate] { gate->release(); });
+    QTest::keyClicks(field(), QStringLiteral("app"));
+    auto *timer = page->findChild<QTimer *>(QStringLiteral("typeAheadTimer"));
+    ASSERT_TRUE(waitUntil([&] { return !timer->isActive(); }));
+    EXPECT_TRUE(visible(QStringLiteral("typeAheadSpinner")));
+    QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    ASSERT_TRUE(field()->text().isEmpty());
+    EXPECT_FALSE(visible(QStringLiteral("typeAheadSpinner")));
+    open.dismiss();
+    gate->release();
+    finishDatabaseWork();
+    EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
+    EXPECT_FALSE(visible(QStringLiteral("typeAheadSpinner")));
+    EXPECT_EQ(body(), StartView);
+}
+
+// A type-ahead answer that lands while a submitted search is still held up
+// leaves the results area waiting for the words.
+TEST_F(WordSearchPageTest, ALateTypeAheadAnswerLeavesTheSearchWaiting)
+{
+    for (const char *text : {"apple", "apply"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    start();
+    auto first = std::make_shared<QSemaphore>();
+    auto second = std::make_shared<QSemaphore>();
+    db->run([first](SqlConnection &) { first->acquire(); });
+    auto open = qScopeGuard([first, second] {
+        first->release();
+        second->release();
+    });
+    QTest::keyClicks(field(), QStringLiteral("app"));
+    auto *timer = page->findChild<QTimer *>(QStringLiteral("typeAheadTimer"));
+    ASSERT_TRUE(waitUntil([&] { return !timer->isActive(); }));
+    // The search is queued behind a second hold, after the type-ahead.
+    db->run([second](SqlConnection &) { second->acquire(); });
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(area(), Searching);
+
+    open.dismiss();
+    first->release();
+    // The type-ahead's answer has landed once its rows are built (hidden).
+    const bool landed = waitUntil([&] { return !buttons(QStringLiteral("suggestionRow")).isEmpty(); });
+    const int areaMeanwhile = area();
+    second->release();
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(areaMeanwhile, Searching) << "the words are still on their way";
+    EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), (QStringList{QStringLiteral("apple"), QStringLiteral("apply")}));
+}
+
 TEST_F(WordSearchPageTest, ASuggestionRowSearchesItsWordAtOnce)
 {
     for (const char *text : {"apple", "apply"})
@@ -340,6 +403,32 @@ TEST_F(WordSearchPageTest, HeadersCountEveryResultBeyondWhatIsListed)
     EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
     EXPECT_EQ(labelText(QStringLiteral("slangHeader")), QStringLiteral("俚语 (50)"));
     EXPECT_EQ(page->findChildren<SlangCard *>().size(), WordSearchPage::shownSlangLimit);
+}
+
+// Most words stand in several books; the header counts words, up to 50.
+TEST_F(WordSearchPageTest, TheWordHeaderCountsWordsNotTheirEntriesInEachBook)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 60; ++i) {
+        for (const char *book : {"CET4_3", "CET6_3", "GRE_2"})
+            addWord(QStringLiteral("test%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 测试"),
+                    QString::fromLatin1(book));
+    }
+    for (int i = 0; i < 40; ++i) {
+        for (const char *book : {"CET4_3", "CET6_3", "GRE_2"})
+            addWord(QStringLiteral("trial%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 试验"),
+                    QString::fromLatin1(book));
+    }
+    execute(QStringLiteral("COMMIT"));
+    start();
+    submit(QStringLiteral("test"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (50)"));
+    EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
+    submit(QStringLiteral("trial"));
+    ASSERT_TRUE(
+        waitUntil([&] { return listed() && labelText(QStringLiteral("wordHeader")) != QStringLiteral("单词 (50)"); }));
+    EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (40)"));
 }
 
 TEST_F(WordSearchPageTest, StatesFollowInOrderWhileTheSearchesRun)

@@ -518,7 +518,7 @@ protected:
         DatabaseTest::SetUp();
         assets = QDir(env.root()).filePath(QStringLiteral("assets"));
         env.setAssetsRoot(assets);
-        for (const BookInfo &book : BookImporter::catalogue()) {
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
             const QString path = QDir(assets).filePath(book.shippedPath);
             QDir().mkpath(QFileInfo(path).absolutePath());
             QFile file(path);
@@ -549,7 +549,7 @@ protected:
 TEST_F(StartupImporterTest, RepairWithAMissingBookStaysPendingAndImportsTheOthers)
 {
     QString sat;
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         if (book.id == QStringLiteral("SAT_2"))
             sat = QDir(assets).filePath(book.shippedPath);
     }
@@ -588,7 +588,7 @@ TEST_F(StartupImporterTest, RemainingBooksWriteWordsOnlyUntilEveryBookIsIn)
     waitUntil([&] { return quick.isFinished(); }, 30000);
     ASSERT_EQ(futureFailure(quick), nullptr);
     const ImportOutcome first = remaining();
-    EXPECT_EQ(first.importedIds, BookImporter::remainingIds());
+    EXPECT_EQ(first.importedIds, ShippedBooks::remainingIds());
     EXPECT_TRUE(importWroteWords(first));
     ASSERT_TRUE(Preferences::instance().get(PrefKeys::booksImportedV8));
 

@@ -1,5 +1,5 @@
 #include "core/AppPaths.h"
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "services/ErrorText.h"
 #include "services/VocabTestService.h"
 #include "support/TestEnv.h"
@@ -100,7 +100,7 @@ TEST(ShippedVocabBank, CoversTheCountingBaseWithCatalogueBooks)
     EXPECT_EQ(bank.totalUnique, 18309);
     ASSERT_EQ(bank.levels.size(), 10);
     qint64 sizes = 0;
-    const QStringList bookIds = BookImporter::allBookIds();
+    const QStringList bookIds = ShippedBooks::allBookIds();
     const QStringList names{"小学", "初中", "高中", "四级", "六级", "考研", "雅思", "托福", "SAT", "GRE"};
     for (qsizetype i = 0; i < bank.levels.size(); ++i) {
         const VocabLevel &level = bank.levels[i];
@@ -119,7 +119,7 @@ TEST(ShippedVocabBank, CoversTheCountingBaseWithCatalogueBooks)
     EXPECT_EQ(bank.levels[SelfAssessLevel::all().constLast().startLevel].name, QStringLiteral("托福"));
 
     QSet<QString> heads;
-    for (const BookInfo &book : BookImporter::catalogue()) {
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
         QFile file(AppPaths::asset(book.shippedPath));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << book.shippedPath.toStdString();
         while (!file.atEnd()) {

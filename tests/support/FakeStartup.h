@@ -74,7 +74,7 @@ public:
             return *remaining;
         ImportOutcome outcome;
         if (needsImport) {
-            outcome.importedIds = BookImporter::remainingIds();
+            outcome.importedIds = ShippedBooks::remainingIds();
             outcome.done = 35551;
         }
         return outcome;

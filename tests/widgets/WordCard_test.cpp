@@ -9,6 +9,7 @@
 #include "services/TtsService.h"
 #include "support/FakeSpeech.h"
 #include "support/TestDatabase.h"
+#include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/WordCardParts.h"
@@ -443,6 +444,30 @@ TEST_F(WordCardTest, AddingStoresTheFlagAndTheAfterAddActionFollowsTheNotice)
     ASSERT_TRUE(waitUntil([&] { return !noticeAtAfterAdd.isEmpty(); }));
     EXPECT_EQ(noticeAtAfterAdd, QStringLiteral("已加入生词本"));
     EXPECT_TRUE(stored(id).isInWordBook);
+}
+
+// Hosts close the card (its sheet) and open the word book as soon as the
+// word is added: the notice moves to the page that opens, for its second
+// there, and goes when the learner leaves that page.
+TEST_F(WordCardTest, TheWordBookNoticeMovesToThePageTheAfterAddActionOpens)
+{
+    const qint64 id = insertWord(QStringLiteral("abandon"), QStringLiteral("v. 放弃"), QStringLiteral("CET4"));
+    auto *navigator = new Navigator(new QWidget, &host);
+    host.layout()->addWidget(navigator);
+    QPointer<QLabel> opened;
+    showCard(stored(id), [&] {
+        card->hide();
+        opened = new QLabel(QStringLiteral("word book"));
+        navigator->push(opened);
+    });
+    QTest::mouseClick(child(QStringLiteral("wordBookButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return opened && opened->isVisible(); }));
+    ASSERT_TRUE(snacks->isShowing());
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已加入生词本"));
+    EXPECT_TRUE(snacks->snackWidget()->isVisible());
+    EXPECT_EQ(snacks->currentDurationMs(), 1000);
+    navigator->pop();
+    EXPECT_FALSE(snacks->isShowing()) << "gone with the page it was shown for";
 }
 
 TEST_F(WordCardTest, AFailedCallShowsNoNotice)

@@ -1,6 +1,6 @@
 #include "providers/bookselector/BookCatalogue.h"
 
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 
 #include <utility>
 
@@ -84,7 +84,7 @@ QColor bookColor(const QString &key)
 
 bool isImportable(const QString &key)
 {
-    return BookImporter::allBookIds().contains(key);
+    return ShippedBooks::allBookIds().contains(key);
 }
 
 } // namespace BookKeys

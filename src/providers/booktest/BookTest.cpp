@@ -1,6 +1,6 @@
 #include "providers/booktest/BookTest.h"
 
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -48,7 +48,7 @@ QString BookTest::bookDisplayName(const QString &key)
         return *found;
     // The shipped books without a card of their own ("common_supplement" …)
     // go by the importer's catalogue name; only a key nobody knows stays raw.
-    return BookImporter::catalogueName(key).value_or(key);
+    return ShippedBooks::catalogueName(key).value_or(key);
 }
 
 QString BookTest::phoneticLine(const Word &word)

@@ -1,6 +1,6 @@
 #include "providers/sleepmode/SleepText.h"
 
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "services/MediaModule.h"
 
 #include <QHash>
@@ -52,7 +52,7 @@ QString getBookDisplayName(const QString &key)
         return *found;
     // The shipped books without a card of their own ("common_supplement" …)
     // go by the importer's catalogue name; only a key nobody knows stays raw.
-    return BookImporter::catalogueName(key).value_or(key);
+    return ShippedBooks::catalogueName(key).value_or(key);
 }
 
 QString formatTime(int seconds)

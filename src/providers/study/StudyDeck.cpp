@@ -104,6 +104,7 @@ void StudyDeck::load(WordKeys loaded)
     if (m_all.isEmpty()) {
         // The page shows its empty state; the last word stays current.
         m_words.clear();
+        m_showsResults = false;
         m_index = 0;
         m_firstPending = FirstChunk::none;
         return;
@@ -176,6 +177,7 @@ void StudyDeck::showSample(QList<Word> sample, int total)
     m_firstPending = FirstChunk::none;
     m_pendingSteps = 0;
     m_words = sample.mid(0, chunkSize);
+    m_showsResults = false;
     m_listed = m_words.size();
     if (m_index >= m_words.size())
         m_index = 0;
@@ -271,6 +273,7 @@ void StudyDeck::takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> ca
     m_pendingSteps = 0;
     const qint64 currentId = m_current && m_current->id ? *m_current->id : -1;
     m_words = std::move(cards);
+    m_showsResults = false;
     switch (why) {
     case FirstChunk::load:
         if (m_index >= m_words.size())
@@ -401,6 +404,7 @@ bool StudyDeck::setQuery(const QString &text)
             m_listed = 0;
             m_index = 0;
             m_words.clear();
+            m_showsResults = false;
             pickCurrent();
         } else {
             awaitFirstChunk(FirstChunk::clearedSearch);
@@ -418,6 +422,7 @@ bool StudyDeck::setQuery(const QString &text)
 void StudyDeck::showResults(const QList<Word> &results)
 {
     m_words = results;
+    m_showsResults = true;
     m_index = 0;
     m_pendingSteps = 0;
     pickCurrent();

@@ -120,8 +120,15 @@ public:
     int index() const { return m_index; }
     // N of "N / M": the position counted from 1.
     int position() const { return m_index + 1; }
-    // M of "N / M": every loaded word, also while search results are shown.
-    int total() const { return m_sampleTotal.value_or(static_cast<int>(m_all.size())); }
+    // M of "N / M": the count of what the card steps through: every loaded
+    // word of the book, or the search results while they are shown.
+    int total() const
+    {
+        return m_showsResults ? static_cast<int>(m_words.size())
+                              : m_sampleTotal.value_or(static_cast<int>(m_all.size()));
+    }
+    // The search results are shown (until the book's words come back).
+    bool showsResults() const { return m_showsResults; }
     std::optional<Word> currentWord() const { return m_current; }
 
 private:
@@ -158,5 +165,7 @@ private:
     int m_index = 0;
     std::optional<Word> m_current;
     QString m_query;
+    // m_words holds search results rather than chunks of m_all.
+    bool m_showsResults = false;
     std::optional<int> m_sampleTotal;
 };

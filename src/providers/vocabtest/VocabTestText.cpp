@@ -1,6 +1,6 @@
 #include "providers/vocabtest/VocabTestText.h"
 
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 #include "services/VocabTestSession.h"
 
 #include <algorithm>
@@ -177,7 +177,7 @@ QString planSummary(const VocabBank &bank, qint64 vocabulary, const std::optiona
 
 QString bookDisplayName(const QString &bookId)
 {
-    for (const auto &[id, name] : BookImporter::allBooks()) {
+    for (const auto &[id, name] : ShippedBooks::allBooks()) {
         if (id == bookId)
             return name;
     }

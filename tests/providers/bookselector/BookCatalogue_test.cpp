@@ -1,6 +1,6 @@
 #include "providers/bookselector/BookCatalogue.h"
 
-#include "data/BookImporter.h"
+#include "data/ShippedBooks.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,9 @@ TEST(BookKeysTest, KnownKeysHaveTheirNameAndColourUnknownOnesFallBack)
 
 TEST(BookKeysTest, OnlyTheShippedBooksAreImportable)
 {
-    for (const QString &id : BookImporter::allBookIds())
+    for (const QString &id : ShippedBooks::allBookIds())
         EXPECT_TRUE(BookKeys::isImportable(id)) << id.toStdString();
-    EXPECT_EQ(BookImporter::allBookIds().size(), 14);
+    EXPECT_EQ(ShippedBooks::allBookIds().size(), 14);
     for (const QString &key : {QStringLiteral("all"), QStringLiteral("wordbook"), QStringLiteral("__review__"),
                                QStringLiteral("__mastered__"), QStringLiteral("__long_sentence__"), QString()})
         EXPECT_FALSE(BookKeys::isImportable(key)) << key.toStdString();

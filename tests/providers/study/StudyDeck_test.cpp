@@ -174,18 +174,23 @@ TEST(StudyDeckTest, SearchResultsWrapAmongThemselvesAndClearingStartsAgain)
     EXPECT_TRUE(served.setQuery(QStringLiteral(" ab ")));
     EXPECT_FALSE(served.setQuery(QStringLiteral("ab ")));
     EXPECT_EQ(deck.query(), QStringLiteral("ab"));
-    // Until the results arrive the card keeps the previous list.
+    // Until the results arrive the card keeps the previous list, and its count.
     EXPECT_EQ(currentText(deck), QStringLiteral("w0001"));
+    EXPECT_EQ(deck.total(), 1200);
 
+    // The position counts within what the card steps through.
     deck.showResults({makeWord(QStringLiteral("abc")), makeWord(QStringLiteral("abd"))});
     EXPECT_EQ(deck.position(), 1);
-    EXPECT_EQ(deck.total(), 1200);
+    EXPECT_EQ(deck.total(), 2);
     deck.next();
+    EXPECT_EQ(deck.position(), 2);
+    EXPECT_EQ(deck.total(), 2);
     deck.next();
     EXPECT_EQ(currentText(deck), QStringLiteral("abc"));
 
     EXPECT_TRUE(served.setQuery(QString()));
     EXPECT_EQ(deck.position(), 1);
+    EXPECT_EQ(deck.total(), 1200);
     EXPECT_EQ(deck.shownWords().size(), 500);
     EXPECT_EQ(currentText(deck), QStringLiteral("w0000"));
 }
@@ -311,7 +316,9 @@ TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
     deck.load(all);
     serve(deck, all);
     EXPECT_FALSE(deck.showsSample());
-    EXPECT_EQ(deck.total(), 2000);
+    // The card still steps through the one result.
+    EXPECT_EQ(deck.total(), 1);
+    EXPECT_EQ(deck.keys().size(), 2000);
     EXPECT_EQ(ids(deck.keys().mid(0, 500)), shownOrder);
     const QList<qint64> allIds = ids(deck.keys());
     EXPECT_EQ(QSet<qint64>(allIds.begin(), allIds.end()).size(), 2000);
@@ -322,6 +329,7 @@ TEST(StudyDeckTest, ShuffledSampleStaysInFrontAndTheLoadAddsTheRestOnce)
     deck.setQuery(QString());
     serve(deck, all);
     EXPECT_EQ(deck.shownWords().size(), 500);
+    EXPECT_EQ(deck.total(), 2000);
     ASSERT_TRUE(card);
     EXPECT_TRUE(ids(deck.keys()).contains(*card->id));
 }
