@@ -50,10 +50,8 @@ void MediaNotices::watchSpeech(const QFuture<void> &speech, QObject *context, co
     });
 }
 
-QString MediaNotices::speechText(const QString &reason)
+QString MediaNotices::speechCause(const QString &reason)
 {
-    if (MediaModule::isMissingText(reason))
-        return MediaModule::learnerText(MediaModule::status());
     // The speech service's texts, by their start.
     static const QList<QPair<QString, QString>> known{
         {QStringLiteral("system speech did not start"), QStringLiteral("系统语音没有响应")},
@@ -61,13 +59,22 @@ QString MediaNotices::speechText(const QString &reason)
         {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
         {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
         {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
+        {QStringLiteral("system speech failed"), QStringLiteral("系统语音朗读失败")},
     };
     const QString trimmed = reason.trimmed();
     for (const auto &[start, text] : known) {
         if (trimmed.startsWith(start, Qt::CaseInsensitive))
-            return speechPrefix + text;
+            return text;
     }
-    return speechPrefix + QStringLiteral("系统语音出错");
+    return {};
+}
+
+QString MediaNotices::speechText(const QString &reason)
+{
+    if (MediaModule::isMissingText(reason))
+        return MediaModule::learnerText(MediaModule::status());
+    const QString cause = speechCause(reason);
+    return speechPrefix + (cause.isEmpty() ? QStringLiteral("系统语音出错") : cause);
 }
 
 void MediaNotices::speechFailed(const QString &reason)

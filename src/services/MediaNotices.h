@@ -35,6 +35,9 @@ public:
     // service's text): "朗读不可用：" and the cause in words, or the media
     // module's notice when the module is what is missing.
     static QString speechText(const QString &reason);
+    // The cause of a failed speak call in the learner's words, from the
+    // speech service's `reason`; empty for a reason it does not know.
+    static QString speechCause(const QString &reason);
 
     // A speak call nobody waits for failed with `reason`.
     void speechFailed(const QString &reason);

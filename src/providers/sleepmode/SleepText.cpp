@@ -2,6 +2,7 @@
 
 #include "data/ShippedBooks.h"
 #include "services/MediaModule.h"
+#include "services/MediaNotices.h"
 
 #include <QHash>
 #include <QPair>
@@ -76,23 +77,11 @@ QString speechUnavailable(const QString &reason)
 {
     if (MediaModule::isMissingText(reason))
         return QStringLiteral("朗读不可用：") + MediaModule::learnerReason(MediaModule::status());
-    // What the system speech reports, by the start of its text.
-    static const QList<QPair<QString, QString>> known{
-        {QStringLiteral("system speech did not start"), QStringLiteral("系统语音未能及时启动")},
-        {QStringLiteral("system speech has not started"), QStringLiteral("系统语音尚未启动")},
-        {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
-        {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
-        {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
-        {QStringLiteral("system speech failed"), QStringLiteral("系统语音朗读失败")},
-    };
     const QString trimmed = reason.trimmed();
-    QString shown = trimmed.isEmpty() ? QStringLiteral("未知原因") : trimmed;
-    for (const auto &[start, text] : known) {
-        if (trimmed.startsWith(start, Qt::CaseInsensitive)) {
-            shown = text + QStringLiteral("（") + trimmed + QStringLiteral("）");
-            break;
-        }
-    }
+    const QString cause = MediaNotices::speechCause(trimmed);
+    const QString shown = !cause.isEmpty()  ? cause + QStringLiteral("（") + trimmed + QStringLiteral("）")
+                          : trimmed.isEmpty() ? QStringLiteral("未知原因")
+                                              : trimmed;
     return QStringLiteral("朗读不可用：") + shown;
 }
 
