@@ -104,11 +104,6 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
 
 RootView::~RootView() = default;
 
-QString RootView::storageFullNotice()
-{
-    return QStringLiteral("存储空间不足，部分设置未能保存");
-}
-
 QString RootView::noticeAction()
 {
     return QStringLiteral("知道了");

@@ -35,8 +35,6 @@ public:
     HomePage *homePage() const { return m_home; }
     Navigator *navigator() const { return m_navigator; }
     SnackBarHost *snackBars() const { return m_snackBars; }
-    // Shown once when settings could not be written and are kept for later.
-    static QString storageFullNotice();
     // The action of a failure notice, which stays until it is tapped.
     static QString noticeAction();
     // Said when the window is closed while settings still cannot be written;
