@@ -2,6 +2,7 @@
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "services/FeedbackService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/QueuedWork.h"
 #include "support/TestEnv.h"
@@ -10,14 +11,13 @@
 #include <QTest>
 
 namespace {
-class FeedbackResendTest : public EnvTest
+class FeedbackResendTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
     void TearDown() override
     {
         ProviderRegistry::uninstall();
-        ApiConfig::setBaseUrlOverride({});
+        BackendTest::TearDown();
     }
 
     void keepTwo()
@@ -28,7 +28,6 @@ protected:
         }
     }
 
-    FakeBackend backend;
 };
 } // namespace
 

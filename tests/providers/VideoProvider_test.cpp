@@ -2,6 +2,7 @@
 #include "providers/VideoProvider.h"
 #include "services/ApiConfig.h"
 #include "services/VideoService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/FakeClock.h"
 #include "support/TestEnv.h"
@@ -38,16 +39,12 @@ QStringList ids(const QList<VideoMeta> &videos)
     return out;
 }
 
-class VideoProviderTest : public EnvTest
+class VideoProviderTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     void load() { await(provider.loadCatalog(), 20000); }
 
     FakeClock clock;
-    FakeBackend backend;
     VideoService service;
     VideoProvider provider{&service};
 };

@@ -1,6 +1,7 @@
 #include "core/Preferences.h"
 #include "services/AnalyticsService.h"
 #include "services/ApiConfig.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 
@@ -10,13 +11,8 @@
 namespace {
 const QString pingPath = QStringLiteral("/api/analytics/ping");
 
-class AnalyticsServiceTest : public EnvTest
+class AnalyticsServiceTest : public BackendTest
 {
-protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
-    FakeBackend backend;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/Preferences.h"
 #include "services/ApiConfig.h"
 #include "services/FeedbackService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
@@ -23,18 +24,13 @@ QString jsonText(const FeedbackEntry &entry)
     return QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact));
 }
 
-class FeedbackServiceTest : public EnvTest
+class FeedbackServiceTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     bool submit(const std::optional<QString> &withToken, const FeedbackEntry &sent)
     {
         return await(FeedbackService::submit(withToken, sent), 15000);
     }
-
-    FakeBackend backend;
 };
 } // namespace
 

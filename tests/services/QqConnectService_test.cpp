@@ -1,6 +1,7 @@
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
 #include "services/QqConnectService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
@@ -18,12 +19,9 @@
 namespace {
 const QString kToken = QStringLiteral("qq-tok-9");
 
-class QqConnectTest : public EnvTest
+class QqConnectTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     // Starts an attempt; the sign-in page address is what the fake browser got.
     QFuture<QJsonObject> start(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
@@ -88,7 +86,6 @@ protected:
         return probe.state() != QAbstractSocket::ConnectedState;
     }
 
-    FakeBackend backend;
     FakeUrlOpener opener;
     HttpClient browser;
     std::unique_ptr<QqConnectService> service;

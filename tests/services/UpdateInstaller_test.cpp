@@ -2,6 +2,7 @@
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
 #include "services/UpdateInstaller.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/FakeProcessLauncher.h"
 #include "support/ParamName.h"
@@ -34,12 +35,12 @@ void writeInstallerFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class UpdateInstallerTest : public EnvTest
+class UpdateInstallerTest : public BackendTest
 {
 protected:
     void SetUp() override
     {
-        ApiConfig::setBaseUrlOverride(backend.baseUrl());
+        BackendTest::SetUp();
         const QDir root(env.root());
         for (const char *dir : {"apptemp", "systemp", "install"})
             root.mkpath(QLatin1String(dir));
@@ -47,8 +48,6 @@ protected:
         paths.script = root.filePath(QStringLiteral("systemp/korvane_update.bat"));
         paths.installDir = root.filePath(QStringLiteral("install"));
     }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     bool install(const QString &url, const std::optional<QString> &sha256)
     {
         UpdateInstaller installer([this](double fraction) { progress.append(fraction); },
@@ -57,7 +56,6 @@ protected:
         return await(installer.downloadAndInstall(url, sha256), 20000);
     }
 
-    FakeBackend backend;
     HttpClient client;
     FakeProcessLauncher launcher;
     UpdateInstaller::Paths paths;

@@ -1,5 +1,6 @@
 #include "services/ApiConfig.h"
 #include "services/UpdateService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/TestEnv.h"
 
@@ -9,19 +10,14 @@
 namespace {
 const QString checkPath = QStringLiteral("/api/update/check");
 
-class UpdateServiceTest : public EnvTest
+class UpdateServiceTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     std::optional<UpdateCheckResult> check()
     {
         UpdateService service;
         return await(service.checkForUpdate(), 15000);
     }
-
-    FakeBackend backend;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "services/ErrorText.h"
 #include "services/HttpClient.h"
 #include "services/VideoService.h"
+#include "support/BackendTest.h"
 #include "support/FakeBackend.h"
 #include "support/FakeClock.h"
 #include "support/ParamName.h"
@@ -48,12 +49,9 @@ QStringList ids(const VideoCatalog &catalog)
     return out;
 }
 
-class VideoServiceTest : public EnvTest
+class VideoServiceTest : public BackendTest
 {
 protected:
-    void SetUp() override { ApiConfig::setBaseUrlOverride(backend.baseUrl()); }
-    void TearDown() override { ApiConfig::setBaseUrlOverride({}); }
-
     // The outcome of one fetch: the catalogue, or the failure's friendly text.
     struct Outcome
     {
@@ -94,7 +92,6 @@ protected:
     }
 
     FakeClock clock;
-    FakeBackend backend;
     VideoService service;
 };
 
