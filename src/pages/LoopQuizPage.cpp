@@ -185,6 +185,28 @@ QWidget *LoopQuizPage::buildQuizArea()
     scroll->setWidget(buildCard(scroll));
     column->addWidget(scroll, 1);
 
+    // The hint and the button it points at stay in view under the card,
+    // however short the window; the answer takes their place in the card.
+    m_revealRow = new QWidget(inner);
+    m_revealRow->setObjectName(QStringLiteral("revealRow"));
+    auto *reveal = new QVBoxLayout(m_revealRow);
+    reveal->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    reveal->setSpacing(8);
+    m_revealHint = quizLabel(m_revealRow, QStringLiteral("revealHint"), 14);
+    m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
+    m_revealHint->setAlignment(Qt::AlignCenter);
+    m_revealHint->setWordWrap(true);
+    reveal->addWidget(m_revealHint);
+    m_revealButton = new QPushButton(QStringLiteral("显示答案（空格）"), m_revealRow);
+    m_revealButton->setObjectName(QStringLiteral("revealButton"));
+    m_revealButton->setProperty("variant", QStringLiteral("tonal"));
+    m_revealButton->setMinimumHeight(46);
+    m_revealButton->setFocusPolicy(Qt::NoFocus);
+    m_revealButton->setCursor(Qt::PointingHandCursor);
+    connect(m_revealButton, &QPushButton::clicked, this, &LoopQuizPage::reveal);
+    reveal->addWidget(m_revealButton);
+    column->addWidget(m_revealRow);
+
     column->addWidget(buildRatingBar(inner));
     return m_quizArea;
 }
@@ -229,20 +251,6 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     below->setContentsMargins(Card::margin, 0, Card::margin, 0);
     below->setSpacing(12);
     content->addLayout(below);
-    m_revealHint = quizLabel(m_cardColumn, QStringLiteral("revealHint"), 14);
-    m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
-    m_revealHint->setAlignment(Qt::AlignCenter);
-    m_revealHint->setWordWrap(true);
-    below->addWidget(m_revealHint);
-    m_revealButton = new QPushButton(QStringLiteral("显示答案（空格）"), m_cardColumn);
-    m_revealButton->setObjectName(QStringLiteral("revealButton"));
-    m_revealButton->setProperty("variant", QStringLiteral("tonal"));
-    m_revealButton->setMinimumHeight(46);
-    m_revealButton->setFocusPolicy(Qt::NoFocus);
-    m_revealButton->setCursor(Qt::PointingHandCursor);
-    connect(m_revealButton, &QPushButton::clicked, this, &LoopQuizPage::reveal);
-    below->addWidget(m_revealButton);
-
     m_answerPanel = new QFrame(m_cardColumn);
     m_answerPanel->setObjectName(QStringLiteral("answerPanel"));
     m_answerPanel->setAttribute(Qt::WA_StyledBackground);
@@ -506,6 +514,7 @@ void LoopQuizPage::refreshCard()
     const std::optional<Word> current = m_pass.currentWord();
     const bool revealed = m_pass.isRevealed();
     m_cardColumn->setVisible(current.has_value());
+    m_revealRow->setVisible(current.has_value() && !revealed);
     for (LoopRatingButton *button : m_ratingButtons)
         button->setEnabled(revealed);
     if (!current)
@@ -514,8 +523,6 @@ void LoopQuizPage::refreshCard()
     const QString phonetic = phoneticLine(*current);
     m_phoneticLabel->setText(phonetic);
     m_phoneticLabel->setVisible(!phonetic.isEmpty());
-    m_revealHint->setVisible(!revealed);
-    m_revealButton->setVisible(!revealed);
     m_answerPanel->setVisible(revealed);
     const QString partOfSpeech = current->partOfSpeechChinese();
     m_posChip->setText(partOfSpeech);

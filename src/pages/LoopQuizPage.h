@@ -99,6 +99,8 @@ private:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_phoneticLabel = nullptr;
     QToolButton *m_speakButton = nullptr;
+    // The hint and "显示答案" under the card's scrolling region.
+    QWidget *m_revealRow = nullptr;
     QLabel *m_revealHint = nullptr;
     QPushButton *m_revealButton = nullptr;
     QFrame *m_answerPanel = nullptr;

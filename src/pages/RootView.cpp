@@ -96,6 +96,13 @@ QString RootView::storageFullNotice()
     return QStringLiteral("存储空间不足，部分设置未能保存");
 }
 
+bool RootView::focusNextPrevChild(bool next)
+{
+    if (m_screen == Screen::Home && m_home && m_home->moveTabFocus(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void RootView::syncWithInitializer()
 {
     if (m_initializer->initFailed()) {

@@ -43,6 +43,11 @@ public:
 signals:
     void screenChanged(RootView::Screen screen);
 
+protected:
+    // On the home screen Tab follows the screen's reading order, the window's
+    // snack bar included.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void syncWithInitializer();
     void showSplash();

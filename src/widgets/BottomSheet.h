@@ -54,6 +54,7 @@ public:
     void setFraction(double fraction);
     QWidget *content() const { return m_content; }
     QFrame *surface() const { return m_surface; }
+    QWidget *panel() const override;
     QWidget *dragHandle() const { return m_handleArea; }
 
 public slots:
