@@ -112,23 +112,34 @@ protected:
             ADD_FAILURE() << "Tab does not reach the review card";
             return nullptr;
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(waitUntil([this] { return topName() == QStringLiteral("reviewPage"); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (!waitUntil([this] { return topName() == QStringLiteral("reviewPage"); })) {
+            ADD_FAILURE() << "the review card did not open";
+            return nullptr;
+        }
         QWidget *page = top();
         auto *progress = page->findChild<QLabel *>(QStringLiteral("progressText"));
         EXPECT_TRUE(waitUntil([&] { return progress->isVisible() && !progress->text().isEmpty(); }));
         return page;
     }
 
-    QWidget *openLoopQuizByKeys()
+    // By Tab and Return on the study bar's button, or by a click on it.
+    QWidget *openLoopQuiz(bool byKeys = true)
     {
         selectTab(study);
-        home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
-        QWidget *loop = tabToName("loopQuizButton");
-        if (!loop)
+        if (byKeys) {
+            home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+            QWidget *loop = tabToName("loopQuizButton");
+            if (!loop)
+                return nullptr;
+            QTest::keyClick(loop, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("loopQuizButton")), Qt::LeftButton);
+        }
+        if (!waitUntil([this] { return topName() == QStringLiteral("loopQuizPage"); })) {
+            ADD_FAILURE() << "the loop quiz did not open";
             return nullptr;
-        QTest::keyClick(loop, Qt::Key_Return);
-        EXPECT_TRUE(waitUntil([this] { return topName() == QStringLiteral("loopQuizPage"); }));
+        }
         QWidget *page = top();
         EXPECT_TRUE(waitUntil([&] {
             QWidget *area = page->findChild<QWidget *>(QStringLiteral("quizArea"));
@@ -479,7 +490,7 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
 TEST_F(KeyboardWalkTest, LoopQuizByKeysAlone)
 {
     collectWords(3);
-    QWidget *page = openLoopQuizByKeys();
+    QWidget *page = openLoopQuiz();
     ASSERT_NE(page, nullptr);
     QWidget *area = page->findChild<QWidget *>(QStringLiteral("quizArea"));
     QStringList walk;
@@ -530,25 +541,27 @@ void KeyboardWalkTest::reviewAndLoopQuizStayInView(QSize size)
                  QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
         auto *progress = review->findChild<QLabel *>(QStringLiteral("progressText"));
         const QString was = progress->text();
-        QWidget *skip = tabToName("skipButton");
-        ASSERT_NE(skip, nullptr);
-        QTest::keyClick(skip, Qt::Key_Return);
+        QTest::mouseClick(review->findChild<QWidget *>(QStringLiteral("skipButton")), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return progress->text() != was && progress->isVisible(); }));
     }
     leaveByBackArrow(review);
 
-    QWidget *quiz = openLoopQuizByKeys();
+    QWidget *quiz = openLoopQuiz(false);
     ASSERT_NE(quiz, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("revealHint"))));
     EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("revealButton"))))
         << "\"显示答案\" is out of view";
     EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+    EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("speakButton"))));
     saveShot(Route{"loop_quiz", study, {}},
              QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
     QTest::keyClick(keyTarget(), Qt::Key_Space);
     QWidget *answer = quiz->findChild<QWidget *>(QStringLiteral("answerPanel"));
     ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); }));
+    // The answer shows without scrolling.
+    EXPECT_TRUE(waitUntil([&] { return showsWhole(quiz->findChild<QWidget *>(QStringLiteral("definitionLabel"))); }))
+        << "the answer is out of view";
     for (const char *name : {"knownButton", "fuzzyButton", "forgotButton"})
         EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QString::fromUtf8(name)))) << name << " is out of view";
     saveShot(Route{"loop_quiz_revealed", study, {}},
