@@ -265,6 +265,7 @@ TEST_F(KeyboardWalkTest, StudyToolbarAnswersReturnEnterAndSpace)
     ASSERT_TRUE(waitUntil([&] { return !position->text().isEmpty() && studyWord()->isVisible(); }));
     QWidget *next = tabToName("nextButton");
     ASSERT_NE(next, nullptr);
+    saveShot(Route{"study_action_marked", study, {}}, themeName());
     for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
                                          std::pair{Qt::Key_Enter, Qt::KeypadModifier},
                                          std::pair{Qt::Key_Space, Qt::NoModifier}}) {
@@ -285,6 +286,7 @@ TEST_F(KeyboardWalkTest, SearchBoxShowsAMarkWhenTabReachesIt)
     QWidget *box = home->findChild<QWidget *>(QStringLiteral("searchBox"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(box->property(FocusMarks::property).toBool());
+    saveShot(Route{"study_search_marked", study, {}}, themeName());
     const QImage marked = pictureOf(box);
     home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
