@@ -13,6 +13,7 @@
 #include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppIcon.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/RestReminder.h"
 #include "widgets/WindowController.h"
@@ -96,6 +97,8 @@ int main(int argc, char *argv[])
     AppIcon::install();
     // Focus marks follow the keyboard from the first key press on.
     FocusMarks::install();
+    // Return and Enter press a focused button on every page.
+    ButtonKeys::install();
     // The tracker lives below the widgets; its reminder is a dialog.
     UsageTracker::instance().setReminder(&showRestReminder);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

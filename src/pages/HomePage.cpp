@@ -9,8 +9,10 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/FloatingBurger.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/NavigationRail.h"
+#include "widgets/SnackBar.h"
 #include "widgets/WindowController.h"
 
 #include <QAbstractButton>
@@ -72,6 +74,7 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     connect(m_pin, &QToolButton::clicked, this, &HomePage::togglePin);
 
     auto *titleBar = new QWidget(this);
+    m_titleBar = titleBar;
     titleBar->setObjectName(QStringLiteral("homeTitleBar"));
     titleBar->setFixedHeight(56);
     auto *titleRow = new QHBoxLayout(titleBar);
@@ -115,6 +118,31 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
 }
 
 HomePage::~HomePage() = default;
+
+QList<QWidget *> HomePage::tabStops() const
+{
+    QList<QWidget *> stops = FocusOrder::stopsIn(m_rail);
+    stops += FocusOrder::stopsIn(m_titleBar);
+    QWidget *page = m_pages->currentWidget();
+    if (auto *study = qobject_cast<StudyPage *>(page))
+        stops += study->tabStops();
+    else
+        stops += FocusOrder::stopsIn(page);
+    if (const SnackBarHost *snacks = SnackBarHost::of(this))
+        stops += FocusOrder::stopsIn(snacks->snackWidget());
+    stops += FocusOrder::stopsIn(m_burger);
+    return stops;
+}
+
+bool HomePage::moveTabFocus(bool forward)
+{
+    return isVisible() && FocusOrder::move(tabStops(), forward);
+}
+
+bool HomePage::focusNextPrevChild(bool next)
+{
+    return moveTabFocus(next) || QWidget::focusNextPrevChild(next);
+}
 
 QList<QRect> HomePage::contentUnderBurger() const
 {

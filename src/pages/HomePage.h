@@ -39,6 +39,14 @@ public:
     QWidget *page(int index) const;
     FloatingBurger *floatingBurger() const { return m_burger; }
 
+    // Where Tab stops, in reading order: the rail, the title bar, the shown
+    // tab (in the order it gives), a snack bar on the window, the floating
+    // burger last.
+    QList<QWidget *> tabStops() const;
+    // Tab (or Shift+Tab) from the focused control along tabStops(); false
+    // when the focus is elsewhere (a sheet over the screen, a pushed page).
+    bool moveTabFocus(bool forward);
+
 signals:
     // The home screen has been painted for the first time; start-up runs
     // its home steps then.
@@ -47,6 +55,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showTab(int index);
@@ -60,6 +69,7 @@ private:
     NavigationRail *m_rail = nullptr;
     QLabel *m_title = nullptr;
     QToolButton *m_pin = nullptr;
+    QWidget *m_titleBar = nullptr;
     QStackedWidget *m_pages = nullptr;
     FloatingBurger *m_burger = nullptr;
     bool m_pinned = false;

@@ -25,6 +25,8 @@
 #include "widgets/TagChip.h"
 #include "widgets/ToggleSwitch.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,12 +36,16 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kMaxColumnWidth = 640;
+// Below this height of the page's body the card draws tighter, so that the
+// word and its answer fit the card's view without scrolling.
+constexpr int kCompactBodyHeight = 560;
 
 QLabel *quizLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false)
 {
@@ -221,13 +227,39 @@ QWidget *LoopQuizPage::buildQuizArea()
     countsRow->addWidget(m_attemptsLabel);
     column->addLayout(countsRow);
 
-    auto *scroll = new QScrollArea(inner);
+    // As tall as the card asks, less when the window is short (then it
+    // scrolls); the room left over goes below the card, not inside it.
+    auto *scroll = new SheetScrollArea(buildCard(nullptr), inner);
+    m_cardScroll = scroll;
     scroll->setObjectName(QStringLiteral("cardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(buildCard(scroll));
-    column->addWidget(scroll, 1);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    scroll->widget()->installEventFilter(this);
+    column->addWidget(scroll);
+
+    // The hint and the button it points at stay in view under the card,
+    // however short the window; the answer takes their place in the card.
+    m_revealRow = new QWidget(inner);
+    m_revealRow->setObjectName(QStringLiteral("revealRow"));
+    auto *reveal = new QVBoxLayout(m_revealRow);
+    reveal->setContentsMargins(Card::margin, 0, Card::margin, 0);
+    reveal->setSpacing(8);
+    m_revealHint = quizLabel(m_revealRow, QStringLiteral("revealHint"), 14);
+    m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
+    m_revealHint->setAlignment(Qt::AlignCenter);
+    // One short line: a wrapping label would ask for the height of several.
+    reveal->addWidget(m_revealHint);
+    m_revealButton = new QPushButton(QStringLiteral("显示答案（空格）"), m_revealRow);
+    m_revealButton->setObjectName(QStringLiteral("revealButton"));
+    m_revealButton->setProperty("variant", QStringLiteral("tonal"));
+    m_revealButton->setMinimumHeight(46);
+    m_revealButton->setFocusPolicy(Qt::NoFocus);
+    m_revealButton->setCursor(Qt::PointingHandCursor);
+    connect(m_revealButton, &QPushButton::clicked, this, &LoopQuizPage::reveal);
+    reveal->addWidget(m_revealButton);
+    m_revealRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(m_revealRow);
+    column->addStretch(1);
 
     column->addWidget(buildRatingBar(inner));
     return m_quizArea;
@@ -247,6 +279,7 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
 
     auto *card = new Card(m_cardColumn);
     auto *cardLayout = new QVBoxLayout(card);
+    m_cardLayout = cardLayout;
     cardLayout->setContentsMargins(24, 28, 24, 20);
     cardLayout->setSpacing(8);
     m_wordLabel = quizLabel(card, QStringLiteral("wordLabel"), 40, true);
@@ -273,24 +306,11 @@ QWidget *LoopQuizPage::buildCard(QWidget *parent)
     below->setContentsMargins(Card::margin, 0, Card::margin, 0);
     below->setSpacing(12);
     content->addLayout(below);
-    m_revealHint = quizLabel(m_cardColumn, QStringLiteral("revealHint"), 14);
-    m_revealHint->setText(QStringLiteral("先在心里回想它的意思，再点下面看答案"));
-    m_revealHint->setAlignment(Qt::AlignCenter);
-    m_revealHint->setWordWrap(true);
-    below->addWidget(m_revealHint);
-    m_revealButton = new QPushButton(QStringLiteral("显示答案（空格）"), m_cardColumn);
-    m_revealButton->setObjectName(QStringLiteral("revealButton"));
-    m_revealButton->setProperty("variant", QStringLiteral("tonal"));
-    m_revealButton->setMinimumHeight(46);
-    m_revealButton->setFocusPolicy(Qt::NoFocus);
-    m_revealButton->setCursor(Qt::PointingHandCursor);
-    connect(m_revealButton, &QPushButton::clicked, this, &LoopQuizPage::reveal);
-    below->addWidget(m_revealButton);
-
     m_answerPanel = new QFrame(m_cardColumn);
     m_answerPanel->setObjectName(QStringLiteral("answerPanel"));
     m_answerPanel->setAttribute(Qt::WA_StyledBackground);
     auto *answer = new QVBoxLayout(m_answerPanel);
+    m_answerLayout = answer;
     answer->setContentsMargins(20, 18, 20, 18);
     answer->setSpacing(10);
     m_posChip = new TagChip(QString(), AccentColors::indigo, m_answerPanel);
@@ -356,7 +376,14 @@ QWidget *LoopQuizPage::buildRatingBar(QWidget *parent)
 
 void LoopQuizPage::reveal()
 {
-    m_quiz->reveal();
+    if (!m_quiz->reveal())
+        return;
+    // The answer shows where the learner looks, even in a short window.
+    QTimer::singleShot(0, m_answerPanel, [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (m_answerPanel->isVisible())
+            m_cardScroll->ensureWidgetVisible(m_answerPanel, 0, 4);
+    });
 }
 
 void LoopQuizPage::speak()
@@ -473,6 +500,7 @@ void LoopQuizPage::refreshCard()
     const std::optional<Word> current = pass().currentWord();
     const bool revealed = pass().isRevealed();
     m_cardColumn->setVisible(current.has_value());
+    m_revealRow->setVisible(current.has_value() && !revealed);
     for (LoopRatingButton *button : m_ratingButtons)
         button->setEnabled(revealed);
     if (!current)
@@ -481,8 +509,6 @@ void LoopQuizPage::refreshCard()
     const QString phonetic = phoneticLine(*current);
     m_phoneticLabel->setText(phonetic);
     m_phoneticLabel->setVisible(!phonetic.isEmpty());
-    m_revealHint->setVisible(!revealed);
-    m_revealButton->setVisible(!revealed);
     m_answerPanel->setVisible(revealed);
     const QString partOfSpeech = current->partOfSpeechChinese();
     m_posChip->setText(partOfSpeech);
@@ -523,6 +549,11 @@ void LoopQuizPage::takeFocus()
 
 bool LoopQuizPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The card grew or shrank (the answer shown or hidden): the view follows its height.
+    if (m_cardScroll && watched == m_cardScroll->widget() && event->type() == QEvent::LayoutRequest) {
+        m_cardScroll->updateGeometry();
+        return false;
+    }
     if (watched == m_quizArea && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         // Only the press of a key acts; a held key does not repeat it.
@@ -552,6 +583,17 @@ void LoopQuizPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_focusAsked)
         takeFocus();
+}
+
+void LoopQuizPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = m_body->height() < kCompactBodyHeight;
+    m_cardLayout->setContentsMargins(compact ? QMargins(20, 12, 20, 8) : QMargins(24, 28, 24, 20));
+    m_cardLayout->setSpacing(compact ? 4 : 8);
+    m_answerLayout->setContentsMargins(compact ? QMargins(16, 10, 16, 10) : QMargins(20, 18, 20, 18));
+    m_answerLayout->setSpacing(compact ? 6 : 10);
+    setSizedFont(m_wordLabel, compact ? 32 : 40, QFont::Bold);
 }
 
 void LoopQuizPage::changeEvent(QEvent *event)

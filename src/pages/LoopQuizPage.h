@@ -14,8 +14,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRandomGenerator;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 class StepScheduler;
 class TagChip;
 class ToggleSwitch;
@@ -46,6 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The pages of the body stack, by index.
@@ -97,6 +100,11 @@ private:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_phoneticLabel = nullptr;
     QToolButton *m_speakButton = nullptr;
+    // The hint and "显示答案" under the card's scrolling region.
+    QWidget *m_revealRow = nullptr;
+    QScrollArea *m_cardScroll = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+    QVBoxLayout *m_answerLayout = nullptr;
     QLabel *m_revealHint = nullptr;
     QPushButton *m_revealButton = nullptr;
     QFrame *m_answerPanel = nullptr;

@@ -9,6 +9,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Card.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -127,6 +129,7 @@ QWidget *ReviewPage::buildReview()
     column->addWidget(new MaxWidthContent(progress));
 
     auto *scroll = new QScrollArea(review);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("reviewScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -139,10 +142,13 @@ QWidget *ReviewPage::buildReview()
     auto *slotColumn = new QVBoxLayout(m_cardSlot);
     slotColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->addWidget(m_cardSlot);
-    contentColumn->addWidget(buildRatingPanel(content));
     contentColumn->addStretch(1);
-    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 4, 12, 16)));
+    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 4, 12, 8)));
     column->addWidget(scroll, 1);
+    // The grades stay in view under the scrolling detail, whatever its length.
+    auto *ratings = new MaxWidthContent(buildRatingPanel(review), QMargins(12, 0, 12, 8));
+    ratings->setObjectName(QStringLiteral("ratingDock"));
+    column->addWidget(ratings);
     return review;
 }
 
@@ -318,6 +324,12 @@ void ReviewPage::refresh()
         m_card->setWord(*word);
     }
     m_body->setCurrentIndex(ReviewingPage);
+    // Each new word opens at its headword, not where the last one was left.
+    if (word->id != m_shownId || word->word != m_shownWord) {
+        m_shownId = word->id;
+        m_shownWord = word->word;
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
 }
 
 void ReviewPage::rate(int quality)
@@ -388,6 +400,18 @@ void ReviewPage::paintEvent(QPaintEvent *event)
     // After the first frame, so the page shows before the queue is read.
     QTimer::singleShot(0, this,
                        [] { detachLogged(reviews().loadDueReviews(), &reviews(), "review: loading failed:"); });
+}
+
+bool ReviewPage::focusNextPrevChild(bool next)
+{
+    // The word card is made with the first word, after the grades below it:
+    // Tab reads the detail first, then the grades.
+    QList<QWidget *> stops;
+    QList<QWidget *> grades;
+    const QWidget *dock = findChild<QWidget *>(QStringLiteral("ratingDock"));
+    for (QWidget *stop : FocusOrder::stopsIn(this))
+        (dock && dock->isAncestorOf(stop) ? grades : stops).append(stop);
+    return FocusOrder::move(stops + grades, next) || QWidget::focusNextPrevChild(next);
 }
 
 void ReviewPage::changeEvent(QEvent *event)

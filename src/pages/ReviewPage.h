@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -32,6 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The pages of the body stack, by index.
@@ -54,6 +57,10 @@ private:
     bool m_grading = false;
 
     QStackedWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    // The word on screen, so that a new one starts at the top of the detail.
+    std::optional<qint64> m_shownId;
+    QString m_shownWord;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressText = nullptr;
     QLabel *m_wordLabel = nullptr;

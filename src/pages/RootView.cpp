@@ -136,6 +136,13 @@ void RootView::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+bool RootView::focusNextPrevChild(bool next)
+{
+    if (m_screen == Screen::Home && m_home && m_home->moveTabFocus(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void RootView::syncWithInitializer()
 {
     if (m_initializer->initFailed()) {

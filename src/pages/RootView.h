@@ -47,6 +47,10 @@ signals:
     void screenChanged(RootView::Screen screen);
 
 protected:
+    // On the home screen Tab follows the screen's reading order, the window's
+    // snack bar included.
+    bool focusNextPrevChild(bool next) override;
+
     void closeEvent(QCloseEvent *event) override;
 
 private:

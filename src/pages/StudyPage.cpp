@@ -23,6 +23,7 @@
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
 #include "widgets/FocusMarks.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/HostOverlay.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
@@ -232,6 +233,8 @@ void StudyPage::buildAppBar()
     m_clearButton->hide();
     searchRow->addWidget(m_clearButton);
     m_bar->setTitleWidget(searchBox);
+    // The box, not the bare field inside it, shows that Tab reached the search.
+    FocusMarks::mirror(m_searchEdit, searchBox);
     connect(m_searchEdit, &QLineEdit::textEdited, this, &StudyPage::onSearchChanged);
     connect(m_clearButton, &QToolButton::clicked, this, &StudyPage::clearSearch);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, [this] {
@@ -258,9 +261,9 @@ void StudyPage::buildAppBar()
     m_sortButton = m_bar->addAction(QStringLiteral("shuffle"), QString());
     m_sortButton->setObjectName(QStringLiteral("sortButton"));
     connect(m_sortButton, &QToolButton::clicked, this, &StudyPage::toggleSortMode);
-    // A click on the bar's buttons leaves the keyboard with the card.
+    // Tab reaches the bar's buttons; a click on them leaves the keyboard with the card.
     for (QToolButton *button : {m_bookButton, m_loopButton, m_keysButton, m_dedupButton, m_sortButton})
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 QWidget *StudyPage::buildEmptyState()
@@ -433,6 +436,23 @@ QWidget *StudyPage::buildCardArea()
     return m_cardArea;
 }
 
+QList<QWidget *> StudyPage::tabStops() const
+{
+    // Reading order: the bar, the plan banner above the card (made after its
+    // own load, so late in the window's chain), the card, what the card and
+    // the action bar hold.
+    QList<QWidget *> stops = FocusOrder::stopsIn(m_bar);
+    for (int i = 0; i < m_planSlot->count(); ++i) {
+        if (QWidget *slot = m_planSlot->itemAt(i)->widget())
+            stops += FocusOrder::stopsIn(slot);
+    }
+    for (QWidget *stop : FocusOrder::stopsIn(this)) {
+        if (!stops.contains(stop))
+            stops.append(stop);
+    }
+    return stops;
+}
+
 // ----- loading -----
 
 void StudyPage::loadWords()
@@ -583,9 +603,11 @@ void StudyPage::refreshSwitches()
     if (auto *icon = m_bar->findChild<QLabel *>(QStringLiteral("searchIcon")))
         icon->setPixmap(MaterialIcons::icon(QStringLiteral("search"), scheme.onSurfaceVariant).pixmap(20, 20));
     if (auto *box = m_bar->findChild<QFrame *>(QStringLiteral("searchBox"))) {
-        box->setStyleSheet(QStringLiteral("#searchBox { background: %1; border-radius: 10px; }"
+        box->setStyleSheet(QStringLiteral("#searchBox { background: %1; border: 2px solid transparent;"
+                                          " border-radius: 10px; }"
+                                          " #searchBox[focusMark=\"true\"] { border-color: %2; }"
                                           " #searchBox QLineEdit { background: transparent; border: none; }")
-                               .arg(scheme.surfaceContainerHighest.name()));
+                               .arg(scheme.surfaceContainerHighest.name(), AppTheme::focusRing(scheme).name()));
     }
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox"))) {
         box->setStyleSheet(QStringLiteral("#definitionBox { background: %1; border-radius: 12px; }")

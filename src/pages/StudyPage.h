@@ -50,6 +50,9 @@ public:
     QVBoxLayout *planSlot() const { return m_planSlot; }
     // Called after "记住" and "熟练"; the plan banner reloads itself through it.
     void setPlanReloadHook(std::function<void()> hook) { m_planReload = std::move(hook); }
+    // Where Tab stops on the page, in reading order: the bar (book, search,
+    // switches), the plan banner, the card, the action bar.
+    QList<QWidget *> tabStops() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

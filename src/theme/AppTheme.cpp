@@ -98,6 +98,8 @@ QString css(const QColor &color)
 // Focusable controls keep a transparent 2px border (padding trimmed to match)
 // that turns into the focus ring while they show their focus mark: the
 // `focusMark` property FocusMarks sets on a control the keyboard focused.
+// That ring is a button's only mark: `outline: none` drops the style's own
+// dotted box inside it.
 const char *const kStyleTemplate = R"(
 AppBar { background: {surface}; }
 AppBar QLabel#appBarTitle { color: {onSurface}; font-size: 18px; font-weight: 600; }
@@ -119,7 +121,7 @@ QFrame#dialogRows QLabel#dialogRowValue { color: {onSurface}; font-size: 15px; }
 QFrame#bottomSheetSurface { background: {sheetSurface}; border-top-left-radius: 20px; border-top-right-radius: 20px; border-bottom-left-radius: 0px; border-bottom-right-radius: 0px; }
 QWidget#dragHandle { background: {dragHandle}; border-radius: 2px; }
 
-QPushButton { background: {primary}; color: {onPrimary}; border: 2px solid transparent; border-radius: 12px; padding: 8px 14px; }
+QPushButton { background: {primary}; color: {onPrimary}; border: 2px solid transparent; border-radius: 12px; padding: 8px 14px; outline: none; }
 QPushButton:hover { background: {primaryHover}; }
 QPushButton:pressed { background: {primaryPressed}; }
 QPushButton:disabled { background: {onSurfaceDisabledContainer}; color: {onSurfaceDisabled}; }

@@ -103,6 +103,11 @@ void BottomSheet::dismiss()
     emit dismissed();
 }
 
+QWidget *BottomSheet::panel() const
+{
+    return m_surface;
+}
+
 int BottomSheet::sheetWidth() const
 {
     // On a wide window the sheet keeps a readable width, centred.

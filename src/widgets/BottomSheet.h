@@ -58,6 +58,7 @@ public:
     bool holdsScrimTaps() const { return m_holdsScrimTaps; }
     QWidget *content() const { return m_content; }
     QFrame *surface() const { return m_surface; }
+    QWidget *panel() const override;
     QWidget *dragHandle() const { return m_handleArea; }
 
 public slots:

@@ -131,7 +131,15 @@ bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (!isModifierKey(key)) {
             m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            setKeyboardNavigation(true);
+            // Tab moves the focus by itself; another key counts once it moves
+            // the focus too (see FocusIn), so a key that only acts (a study
+            // key, a letter, an arrow nothing takes) leaves the marks as they are.
+            if (m_tabPressed)
+                setKeyboardNavigation(true);
+            if (!m_keyPending) {
+                m_keyPending = true;
+                QTimer::singleShot(0, this, [this] { m_keyPending = false; });
+            }
         }
         break;
     }
@@ -146,6 +154,11 @@ bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
         // Qt moves the focus "by Tab" also when the focused control is hidden
         // or disabled: only a Tab the learner pressed (or a shortcut) counts.
         const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && m_tabPressed;
+        // An arrow between buttons or a shortcut that moved the focus.
+        const bool movedByKey = m_keyPending
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
+        if (movedByKey && watched->isWidgetType())
+            m_keyboard = true;
         if ((tabbed || reason == Qt::ShortcutFocusReason) && watched->isWidgetType())
             m_reached = static_cast<QWidget *>(watched);
         else if (reason == Qt::MouseFocusReason)

@@ -8,9 +8,11 @@ class QRectF;
 class QWidget;
 
 // Decides where a focus mark shows: only on the focused control, and only
-// while the learner drives the app by keyboard. A key press (Tab, an arrow,
-// a shortcut) switches keyboard navigation on; a mouse press switches it off,
-// so a click never leaves a mark behind. The focused control carries the
+// while the learner drives the app by keyboard. A key that moves the focus
+// (Tab, Shift+Tab, an arrow between buttons, a shortcut) switches keyboard
+// navigation on; a key that only acts (a study key, typing, an arrow that
+// nothing takes) leaves it as it was; a mouse press switches it off, so a
+// click never leaves a mark behind, not even after keys that act elsewhere. The focused control carries the
 // dynamic property `focusMark` (true while its mark shows): the style sheet
 // draws the ring of styled controls from it, and painted controls ask
 // shows(). The window's Qt::WA_KeyboardFocusChange follows the same rule,
@@ -60,5 +62,7 @@ private:
     QPointer<QWidget> m_reached;
     // The last key press was Tab or Shift+Tab, and its focus move is still to come.
     bool m_tabPressed = false;
+    // A key press is being handled: a focus move now is the keyboard's.
+    bool m_keyPending = false;
     bool m_remarkQueued = false;
 };

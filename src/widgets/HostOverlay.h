@@ -26,6 +26,9 @@ public:
     void present();
     // Whether a shown overlay lies over `widget` (its host holds the widget).
     static bool isCovering(const QWidget *widget);
+    // The part that holds the overlay's content (a sheet's surface), which
+    // notices over the host keep clear of; none by default.
+    virtual QWidget *panel() const { return nullptr; }
 
 protected:
     // Covers the host; an overlay with parts of its own lays them out after this.

@@ -6,6 +6,7 @@
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +57,22 @@ QRectF RailDestination::focusRingRect() const
 QSize RailDestination::sizeHint() const
 {
     return {railWidth, 64};
+}
+
+void RailDestination::keyPressEvent(QKeyEvent *event)
+{
+    // Arrows belong to the page beside the rail (the study card steps with
+    // them); a button would otherwise take them to move the focus like Tab.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->ignore();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void RailDestination::enterEvent(QEnterEvent *event)

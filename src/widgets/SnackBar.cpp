@@ -1,6 +1,7 @@
 #include "widgets/SnackBar.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/HostOverlay.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QDebug>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int kMaxWidth = 600;
@@ -48,11 +51,13 @@ SnackBarHost::SnackBarHost(QWidget *host)
     connect(m_action, &QPushButton::clicked, this, [this] {
         if (!m_showing)
             return;
-        // Hide first: the action may show another snack or close the page.
+        // Hide first: the action may show another snack or close the page;
+        // what waited shows after it, if its page is still shown.
         const auto action = m_current.onAction;
         hideCurrent(HideReason::ActionTapped);
         if (action)
             action();
+        showNext();
     });
 
     m_close = new QToolButton(m_frame);
@@ -64,7 +69,10 @@ SnackBarHost::SnackBarHost(QWidget *host)
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { hideCurrent(HideReason::TimedOut); });
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        hideCurrent(HideReason::TimedOut);
+        showNext();
+    });
 
     host->installEventFilter(this);
     refreshIcons();
@@ -88,16 +96,67 @@ void SnackBarHost::show(SnackBarRequest request)
 {
     if (!m_host)
         return;
-    if (m_showing)
-        hideCurrent(HideReason::Replaced);
     // A page already left has nobody to tell.
     if (request.owner && !request.owner->isVisible())
         return;
+    if (m_showing && !m_current.actionLabel.isEmpty()) {
+        // The learner has not answered the snack on screen: this one waits,
+        // unless the same notice already waits (a key held down or pressed
+        // twenty times queues it once).
+        if (!isWaiting(request)) {
+            const bool owned = !request.owner.isNull();
+            m_waiting.append({std::move(request), owned});
+        }
+        return;
+    }
+    if (m_showing)
+        hideCurrent(HideReason::Replaced);
+    display(std::move(request));
+}
+
+bool SnackBarHost::isWaiting(const SnackBarRequest &request) const
+{
+    return std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&request](const Waiting &waiting) {
+        return waiting.request.text == request.text && waiting.request.actionLabel == request.actionLabel
+            && waiting.request.owner == request.owner;
+    });
+}
+
+QStringList SnackBarHost::queuedTexts() const
+{
+    QStringList texts;
+    for (const Waiting &waiting : m_waiting)
+        texts.append(waiting.request.text);
+    return texts;
+}
+
+void SnackBarHost::dropWaitingFor(const QObject *owner)
+{
+    m_waiting.removeIf([owner](const Waiting &waiting) { return waiting.request.owner.data() == owner; });
+}
+
+void SnackBarHost::showNext()
+{
+    while (!m_showing && !m_waiting.isEmpty()) {
+        Waiting next = m_waiting.takeFirst();
+        // A page gone or left meanwhile has nobody to tell.
+        if ((next.owned && !next.request.owner) || (next.request.owner && !next.request.owner->isVisible()))
+            continue;
+        display(std::move(next.request));
+    }
+}
+
+void SnackBarHost::display(SnackBarRequest request)
+{
     m_current = std::move(request);
     m_showing = true;
     if (QWidget *owner = m_current.owner.data()) {
         owner->installEventFilter(this);
-        m_ownerWatch = connect(owner, &QObject::destroyed, this, [this] { hideCurrent(HideReason::OwnerLeft); });
+        m_ownerWatch = connect(owner, &QObject::destroyed, this, [this, owner] {
+            dropWaitingFor(owner);
+            hideCurrent(HideReason::OwnerLeft);
+            showNext();
+        });
     }
 
     const bool hasAction = !m_current.actionLabel.isEmpty();
@@ -111,9 +170,9 @@ void SnackBarHost::show(SnackBarRequest request)
                                      .arg(m_current.background.name(QColor::HexArgb))
                                : QString());
     watchKeepClearWidgets();
-    place();
+    watchSheets();
     m_frame->show();
-    m_frame->raise();
+    place();
     if (!hasAction)
         m_timer->start(qMax(0, m_current.durationMs));
     emit shown(m_current.text);
@@ -122,10 +181,12 @@ void SnackBarHost::show(SnackBarRequest request)
 void SnackBarHost::dismissCurrent()
 {
     hideCurrent(HideReason::Dismissed);
+    showNext();
 }
 
 void SnackBarHost::clear()
 {
+    m_waiting.clear();
     hideCurrent(HideReason::Cleared);
 }
 
@@ -191,7 +252,39 @@ void SnackBarHost::place()
             }
         }
     }
+    // An open sheet keeps its content: the snack rises above its top edge, or
+    // waits beneath the sheet while there is no room above it.
+    const HostOverlay *under = nullptr;
+    for (const HostOverlay *overlay : m_host->findChildren<HostOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QWidget *panel = overlay->panel();
+        if (!overlay->isVisible() || !panel || !panel->isVisible())
+            continue;
+        const QRect area(panel->mapTo(m_host.data(), QPoint(0, 0)), panel->size());
+        if (!area.intersects(snack))
+            continue;
+        if (area.top() - clearance - height >= 0)
+            snack.moveBottom(area.top() - clearance - 1);
+        else
+            under = overlay;
+    }
     m_frame->move(snack.topLeft());
+    if (under)
+        m_frame->stackUnder(const_cast<HostOverlay *>(under));
+    else
+        m_frame->raise();
+}
+
+void SnackBarHost::watchSheets()
+{
+    // Overlays come and go over the host; their panels move while they open and are dragged.
+    for (HostOverlay *overlay : m_host->findChildren<HostOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        overlay->removeEventFilter(this);
+        overlay->installEventFilter(this);
+        if (QWidget *panel = overlay->panel()) {
+            panel->removeEventFilter(this);
+            panel->installEventFilter(this);
+        }
+    }
 }
 
 void SnackBarHost::watchKeepClearWidgets()
@@ -228,9 +321,15 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
             refreshIcons();
             break;
         case QEvent::ChildAdded:
-            // Keep the snack above widgets added to the host later (pages, overlays).
+            // Keep the snack above widgets added to the host later (pages),
+            // and clear of an overlay's panel.
             if (m_showing)
-                QTimer::singleShot(0, m_frame, [frame = m_frame] { frame->raise(); });
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_showing)
+                        return;
+                    watchSheets();
+                    place();
+                });
             break;
         default:
             break;
@@ -241,8 +340,11 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (watched == m_current.owner.data()) {
         // The page was left (a minimised window hides it too; the snack waits for it there).
-        if ((event->type() == QEvent::Hide && !event->spontaneous()) || event->type() == QEvent::DeferredDelete)
+        if ((event->type() == QEvent::Hide && !event->spontaneous()) || event->type() == QEvent::DeferredDelete) {
+            dropWaitingFor(watched);
             hideCurrent(HideReason::OwnerLeft);
+            showNext();
+        }
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -19,8 +19,9 @@ struct SnackBarRequest
     QString text{};
     // How long a snack without an action stays; ignored for one with an action.
     int durationMs = 4000;
-    // A snack with an action stays until the action is tapped, it is dismissed,
-    // another snack replaces it or the page that showed it is left.
+    // A snack with an action stays until the action is tapped, it is
+    // dismissed or the page that showed it is left; snacks asked for meanwhile
+    // wait behind it.
     QString actionLabel{};
     std::function<void()> onAction{};
     // A background of its own (a green "saved", a red failure), with white
@@ -31,10 +32,14 @@ struct SnackBarRequest
     QPointer<QWidget> owner{};
 };
 
-// Shows short notices over the bottom of a host widget, one at a time: a new
-// snack replaces the one on screen, so they never pile up. A snack stays
-// above the widgets marked with keepClear() (a page's bottom buttons), and a
-// snack shown for a page goes when the learner leaves that page.
+// Shows short notices over the bottom of a host widget, one at a time, so they
+// never pile up: a new snack replaces a timed one on screen, but waits behind
+// one with an action (which stays until the learner taps or closes it), and
+// the waiting snacks then show in the order they were asked for. A snack that
+// already waits is not queued twice. A snack stays above the
+// widgets marked with keepClear() (a page's bottom buttons) and above an open
+// sheet (beneath it while there is no room above it), and a snack shown for a
+// page goes, with those it waits for, when the learner leaves that page.
 class SnackBarHost : public QObject
 {
     Q_OBJECT
@@ -52,12 +57,14 @@ public:
     ~SnackBarHost() override;
 
     void show(const QString &text, int durationMs = defaultDurationMs);
-    // Replaces the snack on screen, if any.
+    // Replaces a timed snack on screen; waits behind one with an action.
     void show(SnackBarRequest request);
-    // Hides the snack on screen (by the user or the app).
+    // Hides the snack on screen (by the user or the app); the next waiting one shows.
     void dismissCurrent();
-    // Hides the snack on screen.
+    // Hides the snack on screen and drops the waiting ones.
     void clear();
+    // The texts of the snacks waiting behind the one on screen, in order.
+    QStringList queuedTexts() const;
 
     bool isShowing() const;
     QString currentText() const;
@@ -85,9 +92,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Waiting
+    {
+        SnackBarRequest request;
+        // Asked for by a widget: dropped when that widget is gone.
+        bool owned = false;
+    };
+
+    void display(SnackBarRequest request);
     void hideCurrent(HideReason reason);
+    // Shows the first waiting snack whose page is still shown, unless one is on screen.
+    void showNext();
+    bool isWaiting(const SnackBarRequest &request) const;
+    // The page `owner` is left or gone: its waiting snacks have nobody to tell.
+    void dropWaitingFor(const QObject *owner);
     void place();
     void watchKeepClearWidgets();
+    void watchSheets();
     void refreshIcons();
 
     QPointer<QWidget> m_host;
@@ -97,6 +118,7 @@ private:
     QToolButton *m_close = nullptr;
     QTimer *m_timer = nullptr;
     SnackBarRequest m_current;
+    QList<Waiting> m_waiting;
     QMetaObject::Connection m_ownerWatch;
     bool m_showing = false;
 };

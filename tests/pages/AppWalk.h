@@ -648,8 +648,8 @@ protected:
 
     QRect inRoot(const QWidget *widget) const { return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size()); }
 
-    // One snack at most, never over the study page's buttons, and none that a
-    // page the learner has left behind still shows.
+    // One snack at most, never over the study page's buttons or an open
+    // sheet, and none that a page the learner has left behind still shows.
     void expectSnacksInOrder(const char *after)
     {
         SCOPED_TRACE(std::string("snacks after ") + after);
@@ -663,6 +663,12 @@ protected:
         EXPECT_FALSE(snacksOfPushedPages.contains(snacks->currentText()))
             << "left behind: " << snacks->currentText().toStdString();
         expectSnackClearOfActionBar();
+        if (BottomSheet *sheet = openSheet()) {
+            const QWidget *frame = snacks->snackWidget();
+            const QWidget *atCentre = root->childAt(inRoot(frame).center());
+            const bool onTop = atCentre == frame || frame->isAncestorOf(atCentre);
+            EXPECT_FALSE(onTop && inRoot(sheet->surface()).intersects(inRoot(frame))) << "the snack covers the sheet";
+        }
     }
 
     void expectSnackClearOfActionBar()
@@ -790,16 +796,30 @@ protected:
         SnackBarHost *snacks = root->snackBars();
         QSignalSpy shown(snacks, &SnackBarHost::shown);
         const QList<Qt::Key> keys{Qt::Key_C, Qt::Key_B, Qt::Key_M, Qt::Key_R};
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20; ++i)
             QTest::keyClick(keyTarget(), keys.at(i % keys.size()));
-            ASSERT_TRUE(waitUntil([&] { return shown.count() == i + 1; })) << i;
-        }
+        // The first to finish stays until answered; each notice waits behind it once.
+        const QSet<QString> notices{QStringLiteral("已标记为已记住"), QStringLiteral("已加入生词本"),
+                                    QStringLiteral("已标记为已熟练"), QStringLiteral("已加入复习计划")};
+        ASSERT_TRUE(waitUntil([&] { return snacks->queuedTexts().size() == notices.size(); }))
+            << snacks->queuedTexts().join(u',').toStdString();
+        QTest::qWait(200);
+        const QStringList waiting = snacks->queuedTexts();
+        EXPECT_EQ(QSet<QString>(waiting.cbegin(), waiting.cend()), notices);
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_TRUE(notices.contains(snacks->currentText()));
         expectSnacksInOrder("twenty marks");
         EXPECT_TRUE(snacks->isShowing());
         EXPECT_EQ(snacks->snackWidget()->findChild<QAbstractButton *>(QStringLiteral("snackAction"))->text(),
                   QStringLiteral("循环背词"));
         saveShot(Route{"study_twenty_marks", study, {}}, themeName());
-        // One close clears it.
+        // Each close brings the next, in order, still clear of the action bar.
+        for (const QString &next : waiting) {
+            QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")),
+                              Qt::LeftButton);
+            EXPECT_EQ(snacks->currentText(), next);
+            expectSnacksInOrder("a close");
+        }
         QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")),
                           Qt::LeftButton);
         EXPECT_FALSE(snacks->isShowing());
@@ -877,7 +897,14 @@ protected:
             // A scrolling region holds the stops it shows; they are what is read.
             if (!page->isAncestorOf(stop) || qobject_cast<const QAbstractScrollArea *>(stop.data()))
                 continue;
-            const QRect here = inContent(stop, page);
+            // The study card area holds the keyboard for its card and shows its
+            // mark there: it is read where the card is, under the plan banner.
+            const QWidget *readAt = stop.data();
+            if (stop->objectName() == QStringLiteral("cardArea")) {
+                if (const QWidget *card = stop->findChild<QWidget *>(QStringLiteral("wordCardArea")))
+                    readAt = card;
+            }
+            const QRect here = inContent(readAt, page);
             if (previous.isValid()) {
                 const bool sameRow = here.top() < previous.bottom() && previous.top() < here.bottom();
                 const bool inOrder = sameRow ? here.left() >= previous.left() : here.top() >= previous.top();

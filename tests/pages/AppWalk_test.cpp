@@ -129,8 +129,9 @@ TEST_F(AppWalkTest, SpaceAndEnterAfterAnAnswerNeverLeaveATestInTheDarkTheme)
     EXPECT_EQ(navigator->depth(), 1);
 }
 
-// Twenty marks by key on the study page: one snack, above the action bar,
-// gone once the learner moves to another tab or page.
+// Twenty marks by key on the study page: one snack at a time, above the
+// action bar, the others waiting in order; gone once the learner moves to
+// another tab or page.
 TEST_F(AppWalkTest, TwentyMarksLeaveOneSnackAboveTheActionBar)
 {
     twentyMarks();

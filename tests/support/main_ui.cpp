@@ -1,5 +1,6 @@
 #include "services/MediaModule.h"
 #include "services/media/QtMedia.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/FocusMarks.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     // file beside a test executable to load.
     MediaModule::use(&QtMedia::factory());
     FocusMarks::install();
+    ButtonKeys::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

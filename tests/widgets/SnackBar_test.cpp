@@ -1,9 +1,11 @@
 #include "support/TestEnv.h"
 #include "theme/AppTheme.h"
+#include "widgets/BottomSheet.h"
 #include "widgets/SnackBar.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,20 @@ protected:
         QObject::connect(
             snacks, &SnackBarHost::hidden, &host,
             [this](const QString &text, SnackBarHost::HideReason reason) { hiddenOrder << qMakePair(text, reason); });
+    }
+
+    static SnackBarRequest withAction(const QString &text, std::function<void()> action = [] {})
+    {
+        SnackBarRequest request;
+        request.text = text;
+        request.actionLabel = QStringLiteral("循环背词");
+        request.onAction = std::move(action);
+        return request;
+    }
+    void close() const
+    {
+        QTest::mouseClick(snacks->snackWidget()->findChild<QToolButton *>(QStringLiteral("snackCloseButton")),
+                          Qt::LeftButton);
     }
 
     QPushButton *actionButton() const
@@ -69,8 +85,9 @@ TEST_F(SnackBarTest, ANewSnackReplacesTheOneShowing)
 }
 
 // Twenty marks in a row, each with its "循环背词" snack: one snack stands,
-// and one close clears the bottom of the page.
-TEST_F(SnackBarTest, TwentyActionSnacksNeedOneClose)
+// the same notice waits behind it once, and two closes clear the bottom of
+// the page.
+TEST_F(SnackBarTest, TwentyActionSnacksNeedTwoCloses)
 {
     for (int i = 0; i < 20; ++i) {
         SnackBarRequest request;
@@ -80,11 +97,15 @@ TEST_F(SnackBarTest, TwentyActionSnacksNeedOneClose)
         snacks->show(request);
     }
     EXPECT_EQ(host.findChildren<QFrame *>(QStringLiteral("snackBar")).size(), 1);
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已标记为已记住")});
     auto *close = snacks->snackWidget()->findChild<QToolButton *>(QStringLiteral("snackCloseButton"));
     ASSERT_TRUE(close && close->isVisible());
     QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(snacks->isShowing());
     EXPECT_FALSE(snacks->snackWidget()->isVisible());
+    EXPECT_EQ(shownOrder.size(), 2);
 }
 
 TEST_F(SnackBarTest, ActionSnackStaysUntilTapped)
@@ -230,4 +251,92 @@ TEST_F(SnackBarTest, FoundFromAnyWidgetInsideTheHost)
     QWidget stranger;
     EXPECT_EQ(SnackBarHost::of(&stranger), nullptr);
     SnackBarHost::showFor(&stranger, QStringLiteral("无处显示"));
+}
+
+// A snack with an action waits for the learner; what is asked for meanwhile
+// waits behind it and shows afterwards, one at a time, in order; a notice
+// already waiting is not queued again.
+TEST_F(SnackBarTest, SnacksAskedForBehindAnActionSnackWaitTheirTurn)
+{
+    snacks->show(withAction(QStringLiteral("已标记为已记住")));
+    snacks->show(withAction(QStringLiteral("已标记为已熟练")));
+    snacks->show(QStringLiteral("已保存"), 20);
+    snacks->show(withAction(QStringLiteral("已标记为已熟练")));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
+    EXPECT_EQ(snacks->queuedTexts(), (QStringList{QStringLiteral("已标记为已熟练"), QStringLiteral("已保存")}));
+    EXPECT_EQ(host.findChildren<QFrame *>(QStringLiteral("snackBar")).size(), 1);
+
+    close();
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已熟练"));
+    // Its action runs, then the next one shows for its own time.
+    int taps = 0;
+    snacks->show(withAction(QStringLiteral("已加入复习计划"), [&] { ++taps; }));
+    QTest::mouseClick(actionButton(), Qt::LeftButton);
+    EXPECT_EQ(taps, 0) << "the action of another snack ran";
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已保存"));
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText() == QStringLiteral("已加入复习计划"); }));
+    QTest::mouseClick(actionButton(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(snacks->isShowing());
+    EXPECT_EQ(shownOrder, (QStringList{QStringLiteral("已标记为已记住"), QStringLiteral("已标记为已熟练"),
+                                       QStringLiteral("已保存"), QStringLiteral("已加入复习计划")}));
+    EXPECT_EQ(hiddenOrder.value(0).second, SnackBarHost::HideReason::Dismissed);
+}
+
+// The waiting snacks of a page go with it; clear() drops them all.
+TEST_F(SnackBarTest, WaitingSnacksOfALeftPageNeverShow)
+{
+    auto *page = new QWidget(&host);
+    page->show();
+    auto *other = new QWidget(&host);
+    other->show();
+    SnackBarHost::showFor(page, withAction(QStringLiteral("一")));
+    SnackBarHost::showFor(page, withAction(QStringLiteral("二")));
+    SnackBarHost::showFor(other, QStringLiteral("别处的"), 60000);
+    ASSERT_EQ(snacks->queuedTexts().size(), 2);
+    page->hide();
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("别处的"));
+    EXPECT_FALSE(shownOrder.contains(QStringLiteral("二")));
+
+    SnackBarHost::showFor(other, withAction(QStringLiteral("三")));
+    SnackBarHost::showFor(other, QStringLiteral("四"));
+    delete other;
+    EXPECT_FALSE(snacks->isShowing()) << snacks->currentText().toStdString();
+    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
+
+    snacks->show(withAction(QStringLiteral("五")));
+    snacks->show(QStringLiteral("六"));
+    snacks->clear();
+    EXPECT_FALSE(snacks->isShowing());
+    EXPECT_TRUE(snacks->queuedTexts().isEmpty());
+}
+
+// An open sheet keeps its content: the snack rises above the sheet's top
+// edge, and waits beneath the sheet while there is no room above it.
+TEST_F(SnackBarTest, StaysClearOfAnOpenSheet)
+{
+    snacks->show(withAction(QStringLiteral("已标记为已记住")));
+    QPointer<BottomSheet> sheet = BottomSheet::open(&host, new QWidget, 0.5);
+    QCoreApplication::processEvents();
+    const auto sheetRect = [&] { return QRect(sheet->surface()->mapTo(&host, QPoint(0, 0)), sheet->surface()->size()); };
+    QWidget *frame = snacks->snackWidget();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->geometry().intersects(sheetRect()));
+    EXPECT_EQ(frame->geometry().bottom(), sheetRect().top() - SnackBarHost::clearance - 1);
+    QWidget *above = host.childAt(frame->geometry().center());
+    EXPECT_TRUE(above == frame || frame->isAncestorOf(above)) << "the snack lies under the sheet's scrim";
+
+    // Dragged up to nearly the whole height: no room above, the sheet stays on top.
+    sheet->setFraction(0.95);
+    const QPoint centre = frame->geometry().center();
+    QWidget *onTop = host.childAt(centre);
+    EXPECT_TRUE(onTop == sheet.data() || sheet->isAncestorOf(onTop)) << "the snack covers the sheet";
+
+    // The sheet goes: the snack is back at the bottom, on top.
+    sheet->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(snacks->isShowing());
+    EXPECT_EQ(frame->geometry().bottom(), host.height() - SnackBarHost::margin - 1);
+    QWidget *shown = host.childAt(frame->geometry().center());
+    EXPECT_TRUE(shown == frame || frame->isAncestorOf(shown));
 }

@@ -10,10 +10,7 @@
 #include "widgets/wordcard/FlowLayout.h"
 #include "widgets/wordcard/WordCardParts.h"
 
-#include <QAbstractButton>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -64,26 +61,6 @@ QVBoxLayout *blockColumn(QWidget *block)
     return column;
 }
 
-// Enter and Return press the button they reach, as Space does.
-class PressOnEnter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                static_cast<QAbstractButton *>(watched)->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 BookTestResultView::BookTestResultView(const Word &word, bool correct, bool lastQuestion, QWidget *parent)
@@ -109,7 +86,6 @@ BookTestResultView::BookTestResultView(const Word &word, bool correct, bool last
     m_next->setMinimumHeight(48);
     m_next->setCursor(Qt::PointingHandCursor);
     connect(m_next, &QPushButton::clicked, this, &BookTestResultView::nextRequested);
-    m_next->installEventFilter(new PressOnEnter(m_next));
     column->addSpacing(4);
     column->addWidget(m_next);
 }

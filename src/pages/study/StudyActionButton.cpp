@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QPainter>
@@ -22,8 +23,8 @@ StudyActionButton::StudyActionButton(const QString &iconName, const QString &lab
 {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    // The card area keeps the keyboard focus while the learner clicks here.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; the card area keeps the keyboard focus while the learner clicks here.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -55,6 +56,7 @@ void StudyActionButton::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
     painter.fillPath(path, AppColors::composite(m_color, tint, scheme.surface));
+    FocusMarks::paintRing(painter, this, box.adjusted(-1, -1, 1, 1), 13);
 
     const QColor ink = AppColors::tag(scheme, m_color).text;
     MaterialIcons::paint(painter,

@@ -9,6 +9,7 @@ std::optional<LoopKeyCommand> commandFor(int qtKey, bool revealed)
     switch (qtKey) {
     case Qt::Key_Space:
     case Qt::Key_Return:
+    case Qt::Key_Enter:
         return LoopKeyCommand{LoopKeyCommand::Kind::reveal, LoopRating::known};
     case Qt::Key_V:
         return LoopKeyCommand{LoopKeyCommand::Kind::speak, LoopRating::known};

@@ -43,6 +43,7 @@ const LoopKeyCommand forgot{KeyKind::rate, LoopRating::forgot};
 const KeyCase keyCases[] = {
     {"SpaceRevealsWhileHidden", Qt::Key_Space, false, reveal},
     {"EnterRevealsWhileHidden", Qt::Key_Return, false, reveal},
+    {"KeypadEnterRevealsWhileHidden", Qt::Key_Enter, false, reveal},
     {"SpaceStaysHandledWhenRevealed", Qt::Key_Space, true, reveal},
     {"VSpeaksWhileHidden", Qt::Key_V, false, speak},
     {"VSpeaksWhenRevealed", Qt::Key_V, true, speak},

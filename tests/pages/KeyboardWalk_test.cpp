@@ -1,0 +1,670 @@
+// The learner who uses only the keyboard: Tab reaches every control in
+// reading order, and Return, keypad Enter and Space press whatever button has
+// the focus, on the study page, the book test, the review page and the loop
+// quiz. And the flows that must not make the learner scroll: the review's
+// grades and the loop quiz's "显示答案" stay in view at the smallest and at a
+// large window.
+
+#include "AppWalk.h"
+
+#include "pages/ReviewPage.h"
+#include "theme/AppTheme.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FloatingBurger.h"
+
+#include <QProgressBar>
+#include <QWindow>
+
+namespace {
+
+using namespace appwalk;
+
+class KeyboardWalkTest : public AppWalkFixture
+{
+protected:
+    // Tab from wherever the focus is until the control named `name` has it.
+    QWidget *tabToName(const char *name, bool backwards = false)
+    {
+        KeyStep step{name};
+        step.backwards = backwards;
+        if (!tabTo(step)) {
+            ADD_FAILURE() << "Tab does not reach " << name << "; focus on " << describe(QApplication::focusWidget());
+            return nullptr;
+        }
+        return QApplication::focusWidget();
+    }
+
+    // The controls Tab visits from `start` round to it again.
+    QStringList tabWalkFrom(QWidget *start)
+    {
+        QStringList names;
+        for (const QPointer<QWidget> &stop : tabStops(start)) {
+            if (stop)
+                names.append(nameOf(stop));
+        }
+        return names;
+    }
+    QString nameOf(const QWidget *widget) const
+    {
+        if (home->floatingBurger()->isAncestorOf(widget))
+            return QStringLiteral("burger:") + widget->objectName();
+        if (root->snackBars()->snackWidget()->isAncestorOf(widget))
+            return QStringLiteral("snack:") + widget->objectName();
+        if (home->rail()->isAncestorOf(widget))
+            return QStringLiteral("rail:") + widget->objectName();
+        return widget->objectName();
+    }
+
+    // Presses `key` as the keyboard does: on the window, which hands it to the focused control.
+    void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(root->windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    QLabel *studyWord() const { return home->findChild<QLabel *>(QStringLiteral("wordLabel")); }
+
+    // Words put into review (R) and the word book (B) from the study card.
+    void collectWords(int count)
+    {
+        selectTab(study);
+        QLabel *position = studyPosition();
+        ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+        SnackBarHost *snacks = root->snackBars();
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(keyTarget(), Qt::Key_B);
+            QTest::keyClick(keyTarget(), Qt::Key_R);
+            const QString before = position->text();
+            QTest::keyClick(keyTarget(), Qt::Key_Right);
+            ASSERT_TRUE(waitUntil([&] { return position->text() != before; }));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt() == count
+                && scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE is_in_wordbook = 1")).toInt() == count;
+        }));
+        ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+        snacks->clear();
+    }
+
+    // The widget shows whole: nothing of it is cut by a scrolling region or the window.
+    static bool showsWhole(const QWidget *widget)
+    {
+        return widget && widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect()
+            && widget->visibleRegion().rectCount() == 1;
+    }
+
+    QWidget *openReviewByKeys()
+    {
+        home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+        QWidget *special = tabToName("navSpecial");
+        if (!special)
+            return nullptr;
+        QTest::keyClick(special, Qt::Key_Space);
+        EXPECT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        KeyStep reviewCard{"featureCard", "featureId", "review"};
+        EXPECT_TRUE(waitUntil([&] {
+            for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("featureCard")))
+                if (card->isVisible() && isTarget(card, reviewCard))
+                    return true;
+            return false;
+        }));
+        if (!tabTo(reviewCard)) {
+            ADD_FAILURE() << "Tab does not reach the review card";
+            return nullptr;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (!waitUntil([this] { return topName() == QStringLiteral("reviewPage"); })) {
+            ADD_FAILURE() << "the review card did not open";
+            return nullptr;
+        }
+        QWidget *page = top();
+        auto *progress = page->findChild<QLabel *>(QStringLiteral("progressText"));
+        EXPECT_TRUE(waitUntil([&] { return progress->isVisible() && !progress->text().isEmpty(); }));
+        return page;
+    }
+
+    // By Tab and Return on the study bar's button, or by a click on it.
+    QWidget *openLoopQuiz(bool byKeys = true)
+    {
+        selectTab(study);
+        if (byKeys) {
+            home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+            QWidget *loop = tabToName("loopQuizButton");
+            if (!loop)
+                return nullptr;
+            QTest::keyClick(loop, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("loopQuizButton")), Qt::LeftButton);
+        }
+        if (!waitUntil([this] { return topName() == QStringLiteral("loopQuizPage"); })) {
+            ADD_FAILURE() << "the loop quiz did not open";
+            return nullptr;
+        }
+        QWidget *page = top();
+        EXPECT_TRUE(waitUntil([&] {
+            QWidget *area = page->findChild<QWidget *>(QStringLiteral("quizArea"));
+            return area && area->isVisible();
+        }));
+        return page;
+    }
+
+    void studyTabOrder();
+    void reviewAndLoopQuizStayInView(QSize size);
+};
+
+// Positions of `names` in `walk`, which must all be there.
+std::vector<qsizetype> positionsIn(const QStringList &walk, const QStringList &names)
+{
+    std::vector<qsizetype> at;
+    for (const QString &name : names) {
+        at.push_back(walk.indexOf(name));
+        EXPECT_GE(at.back(), 0) << "Tab never reaches " << name.toStdString() << " in " << walk.join(u' ').toStdString();
+    }
+    return at;
+}
+
+void expectInOrder(const QStringList &walk, const QStringList &names)
+{
+    const std::vector<qsizetype> at = positionsIn(walk, names);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << names.at(int(i - 1)).toStdString() << " comes after "
+                                    << names.at(int(i)).toStdString() << " in " << walk.join(u' ').toStdString();
+}
+
+} // namespace
+
+// Rail, top bar, search, toolbar, banner, card, action bar, the snack bar;
+// the floating burger last. Every button of the bar is a stop.
+void KeyboardWalkTest::studyTabOrder()
+{
+    selectTab(study);
+    ASSERT_TRUE(waitUntil([this] {
+        QWidget *nudge = home->findChild<QWidget *>(QStringLiteral("startTestButton"));
+        return nudge && nudge->isVisible() && studyPosition() && !studyPosition()->text().isEmpty();
+    }));
+    QTest::keyClick(keyTarget(), Qt::Key_C);
+    ASSERT_TRUE(waitUntil([this] { return root->snackBars()->isShowing(); }));
+
+    const QStringList walk = tabWalkFrom(home->rail()->destination(study));
+    SCOPED_TRACE(walk.join(u' ').toStdString());
+    expectInOrder(walk, {QStringLiteral("rail:navStudy"), QStringLiteral("rail:navSpecial"),
+                         QStringLiteral("rail:navVideo"), QStringLiteral("rail:navProfile"),
+                         QStringLiteral("pinButton"), QStringLiteral("bookButton"), QStringLiteral("searchEdit"),
+                         QStringLiteral("loopQuizButton"), QStringLiteral("shortcutsButton"),
+                         QStringLiteral("dedupButton"), QStringLiteral("sortButton"), QStringLiteral("startTestButton"),
+                         QStringLiteral("cardArea"), QStringLiteral("prevButton"), QStringLiteral("wordBookButton"),
+                         QStringLiteral("reviewButton"), QStringLiteral("rememberButton"),
+                         QStringLiteral("masteredButton"), QStringLiteral("nextButton"),
+                         QStringLiteral("snack:snackAction"), QStringLiteral("snack:snackCloseButton")});
+    // The burger's stops close the round, after everything else.
+    qsizetype firstBurger = -1;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        if (walk.at(i).startsWith(u"burger:")) {
+            if (firstBurger < 0)
+                firstBurger = i;
+        } else {
+            EXPECT_TRUE(firstBurger < 0) << walk.at(i).toStdString() << " after the burger";
+        }
+    }
+    root->snackBars()->clear();
+}
+
+TEST_F(KeyboardWalkTest, StudyPageTabOrderIsReadingOrder)
+{
+    studyTabOrder();
+}
+
+TEST_F(KeyboardWalkTest, StudyPageTabOrderIsReadingOrderInTheDarkTheme)
+{
+    switchToDarkTheme();
+    studyTabOrder();
+}
+
+// The bar's buttons answer Return, keypad Enter and Space; the study keys act
+// on the card meanwhile.
+TEST_F(KeyboardWalkTest, StudyToolbarAnswersReturnEnterAndSpace)
+{
+    selectTab(study);
+    QLabel *position = studyPosition();
+    ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+    home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+
+    QWidget *book = tabToName("bookButton");
+    ASSERT_NE(book, nullptr);
+    const QString before = position->text();
+    QTest::keyClick(book, Qt::Key_Right);
+    EXPECT_TRUE(waitUntil([&] { return position->text() != before; })) << "→ on the bar left the card";
+    EXPECT_TRUE(book->hasFocus());
+    QTest::keyClick(book, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("bookSelectorPage"); }));
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+    ASSERT_TRUE(waitUntil([&] { return book->hasFocus(); }));
+
+    QWidget *keys = tabToName("shortcutsButton");
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("shortcutSettingsPage"); }));
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return top() == home; }));
+
+    QWidget *sort = tabToName("sortButton");
+    ASSERT_NE(sort, nullptr);
+    EXPECT_EQ(sort->toolTip(), QStringLiteral("字母顺序"));
+    QTest::keyClick(sort, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return sort->toolTip() == QStringLiteral("乱序"); }));
+    QWidget *dedup = tabToName("dedupButton", true);
+    ASSERT_NE(dedup, nullptr);
+    const QString dedupTip = dedup->toolTip();
+    QTest::keyClick(dedup, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dedup->toolTip() != dedupTip; }));
+    QTest::keyClick(dedup, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dedup->toolTip() == dedupTip; }));
+
+    // An action button reached by Tab is pressed by its keys too.
+    ASSERT_TRUE(waitUntil([&] { return !position->text().isEmpty() && studyWord()->isVisible(); }));
+    QWidget *next = tabToName("nextButton");
+    ASSERT_NE(next, nullptr);
+    saveShot(Route{"study_action_marked", study, {}}, themeName());
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+        const QString was = position->text();
+        QTest::keyClick(next, key, modifiers);
+        EXPECT_TRUE(waitUntil([&] { return position->text() != was; })) << "key " << key;
+        EXPECT_TRUE(next->hasFocus());
+    }
+}
+
+// The search box shows its mark when Tab reaches it; only the caret before.
+TEST_F(KeyboardWalkTest, SearchBoxShowsAMarkWhenTabReachesIt)
+{
+    selectTab(study);
+    home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+    QWidget *search = tabToName("searchEdit");
+    ASSERT_NE(search, nullptr);
+    QWidget *box = home->findChild<QWidget *>(QStringLiteral("searchBox"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->property(FocusMarks::property).toBool());
+    saveShot(Route{"study_search_marked", study, {}}, themeName());
+    const QImage marked = pictureOf(box);
+    home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->property(FocusMarks::property).toBool());
+    const QImage unmarked = pictureOf(box);
+    // The ring runs along the box's edge.
+    const QPoint edge(1, box->height() / 2);
+    const QColor ring = AppTheme::focusRing(AppTheme::schemeFor(box));
+    const QColor shown = marked.pixelColor(edge * marked.devicePixelRatio());
+    EXPECT_LE(qAbs(shown.red() - ring.red()) + qAbs(shown.green() - ring.green()) + qAbs(shown.blue() - ring.blue()),
+              48)
+        << shown.name().toStdString();
+    EXPECT_NE(marked, unmarked);
+}
+
+// A click on the rail, then study keys: they act on the card, and no ring
+// shows on the rail. Back from the book selector by mouse, the same.
+TEST_F(KeyboardWalkTest, StudyKeysAfterAClickLeaveNoRing)
+{
+    selectTab(study);
+    QLabel *position = studyPosition();
+    ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+    SnackBarHost *snacks = root->snackBars();
+    RailDestination *studyTab = home->rail()->destination(study);
+    QTest::mouseClick(studyTab, Qt::LeftButton);
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_Down, Qt::Key_Right}) {
+        pressOnWindow(key);
+        EXPECT_EQ(FocusMarks::instance().marked(), nullptr)
+            << "a ring on " << describe(FocusMarks::instance().marked()) << " after key " << key;
+    }
+    EXPECT_TRUE(waitUntil([&] { return snacks->currentText() == QStringLiteral("已标记为已记住"); }));
+    snacks->clear();
+
+    QTest::mouseClick(home->rail()->destination(special), Qt::LeftButton);
+    QTest::mouseClick(studyTab, Qt::LeftButton);
+    QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("bookButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("bookSelectorPage"); }));
+    leaveByBackArrow(top());
+    ASSERT_TRUE(waitUntil([&] { return top() == home && !position->text().isEmpty(); }));
+    const QString before = position->text();
+    pressOnWindow(Qt::Key_Right);
+    EXPECT_TRUE(waitUntil([&] { return position->text() != before; })) << "→ did not reach the card";
+    pressOnWindow(Qt::Key_Left);
+    EXPECT_EQ(FocusMarks::instance().marked(), nullptr)
+        << "a ring on " << describe(FocusMarks::instance().marked());
+
+    // Tab is the keyboard's: the ring comes back.
+    pressOnWindow(Qt::Key_Tab);
+    EXPECT_NE(FocusMarks::instance().marked(), nullptr);
+}
+
+// Book test by keys alone: the book and the count by arrows, "开始测试" by
+// Return, options by Space and Return, "确认答案" by Return, keypad Enter and
+// Space, "下一题" likewise.
+TEST_F(KeyboardWalkTest, BookTestByKeysAlone)
+{
+    selectTab(special);
+    ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+    home->rail()->destination(special)->setFocus(Qt::OtherFocusReason);
+    KeyStep testCard{"featureCard", "featureId", "test"};
+    ASSERT_TRUE(tabTo(testCard));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("testPage"); }));
+    QWidget *page = top();
+    auto *books = page->findChild<QComboBox *>(QStringLiteral("bookCombo"));
+    ASSERT_TRUE(waitUntil([&] { return books->count() > 0; }));
+
+    const QStringList walk = [&] {
+        QStringList names;
+        for (const QPointer<QWidget> &stop : tabStops(books))
+            names.append(stop ? stop->objectName() : QString());
+        return names;
+    }();
+    expectInOrder(walk, {QStringLiteral("bookCombo"), QStringLiteral("startButton"), QStringLiteral("choiceTypeButton"),
+                         QStringLiteral("fillTypeButton"), QStringLiteral("countCombo")});
+
+    books->setFocus(Qt::TabFocusReason);
+    while (books->currentData().toString() != QStringLiteral("CET4_3") && books->currentIndex() < books->count() - 1)
+        QTest::keyClick(books, Qt::Key_Down);
+    ASSERT_EQ(books->currentData().toString(), QStringLiteral("CET4_3"));
+    auto *count = qobject_cast<QComboBox *>(tabToName("countCombo"));
+    ASSERT_NE(count, nullptr);
+    QTest::keyClick(count, Qt::Key_Home);
+    ASSERT_EQ(count->currentText(), QStringLiteral("5题"));
+    QWidget *start = tabToName("startButton", true);
+    ASSERT_NE(start, nullptr);
+    QTest::keyClick(start, Qt::Key_Return);
+    auto *counter = page->findChild<QLabel *>(QStringLiteral("counterLabel"));
+    ASSERT_TRUE(waitUntil([&] { return counter->text() == QStringLiteral("1/5"); })) << counter->text().toStdString();
+
+    // "确认答案" is a stop once an option is picked.
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("option0"))->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    const QStringList questionWalk = [&] {
+        QStringList names;
+        for (const QPointer<QWidget> &stop : tabStops(books))
+            names.append(stop ? stop->objectName() : QString());
+        return names;
+    }();
+    expectInOrder(questionWalk, {QStringLiteral("countCombo"), QStringLiteral("option0"), QStringLiteral("option1"),
+                                 QStringLiteral("option2"), QStringLiteral("option3"),
+                                 QStringLiteral("choiceConfirmButton")});
+
+    struct Answer
+    {
+        Qt::Key pick;
+        Qt::Key confirm;
+        Qt::KeyboardModifiers confirmModifiers;
+        Qt::Key next;
+    };
+    const Answer answers[] = {
+        {Qt::Key_Space, Qt::Key_Return, Qt::NoModifier, Qt::Key_Return},
+        {Qt::Key_Return, Qt::Key_Enter, Qt::KeypadModifier, Qt::Key_Enter},
+        {Qt::Key_Space, Qt::Key_Space, Qt::NoModifier, Qt::Key_Space},
+    };
+    for (const Answer &answer : answers) {
+        SCOPED_TRACE(counter->text().toStdString());
+        const QString was = counter->text();
+        QWidget *option = tabToName("option1");
+        ASSERT_NE(option, nullptr);
+        QTest::keyClick(option, answer.pick);
+        QWidget *confirm = tabToName("choiceConfirmButton");
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(confirm->isEnabled());
+        QTest::keyClick(confirm, answer.confirm, answer.confirmModifiers);
+        QWidget *next = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            next = page->findChild<QWidget *>(QStringLiteral("nextButton"));
+            return next && next->isVisible();
+        })) << "\"确认答案\" did not answer key " << answer.confirm;
+        ASSERT_TRUE(waitUntil([&] { return next->hasFocus(); }));
+        QTest::keyClick(next, answer.next, answer.next == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitUntil([&] { return counter->text() != was; })) << "\"下一题\" did not answer key " << answer.next;
+        EXPECT_EQ(top(), page);
+    }
+}
+
+// The review page by keys: Tab reads the word's detail, then the grades left
+// to right, then "跳过"; Return, keypad Enter and Space grade or skip; every
+// new word opens at its headword.
+TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
+{
+    collectWords(4);
+    QWidget *page = openReviewByKeys();
+    ASSERT_NE(page, nullptr);
+    auto *progress = page->findChild<QLabel *>(QStringLiteral("progressText"));
+    ASSERT_EQ(progress->text(), QStringLiteral("1/4"));
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("reviewScroll"));
+    auto *card = page->findChild<QWidget *>(QStringLiteral("reviewWordCard"));
+    ASSERT_NE(card, nullptr);
+
+    QStringList walk;
+    QSet<QString> cardStops;
+    QWidget *speak = page->findChild<QWidget *>(QStringLiteral("wordPanel"))->findChild<QWidget *>(QStringLiteral("speakButton"));
+    ASSERT_NE(speak, nullptr);
+    for (const QPointer<QWidget> &stop : tabStops(speak)) {
+        if (!stop)
+            continue;
+        const QString name = card->isAncestorOf(stop) ? QStringLiteral("card:") + stop->objectName()
+                                                      : stop->objectName();
+        walk.append(name);
+        if (card->isAncestorOf(stop))
+            cardStops.insert(name);
+    }
+    SCOPED_TRACE(walk.join(u' ').toStdString());
+    ASSERT_FALSE(cardStops.isEmpty());
+    const qsizetype grades = walk.indexOf(QStringLiteral("forgotButton"));
+    for (const QString &stop : cardStops)
+        EXPECT_LT(walk.indexOf(stop), grades) << stop.toStdString() << " after the grades";
+    expectInOrder(walk, {QStringLiteral("speakButton"), QStringLiteral("forgotButton"), QStringLiteral("hardButton"),
+                         QStringLiteral("fairButton"), QStringLiteral("easyButton"), QStringLiteral("perfectButton"),
+                         QStringLiteral("skipButton")});
+
+    struct Press
+    {
+        const char *button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *after;
+    };
+    const Press presses[] = {
+        {"fairButton", Qt::Key_Return, Qt::NoModifier, "2/4"},
+        {"easyButton", Qt::Key_Enter, Qt::KeypadModifier, "3/4"},
+        {"skipButton", Qt::Key_Space, Qt::NoModifier, "4/4"},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.button);
+        // The learner read the detail to its end.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QWidget *button = tabToName(press.button);
+        ASSERT_NE(button, nullptr);
+        QTest::keyClick(button, press.key, press.modifiers);
+        ASSERT_TRUE(waitUntil([&] { return progress->text() == QString::fromUtf8(press.after); }))
+            << progress->text().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the next word opens scrolled down";
+        EXPECT_TRUE(showsWhole(page->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+    }
+}
+
+// The loop quiz by keys: Tab goes bar, then the quiz; Space, Return and
+// keypad Enter show the answer, 1 to 3 rate it.
+TEST_F(KeyboardWalkTest, LoopQuizByKeysAlone)
+{
+    collectWords(3);
+    QWidget *page = openLoopQuiz();
+    ASSERT_NE(page, nullptr);
+    QWidget *area = page->findChild<QWidget *>(QStringLiteral("quizArea"));
+    QStringList walk;
+    for (const QPointer<QWidget> &stop : tabStops(page->findChild<QWidget *>(QStringLiteral("backButton"))))
+        walk.append(stop ? stop->objectName() : QString());
+    expectInOrder(walk, {QStringLiteral("backButton"), QStringLiteral("pickSourceButton"), QStringLiteral("endButton"),
+                         QStringLiteral("quizArea")});
+
+    area->setFocus(Qt::TabFocusReason);
+    QWidget *answer = page->findChild<QWidget *>(QStringLiteral("answerPanel"));
+    auto *attempts = page->findChild<QLabel *>(QStringLiteral("attemptsLabel"));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> reveals[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    const Qt::Key ratings[] = {Qt::Key_2, Qt::Key_3, Qt::Key_1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(waitUntil([&] { return showsWhole(page->findChild<QWidget *>(QStringLiteral("revealButton"))); }));
+        EXPECT_FALSE(answer->isVisible());
+        QTest::keyClick(keyTarget(), reveals[i].first, reveals[i].second);
+        ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); })) << "the answer stays hidden";
+        const QString was = attempts->text();
+        QTest::keyClick(keyTarget(), ratings[i]);
+        ASSERT_TRUE(waitUntil([&] { return attempts->text() != was; }));
+    }
+}
+
+// The review's grades and the loop quiz's "显示答案" show whole at the
+// smallest window and at a large one, in both themes.
+void KeyboardWalkTest::reviewAndLoopQuizStayInView(QSize size)
+{
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    root->resize(size);
+    ASSERT_TRUE(waitUntil([&] { return root->size() == size; }));
+    QWidget *review = openReviewByKeys();
+    ASSERT_NE(review, nullptr);
+    auto *scroll = review->findChild<QScrollArea *>(QStringLiteral("reviewScroll"));
+    for (int word = 0; word < 2; ++word) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(showsWhole(review->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+        for (const char *name : {"ratingTitle", "forgotButton", "hardButton", "fairButton", "easyButton",
+                                 "perfectButton", "skipButton"})
+            EXPECT_TRUE(showsWhole(review->findChild<QWidget *>(QString::fromUtf8(name)))) << name << " is out of view";
+        // Read to the end of the detail: the grades are still there.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        EXPECT_TRUE(showsWhole(review->findChild<QWidget *>(QStringLiteral("perfectButton"))));
+        saveShot(Route{word == 0 ? "review_top" : "review_next", special, {}},
+                 QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
+        auto *progress = review->findChild<QLabel *>(QStringLiteral("progressText"));
+        const QString was = progress->text();
+        QTest::mouseClick(review->findChild<QWidget *>(QStringLiteral("skipButton")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return progress->text() != was && progress->isVisible(); }));
+    }
+    leaveByBackArrow(review);
+
+    QWidget *quiz = openLoopQuiz(false);
+    ASSERT_NE(quiz, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("revealHint"))));
+    EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("revealButton"))))
+        << "\"显示答案\" is out of view";
+    EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+    EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QStringLiteral("speakButton"))));
+    saveShot(Route{"loop_quiz", study, {}},
+             QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
+    QTest::keyClick(keyTarget(), Qt::Key_Space);
+    QWidget *answer = quiz->findChild<QWidget *>(QStringLiteral("answerPanel"));
+    ASSERT_TRUE(waitUntil([&] { return answer->isVisible(); }));
+    // The answer shows without scrolling.
+    EXPECT_TRUE(waitUntil([&] { return showsWhole(quiz->findChild<QWidget *>(QStringLiteral("definitionLabel"))); }))
+        << "the answer is out of view";
+    for (const char *name : {"knownButton", "fuzzyButton", "forgotButton"})
+        EXPECT_TRUE(showsWhole(quiz->findChild<QWidget *>(QString::fromUtf8(name)))) << name << " is out of view";
+    saveShot(Route{"loop_quiz_revealed", study, {}},
+             QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
+    leaveByBackArrow(quiz);
+}
+
+TEST_F(KeyboardWalkTest, GradesAndTheRevealButtonStayInView)
+{
+    collectWords(4);
+    for (const QSize size : {QSize(720, 520), QSize(1280, 800)})
+        reviewAndLoopQuizStayInView(size);
+}
+
+TEST_F(KeyboardWalkTest, GradesAndTheRevealButtonStayInViewInTheDarkTheme)
+{
+    switchToDarkTheme();
+    collectWords(4);
+    for (const QSize size : {QSize(720, 520), QSize(1280, 800)})
+        reviewAndLoopQuizStayInView(size);
+}
+
+// C then M on the study card: the first notice stays until answered, the
+// second waits and then shows; an open sheet is never covered.
+TEST_F(KeyboardWalkTest, StudySnacksWaitTheirTurnAndKeepClearOfTheSheet)
+{
+    selectTab(study);
+    QLabel *position = studyPosition();
+    ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+    SnackBarHost *snacks = root->snackBars();
+    QTest::keyClick(keyTarget(), Qt::Key_C);
+    ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+    QTest::keyClick(keyTarget(), Qt::Key_M);
+    ASSERT_TRUE(waitUntil([&] { return !snacks->queuedTexts().isEmpty(); }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已标记为已熟练")});
+    expectSnacksInOrder("C then M");
+
+    // Space opens the detail: the snack keeps off the sheet.
+    QTest::keyClick(keyTarget(), Qt::Key_Space);
+    BottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = openSheet()) != nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(snacks->snackWidget()->isVisible());
+    EXPECT_FALSE(inRoot(snacks->snackWidget()).intersects(inRoot(sheet->surface())))
+        << "the snack covers the sheet";
+    expectSnacksInOrder("the detail sheet");
+    saveShot(Route{"study_snack_over_sheet", study, {}}, themeName());
+    QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return openSheet() == nullptr; }));
+
+    QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")), Qt::LeftButton);
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已熟练"));
+    expectSnacksInOrder("the second snack");
+}
+
+// The result dialog's buttons carry one focus mark each: the ring, without
+// the style's own box inside it.
+TEST_F(KeyboardWalkTest, DialogButtonsShowOneFocusMark)
+{
+    ConfirmRequest request;
+    request.title = QStringLiteral("测试完成");
+    request.message = QStringLiteral("正确率: 80.0%\n正确: 4 / 5");
+    request.cancelText = QStringLiteral("关闭");
+    request.confirmText = QStringLiteral("再测一次");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            switchToDarkTheme();
+        std::unique_ptr<AppDialog> dialog = AppDialog::forConfirm(root.get(), request);
+        dialog->open();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto *close = dialog->findChild<QPushButton *>(QStringLiteral("dialogCancelButton"));
+        auto *again = dialog->findChild<QPushButton *>(QStringLiteral("dialogConfirmButton"));
+        for (QPushButton *button : {close, again}) {
+            SCOPED_TRACE(button->text().toStdString());
+            QPushButton *other = button == close ? again : close;
+            other->setFocus(Qt::TabFocusReason);
+            FocusMarks::instance().setKeyboardNavigation(true);
+            QCoreApplication::processEvents();
+            const QImage unmarked = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(button->property(FocusMarks::property).toBool());
+            const QImage marked = button->grab().toImage();
+            EXPECT_NE(marked, unmarked) << "no ring";
+            // Inside the 2px ring the button looks as it does without the focus.
+            const qreal ratio = marked.devicePixelRatio();
+            // Two bands inside the ring, clear of its rounded corners.
+            const QRect whole(QPoint(0, 0), button->size());
+            for (const QRect &inside : {whole.adjusted(14, 3, -14, -3), whole.adjusted(3, 14, -3, -14)}) {
+                const QRect pixels(inside.topLeft() * ratio, inside.size() * ratio);
+                EXPECT_EQ(marked.copy(pixels), unmarked.copy(pixels)) << "a second mark inside the ring";
+            }
+            if (HasFailure()) {
+                marked.save(QStringLiteral("/tmp/keys74-marked.png"));
+                unmarked.save(QStringLiteral("/tmp/keys74-unmarked.png"));
+            }
+        }
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
