@@ -26,7 +26,6 @@
 #include "widgets/ToggleSwitch.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -89,14 +89,25 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     // A failure the learner must know about (settings or progress that could
     // not be written, ...) is told here once, whichever store or page met it.
     connect(&FailureNotices::instance(), &FailureNotices::told, this,
-            [this](FailureNotices::Topic, const QString &text) { showFailureNotice(text); });
-    connect(&FailureNotices::instance(), &FailureNotices::amended, this,
-            [this](FailureNotices::Topic, const QString &previous, const QString &text) {
-                // Only the notice still on screen is brought up to date; one
-                // the learner has closed is not told again.
-                if (m_snackBars->isShowing() && m_snackBars->currentText() == previous)
-                    showFailureNotice(text);
+            [this](FailureNotices::Topic topic, const QString &text) {
+                m_failureShown.insert(topic, text);
+                showFailureNotice(text);
             });
+    connect(&FailureNotices::instance(), &FailureNotices::amended, this,
+            [this](FailureNotices::Topic topic, const QString &previous, const QString &text) {
+                m_failureShown.insert(topic, text);
+                // Only the notice still on screen is brought up to date, in
+                // its place; one the learner has closed is not told again.
+                if (m_snackBars->isShowing() && m_snackBars->currentText() == previous)
+                    showFailureNotice(text, true);
+            });
+    connect(&FailureNotices::instance(), &FailureNotices::resolved, this, [this](FailureNotices::Topic topic) {
+        // Everything is written again: a notice saying otherwise goes, and
+        // what waited behind it shows.
+        const QString shown = m_failureShown.take(topic);
+        if (!shown.isEmpty() && m_snackBars->isShowing() && m_snackBars->currentText() == shown)
+            m_snackBars->dismissCurrent();
+    });
 
     applyTheme();
     showSplash();
@@ -114,11 +125,15 @@ QString RootView::unsavedOnCloseNotice()
     return QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改");
 }
 
-void RootView::showFailureNotice(const QString &text)
+void RootView::showFailureNotice(const QString &text, bool inPlace)
 {
     // It stays until the learner has seen it: a notice that went by while
     // they looked away would leave them believing their work was kept.
-    m_snackBars->show(SnackBarRequest{text, SnackBarHost::defaultDurationMs, noticeAction(), {}});
+    SnackBarRequest request{text, SnackBarHost::defaultDurationMs, noticeAction(), {}};
+    if (inPlace)
+        m_snackBars->replaceCurrent(std::move(request));
+    else
+        m_snackBars->show(std::move(request));
 }
 
 void RootView::closeEvent(QCloseEvent *event)
@@ -130,7 +145,8 @@ void RootView::closeEvent(QCloseEvent *event)
         && !Preferences::instance().saveBeforeClosing()) {
         m_lossTold = true;
         event->ignore();
-        showFailureNotice(unsavedOnCloseNotice());
+        // Now, not behind another notice: the next close loses the changes.
+        showFailureNotice(unsavedOnCloseNotice(), true);
         return;
     }
     QWidget::closeEvent(event);

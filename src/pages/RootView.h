@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/FailureNotices.h"
 #include "providers/AppInitializer.h"
 
+#include <QMap>
 #include <QWidget>
 
 class HomePage;
@@ -54,7 +56,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void showFailureNotice(const QString &text);
+    // A notice that stays until closed; `inPlace` puts it in place of the
+    // snack on screen instead of behind it.
+    void showFailureNotice(const QString &text, bool inPlace = false);
     void syncWithInitializer();
     void showSplash();
     void showError();
@@ -77,5 +81,7 @@ private:
     bool m_appliedDark = false;
     // The learner was told at a close that unsaved settings would be lost.
     bool m_lossTold = false;
+    // The text each failure topic has on screen, to take it away once resolved.
+    QMap<FailureNotices::Topic, QString> m_failureShown;
     QString m_appliedFont;
 };

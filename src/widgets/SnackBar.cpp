@@ -114,6 +114,15 @@ void SnackBarHost::show(SnackBarRequest request)
     display(std::move(request));
 }
 
+void SnackBarHost::replaceCurrent(SnackBarRequest request)
+{
+    if (!m_host)
+        return;
+    if (m_showing)
+        hideCurrent(HideReason::Replaced);
+    display(std::move(request));
+}
+
 bool SnackBarHost::isWaiting(const SnackBarRequest &request) const
 {
     return std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&request](const Waiting &waiting) {

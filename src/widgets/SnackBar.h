@@ -59,6 +59,9 @@ public:
     void show(const QString &text, int durationMs = defaultDurationMs);
     // Replaces a timed snack on screen; waits behind one with an action.
     void show(SnackBarRequest request);
+    // Puts `request` in place of the snack on screen, whatever it is (a notice
+    // brought up to date, or one that cannot wait); shows it when none is.
+    void replaceCurrent(SnackBarRequest request);
     // Hides the snack on screen (by the user or the app); the next waiting one shows.
     void dismissCurrent();
     // Hides the snack on screen and drops the waiting ones.

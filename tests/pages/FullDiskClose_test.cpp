@@ -150,9 +150,13 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
 
     full.reset();
     disk.free();
+    // The settings' retry lands (as its timer would).
+    EXPECT_TRUE(Preferences::instance().flush());
     press(Qt::Key_C);
     ASSERT_TRUE(waitUntil([&] { return countWhere(QStringLiteral("is_remembered = 1")) == 1; }));
-    EXPECT_TRUE(snacks.contains(QStringLiteral("已标记为已记住")));
+    // Everything is written again: the notice goes and the confirmation shows.
+    ASSERT_TRUE(waitUntil([&] { return snacks.contains(QStringLiteral("已标记为已记住")); }));
+    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
     EXPECT_TRUE(root->close());
     Preferences::close();
     EXPECT_EQ(scalar(QStringLiteral("SELECT word FROM word WHERE is_remembered = 1")).toString(), marked);
