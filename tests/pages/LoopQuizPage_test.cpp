@@ -2,6 +2,7 @@
 
 #include "data/WordCounts.h"
 #include "pages/PageFakes.h"
+#include "pages/PageWindow.h"
 #include "pages/loopquiz/LoopRatingButton.h"
 #include "pages/loopquiz/LoopSourceSheet.h"
 #include "providers/loopquiz/LoopQuizSession.h"
@@ -38,25 +39,13 @@
 
 namespace {
 
-class LoopQuizPageTest : public PageTest
+class LoopQuizPageTest : public PageWindowTest
 {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
-        ProviderRegistry::install({});
-        auto player = std::make_unique<FakeAudioPlayer>();
-        m_player = player.get();
-        m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(m_speech), TtsService::Options{});
-        TtsService::setInstance(m_tts.get());
+        PageWindowTest::SetUp();
         execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4')"));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        TtsService::setInstance(nullptr);
-        m_tts.reset();
-        PageTest::TearDown();
     }
 
     // Words "w0" … in the word book, each with a definition and a US phonetic.
@@ -98,22 +87,15 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !isLoading(); }));
     }
 
-    template <typename T = QWidget> T *find(const QString &name) const
-    {
-        T *widget = window->findChild<T *>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-    void click(const QString &name) { QTest::mouseClick(find(name), Qt::LeftButton); }
     int bodyIndex() const { return find<QStackedWidget>(QStringLiteral("loopQuizBody"))->currentIndex(); }
     bool isLoading() const { return bodyIndex() == 0; }
     bool showsEmptyState() const { return bodyIndex() == 1; }
-    QString text(const QString &name) const { return find<QLabel>(name)->text(); }
     QString currentWord() const { return text(QStringLiteral("wordLabel")); }
     QString attempts() const { return text(QStringLiteral("attemptsLabel")); }
     bool revealed() const { return find(QStringLiteral("answerPanel"))->isVisible(); }
     QWidget *quizArea() const { return find(QStringLiteral("quizArea")); }
     bool pageIsOpen() const { return navigator->currentPage() == page.data(); }
+    using PageWindowTest::flag;
     bool flag(const QString &word, const QString &column)
     {
         return scalar(QStringLiteral("SELECT %1 FROM word WHERE word = ?").arg(column), {word}).toInt() == 1;
@@ -136,11 +118,6 @@ protected:
     FakeClock clock;
     FakeDialogProvider dialogs;
     QRandomGenerator random{20240501};
-    std::shared_ptr<FakeSpeech> m_speech = std::make_shared<FakeSpeech>();
-    FakeAudioPlayer *m_player = nullptr;
-    std::unique_ptr<TtsService> m_tts;
-    std::unique_ptr<QWidget> window;
-    Navigator *navigator = nullptr;
     QPointer<LoopQuizPage> page;
 };
 

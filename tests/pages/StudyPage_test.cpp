@@ -6,6 +6,7 @@
 #include "pages/BookSelectorPage.h"
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
+#include "pages/PageWindow.h"
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
@@ -42,30 +43,14 @@
 
 namespace {
 
-class StudyPageTest : public PageTest
+class StudyPageTest : public PageWindowTest
 {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
-        ProviderRegistry::install({});
+        PageWindowTest::SetUp();
         StudyShortcuts::instance().resetForTesting();
-        auto player = std::make_unique<FakeAudioPlayer>();
-        m_player = player.get();
-        m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(m_speech), TtsService::Options{});
-        TtsService::setInstance(m_tts.get());
     }
-    void TearDown() override
-    {
-        window.reset();
-        TtsService::setInstance(nullptr);
-        m_tts.reset();
-        PageTest::TearDown();
-    }
-
-    WordProvider &words() { return ProviderRegistry::instance().wordProvider(); }
-
-    void addBook(const QString &id) { execute(QStringLiteral("INSERT INTO book (id, name) VALUES (?, ?)"), {id, id}); }
 
     // Words "w0000" … of one book, so the alphabetical order is known.
     void addNumberedWords(int count, const QString &book = QStringLiteral("CET4_3"))
@@ -80,17 +65,9 @@ protected:
     // The page under a navigator with a snack host, in an active window.
     void start(bool alphabetical = true)
     {
-        window = std::make_unique<QWidget>();
-        auto *column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
         page = new StudyPage;
-        navigator = new Navigator(page, window.get());
-        column->addWidget(navigator);
-        snacks = new SnackBarHost(window.get());
-        window->resize(900, 760);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        open(page, false);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(waitUntil([this] { return !isLoading(); }));
         if (alphabetical) {
             click(QStringLiteral("sortButton"));
@@ -98,24 +75,12 @@ protected:
         }
     }
 
-    template <typename T = QWidget> T *find(const QString &name) const
-    {
-        T *widget = window->findChild<T *>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-    void click(const QString &name) { QTest::mouseClick(find(name), Qt::LeftButton); }
     bool isLoading() const { return find<QStackedWidget>(QStringLiteral("studyBody"))->currentIndex() == 0; }
     bool showsEmptyState() const { return find<QStackedWidget>(QStringLiteral("studyBody"))->currentIndex() == 1; }
-    QString text(const QString &name) const
-    {
-        if (auto *label = window->findChild<QLabel *>(name))
-            return label->text();
-        return find<QAbstractButton>(name)->text();
-    }
     QString currentWord() const { return text(QStringLiteral("wordLabel")); }
     QString position() const { return text(QStringLiteral("positionLabel")); }
     QWidget *cardArea() const { return find(QStringLiteral("cardArea")); }
+    using PageWindowTest::flag;
     bool flag(const QString &word, const QString &column)
     {
         return scalar(QStringLiteral("SELECT %1 FROM word WHERE word = ?").arg(column), {word}).toInt() == 1;
@@ -126,13 +91,7 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
-    std::shared_ptr<FakeSpeech> m_speech = std::make_shared<FakeSpeech>();
-    FakeAudioPlayer *m_player = nullptr;
-    std::unique_ptr<TtsService> m_tts;
-    std::unique_ptr<QWidget> window;
     StudyPage *page = nullptr;
-    Navigator *navigator = nullptr;
-    SnackBarHost *snacks = nullptr;
 };
 
 TEST_F(StudyPageTest, ABookLargerThanOneChunkStepsThroughChunksAndWraps)
