@@ -14,6 +14,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 #include "widgets/WordCard.h"
+#include "widgets/MaxWidthContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -108,7 +109,8 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_body->addWidget(buildPlaceholder());
     m_body->addWidget(buildResultsArea());
     inner->addWidget(m_body, 1);
-    column->addWidget(content, 1);
+    // The field and the result rows keep a readable width on a wide window.
+    column->addLayout(MaxWidthContent::centredRow(content), 1);
 
     m_debounce = new QTimer(this);
     m_debounce->setObjectName(QStringLiteral("typeAheadTimer"));
