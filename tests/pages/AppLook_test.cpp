@@ -61,6 +61,9 @@ const std::vector<Route> &routesWithData()
         {"data_book_test_answered",
          special,
          {card("test", "testPage"), click("startButton"), click("option0"), click("choiceConfirmButton")}},
+        {"profile_face_customizer",
+         profile,
+         {{Step::Act::openSheet, "burgerMascot", nullptr, nullptr, nullptr, "faceCustomizerSheet"}}},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
@@ -115,17 +118,26 @@ protected:
         });
     }
 
-    // Lets the window lay out, fade and settle: until the theme fade has run
-    // out (two pictures taken in one fade frame agree as well) and two
-    // pictures of it taken a moment apart agree (a page that reads its rows
-    // after its first frame has shown them by then).
+    // Whether a page's own fade or slide (one that ends) is still running.
+    bool pageAnimating() const
+    {
+        const QList<QAbstractAnimation *> animations = top()->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+            return animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1
+                && animation->totalDuration() > 0;
+        });
+    }
+
+    // Lets the window lay out, fade and settle: until the theme fade and the
+    // page's own fades have run out (two pictures taken in one fade frame
+    // agree as well) and two pictures of it agree.
     QImage settledShot()
     {
         EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
+        waitUntil([this] { return !pageAnimating(); }, 3000);
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
-            QTest::qWait(120);
             now = root->grab().toImage();
             const bool same = now == last;
             last = now;
@@ -154,6 +166,9 @@ protected:
 
     void pageShown(const Route &route, const QString &theme) override
     {
+        // A page that reads its rows after its first frame (the review queue,
+        // the statistics) has shown them a moment later.
+        QTest::qWait(150);
         for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
             root->resize(size);
             const QImage shot = settledShot();
@@ -175,6 +190,11 @@ protected:
             if (size.width() >= 1280)
                 expectNone(LookChecks::overWideControls(scope, readableWidth),
                            QStringLiteral("stretched past a readable width"), where);
+            // A sheet's closing button shows whole without a scroll.
+            for (QWidget *done : scope->findChildren<QWidget *>(QStringLiteral("doneButton"))) {
+                if (done->isVisible())
+                    expectNone(LookChecks::partlyHidden(done), QStringLiteral("the sheet's \"完成\""), where);
+            }
             // The study card shows whole above its buttons: its end is not left for a scroll to find.
             for (QWidget *card : scope->findChildren<QWidget *>(QStringLiteral("wordCardArea"))) {
                 if (card->isVisible()) {

@@ -57,8 +57,9 @@ QLabel *label(const QString &name, const QString &text, int pixelSize, const QCo
     return l;
 }
 
-// A block's heading in its accent over the block's tint, moved as far as it
-// needs to read (blue and orange do not on their own light tints).
+// A block's heading (or a mark in it) in its accent over the block's tint,
+// moved as far as it needs to read (blue, orange and green do not on their
+// own light tints).
 QColor headingInk(const QWidget *view, const QColor &accent)
 {
     return SchemeColors::readableAccent(accent, kTint)(AppTheme::schemeFor(view));
@@ -206,7 +207,7 @@ QWidget *BookTestResultView::buildSentences()
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         auto *mark = label(QStringLiteral("sentenceNumber"), QString::number(++number) + QLatin1Char('.'), 14,
-                           AccentColors::green, true);
+                           headingInk(this, AccentColors::green), true);
         row->addWidget(mark, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
