@@ -364,7 +364,12 @@ void BookSelectorPage::placeCards()
     // never changes the columns.
     const int bar = m_shelfScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_shelfScroll);
     const int available = m_shelfScroll->width() - bar - kShelfMargins.left() - kShelfMargins.right();
-    const int columns = columnsFor(available);
+    // No more columns than the largest group fills: a wider shelf would only
+    // leave the same columns empty in every group.
+    int largestGroup = minColumns;
+    for (QWidget *grid : m_groups->parentWidget()->findChildren<QWidget *>(QStringLiteral("bookGrid")))
+        largestGroup = std::max(largestGroup, int(grid->findChildren<BookCard *>().size()));
+    const int columns = std::min(columnsFor(available), largestGroup);
     m_groups->parentWidget()->setMaximumWidth(
         std::max(kMaxShelfWidth, columns * maxCardWidth + (columns - 1) * gridSpacing));
     m_startButton->setMaximumWidth(m_groups->parentWidget()->maximumWidth());
@@ -376,14 +381,25 @@ void BookSelectorPage::placeCards()
         QList<QWidget *> cards;
         while (cells->count() > 0) {
             QLayoutItem *item = cells->takeAt(0);
-            if (item->widget())
-                cards << item->widget();
+            if (QWidget *widget = item->widget()) {
+                if (widget->objectName() == u"bookCellFiller")
+                    widget->deleteLater();
+                else
+                    cards << widget;
+            }
             delete item;
         }
         for (int column = 0; column < maxColumns; ++column)
             cells->setColumnStretch(column, column < columns ? 1 : 0);
         for (int i = 0; i < cards.size(); ++i)
             cells->addWidget(cards[i], i / columns, i % columns);
+        // An empty cell takes no room in a grid: blank fillers keep the
+        // columns of a short row as wide as everywhere else.
+        for (int i = int(cards.size()); i % columns != 0 || i < columns; ++i) {
+            auto *filler = new QWidget(grid);
+            filler->setObjectName(QStringLiteral("bookCellFiller"));
+            cells->addWidget(filler, i / columns, i % columns);
+        }
     }
 }
 

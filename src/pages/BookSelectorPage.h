@@ -35,6 +35,7 @@ public:
     static constexpr int gridSpacing = 10;
     // How many columns a shelf of this width holds.
     static int columnsFor(int width);
+    int columns() const { return m_columns; }
 
     std::optional<QString> selectedKey() const { return m_selected; }
     // True once the cards are on screen (after the counts were read).

@@ -165,6 +165,15 @@ void SpecialPage::buildGrid(const QStringList &hidden)
     }
     m_loaded = true;
     placeCards();
+    // The slang card names the show its page opens on, as the library has it.
+    whenFinished(FeatureCatalog::slangCardSubtitle(), this, [this](QFuture<QString> done) {
+        if (futureFailure(done))
+            return;
+        for (FeatureCard *card : std::as_const(m_cards)) {
+            if (card->feature().id == u"slang")
+                card->setSubtitle(done.result());
+        }
+    });
     m_body->setCurrentIndex(GridPage);
     sizeCells();
 }

@@ -3,6 +3,7 @@
 #include "models/GrammarLesson.h"
 #include "providers/preposition/PrepositionGuide.h"
 #include "services/CareerVocabService.h"
+#include "services/SlangDatabaseService.h"
 
 #include <QSet>
 
@@ -110,4 +111,12 @@ QList<Feature> FeatureCatalog::visible(const QList<Feature> &features, const QSt
             shown.append(feature);
     }
     return shown;
+}
+
+QFuture<QString> FeatureCatalog::slangCardSubtitle()
+{
+    return SlangDatabaseService::instance()
+        .getShowNames()
+        .then([](const QStringList &shows) { return shows.isEmpty() ? slangSubtitle : shows.first(); })
+        .onFailed([] { return slangSubtitle; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,12 @@ struct Feature
 };
 
 namespace FeatureCatalog {
-// The slang card's subtitle: a show whose slang ships with the app.
+// The slang card's subtitle until the library is read: a show whose slang ships with the app.
 inline const QString slangSubtitle = QStringLiteral("Stranger Things");
+// The slang card's subtitle: the show the slang page opens on (the first of
+// the library's shows by name); slangSubtitle while the library holds none
+// or cannot be read.
+QFuture<QString> slangCardSubtitle();
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the
