@@ -166,12 +166,14 @@ void SpecialPage::buildGrid(const QStringList &hidden)
     m_loaded = true;
     placeCards();
     // The slang card names the show its page opens on, as the library has it.
-    whenFinished(FeatureCatalog::slangCardSubtitle(), this, [this](QFuture<QString> done) {
+    whenFinished(FeatureCatalog::libraryShows(), this, [this](QFuture<QStringList> done) {
+        // Unread, the card keeps the show it was built with.
         if (futureFailure(done))
             return;
+        const QString subtitle = FeatureCatalog::slangCardSubtitle(done.result());
         for (FeatureCard *card : std::as_const(m_cards)) {
             if (card->feature().id == u"slang")
-                card->setSubtitle(done.result());
+                card->setSubtitle(subtitle);
         }
     });
     m_body->setCurrentIndex(GridPage);

@@ -118,10 +118,10 @@ protected:
         });
     }
 
-    // Whether a page's own fade or slide (one that ends) is still running.
+    // Whether a fade or slide that ends (a page's own, a snack's) is still running.
     bool pageAnimating() const
     {
-        const QList<QAbstractAnimation *> animations = top()->findChildren<QAbstractAnimation *>();
+        const QList<QAbstractAnimation *> animations = root->findChildren<QAbstractAnimation *>();
         return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
             return animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1
                 && animation->totalDuration() > 0;

@@ -113,10 +113,12 @@ QList<Feature> FeatureCatalog::visible(const QList<Feature> &features, const QSt
     return shown;
 }
 
-QFuture<QString> FeatureCatalog::slangCardSubtitle()
+QFuture<QStringList> FeatureCatalog::libraryShows()
 {
-    return SlangDatabaseService::instance()
-        .getShowNames()
-        .then([](const QStringList &shows) { return shows.isEmpty() ? slangSubtitle : shows.first(); })
-        .onFailed([] { return slangSubtitle; });
+    return SlangDatabaseService::instance().getShowNames();
+}
+
+QString FeatureCatalog::slangCardSubtitle(const QStringList &shows)
+{
+    return shows.isEmpty() ? slangSubtitle : shows.first();
 }

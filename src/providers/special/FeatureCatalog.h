@@ -21,10 +21,11 @@ struct Feature
 namespace FeatureCatalog {
 // The slang card's subtitle until the library is read: a show whose slang ships with the app.
 inline const QString slangSubtitle = QStringLiteral("Stranger Things");
-// The slang card's subtitle: the show the slang page opens on (the first of
-// the library's shows by name); slangSubtitle while the library holds none
-// or cannot be read.
-QFuture<QString> slangCardSubtitle();
+// The shows of the slang library, by name (the slang page opens on the first).
+QFuture<QStringList> libraryShows();
+// The slang card's subtitle for the library's `shows`: the show the slang
+// page opens on, the first; slangSubtitle while the library holds none.
+QString slangCardSubtitle(const QStringList &shows);
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the

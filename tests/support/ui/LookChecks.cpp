@@ -90,6 +90,12 @@ QRect inWindow(const QWidget *widget, const QRect &rect)
 bool isOnTop(const QWidget *widget, const QRect &box)
 {
     QWidget *window = widget->window();
+    // A snack lets the pointer through to what it covers, but it covers it,
+    // whole or in part.
+    for (const QWidget *snack : window->findChildren<QWidget *>(QStringLiteral("snackBar"))) {
+        if (snack->isVisible() && !snack->isAncestorOf(widget) && inWindow(snack, snack->rect()).intersects(box))
+            return false;
+    }
     const QWidget *hit = window->childAt(box.center());
     if (!hit)
         return true;
