@@ -21,7 +21,7 @@ public:
     static constexpr double cellAspect = 1.15;
     // The grid has two columns, and more as the window's width allows: a
     // cell is never narrower than minCellWidth nor wider than maxCellWidth.
-    static constexpr int minCellWidth = 220;
+    static constexpr int minCellWidth = 200;
     static constexpr int maxCellWidth = 274;
     static constexpr int maxColumns = 6;
     // How many columns a grid of this width holds.

@@ -149,7 +149,7 @@ TEST_F(SpecialPageTest, CardsKeepTheirProportionInColumnsTheWidthAllows)
         int windowWidth;
         int columns;
     };
-    for (const Case c : {Case{640, 2}, Case{1100, 4}, Case{1500, 6}}) {
+    for (const Case c : {Case{640, 2}, Case{1000, 4}, Case{1500, 6}}) {
         SCOPED_TRACE(c.windowWidth);
         page = new SpecialPage;
         host = std::make_unique<NavigatorWindow>(page, QSize(c.windowWidth, 760));
