@@ -19,12 +19,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
-
-#include <algorithm>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
