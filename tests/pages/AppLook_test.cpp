@@ -138,6 +138,9 @@ protected:
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
+            // A layout asked for by the last change (a new font on the card) runs first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             now = root->grab().toImage();
             const bool same = now == last;
             last = now;
