@@ -101,8 +101,10 @@ int main(int argc, char *argv[])
     ButtonKeys::install();
     // The tracker lives below the widgets; its reminder is a dialog.
     UsageTracker::instance().setReminder(&showRestReminder);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Qt's own texts (standard buttons, the file picker) speak the interface's language.
+    // Qt's own texts and formats (standard buttons, the file picker, its
+    // dates) speak the interface's language; the numbers the pages write
+    // themselves do not go through the locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     QtTranslations::installChinese(&app);
     s_defaultHandler = qInstallMessageHandler(printMessage);
 

@@ -24,15 +24,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kColumns = 4;
-constexpr int kGridSpacing = 10;
 constexpr int kMaxShelfWidth = 720;
+// The scroll area's margins around the groups.
+constexpr QMargins kShelfMargins{16, 12, 16, 16};
 
 } // namespace
 
@@ -140,7 +141,7 @@ QWidget *BookSelectorPage::buildShelf()
     // column rather than very tall cards.
     auto *region = new QWidget;
     auto *regionRow = new QHBoxLayout(region);
-    regionRow->setContentsMargins(16, 12, 16, 16);
+    regionRow->setContentsMargins(kShelfMargins);
     auto *groups = new QWidget(region);
     groups->setObjectName(QStringLiteral("bookGroups"));
     groups->setMaximumWidth(kMaxShelfWidth);
@@ -151,6 +152,8 @@ QWidget *BookSelectorPage::buildShelf()
     regionRow->addWidget(groups, 100);
     regionRow->addStretch(1);
     scroll->setWidget(region);
+    m_shelfScroll = scroll;
+    scroll->installEventFilter(this);
     column->addWidget(scroll, 1);
 
     auto *bottom = new QFrame(shelf);
@@ -225,22 +228,19 @@ void BookSelectorPage::showShelf(const BookShelfSnapshot &snapshot)
         grid->setObjectName(QStringLiteral("bookGrid"));
         auto *cells = new QGridLayout(grid);
         cells->setContentsMargins(0, 0, 0, 0);
-        cells->setHorizontalSpacing(kGridSpacing);
-        cells->setVerticalSpacing(kGridSpacing);
-        // A group of fewer books than a full row spreads them over the row
-        // rather than leaving empty columns on the right.
-        const int columns = int(std::clamp<qsizetype>(category.books.size(), 1, kColumns));
-        for (int column = 0; column < columns; ++column)
-            cells->setColumnStretch(column, 1);
+        cells->setHorizontalSpacing(gridSpacing);
+        cells->setVerticalSpacing(gridSpacing);
         for (qsizetype i = 0; i < category.books.size(); ++i) {
             auto *card = new BookCard(category.books.at(i), grid);
             connect(card, &BookCard::clicked, this, &BookSelectorPage::pick);
-            cells->addWidget(card, int(i / columns), int(i % columns));
+            cells->addWidget(card);
             m_cards << card;
         }
         m_groups->addWidget(grid);
     }
     m_groups->addStretch(1);
+    m_columns = 0;
+    placeCards();
     applyStyle();
     refreshSelection();
     setState(State::showing);
@@ -349,6 +349,65 @@ void BookSelectorPage::applyStyle()
         count->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     if (m_selected)
         refreshSelection();
+}
+
+int BookSelectorPage::columnsFor(int width)
+{
+    return std::clamp((width + gridSpacing) / (maxCardWidth + gridSpacing), minColumns, maxColumns);
+}
+
+// Lays every group's cards out in the same columns (a group with fewer books
+// than a row leaves the rest of its row empty), as many as the view holds.
+void BookSelectorPage::placeCards()
+{
+    // Counted as if the scroll bar were shown, so that its coming and going
+    // never changes the columns.
+    const int bar = m_shelfScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_shelfScroll);
+    const int available = m_shelfScroll->width() - bar - kShelfMargins.left() - kShelfMargins.right();
+    // No more columns than the largest group fills: a wider shelf would only
+    // leave the same columns empty in every group.
+    int largestGroup = minColumns;
+    for (QWidget *grid : m_groups->parentWidget()->findChildren<QWidget *>(QStringLiteral("bookGrid")))
+        largestGroup = std::max(largestGroup, int(grid->findChildren<BookCard *>().size()));
+    const int columns = std::min(columnsFor(available), largestGroup);
+    m_groups->parentWidget()->setMaximumWidth(
+        std::max(kMaxShelfWidth, columns * maxCardWidth + (columns - 1) * gridSpacing));
+    m_startButton->setMaximumWidth(m_groups->parentWidget()->maximumWidth());
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    for (QWidget *grid : m_groups->parentWidget()->findChildren<QWidget *>(QStringLiteral("bookGrid"))) {
+        auto *cells = qobject_cast<QGridLayout *>(grid->layout());
+        QList<QWidget *> cards;
+        while (cells->count() > 0) {
+            QLayoutItem *item = cells->takeAt(0);
+            if (QWidget *widget = item->widget()) {
+                if (widget->objectName() == u"bookCellFiller")
+                    widget->deleteLater();
+                else
+                    cards << widget;
+            }
+            delete item;
+        }
+        for (int column = 0; column < maxColumns; ++column)
+            cells->setColumnStretch(column, column < columns ? 1 : 0);
+        for (int i = 0; i < cards.size(); ++i)
+            cells->addWidget(cards[i], i / columns, i % columns);
+        // An empty cell takes no room in a grid: blank fillers keep the
+        // columns of a short row as wide as everywhere else.
+        for (int i = int(cards.size()); i % columns != 0 || i < columns; ++i) {
+            auto *filler = new QWidget(grid);
+            filler->setObjectName(QStringLiteral("bookCellFiller"));
+            cells->addWidget(filler, i / columns, i % columns);
+        }
+    }
+}
+
+bool BookSelectorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shelfScroll && event->type() == QEvent::Resize && !m_cards.isEmpty())
+        placeCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BookSelectorPage::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 
 class BookCard;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -25,6 +26,17 @@ public:
 
     static QString title();
 
+    // Every group's grid has the same columns, so the cards line up from
+    // group to group: four, and more as the window's width allows, each at
+    // most maxCardWidth wide.
+    static constexpr int minColumns = 4;
+    static constexpr int maxColumns = 7;
+    static constexpr int maxCardWidth = 172;
+    static constexpr int gridSpacing = 10;
+    // How many columns a shelf of this width holds.
+    static int columnsFor(int width);
+    int columns() const { return m_columns; }
+
     std::optional<QString> selectedKey() const { return m_selected; }
     // True once the cards are on screen (after the counts were read).
     bool isShowingBooks() const { return m_state == State::showing; }
@@ -35,6 +47,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The pages of the body stack, by index.
@@ -53,6 +66,7 @@ private:
     void setState(State state);
     void refreshSelection();
     void applyStyle();
+    void placeCards();
 
     State m_state = State::loading;
     std::optional<QString> m_selected;
@@ -68,5 +82,7 @@ private:
     QLabel *m_selectionIcon = nullptr;
     QLabel *m_selectionText = nullptr;
     QVBoxLayout *m_groups = nullptr;
+    QScrollArea *m_shelfScroll = nullptr;
+    int m_columns = 0;
     QPushButton *m_startButton = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
+#include "widgets/MaxWidthContent.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ CareerVocabPage::CareerVocabPage(QWidget *parent)
     connect(m_search, &QLineEdit::textChanged, this, &CareerVocabPage::onSearchChanged);
     auto *searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);
-    searchRow->addWidget(m_search);
+    searchRow->addLayout(MaxWidthContent::centredRow(m_search));
     contentColumn->addLayout(searchRow);
 
     m_mode = new QStackedWidget(content);

@@ -19,7 +19,7 @@ QLabel *docMutedLabel(const QString &text, const QString &name, int pixelSize, Q
     return label;
 }
 
-// The text as written, line breaks and indents kept, with the section
+// The text as read (LegalDocs::readingText), its lines kept, with the section
 // headings ("一、总则") in bold so the sections stand apart.
 QString bodyHtml(const QString &text)
 {
@@ -58,7 +58,7 @@ LegalDocPage::LegalDocPage(const LegalDoc &doc, QWidget *parent)
     auto *body = new QLabel(content);
     body->setObjectName(QStringLiteral("legalDocBody"));
     body->setTextFormat(Qt::RichText);
-    body->setText(bodyHtml(LegalDocs::bodyWithContact(doc, email)));
+    body->setText(bodyHtml(LegalDocs::readingText(LegalDocs::bodyWithContact(doc, email))));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);

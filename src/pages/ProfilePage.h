@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 class ProfileBurgerCard;
 class ProfileHeader;
 class ProfileRow;
@@ -31,6 +33,11 @@ public:
     void setBurgerSteps(BurgerUnlockFlow::Steps steps);
 
 private:
+    // Space below the last card: a snack's height and its margins.
+    static constexpr int kSnackRoom = 96;
+
+    void keepClearOfSnack(QWidget *row);
+
     QWidget *buildBurgerSection(QWidget *parent);
     void initBurger();
     void manualAddFilling();
@@ -53,5 +60,6 @@ private:
     ProfileRow *m_fontRow = nullptr;
     ProfileRow *m_darkLogoRow = nullptr;
     ProfileRow *m_syncRow = nullptr;
+    QScrollArea *m_scroll = nullptr;
     bool m_syncRowBusy = false;
 };

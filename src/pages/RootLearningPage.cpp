@@ -8,6 +8,7 @@
 #include "theme/ColorScheme.h"
 #include "theme/FillColors.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 
 #include <QGridLayout>
@@ -31,6 +32,8 @@ QString boxStyle(const QColor &background, const QColor &border, int radius = 12
 }
 
 constexpr int kQuizButtonSide = 56;
+// The bottom navigation's three tabs together at most this wide.
+constexpr int kNavTabsWidth = 600;
 
 QScrollArea *scroller(QWidget *content, QWidget *parent)
 {
@@ -173,8 +176,13 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     nav->setObjectName(QStringLiteral("rootNavBar"));
     nav->setStyleSheet(QStringLiteral("#rootNavBar { border-top: 1px solid %1; }")
                            .arg(AppTheme::schemeFor(this).outlineVariant.name()));
-    auto *navRow = new QHBoxLayout(nav);
-    navRow->setContentsMargins(8, 4, 8, 4);
+    auto *navLine = new QHBoxLayout(nav);
+    navLine->setContentsMargins(8, 4, 8, 4);
+    // The line runs the window's width; its three tabs keep together in the middle.
+    auto *navButtons = new QWidget(nav);
+    auto *navRow = new QHBoxLayout(navButtons);
+    navRow->setContentsMargins(0, 0, 0, 0);
+    navLine->addLayout(MaxWidthContent::centredRow(navButtons, kNavTabsWidth));
     const struct
     {
         const char16_t *label;
@@ -184,7 +192,7 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
                 {u"卡片复习", u"style", u"cardsTabButton"},
                 {u"填空测试", u"quiz", u"quizTabButton"}};
     for (int i = 0; i < 3; ++i) {
-        auto *button = new QToolButton(nav);
+        auto *button = new QToolButton(navButtons);
         button->setObjectName(QString::fromUtf16(tabs[i].name));
         button->setText(QString::fromUtf16(tabs[i].label));
         button->setProperty("iconName", QString::fromUtf16(tabs[i].icon));

@@ -13,6 +13,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
+#include "widgets/MaxWidthContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     m_search->addAction(MaterialIcons::icon(QStringLiteral("search"), AppTheme::schemeFor(this).onSurfaceVariant),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, m_catalog, &RootsCatalog::setSearch);
-    controls->addWidget(m_search);
+    controls->addLayout(MaxWidthContent::centredRow(m_search));
 
     auto *chipRow = new QWidget(this);
     auto *chips = new QHBoxLayout(chipRow);

@@ -12,6 +12,7 @@
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/LazyColumn.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/PageFrame.h"
@@ -90,7 +91,7 @@ SlangPage::SlangPage(QWidget *parent)
     searchRow->addWidget(m_search);
     auto *searchHolder = new QHBoxLayout;
     searchHolder->setContentsMargins(8, 4, 8, 0);
-    searchHolder->addWidget(searchCard);
+    searchHolder->addLayout(MaxWidthContent::centredRow(searchCard));
     column->addLayout(searchHolder);
     updateSearchIcon();
 
@@ -209,7 +210,7 @@ void SlangPage::rebuildBrowser()
         holder->addWidget(row);
         m_browserColumn->addLayout(holder);
     }
-    m_browserColumn->addWidget(tabSwitch(content));
+    m_browserColumn->addLayout(MaxWidthContent::centredRow(tabSwitch(content)));
     m_tabBody = bodyForTab(content);
     m_browserColumn->addWidget(m_tabBody);
     m_browserColumn->addStretch(1);

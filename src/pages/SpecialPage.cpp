@@ -34,13 +34,16 @@
 #include <QHash>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 constexpr int kGap = 12;
-constexpr int kMaxGridWidth = 560;
+// The scroll area's margins around the grid.
+constexpr QMargins kGridMargins{16, 16, 16, 24};
 
 template <typename Page> QWidget *make()
 {
@@ -106,14 +109,15 @@ SpecialPage::SpecialPage(QWidget *parent)
     m_gridLayout->setSpacing(kGap);
     m_gridLayout->setAlignment(Qt::AlignTop);
     m_grid->installEventFilter(this);
-    // Two columns of proportioned cells get tall on a wide window; a narrower
-    // grid keeps several rows of cards in view.
-    m_grid->setMaximumWidth(kMaxGridWidth);
+    // Proportioned cells get tall in few columns on a wide window; more
+    // columns of cells of a bounded width keep most cards in view.
+    m_grid->setMaximumWidth(2 * maxCellWidth + kGap);
     auto *holder = new QWidget;
     auto *centre = new QHBoxLayout(holder);
-    centre->setContentsMargins(16, 16, 16, 24);
+    centre->setContentsMargins(kGridMargins);
     centre->addWidget(m_grid, 1, Qt::AlignTop);
     m_scroll->setWidget(holder);
+    m_scroll->installEventFilter(this);
     m_body->addWidget(m_scroll);
     column->addWidget(m_body, 1);
 
@@ -157,20 +161,56 @@ void SpecialPage::buildGrid(const QStringList &hidden)
             if (QWidget *page = createFeaturePage(id))
                 navigator->push(page);
         });
-        m_gridLayout->addWidget(card, i / 2, i % 2);
         m_cards.append(card);
     }
-    m_gridLayout->setColumnStretch(0, 1);
-    m_gridLayout->setColumnStretch(1, 1);
     m_loaded = true;
+    placeCards();
+    // The slang card names the show its page opens on, as the library has it.
+    whenFinished(FeatureCatalog::libraryShows(), this, [this](QFuture<QStringList> done) {
+        // Unread, the card keeps the show it was built with.
+        if (futureFailure(done))
+            return;
+        const QString subtitle = FeatureCatalog::slangCardSubtitle(done.result());
+        for (FeatureCard *card : std::as_const(m_cards)) {
+            if (card->feature().id == u"slang")
+                card->setSubtitle(subtitle);
+        }
+    });
     m_body->setCurrentIndex(GridPage);
     sizeCells();
+}
+
+int SpecialPage::columnsFor(int width)
+{
+    return std::clamp((width + kGap) / (minCellWidth + kGap), 2, maxColumns);
+}
+
+// Lays the cards out row by row in as many columns as the view's width holds.
+void SpecialPage::placeCards()
+{
+    // Counted as if the scroll bar were shown, so that its coming and going
+    // with the rows never changes the number of columns.
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const int available = m_scroll->width() - bar - kGridMargins.left() - kGridMargins.right();
+    const int columns = columnsFor(available);
+    m_grid->setMaximumWidth(columns * maxCellWidth + (columns - 1) * kGap);
+    if (columns == m_columns && m_gridLayout->count() == m_cards.size())
+        return;
+    for (FeatureCard *card : std::as_const(m_cards))
+        m_gridLayout->removeWidget(card);
+    for (int column = 0; column < maxColumns; ++column)
+        m_gridLayout->setColumnStretch(column, column < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_gridLayout->addWidget(m_cards[i], i / columns, i % columns);
+    m_columns = columns;
 }
 
 bool SpecialPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid && event->type() == QEvent::Resize)
         sizeCells();
+    if (m_loaded && watched == m_scroll && event->type() == QEvent::Resize)
+        placeCards();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -180,7 +220,7 @@ void SpecialPage::sizeCells()
 {
     if (m_cards.isEmpty())
         return;
-    const int cellWidth = (m_grid->width() - kGap) / 2;
+    const int cellWidth = (m_grid->width() - (m_columns - 1) * kGap) / m_columns;
     const int cellHeight = qMax(1, int(cellWidth / cellAspect));
     for (FeatureCard *card : std::as_const(m_cards)) {
         if (card->height() != cellHeight || card->minimumHeight() != cellHeight)

@@ -19,6 +19,14 @@ public:
     static QString title();
     // Each cell is this many times as wide as it is high.
     static constexpr double cellAspect = 1.15;
+    // The grid has two columns, and more as the window's width allows: a
+    // cell is never narrower than minCellWidth nor wider than maxCellWidth.
+    static constexpr int minCellWidth = 200;
+    static constexpr int maxCellWidth = 274;
+    static constexpr int maxColumns = 6;
+    // How many columns a grid of this width holds.
+    static int columnsFor(int width);
+    int columns() const { return m_columns; }
 
     // A new page for the feature with this id; nullptr for an unknown id.
     static QWidget *createFeaturePage(const QString &id);
@@ -37,11 +45,13 @@ private:
     void loadHidden();
     void buildGrid(const QStringList &hidden);
     void sizeCells();
+    void placeCards();
 
     QStackedWidget *m_body = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;
     QList<FeatureCard *> m_cards;
+    int m_columns = 2;
     bool m_loaded = false;
 };

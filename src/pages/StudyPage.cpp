@@ -212,6 +212,7 @@ void StudyPage::buildAppBar()
     auto *searchBox = new QFrame;
     searchBox->setObjectName(QStringLiteral("searchBox"));
     searchBox->setFixedHeight(40);
+    searchBox->setMaximumWidth(maxSearchWidth);
     searchBox->setAttribute(Qt::WA_StyledBackground);
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 0, 4, 0);
@@ -430,7 +431,7 @@ QWidget *StudyPage::buildCardArea()
         actionRow->addWidget(button, 1);
         m_actionButtons.append({action, button});
     }
-    column->addWidget(actionBar);
+    column->addLayout(MaxWidthContent::centredRow(actionBar, maxActionBarWidth));
     // The "循环背词" snacks rise above the buttons instead of covering them.
     SnackBarHost::keepClear(actionBar);
     return m_cardArea;
@@ -529,8 +530,9 @@ void StudyPage::refreshCard()
 
     const bool wide = m_body->width() > wideLayoutWidth;
     const bool compact = m_body->height() < compactLayoutHeight;
+    const bool large = isLargeLayout();
     QFont wordFont = font();
-    wordFont.setPixelSize(compact ? 32 : wide ? 52 : 38);
+    wordFont.setPixelSize(compact ? 32 : large ? 64 : wide ? 52 : 38);
     wordFont.setBold(true);
     wordFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_wordLabel->setFont(wordFont);
@@ -540,7 +542,7 @@ void StudyPage::refreshCard()
     m_phoneticLabel->setText(phonetic);
     m_phoneticLabel->setVisible(!phonetic.isEmpty());
     QFont phoneticFont = font();
-    phoneticFont.setPixelSize(18);
+    phoneticFont.setPixelSize(large ? 20 : 18);
     m_phoneticLabel->setFont(phoneticFont);
     const bool hasPhonetic = (word.usPhonetic && !word.usPhonetic->isEmpty())
         || (word.ukPhonetic && !word.ukPhonetic->isEmpty());
@@ -552,7 +554,7 @@ void StudyPage::refreshCard()
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
 
     QFont definitionFont = font();
-    definitionFont.setPixelSize(compact ? 16 : 17);
+    definitionFont.setPixelSize(compact ? 16 : large ? 20 : 17);
     m_definitionLabel->setFont(definitionFont);
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
@@ -639,8 +641,13 @@ void StudyPage::applyWidth()
     }
     if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
         layout->setContentsMargins(compact ? QMargins(14, 8, 14, 4) : QMargins(16, 14, 16, 8));
-    m_cardColumn->setMaximumWidth(wide ? maxCardWidth : QWIDGETSIZE_MAX);
+    m_cardColumn->setMaximumWidth(isLargeLayout() ? maxLargeCardWidth : wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();
+}
+
+bool StudyPage::isLargeLayout() const
+{
+    return m_body->width() >= largeLayoutSize.width() && m_body->height() >= largeLayoutSize.height();
 }
 
 // ----- actions -----

@@ -35,6 +35,14 @@ public:
     static constexpr int searchDebounceMs = 250;
     static constexpr int wideLayoutWidth = 600;
     static constexpr int maxCardWidth = 700;
+    // From this size of the card's region on (a laptop's window and up) the
+    // card grows with it: wider, with a larger headword and definition.
+    static constexpr QSize largeLayoutSize{1000, 640};
+    static constexpr int maxLargeCardWidth = 880;
+    // The search field and the row of action buttons keep a width the eye
+    // can follow on a wide window.
+    static constexpr int maxSearchWidth = 640;
+    static constexpr int maxActionBarWidth = 880;
     // Below this height of the card's region the card draws tighter (smaller
     // word, less room), so that at the smallest window it shows whole above
     // the buttons instead of running under them.
@@ -80,6 +88,7 @@ private:
     void refreshSwitches();
     void refreshKeyBadges();
     void applyWidth();
+    bool isLargeLayout() const;
     // Gives the definition the room the card's view has left, so the card shows whole.
     void fitCard();
     // Fits the card once the layout in progress is done.

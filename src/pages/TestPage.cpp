@@ -34,7 +34,10 @@
 
 namespace {
 
-const QColor kBlueHover(0xFF2563EB);
+// The filled buttons' blue, deepened just enough for their white text to
+// read 4.5 : 1 (the brand's 0xFF3B82F6 gives 3.7 : 1), and a deeper one under the pointer.
+const QColor kBlueFill = AppColors::readable(AccentColors::blue, Qt::white, AppColors::tagTextRatio);
+const QColor kBlueHover(0xFF1D4ED8);
 
 QPushButton *blueButton(const QString &name, const QString &text)
 {
@@ -478,7 +481,7 @@ void TestPage::restyle()
 
             "QComboBox QAbstractItemView { background: %11; color: %9; selection-background-color: %12;"
             " selection-color: %9; border: none; outline: none; }")
-            .arg(AccentColors::blue.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
+            .arg(kBlueFill.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
                  AppColors::composite(scheme.onSurface, 0.38, scheme.surfaceContainerHighest).name(),
                  AppTheme::focusRing(scheme).name(), scheme.surfaceContainerHighest.name(),
                  scheme.onSurfaceVariant.name(),

@@ -12,6 +12,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 #include "widgets/WordCard.h"
+#include "widgets/MaxWidthContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -103,7 +104,8 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     m_body->addWidget(buildPlaceholder());
     m_body->addWidget(buildResultsArea());
     inner->addWidget(m_body, 1);
-    column->addWidget(content, 1);
+    // The field and the result rows keep a readable width on a wide window.
+    column->addLayout(MaxWidthContent::centredRow(content), 1);
 
     connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
         m_listDirty = true;

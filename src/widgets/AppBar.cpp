@@ -142,7 +142,10 @@ void AppBar::placeTitle()
         const int side = m_centered ? qMax(leading, trailing) : 0;
         const int left = m_centered ? side : leading;
         const int right = m_centered ? side : trailing;
-        m_titleWidget->setGeometry(left + 4, (height() - widgetHeight) / 2, qMax(0, width() - left - right - 8),
+        // A title widget that keeps a readable width stands in the middle of its room.
+        const int room = qMax(0, width() - left - right - 8);
+        const int widgetWidth = qMin(room, m_titleWidget->maximumWidth());
+        m_titleWidget->setGeometry(left + 4 + (room - widgetWidth) / 2, (height() - widgetHeight) / 2, widgetWidth,
                                    widgetHeight);
         return;
     }

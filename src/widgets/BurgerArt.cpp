@@ -1,5 +1,6 @@
 #include "widgets/BurgerArt.h"
 
+#include "theme/AppColors.h"
 #include "widgets/BurgerArtPaint.h"
 
 #include <QHash>
@@ -176,10 +177,17 @@ void BurgerArt::slab(QPainter &painter, const QRectF &rect, QRgb main, QRgb shad
     painter.setClipPath(slab, Qt::IntersectClip);
     painter.fillRect(QRectF(s.left(), rect.top(), s.width(), 0.32 * h), flatBrush(light));
     painter.fillRect(QRectF(s.left(), rect.bottom() - 0.22 * h, s.width(), 0.22 * h), flatBrush(shade));
-    const QRgb markColor = marks.markColor.value_or(shade);
+    QRgb markColor = marks.markColor.value_or(shade);
+    qreal markW = marks.markW;
+    // On a small burger dark bars under the face read as a row of teeth:
+    // there they are thinner and only half as dark against the slab.
+    if (h < kSubtleMarksBelow && qAlpha(markColor) == 255) {
+        markColor = AppColors::lerp(QColor::fromRgba(markColor), QColor::fromRgba(main), 0.5).rgba();
+        markW *= 0.5;
+    }
     for (int k = 1; k <= marks.marks; ++k) {
         const qreal x = s.left() + k * s.width() / (marks.marks + 1);
-        const qreal mw = marks.markW * s.width();
+        const qreal mw = markW * s.width();
         painter.fillRect(QRectF(x - mw / 2, rect.top() + 0.14 * h, mw, 0.68 * h), flatBrush(markColor));
     }
     painter.restore();
@@ -408,7 +416,7 @@ void BurgerArt::face(QPainter &painter, const QRectF &rect, EyeStyle eye, NoseSt
     const FaceAnchors anchors = faceAnchors(rect);
     fillOval(painter, anchors.leftCheek, 0x2EE57373);
     fillOval(painter, anchors.rightCheek, 0x2EE57373);
-    drawEyes(painter, anchors.leftEye, anchors.rightEye, eye, anchors.eyeRadius);
+    drawEyes(painter, anchors.leftEye, anchors.rightEye, eye, anchors.eyeRadius, sunglassesScale(rect));
     drawNose(painter, anchors.nose, nose);
     drawMouth(painter, anchors.mouth, mouth, anchors.mouthHalfWidth);
 }
@@ -437,7 +445,18 @@ void BurgerArt::drawRoundEye(QPainter &painter, QPointF c, qreal r, bool highlig
     }
 }
 
-void BurgerArt::drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r)
+qreal BurgerArt::sunglassesScale(const QRectF &rect)
+{
+    // The glasses are wide, square-cornered and sized by the bun's width: on
+    // a tall preview bun they sit well inside the dome, on the mascot's flat
+    // one their corners stood above it and covered the mouth. On a bun flatter
+    // than 0.55 (height to width) they shrink with it, to 0.6 at the least.
+    if (rect.width() <= 0)
+        return 1.0;
+    return std::clamp(rect.height() / rect.width() / 0.55, 0.6, 1.0);
+}
+
+void BurgerArt::drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r, qreal glasses)
 {
     switch (style) {
     case EyeStyle::round:
@@ -464,17 +483,20 @@ void BurgerArt::drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyl
         drawRoundEye(painter, right, r, false, false);
         return;
     }
-    case EyeStyle::sunglasses:
+    case EyeStyle::sunglasses: {
+        // Drawn at `glasses` times the size of the eye's own box; see sunglassesScale.
+        const qreal g = glasses * r;
         for (QPointF c : {left, right}) {
-            fill(painter, roundedRect(centredRect(c, 3.05 * r, 1.95 * r), 0.45 * r), kFrame);
-            fill(painter, roundedRect(centredRect(c, 2.62 * r, 1.5 * r), 0.35 * r), 0xFF241F1C);
+            fill(painter, roundedRect(centredRect(c, 3.05 * g, 1.95 * g), 0.45 * g), kFrame);
+            fill(painter, roundedRect(centredRect(c, 2.62 * g, 1.5 * g), 0.35 * g), 0xFF241F1C);
             fill(painter,
-                 roundedRect(centredRect(QPointF(c.x() - 0.55 * r, c.y() - 0.42 * r), 0.85 * r, 0.3 * r), 0.15 * r),
+                 roundedRect(centredRect(QPointF(c.x() - 0.55 * g, c.y() - 0.42 * g), 0.85 * g, 0.3 * g), 0.15 * g),
                  0x40FFFFFF);
         }
-        fill(painter, roundedRect(centredRect((left + right) / 2 - QPointF(0, 0.06 * r), 1.4 * r, 0.45 * r), 1),
+        fill(painter, roundedRect(centredRect((left + right) / 2 - QPointF(0, 0.06 * g), 1.4 * g, 0.45 * g), 1),
              kFrame);
         return;
+    }
     case EyeStyle::heart:
         for (QPointF c : {left, right}) {
             const qreal a = 0.95 * r;

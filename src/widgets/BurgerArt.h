@@ -69,6 +69,12 @@ public:
         qreal mouthHalfWidth = 0;
     };
     static FaceAnchors faceAnchors(const QRectF &rect);
+    // The size of the sunglasses on a bun drawn into `rect`, as a share of
+    // their full size: 1 on a bun at least 0.55 as high as wide, less on a
+    // flatter one (the mascot's), never below 0.6.
+    static qreal sunglassesScale(const QRectF &rect);
+    // A slab lower than this (in pixels) draws its grill marks subtle.
+    static constexpr qreal kSubtleMarksBelow = 24;
     // How far above the top of a face drawn on a bun of `width` x `height`
     // its ink can reach, whatever its eyes (the sparkle dots reach furthest),
     // with a pixel for the soft edge; 0 when it stays on the bun.
@@ -114,7 +120,7 @@ public:
 private:
     static QPainterPath topBunDome(const QRectF &rect);
     static void sesame(QPainter &painter, const QRectF &rect, QRgb color, qreal shoulderY);
-    static void drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r);
+    static void drawEyes(QPainter &painter, QPointF left, QPointF right, EyeStyle style, qreal r, qreal glasses = 1.0);
     static void drawRoundEye(QPainter &painter, QPointF centre, qreal r, bool highlight, bool lookDown);
     static void drawNose(QPainter &painter, QPointF point, NoseStyle style);
     static void drawMouth(QPainter &painter, QPointF point, MouthStyle style, qreal m);

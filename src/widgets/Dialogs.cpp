@@ -7,18 +7,46 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The file list of Qt's own picker with its dates written the Chinese way:
+// the file system model writes them in the system's locale, which on a
+// machine set to English reads "16 Dec 2026". Its type column comes
+// translated (QtTranslations).
+class ChineseDatesModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    static constexpr int dateColumn = 3;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == dateColumn) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid())
+                    return QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 
 DialogProvider *s_provider = nullptr;
 constexpr qreal kDialogScrimOpacity = 0.32;
@@ -80,6 +108,16 @@ DialogProvider *Dialogs::installedProvider()
     return s_provider;
 }
 
+QFileDialog *Dialogs::createFilePicker(QWidget *parent, const OpenFileRequest &request)
+{
+    auto *dialog = new QFileDialog(parent, request.title, request.directory, nameFilters(request.filters));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Only Qt's own picker has a list to dress; a platform's picker speaks the system's language.
+    dialog->setProxyModel(new ChineseDatesModel(dialog));
+    return dialog;
+}
+
 QString Dialogs::nameFilters(const QList<FileFilter> &filters)
 {
     QStringList parts;
@@ -128,8 +166,12 @@ void WidgetDialogProvider::message(QWidget *parent, const MessageRequest &reques
 
 QString WidgetDialogProvider::openFile(QWidget *parent, const OpenFileRequest &request)
 {
-    return QFileDialog::getOpenFileName(windowOf(parent), request.title, request.directory,
-                                        Dialogs::nameFilters(request.filters));
+    const QPointer<QFileDialog> dialog = Dialogs::createFilePicker(windowOf(parent), request);
+    QString chosen;
+    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    delete dialog.data();
+    return chosen;
 }
 
 std::optional<LogicalKey> WidgetDialogProvider::captureKey(QWidget *parent, const KeyCaptureRequest &request)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -135,6 +136,9 @@ public:
 
     // The file dialog's filter text: "图片 (*.png *.jpg);;全部文件 (*)".
     static QString nameFilters(const QList<FileFilter> &filters);
+    // The file picker the widget dialogs show, not yet opened: the platform's
+    // own where there is one; else Qt's, whose dates are written the Chinese way.
+    static QFileDialog *createFilePicker(QWidget *parent, const OpenFileRequest &request);
 };
 
 // A frameless dialog on a rounded surface with a title, a message, an optional

@@ -87,6 +87,10 @@ public:
     {
         setWidget(strip);
         setWidgetResizable(false);
+        // The sheet's surface shows through the row (a scroll area fills its
+        // content with the window colour, which would end after the last card).
+        strip->setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -264,14 +268,24 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
             list.append(text(meta).toString());
         return list;
     };
-    column->addWidget(buildSection(FaceSection::Bun, QStringLiteral("汉堡胚"),
-                                   labels(kBunStyleMeta, [](const BunStyleMeta &m) { return m.nameZh; })));
-    column->addWidget(buildSection(FaceSection::Eye, QStringLiteral("眼睛"),
-                                   labels(kEyeStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
-    column->addWidget(buildSection(FaceSection::Nose, QStringLiteral("鼻子"),
-                                   labels(kNoseStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
-    column->addWidget(buildSection(FaceSection::Mouth, QStringLiteral("嘴巴"),
-                                   labels(kMouthStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
+    // The sections scroll on a low window; the title, the preview and "完成" stay in view.
+    auto *sections = new QWidget;
+    sections->setObjectName(QStringLiteral("faceSections"));
+    auto *sectionColumn = new QVBoxLayout(sections);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(0);
+    sectionColumn->addWidget(buildSection(FaceSection::Bun, QStringLiteral("汉堡胚"),
+                                          labels(kBunStyleMeta, [](const BunStyleMeta &m) { return m.nameZh; })));
+    sectionColumn->addWidget(buildSection(FaceSection::Eye, QStringLiteral("眼睛"),
+                                          labels(kEyeStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
+    sectionColumn->addWidget(buildSection(FaceSection::Nose, QStringLiteral("鼻子"),
+                                          labels(kNoseStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
+    sectionColumn->addWidget(buildSection(FaceSection::Mouth, QStringLiteral("嘴巴"),
+                                          labels(kMouthStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
+    auto *scroll = new SheetScrollArea(sections, this);
+    scroll->setObjectName(QStringLiteral("faceCustomizerScroll"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(scroll, 1);
     column->addSpacing(8);
 
     auto *done = new QPushButton(QStringLiteral("完成"), this);
@@ -379,13 +393,8 @@ QFuture<void> FaceCustomizerSheet::show(QWidget *host, BunStyle bun, EyeStyle ey
     auto *content = new FaceCustomizerSheet(
         bun, eye, mouth, nose,
         {std::move(onBunChanged), std::move(onEyeChanged), std::move(onMouthChanged), std::move(onNoseChanged)});
-    QWidget *centred = centredInSheet(content);
-    // Asks for the whole content; on a low window the sheet's ceiling makes it scroll.
-    auto *scroll = new SheetScrollArea(centred);
-    scroll->setObjectName(QStringLiteral("faceCustomizerScroll"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    BottomSheet *sheet = BottomSheet::openFitted(host, scroll, BottomSheet::maxFraction);
+    // Asks for the whole content; on a low window the sheet's ceiling makes its sections scroll.
+    BottomSheet *sheet = BottomSheet::openFitted(host, centredInSheet(content), BottomSheet::maxFraction);
     connect(content, &FaceCustomizerSheet::doneRequested, sheet, &BottomSheet::dismiss);
     connect(sheet, &BottomSheet::dismissed, sheet, [closed] { closed.complete(); });
     closed.completeWhenDestroyed(sheet);

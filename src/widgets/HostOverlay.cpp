@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -93,7 +94,9 @@ bool HostOverlay::dismissesOn(int key) const
 
 void HostOverlay::paintScrim(QPainter &painter, qreal opacity)
 {
-    painter.fillRect(rect(), AppColors::withOpacity(AppTheme::schemeFor(this).scrim, opacity));
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const qreal shown = scheme.isDark() ? std::min(1.0, opacity * darkScrimFactor) : opacity;
+    painter.fillRect(rect(), AppColors::withOpacity(scheme.scrim, shown));
 }
 
 bool HostOverlay::eventFilter(QObject *watched, QEvent *event)

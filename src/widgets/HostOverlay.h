@@ -17,6 +17,9 @@ class HostOverlay : public QWidget
 public:
     // How much of the theme's scrim colour dims the host under a sheet.
     static constexpr qreal scrimOpacity = 0.32;
+    // In a dark theme the same black over a page that is nearly black already
+    // hardly shows; there it is laid this many times as thick (at most opaque).
+    static constexpr qreal darkScrimFactor = 1.9;
 
     explicit HostOverlay(QWidget *host);
     ~HostOverlay() override;

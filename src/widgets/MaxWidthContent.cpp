@@ -1,5 +1,6 @@
 #include "widgets/MaxWidthContent.h"
 
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QWidgetItem>
 
@@ -94,4 +95,17 @@ QMargins MaxWidthContent::padding() const
 void MaxWidthContent::setPadding(const QMargins &padding)
 {
     static_cast<MaxWidthLayout *>(layout())->setPadding(padding);
+}
+
+QHBoxLayout *MaxWidthContent::centredRow(QWidget *widget, int width)
+{
+    widget->setMaximumWidth(width);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The widget takes the room up to its width; the two ends share the rest.
+    row->addStretch(1);
+    row->addWidget(widget, 100);
+    row->addStretch(1);
+    return row;
 }

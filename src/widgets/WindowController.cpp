@@ -183,7 +183,29 @@ QFuture<void> QtWindowController::setSize(const QSize &size)
         minimum.width() > size.width() || minimum.height() > size.height())
         m_window->setMinimumSize(minimum.boundedTo(size));
     m_window->resize(size);
+    keepOnScreen();
     return QtFuture::makeReadyFuture();
+}
+
+// A window that grew past its screen's free area moves back into it (up and
+// to the left, never past its top-left corner); a smaller one stays put.
+void QtWindowController::keepOnScreen()
+{
+    QScreen *screen = m_window->screen();
+    if (!screen || !m_window->isVisible())
+        return;
+    const QRect free = screen->availableGeometry();
+    QRect frame = m_window->frameGeometry();
+    if (frame.right() > free.right())
+        frame.moveRight(free.right());
+    if (frame.bottom() > free.bottom())
+        frame.moveBottom(free.bottom());
+    if (frame.left() < free.left())
+        frame.moveLeft(free.left());
+    if (frame.top() < free.top())
+        frame.moveTop(free.top());
+    if (frame.topLeft() != m_window->frameGeometry().topLeft())
+        m_window->move(frame.topLeft());
 }
 
 QFuture<void> QtWindowController::setMinimumSize(const QSize &size)

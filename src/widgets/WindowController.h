@@ -38,7 +38,8 @@ public:
     virtual QFuture<bool> isFrameless();
     virtual QFuture<void> setFrameless(bool frameless);
     virtual QFuture<void> setTitle(const QString &title);
-    // The size only; the position stays.
+    // The size only; the position stays, unless the grown window would reach
+    // past its screen's free area: then it moves back into it.
     virtual QFuture<void> setSize(const QSize &size);
     virtual QFuture<void> setMinimumSize(const QSize &size);
     // Centres the window on its screen.
@@ -76,6 +77,7 @@ public:
     QFuture<void> setTranslucent(bool translucent) override;
 
 private:
+    void keepOnScreen();
     bool usable() const { return m_ready && m_window; }
     // Changes the window flags; a shown window is told directly, so it is not re-created.
     void applyFlags(Qt::WindowFlags flags);

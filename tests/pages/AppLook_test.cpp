@@ -1,10 +1,18 @@
-// Walks every page in both themes and looks at each at the smallest window
-// and at a large one: every text stands out from what is painted behind it,
-// fits its box, no two controls lie on each other, and the floating burger
+// Walks every page in both themes, with some learning done (words due for
+// review, a week of history, a word book with rows, an answered book test, a
+// vocabulary-test result), and looks at each at the smallest window, at a
+// laptop's and at a large one: every text stands out from what is painted
+// behind it, fits its box, no two controls lie on each other, no text field
+// or row of buttons stretches past a readable width, and the floating burger
 // never lies over a tab's content.
 
 #include "AppWalk.h"
 
+#include "core/Clock.h"
+#include "data/DailyRecords.h"
+#include "data/ReviewRecords.h"
+#include "data/WordLists.h"
+#include "data/WordProgress.h"
 #include "support/ui/LookChecks.h"
 #include "widgets/FloatingBurger.h"
 
@@ -46,11 +54,57 @@ QStringList withoutKnownFaults(const QStringList &faults)
     return left;
 }
 
+// The states that only show with learning done, beside the walk's own routes.
+const std::vector<Route> &routesWithData()
+{
+    static const std::vector<Route> table{
+        {"data_book_test_answered",
+         special,
+         {card("test", "testPage"), click("startButton"), click("option0"), click("choiceConfirmButton")}},
+        {"profile_face_customizer",
+         profile,
+         {{Step::Act::openSheet, "burgerMascot", nullptr, nullptr, nullptr, "faceCustomizerSheet"}}},
+        {"data_vocab_test_result",
+         special,
+         {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
+          clickUntil("dontKnowButton", "vocabResult")}},
+    };
+    return table;
+}
+
 class AppLookTest : public AppWalkFixture
 {
 protected:
     static constexpr QSize walkSize{1100, 720};
+    // Past this a text field or a row of buttons is more than the eye takes in at once.
+    static constexpr int readableWidth = 900;
     bool checkContrast = false;
+
+    // Some words due for review, some in the word book, some mastered, and a
+    // week of studying and check-ins: the pages show their rows, charts and
+    // queues rather than their empty states.
+    void seedLearning() override
+    {
+        const QList<Word> words = await(WordLists::getWordsByBook(QStringLiteral("CET4_3")));
+        ASSERT_GE(words.size(), 30);
+        const QDateTime now = Clock::current().now();
+        for (int i = 0; i < 30; ++i) {
+            const qint64 id = words.at(i).id.value_or(0);
+            if (i < 8) {
+                await(WordProgress::markRemembered(id));
+                await(ReviewRecords::upsertReviewItemRaw(id, now.addDays(-1), 1, 2.5, 1));
+            } else if (i < 22) {
+                await(WordProgress::setInWordBook(id, true));
+            } else {
+                await(WordProgress::markMastered(id));
+            }
+        }
+        for (int day = 6; day >= 0; --day) {
+            const QString key = now.toLocalTime().date().addDays(-day).toString(Qt::ISODate);
+            await(DailyRecords::upsertDailyStat(key, 12 + 3 * day, day % 3, 5 + day));
+            await(DailyRecords::upsertCheckin(key, 7 - day));
+        }
+    }
 
     // Whether the picture of the old theme is still fading out over the window.
     bool themeFading() const
@@ -64,15 +118,29 @@ protected:
         });
     }
 
-    // Lets the window lay out, fade and settle: until the theme fade has run
-    // out (two pictures taken in one fade frame agree as well) and two
-    // pictures of it agree.
+    // Whether a fade or slide that ends (a page's own, a snack's) is still running.
+    bool pageAnimating() const
+    {
+        const QList<QAbstractAnimation *> animations = root->findChildren<QAbstractAnimation *>();
+        return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+            return animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1
+                && animation->totalDuration() > 0;
+        });
+    }
+
+    // Lets the window lay out, fade and settle: until the theme fade and the
+    // page's own fades have run out (two pictures taken in one fade frame
+    // agree as well) and two pictures of it agree.
     QImage settledShot()
     {
         EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
+        waitUntil([this] { return !pageAnimating(); }, 3000);
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
+            // A layout asked for by the last change (a new font on the card) runs first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             now = root->grab().toImage();
             const bool same = now == last;
             last = now;
@@ -101,7 +169,10 @@ protected:
 
     void pageShown(const Route &route, const QString &theme) override
     {
-        for (const QSize &size : {QSize(720, 520), QSize(1600, 1000)}) {
+        // A page that reads its rows after its first frame (the review queue,
+        // the statistics) has shown them a moment later.
+        QTest::qWait(150);
+        for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
             root->resize(size);
             const QImage shot = settledShot();
             QWidget *scope = openSheet();
@@ -119,6 +190,14 @@ protected:
                        where);
             expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
                        QStringLiteral("controls on each other"), where);
+            if (size.width() >= 1280)
+                expectNone(LookChecks::overWideControls(scope, readableWidth),
+                           QStringLiteral("stretched past a readable width"), where);
+            // A sheet's closing button shows whole without a scroll.
+            for (QWidget *done : scope->findChildren<QWidget *>(QStringLiteral("doneButton"))) {
+                if (done->isVisible())
+                    expectNone(LookChecks::partlyHidden(done), QStringLiteral("the sheet's \"完成\""), where);
+            }
             // The study card shows whole above its buttons: its end is not left for a scroll to find.
             for (QWidget *card : scope->findChildren<QWidget *>(QStringLiteral("wordCardArea"))) {
                 if (card->isVisible()) {
@@ -169,14 +248,14 @@ protected:
 TEST_F(AppLookTest, EveryPageFitsInTheLightTheme)
 {
     ASSERT_FALSE(root->isDarkThemeApplied());
-    walkAll(QStringLiteral("light"));
+    walkAll(QStringLiteral("light"), routesWithData());
 }
 
 TEST_F(AppLookTest, EveryPageFitsInTheDarkTheme)
 {
     ProviderRegistry::instance().appProvider().toggleTheme();
     ASSERT_TRUE(root->isDarkThemeApplied());
-    walkAll(QStringLiteral("dark"));
+    walkAll(QStringLiteral("dark"), routesWithData());
 }
 
 // Every text in sight on every page stands out from what is painted behind
@@ -184,7 +263,7 @@ TEST_F(AppLookTest, EveryPageFitsInTheDarkTheme)
 TEST_F(AppLookTest, EveryTextReadsInTheLightTheme)
 {
     checkContrast = true;
-    walkAll(QStringLiteral("light"));
+    walkAll(QStringLiteral("light"), routesWithData());
 }
 
 TEST_F(AppLookTest, EveryTextReadsInTheDarkTheme)
@@ -192,7 +271,7 @@ TEST_F(AppLookTest, EveryTextReadsInTheDarkTheme)
     checkContrast = true;
     ProviderRegistry::instance().appProvider().toggleTheme();
     ASSERT_TRUE(root->isDarkThemeApplied());
-    walkAll(QStringLiteral("dark"));
+    walkAll(QStringLiteral("dark"), routesWithData());
 }
 
 // The contrast measure reads only what of a text is in sight. A text whose

@@ -60,7 +60,8 @@ struct Step
         listRow, // clicks the first row of the list view named `target`
         typeEnter, // types `text` into the field named `target`, then Enter
         openSheet, // clicks `target`; a sheet whose content is named `expect` rises
-        toggleTheme // clicks `target`; the theme changes (put back when leaving)
+        toggleTheme, // clicks `target`; the theme changes (put back when leaving)
+        clickUntil // clicks `target` whenever it can be pressed until a widget named `text` shows
     };
     Act act = Act::click;
     const char *target = nullptr;
@@ -106,6 +107,10 @@ inline Step listRow(const char *list, const char *expect)
 inline Step typeEnter(const char *field, const char *text, const char *expect)
 {
     return {Step::Act::typeEnter, field, nullptr, nullptr, text, expect};
+}
+inline Step clickUntil(const char *target, const char *shown)
+{
+    return {Step::Act::clickUntil, target, nullptr, nullptr, shown, nullptr};
 }
 
 inline const std::vector<Route> &routes()
@@ -300,6 +305,9 @@ protected:
         ASSERT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET4_3")});
         await(WordSearch::instance().rebuildFtsAfterImport(), 60000);
         ASSERT_GT(await(SlangImportService::importFromAssets(), 60000), 0);
+        seedLearning();
+        if (HasFatalFailure())
+            return;
 
         fake.needsImport = false;
         root = std::make_unique<RootView>(fake.seams(), &detector, &windows);
@@ -322,6 +330,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PageTest::TearDown();
     }
+
+    // Progress the learner has made before the app starts (none unless a test says so).
+    virtual void seedLearning() { }
 
     // Called on the last page of each route (with its sheet, if one rose) before it is left.
     virtual void pageShown(const Route &, const QString &) { }
@@ -415,6 +426,20 @@ protected:
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(40, 40));
                 break;
             }
+            case Step::Act::clickUntil:
+                ASSERT_TRUE(waitUntil(
+                    [&] {
+                        for (QWidget *shown : top()->findChildren<QWidget *>(QString::fromUtf8(step.text)))
+                            if (shown->isVisible())
+                                return true;
+                        QWidget *press = findTarget(step);
+                        if (press && press->isEnabled())
+                            QTest::mouseClick(press, Qt::LeftButton);
+                        return false;
+                    },
+                    180000))
+                    << step.text << " never showed";
+                break;
             case Step::Act::typeEnter:
                 target->setFocus();
                 // What is typed replaces what the field held.
@@ -580,9 +605,12 @@ protected:
         EXPECT_TRUE(word->font().bold());
     }
 
-    void walkAll(const QString &theme)
+    // Every route of the table, then `more` (routes of one test's own).
+    void walkAll(const QString &theme, const std::vector<Route> &more = {})
     {
-        for (const Route &route : routes()) {
+        std::vector<Route> all = routes();
+        all.insert(all.end(), more.begin(), more.end());
+        for (const Route &route : all) {
             walk(route, theme);
             // A failed route must not take the next ones with it.
             if (navigator->depth() > 1) {

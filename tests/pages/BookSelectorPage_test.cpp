@@ -18,10 +18,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -338,3 +341,33 @@ TEST_F(BookSelectorPageTest, TheBackArrowLeavesAfterAFailedRead)
 }
 
 } // namespace
+
+// Every group lays its cards in the same columns, so they line up from group
+// to group: four at the smallest window, more as the width allows (up to the
+// largest group's five).
+TEST_F(BookSelectorPageTest, TheGroupsCardsLineUpInColumnsTheWidthAllows)
+{
+    start();
+    for (const int width : {720, 1600}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 900);
+        QCoreApplication::processEvents();
+        QSet<int> lefts;
+        QSet<int> widths;
+        for (const BookCard *book : page->findChildren<BookCard *>()) {
+            ASSERT_TRUE(waitUntil([&] { return book->width() > 0; }));
+            lefts.insert(book->mapTo(page, QPoint(0, 0)).x());
+            widths.insert(book->width());
+        }
+        const int columns = page->columns();
+        EXPECT_EQ(lefts.size(), columns);
+        // The same width everywhere, give or take the pixel a grid hands out.
+        const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*widest - *narrowest, 1);
+        EXPECT_LE(*widest, BookSelectorPage::maxCardWidth + 1);
+        if (width == 720)
+            EXPECT_EQ(columns, BookSelectorPage::minColumns);
+        else
+            EXPECT_GT(columns, BookSelectorPage::minColumns);
+    }
+}

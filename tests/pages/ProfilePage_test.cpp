@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "data/DailyRecords.h"
@@ -281,6 +283,42 @@ TEST_F(ProfilePageTest, SyncSignedOutStartsNothingAndSaysSo)
     QTest::mouseClick(sync, Qt::LeftButton);
     EXPECT_EQ(host.snackText(), QStringLiteral("请先登录"));
     EXPECT_TRUE(quietBackend.requestsTo(QStringLiteral("/api/sync/download")).isEmpty());
+}
+
+// The snack a row raises never lies over that row, wherever the page was
+// scrolled; the page's last row can be scrolled above a snack too.
+TEST_F(ProfilePageTest, TheSyncSnackLeavesItsRowInSight)
+{
+    auto *page = new ProfilePage;
+    NavigatorWindow host(page, QSize(640, 480));
+    ProfileRow *sync = page->row(QStringLiteral("syncRow"));
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    // The row just above the window's bottom edge, where a snack rises.
+    QCoreApplication::processEvents();
+    const int rowBottom = sync->mapTo(scroll->widget(), QPoint(0, sync->height())).y();
+    scroll->verticalScrollBar()->setValue(rowBottom - scroll->viewport()->height() + 4);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(sync, Qt::LeftButton);
+    ASSERT_EQ(host.snackText(), QStringLiteral("请先登录"));
+    QWidget *snack = host.snacks->snackWidget();
+    const QRect snackBox(snack->mapTo(host.window.get(), QPoint(0, 0)), snack->size());
+    const QRect rowBox(sync->mapTo(host.window.get(), QPoint(0, 0)), sync->size());
+    EXPECT_FALSE(snackBox.intersects(rowBox)) << "row at " << rowBox.y() << ", snack at " << snackBox.y();
+
+    // Scrolled to the end, the last card ends above where a snack stands.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QWidget *content = scroll->widget();
+    QRect lastCard;
+    for (const QWidget *card : content->findChildren<QWidget *>()) {
+        if (card->inherits("Card") && card->isVisible()) {
+            const QRect box(card->mapTo(host.window.get(), QPoint(0, 0)), card->size());
+            if (box.bottom() > lastCard.bottom())
+                lastCard = box;
+        }
+    }
+    EXPECT_LE(lastCard.bottom(), snackBox.top());
 }
 
 TEST_F(ProfilePageTest, AManualSyncReportsItsOutcome)

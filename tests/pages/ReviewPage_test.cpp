@@ -10,6 +10,8 @@
 #include "support/FakeSpeech.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
+#include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "utils/EbbinghausAlgorithm.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -326,3 +329,35 @@ TEST_F(ReviewPageTest, AddingToTheWordBookInTheCardThenGradingKeepsTheFlag)
 }
 
 } // namespace
+
+// The five grades' labels read 4.5 : 1 on their card in both themes (amber
+// and green in their own colour did not on the light card).
+TEST_F(ReviewPageTest, TheGradeLabelsReadInBothThemes)
+{
+    addDue(QStringLiteral("apple"));
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        SCOPED_TRACE(brightness == Brightness::Dark ? "dark" : "light");
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        start();
+        auto *panel = find(QStringLiteral("ratingPanel"));
+        auto *scroll = panel->parentWidget();
+        while (scroll && !qobject_cast<QScrollArea *>(scroll))
+            scroll = scroll->parentWidget();
+        if (auto *area = qobject_cast<QScrollArea *>(scroll))
+            area->ensureWidgetVisible(panel, 0, 0);
+        QCoreApplication::processEvents();
+        const QList<RatingButton *> buttons = page->findChildren<RatingButton *>();
+        ASSERT_EQ(buttons.size(), 5);
+        for (const RatingButton *button : buttons)
+            ASSERT_FALSE(LookChecks::visibleRectInWindow(button).isEmpty()) << button->text().toStdString();
+        const QImage shot = window->grab().toImage();
+        QStringList faults;
+        for (const QString &fault : LookChecks::lowContrastTexts(panel, shot)) {
+            if (fault.startsWith(u"RatingButton"))
+                faults << fault;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        window.reset();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+}

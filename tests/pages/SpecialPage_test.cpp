@@ -25,6 +25,8 @@
 #include "pages/VocabTestPage.h"
 #include "pages/special/FeatureCard.h"
 #include "services/FeatureManager.h"
+#include "services/SlangDatabaseService.h"
+#include "support/FakeSlangSource.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"
@@ -138,17 +140,35 @@ TEST_F(SpecialPageTest, EverythingHiddenLeavesAnEmptyGrid)
     EXPECT_TRUE(page->findChildren<FeatureCard *>().isEmpty());
 }
 
-TEST_F(SpecialPageTest, CardsKeepTheirProportionInTwoColumns)
+// Two columns in a narrow window, more as the width allows (a cell stays
+// between minCellWidth and maxCellWidth wide); the cells keep their proportion.
+TEST_F(SpecialPageTest, CardsKeepTheirProportionInColumnsTheWidthAllows)
 {
-    start();
-    ASSERT_TRUE(waitUntil([this] { return card(QStringLiteral("review"))->width() > 100; }));
-    const FeatureCard *left = card(QStringLiteral("review"));
-    const FeatureCard *right = card(QStringLiteral("slang"));
-    const FeatureCard *below = card(QStringLiteral("object_detection"));
-    EXPECT_EQ(left->y(), right->y());
-    EXPECT_LT(left->x(), right->x());
-    EXPECT_EQ(below->x(), left->x());
-    EXPECT_NEAR(double(left->width()) / left->height(), SpecialPage::cellAspect, 0.02);
+    struct Case
+    {
+        int windowWidth;
+        int columns;
+    };
+    for (const Case c : {Case{640, 2}, Case{1000, 4}, Case{1500, 6}}) {
+        SCOPED_TRACE(c.windowWidth);
+        page = new SpecialPage;
+        host = std::make_unique<NavigatorWindow>(page, QSize(c.windowWidth, 760));
+        ASSERT_TRUE(waitUntil([this] { return page->isLoaded() && card(QStringLiteral("review"))->width() > 100; }));
+        ASSERT_TRUE(waitUntil([&] { return page->columns() == c.columns; })) << page->columns();
+        const QList<FeatureCard *> cards = page->cards();
+        const FeatureCard *first = cards.first();
+        for (int i = 1; i < c.columns; ++i) {
+            EXPECT_EQ(cards[i]->y(), first->y()) << i;
+            EXPECT_GT(cards[i]->x(), cards[i - 1]->x()) << i;
+        }
+        // The next row starts under the first card.
+        EXPECT_EQ(cards[c.columns]->x(), first->x());
+        EXPECT_GT(cards[c.columns]->y(), first->y());
+        EXPECT_GE(first->width(), SpecialPage::minCellWidth);
+        EXPECT_LE(first->width(), SpecialPage::maxCellWidth);
+        EXPECT_NEAR(double(first->width()) / first->height(), SpecialPage::cellAspect, 0.02);
+        host.reset();
+    }
 }
 
 TEST_F(SpecialPageTest, AFailedReadKeepsTheSpinner)
@@ -252,4 +272,22 @@ TEST(FeatureStandInTitles, StandInsCarryTheirCardsTitle)
     EXPECT_EQ(ObjectDetectionPage::title(), QStringLiteral("拍照识物"));
     EXPECT_EQ(MahjongPage::title(), QStringLiteral("麻将英语"));
     EXPECT_EQ(RussianPage::title(), QStringLiteral("俄语入门"));
+}
+
+// The slang card names the show its page opens on: the library's first show
+// by name; before the library holds any, a show that ships with the app.
+TEST_F(SpecialPageTest, TheSlangCardNamesTheShowItsPageOpensOn)
+{
+    start();
+    EXPECT_TRUE(waitUntil([this] { return card(QStringLiteral("slang"))->feature().subtitle == FeatureCatalog::slangSubtitle; }));
+    host.reset();
+
+    SlangDatabaseService library;
+    SlangDatabaseService::setInstance(&library);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { SlangDatabaseService::setInstance(nullptr); });
+    await(library.insertSlangs({FakeSlangSource::row(QStringLiteral("Zoo Days"), 1, 1, QStringLiteral("chill")),
+                                FakeSlangSource::row(QStringLiteral("Abbey Road"), 1, 1, QStringLiteral("salty"))}));
+    start();
+    EXPECT_TRUE(waitUntil([this] { return card(QStringLiteral("slang"))->feature().subtitle == u"Abbey Road"; }))
+        << card(QStringLiteral("slang"))->feature().subtitle.toStdString();
 }

@@ -600,3 +600,37 @@ TEST_F(WallpaperModePageTest, TheCardStartsInTheAppsThemeAndItsTextsRead)
     }
     AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
 }
+
+// At its smallest (320 × 360) the card's header still holds everything apart:
+// "置顶" clear of the settings control, the counter clear of the mode chip.
+TEST_F(WallpaperModePageTest, TheSmallestCardKeepsItsHeaderApart)
+{
+    start();
+    page->resizeCardBy(-2000, -2000);
+    page->window()->resize(320, 360);
+    click(QStringLiteral("wallpaperPinChip"));
+    ASSERT_TRUE(page->state().isPinned);
+    settle();
+    const QStringList overlaps = LookChecks::overlappingControls(page->card());
+    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("\n")).toStdString();
+    const QStringList cut = LookChecks::clippedLabels(page->card());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+    const auto *counter = find<QLabel>(QStringLiteral("wallpaperCounter"));
+    const auto *chip = find<QPushButton>(QStringLiteral("wallpaperModeChip"));
+    const int counterEnd = counter->mapTo(page, QPoint(counter->width(), 0)).x();
+    EXPECT_GE(chip->mapTo(page, QPoint(0, 0)).x() - counterEnd, 6) << "0/50 touches the mode chip";
+}
+
+// Every slider of the pane shows its value beside its heading, as "圆角" and "压暗" do.
+TEST_F(WallpaperModePageTest, ThePaneShowsEverySlidersValue)
+{
+    start();
+    click(QStringLiteral("wallpaperSettingsButton"));
+    ASSERT_NE(page->settingsPane(), nullptr);
+    EXPECT_EQ(text(QStringLiteral("opacityText")), QStringLiteral("%1%").arg(qRound(page->state().cardOpacity * 100)));
+    EXPECT_EQ(text(QStringLiteral("widthText")), QStringLiteral("%1px").arg(qRound(page->state().cardWidth)));
+    EXPECT_EQ(text(QStringLiteral("heightText")), QStringLiteral("%1px").arg(qRound(page->state().cardHeight)));
+    page->resizeCardBy(40, 0);
+    settle();
+    EXPECT_EQ(text(QStringLiteral("widthText")), QStringLiteral("%1px").arg(qRound(page->state().cardWidth)));
+}

@@ -1,4 +1,5 @@
 #include "support/ParamName.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 
 #include <QApplication>
@@ -184,4 +185,35 @@ TEST_F(BottomSheetTest, FittedSheetGoesWhenItsHandleIsDraggedFarDown)
     EXPECT_EQ(dismissed.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet.isNull());
+}
+
+// The page under a sheet recedes in either theme: in the dark one its light
+// text loses at least half its lightness, as a light page's white does in
+// the light one under the usual scrim.
+TEST_F(BottomSheetTest, TheScrimDimsThePageInBothThemes)
+{
+    struct Case
+    {
+        Brightness brightness;
+        double mostLeft;
+    };
+    for (const Case c : {Case{Brightness::Light, 0.7}, Case{Brightness::Dark, 0.5}}) {
+        SCOPED_TRACE(c.brightness == Brightness::Dark ? "dark" : "light");
+        AppTheme::apply(*qApp, c.brightness, QStringLiteral("system"));
+        const QColor ink = AppTheme::schemeFor(&host).onSurface;
+        const QColor page = AppTheme::schemeFor(&host).surface;
+        const QColor lighter = ink.lightness() > page.lightness() ? ink : page;
+        host.setAutoFillBackground(true);
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, lighter);
+        host.setPalette(palette);
+        BottomSheet *sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("内容")), 0.4);
+        QCoreApplication::processEvents();
+        const QColor dimmed = host.grab(QRect(10, 10, 4, 4)).toImage().pixelColor(1, 1);
+        EXPECT_LE(dimmed.valueF(), c.mostLeft * lighter.valueF()) << dimmed.name().toStdString() << " from "
+                                                                  << lighter.name().toStdString();
+        sheet->dismiss();
+        QCoreApplication::processEvents();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
 }

@@ -338,3 +338,59 @@ TEST(FacePreviewTest, RepaintsOnlyWhenAStyleChanges)
     const QImage shown = preview.grab().toImage();
     EXPECT_LT(distance(shown.pixelColor(24, 7), kBunStyleMeta[0].topLight), 40);
 }
+
+TEST(BurgerArtGeometryTest, SunglassesShrinkOnlyOnAFlatBun)
+{
+    struct Case
+    {
+        QRectF bun;
+        qreal scale;
+    };
+    const Case cases[] = {
+        {QRectF(2.88, 4.8, 42.24, 38.4), 1.0}, // a preview card's bun
+        {QRectF(0, 0, 100, 55), 1.0},
+        {QRectF(0, 0, 100, 44), 0.8},
+        {QRectF(6, 0, 88, 28), 0.6}, // the mascot's top bun
+        {QRectF(0, 0, 100, 10), 0.6},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(BurgerArt::sunglassesScale(c.bun), c.scale, 1e-9) << c.bun.height() / c.bun.width();
+}
+
+// On the mascot's flat top bun the glasses keep below the dome's crown
+// instead of standing above it.
+TEST(FaceRenderTest, SunglassesStayBelowTheCrownOfAFlatBun)
+{
+    const QRectF bun(24, 40, 352, 112); // the mascot's top bun, four times over
+    const QImage image = render(QSize(400, 200), [&](QPainter &p) {
+        BurgerArt::face(p, bun, EyeStyle::sunglasses, NoseStyle::dot, MouthStyle::smile);
+    });
+    int glassesTop = image.height();
+    for (int y = 0; y < image.height() && glassesTop == image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255 && distance(image.pixelColor(x, y), 0xFF2F2B28) < 20) {
+                glassesTop = y;
+                break;
+            }
+    EXPECT_GE(glassesTop, bun.top() + 0.15 * bun.height());
+    // Still glasses: the lens sits on each eye.
+    const BurgerArt::FaceAnchors anchors = BurgerArt::faceAnchors(bun);
+    EXPECT_LT(distance(at(image, anchors.leftEye), 0xFF241F1C), 10);
+}
+
+// A small beef patty's grill marks are subtle (under the face dark bars read
+// as teeth); a large one keeps them dark.
+TEST(FillingRenderTest, SmallBeefMarksAreSubtle)
+{
+    const auto markColour = [](const QSizeF &size) {
+        const QRectF rect(QPointF(0, 0), size);
+        const QImage image = render(size.toSize(), [&](QPainter &p) {
+            BurgerArt::filling(p, rect, FillingType::beefPatty);
+        });
+        // The middle mark, halfway down the slab.
+        return image.pixelColor(QPoint(int(size.width() / 2), int(size.height() / 2)));
+    };
+    constexpr QRgb shade = 0xFF4A2712;
+    EXPECT_LT(distance(markColour(QSizeF(300, 60)), shade), 12);
+    EXPECT_GT(distance(markColour(QSizeF(110, 14)), shade), 30);
+}

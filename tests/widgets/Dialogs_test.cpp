@@ -1,13 +1,23 @@
+#include "core/QtTranslations.h"
+#include "support/TestEnv.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractProxyModel>
 
 #include <gtest/gtest.h>
 
@@ -159,4 +169,47 @@ TEST(Dialogs, AnOpenDialogDimsItsWindow)
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(scrim(), nullptr);
+}
+
+// Qt's own picker ("拍照识物" → "选择图片" where the platform has none) shows
+// its folders and files in Chinese: "文件夹", "png 文件", and dates the Chinese way.
+TEST(Dialogs, TheFilePickerListsTypesAndDatesInChinese)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("照片")));
+    QFile picture(QDir(folder.path()).filePath(QStringLiteral("cat.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("png");
+    picture.close();
+    // As the app's start sets them: Chinese formats and Qt's Chinese texts.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    const std::shared_ptr<void> restore(nullptr, [before](void *) { QLocale::setDefault(before); });
+    QObject owner;
+    ASSERT_NE(QtTranslations::installChinese(&owner), nullptr);
+
+    const std::unique_ptr<QFileDialog> picker(Dialogs::createFilePicker(
+        nullptr, {QStringLiteral("选择图片"), {{QStringLiteral("图片"), {QStringLiteral("png")}}}, folder.path()}));
+    auto *list = picker->proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto *files = qobject_cast<QFileSystemModel *>(list->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex root = list->mapFromSource(files->index(folder.path()));
+    ASSERT_TRUE(waitUntil([&] { return list->rowCount(root) == 2; }));
+
+    QStringList types;
+    for (int row = 0; row < 2; ++row) {
+        const QString name = list->index(row, 0, root).data().toString();
+        types << name + QLatin1Char(':') + list->index(row, 2, root).data().toString();
+        const QDateTime modified = QFileInfo(QDir(folder.path()).filePath(name)).lastModified();
+        const QString date = list->index(row, 3, root).data().toString();
+        EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat)) << name.toStdString();
+        EXPECT_FALSE(date.contains(QLocale::c().monthName(modified.date().month(), QLocale::ShortFormat))) << date.toStdString();
+    }
+    types.sort();
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[1], QStringLiteral("照片:文件夹"));
+    // A picture is named by the system's file types in Chinese ("PNG 图像"), else "png 文件".
+    EXPECT_TRUE(types[0] == u"cat.png:PNG 图像" || types[0] == u"cat.png:png 文件") << types[0].toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -116,4 +117,31 @@ TEST(QtWindowController, AWindowNotShownYetIsMadeTranslucentWhenShown)
     window.show();
     ASSERT_NE(window.windowHandle(), nullptr);
     EXPECT_GE(window.windowHandle()->requestedFormat().alphaBufferSize(), 8);
+}
+
+// The wallpaper card grown to its largest near the screen's lower edge stays
+// on the screen: the window moves up (and left) just enough; one that still
+// fits keeps its place.
+TEST(QtWindowController, AGrownWindowStaysOnItsScreen)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtWindowController controller;
+    ASSERT_TRUE(controller.init().isFinished());
+    controller.attach(&window);
+    const QRect free = window.screen()->availableGeometry();
+    ASSERT_GE(free.height(), 400);
+
+    const QPoint place(free.left() + 20, free.top() + 20);
+    window.move(place);
+    controller.setSize(QSize(300, 300)).waitForFinished();
+    EXPECT_EQ(window.frameGeometry().topLeft(), place);
+
+    window.move(free.right() - 250, free.bottom() - 250);
+    controller.setSize(QSize(360, 380)).waitForFinished();
+    EXPECT_EQ(window.size(), QSize(360, 380));
+    EXPECT_TRUE(free.contains(window.frameGeometry())) << window.frameGeometry().bottom() << " past " << free.bottom();
+    EXPECT_EQ(window.frameGeometry().bottom(), free.bottom());
 }

@@ -6,6 +6,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/TagChip.h"
 #include "widgets/wordcard/FlowLayout.h"
 #include "widgets/wordcard/WordCardParts.h"
@@ -51,6 +52,14 @@ QLabel *label(const QString &name, const QString &text, int pixelSize, const QCo
     auto *l = createNamedLabel(name, text, pixelSize, bold, Qt::AlignLeft | Qt::AlignVCenter);
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return l;
+}
+
+// A block's heading (or a mark in it) in its accent over the block's tint,
+// moved as far as it needs to read (blue, orange and green do not on their
+// own light tints).
+QColor headingInk(const QWidget *view, const QColor &accent)
+{
+    return SchemeColors::readableAccent(accent, kTint)(AppTheme::schemeFor(view));
 }
 
 QVBoxLayout *blockColumn(QWidget *block)
@@ -136,7 +145,7 @@ QWidget *BookTestResultView::buildSynonyms()
                                   AppColors::blockBorder(AccentColors::blue));
     block->setObjectName(QStringLiteral("synonymsBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15, AccentColors::blue, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15, headingInk(this, AccentColors::blue), true));
     const QList<SynonymGroup> &groups = m_word.detail->synonyms;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const SynonymGroup &group = groups.at(i);
@@ -168,13 +177,13 @@ QWidget *BookTestResultView::buildSentences()
     block->setObjectName(QStringLiteral("sentencesBlock"));
     auto *column = blockColumn(block);
     column->addWidget(label(QStringLiteral("blockHeading"), WordCardContent::sentencesHeading(m_word.detail->sentences), 15,
-                            AccentColors::green, true));
+                            headingInk(this, AccentColors::green), true));
     int number = 0;
     for (const BilingualSentence &sentence : m_word.detail->sentences) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         auto *mark = label(QStringLiteral("sentenceNumber"), QString::number(++number) + QLatin1Char('.'), 14,
-                           AccentColors::green, true);
+                           headingInk(this, AccentColors::green), true);
         row->addWidget(mark, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -200,7 +209,7 @@ QWidget *BookTestResultView::buildRelatedWords()
                                   AppColors::blockBorder(AccentColors::orange));
     block->setObjectName(QStringLiteral("relatedBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15, AccentColors::orange, true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15, headingInk(this, AccentColors::orange), true));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     for (const RelWordEntry &entry : m_word.detail->relWords) {

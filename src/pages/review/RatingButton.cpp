@@ -4,6 +4,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -60,14 +61,30 @@ void RatingButton::paintEvent(QPaintEvent *)
     const qreal inset = (squareSize - kRatingIconSize) / 2.0;
     MaterialIcons::paint(painter, square.adjusted(inset, inset, -inset, -inset), m_iconName, iconColor);
 
-    painter.setPen(iconColor);
+    // The label is small text on the card: the grade's colour, moved as far
+    // as it needs to read (amber and green would not on a light card).
+    painter.setPen(SchemeColors::readableAccent(m_color, 0.0, AppColors::tagTextRatio)(scheme));
     painter.setFont(font());
-    painter.drawText(QRectF(0, squareSize + kLabelGap, width(), fontMetrics().height()), Qt::AlignCenter, text());
+    painter.drawText(labelRect(), Qt::AlignCenter, text());
+}
+
+QRect RatingButton::labelRect() const
+{
+    return QRect(0, squareSize + kLabelGap, width(), fontMetrics().height());
+}
+
+void RatingButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // Where the label is painted, for checks that measure the text apart from the icon.
+    setProperty("paintedTextRect", labelRect());
 }
 
 void RatingButton::changeEvent(QEvent *event)
 {
     QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        setProperty("paintedTextRect", labelRect());
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         update();
 }

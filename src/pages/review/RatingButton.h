@@ -23,8 +23,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The label's line under the square.
+    QRect labelRect() const;
+
     QString m_iconName;
     QColor m_color;
     int m_quality = 0;

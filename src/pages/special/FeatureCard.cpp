@@ -98,3 +98,10 @@ void FeatureCard::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(box.left() + 8, top, textWidth, subtitleMetrics.height()), Qt::AlignCenter,
                      subtitleMetrics.elidedText(m_feature.subtitle, Qt::ElideRight, textWidth));
 }
+
+void FeatureCard::setSubtitle(const QString &subtitle)
+{
+    m_feature.subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    update();
+}

@@ -13,6 +13,7 @@ public:
     explicit FeatureCard(const Feature &feature, QWidget *parent = nullptr);
 
     const Feature &feature() const { return m_feature; }
+    void setSubtitle(const QString &subtitle);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -27,6 +27,7 @@
 
 namespace {
 
+constexpr int kHeaderButtonSide = 26;
 constexpr QRgb kMeaningBlue = 0xFF1E88E5;
 // The meaning's faintly tinted box.
 const QColor kMeaningTint(0x42, 0xA5, 0xF5, 36);
@@ -54,13 +55,15 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(2);
+    header->setSpacing(0);
     m_close = headerButton(QStringLiteral("close"), QStringLiteral("退出壁纸模式"));
     m_close->setObjectName(QStringLiteral("wallpaperCloseButton"));
     header->addWidget(m_close);
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("wallpaperCounter"));
     header->addWidget(m_counter);
+    // The counter keeps apart from the mode chip on the narrowest card.
+    header->addSpacing(6);
     header->addStretch(1);
     m_modeChip = new QPushButton(this);
     m_modeChip->setObjectName(QStringLiteral("wallpaperModeChip"));
@@ -79,6 +82,9 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     m_settings = headerButton(QStringLiteral("settings"), QStringLiteral("设置"));
     m_settings->setObjectName(QStringLiteral("wallpaperSettingsButton"));
     header->addWidget(m_settings);
+    // Small enough that the whole row fits the narrowest card (240 inside its margins).
+    for (QToolButton *button : {m_close, m_mute, m_speaker, m_settings})
+        button->setFixedSize(kHeaderButtonSide, kHeaderButtonSide);
     column->addLayout(header);
     connect(m_close, &QToolButton::clicked, this, &WallpaperContent::closeRequested);
     connect(m_settings, &QToolButton::clicked, this, &WallpaperContent::settingsRequested);
@@ -424,7 +430,7 @@ void WallpaperContent::redraw()
     // which cut "置顶" on a narrow card: the icon, the gap, the text and the padding.
     QFont chipFont = m_pinChip->font();
     chipFont.setPixelSize(12);
-    m_pinChip->setMinimumWidth(m_pinned ? 18 + 6 + QFontMetrics(chipFont).horizontalAdvance(m_pinChip->text()) + 16 : 0);
+    m_pinChip->setMinimumWidth(m_pinned ? 18 + 6 + QFontMetrics(chipFont).horizontalAdvance(m_pinChip->text()) + 10 : 0);
 
     if (m_isLoading) {
         m_body->setCurrentWidget(m_loading);

@@ -160,7 +160,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
         emit dimChanged(step / 10.0);
     });
 
-    column->addWidget(addLabel(QStringLiteral("卡片透明度")));
+    column->addLayout(headingWithValue(addLabel(QStringLiteral("卡片透明度")), m_opacityText, QStringLiteral("opacityText")));
     m_opacity = addSlider(QStringLiteral("opacitySlider"), 8, &value);
     column->addWidget(m_opacity->parentWidget());
     connect(m_opacity, &QSlider::valueChanged, this, [this, value](int step) {
@@ -177,7 +177,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
         emit radiusChanged(step * 2.0);
     });
 
-    column->addWidget(addLabel(QStringLiteral("窗口宽度")));
+    column->addLayout(headingWithValue(addLabel(QStringLiteral("窗口宽度")), m_widthText, QStringLiteral("widthText")));
     m_width = addSlider(QStringLiteral("widthSlider"), 16, &value);
     column->addWidget(m_width->parentWidget());
     connect(m_width, &QSlider::valueChanged, this, [this, value](int step) {
@@ -185,7 +185,7 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
         emit widthChanged(280 + step * 20.0);
     });
 
-    column->addWidget(addLabel(QStringLiteral("窗口高度")));
+    column->addLayout(headingWithValue(addLabel(QStringLiteral("窗口高度")), m_heightText, QStringLiteral("heightText")));
     m_height = addSlider(QStringLiteral("heightSlider"), 19, &value);
     column->addWidget(m_height->parentWidget());
     connect(m_height, &QSlider::valueChanged, this, [this, value](int step) {
@@ -209,6 +209,19 @@ QLabel *WallpaperSettingsPane::addLabel(const QString &text, const QString &name
         label->setObjectName(name);
     m_labels.append(label);
     return label;
+}
+
+// A slider's heading with its value at the line's end, as "圆角" and "压暗"
+// carry theirs in their text.
+QHBoxLayout *WallpaperSettingsPane::headingWithValue(QLabel *heading, QLabel *&value, const QString &name)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(heading, 1);
+    value = addLabel(QString(), name);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(value);
+    return row;
 }
 
 QSlider *WallpaperSettingsPane::addSlider(const QString &name, int steps, QLabel **valueLabel)
@@ -284,6 +297,9 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
     m_dimLabel->setVisible(picture);
     m_dim->parentWidget()->setVisible(picture);
     m_radiusLabel->setText(QStringLiteral("圆角  %1").arg(rounded(state.borderRadius)));
+    m_opacityText->setText(QStringLiteral("%1%").arg(rounded(state.cardOpacity * 100)));
+    m_widthText->setText(QStringLiteral("%1px").arg(rounded(state.cardWidth)));
+    m_heightText->setText(QStringLiteral("%1px").arg(rounded(state.cardHeight)));
 
     const QString sliderStyle = QStringLiteral(
                                     "QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"

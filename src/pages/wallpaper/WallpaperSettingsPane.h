@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -39,6 +40,7 @@ signals:
 
 private:
     QSlider *addSlider(const QString &name, int steps, QLabel **valueLabel);
+    QHBoxLayout *headingWithValue(QLabel *heading, QLabel *&value, const QString &name);
     QLabel *addLabel(const QString &text, const QString &name = {});
 
     QWidget *m_content = nullptr;
@@ -54,6 +56,9 @@ private:
     QSlider *m_dim = nullptr;
     QSlider *m_opacity = nullptr;
     QLabel *m_radiusLabel = nullptr;
+    QLabel *m_opacityText = nullptr;
+    QLabel *m_widthText = nullptr;
+    QLabel *m_heightText = nullptr;
     QSlider *m_radius = nullptr;
     QSlider *m_width = nullptr;
     QSlider *m_height = nullptr;

@@ -123,11 +123,33 @@ QString LegalDocs::bodyWithContact(const LegalDoc &doc, const std::optional<QStr
     QString body = doc.body;
     if (supportEmail)
         return body.replace(supportEmailMarker, *supportEmail);
+    // Without a mailbox the feedback box is the way to reach us.
+    body.replace(QStringLiteral("通过官方邮箱"), QStringLiteral("通过“意见箱”"));
     // The whole "邮箱：…" line goes, not only the address.
     QStringList lines = body.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         if (line.contains(supportEmailMarker))
             line = noMailboxLine;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString LegalDocs::readingText(const QString &body)
+{
+    static const QString continuation = QStringLiteral("   ");
+    const auto isLatin = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+    QStringList lines;
+    for (const QString &line : body.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(continuation) || lines.isEmpty() || lines.last().isEmpty()) {
+            lines.append(line);
+            continue;
+        }
+        const QString rest = line.trimmed();
+        QString &joined = lines.last();
+        // Chinese runs on without a blank; two English words keep one between them.
+        if (!joined.isEmpty() && !rest.isEmpty() && isLatin(joined.back()) && isLatin(rest.front()))
+            joined += QLatin1Char(' ');
+        joined += rest;
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -25,8 +25,14 @@ inline const QString supportEmailMarker = QStringLiteral("{support_email}");
 // Told instead of a mailbox when none is configured.
 inline const QString noMailboxLine = QStringLiteral("请通过“意见箱”联系我们。");
 // The document's body as the learner reads it, with the mailbox filled in;
-// without one, the mailbox line says to use the feedback box instead.
+// without one, the mailbox line says to use the feedback box instead, and so
+// does every other mention of the official mailbox.
 QString bodyWithContact(const LegalDoc &doc, const std::optional<QString> &supportEmail);
+// `body` as a page shows it: each continuation line (indented three blanks)
+// joined to the line it continues, so the page wraps whole sentences to its
+// width instead of breaking them where the text was wrapped; headings, list
+// items and paragraphs keep their own lines.
+QString readingText(const QString &body);
 // True for a mail address that can reach someone: one "@", a name before it
 // and a host with a dot after it, no blanks, and not under a top-level name
 // reserved never to resolve (".invalid", ".localhost").

@@ -3,6 +3,7 @@
 #include "models/GrammarLesson.h"
 #include "providers/preposition/PrepositionGuide.h"
 #include "services/CareerVocabService.h"
+#include "services/SlangDatabaseService.h"
 
 #include <QSet>
 
@@ -110,4 +111,14 @@ QList<Feature> FeatureCatalog::visible(const QList<Feature> &features, const QSt
             shown.append(feature);
     }
     return shown;
+}
+
+QFuture<QStringList> FeatureCatalog::libraryShows()
+{
+    return SlangDatabaseService::instance().getShowNames();
+}
+
+QString FeatureCatalog::slangCardSubtitle(const QStringList &shows)
+{
+    return shows.isEmpty() ? slangSubtitle : shows.first();
 }

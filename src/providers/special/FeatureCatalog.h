@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,13 @@ struct Feature
 };
 
 namespace FeatureCatalog {
-// The slang card's subtitle: a show whose slang ships with the app.
+// The slang card's subtitle until the library is read: a show whose slang ships with the app.
 inline const QString slangSubtitle = QStringLiteral("Stranger Things");
+// The shows of the slang library, by name (the slang page opens on the first).
+QFuture<QStringList> libraryShows();
+// The slang card's subtitle for the library's `shows`: the show the slang
+// page opens on, the first; slangSubtitle while the library holds none.
+QString slangCardSubtitle(const QStringList &shows);
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the

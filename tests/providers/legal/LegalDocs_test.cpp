@@ -110,3 +110,40 @@ TEST(LegalDocs, BodyWithoutMailboxPointsToTheFeedbackBox)
     EXPECT_FALSE(body.contains(LegalDocs::supportEmailMarker));
     EXPECT_TRUE(body.contains(QStringLiteral("九、联系方式\n") + LegalDocs::noMailboxLine + u'\n'));
 }
+
+// The page wraps whole sentences: a line that continues the one before it
+// (indented three blanks) joins it; headings, list items and paragraphs keep
+// their own lines; no shown line starts with the indent.
+TEST(LegalDocs, TheReadingTextJoinsContinuationLines)
+{
+    const QString privacy = LegalDocs::readingText(LegalDocs::bodyWithContact(kLegalDocs[1], std::nullopt));
+    EXPECT_TRUE(privacy.contains(QStringLiteral("监护人的陪同下阅读本政策并使用本软件。\n"))) << privacy.toStdString();
+    EXPECT_TRUE(privacy.contains(QStringLiteral("\n八、未成年人保护\n")));
+    EXPECT_TRUE(privacy.contains(QStringLiteral("\n2. 学习数据：")));
+    for (const QString &line : privacy.split(u'\n'))
+        EXPECT_FALSE(line.startsWith(u' ')) << line.toStdString();
+    EXPECT_TRUE(privacy.endsWith(u'\n'));
+
+    struct Case
+    {
+        const char *body;
+        const char *read;
+    };
+    const Case cases[] = {
+        {"一、总则\n第一句的前半\n   和后半。\n", "一、总则\n第一句的前半和后半。\n"},
+        {"1. uses HTTPS\n   transport\n2. 第二条\n", "1. uses HTTPS transport\n2. 第二条\n"},
+        {"段落一。\n\n   孤立的缩进行\n", "段落一。\n\n   孤立的缩进行\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LegalDocs::readingText(QString::fromUtf8(c.body)), QString::fromUtf8(c.read)) << c.body;
+}
+
+// Without a configured mailbox the policy names none: the feedback box instead.
+TEST(LegalDocs, WithoutAMailboxThePolicyNamesTheFeedbackBox)
+{
+    const QString without = LegalDocs::bodyWithContact(kLegalDocs[1], std::nullopt);
+    EXPECT_FALSE(without.contains(QStringLiteral("官方邮箱")));
+    EXPECT_TRUE(without.contains(QStringLiteral("也可以通过“意见箱”申请注销账号或删除数据。")));
+    const QString with = LegalDocs::bodyWithContact(kLegalDocs[1], QStringLiteral("help@example.com"));
+    EXPECT_TRUE(with.contains(QStringLiteral("也可以通过官方邮箱申请注销账号或删除数据。")));
+}

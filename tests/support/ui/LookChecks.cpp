@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -89,6 +90,12 @@ QRect inWindow(const QWidget *widget, const QRect &rect)
 bool isOnTop(const QWidget *widget, const QRect &box)
 {
     QWidget *window = widget->window();
+    // A snack lets the pointer through to what it covers, but it covers it,
+    // whole or in part.
+    for (const QWidget *snack : window->findChildren<QWidget *>(QStringLiteral("snackBar"))) {
+        if (snack->isVisible() && !snack->isAncestorOf(widget) && inWindow(snack, snack->rect()).intersects(box))
+            return false;
+    }
     const QWidget *hit = window->childAt(box.center());
     if (!hit)
         return true;
@@ -131,6 +138,8 @@ QRect textBox(const QWidget *widget)
     if (text.isEmpty())
         return {};
     const QFontMetrics metrics(widget->font());
+    if (const QVariant painted = widget->property(paintedTextRect); painted.isValid())
+        return metrics.boundingRect(painted.toRect(), Qt::AlignCenter, text);
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
         const int margin = label->margin();
         QRect inner = label->contentsRect().adjusted(margin, margin, -margin, -margin);
@@ -261,7 +270,8 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         // Labels, and the standard buttons that draw their text() themselves
         // (a button class of the app paints its own face and is judged by eye).
         static const QSet<QByteArray> standardButtons{"QPushButton", "QToolButton", "QCheckBox", "QRadioButton"};
-        if (!qobject_cast<QLabel *>(widget) && !standardButtons.contains(widget->metaObject()->className()))
+        if (!qobject_cast<QLabel *>(widget) && !standardButtons.contains(widget->metaObject()->className())
+            && !widget->property(paintedTextRect).isValid())
             continue;
         // Disabled controls are exempt, as in WCAG.
         if (!widget->isEnabled() || isFloatingLayer(widget))
@@ -284,7 +294,8 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         // background to it (a thin stroke never reaches its full colour), but
         // not when the widget paints in a colour of its own.
         // A see-through text colour shows mixed with what lies under it.
-        QColor own = widget->palette().color(widget->foregroundRole());
+        QColor own = widget->property(paintedTextRect).isValid() ? colours.strongest
+                                                                  : widget->palette().color(widget->foregroundRole());
         if (own.alpha() < 255)
             own = AppColors::composite(own, own.alphaF(), colours.background);
         const auto distance = [](const QColor &a, const QColor &b) {
@@ -423,6 +434,66 @@ QStringList overlappingControls(QWidget *scope)
                                   .arg(describe(a.widget), describe(b.widget))
                                   .arg(both.width())
                                   .arg(both.height()));
+        }
+    }
+    return faults;
+}
+
+QStringList overWideControls(QWidget *scope, int readable)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    widgets.prepend(scope);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (isFloatingLayer(widget) || visibleRectInWindow(widget).isEmpty())
+            continue;
+        const auto *edit = qobject_cast<const QTextEdit *>(widget);
+        const auto *plain = qobject_cast<const QPlainTextEdit *>(widget);
+        const bool field = qobject_cast<const QLineEdit *>(widget) || (edit && !edit->isReadOnly())
+            || (plain && !plain->isReadOnly());
+        bool part = false;
+        for (const QWidget *w = widget->parentWidget(); w && w != scope; w = w->parentWidget())
+            part = part || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+        if (field && !part && widget->width() > readable) {
+            faults.append(QStringLiteral("%1: a text field %2 px wide").arg(describe(widget)).arg(widget->width()));
+            continue;
+        }
+        // A row that scrolls sideways is as wide as its content, not stretched.
+        const auto *area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(
+                                                        widget->parentWidget()->parentWidget())
+                                                  : nullptr;
+        if (area && area->viewport() == widget->parentWidget())
+            continue;
+        // The rows of buttons this widget lays out, its own layout's nested ones included.
+        QList<QLayout *> layouts;
+        if (widget->layout())
+            layouts.append(widget->layout());
+        for (qsizetype i = 0; i < layouts.size(); ++i) {
+            QLayout *layout = layouts[i];
+            QRect span;
+            int buttons = 0;
+            int filled = 0;
+            for (int j = 0; j < layout->count(); ++j) {
+                QLayoutItem *item = layout->itemAt(j);
+                if (item->layout())
+                    layouts.append(item->layout());
+                QWidget *child = item->widget();
+                if (child && child->isVisible() && isInteractive(child) && !qobject_cast<QScrollBar *>(child)
+                    && !child->objectName().startsWith(u"sideScroll")) {
+                    ++buttons;
+                    filled += child->width();
+                    span |= child->geometry();
+                }
+            }
+            const auto *row = qobject_cast<const QBoxLayout *>(layout);
+            const bool across = row && (row->direction() == QBoxLayout::LeftToRight
+                                        || row->direction() == QBoxLayout::RightToLeft);
+            // Buttons that fill their row, rather than a bar's tools kept at its ends.
+            if (across && buttons >= 3 && span.width() > readable && filled * 2 > span.width())
+                faults.append(QStringLiteral("%1: a row of %2 buttons %3 px wide")
+                                  .arg(describe(widget))
+                                  .arg(buttons)
+                                  .arg(span.width()));
         }
     }
     return faults;

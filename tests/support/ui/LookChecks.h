@@ -44,6 +44,12 @@ struct BoxColours
 };
 BoxColours boxColours(const QImage &shot, const QRect &box);
 
+// A widget that paints its own text beside other ink (a button with its
+// label under a tinted square) says where in the dynamic property
+// `paintedTextRect` (a QRect in its own coordinates); the checks below
+// measure and place its text there.
+inline constexpr char paintedTextRect[] = "paintedTextRect";
+
 // Texts of visible labels and buttons under `scope` whose colour has less
 // contrast than they need to what `shot` (`scope`'s window, grabbed) paints
 // behind them. Only the text's ink in sight is measured (inkBox() cut by the
@@ -67,6 +73,13 @@ bool isInteractive(const QWidget *widget);
 // Pairs of visible interactive controls under `scope` whose visible boxes
 // overlap; a control inside another one does not count.
 QStringList overlappingControls(QWidget *scope);
+
+// Visible text fields under `scope` wider than `readable`, and rows of three
+// or more buttons (laid out side by side in one row, filling at least half
+// of it) that span more than it: on a wide window a field or a button row
+// keeps a width the eye can follow. A row that scrolls sideways, and a bar
+// whose few tools sit at its ends, are not stretched.
+QStringList overWideControls(QWidget *scope, int readable);
 
 // Visible texts and controls under `scope` that `cover` (in window
 // coordinates) lies over.
