@@ -37,16 +37,18 @@ struct RatingSpec
 {
     const char *label;
     int quality;
-    QRgb color;
+    QColor color;
     const char *icon;
     const char *objectName;
 };
 
 // Quality 1 is never offered; 0 and 2 count as a lapse in the scheduler.
 constexpr RatingSpec kRatings[] = {
-    {"忘记", 0, 0xFFEF4444, "close", "forgotButton"}, {"困难", 2, 0xFFF97316, "check", "hardButton"},
-    {"一般", 3, 0xFFF59E0B, "check", "fairButton"},   {"简单", 4, 0xFF22C55E, "check", "easyButton"},
-    {"完美", 5, 0xFF3B82F6, "star", "perfectButton"},
+    {"忘记", 0, AccentColors::red, "close", "forgotButton"},
+    {"困难", 2, AccentColors::orange, "check", "hardButton"},
+    {"一般", 3, AccentColors::amber, "check", "fairButton"},
+    {"简单", 4, AccentColors::green, "check", "easyButton"},
+    {"完美", 5, AccentColors::blue, "star", "perfectButton"},
 };
 
 ReviewProvider &reviews()
@@ -229,7 +231,7 @@ QWidget *ReviewPage::buildRatingPanel(QWidget *parent)
     row->addStretch(1);
     for (const RatingSpec &spec : kRatings) {
         auto *button = new RatingButton(QString::fromUtf8(spec.label), QString::fromLatin1(spec.icon),
-                                        QColor::fromRgba(spec.color), spec.quality, panel);
+                                        spec.color, spec.quality, panel);
         button->setObjectName(QString::fromLatin1(spec.objectName));
         connect(button, &RatingButton::clicked, this, [this, quality = spec.quality] { rate(quality); });
         row->addWidget(button);
