@@ -74,7 +74,8 @@ template <typename Pred> void waitFor(Pred done, QWidget *page)
         if (timer.elapsed() > 30000) {
             const auto shown = [page](const char *name) {
                 const auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
-                return label ? label->text() + (label->isVisible() ? QString() : QStringLiteral(" (hidden)")) : QString();
+                return label ? label->text() + (label->isVisible() ? QString() : QStringLiteral(" (hidden)"))
+                             : QString();
             };
             std::fprintf(stderr, "loop quiz: no next word after 30 s (%s; %s; word %s)\n",
                          qPrintable(shown("progressCount")), qPrintable(shown("remainingLabel")),

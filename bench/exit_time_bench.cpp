@@ -60,9 +60,9 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             m_name = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp")});
+            m_server.start(QStringLiteral("Xvfb"),
+                           {m_name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!m_server.waitForStarted())
                 return false;
             QElapsedTimer waited;
@@ -117,8 +117,8 @@ public:
             unsigned long items = 0;
             unsigned long after = 0;
             unsigned char *data = nullptr;
-            if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data)
+            if (XGetWindowProperty(m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &data)
                     != Success
                 || !data) {
                 continue;
@@ -243,8 +243,7 @@ Round runRound(VirtualDisplay &display, const Case &c, const QString &store)
         output += app.readAll();
     }
     if (app.state() != QProcess::NotRunning) {
-        std::fprintf(stderr, "still running 60 s after the close; the app said:\n%s\n",
-                     output.right(2000).constData());
+        std::fprintf(stderr, "still running 60 s after the close; the app said:\n%s\n", output.right(2000).constData());
         app.kill();
         app.waitForFinished();
         return round;

@@ -14,8 +14,8 @@
 // doubled store.
 
 #include "BenchSupport.h"
-#include "NavigatorHost.h"
 #include "LoopQuizRun.h"
+#include "NavigatorHost.h"
 #include "PastedTexts.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"

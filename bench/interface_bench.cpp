@@ -270,15 +270,14 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             const QString name = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                    QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp")});
+            m_server.start(QStringLiteral("Xvfb"),
+                           {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!m_server.waitForStarted())
                 break;
             QElapsedTimer waited;
             waited.start();
-            while (waited.elapsed() < 10000
-                   && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            while (waited.elapsed() < 10000 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 QThread::msleep(50);
             env.insert(QStringLiteral("DISPLAY"), name);
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -333,15 +332,14 @@ int main(int argc, char **argv)
                 ++failed;
                 continue;
             }
-            const QString stall = round.stalls == 0 ? QStringLiteral("under 20 ms")
-                                                    : QStringLiteral("%1 ms (%2 of 20 ms and more)")
-                                                          .arg(round.worstStallMs, 0, 'f', 0)
-                                                          .arg(round.stalls);
+            const QString stall = round.stalls == 0
+                ? QStringLiteral("under 20 ms")
+                : QStringLiteral("%1 ms (%2 of 20 ms and more)").arg(round.worstStallMs, 0, 'f', 0).arg(round.stalls);
             std::printf("  %s, round %d: home %.2f s, books in %.1f s; worst stall %s; "
                         "key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu keys\n",
                         label, i + 1, round.homeSeconds, round.booksSeconds, qPrintable(stall),
-                        percentile(round.keysMs, 0.5), percentile(round.keysMs, 0.99),
-                        percentile(round.keysMs, 1.0), round.keysMs.size());
+                        percentile(round.keysMs, 0.5), percentile(round.keysMs, 0.99), percentile(round.keysMs, 1.0),
+                        round.keysMs.size());
             if (!round.wakeups.empty()) {
                 std::printf("    idle wake-ups of the interface thread a second:");
                 for (int tab = 0; tab < 4; ++tab) {
@@ -371,7 +369,8 @@ int main(int argc, char **argv)
         const double keyP99 = percentile(keys, 0.99);
         // A round without a stall of 20 ms or more counts as 0 here.
         std::printf("%s, %zu rounds%s: worst stall from home to every book %.0f ms (median of rounds %.0f ms, 0 being "
-                    "none of 20 ms or more; goal <= %.0f ms); key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu keys (goal p99 <= %.0f ms); "
+                    "none of 20 ms or more; goal <= %.0f ms); key to paint p50 %.1f ms, p99 %.1f ms, max %.1f ms over "
+                    "%zu keys (goal p99 <= %.0f ms); "
                     "home %.2f s, every book %.1f s (medians)\n",
                     label, worst.size(), failed ? qPrintable(QStringLiteral(", %1 failed").arg(failed)) : "",
                     worstStall, median(worst), stallGoal, percentile(keys, 0.5), keyP99, percentile(keys, 1.0),

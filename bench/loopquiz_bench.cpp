@@ -7,8 +7,8 @@
 // SQLite's own noise).
 
 #include "BenchSupport.h"
-#include "NavigatorHost.h"
 #include "LoopQuizRun.h"
+#include "NavigatorHost.h"
 #include "data/WordCounts.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -38,9 +38,10 @@ int main(int argc, char **argv)
     const NavigatorHost host;
     Navigator *navigator = host.navigator();
 
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
-                                       ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
-                                       : 5);
+    const int rounds = std::max(1,
+                                qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") > 0
+                                    ? qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS")
+                                    : 5);
     std::printf("store: %d words\n", words);
     std::printf("round  first question ms  RSS before  open (+)  peak (+)  after leaving (+)\n");
     std::vector<double> firstMs;

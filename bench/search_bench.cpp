@@ -358,10 +358,10 @@ QList<Word> plainLike(SqlConnection &c, const QString &q, int limit)
     const QString sep = QStringLiteral("[；;，,、/ ]");
     const QString like = likeText(q);
     const QString glob = globText(q);
-    const Rows rows = c.query(plainLikeSql, {q, QString(like + u'%'), QString(u'%' + like + u'%'), q.toUcs4().size(),
-                                             QString(u'*' + sep + glob + sep + u'*'), QString(glob + sep + u'*'),
-                                             QString(u'*' + sep + glob), limit, QStringLiteral("；;，,、/ "),
-                                             QString(like + u'%')});
+    const Rows rows = c.query(plainLikeSql,
+                              {q, QString(like + u'%'), QString(u'%' + like + u'%'), q.toUcs4().size(),
+                               QString(u'*' + sep + glob + sep + u'*'), QString(glob + sep + u'*'),
+                               QString(u'*' + sep + glob), limit, QStringLiteral("；;，,、/ "), QString(like + u'%')});
     QList<Word> words;
     for (const Row &row : rows)
         words << Word::fromMap(row);
@@ -381,9 +381,9 @@ QList<Word> plainSearch(SqlConnection &c, const QString &typed, int limit)
         found = plainLike(c, t, fetch);
     } else {
         try {
-            for (const Row &row : c.query(plainFtsSql, {WordSearch::buildFtsQuery(query), t,
-                                                        QString(likeText(t) + u'%'),
-                                                        QString(u'%' + likeText(t) + u'%'), fetch}))
+            for (const Row &row : c.query(plainFtsSql,
+                                          {WordSearch::buildFtsQuery(query), t, QString(likeText(t) + u'%'),
+                                           QString(u'%' + likeText(t) + u'%'), fetch}))
                 found << Word::fromMap(row);
         } catch (const SqlError &) {
             found.clear();

@@ -184,8 +184,7 @@ void pump(QProcess &process, int ms, QByteArray &seen, const QElapsedTimer &time
 
 // Starts the app on `profile` and waits until `done` holds, at least `minMs`
 // have passed and the process has gone quiet.
-template <typename Done>
-std::optional<StartResult> measureStart(const QString &profile, Done done, int minMs = 0)
+template <typename Done> std::optional<StartResult> measureStart(const QString &profile, Done done, int minMs = 0)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -248,9 +247,10 @@ bool scaleStore(const QString &profile, int times)
                 c.execute(QStringLiteral("INSERT INTO word (id, word, %1) SELECT id + ?, word || ?, %1 FROM word")
                               .arg(columns),
                           {offset, k == 0 ? QStringLiteral("q") : QStringLiteral("q%1").arg(k)});
-                c.execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn, tran_other, sort_order) "
-                                         "SELECT word_id + ?, pos, tran_cn, tran_other, sort_order FROM word_definition"),
-                          {offset});
+                c.execute(
+                    QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn, tran_other, sort_order) "
+                                   "SELECT word_id + ?, pos, tran_cn, tran_other, sort_order FROM word_definition"),
+                    {offset});
             });
         }
         WriteAheadLog::truncate(c);
@@ -284,8 +284,8 @@ int main(int argc, char **argv)
         std::vector<double> home, books, peak;
         for (int round = 0; round < firstRounds; ++round) {
             QDir(first).removeRecursively();
-            const std::optional<StartResult> firstStart =
-                measureStart(first, [&first] { return firstStartDone(first); });
+            const std::optional<StartResult> firstStart = measureStart(first,
+                                                                       [&first] { return firstStartDone(first); });
             if (!firstStart)
                 return 1;
             std::printf("first start, round %d: home screen after %.2f s, every book imported after %.1f s (read "
@@ -299,8 +299,8 @@ int main(int argc, char **argv)
         }
         std::printf("first start, medians of %d: home screen after %.2f s (goal <= %.1f s), every book imported after "
                     "%.1f s (goal <= %.0f s), peak RSS %.0f MB (goal <= %.0f MB)\n",
-                    firstRounds, median(home), firstHomeGoalSeconds, median(books), firstBooksGoalSeconds,
-                    median(peak), firstStartPeakGoalMb);
+                    firstRounds, median(home), firstHomeGoalSeconds, median(books), firstBooksGoalSeconds, median(peak),
+                    firstStartPeakGoalMb);
         missed += median(peak) > firstStartPeakGoalMb;
         missed += median(home) > firstHomeGoalSeconds;
         missed += median(books) > firstBooksGoalSeconds;
@@ -327,7 +327,8 @@ int main(int argc, char **argv)
             while ((1 << times) < scale)
                 ++times;
             if (!AppProcess::copyStore(source, store) || !scaleStore(store, times)
-                || !measureStart(store, [] { return true; }, laterStartMinMs))
+                || !measureStart(
+                    store, [] { return true; }, laterStartMinMs))
                 return 1;
         }
         std::vector<double> cpu, peak, idle, anon, file, pss, uss, dirty;
@@ -336,7 +337,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "could not copy the store %s\n", qPrintable(store));
                 return 1;
             }
-            const std::optional<StartResult> later = measureStart(second, [] { return true; }, laterStartMinMs);
+            const std::optional<StartResult> later = measureStart(
+                second, [] { return true; }, laterStartMinMs);
             if (!later)
                 return 1;
             std::printf("later start %dx, round %d: processor time over the first 10 s %.2f s, peak RSS %.0f MB, "
@@ -360,8 +362,8 @@ int main(int argc, char **argv)
                     "(goal <= %.1f s), peak RSS %.0f MB (goal <= %.0f MB); idle after the start-up checks: USS %.1f MB "
                     "(goal <= %.0f MB on a real display; %.1f MB of it dirty, the rest clean file pages no other "
                     "process maps now), PSS %.1f MB, RSS %.0f MB (%.0f MB anonymous, %.0f MB file-backed)\n",
-                    scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(uss),
-                    idleUssGoalMb, median(dirty), median(pss), median(idle), median(anon), median(file));
+                    scale, rounds, median(cpu), laterCpuGoalSeconds, median(peak), peakGoal, median(uss), idleUssGoalMb,
+                    median(dirty), median(pss), median(idle), median(anon), median(file));
         missed += median(cpu) > laterCpuGoalSeconds;
         if (scale == 1 || scale == 4)
             missed += median(peak) > peakGoal;

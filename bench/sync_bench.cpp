@@ -80,9 +80,10 @@ void resetStore()
     wait(db->run([](SqlConnection &c) {
         c.transaction([&] {
             c.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % W::modifiedAt
-                      % QStringLiteral(" = 1714550000000 + id - 1, ") % W::wordBookModifiedAt % QStringLiteral(" = NULL, ")
-                      % W::rememberedModifiedAt % QStringLiteral(" = NULL, ") % W::masteredModifiedAt
-                      % QStringLiteral(" = NULL, ") % W::reviewModifiedAt % QStringLiteral(" = NULL, ")
+                      % QStringLiteral(" = 1714550000000 + id - 1, ") % W::wordBookModifiedAt
+                      % QStringLiteral(" = NULL, ") % W::rememberedModifiedAt % QStringLiteral(" = NULL, ")
+                      % W::masteredModifiedAt % QStringLiteral(" = NULL, ") % W::reviewModifiedAt
+                      % QStringLiteral(" = NULL, ")
                       % QStringLiteral("is_in_wordbook = 0, is_remembered = 1, is_mastered = 0, "
                                        "last_reviewed_at = 1714550000 + id - 1, review_count = 2, memory_level = 1"));
             c.execute(QStringLiteral("UPDATE review_item SET next_review_date = 1714600000 + word_id - 1, "

@@ -81,7 +81,8 @@ void InterfaceProbe::run()
         if (m_wake.wait_until(lock, next, [this] { return m_stop; }))
             break;
         const Clock::time_point posted = Clock::now();
-        QMetaObject::invokeMethod(this, [this, posted] { callRan(posted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, posted] { callRan(posted); }, Qt::QueuedConnection);
         next = std::max(next + postEvery, posted + postEvery / 2);
         if (posted < nextKey)
             continue;
@@ -96,9 +97,8 @@ void InterfaceProbe::run()
             std::fprintf(stderr, "probe: a key got no paint\n");
         const TypedKey &typed = kKeys[size_t(keyIndex++) % kKeys.size()];
         m_keyPostedNs = nanos(Clock::now());
-        QCoreApplication::postEvent(box,
-                                    new QKeyEvent(QEvent::KeyPress, typed.key, Qt::NoModifier,
-                                                  QString::fromLatin1(typed.text)));
+        QCoreApplication::postEvent(
+            box, new QKeyEvent(QEvent::KeyPress, typed.key, Qt::NoModifier, QString::fromLatin1(typed.text)));
     }
 }
 

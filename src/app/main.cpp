@@ -62,7 +62,6 @@ void loadSecrets()
         qWarning("start-up: the keychain did not answer; continuing signed out");
 }
 
-
 // Prints what the command line asked for (help, version or a usage error)
 // and gives the exit code.
 int printAndExit(const StartupOptions &options)

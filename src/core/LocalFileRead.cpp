@@ -54,7 +54,9 @@ Result readRegular(const QString &path, qint64 maxBytes)
         return refused(QString::fromLocal8Bit(std::strerror(error)),
                        error == ENOENT || error == ENOTDIR ? Refusal::Missing : Refusal::Unreadable);
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return refused(QStringLiteral("not a regular file"), Refusal::NotRegular);

@@ -255,7 +255,8 @@ void Preferences::afterWrite(bool written)
 {
     // The retry timer and the signal belong to the store's own thread.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, written] { afterWrite(written); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, written] { afterWrite(written); }, Qt::QueuedConnection);
         return;
     }
     if (written) {

@@ -216,8 +216,8 @@ void KeychainSecretStore::noteAnswer(const KeychainBackend::Answer &answer, cons
     if (m_warned)
         return;
     m_warned = true;
-    qWarning().noquote() << "secrets: no system keychain answered the" << what << "(" + answer.error
-            + "); secrets are kept in memory for this run only";
+    qWarning().noquote() << "secrets: no system keychain answered the" << what
+                         << "(" + answer.error + "); secrets are kept in memory for this run only";
 }
 
 QFuture<QString> KeychainSecretStore::readBacking(const QString &name)

@@ -32,8 +32,8 @@ bool learn(qint64 serverMs, qint64 localMs)
     if (std::abs(bounded - offsetMs()) <= toleranceMs)
         return false;
     if (bounded != measured)
-        qWarning().noquote() << "server time: this clock is" << measured / 1000
-                             << "s off the backend's; correcting by" << bounded / 1000 << "s only";
+        qWarning().noquote() << "server time: this clock is" << measured / 1000 << "s off the backend's; correcting by"
+                             << bounded / 1000 << "s only";
     else
         qInfo().noquote() << "server time: this clock is" << measured / 1000 << "s off the backend's";
     Preferences::instance().set(PrefKeys::serverClockOffsetMs, bounded);

@@ -39,12 +39,14 @@ QString unknownOptionError(const QString &argument)
 bool isToolkitOptionWithValue(const QString &name)
 {
     static const QStringList names = {
-        QStringLiteral("platform"),    QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"),      QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
-        QStringLiteral("qwindowicon"), QStringLiteral("icon"),               QStringLiteral("qwindowtitle"),
-        QStringLiteral("title"),       QStringLiteral("display"),            QStringLiteral("name"),
-        QStringLiteral("session"),     QStringLiteral("style"),              QStringLiteral("stylesheet"),
-        QStringLiteral("visual"),
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("icon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+        QStringLiteral("display"),         QStringLiteral("name"),
+        QStringLiteral("session"),         QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("visual"),
     };
     return names.contains(name);
 }

@@ -12,8 +12,8 @@
 #include "models/Schema.h"
 #include "utils/PromiseFinisher.h"
 
-#include <QDir>
 #include <QDebug>
+#include <QDir>
 #include <QPromise>
 #include <QScopeGuard>
 #include <QSet>
@@ -256,8 +256,8 @@ void makeDurable(SqlConnection &connection)
     sqlite3_file *log = nullptr;
     int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (rc != SQLITE_OK)
-        throw SqlError(QStringLiteral("cannot reach the write-ahead log: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))),
-                       rc);
+        throw SqlError(
+            QStringLiteral("cannot reach the write-ahead log: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))), rc);
     if (!log || !log->pMethods
         || connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString() != QLatin1String("wal"))
         return;

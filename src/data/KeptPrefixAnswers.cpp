@@ -102,8 +102,8 @@ KeptPrefixAnswers::KeptPrefixAnswers(const QString &index, const QString &layout
 
 QStringList KeptPrefixAnswers::hotPrefixes(SqlConnection &db, const QString &index, qint64 least)
 {
-    db.execute(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1_terms USING fts5vocab(main, %1, row)")
-                   .arg(index));
+    db.execute(
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.%1_terms USING fts5vocab(main, %1, row)").arg(index));
     // The terms come in order, so each prefix's terms follow one another:
     // `counts[i]` is the matches of the current term's first i + 1 letters.
     QStringList hot;
@@ -116,22 +116,21 @@ QStringList KeptPrefixAnswers::hotPrefixes(SqlConnection &db, const QString &ind
         }
         counts.resize(std::size_t(kept));
     };
-    db.forEachRowReader(QStringLiteral("SELECT term, doc FROM temp.%1_terms").arg(index), {},
-                        [&](const RowReader &row) {
-                            const QString term = row.text(0);
-                            qsizetype run = 0;
-                            while (run < term.size() && isFoldedAlnum(term.at(run)))
-                                ++run;
-                            qsizetype common = 0;
-                            while (common < run && common < qsizetype(counts.size())
-                                   && current.at(common) == term.at(common))
-                                ++common;
-                            flushTo(common);
-                            current = term.left(run);
-                            counts.resize(std::size_t(run), 0);
-                            for (qint64 &count : counts)
-                                count += row.integer(1);
-                        });
+    db.forEachRowReader(
+        QStringLiteral("SELECT term, doc FROM temp.%1_terms").arg(index), {}, [&](const RowReader &row) {
+            const QString term = row.text(0);
+            qsizetype run = 0;
+            while (run < term.size() && isFoldedAlnum(term.at(run)))
+                ++run;
+            qsizetype common = 0;
+            while (common < run && common < qsizetype(counts.size()) && current.at(common) == term.at(common))
+                ++common;
+            flushTo(common);
+            current = term.left(run);
+            counts.resize(std::size_t(run), 0);
+            for (qint64 &count : counts)
+                count += row.integer(1);
+        });
     flushTo(0);
     return hot;
 }

@@ -264,8 +264,8 @@ QSet<QString> lowerBooksWords(SqlConnection &db, const QString &bookId, bool ded
     return seen;
 }
 
-const QString notStudiedOfBook = QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ")
-    % W::isInWordbook % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
+const QString notStudiedOfBook = QStringLiteral(" WHERE ") % W::bookId % QStringLiteral(" = ? AND ") % W::isInWordbook
+    % QStringLiteral(" = 0 AND ") % W::isRemembered % QStringLiteral(" = 0 AND ") % W::isMastered
     % QStringLiteral(" = 0");
 
 // Words of `bookId` not yet studied, without those of lower books with `dedup`.
@@ -432,14 +432,13 @@ QFuture<WordSample> WordLists::sampleUnmasteredWords(int limit, bool alphabetica
             sample.words = pickWords(db, notMasteredWhere, W::word % QStringLiteral(" COLLATE NOCASE"), wanted);
             return sample;
         }
-        const std::optional<QList<qint64>> drawn =
-            drawUnmastered(extent.value(QStringLiteral("low")).toLongLong(),
-                           extent.value(QStringLiteral("high")).toLongLong(), rows, mastered, wanted);
+        const std::optional<QList<qint64>> drawn = drawUnmastered(extent.value(QStringLiteral("low")).toLongLong(),
+                                                                  extent.value(QStringLiteral("high")).toLongLong(),
+                                                                  rows, mastered, wanted);
         if (drawn) {
-            sample.words = readWords(db,
-                                     QStringLiteral(" WHERE ") % W::id
-                                         % QStringLiteral(" IN (SELECT value FROM json_each(?))"),
-                                     {jsonIdArray(*drawn)}, ListRead::Card, wanted);
+            sample.words = readWords(
+                db, QStringLiteral(" WHERE ") % W::id % QStringLiteral(" IN (SELECT value FROM json_each(?))"),
+                {jsonIdArray(*drawn)}, ListRead::Card, wanted);
             return sample;
         }
         sample.words = pickWords(db, notMasteredWhere, QStringLiteral("RANDOM()"), wanted);

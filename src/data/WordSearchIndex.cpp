@@ -61,9 +61,8 @@ const QString optimizeFtsSql = withNames("INSERT INTO {fts}({fts}) VALUES ('opti
 // (ids grow), so an index that missed an import (the app ended between the
 // import and its rebuild, a book added from the shelf) fails it, and so does
 // an empty one. A missing index fails the statement.
-const QString ftsWholeSql = withNames(
-    "SELECT (SELECT COUNT(*) FROM {fts}_docsize) = (SELECT COUNT(*) FROM {word}) "
-    "AND (SELECT MAX(id) FROM {fts}_docsize) IS (SELECT MAX({id}) FROM {word})");
+const QString ftsWholeSql = withNames("SELECT (SELECT COUNT(*) FROM {fts}_docsize) = (SELECT COUNT(*) FROM {word}) "
+                                      "AND (SELECT MAX(id) FROM {fts}_docsize) IS (SELECT MAX({id}) FROM {word})");
 
 // Candidate index for the LIKE search, kept beside the full-text index and
 // rebuilt with it: per word, the lower-cased three-letter pieces of the ASCII
@@ -128,7 +127,9 @@ bool isAsciiSymbol(QChar ch)
 // The token of the symbol pairs' entry for two adjacent ASCII symbols.
 QString symbolPairToken(char16_t first, char16_t second)
 {
-    return QStringLiteral("sp%1%2").arg(uint(first), 2, 16, QLatin1Char('0')).arg(uint(second), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("sp%1%2")
+        .arg(uint(first), 2, 16, QLatin1Char('0'))
+        .arg(uint(second), 2, 16, QLatin1Char('0'));
 }
 
 // Calls `onPiece(piece)` for the pieces of `text`: three-letter pieces of ASCII

@@ -60,7 +60,8 @@ private:
 
     // A rebuild (or, with `onlyIfNotWhole`, the check of ensureFilled) run one
     // at a time; see rebuildAfterImport.
-    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole);
+    static QFuture<void> requestRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db,
+                                        bool onlyIfNotWhole);
     static void runRebuild(const std::shared_ptr<State> &state, const DatabasePtr &db, bool onlyIfNotWhole,
                            const std::shared_ptr<QPromise<void>> &promise);
     // Drops and refills both indexes in one transaction; gives the largest

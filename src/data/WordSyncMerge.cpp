@@ -197,15 +197,15 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                 // An entry without any change time: the newer last review takes it all.
                 const bool legacyTake = entry.lastReviewedSecs > localSecs;
 
-                const FieldMerge book =
-                    mergeField(serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt), legacyTake,
-                               compareValues({{entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook)}}));
-                const FieldMerge remembered =
-                    mergeField(serverTime(entry.rememberedMs), localTime(W::rememberedModifiedAt), legacyTake,
-                               compareValues({{entry.remembered ? 1 : 0, flagOf(W::isRemembered)}}));
-                const FieldMerge mastered =
-                    mergeField(serverTime(entry.masteredMs), localTime(W::masteredModifiedAt), legacyTake,
-                               compareValues({{entry.mastered ? 1 : 0, flagOf(W::isMastered)}}));
+                const FieldMerge book = mergeField(
+                    serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt), legacyTake,
+                    compareValues({{entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook)}}));
+                const FieldMerge remembered = mergeField(
+                    serverTime(entry.rememberedMs), localTime(W::rememberedModifiedAt), legacyTake,
+                    compareValues({{entry.remembered ? 1 : 0, flagOf(W::isRemembered)}}));
+                const FieldMerge mastered = mergeField(
+                    serverTime(entry.masteredMs), localTime(W::masteredModifiedAt), legacyTake,
+                    compareValues({{entry.mastered ? 1 : 0, flagOf(W::isMastered)}}));
                 // What the entry leaves out keeps the local value, so it does
                 // not count as a difference.
                 const FieldMerge review = mergeField(
@@ -332,9 +332,7 @@ ReviewEntry boundSchedule(const ReviewEntry &entry, std::optional<qint64> localI
     if (bounded.interval != entry.interval || bounded.repetitions != entry.repetitions
         || bounded.easeFactor != entry.easeFactor || bounded.nextReviewSecs != entry.nextReviewSecs) {
         const auto schedule = [](const ReviewEntry &e) {
-            const auto given = [](const auto &value) {
-                return value ? QString::number(*value) : QStringLiteral("-");
-            };
+            const auto given = [](const auto &value) { return value ? QString::number(*value) : QStringLiteral("-"); };
             return QStringLiteral("nrd %1 int %2 ef %3 rep %4")
                 .arg(e.nextReviewSecs)
                 .arg(given(e.interval), given(e.easeFactor), given(e.repetitions));
@@ -389,8 +387,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                                                 % R::modifiedAt % QStringLiteral(" FROM ") % R::table
                                                 % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?"),
                                             {wordId});
-                const std::optional<qint64> localInterval =
-                    local.isEmpty() ? std::nullopt : optionalInteger(local.first().value(R::intervalDays));
+                const std::optional<qint64> localInterval = local.isEmpty()
+                    ? std::nullopt
+                    : optionalInteger(local.first().value(R::intervalDays));
                 const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
                 if (local.isEmpty()) {
                     db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
@@ -407,9 +406,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review wins.
                 const bool timed = entry.modifiedMs && localMs;
-                const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
-                                        : entry.nextReviewSecs
-                        > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                const bool take = timed
+                    ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
                 if (!take) {
                     // The record kept here is not the server's: it goes up
                     // stamped past the server's, so any server keeps it.

@@ -30,7 +30,10 @@ struct WordKeys
     static Key append(QString &text, qint64 id, QStringView word, QStringView definition);
     // The same from UTF-8, decoded straight into the block (no string per text).
     static Key appendUtf8(QString &text, qint64 id, QByteArrayView word, QByteArrayView definition);
-    void append(qint64 id, QStringView word, QStringView definition) { keys.append(append(text, id, word, definition)); }
+    void append(qint64 id, QStringView word, QStringView definition)
+    {
+        keys.append(append(text, id, word, definition));
+    }
 
     static QStringView wordOf(const QString &text, const Key &key);
     static QStringView definitionOf(const QString &text, const Key &key);

@@ -14,9 +14,9 @@
 #include "widgets/LessonKit.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
-#include "widgets/MaxWidthContent.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -226,9 +226,9 @@ void CetEssayPage::showEssays()
     }
     m_essayEmpty->setVisible(at == 0);
     if (at == 0)
-        m_essayEmpty->setTexts(QStringLiteral("“") + m_articleFilter + QStringLiteral("”暂无范文"),
-                               QStringLiteral("这一类还没有收录范文。点“全部”可以看其余 %1 篇范文。")
-                                   .arg(CetEssayData::essays().size()));
+        m_essayEmpty->setTexts(
+            QStringLiteral("“") + m_articleFilter + QStringLiteral("”暂无范文"),
+            QStringLiteral("这一类还没有收录范文。点“全部”可以看其余 %1 篇范文。").arg(CetEssayData::essays().size()));
 }
 
 void CetEssayPage::showWords()

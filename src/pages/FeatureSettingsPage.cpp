@@ -174,13 +174,14 @@ void FeatureSettingsPage::saveApiKey()
 {
     const QString key = m_keyEdit->text().trimmed();
     SecretStore &secrets = SecretStore::instance();
-    const QFuture<bool> stored =
-        key.isEmpty() ? secrets.remove(SecretKeys::deepseekApiKey) : secrets.setValue(SecretKeys::deepseekApiKey, key);
+    const QFuture<bool> stored = key.isEmpty() ? secrets.remove(SecretKeys::deepseekApiKey)
+                                               : secrets.setValue(SecretKeys::deepseekApiKey, key);
     m_keyEdit->setText(key);
     // "Saved" only once the keychain has taken it; without one the key
     // lasts for this run, and the page says so.
     whenFinished(stored, this, [this](QFuture<bool> done) {
         const bool kept = !futureFailure(done) && done.result();
-        SnackBarHost::showFor(this, kept ? QStringLiteral("已保存 DeepSeek API Key") : SecretStore::thisRunOnlyNotice());
+        SnackBarHost::showFor(this,
+                              kept ? QStringLiteral("已保存 DeepSeek API Key") : SecretStore::thisRunOnlyNotice());
     });
 }

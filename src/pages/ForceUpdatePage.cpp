@@ -1,7 +1,7 @@
 #include "pages/ForceUpdatePage.h"
 
-#include "services/HttpClient.h"
 #include "pages/UpdateCheckPage.h"
+#include "services/HttpClient.h"
 #include "services/UpdateService.h"
 #include "services/UrlOpener.h"
 #include "theme/AppTheme.h"

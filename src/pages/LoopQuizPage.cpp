@@ -524,8 +524,8 @@ void LoopQuizPage::refreshColors()
     m_revealButton->setIcon(MaterialIcons::icon(QStringLiteral("visibility"), scheme.onSecondaryContainer));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), AccentColors::indigo));
     const QString muted = QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name());
-    for (QLabel *text : {m_emptyHint, m_stalledHint, m_phoneticLabel, m_remainingLabel, m_attemptsLabel, m_revealHint,
-                         m_noteLabel})
+    for (QLabel *text :
+         {m_emptyHint, m_stalledHint, m_phoneticLabel, m_remainingLabel, m_attemptsLabel, m_revealHint, m_noteLabel})
         text->setStyleSheet(muted);
     QColor track = AccentColors::indigo;
     track.setAlpha(40);

@@ -44,10 +44,8 @@ struct RatingSpec
 
 // Quality 1 is never offered; 0 and 2 count as a lapse in the scheduler.
 constexpr RatingSpec kRatings[] = {
-    {"忘记", 0, AccentColors::red, "close", "forgotButton"},
-    {"困难", 2, AccentColors::orange, "check", "hardButton"},
-    {"一般", 3, AccentColors::amber, "check", "fairButton"},
-    {"简单", 4, AccentColors::green, "check", "easyButton"},
+    {"忘记", 0, AccentColors::red, "close", "forgotButton"},  {"困难", 2, AccentColors::orange, "check", "hardButton"},
+    {"一般", 3, AccentColors::amber, "check", "fairButton"},  {"简单", 4, AccentColors::green, "check", "easyButton"},
     {"完美", 5, AccentColors::blue, "star", "perfectButton"},
 };
 
@@ -230,8 +228,8 @@ QWidget *ReviewPage::buildRatingPanel(QWidget *parent)
     row->setSpacing(0);
     row->addStretch(1);
     for (const RatingSpec &spec : kRatings) {
-        auto *button = new RatingButton(QString::fromUtf8(spec.label), QString::fromLatin1(spec.icon),
-                                        spec.color, spec.quality, panel);
+        auto *button = new RatingButton(QString::fromUtf8(spec.label), QString::fromLatin1(spec.icon), spec.color,
+                                        spec.quality, panel);
         button->setObjectName(QString::fromLatin1(spec.objectName));
         connect(button, &RatingButton::clicked, this, [this, quality = spec.quality] { rate(quality); });
         row->addWidget(button);

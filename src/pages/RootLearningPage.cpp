@@ -570,7 +570,7 @@ void RootLearningPage::buildQuiz()
         dot->setFixedSize(8, 8);
         const QColor color = i < m_practice.position() ? AccentColors::green
             : i == m_practice.position()               ? AccentColors::blue
-                                                     : scheme.outlineVariant;
+                                                       : scheme.outlineVariant;
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
         dots->addWidget(dot);
     }

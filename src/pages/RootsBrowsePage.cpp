@@ -10,10 +10,10 @@
 #include "theme/FillColors.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
-#include "widgets/MaxWidthContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

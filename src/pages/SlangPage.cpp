@@ -12,9 +12,9 @@
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
 #include "widgets/LazyColumn.h"
-#include "widgets/MaxWidthContent.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 #include "widgets/SideScrollArrows.h"
 #include "widgets/SlangCard.h"
@@ -167,11 +167,10 @@ void SlangPage::onSearchChanged()
 void SlangPage::showResults()
 {
     const QList<Slang> hits = m_searchState->hits();
-    m_results->setItems(int(hits.size()),
-                        [hits](int index, QWidget *parent) {
-                            // hits come from every show, so each names its own
-                            return new SlangCard(hits.at(index), parent, SlangCard::Header::showAndEpisode);
-                        });
+    m_results->setItems(int(hits.size()), [hits](int index, QWidget *parent) {
+        // hits come from every show, so each names its own
+        return new SlangCard(hits.at(index), parent, SlangCard::Header::showAndEpisode);
+    });
 }
 
 void SlangPage::refresh()

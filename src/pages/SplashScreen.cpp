@@ -64,8 +64,8 @@ namespace {
 QWidget *makeLogo(QWidget *parent)
 {
     const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
-    const QImage picture =
-        readPictureCovering(AppPaths::asset(QStringLiteral("images/logo.jpg")), QSizeF(logoSize, logoSize), ratio);
+    const QImage picture = readPictureCovering(AppPaths::asset(QStringLiteral("images/logo.jpg")),
+                                               QSizeF(logoSize, logoSize), ratio);
     if (picture.isNull()) {
         auto *mark = new AppMark(logoSize, logoRadius, parent);
         mark->setBackground(AccentColors::blue);

@@ -272,18 +272,16 @@ QFuture<void> StatsPage::loadStats()
     const quint64 generation = ++m_loadGeneration;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(StatsSnapshot::load(this), this,
-                 [this, promise, generation](QFuture<StatsSnapshot> done) {
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote()
-                             << "statistics: loading failed, keeping the shown values:" << failureText(failure);
-                     } else if (generation == m_loadGeneration) {
-                         m_snapshot = done.result();
-                         showSnapshot();
-                         emit statsLoaded();
-                     }
-                     promise->finish();
-                 });
+    whenFinished(StatsSnapshot::load(this), this, [this, promise, generation](QFuture<StatsSnapshot> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "statistics: loading failed, keeping the shown values:" << failureText(failure);
+        } else if (generation == m_loadGeneration) {
+            m_snapshot = done.result();
+            showSnapshot();
+            emit statsLoaded();
+        }
+        promise->finish();
+    });
     return promise->future();
 }
 

@@ -464,16 +464,18 @@ void WallpaperModePage::redraw()
         m_pictureTone = QColor();
         m_cover = QImage();
         if (!wanted.isEmpty())
-            whenFinished(QtConcurrent::run(&WorkPool::instance(), decodeWallpaper, wanted), this, [this, wanted](const QFuture<QImage> &done) {
-                if (wanted != m_pictureFor || futureFailure(done))
-                    return;
-                m_picture = done.result();
-                m_pictureTone = m_picture.isNull()
-                    ? QColor()
-                    : m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-                m_cover = QImage();
-                redraw();
-            });
+            whenFinished(
+                QtConcurrent::run(&WorkPool::instance(), decodeWallpaper, wanted), this,
+                [this, wanted](const QFuture<QImage> &done) {
+                    if (wanted != m_pictureFor || futureFailure(done))
+                        return;
+                    m_picture = done.result();
+                    m_pictureTone = m_picture.isNull()
+                        ? QColor()
+                        : m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+                    m_cover = QImage();
+                    redraw();
+                });
     }
     QWidget::update();
 }

@@ -9,10 +9,10 @@
 #include "widgets/AppBar.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 #include "widgets/WordCard.h"
-#include "widgets/MaxWidthContent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

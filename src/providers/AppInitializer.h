@@ -26,7 +26,7 @@ public:
     // Every shipped book again (existing rows and progress are kept).
     virtual QFuture<void> importAllBooks() = 0;
     // Reads the remaining books ahead of their import, writing nothing.
-    virtual void readRemainingAhead() {}
+    virtual void readRemainingAhead() { }
 };
 
 // (status text, entries done, total entries)

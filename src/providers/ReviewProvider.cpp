@@ -52,11 +52,9 @@ QFuture<QList<Word>> dueWordsNow(QObject *context)
 {
     auto promise = std::make_shared<QPromise<QList<Word>>>();
     promise->start();
-    thenStep(ReviewRecords::getDueReviewItems(), context, promise,
-             [promise, context](const QList<ReviewItem> &items) {
-                 collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0,
-                              context);
-             });
+    thenStep(ReviewRecords::getDueReviewItems(), context, promise, [promise, context](const QList<ReviewItem> &items) {
+        collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0, context);
+    });
     return promise->future();
 }
 
@@ -166,13 +164,12 @@ QFuture<void> ReviewProvider::addWordToReview(const Word &word)
                      ? ReviewRecords::updateReviewItem(stored->copyWith(now))
                      : ReviewRecords::insertReviewItem(ReviewItem::newFor(wordId, now)).then([](qint64) {});
                  thenStep(saved, this, promise, [this, promise, wordId] {
-                     thenStep(WordProgress::markAddedToReview(wordId), this, promise,
-                              [this, promise](const Word &) {
-                                  detachLogged(DailyRecords::recordDailyStat(0, 0, 1), this,
-                                               "review: today's reviewed count not stored:");
-                                  SyncService::instance().onDataChanged();
-                                  promise->finish();
-                              });
+                     thenStep(WordProgress::markAddedToReview(wordId), this, promise, [this, promise](const Word &) {
+                         detachLogged(DailyRecords::recordDailyStat(0, 0, 1), this,
+                                      "review: today's reviewed count not stored:");
+                         SyncService::instance().onDataChanged();
+                         promise->finish();
+                     });
                  });
              });
     return watchProgressSave(promise->future(), this);

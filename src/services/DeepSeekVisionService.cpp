@@ -23,8 +23,8 @@ namespace {
 
 const QString backendFallback = QStringLiteral("识别失败，请稍后重试");
 const QString noTokenMessage = QStringLiteral("登录状态没有保存到本机，请退出账号重新登录一次再试。");
-const QString notSignedInMessage =
-    QStringLiteral("识物需要登录账号：请先在「我的」页登录，或在「特殊功能管理」里填写自己的 DeepSeek API Key。");
+const QString notSignedInMessage = QStringLiteral(
+    "识物需要登录账号：请先在「我的」页登录，或在「特殊功能管理」里填写自己的 DeepSeek API Key。");
 
 // Someone signed in on this machine (the account's fields are kept), though
 // the session token may be missing.
@@ -195,16 +195,17 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         return prepared;
     };
 
-    thenStep(QtConcurrent::run(&WorkPool::instance(), prepare), this, promise, [this, promise, direct, key, token](const Prepared &prepared) {
-        if (!m_client) {
-            failPromise(*promise, std::make_exception_ptr(VisionError(backendFallback)));
-            return;
-        }
-        if (direct)
-            sendDirect(prepared, key, promise);
-        else
-            sendViaBackend(prepared, token, promise);
-    });
+    thenStep(QtConcurrent::run(&WorkPool::instance(), prepare), this, promise,
+             [this, promise, direct, key, token](const Prepared &prepared) {
+                 if (!m_client) {
+                     failPromise(*promise, std::make_exception_ptr(VisionError(backendFallback)));
+                     return;
+                 }
+                 if (direct)
+                     sendDirect(prepared, key, promise);
+                 else
+                     sendViaBackend(prepared, token, promise);
+             });
     return future;
 }
 
@@ -232,10 +233,11 @@ void DeepSeekVisionService::sendViaBackend(const Prepared &prepared, const QStri
             return VisionDecoding::sortedAndLimited(
                 VisionDecoding::buildObjects(backendObjects(response), pictureSize));
         };
-        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise, [promise](const QList<RecognizedObject> &objects) {
-            promise->addResult(objects);
-            promise->finish();
-        });
+        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise,
+                 [promise](const QList<RecognizedObject> &objects) {
+                     promise->addResult(objects);
+                     promise->finish();
+                 });
     });
 }
 
@@ -256,10 +258,11 @@ void DeepSeekVisionService::sendDirect(const Prepared &prepared, const QString &
         }
         const HttpResponse response = done.result();
         auto read = [response, pictureSize] { return objectsFromAnswer(chatAnswer(response), pictureSize); };
-        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise, [promise](const QList<RecognizedObject> &objects) {
-            promise->addResult(objects);
-            promise->finish();
-        });
+        thenStep(QtConcurrent::run(&WorkPool::instance(), read), this, promise,
+                 [promise](const QList<RecognizedObject> &objects) {
+                     promise->addResult(objects);
+                     promise->finish();
+                 });
     });
 }
 

@@ -7,13 +7,13 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
-#include <QTimeZone>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>

@@ -90,8 +90,7 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // YYYY-MM-DD dates, are skipped with a console line. Change times beyond
 // `newestBelievableMs` are read as 1 (SyncMergeRule::believable); achievement
 // ids only as far as the table knows them, each once.
-SyncDownload readDownload(const QByteArray &body,
-                          qint64 newestBelievableMs = std::numeric_limits<qint64>::max());
+SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs = std::numeric_limits<qint64>::max());
 
 // The server's clock as its reply's Date header gives it (an HTTP date, or
 // RFC 2822), in milliseconds since the epoch; none when absent or unreadable.

@@ -109,8 +109,9 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
                         thenStep(m_achievements.init(), this, promise, [=, this] {
                             snapshot->achievementIds = m_achievements.unlockedIds();
                             // 20,000 words make a few megabytes of text: not on the UI thread.
-                            thenStep(QtConcurrent::run(&WorkPool::instance(), [snapshot] { return SyncPayload::uploadBody(*snapshot); }), this,
-                                     promise, [promise](const QByteArray &body) {
+                            thenStep(QtConcurrent::run(&WorkPool::instance(),
+                                                       [snapshot] { return SyncPayload::uploadBody(*snapshot); }),
+                                     this, promise, [promise](const QByteArray &body) {
                                          promise->addResult(body);
                                          promise->finish();
                                      });
@@ -244,8 +245,8 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
             succeed(false);
             return;
         }
-        const qint64 believable =
-            SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")), ServerTime::nowMs());
+        const qint64 believable = SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")),
+                                                                  ServerTime::nowMs());
         const QFuture<SyncDownload> read = QtConcurrent::run(&WorkPool::instance(), [body = response.body, believable] {
             try {
                 return SyncPayload::readDownload(body, believable);
@@ -310,8 +311,9 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems) {
-            return WordSyncMerge::mergeReviewItems(*download.reviewItems)
-                .then(this, [this](const MergeTally &tally) { uploadWhenServerLacks(tally); });
+            return WordSyncMerge::mergeReviewItems(*download.reviewItems).then(this, [this](const MergeTally &tally) {
+                uploadWhenServerLacks(tally);
+            });
         }
         break;
     case SyncDataType::dailyStats:

@@ -119,13 +119,13 @@ void VideoService::fetchFromBackend(const std::shared_ptr<QPromise<VideoCatalog>
                              const QString path = cacheFilePath();
                              const qint64 now = Clock::current().nowMs();
                              // Answered once the copy is written, so the next call finds it.
-                             whenFinished(QtConcurrent::run(&WorkPool::instance(), [path, catalog, now] {
-                                              return writeStore(path, catalog, now);
-                                          }),
-                                          this, [promise, catalog](QFuture<bool>) {
-                                              promise->addResult(catalog);
-                                              promise->finish();
-                                          });
+                             whenFinished(
+                                 QtConcurrent::run(&WorkPool::instance(),
+                                                   [path, catalog, now] { return writeStore(path, catalog, now); }),
+                                 this, [promise, catalog](QFuture<bool>) {
+                                     promise->addResult(catalog);
+                                     promise->finish();
+                                 });
                              return;
                          } catch (...) {
                              failure = std::current_exception();
@@ -217,7 +217,8 @@ bool VideoService::writeStore(const QString &path, const VideoCatalog &catalog, 
         qWarning().noquote() << "video catalogue: cannot store a copy:" << file.errorString();
         return false;
     }
-    file.write(QByteArrayLiteral("{\"saved_at_ms\":") + QByteArray::number(savedAtMs) + QByteArrayLiteral(",\"catalog\":"));
+    file.write(QByteArrayLiteral("{\"saved_at_ms\":") + QByteArray::number(savedAtMs)
+               + QByteArrayLiteral(",\"catalog\":"));
     file.write(text);
     file.write(QByteArrayLiteral("}"));
     if (!file.commit()) {

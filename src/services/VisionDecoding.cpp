@@ -196,7 +196,8 @@ QList<QJsonValue> salvageObjects(const QString &text)
             if (depth == 0)
                 continue;
             if (depth == 1 && objectStart >= 0) {
-                if (const auto value = JsonValues::decode(QStringView(text).mid(objectStart, i - objectStart + 1).toUtf8()))
+                if (const auto value = JsonValues::decode(
+                        QStringView(text).mid(objectStart, i - objectStart + 1).toUtf8()))
                     found.append(*value);
                 objectStart = -1;
             }

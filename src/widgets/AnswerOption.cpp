@@ -118,8 +118,7 @@ void AnswerOption::paintEvent(QPaintEvent *)
     if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(AppTheme::focusRing(scheme), 2));
-        painter.drawRoundedRect(lettered ? box : box.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius,
-                                kRadius);
+        painter.drawRoundedRect(lettered ? box : box.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius, kRadius);
     }
     if (lettered)
         paintLetter(painter, fill);

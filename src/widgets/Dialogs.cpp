@@ -47,7 +47,6 @@ public:
     }
 };
 
-
 DialogProvider *s_provider = nullptr;
 constexpr qreal kDialogScrimOpacity = 0.32;
 

@@ -153,9 +153,9 @@ void FillingTile::paintEvent(QPaintEvent *)
     y += en.height() + 3;
     painter.setFont(kcalFont);
     // The tint's own colour, darkened (or lightened) until it reads on the tile's tint.
-    const QColor kcalInk = AppColors::readable(
-        AppColors::readable(AppColors::lerp(tint, scheme.onSurface, 0.4), AppColors::composite(tint, 0.20, scheme.surface)),
-        AppColors::composite(tint, 0.06, scheme.surface));
+    const QColor kcalInk = AppColors::readable(AppColors::readable(AppColors::lerp(tint, scheme.onSurface, 0.4),
+                                                                   AppColors::composite(tint, 0.20, scheme.surface)),
+                                               AppColors::composite(tint, 0.06, scheme.surface));
     painter.setPen(m_owned ? AccentColors::materialGrey : kcalInk);
     painter.drawText(QRectF(textLeft, y, textWidth, kcal.height()), Qt::AlignCenter,
                      QString::number(meta.kcal) + QStringLiteral(" kcal"));

@@ -208,7 +208,8 @@ void FloatingBurger::setContentProbe(ContentProbe probe)
 
 QRect FloatingBurger::footprintAt(const QPoint &position) const
 {
-    return QRect(position, QSize(qCeil(m_mascot->burgerWidth()), kCloseSide + kCloseGap + qCeil(m_mascot->burgerHeight())));
+    return QRect(position,
+                 QSize(qCeil(m_mascot->burgerWidth()), kCloseSide + kCloseGap + qCeil(m_mascot->burgerHeight())));
 }
 
 namespace {

@@ -17,8 +17,7 @@ public:
     // What the header band names besides the badge: the episode title alone
     // where the show is already chosen around the card, or the show's name in
     // front of it for a search hit, whose neighbours may come from any show.
-    enum class Header
-    {
+    enum class Header {
         episode,
         showAndEpisode,
     };

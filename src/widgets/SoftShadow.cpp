@@ -1,8 +1,8 @@
 #include "widgets/SoftShadow.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QtMath>
 
 #include <algorithm>
@@ -53,8 +53,8 @@ struct Drawn
 // circle, a drop card): the ones drawn last are kept, up to a small size.
 constexpr qsizetype keptBytes = 4 * 1024 * 1024;
 
-const QImage &drawnShadow(const Drawn &wanted, const QRectF &area, const QRectF &box, qreal radius,
-                          const QColor &color, qreal blurRadius)
+const QImage &drawnShadow(const Drawn &wanted, const QRectF &area, const QRectF &box, qreal radius, const QColor &color,
+                          qreal blurRadius)
 {
     thread_local std::list<Drawn> kept;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
@@ -105,8 +105,8 @@ void paintSoftShadow(QPainter &painter, const QRectF &box, qreal radius, const Q
     const QPointF start = transform.map(area.topLeft()) * ratio;
     const QPointF whole(std::floor(start.x()), std::floor(start.y()));
     const QPointF fraction = (start - whole) / ratio;
-    Drawn wanted{area.width(), area.height(), radius,   color.rgba(), blurRadius, int(ratio),
-                 fraction.x(), fraction.y(),  QImage()};
+    Drawn wanted{area.width(), area.height(), radius,       color.rgba(), blurRadius,
+                 int(ratio),   fraction.x(),  fraction.y(), QImage()};
     const QImage &image = drawnShadow(wanted, area, shadowBox, radius, color, blurRadius);
     painter.drawImage(area.topLeft() - fraction, image);
 }

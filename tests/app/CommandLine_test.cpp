@@ -157,13 +157,16 @@ const NoDisplayCase noDisplayCases[] = {
     {"HelpAfterPlatform", {"-platform", "xcb", "-h"}, 0, "Usage: korvane_words", {}},
     // A mistyped option is told as with a display: the usage and exit code 2.
     {"MistypedOption", {"--profil", "p"}, usageError, {}, "unknown option '--profil'"},
-    {"MistypedAfterQtOptions", {"-platform", "xcb", "-style", "fusion", "--bogus"}, usageError, {}, "Usage: korvane_words"},
+    {"MistypedAfterQtOptions",
+     {"-platform", "xcb", "-style", "fusion", "--bogus"},
+     usageError,
+     {},
+     "Usage: korvane_words"},
     {"ProfileWithoutFolder", {"--profile"}, usageError, {}, "--profile needs a folder"},
     {"SingleDashProfile", {"-profile", "p"}, usageError, {}, "'-profile'"},
 };
 
-class CommandLineNoDisplayTest : public CommandLineHome,
-                                 public ::testing::WithParamInterface<NoDisplayCase>
+class CommandLineNoDisplayTest : public CommandLineHome, public ::testing::WithParamInterface<NoDisplayCase>
 {
 };
 } // namespace

@@ -81,9 +81,8 @@ TEST_F(FailureNoticesTest, AReportFromAnotherThreadArrivesOnTheBoardsThread)
     QThread *seen = nullptr;
     QObject watcher;
     QObject::connect(&notices, &FailureNotices::told, &watcher, [&seen] { seen = QThread::currentThread(); });
-    std::unique_ptr<QThread> worker(QThread::create([this] {
-        notices.report(Topic::UnsavedChanges, QStringLiteral("progress"), QStringLiteral("进度未能保存"));
-    }));
+    std::unique_ptr<QThread> worker(QThread::create(
+        [this] { notices.report(Topic::UnsavedChanges, QStringLiteral("progress"), QStringLiteral("进度未能保存")); }));
     worker->start();
     worker->wait();
     ASSERT_TRUE(waitUntil([&] { return told.count() == 1; }));

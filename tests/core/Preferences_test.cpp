@@ -4,8 +4,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -107,7 +107,8 @@ TEST_F(PreferencesTest, AFailedWriteIsKeptAndLandsWhenSpaceReturns)
     QObject::connect(&prefs, &Preferences::saveFailed, &prefs, [&failures] { ++failures; });
     {
         BlockedFolder full(QFileInfo(path).absolutePath());
-        prefs.set(PrefKeys::achievementsUnlocked, QStringList{QStringLiteral("first_word"), QStringLiteral("streak_7")});
+        prefs.set(PrefKeys::achievementsUnlocked,
+                  QStringList{QStringLiteral("first_word"), QStringLiteral("streak_7")});
         prefs.set(PrefKeys::statsTotalCount, 7);
         EXPECT_EQ(failures, 1);
         EXPECT_TRUE(prefs.hasUnsavedChanges());
@@ -251,8 +252,8 @@ TEST(PreferencesAtExit, AnUnsavedStoreLeftToTheEndOfTheProcessExitsCleanly)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const QString root = QDir::temp().filePath(QStringLiteral("korvane-prefs-at-exit-%1")
-                                                           .arg(QCoreApplication::applicationPid()));
+            const QString root = QDir::temp().filePath(
+                QStringLiteral("korvane-prefs-at-exit-%1").arg(QCoreApplication::applicationPid()));
             QDir().mkpath(root);
             // Its folder is a plain file: every write fails.
             QFile blocker(root + QStringLiteral("/blocked"));

@@ -21,7 +21,8 @@ TEST(QtTranslations, QtsOwnTextsTurnChinese)
     // The picker's type column, which the shipped catalogue leaves in English.
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
               QStringLiteral("文件夹"));
-    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(u"png"), QStringLiteral("png 文件"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(u"png"),
+              QStringLiteral("png 文件"));
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "File"), QStringLiteral("文件"));
     QCoreApplication::removeTranslator(translator);
 }

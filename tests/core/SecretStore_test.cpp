@@ -131,7 +131,8 @@ public:
 private:
     static QFuture<Answer> failure()
     {
-        return QtFuture::makeReadyFuture(Answer{false, {}, QStringLiteral("No such interface org.freedesktop.secrets")});
+        return QtFuture::makeReadyFuture(
+            Answer{false, {}, QStringLiteral("No such interface org.freedesktop.secrets")});
     }
 };
 

@@ -50,18 +50,18 @@ TEST_P(ServerTimeTest, LearnsTheOffsetOfAReplyBeyondTheTolerance)
     EXPECT_EQ(log.contains(QStringLiteral("correcting by")), c.bounded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, ServerTimeTest,
-    ::testing::Values(OffsetCase{"TwoHoursBehind", 0, 2 * hourMs, true, 2 * hourMs, false},
-                      OffsetCase{"TwoHoursAhead", 0, -2 * hourMs, true, -2 * hourMs, false},
-                      // The Date header has whole seconds: such jitter is no news.
-                      OffsetCase{"WithinTheTolerance", 2 * hourMs, 2 * hourMs - 1500, false, 2 * hourMs, false},
-                      OffsetCase{"ClockSetRightSince", 2 * hourMs, 0, true, 0, false},
-                      OffsetCase{"TenDaysOffIsCorrectedByThreeDays", 0, 240 * hourMs, true, ServerTime::maxOffsetMs,
-                                 true},
-                      OffsetCase{"TenDaysAheadIsCorrectedByThreeDays", 0, -240 * hourMs, true,
-                                 -ServerTime::maxOffsetMs, true}),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Readings, ServerTimeTest,
+                         ::testing::Values(OffsetCase{"TwoHoursBehind", 0, 2 * hourMs, true, 2 * hourMs, false},
+                                           OffsetCase{"TwoHoursAhead", 0, -2 * hourMs, true, -2 * hourMs, false},
+                                           // The Date header has whole seconds: such jitter is no news.
+                                           OffsetCase{"WithinTheTolerance", 2 * hourMs, 2 * hourMs - 1500, false,
+                                                      2 * hourMs, false},
+                                           OffsetCase{"ClockSetRightSince", 2 * hourMs, 0, true, 0, false},
+                                           OffsetCase{"TenDaysOffIsCorrectedByThreeDays", 0, 240 * hourMs, true,
+                                                      ServerTime::maxOffsetMs, true},
+                                           OffsetCase{"TenDaysAheadIsCorrectedByThreeDays", 0, -240 * hourMs, true,
+                                                      -ServerTime::maxOffsetMs, true}),
+                         ParamName());
 
 TEST(ServerTimeStore, TheOffsetIsKeptAcrossStartsAndBoundedWhenRead)
 {

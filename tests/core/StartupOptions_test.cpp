@@ -178,8 +178,9 @@ const ToolkitCase toolkitCases[] = {
     {"ValueAfterEquals", {"-style=fusion", "-platform=offscreen", "-v"}, {"-v"}},
     {"Flags", {"-reverse", "--widgetcount", "-h"}, {"-h"}},
     {"QmlDebugger", {"-qmljsdebugger=port:1234", "--help"}, {"--help"}},
-    {"OwnOptionsStay", {"--profile", "/tmp/p", "--profile=/tmp/q", "-profile"}, {"--profile", "/tmp/p",
-                                                                                 "--profile=/tmp/q", "-profile"}},
+    {"OwnOptionsStay",
+     {"--profile", "/tmp/p", "--profile=/tmp/q", "-profile"},
+     {"--profile", "/tmp/p", "--profile=/tmp/q", "-profile"}},
     {"UnknownStays", {"-style", "fusion", "--bogus"}, {"--bogus"}},
     {"EverythingAfterDoubleDash", {"--", "-platform", "x"}, {"--", "-platform", "x"}},
 };

@@ -64,11 +64,11 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
     for (const Row &row : rows)
         names.append(row.value(QStringLiteral("name")).toString());
     const QStringList expected = {
-        Schema::Book::table,        Schema::Word::table,           Schema::Word::indexByWord,
-        Schema::Word::indexByBook,  Schema::WordDefinition::table, Schema::WordSentence::table,
-        Schema::WordSynonym::table, Schema::WordPhrase::table,     Schema::WordRel::table,
-        Schema::WordExam::table,    Schema::ReviewItem::table,     Schema::Checkin::table,
-        Schema::DailyStats::table,  Schema::LongSentence::table,   Schema::WordFts::table,
+        Schema::Book::table,         Schema::Word::table,           Schema::Word::indexByWord,
+        Schema::Word::indexByBook,   Schema::WordDefinition::table, Schema::WordSentence::table,
+        Schema::WordSynonym::table,  Schema::WordPhrase::table,     Schema::WordRel::table,
+        Schema::WordExam::table,     Schema::ReviewItem::table,     Schema::Checkin::table,
+        Schema::DailyStats::table,   Schema::LongSentence::table,   Schema::WordFts::table,
         Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook,
     };
     EXPECT_EQ(names, expected);
@@ -83,13 +83,31 @@ TEST_F(FreshDatabaseTest, TablesHaveTheirColumns)
     using namespace Schema;
     const QList<std::pair<QString, QStringList>> tables = {
         {Book::table, {Book::id, Book::name, Book::wordCount}},
-        {Word::table, {Word::id,          Word::word,         Word::usPhonetic,     Word::ukPhonetic,
-                       Word::usSpeech,    Word::ukSpeech,     Word::definition,     Word::bookId,
-                       Word::source,      Word::createdAt,    Word::lastReviewedAt, Word::reviewCount,
-                       Word::memoryLevel, Word::isInWordbook, Word::isRemembered,   Word::isMastered,
-                       Word::dataVersion, Word::detailJson,   Word::originalBookId, Word::modifiedAt,
-                       Word::wordBookModifiedAt, Word::rememberedModifiedAt, Word::masteredModifiedAt,
-                       Word::reviewModifiedAt}},
+        {Word::table,
+         {Word::id,
+          Word::word,
+          Word::usPhonetic,
+          Word::ukPhonetic,
+          Word::usSpeech,
+          Word::ukSpeech,
+          Word::definition,
+          Word::bookId,
+          Word::source,
+          Word::createdAt,
+          Word::lastReviewedAt,
+          Word::reviewCount,
+          Word::memoryLevel,
+          Word::isInWordbook,
+          Word::isRemembered,
+          Word::isMastered,
+          Word::dataVersion,
+          Word::detailJson,
+          Word::originalBookId,
+          Word::modifiedAt,
+          Word::wordBookModifiedAt,
+          Word::rememberedModifiedAt,
+          Word::masteredModifiedAt,
+          Word::reviewModifiedAt}},
         {WordDefinition::table,
          {WordDetail::id, WordDetail::wordId, WordDefinition::pos, WordDefinition::tranCn, WordDefinition::tranOther,
           WordDefinition::sortOrder}},
@@ -258,16 +276,17 @@ TEST_F(FreshDatabaseTest, AFileWithoutTheFlagIndexesGetsThemAndTheFlagReadsUseTh
          Schema::Word::indexMastered},
     };
     for (const auto &read : reads)
-        EXPECT_TRUE(plan(read.statement).contains(read.index)) << qPrintable(read.statement) << " read as "
-                                                               << qPrintable(plan(read.statement));
+        EXPECT_TRUE(plan(read.statement).contains(read.index))
+            << qPrintable(read.statement) << " read as " << qPrintable(plan(read.statement));
     // A book's words still go through the index by book.
     EXPECT_TRUE(plan(QStringLiteral("SELECT id FROM word WHERE book_id = 'CET4_3' AND is_in_wordbook = 0"
                                     " AND is_remembered = 0 AND is_mastered = 0"))
                     .contains(Schema::Word::indexByBook));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE is_remembered = 1")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE id NOT IN (SELECT id FROM word WHERE is_mastered = 1)"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE id NOT IN (SELECT id FROM word WHERE is_mastered = 1)"))
+            .toInt(),
+        1);
 }
 
 // --- Opening -----------------------------------------------------------------
@@ -538,19 +557,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Version 11: the change times, one of them pinned far in the future by a
 // reply an older release believed.
-const QString version11Additions = QStringLiteral(
-    "ALTER TABLE word ADD COLUMN modified_at INTEGER;"
-    "ALTER TABLE review_item ADD COLUMN modified_at INTEGER;"
-    "ALTER TABLE long_sentence ADD COLUMN modified_at INTEGER;"
-    "UPDATE word SET modified_at = 9000000000000000 WHERE id = 1;"
-    "UPDATE word SET modified_at = 1714557000000 WHERE id = 2;"
-    "UPDATE review_item SET modified_at = 9000000000000000;");
+const QString version11Additions = QStringLiteral("ALTER TABLE word ADD COLUMN modified_at INTEGER;"
+                                                  "ALTER TABLE review_item ADD COLUMN modified_at INTEGER;"
+                                                  "ALTER TABLE long_sentence ADD COLUMN modified_at INTEGER;"
+                                                  "UPDATE word SET modified_at = 9000000000000000 WHERE id = 1;"
+                                                  "UPDATE word SET modified_at = 1714557000000 WHERE id = 2;"
+                                                  "UPDATE review_item SET modified_at = 9000000000000000;");
 
 TEST_F(AppDatabaseTest, Version11GetsTheFieldChangeTimesAndLosesTimesFarAhead)
 {
     const FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc()));
-    runSqlScript(mainDbPath(), version2Schema + version3Additions + version8Additions + version11Additions
-                                   + QStringLiteral("PRAGMA user_version = 11;"));
+    runSqlScript(mainDbPath(),
+                 version2Schema + version3Additions + version8Additions + version11Additions
+                     + QStringLiteral("PRAGMA user_version = 11;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
     EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);

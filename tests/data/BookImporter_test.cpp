@@ -1,8 +1,8 @@
 #include "core/Preferences.h"
 #include "core/WorkPool.h"
 #include "data/BookImporter.h"
-#include "data/ShippedBooks.h"
 #include "data/NdjsonWordParser.h"
+#include "data/ShippedBooks.h"
 #include "data/WriteAheadLog.h"
 #include "support/ConsoleLog.h"
 #include "support/FakeClock.h"
@@ -454,8 +454,7 @@ TEST_F(BookImporterTest, AFailedBatchStopsItsBookAndTheBatchesBehindIt)
     execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON word WHEN NEW.word = 'w150' "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto importer = makeImporter();
-    const ImportOutcome outcome =
-        await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
+    const ImportOutcome outcome = await(importer->importBookIds({QStringLiteral("CET4_3"), QStringLiteral("CET6_3")}));
     EXPECT_EQ(outcome.failedIds, QStringList{QStringLiteral("CET4_3")});
     EXPECT_EQ(outcome.importedIds, QStringList{QStringLiteral("CET6_3")});
     EXPECT_EQ(rowsOf(QStringLiteral("CET4_3")), 100);

@@ -542,7 +542,9 @@ const AbandonCase kAbandonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Database, AbandonedWork, ::testing::ValuesIn(kAbandonCases),
-                         [](const ::testing::TestParamInfo<AbandonCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AbandonCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DatabaseLayerTest, WorkMarkedAfterTheCloseDoesNotStart)
 {

@@ -131,9 +131,12 @@ TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
         QString book;
         bool dedup;
     };
-    const QList<Case> cases = {{List::all, {}, false},         {List::book, QStringLiteral("CET4_3"), false},
-                               {List::book, QStringLiteral("CET4_3"), true}, {List::wordBook, {}, false},
-                               {List::remembered, {}, false},  {List::mastered, {}, false}};
+    const QList<Case> cases = {{List::all, {}, false},
+                               {List::book, QStringLiteral("CET4_3"), false},
+                               {List::book, QStringLiteral("CET4_3"), true},
+                               {List::wordBook, {}, false},
+                               {List::remembered, {}, false},
+                               {List::mastered, {}, false}};
     const auto checkEveryList = [&cases] {
         for (const Case &c : cases) {
             SCOPED_TRACE(int(c.list) * 10 + int(c.dedup));
@@ -163,8 +166,7 @@ TEST_F(WordIdsTest, StudyKeysAreTheKeysWithoutTheMasteredWords)
     // The index's pages went through the write-ahead log, which is emptied.
     EXPECT_EQ(QFileInfo(QDir(AppPaths::appSupportDir()).filePath(Schema::fileName) + QStringLiteral("-wal")).size(), 0);
     await(WordListKeys::ensureStudyIndex());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"),
-                     {Schema::Word::indexForStudy})
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {Schema::Word::indexForStudy})
                   .toInt(),
               1);
     QStringList plan;

@@ -124,7 +124,8 @@ TEST_F(WordListsTest, CardColumnsKeepEverythingButTheDetail)
     // A part of speech deeper down, an empty one, and a detail that is a list.
     addWord(QStringLiteral("odd"), QStringLiteral("CET4_3"),
             {{QStringLiteral("detail_json"),
-              QStringLiteral(R"({"definitions":[{"pos":"adv","tranCn":"很","more":{"pos":"n"}},{"pos":"","tranCn":"三"}]})")}});
+              QStringLiteral(
+                  R"({"definitions":[{"pos":"adv","tranCn":"很","more":{"pos":"n"}},{"pos":"","tranCn":"三"}]})")}});
     addWord(QStringLiteral("listed"), QStringLiteral("CET4_3"),
             {{QStringLiteral("detail_json"), QStringLiteral(R"([{"definitions":[{"pos":"n"}]}])")}});
 

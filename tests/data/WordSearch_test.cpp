@@ -82,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenMatchCase{"Punctuation", QStringLiteral("k 'n' roll"), QStringLiteral("\"n\" AND \"roll\"*")},
         TokenMatchCase{"CaseFolded", QStringLiteral("X-Ray, AT&T"), QStringLiteral("\"ray\" AND \"at\" AND \"t\"*")},
         TokenMatchCase{"RepeatedTokensOnce", QStringLiteral("a b b b B"), QStringLiteral("\"b\" AND \"b\"*")},
-        TokenMatchCase{"WildcardsAndQuotesAround", QStringLiteral("x%ab_\"cd\"*"),
-                       QStringLiteral("\"ab\" AND \"cd\"")},
+        TokenMatchCase{"WildcardsAndQuotesAround", QStringLiteral("x%ab_\"cd\"*"), QStringLiteral("\"ab\" AND \"cd\"")},
         // A run beside a character outside ASCII may be part of a longer token.
         TokenMatchCase{"BesideOtherCharacters", QString::fromUtf8("éab cdé x；ef"), QString()},
         TokenMatchCase{"TrailingSymbol", QStringLiteral("a.m."), QStringLiteral("\"m\"")},

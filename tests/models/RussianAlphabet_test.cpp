@@ -51,9 +51,9 @@ TEST(RussianAlphabet, ConsonantNamesAreTheUsualOnes)
 {
     // The names a Russian school teaches; Ч is "че", not "чэ", unlike its neighbour Ц.
     const QHash<QString, QString> expected{
-        {QStringLiteral("Б"), QStringLiteral("бэ")}, {QStringLiteral("Ж"), QStringLiteral("жэ")},
-        {QStringLiteral("Ц"), QStringLiteral("цэ")}, {QStringLiteral("Ч"), QStringLiteral("че")},
-        {QStringLiteral("Ш"), QStringLiteral("ша")}, {QStringLiteral("Щ"), QStringLiteral("ща")},
+        {QStringLiteral("Б"), QStringLiteral("бэ")},  {QStringLiteral("Ж"), QStringLiteral("жэ")},
+        {QStringLiteral("Ц"), QStringLiteral("цэ")},  {QStringLiteral("Ч"), QStringLiteral("че")},
+        {QStringLiteral("Ш"), QStringLiteral("ша")},  {QStringLiteral("Щ"), QStringLiteral("ща")},
         {QStringLiteral("Л"), QStringLiteral("эль")}, {QStringLiteral("Й"), QStringLiteral("и краткое")},
     };
     int checked = 0;

@@ -20,8 +20,12 @@ TEST(WordKeysTest, EveryKeyReadsBackItsTexts)
         {"apple", "n. 苹果"},
         {"", ""},
         {"café", "咖啡馆 🍵"},
-        {"\xEF\xBB\xBF" "bom", "x"},
-        {"bad\xFF" "byte", "\xC3"},
+        {"\xEF\xBB\xBF"
+         "bom",
+         "x"},
+        {"bad\xFF"
+         "byte",
+         "\xC3"},
         {longWord.toUtf8(), "short"},
         {"short", longDefinition.toUtf8()},
         {"after", "the long ones"},

@@ -46,8 +46,9 @@ QStringList withoutKnownFaults(const QStringList &faults)
 {
     QStringList left;
     for (const QString &fault : faults) {
-        const bool known = std::any_of(knownLookFaults.begin(), knownLookFaults.end(),
-                                       [&](const KnownLookFault &k) { return fault.contains(QString::fromUtf8(k.widget)); });
+        const bool known = std::any_of(knownLookFaults.begin(), knownLookFaults.end(), [&](const KnownLookFault &k) {
+            return fault.contains(QString::fromUtf8(k.widget));
+        });
         if (!known)
             left.append(fault);
     }
@@ -153,10 +154,12 @@ protected:
     static QStringList lasting(const std::function<QStringList()> &find)
     {
         QStringList faults;
-        waitUntil([&] {
-            faults = withoutKnownFaults(find());
-            return faults.isEmpty();
-        }, 3000);
+        waitUntil(
+            [&] {
+                faults = withoutKnownFaults(find());
+                return faults.isEmpty();
+            },
+            3000);
         return faults;
     }
 
@@ -314,7 +317,10 @@ TEST(LookChecksTest, OnlyTheInkInSightOfAScrolledTextIsMeasured)
     QCoreApplication::processEvents();
     // The dark text's line reaches into sight, its glyphs do not.
     ASSERT_FALSE(LookChecks::visibleRectInWindow(edge).isEmpty());
-    ASSERT_TRUE((LookChecks::inkBox(edge).translated(edge->mapTo(&window, QPoint())) & LookChecks::visibleRectInWindow(edge)).height() < 4);
+    ASSERT_TRUE(
+        (LookChecks::inkBox(edge).translated(edge->mapTo(&window, QPoint())) & LookChecks::visibleRectInWindow(edge))
+            .height()
+        < 4);
 
     const QStringList faults = LookChecks::lowContrastTexts(&window, window.grab().toImage());
     const QString all = faults.join(QLatin1Char('\n'));

@@ -5,8 +5,8 @@
 #include "pages/battle/BattleModeCard.h"
 #include "services/BattleService.h"
 #include "support/FakeClock.h"
-#include "support/QueuedWork.h"
 #include "support/ManualScheduler.h"
+#include "support/QueuedWork.h"
 #include "theme/AppTheme.h"
 #include "widgets/AnswerOption.h"
 

@@ -135,7 +135,8 @@ protected:
         }
         if (page->objectName() == QStringLiteral("sleepModePage")) {
             EXPECT_TRUE(waitUntil([page] {
-                return idWalkRead(page).shown.contains(ShippedBooks::catalogueName(QStringLiteral("all_slang")).value_or(QString()));
+                return idWalkRead(page).shown.contains(
+                    ShippedBooks::catalogueName(QStringLiteral("all_slang")).value_or(QString()));
             }));
         }
         QCoreApplication::processEvents();

@@ -3,8 +3,8 @@
 
 #include "core/AppPaths.h"
 #include "models/GrammarLesson.h"
-#include "providers/special/FeatureCatalog.h"
 #include "providers/preposition/PrepositionGuide.h"
+#include "providers/special/FeatureCatalog.h"
 #include "services/SlangImportService.h"
 
 #include <QDir>

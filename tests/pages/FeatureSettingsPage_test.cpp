@@ -252,7 +252,8 @@ TEST_F(FeatureSettingsPageTest, WithoutAKeychainTheKeyIsNotCalledSaved)
     Preferences::instance().set(PrefKeys::visionKeyConsoleUrl, QStringLiteral("https://keys.example.test/console"));
     start();
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("apiKeyHint"))->text(),
-              QStringLiteral("用于「拍照识物」功能。在 https://keys.example.test/console 获取。系统钥匙串不可用：本次运行有效。"));
+              QStringLiteral(
+                  "用于「拍照识物」功能。在 https://keys.example.test/console 获取。系统钥匙串不可用：本次运行有效。"));
     keyEdit()->setText(QStringLiteral("sk-run"));
     save();
     ASSERT_TRUE(waitUntil([this] { return host->snackText() == QStringLiteral("系统钥匙串不可用：本次运行有效"); }))

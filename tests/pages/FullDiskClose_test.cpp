@@ -72,7 +72,10 @@ protected:
         QApplication::sendEvent(card, &event);
         waitUntil([] { return false; }, 150);
     }
-    int countWhere(const QString &condition) { return scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE ") + condition).toInt(); }
+    int countWhere(const QString &condition)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE ") + condition).toInt();
+    }
 
     // Before the database opens (SetUp), so its writes go through it.
     FullDiskVfs disk;
@@ -115,8 +118,8 @@ TEST_F(FullDiskCloseTest, MarksAndSettingsAreToldOnceAndClosingSaysTheSettingsGo
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(root->snackBars()->currentText(), QStringLiteral("未能保存学习进度：磁盘空间不足"));
     for (const QString &text : std::as_const(snacks))
-        EXPECT_FALSE(text.startsWith(QStringLiteral("已"))) << "a confirmation for a change that was not saved: "
-                                                            << text.toStdString();
+        EXPECT_FALSE(text.startsWith(QStringLiteral("已")))
+            << "a confirmation for a change that was not saved: " << text.toStdString();
 
     root->homePage()->rail()->destination(3)->click();
     // The window is closed: the settings' last try fails too, so the learner

@@ -158,7 +158,8 @@ std::vector<qsizetype> positionsIn(const QStringList &walk, const QStringList &n
     std::vector<qsizetype> at;
     for (const QString &name : names) {
         at.push_back(walk.indexOf(name));
-        EXPECT_GE(at.back(), 0) << "Tab never reaches " << name.toStdString() << " in " << walk.join(u' ').toStdString();
+        EXPECT_GE(at.back(), 0) << "Tab never reaches " << name.toStdString() << " in "
+                                << walk.join(u' ').toStdString();
     }
     return at;
 }
@@ -187,15 +188,27 @@ void KeyboardWalkTest::studyTabOrder()
 
     const QStringList walk = tabWalkFrom(home->rail()->destination(study));
     SCOPED_TRACE(walk.join(u' ').toStdString());
-    expectInOrder(walk, {QStringLiteral("rail:navStudy"), QStringLiteral("rail:navSpecial"),
-                         QStringLiteral("rail:navVideo"), QStringLiteral("rail:navProfile"),
-                         QStringLiteral("pinButton"), QStringLiteral("bookButton"), QStringLiteral("searchEdit"),
-                         QStringLiteral("loopQuizButton"), QStringLiteral("shortcutsButton"),
-                         QStringLiteral("dedupButton"), QStringLiteral("sortButton"), QStringLiteral("startTestButton"),
-                         QStringLiteral("cardArea"), QStringLiteral("prevButton"), QStringLiteral("wordBookButton"),
-                         QStringLiteral("reviewButton"), QStringLiteral("rememberButton"),
-                         QStringLiteral("masteredButton"), QStringLiteral("nextButton"),
-                         QStringLiteral("snack:snackAction"), QStringLiteral("snack:snackCloseButton")});
+    expectInOrder(walk, {QStringLiteral("rail:navStudy"),
+                         QStringLiteral("rail:navSpecial"),
+                         QStringLiteral("rail:navVideo"),
+                         QStringLiteral("rail:navProfile"),
+                         QStringLiteral("pinButton"),
+                         QStringLiteral("bookButton"),
+                         QStringLiteral("searchEdit"),
+                         QStringLiteral("loopQuizButton"),
+                         QStringLiteral("shortcutsButton"),
+                         QStringLiteral("dedupButton"),
+                         QStringLiteral("sortButton"),
+                         QStringLiteral("startTestButton"),
+                         QStringLiteral("cardArea"),
+                         QStringLiteral("prevButton"),
+                         QStringLiteral("wordBookButton"),
+                         QStringLiteral("reviewButton"),
+                         QStringLiteral("rememberButton"),
+                         QStringLiteral("masteredButton"),
+                         QStringLiteral("nextButton"),
+                         QStringLiteral("snack:snackAction"),
+                         QStringLiteral("snack:snackCloseButton")});
     // The burger's stops close the round, after everything else.
     qsizetype firstBurger = -1;
     for (qsizetype i = 0; i < walk.size(); ++i) {
@@ -266,9 +279,9 @@ TEST_F(KeyboardWalkTest, StudyToolbarAnswersReturnEnterAndSpace)
     QWidget *next = tabToName("nextButton");
     ASSERT_NE(next, nullptr);
     saveShot(Route{"study_action_marked", study, {}}, themeName());
-    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
-                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier},
-                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+          std::pair{Qt::Key_Space, Qt::NoModifier}}) {
         const QString was = position->text();
         QTest::keyClick(next, key, modifiers);
         EXPECT_TRUE(waitUntil([&] { return position->text() != was; })) << "key " << key;
@@ -330,8 +343,7 @@ TEST_F(KeyboardWalkTest, StudyKeysAfterAClickLeaveNoRing)
     pressOnWindow(Qt::Key_Right);
     EXPECT_TRUE(waitUntil([&] { return position->text() != before; })) << "→ did not reach the card";
     pressOnWindow(Qt::Key_Left);
-    EXPECT_EQ(FocusMarks::instance().marked(), nullptr)
-        << "a ring on " << describe(FocusMarks::instance().marked());
+    EXPECT_EQ(FocusMarks::instance().marked(), nullptr) << "a ring on " << describe(FocusMarks::instance().marked());
 
     // Tab is the keyboard's: the ring comes back.
     pressOnWindow(Qt::Key_Tab);
@@ -360,8 +372,9 @@ TEST_F(KeyboardWalkTest, BookTestByKeysAlone)
             names.append(stop ? stop->objectName() : QString());
         return names;
     }();
-    expectInOrder(walk, {QStringLiteral("bookCombo"), QStringLiteral("startButton"), QStringLiteral("choiceTypeButton"),
-                         QStringLiteral("fillTypeButton"), QStringLiteral("countCombo")});
+    expectInOrder(walk,
+                  {QStringLiteral("bookCombo"), QStringLiteral("startButton"), QStringLiteral("choiceTypeButton"),
+                   QStringLiteral("fillTypeButton"), QStringLiteral("countCombo")});
 
     books->setFocus(Qt::TabFocusReason);
     while (books->currentData().toString() != QStringLiteral("CET4_3") && books->currentIndex() < books->count() - 1)
@@ -386,9 +399,9 @@ TEST_F(KeyboardWalkTest, BookTestByKeysAlone)
             names.append(stop ? stop->objectName() : QString());
         return names;
     }();
-    expectInOrder(questionWalk, {QStringLiteral("countCombo"), QStringLiteral("option0"), QStringLiteral("option1"),
-                                 QStringLiteral("option2"), QStringLiteral("option3"),
-                                 QStringLiteral("choiceConfirmButton")});
+    expectInOrder(questionWalk,
+                  {QStringLiteral("countCombo"), QStringLiteral("option0"), QStringLiteral("option1"),
+                   QStringLiteral("option2"), QStringLiteral("option3"), QStringLiteral("choiceConfirmButton")});
 
     struct Answer
     {
@@ -416,10 +429,12 @@ TEST_F(KeyboardWalkTest, BookTestByKeysAlone)
         ASSERT_TRUE(waitUntil([&] {
             next = page->findChild<QWidget *>(QStringLiteral("nextButton"));
             return next && next->isVisible();
-        })) << "\"确认答案\" did not answer key " << answer.confirm;
+        })) << "\"确认答案\" did not answer key "
+            << answer.confirm;
         ASSERT_TRUE(waitUntil([&] { return next->hasFocus(); }));
         QTest::keyClick(next, answer.next, answer.next == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        EXPECT_TRUE(waitUntil([&] { return counter->text() != was; })) << "\"下一题\" did not answer key " << answer.next;
+        EXPECT_TRUE(waitUntil([&] { return counter->text() != was; }))
+            << "\"下一题\" did not answer key " << answer.next;
         EXPECT_EQ(top(), page);
     }
 }
@@ -440,7 +455,8 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
 
     QStringList walk;
     QSet<QString> cardStops;
-    QWidget *speak = page->findChild<QWidget *>(QStringLiteral("wordPanel"))->findChild<QWidget *>(QStringLiteral("speakButton"));
+    QWidget *speak = page->findChild<QWidget *>(QStringLiteral("wordPanel"))
+                         ->findChild<QWidget *>(QStringLiteral("speakButton"));
     ASSERT_NE(speak, nullptr);
     for (const QPointer<QWidget> &stop : tabStops(speak)) {
         if (!stop)
@@ -456,9 +472,10 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
     const qsizetype grades = walk.indexOf(QStringLiteral("forgotButton"));
     for (const QString &stop : cardStops)
         EXPECT_LT(walk.indexOf(stop), grades) << stop.toStdString() << " after the grades";
-    expectInOrder(walk, {QStringLiteral("speakButton"), QStringLiteral("forgotButton"), QStringLiteral("hardButton"),
-                         QStringLiteral("fairButton"), QStringLiteral("easyButton"), QStringLiteral("perfectButton"),
-                         QStringLiteral("skipButton")});
+    expectInOrder(walk,
+                  {QStringLiteral("speakButton"), QStringLiteral("forgotButton"), QStringLiteral("hardButton"),
+                   QStringLiteral("fairButton"), QStringLiteral("easyButton"), QStringLiteral("perfectButton"),
+                   QStringLiteral("skipButton")});
 
     struct Press
     {
@@ -498,8 +515,9 @@ TEST_F(KeyboardWalkTest, LoopQuizByKeysAlone)
     QStringList walk;
     for (const QPointer<QWidget> &stop : tabStops(page->findChild<QWidget *>(QStringLiteral("backButton"))))
         walk.append(stop ? stop->objectName() : QString());
-    expectInOrder(walk, {QStringLiteral("backButton"), QStringLiteral("pickSourceButton"), QStringLiteral("endButton"),
-                         QStringLiteral("quizArea")});
+    expectInOrder(walk,
+                  {QStringLiteral("backButton"), QStringLiteral("pickSourceButton"), QStringLiteral("endButton"),
+                   QStringLiteral("quizArea")});
 
     area->setFocus(Qt::TabFocusReason);
     QWidget *answer = page->findChild<QWidget *>(QStringLiteral("answerPanel"));
@@ -533,8 +551,8 @@ void KeyboardWalkTest::reviewAndLoopQuizStayInView(QSize size)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
         EXPECT_TRUE(showsWhole(review->findChild<QWidget *>(QStringLiteral("wordLabel"))));
-        for (const char *name : {"ratingTitle", "forgotButton", "hardButton", "fairButton", "easyButton",
-                                 "perfectButton", "skipButton"})
+        for (const char *name :
+             {"ratingTitle", "forgotButton", "hardButton", "fairButton", "easyButton", "perfectButton", "skipButton"})
             EXPECT_TRUE(showsWhole(review->findChild<QWidget *>(QString::fromUtf8(name)))) << name << " is out of view";
         // Read to the end of the detail: the grades are still there.
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -608,8 +626,7 @@ TEST_F(KeyboardWalkTest, StudySnacksWaitTheirTurnAndKeepClearOfTheSheet)
     ASSERT_TRUE(waitUntil([&] { return (sheet = openSheet()) != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(snacks->snackWidget()->isVisible());
-    EXPECT_FALSE(inRoot(snacks->snackWidget()).intersects(inRoot(sheet->surface())))
-        << "the snack covers the sheet";
+    EXPECT_FALSE(inRoot(snacks->snackWidget()).intersects(inRoot(sheet->surface()))) << "the snack covers the sheet";
     expectSnacksInOrder("the detail sheet");
     saveShot(Route{"study_snack_over_sheet", study, {}}, themeName());
     QTest::keyClick(keyTarget(), Qt::Key_Escape);

@@ -80,8 +80,8 @@ TEST_F(PrepositionPageTest, EveryPrepositionIsDrawnInItsAccent)
         const QString preposition = word->property("preposition").toString();
         // Its accent, moved only as far as a large letter needs to read 3 : 1
         // on its tinted tile.
-        const QColor accent = SchemeColors::readableAccent(PrepositionGuide::accent(preposition), 0.14, 3.0)(
-            AppTheme::schemeFor(word));
+        const QColor accent = SchemeColors::readableAccent(PrepositionGuide::accent(preposition), 0.14,
+                                                           3.0)(AppTheme::schemeFor(word));
         EXPECT_EQ(word->palette().color(QPalette::WindowText), accent) << preposition.toStdString();
         if (preposition == u"in")
             ++inCount;

@@ -1,13 +1,13 @@
 #include "NavigatorWindow.h"
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "pages/RootLearningPage.h"
 #include "pages/RootsBrowsePage.h"
 #include "pages/roots/RootCardDelegate.h"
-#include "core/AppPaths.h"
 #include "services/RootProgressService.h"
 #include "support/ConsoleLog.h"
-#include "theme/AppTheme.h"
 #include "support/TestEnv.h"
+#include "theme/AppTheme.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -160,7 +160,8 @@ TEST_F(RootsPagesTest, MissingWordFailsTheWholeLoad)
     EXPECT_TRUE(listed(page).isEmpty());
     // The loader's own reason, not the wrapper's "std::exception".
     EXPECT_TRUE(page->loadError().contains(QStringLiteral("\"word\""))) << page->loadError().toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("加载词根数据失败: ") + page->loadError())) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("加载词根数据失败: ") + page->loadError()))
+        << log.lines().join(u'\n').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("std::exception")));
 }
 
@@ -306,7 +307,7 @@ TEST_F(ShippedRootLearningTest, OpenedWordsShowTheirWholeBreakdown)
             ASSERT_TRUE(QMetaObject::invokeMethod(visibleCards().at(index), "clicked"));
             ASSERT_TRUE(waitUntil([&] {
                 return visibleCards().size() == dict->words().size()
-                       && visibleCards().at(index)->property("expanded").toBool();
+                    && visibleCards().at(index)->property("expanded").toBool();
             })) << index;
         }
 

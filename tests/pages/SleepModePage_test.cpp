@@ -148,8 +148,8 @@ TEST_F(SleepModePageTest, BeforeTheBooksAreReadThereIsNoSelectAllChip)
     SleepLibrary::WordSource source;
     source.availableBooks = [this, readable] {
         return *readable ? QtFuture::makeReadyFuture(books)
-                         : QtFuture::makeExceptionalFuture<QStringList>(std::make_exception_ptr(
-                               std::runtime_error("database not open")));
+                         : QtFuture::makeExceptionalFuture<QStringList>(
+                             std::make_exception_ptr(std::runtime_error("database not open")));
     };
     source.wordsOf = [this](const QString &key) { return QtFuture::makeReadyFuture(lists.value(key)); };
     options.words = source;
@@ -332,24 +332,15 @@ TEST_F(SleepModePageTest, EveryKeyHasOneChipLabelledByTheTableOrItsKey)
     // The keys as the word holder offers them after a full import, with the
     // three sources the page puts in front.
     const ChipCase cases[] = {
-        {"__new_words__", "生词本"},
-        {"__mastered__", "熟记本"},
-        {"__review__", "复习本"},
-        {"primary_school", "小学英语"},
-        {"middle_school", "初中英语"},
-        {"high_school", "高中英语"},
-        {"CET4_3", "四级词库"},
-        {"CET6_3", "六级词库"},
-        {"KaoYan_2", "考研词库"},
-        {"TOEFL_2", "TOEFL词库"},
-        {"IELTS_2", "IELTS词库"},
-        {"SAT_2", "SAT词库"},
-        {"GRE_2", "GRE词库"},
-        {"GMAT_2", "GMAT词库"},
-        {"builtin", "内置词库"},
-        {"common_supplement", "常用词汇补充"},
-        {"proper_nouns", "专有名词"},
-        {"all_slang", "美剧俚语大全"},
+        {"__new_words__", "生词本"},   {"__mastered__", "熟记本"},
+        {"__review__", "复习本"},      {"primary_school", "小学英语"},
+        {"middle_school", "初中英语"}, {"high_school", "高中英语"},
+        {"CET4_3", "四级词库"},        {"CET6_3", "六级词库"},
+        {"KaoYan_2", "考研词库"},      {"TOEFL_2", "TOEFL词库"},
+        {"IELTS_2", "IELTS词库"},      {"SAT_2", "SAT词库"},
+        {"GRE_2", "GRE词库"},          {"GMAT_2", "GMAT词库"},
+        {"builtin", "内置词库"},       {"common_supplement", "常用词汇补充"},
+        {"proper_nouns", "专有名词"},  {"all_slang", "美剧俚语大全"},
     };
     books = {QStringLiteral("wordbook"), QStringLiteral("__review__"), QStringLiteral("__mastered__")};
     for (const ChipCase &c : cases) {

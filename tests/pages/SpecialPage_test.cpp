@@ -279,7 +279,8 @@ TEST(FeatureStandInTitles, StandInsCarryTheirCardsTitle)
 TEST_F(SpecialPageTest, TheSlangCardNamesTheShowItsPageOpensOn)
 {
     start();
-    EXPECT_TRUE(waitUntil([this] { return card(QStringLiteral("slang"))->feature().subtitle == FeatureCatalog::slangSubtitle; }));
+    EXPECT_TRUE(waitUntil(
+        [this] { return card(QStringLiteral("slang"))->feature().subtitle == FeatureCatalog::slangSubtitle; }));
     host.reset();
 
     SlangDatabaseService library;

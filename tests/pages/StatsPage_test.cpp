@@ -1,11 +1,11 @@
 #include "pages/StatsPage.h"
 
+#include "data/WordLists.h"
 #include "pages/AchievementPage.h"
 #include "pages/PageWindow.h"
 #include "pages/stats/StatsParts.h"
 #include "pages/stats/StatsProgressBar.h"
 #include "pages/stats/WeeklyActivityChart.h"
-#include "data/WordLists.h"
 #include "providers/CheckinProvider.h"
 #include "support/FakeClock.h"
 #include "support/QueuedWork.h"
@@ -142,8 +142,7 @@ TEST_F(StatsPageTest, TodaysWordsAgreeWithTodaysNewWords)
     await(words().initStats());
     // Five words learned on the study page today, none reviewed yet.
     for (int i = 0; i < 5; ++i) {
-        const std::optional<Word> word =
-            await(WordLists::getWordById(addWord(QStringLiteral("new%1").arg(i))));
+        const std::optional<Word> word = await(WordLists::getWordById(addWord(QStringLiteral("new%1").arg(i))));
         ASSERT_TRUE(word);
         await(words().markAsRemembered(*word));
     }

@@ -269,8 +269,7 @@ TEST_F(StudyPageTest, PressingRememberTwiceCallsTheHolderTwice)
     // Shown twice: the second waits until the learner has closed the first.
     ASSERT_TRUE(waitUntil([&] { return snacks->queuedTexts() == QStringList{QStringLiteral("已标记为已记住")}; }));
     EXPECT_EQ(shown.count(), 1);
-    QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackCloseButton")), Qt::LeftButton);
     EXPECT_EQ(shown.count(), 2);
     EXPECT_EQ(snacks->currentText(), QStringLiteral("已标记为已记住"));
     EXPECT_EQ(words().learnedCount(), 1);

@@ -27,7 +27,6 @@ protected:
                                                       QDateTime::fromMSecsSinceEpoch(i)));
         }
     }
-
 };
 } // namespace
 

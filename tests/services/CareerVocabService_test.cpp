@@ -236,7 +236,6 @@ TEST(ShippedCareersTest, AllFifteenLoadWithMeaningsTranscriptionsAndKnownIcons)
     }
 }
 
-
 // The meaning a learner reads first: "n. 版本；译文" gives 版本.
 QString firstMeaning(const QString &cn)
 {
@@ -318,7 +317,8 @@ TEST(ShippedCareersTest, EachCareerHasItsOwnIconAndEveryWordAnExampleThatUsesIt)
     ASSERT_EQ(careers.size(), 15);
     QSet<QString> icons;
     for (const CareerVocab &career : careers) {
-        EXPECT_FALSE(icons.contains(career.icon)) << career.career.toStdString() << " shares " << career.icon.toStdString();
+        EXPECT_FALSE(icons.contains(career.icon))
+            << career.career.toStdString() << " shares " << career.icon.toStdString();
         icons.insert(career.icon);
         for (const CareerCategory &category : career.categories) {
             for (const CareerWord &word : category.words) {

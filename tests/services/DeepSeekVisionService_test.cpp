@@ -202,7 +202,8 @@ TEST_F(VisionServiceTest, AnUndecodablePictureIsNotSent)
         setSecret(SecretKeys::authToken, token);
         setSecret(SecretKeys::deepseekApiKey, direct ? personalKey : QString());
         for (const auto &[name, bytes] : pictures) {
-            EXPECT_EQ(recognizeError(writeBytes(name, bytes)), QStringLiteral("无法读取这张图片")) << name.toStdString();
+            EXPECT_EQ(recognizeError(writeBytes(name, bytes)), QStringLiteral("无法读取这张图片"))
+                << name.toStdString();
         }
     }
     EXPECT_EQ(fake.requestCount(), 0);

@@ -508,20 +508,18 @@ const ReplyBoundCase replyBoundCases[] = {
     {"LargerThanTheCapWithoutALength", FakeReply::raw(kBoundBody).withoutLength(), 60s, 1024 * 1024, 0ms, 0,
      Kind::unknown, "fallback"},
     {"ExactlyTheCap", FakeReply::raw(kBoundBody), 60s, 2 * 1024 * 1024, 0ms, 0, std::nullopt, ""},
-    {"TheCallsCapWins", FakeReply::raw(kBoundBody), 60s, 64 * 1024 * 1024, 0ms, 1024 * 1024, Kind::unknown,
-     "fallback"},
+    {"TheCallsCapWins", FakeReply::raw(kBoundBody), 60s, 64 * 1024 * 1024, 0ms, 1024 * 1024, Kind::unknown, "fallback"},
     // The status line came: its text is the one the caller shows.
     {"AnErrorReplyIsCappedToo", FakeReply::raw(kBoundBody, 500), 60s, 1024 * 1024, 0ms, 0, Kind::unknown,
      "服务器繁忙，请稍后重试"},
     // One byte every 50 ms: never a pause the receive time-out sees.
-    {"ADrippingReplyHitsTheDeadline", FakeReply::raw(kDripBody).dripping(50), 400ms, 0, 0ms, 0,
-     Kind::receiveTimeout, "网络超时，请检查网络后重试"},
+    {"ADrippingReplyHitsTheDeadline", FakeReply::raw(kDripBody).dripping(50), 400ms, 0, 0ms, 0, Kind::receiveTimeout,
+     "网络超时，请检查网络后重试"},
     {"TheCallsDeadlineWins", FakeReply::raw(kDripBody).dripping(50), 60s, 0, 400ms, 0, Kind::receiveTimeout,
      "网络超时，请检查网络后重试"},
     {"ASlowAnswerHitsTheDeadline", FakeReply::json(QJsonObject{{"v", 1}}).after(3000), 300ms, 0, 0ms, 0,
      Kind::receiveTimeout, "网络超时，请检查网络后重试"},
-    {"AnAnswerWithinTheDeadline", FakeReply::json(QJsonObject{{"v", 1}}).after(50), 10s, 0, 0ms, 0, std::nullopt,
-     ""},
+    {"AnAnswerWithinTheDeadline", FakeReply::json(QJsonObject{{"v", 1}}).after(50), 10s, 0, 0ms, 0, std::nullopt, ""},
 };
 
 } // namespace
@@ -574,7 +572,8 @@ TEST_F(HttpClientTest, ADownloadLargerThanTheCapLeavesTheOldFile)
     HttpRequestOptions options;
     options.maxReplyBytes = 1024 * 1024;
 
-    const std::optional<HttpError> error = awaitError(client.download(backend.url("/files/huge.zip"), target, {}, options));
+    const std::optional<HttpError> error = awaitError(
+        client.download(backend.url("/files/huge.zip"), target, {}, options));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::unknown);
     EXPECT_EQ(readFile(target), "old archive");
@@ -589,7 +588,8 @@ TEST_F(HttpClientTest, ADrippingDownloadHitsTheDeadline)
     HttpRequestOptions options;
     options.deadline = 300ms;
 
-    const std::optional<HttpError> error = awaitError(client.download(backend.url("/files/drip.zip"), target, {}, options));
+    const std::optional<HttpError> error = awaitError(
+        client.download(backend.url("/files/drip.zip"), target, {}, options));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::receiveTimeout);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -111,11 +111,13 @@ TEST_F(MediaModuleTest, SpeechWithoutModuleIsUnavailableAndAnswersEveryText)
     QObject context;
     std::optional<QString> first;
     std::optional<QString> second;
-    speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context, [&](const QString &error) { first = error; });
+    speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context,
+                 [&](const QString &error) { first = error; });
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
     EXPECT_EQ(*first, missing);
     // Refused at once from then on, still answered after speak() returns.
-    speech.speak(QStringLiteral("en-US"), QStringLiteral("pear"), &context, [&](const QString &error) { second = error; });
+    speech.speak(QStringLiteral("en-US"), QStringLiteral("pear"), &context,
+                 [&](const QString &error) { second = error; });
     EXPECT_FALSE(second.has_value());
     ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
     EXPECT_EQ(*second, missing);
@@ -172,14 +174,11 @@ public:
     QString errorString() const override { return QStringLiteral("no voice"); }
 };
 
-const MediaBackends::Factory recording{[]() -> std::unique_ptr<MediaBackends::Audio> {
-                                           return std::make_unique<RecordingAudio>();
-                                       },
-                                       []() -> std::unique_ptr<MediaBackends::Speech> {
-                                           return std::make_unique<RecordingSpeech>();
-                                       },
-                                       []() -> std::unique_ptr<MediaBackends::Video> { return nullptr; },
-                                       []() -> std::unique_ptr<MediaBackends::WebServer> { return nullptr; }};
+const MediaBackends::Factory recording{
+    []() -> std::unique_ptr<MediaBackends::Audio> { return std::make_unique<RecordingAudio>(); },
+    []() -> std::unique_ptr<MediaBackends::Speech> { return std::make_unique<RecordingSpeech>(); },
+    []() -> std::unique_ptr<MediaBackends::Video> { return nullptr; },
+    []() -> std::unique_ptr<MediaBackends::WebServer> { return nullptr; }};
 
 class MediaAdapterTest : public MediaModuleTest
 {
@@ -224,10 +223,10 @@ TEST_F(MediaAdapterTest, SpeechEngineSpeaksThroughTheModuleInQtsScale)
     EXPECT_FALSE(engine.setLanguage(QStringLiteral("xx")));
     EXPECT_EQ(engine.errorString(), QStringLiteral("no voice"));
     engine.stop();
-    EXPECT_EQ(s_calls.log, QStringList({QStringLiteral("rate %1").arg(QtSpeechEngine::toQtRate(0.45)),
-                                        QStringLiteral("volume 0.9"), QStringLiteral("pitch 1"),
-                                        QStringLiteral("language en-US"), QStringLiteral("speak apple"),
-                                        QStringLiteral("language xx"), QStringLiteral("stop")}));
+    EXPECT_EQ(s_calls.log,
+              QStringList({QStringLiteral("rate %1").arg(QtSpeechEngine::toQtRate(0.45)), QStringLiteral("volume 0.9"),
+                           QStringLiteral("pitch 1"), QStringLiteral("language en-US"), QStringLiteral("speak apple"),
+                           QStringLiteral("language xx"), QStringLiteral("stop")}));
     s_calls.speech->onStarted();
     s_calls.speech->onFinished();
     s_calls.speech->onFailed(QStringLiteral("gone"));

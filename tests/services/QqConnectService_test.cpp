@@ -195,7 +195,8 @@ const QqEncodingCase qqEncodingCases[] = {
      QStringLiteral("tok 9"), QStringLiteral("Blue Fish")},
     {"EncodedPlusSign", QStringLiteral("token=a%2Bb%3D&user=%7B%22id%22%3A5%2C%22nickname%22%3A%22C%2B%2B+fan%22%7D"),
      QStringLiteral("a+b="), QStringLiteral("C++ fan")},
-    {"Utf8Nickname", QStringLiteral("token=t&user=%7B%22id%22%3A+5%2C+%22nickname%22%3A+%22%E4%BC%81%E9%B9%85+%E4%BB%94%22%7D"),
+    {"Utf8Nickname",
+     QStringLiteral("token=t&user=%7B%22id%22%3A+5%2C+%22nickname%22%3A+%22%E4%BC%81%E9%B9%85+%E4%BB%94%22%7D"),
      QStringLiteral("t"), QStringLiteral("企鹅 仔")},
 };
 

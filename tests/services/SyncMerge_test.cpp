@@ -171,14 +171,15 @@ TEST_F(MergeTest, FieldGroupsMergeEachByItsOwnChangeTime)
             {changedAt + 10, changedAt + 10, changedAt, apple});
     // There: the word book flag at +5 (older), remembered cleared at +20.
     serveDownload(dataWith(QStringLiteral("word_progress"),
-                           QJsonObject{{QStringLiteral("1"), obj({{"ib", false},
-                                                                  {"ir", false},
-                                                                  {"lr", reviewedAt},
-                                                                  {"mt", changedAt + 20},
-                                                                  {"ib_mt", changedAt + 5},
-                                                                  {"ir_mt", changedAt + 20},
-                                                                  {"im_mt", 0},
-                                                                  {"lr_mt", 0}})}}));
+                           QJsonObject{{QStringLiteral("1"),
+                                        obj({{"ib", false},
+                                             {"ir", false},
+                                             {"lr", reviewedAt},
+                                             {"mt", changedAt + 20},
+                                             {"ib_mt", changedAt + 5},
+                                             {"ir_mt", changedAt + 20},
+                                             {"im_mt", 0},
+                                             {"lr_mt", 0}})}}));
     QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
     download();
     // The server copy lacks the word book change kept here: the row's entry
@@ -197,29 +198,29 @@ TEST_F(MergeTest, EqualTimesWhereThisSideKeepsItsValuesStampPastTheServerAndAskF
             {changedAt});
     serveDownload(QJsonObject{
         {QStringLiteral("data"),
-         QJsonObject{{QStringLiteral("review_items"),
-                      QJsonObject{{QStringLiteral("word_1"),
-                                   obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}})}}},
-                     {QStringLiteral("long_sentences"),
-                      QJsonObject{{QStringLiteral("sentence_1"),
-                                   obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}})}}}}}});
+         QJsonObject{
+             {QStringLiteral("review_items"),
+              QJsonObject{{QStringLiteral("word_1"),
+                           obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}})}}},
+             {QStringLiteral("long_sentences"),
+              QJsonObject{
+                  {QStringLiteral("sentence_1"), obj({{"lra", "2024-05-01T08:00:00.000"}, {"mt", changedAt}})}}}}}});
     QSignalSpy scheduled(service.get(), &SyncService::uploadScheduled);
     download();
     EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM review_item WHERE word_id = ?"), {apple}).toLongLong(),
               changedAt + 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM long_sentence WHERE id = 1")).toLongLong(),
-              changedAt + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT modified_at FROM long_sentence WHERE id = 1")).toLongLong(), changedAt + 1);
     EXPECT_EQ(scheduled.count(), 2);
 }
 
 TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
 {
     execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
-    serveDownload(QJsonObject{
-        {QStringLiteral("data"),
-         QJsonObject{{QStringLiteral("word_progress"),
-                      QJsonObject{{QStringLiteral("1"), obj({{"ib", false}, {"ir", false}, {"mt", 9e15}})},
-                                  {QStringLiteral("2"), obj({{"ib", true}, {"mt", 9e15}})}}}}}});
+    serveDownload(
+        QJsonObject{{QStringLiteral("data"),
+                     QJsonObject{{QStringLiteral("word_progress"),
+                                  QJsonObject{{QStringLiteral("1"), obj({{"ib", false}, {"ir", false}, {"mt", 9e15}})},
+                                              {QStringLiteral("2"), obj({{"ib", true}, {"mt", 9e15}})}}}}}});
     download();
     // Changed here: kept. Never changed here: filled, but any later change wins.
     EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000500"));
@@ -233,10 +234,11 @@ TEST_F(MergeTest, AServerClockGivenInTheReplyBoundsItsChangeTimes)
     // The server says it is a year past this clock: a time a month ahead of
     // this clock is still behind the server's.
     const qint64 monthAhead = clock.now().addDays(30).toMSecsSinceEpoch();
-    backend.on("GET", QStringLiteral("/api/sync/download"),
-               FakeReply::json(dataWith(QStringLiteral("word_progress"),
-                                        QJsonObject{{QStringLiteral("2"), obj({{"im", true}, {"mt", double(monthAhead)}})}}))
-                   .withHeader("Date", clock.now().addYears(1).toString(Qt::RFC2822Date).toLatin1()));
+    backend.on(
+        "GET", QStringLiteral("/api/sync/download"),
+        FakeReply::json(dataWith(QStringLiteral("word_progress"),
+                                 QJsonObject{{QStringLiteral("2"), obj({{"im", true}, {"mt", double(monthAhead)}})}}))
+            .withHeader("Date", clock.now().addYears(1).toString(Qt::RFC2822Date).toLatin1()));
     download();
     EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), monthAhead);
 }
@@ -545,8 +547,9 @@ TEST_P(DownloadEndTest, TheFutureFinishesAfterTheStatusReachedTheListeners)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, DownloadEndTest,
                          ::testing::Values(DownloadEndCase{"Failed", "<html>oops</html>", SyncStatus::error},
-                                           DownloadEndCase{"Merged", R"({"data":{"stats_counters":{"correctCount":2}}})",
-                                                   SyncStatus::upToDate}),
+                                           DownloadEndCase{"Merged",
+                                                           R"({"data":{"stats_counters":{"correctCount":2}}})",
+                                                           SyncStatus::upToDate}),
                          ParamName());
 
 // ----- replies of the wrong shape -----
@@ -657,10 +660,10 @@ TEST_P(SyncServerClockTest, TheNewestBelievableTimeIsADayPastTheServersClock)
               GetParam().expected.addDays(1).toMSecsSinceEpoch());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, SyncServerClockTest,
-    ::testing::Values(ServerClockCase{"HttpDate", "Tue, 15 Dec 2026 23:11:00 GMT",
-                                      QDateTime(QDate(2026, 12, 15), QTime(23, 11), QTimeZone::utc())},
-                      ServerClockCase{"Absent", "", localNowForClockCases},
-                      ServerClockCase{"Unreadable", "soon", localNowForClockCases}),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Headers, SyncServerClockTest,
+                         ::testing::Values(ServerClockCase{"HttpDate", "Tue, 15 Dec 2026 23:11:00 GMT",
+                                                           QDateTime(QDate(2026, 12, 15), QTime(23, 11),
+                                                                     QTimeZone::utc())},
+                                           ServerClockCase{"Absent", "", localNowForClockCases},
+                                           ServerClockCase{"Unreadable", "soon", localNowForClockCases}),
+                         ParamName());

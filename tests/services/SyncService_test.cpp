@@ -312,18 +312,36 @@ class SyncBoundTest : public SyncFixture, public ::testing::WithParamInterface<S
 const QByteArray kSlowSyncBody = QByteArray("{\"data\":{}}") + QByteArray(90, ' ');
 
 const SyncBoundCase syncBoundCases[] = {
-    {"DrippingDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").dripping(60),
-     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"SlowDownload", "/api/sync/download", "GET", FakeReply::raw(kSlowSyncBody, 200, "application/json").after(8000),
-     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"OversizedDownload", "/api/sync/download", "GET",
+    {"DrippingDownload",
+     "/api/sync/download",
+     "GET",
+     FakeReply::raw(kSlowSyncBody, 200, "application/json").dripping(60),
+     QStringLiteral("网络超时，请检查网络后重试"),
+     {SyncStatus::error, SyncStatus::error}},
+    {"SlowDownload",
+     "/api/sync/download",
+     "GET",
+     FakeReply::raw(kSlowSyncBody, 200, "application/json").after(8000),
+     QStringLiteral("网络超时，请检查网络后重试"),
+     {SyncStatus::error, SyncStatus::error}},
+    {"OversizedDownload",
+     "/api/sync/download",
+     "GET",
      FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json"),
-     QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"OversizedDownloadWithoutLength", "/api/sync/download", "GET",
+     QStringLiteral("下载同步失败，请稍后重试"),
+     {SyncStatus::error, SyncStatus::error}},
+    {"OversizedDownloadWithoutLength",
+     "/api/sync/download",
+     "GET",
      FakeReply::raw(QByteArray("{\"data\":{}}") + QByteArray(300 * 1024, ' '), 200, "application/json").withoutLength(),
-     QStringLiteral("下载同步失败，请稍后重试"), {SyncStatus::error, SyncStatus::error}},
-    {"DrippingUploadReply", "/api/sync/upload", "POST", FakeReply::raw(QByteArray(100, ' ')).dripping(60),
-     QStringLiteral("网络超时，请检查网络后重试"), {SyncStatus::upToDate, SyncStatus::error}},
+     QStringLiteral("下载同步失败，请稍后重试"),
+     {SyncStatus::error, SyncStatus::error}},
+    {"DrippingUploadReply",
+     "/api/sync/upload",
+     "POST",
+     FakeReply::raw(QByteArray(100, ' ')).dripping(60),
+     QStringLiteral("网络超时，请检查网络后重试"),
+     {SyncStatus::upToDate, SyncStatus::error}},
 };
 
 TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
@@ -410,12 +428,12 @@ TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ServerClockTest,
-    ::testing::Values(
-        ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
-        ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600},
-        ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
-        // Read somewhere in a minute: too vague to correct by.
-        ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
-        // Eight seconds: the middle of the exchange stands for the reading.
-        ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8, 2 * 3600 - 4}),
+    ::testing::Values(ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
+                      ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600},
+                      ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
+                      // Read somewhere in a minute: too vague to correct by.
+                      ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
+                      // Eight seconds: the middle of the exchange stands for the reading.
+                      ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8,
+                                         2 * 3600 - 4}),
     ParamName());

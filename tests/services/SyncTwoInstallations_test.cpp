@@ -87,10 +87,9 @@ public:
         // The words are numbered differently on the two sides.
         for (SyncTwin *twin : {&a, &b}) {
             use(*twin);
-            const QStringList words = twin == &a ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"),
-                                                               QStringLiteral("cat")}
-                                                 : QStringList{QStringLiteral("cat"), QStringLiteral("bear"),
-                                                               QStringLiteral("apple")};
+            const QStringList words = twin == &a
+                ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"), QStringLiteral("cat")}
+                : QStringList{QStringLiteral("cat"), QStringLiteral("bear"), QStringLiteral("apple")};
             for (const QString &word : words)
                 insertWord(word);
             startService(*twin);
@@ -196,8 +195,7 @@ public:
     {
         use(twin);
         const QJsonObject body = QJsonDocument::fromJson(await(twin.service->gatherUploadBody())).object();
-        const QJsonObject entries =
-            body.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject();
+        const QJsonObject entries = body.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject();
         QJsonObject byText;
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             QJsonObject entry = it.value().toObject();
@@ -242,8 +240,9 @@ void killMidMerge(SyncTwinTest &t)
     await(t.db->run([](SqlConnection &c) {
         c.transaction([&] {
             for (int i = 0; i < twinKillWords; ++i)
-                c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, 'x', ?, 1)"),
-                          {QStringLiteral("w%1").arg(i), twinBook});
+                c.execute(
+                    QStringLiteral("INSERT INTO word (word, definition, book_id, created_at) VALUES (?, 'x', ?, 1)"),
+                    {QStringLiteral("w%1").arg(i), twinBook});
         });
     }));
     const QString support = AppPaths::appSupportDir();
@@ -350,10 +349,10 @@ const TwinCase twinCases[] = {
          t.sync(t.b);
          // One hostile reply to a: the word left the word book at 9e15 ms.
          t.advance(60);
-         t.backend.on("GET", QStringLiteral("/api/sync/download"),
-                      FakeReply::json(SyncTwinTest::replyWithWord(
-                          QStringLiteral("apple"),
-                          QJsonObject{{QStringLiteral("ib"), false}, {QStringLiteral("mt"), 9e15}})));
+         t.backend.on(
+             "GET", QStringLiteral("/api/sync/download"),
+             FakeReply::json(SyncTwinTest::replyWithWord(
+                 QStringLiteral("apple"), QJsonObject{{QStringLiteral("ib"), false}, {QStringLiteral("mt"), 9e15}})));
          t.download(t.a);
          t.server.install();
          // b takes it out and puts it back: in the word book is the last word.
@@ -367,8 +366,8 @@ const TwinCase twinCases[] = {
          for (SyncTwin *twin : {&t.a, &t.b}) {
              EXPECT_EQ(t.column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
              t.use(*twin);
-             const qint64 newest =
-                 await(t.db->scalar(QStringLiteral("SELECT MAX(modified_at) FROM word"))).toLongLong();
+             const qint64 newest = await(t.db->scalar(QStringLiteral("SELECT MAX(modified_at) FROM word")))
+                                       .toLongLong();
              EXPECT_LT(newest, t.world.toMSecsSinceEpoch() + 24LL * 3600 * 1000) << twin->name;
          }
      }},
@@ -450,8 +449,7 @@ const TwinCase twinCases[] = {
          for (SyncTwin *twin : {&t.a, &t.b}) {
              t.use(*twin);
              EXPECT_EQ(await(DailyRecords::getCheckinStreak()), 11) << twin->name;
-             EXPECT_EQ(await(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM checkin"))).toInt(), 11)
-                 << twin->name;
+             EXPECT_EQ(await(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM checkin"))).toInt(), 11) << twin->name;
          }
      }},
     {"LongIdLists",
@@ -558,9 +556,9 @@ const TwinCase twinCases[] = {
      [](SyncTwinTest &t) {
          for (SyncTwin *twin : {&t.a, &t.b}) {
              t.use(*twin);
-             const Rows rows = await(t.db->query(
-                 QStringLiteral("SELECT r.interval_days, r.next_review_date FROM review_item r "
-                                "JOIN word w ON w.id = r.word_id WHERE w.word = 'apple'")));
+             const Rows rows = await(
+                 t.db->query(QStringLiteral("SELECT r.interval_days, r.next_review_date FROM review_item r "
+                                            "JOIN word w ON w.id = r.word_id WHERE w.word = 'apple'")));
              ASSERT_EQ(rows.size(), 1) << twin->name;
              // A century of days at most, due no later than now plus that.
              EXPECT_EQ(rows.first().value(QStringLiteral("interval_days")).toLongLong(), 36500) << twin->name;

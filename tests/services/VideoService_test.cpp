@@ -367,9 +367,9 @@ TEST_F(VideoServiceTest, ACatalogueOverTheCapIsRefusedAndNotKept)
     const QByteArray before = storedText();
     clock.advanceSecs(2 * 60 * 60);
     // Over the cap however it comes: the client ends the call, the stored copy answers.
-    backend.on("GET", catalogPath,
-               FakeReply::raw(QByteArray(VideoService::maxCatalogBytes + 1, ' '), 200, "application/json")
-                   .withoutLength());
+    backend.on(
+        "GET", catalogPath,
+        FakeReply::raw(QByteArray(VideoService::maxCatalogBytes + 1, ' '), 200, "application/json").withoutLength());
     const Outcome outcome = fetch();
     ASSERT_TRUE(outcome.catalog) << outcome.error.toStdString();
     EXPECT_EQ(ids(*outcome.catalog), QStringList{"stored"});
@@ -395,7 +395,8 @@ TEST_F(VideoServiceTest, SomethingOtherThanAPlainFileInThePlaceOfTheStoreIsSkipp
     {
         QFile file(outside);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(storedFor(clock.nowMs(), VideoCatalog::fromJson(reply({video("linked", "daily")})).toJson().toUtf8()));
+        file.write(
+            storedFor(clock.nowMs(), VideoCatalog::fromJson(reply({video("linked", "daily")})).toJson().toUtf8()));
     }
     const QByteArray outsideBefore = [&] {
         QFile file(outside);

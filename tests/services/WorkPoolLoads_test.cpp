@@ -36,8 +36,7 @@ const LoadCase kLoads[] = {
     {"vocabTestBank", [] { return finishedOf(VocabTestService::loadBank()); }},
     {"careerLists", [] { return finishedOf(CareerVocabService::loadAllCareers()); }},
     {"showSeasonCatalogue", [] { return finishedOf(SlangImportService::loadShowSeasonCatalog()); }},
-    {"seasonOverview",
-     [] { return finishedOf(SlangImportService::loadSeasonOverview(QStringLiteral("Friends"), 1)); }},
+    {"seasonOverview", [] { return finishedOf(SlangImportService::loadSeasonOverview(QStringLiteral("Friends"), 1)); }},
     {"lemmaMap",
      [] {
          LemmaService::resetForTests();

@@ -144,10 +144,11 @@ TEST(AppColors, ReadableReachesTheContrastAskedFor)
 // once gave 4.5 : 1 or less in the light theme.
 TEST(AppColors, TagTextReadsOnItsBackgroundInBothThemes)
 {
-    const QColor accents[] = {QColor(0xFFFFA000), AccentColors::amber,  AccentColors::yellow,     AccentColors::orange,
-                              AccentColors::green, AccentColors::cyan,  AccentColors::teal,       AccentColors::indigo,
-                              AccentColors::red,   AccentColors::pink,  AccentColors::materialOrange,
-                              AccentColors::materialGreen,              AccentColors::lightGrey};
+    const QColor accents[] = {QColor(0xFFFFA000),     AccentColors::amber,          AccentColors::yellow,
+                              AccentColors::orange,   AccentColors::green,          AccentColors::cyan,
+                              AccentColors::teal,     AccentColors::indigo,         AccentColors::red,
+                              AccentColors::pink,     AccentColors::materialOrange, AccentColors::materialGreen,
+                              AccentColors::lightGrey};
     for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
         const ColorScheme &scheme = AppTheme::scheme(brightness);
         for (const QColor &accent : accents) {

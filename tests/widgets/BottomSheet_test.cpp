@@ -210,8 +210,8 @@ TEST_F(BottomSheetTest, TheScrimDimsThePageInBothThemes)
         BottomSheet *sheet = BottomSheet::open(&host, new QLabel(QStringLiteral("内容")), 0.4);
         QCoreApplication::processEvents();
         const QColor dimmed = host.grab(QRect(10, 10, 4, 4)).toImage().pixelColor(1, 1);
-        EXPECT_LE(dimmed.valueF(), c.mostLeft * lighter.valueF()) << dimmed.name().toStdString() << " from "
-                                                                  << lighter.name().toStdString();
+        EXPECT_LE(dimmed.valueF(), c.mostLeft * lighter.valueF())
+            << dimmed.name().toStdString() << " from " << lighter.name().toStdString();
         sheet->dismiss();
         QCoreApplication::processEvents();
     }

@@ -348,8 +348,7 @@ TEST(BurgerArtGeometryTest, SunglassesShrinkOnlyOnAFlatBun)
     };
     const Case cases[] = {
         {QRectF(2.88, 4.8, 42.24, 38.4), 1.0}, // a preview card's bun
-        {QRectF(0, 0, 100, 55), 1.0},
-        {QRectF(0, 0, 100, 44), 0.8},
+        {QRectF(0, 0, 100, 55), 1.0},          {QRectF(0, 0, 100, 44), 0.8},
         {QRectF(6, 0, 88, 28), 0.6}, // the mascot's top bun
         {QRectF(0, 0, 100, 10), 0.6},
     };
@@ -384,9 +383,8 @@ TEST(FillingRenderTest, SmallBeefMarksAreSubtle)
 {
     const auto markColour = [](const QSizeF &size) {
         const QRectF rect(QPointF(0, 0), size);
-        const QImage image = render(size.toSize(), [&](QPainter &p) {
-            BurgerArt::filling(p, rect, FillingType::beefPatty);
-        });
+        const QImage image = render(size.toSize(),
+                                    [&](QPainter &p) { BurgerArt::filling(p, rect, FillingType::beefPatty); });
         // The middle mark, halfway down the slab.
         return image.pixelColor(QPoint(int(size.width() / 2), int(size.height() / 2)));
     };

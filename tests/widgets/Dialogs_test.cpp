@@ -3,21 +3,21 @@
 #include "support/ui/FakeDialogProvider.h"
 #include "widgets/Dialogs.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLocale>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QAbstractProxyModel>
 
 #include <gtest/gtest.h>
 
@@ -204,8 +204,10 @@ TEST(Dialogs, TheFilePickerListsTypesAndDatesInChinese)
         types << name + QLatin1Char(':') + list->index(row, 2, root).data().toString();
         const QDateTime modified = QFileInfo(QDir(folder.path()).filePath(name)).lastModified();
         const QString date = list->index(row, 3, root).data().toString();
-        EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat)) << name.toStdString();
-        EXPECT_FALSE(date.contains(QLocale::c().monthName(modified.date().month(), QLocale::ShortFormat))) << date.toStdString();
+        EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat))
+            << name.toStdString();
+        EXPECT_FALSE(date.contains(QLocale::c().monthName(modified.date().month(), QLocale::ShortFormat)))
+            << date.toStdString();
     }
     types.sort();
     ASSERT_EQ(types.size(), 2);

@@ -218,6 +218,7 @@ TEST(SlangCardTest, NoShippedEntryShowsARawBar)
         SlangCard card(row);
         for (const QLabel *label : card.findChildren<QLabel *>())
             EXPECT_FALSE(label->text().contains(QLatin1Char('|')))
-                << row.showName.toStdString() << " / " << row.phrase.toStdString() << ": " << label->text().toStdString();
+                << row.showName.toStdString() << " / " << row.phrase.toStdString() << ": "
+                << label->text().toStdString();
     }
 }

@@ -29,7 +29,8 @@ protected:
             [this](const QString &text, SnackBarHost::HideReason reason) { hiddenOrder << qMakePair(text, reason); });
     }
 
-    static SnackBarRequest withAction(const QString &text, std::function<void()> action = [] {})
+    static SnackBarRequest withAction(
+        const QString &text, std::function<void()> action = [] {})
     {
         SnackBarRequest request;
         request.text = text;
@@ -278,8 +279,9 @@ TEST_F(SnackBarTest, SnacksAskedForBehindAnActionSnackWaitTheirTurn)
     QTest::mouseClick(actionButton(), Qt::LeftButton);
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(snacks->isShowing());
-    EXPECT_EQ(shownOrder, (QStringList{QStringLiteral("已标记为已记住"), QStringLiteral("已标记为已熟练"),
-                                       QStringLiteral("已保存"), QStringLiteral("已加入复习计划")}));
+    EXPECT_EQ(shownOrder,
+              (QStringList{QStringLiteral("已标记为已记住"), QStringLiteral("已标记为已熟练"), QStringLiteral("已保存"),
+                           QStringLiteral("已加入复习计划")}));
     EXPECT_EQ(hiddenOrder.value(0).second, SnackBarHost::HideReason::Dismissed);
 }
 
@@ -318,7 +320,9 @@ TEST_F(SnackBarTest, StaysClearOfAnOpenSheet)
     snacks->show(withAction(QStringLiteral("已标记为已记住")));
     QPointer<BottomSheet> sheet = BottomSheet::open(&host, new QWidget, 0.5);
     QCoreApplication::processEvents();
-    const auto sheetRect = [&] { return QRect(sheet->surface()->mapTo(&host, QPoint(0, 0)), sheet->surface()->size()); };
+    const auto sheetRect = [&] {
+        return QRect(sheet->surface()->mapTo(&host, QPoint(0, 0)), sheet->surface()->size());
+    };
     QWidget *frame = snacks->snackWidget();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->geometry().intersects(sheetRect()));

@@ -83,8 +83,7 @@ void BattleModeCard::paintEvent(QPaintEvent *)
 
     const QColor accent = AppColors::lerp(scheme.onSurfaceVariant, m_color, m_blend);
     qreal y = 22;
-    MaterialIcons::paint(painter, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize),
-                         m_icon, accent);
+    MaterialIcons::paint(painter, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize), m_icon, accent);
     y += kIconSize + 10;
 
     QFont titleFont = font();

@@ -86,8 +86,7 @@ void BookCard::paintEvent(QPaintEvent *)
                                    : scheme.surfaceContainerLow;
     painter.setBrush(fill);
     painter.setPen(QPen(m_selected ? m_book.color : scheme.outlineVariant, border));
-    painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kRadius,
-                            kRadius);
+    painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kRadius, kRadius);
 
     if (FocusMarks::shows(this)) {
         painter.setBrush(Qt::NoBrush);

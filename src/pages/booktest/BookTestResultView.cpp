@@ -145,7 +145,8 @@ QWidget *BookTestResultView::buildSynonyms()
                                   AppColors::blockBorder(AccentColors::blue));
     block->setObjectName(QStringLiteral("synonymsBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15, headingInk(this, AccentColors::blue), true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同义词"), 15,
+                            headingInk(this, AccentColors::blue), true));
     const QList<SynonymGroup> &groups = m_word.detail->synonyms;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const SynonymGroup &group = groups.at(i);
@@ -176,8 +177,8 @@ QWidget *BookTestResultView::buildSentences()
                                   AppColors::blockBorder(AccentColors::green));
     block->setObjectName(QStringLiteral("sentencesBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), WordCardContent::sentencesHeading(m_word.detail->sentences), 15,
-                            headingInk(this, AccentColors::green), true));
+    column->addWidget(label(QStringLiteral("blockHeading"), WordCardContent::sentencesHeading(m_word.detail->sentences),
+                            15, headingInk(this, AccentColors::green), true));
     int number = 0;
     for (const BilingualSentence &sentence : m_word.detail->sentences) {
         auto *row = new QHBoxLayout;
@@ -209,7 +210,8 @@ QWidget *BookTestResultView::buildRelatedWords()
                                   AppColors::blockBorder(AccentColors::orange));
     block->setObjectName(QStringLiteral("relatedBlock"));
     auto *column = blockColumn(block);
-    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15, headingInk(this, AccentColors::orange), true));
+    column->addWidget(label(QStringLiteral("blockHeading"), QStringLiteral("同根词"), 15,
+                            headingInk(this, AccentColors::orange), true));
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     for (const RelWordEntry &entry : m_word.detail->relWords) {

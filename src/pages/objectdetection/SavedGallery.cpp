@@ -315,15 +315,16 @@ void SavedGalleryDialog::paintEvent(QPaintEvent *)
 
 void SavedGalleryDialog::previewImage(const QString &path)
 {
-    whenFinished(QtConcurrent::run(&WorkPool::instance(), readPreview, path), this, [this](const QFuture<Preview> &done) {
-        if (futureFailure(done))
-            return;
-        const Preview preview = done.result();
-        auto *dialog = new SavedPreviewDialog(QPixmap::fromImage(preview.picture), preview.caption,
-                                              galleryWindowOf(this));
-        dialog->open();
-        emit previewShown(dialog);
-    });
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), readPreview, path), this,
+                 [this](const QFuture<Preview> &done) {
+                     if (futureFailure(done))
+                         return;
+                     const Preview preview = done.result();
+                     auto *dialog = new SavedPreviewDialog(QPixmap::fromImage(preview.picture), preview.caption,
+                                                           galleryWindowOf(this));
+                     dialog->open();
+                     emit previewShown(dialog);
+                 });
 }
 
 void SavedGalleryDialog::deleteImage(const QString &path)

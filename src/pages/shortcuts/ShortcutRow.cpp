@@ -147,10 +147,9 @@ void ShortcutRow::paintEvent(QPaintEvent *)
         painter.drawPath(path);
     }
 
-    MaterialIcons::paint(
-        painter,
-        QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
-        actionIcon(m_action), scheme.primary);
+    MaterialIcons::paint(painter,
+                         QRectF(kPadding, box.center().y() - kActionIconSize / 2.0, kActionIconSize, kActionIconSize),
+                         actionIcon(m_action), scheme.primary);
 
     const QRectF chip = chipRect();
     const qreal left = kPadding + kActionIconSize + 14;

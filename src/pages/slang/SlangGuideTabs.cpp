@@ -77,8 +77,8 @@ QWidget *summaryCard(const ShowOverview &overview, QWidget *parent)
     QWidget *card = nullptr;
     QVBoxLayout *heading = nullptr;
     QVBoxLayout *column = guideCard(QStringLiteral("summaryCard"), QStringLiteral("star"), AccentColors::periwinkle,
-                                    AccentColors::plum, SlangGuideText::seasonLabel(overview.season), parent,
-                                    &card, &heading);
+                                    AccentColors::plum, SlangGuideText::seasonLabel(overview.season), parent, &card,
+                                    &heading);
     auto *line = new SchemeLabel(SlangGuideText::overviewLine(overview), 13, QFont::Normal, card);
     line->setObjectName(QStringLiteral("summaryLine"));
     line->setColor(SchemeColors::onSurfaceVariant());
@@ -95,9 +95,8 @@ QWidget *summaryCard(const ShowOverview &overview, QWidget *parent)
 QWidget *settingCard(const QString &setting, QWidget *parent)
 {
     QWidget *card = nullptr;
-    QVBoxLayout *column = guideCard(QStringLiteral("settingCard"), QStringLiteral("location_on"),
-                                    AccentColors::emerald, AccentColors::deepEmerald, QStringLiteral("故事背景"),
-                                    parent, &card);
+    QVBoxLayout *column = guideCard(QStringLiteral("settingCard"), QStringLiteral("location_on"), AccentColors::emerald,
+                                    AccentColors::deepEmerald, QStringLiteral("故事背景"), parent, &card);
     column->addWidget(bodyText(setting, QStringLiteral("settingText"), card));
     return card;
 }
@@ -137,13 +136,14 @@ QWidget *themesList(const QList<ShowTheme> &themes, QWidget *parent)
 {
     QWidget *card = nullptr;
     QVBoxLayout *column = guideCard(QStringLiteral("themesCard"), QStringLiteral("lightbulb_outline"),
-                                    AccentColors::amber, AccentColors::deepOrange, QStringLiteral("主题解析"),
-                                    parent, &card);
+                                    AccentColors::amber, AccentColors::deepOrange, QStringLiteral("主题解析"), parent,
+                                    &card);
     for (const ShowTheme &theme : themes) {
         auto *heading = new SchemeLabel(theme.theme, 15, QFont::DemiBold, card);
         heading->setObjectName(QStringLiteral("themeTitle"));
-        heading->setColor(
-            [](const ColorScheme &scheme) { return scheme.brightness == Brightness::Dark ? AccentColors::amberInkDark : AccentColors::amberInk; });
+        heading->setColor([](const ColorScheme &scheme) {
+            return scheme.brightness == Brightness::Dark ? AccentColors::amberInkDark : AccentColors::amberInk;
+        });
         column->addWidget(heading);
         auto *details = bodyText(theme.details, QStringLiteral("themeDetails"), card);
         details->setColor(SchemeColors::onSurfaceVariant());
@@ -221,8 +221,8 @@ QWidget *quoteCard(const ShowQuote &quote, QWidget *parent)
         speakerRow->addWidget(listener);
     }
     speakerRow->addStretch(1);
-    speakerRow->addWidget(
-        tag(SlangGuideText::episodeLabel(quote.episode), AccentColors::slateIndigo, QStringLiteral("quoteEpisode"), card));
+    speakerRow->addWidget(tag(SlangGuideText::episodeLabel(quote.episode), AccentColors::slateIndigo,
+                              QStringLiteral("quoteEpisode"), card));
     indented->addLayout(speakerRow);
 
     if (quote.context && !quote.context->isEmpty()) {

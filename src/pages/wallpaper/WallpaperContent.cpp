@@ -430,7 +430,8 @@ void WallpaperContent::redraw()
     // which cut "置顶" on a narrow card: the icon, the gap, the text and the padding.
     QFont chipFont = m_pinChip->font();
     chipFont.setPixelSize(12);
-    m_pinChip->setMinimumWidth(m_pinned ? 18 + 6 + QFontMetrics(chipFont).horizontalAdvance(m_pinChip->text()) + 10 : 0);
+    m_pinChip->setMinimumWidth(m_pinned ? 18 + 6 + QFontMetrics(chipFont).horizontalAdvance(m_pinChip->text()) + 10
+                                        : 0);
 
     if (m_isLoading) {
         m_body->setCurrentWidget(m_loading);

@@ -160,7 +160,8 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
         emit dimChanged(step / 10.0);
     });
 
-    column->addLayout(headingWithValue(addLabel(QStringLiteral("卡片透明度")), m_opacityText, QStringLiteral("opacityText")));
+    column->addLayout(
+        headingWithValue(addLabel(QStringLiteral("卡片透明度")), m_opacityText, QStringLiteral("opacityText")));
     m_opacity = addSlider(QStringLiteral("opacitySlider"), 8, &value);
     column->addWidget(m_opacity->parentWidget());
     connect(m_opacity, &QSlider::valueChanged, this, [this, value](int step) {
@@ -185,7 +186,8 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
         emit widthChanged(280 + step * 20.0);
     });
 
-    column->addLayout(headingWithValue(addLabel(QStringLiteral("窗口高度")), m_heightText, QStringLiteral("heightText")));
+    column->addLayout(
+        headingWithValue(addLabel(QStringLiteral("窗口高度")), m_heightText, QStringLiteral("heightText")));
     m_height = addSlider(QStringLiteral("heightSlider"), 19, &value);
     column->addWidget(m_height->parentWidget());
     connect(m_height, &QSlider::valueChanged, this, [this, value](int step) {
@@ -266,11 +268,10 @@ void WallpaperSettingsPane::refresh(const WallpaperState &state, const QList<QCo
     // bar, the close button and the sliders follow the card, not the app.
     const ColorScheme &card = AppTheme::scheme(light ? Brightness::Light : Brightness::Dark);
     if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("wallpaperSettingsScroll"))) {
-        scroll->setStyleSheet(
-            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                           "QScrollBar::handle:vertical { background: %1; }"
-                           "QScrollBar::handle:vertical:hover { background: %2; }")
-                .arg(hexArgb(card.outlineVariant), hexArgb(card.outline)));
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                             "QScrollBar::handle:vertical { background: %1; }"
+                                             "QScrollBar::handle:vertical:hover { background: %2; }")
+                                  .arg(hexArgb(card.outlineVariant), hexArgb(card.outline)));
     }
     m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
                                           " border-radius: 14px; padding: 3px; }"

@@ -30,9 +30,9 @@ QString iconName(const QString &key)
 {
     // Each career has its own; the nurse, designer, sales, media and
     // aviation lists no longer borrow a neighbour's.
-    static constexpr std::array kKeys{u"medical_services", u"gavel",          u"code",       u"restaurant",
+    static constexpr std::array kKeys{u"medical_services", u"gavel",           u"code",         u"restaurant",
                                       u"school",           u"account_balance", u"local_police", u"architecture",
-                                      u"campaign",         u"sports_esports",  u"healing",    u"palette",
+                                      u"campaign",         u"sports_esports",  u"healing",      u"palette",
                                       u"storefront",       u"newspaper",       u"flight"};
     for (const char16_t *known : kKeys) {
         if (key == QStringView(known))

@@ -64,24 +64,23 @@ void LoopQuizSession::load()
     emit changed();
     // Only the ids of the list: it may hold every word of the store. The
     // cards are read as the pass reaches them.
-    whenFinished(LoopWords::fetchIds(m_source, m_words, m_reviews), this,
-                 [this, serial](QFuture<QList<qint64>> done) {
-                     if (serial != m_loadSerial)
-                         return;
-                     QList<qint64> ids;
-                     if (const auto failure = futureFailure(done))
-                         qWarning().noquote() << "Loading the loop quiz words failed:" << failureText(failure);
-                     else
-                         ids = done.takeResult();
-                     m_pass.start(std::move(ids), m_random, Clock::current().now());
-                     if (m_pass.total() == 0) {
-                         m_loading = false;
-                         emit changed();
-                         return;
-                     }
-                     // Still loading until the first word's card comes.
-                     fetchCards();
-                 });
+    whenFinished(LoopWords::fetchIds(m_source, m_words, m_reviews), this, [this, serial](QFuture<QList<qint64>> done) {
+        if (serial != m_loadSerial)
+            return;
+        QList<qint64> ids;
+        if (const auto failure = futureFailure(done))
+            qWarning().noquote() << "Loading the loop quiz words failed:" << failureText(failure);
+        else
+            ids = done.takeResult();
+        m_pass.start(std::move(ids), m_random, Clock::current().now());
+        if (m_pass.total() == 0) {
+            m_loading = false;
+            emit changed();
+            return;
+        }
+        // Still loading until the first word's card comes.
+        fetchCards();
+    });
 }
 
 bool LoopQuizSession::switchSource(LoopSource source)

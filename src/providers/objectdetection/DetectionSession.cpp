@@ -115,20 +115,21 @@ void DetectionSession::pick(const QString &path)
 
 void DetectionSession::decode(const QString &path, int run)
 {
-    whenFinished(QtConcurrent::run(&WorkPool::instance(), decodePictureFile, path), this, [this, run](const QFuture<Decoded> &done) {
-        if (run != m_run)
-            return;
-        m_stage = Stage::idle;
-        const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
-        if (decoded.display.isNull()) {
-            fail(VisionDecoding::unreadablePictureMessage);
-            return;
-        }
-        m_pictureSize = QSizeF(decoded.size);
-        m_display = decoded.display;
-        emit pictureChanged();
-        detect();
-    });
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), decodePictureFile, path), this,
+                 [this, run](const QFuture<Decoded> &done) {
+                     if (run != m_run)
+                         return;
+                     m_stage = Stage::idle;
+                     const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
+                     if (decoded.display.isNull()) {
+                         fail(VisionDecoding::unreadablePictureMessage);
+                         return;
+                     }
+                     m_pictureSize = QSizeF(decoded.size);
+                     m_display = decoded.display;
+                     emit pictureChanged();
+                     detect();
+                 });
 }
 
 void DetectionSession::detect()
@@ -245,7 +246,8 @@ void DetectionSession::move(int index, double dx, double dy, const QSizeF &area)
 {
     if (index < 0 || index >= m_entries.size() || m_pictureSize.isEmpty())
         return;
-    if (const auto moved = AnnotationGeometry::movedEntry(m_entries.at(index), m_pictureSize, imageArea(area), dx, dy)) {
+    if (const auto moved = AnnotationGeometry::movedEntry(m_entries.at(index), m_pictureSize, imageArea(area), dx,
+                                                          dy)) {
         m_entries[index] = *moved;
         emit sceneChanged();
     }
@@ -262,13 +264,14 @@ void DetectionSession::save(const QImage &rendered)
     auto job = [rendered, entries = m_entries, folder, clock] {
         return SavedRecognitions::save(folder, SavedRecognitions::encodePng(rendered), entries, *clock);
     };
-    whenFinished(QtConcurrent::run(&WorkPool::instance(), job), this, [this](const QFuture<SavedRecognitions::Saved> &done) {
-        if (const auto failure = futureFailure(done)) {
-            emit notice(Notice::saveFailed, saveFailedText(describeError(failure)));
-            return;
-        }
-        emit notice(Notice::saved, QStringLiteral("已保存图片和识别数据"));
-    });
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), job), this,
+                 [this](const QFuture<SavedRecognitions::Saved> &done) {
+                     if (const auto failure = futureFailure(done)) {
+                         emit notice(Notice::saveFailed, saveFailedText(describeError(failure)));
+                         return;
+                     }
+                     emit notice(Notice::saved, QStringLiteral("已保存图片和识别数据"));
+                 });
 }
 
 void DetectionSession::listSaved()

@@ -79,9 +79,9 @@ QString speechUnavailable(const QString &reason)
         return QStringLiteral("朗读不可用：") + MediaModule::learnerReason(MediaModule::status());
     const QString trimmed = reason.trimmed();
     const QString cause = MediaNotices::speechCause(trimmed);
-    const QString shown = !cause.isEmpty()  ? cause + QStringLiteral("（") + trimmed + QStringLiteral("）")
-                          : trimmed.isEmpty() ? QStringLiteral("未知原因")
-                                              : trimmed;
+    const QString shown = !cause.isEmpty() ? cause + QStringLiteral("（") + trimmed + QStringLiteral("）")
+        : trimmed.isEmpty()                ? QStringLiteral("未知原因")
+                                           : trimmed;
     return QStringLiteral("朗读不可用：") + shown;
 }
 

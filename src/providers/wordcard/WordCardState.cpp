@@ -30,21 +30,20 @@ void WordCardState::lookUpHomophones()
     if (!m_word.id)
         return;
     const quint64 ticket = ++m_lookup;
-    whenFinished(WordSearch::instance().findHomophones(*m_word.id), this,
-                 [this, ticket](QFuture<QList<Word>> done) {
-                     if (ticket != m_lookup)
-                         return;
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
-                         return;
-                     }
-                     const QList<Word> found = done.result();
-                     // Most words have none; the card then stays as built.
-                     if (found.isEmpty() && m_homophones.isEmpty())
-                         return;
-                     m_homophones = found;
-                     emit changed();
-                 });
+    whenFinished(WordSearch::instance().findHomophones(*m_word.id), this, [this, ticket](QFuture<QList<Word>> done) {
+        if (ticket != m_lookup)
+            return;
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "word card: homophone lookup failed:" << failureText(failure);
+            return;
+        }
+        const QList<Word> found = done.result();
+        // Most words have none; the card then stays as built.
+        if (found.isEmpty() && m_homophones.isEmpty())
+            return;
+        m_homophones = found;
+        emit changed();
+    });
 }
 
 void WordCardState::run(const WordCardActionInfo &info)

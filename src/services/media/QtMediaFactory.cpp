@@ -3,6 +3,6 @@
 const MediaBackends::Factory &QtMedia::factory()
 {
     static const MediaBackends::Factory makers{&QtMedia::makeAudio, &QtMedia::makeSpeech, &QtMedia::makeVideo,
-                                              &QtMedia::makeWebServer};
+                                               &QtMedia::makeWebServer};
     return makers;
 }

@@ -44,10 +44,11 @@ public:
                 break;
             }
         });
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &message) {
-            if (error != QMediaPlayer::NoError)
-                fail(message.isEmpty() ? QStringLiteral("playback error %1").arg(int(error)) : message);
-        });
+        connect(m_player, &QMediaPlayer::errorOccurred, this,
+                [this](QMediaPlayer::Error error, const QString &message) {
+                    if (error != QMediaPlayer::NoError)
+                        fail(message.isEmpty() ? QStringLiteral("playback error %1").arg(int(error)) : message);
+                });
         connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this] { call(onChanged); });
         connect(m_player, &QMediaPlayer::positionChanged, this, [this] { call(onChanged); });
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {

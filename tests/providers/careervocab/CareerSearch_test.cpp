@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CareerSearchIconTest, KnownKeysShowThemselvesOthersWork)
 {
-    for (const char *key : {"medical_services", "gavel", "code", "restaurant", "school", "account_balance",
-                            "local_police", "architecture", "campaign", "sports_esports", "healing", "palette",
-                            "storefront", "newspaper", "flight"})
+    for (const char *key :
+         {"medical_services", "gavel", "code", "restaurant", "school", "account_balance", "local_police",
+          "architecture", "campaign", "sports_esports", "healing", "palette", "storefront", "newspaper", "flight"})
         EXPECT_EQ(CareerSearch::iconName(QLatin1String(key)), QLatin1String(key));
     EXPECT_EQ(CareerSearch::iconName(QString()), QStringLiteral("work"));
     EXPECT_EQ(CareerSearch::iconName(QStringLiteral("hiking")), QStringLiteral("work"));

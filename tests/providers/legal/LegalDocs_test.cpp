@@ -80,9 +80,17 @@ TEST(LegalDocs, DeliverableAddresses)
         bool deliverable;
     };
     const Case cases[] = {
-        {"help@lanxu.example.test", true}, {"support@korvane.invalid", false}, {"me@host.localhost", false},
-        {"", false}, {"no-at-sign.cn", false}, {"@host.cn", false}, {"a@b", false}, {"a b@host.cn", false},
-        {"a@@host.cn", false}, {"a@host.", false}, {"Service@Mail.Example.ORG", true},
+        {"help@lanxu.example.test", true},
+        {"support@korvane.invalid", false},
+        {"me@host.localhost", false},
+        {"", false},
+        {"no-at-sign.cn", false},
+        {"@host.cn", false},
+        {"a@b", false},
+        {"a b@host.cn", false},
+        {"a@@host.cn", false},
+        {"a@host.", false},
+        {"Service@Mail.Example.ORG", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LegalDocs::isDeliverableAddress(QString::fromUtf8(c.address)), c.deliverable) << c.address;

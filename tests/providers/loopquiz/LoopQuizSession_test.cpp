@@ -84,7 +84,8 @@ TEST_F(LoopQuizSessionTest, TheLearnerIsToldTheCauseWithoutTheStatement)
 {
     const QString longCause(200, u'x');
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("no such table: word: SELECT id FROM word"), QStringLiteral("读取单词失败：no such table: word")},
+        {QStringLiteral("no such table: word: SELECT id FROM word"),
+         QStringLiteral("读取单词失败：no such table: word")},
         {QStringLiteral("database is locked: WITH w AS (SELECT 1) SELECT * FROM w"),
          QStringLiteral("读取单词失败：database is locked")},
         {QStringLiteral("cancelled"), QStringLiteral("读取单词失败：cancelled")},

@@ -108,8 +108,8 @@ TEST_F(LoopWordsTest, CardsComeLightWithTheirPartsOfSpeech)
                {{QStringLiteral("is_in_wordbook"), 1},
                 {QStringLiteral("detail_json"),
                  QStringLiteral("{\"definitions\":[{\"pos\":\"n\",\"tranCn\":\"林间空地\"}]}")}});
-    const QList<Word> listed
-        = await(LoopWords::cards(await(LoopWords::fetchIds(LoopSource::wordBook, words, reviews)), words));
+    const QList<Word> listed = await(
+        LoopWords::cards(await(LoopWords::fetchIds(LoopSource::wordBook, words, reviews)), words));
     ASSERT_EQ(listed.size(), 2);
     for (const Word &word : listed)
         EXPECT_FALSE(word.hasDetail) << word.word.toStdString();

@@ -94,8 +94,9 @@ TEST_F(DetectionSessionTest, APickIsDecodedFirstThenRecognised)
     EXPECT_EQ(session.displayPicture().size(), QSize(1000, 500));
     EXPECT_EQ(picture.size(), 2) << "cleared by the pick, then the decoded picture";
 
-    vision.answer(0, {object(QStringLiteral("杯子"), QStringLiteral("cup"), BBox{10, 10, 100, 100}),
-                      object(QStringLiteral("笔"), QString())});
+    vision.answer(0,
+                  {object(QStringLiteral("杯子"), QStringLiteral("cup"), BBox{10, 10, 100, 100}),
+                   object(QStringLiteral("笔"), QString())});
     ASSERT_TRUE(waitUntil([&] { return !session.isDetecting(); }));
     ASSERT_EQ(session.entries().size(), 2);
     EXPECT_EQ(session.entries().at(0).nameCn, QStringLiteral("杯子"));

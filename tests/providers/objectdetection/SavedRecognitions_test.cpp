@@ -109,9 +109,10 @@ TEST_F(SavedRecognitionsTest, ABoxWithANonFiniteSideIsLeftOut)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QString text = SavedRecognitions::documentText(
-        1, QDateTime::fromMSecsSinceEpoch(1), {entry(QStringLiteral("猫"), QStringLiteral("cat"), 0.5, BBox{1, 2, inf, 4}),
-                                              entry(QStringLiteral("狗"), QStringLiteral("dog"), 0.5, BBox{nan, 2, 3, 4}),
-                                              entry(QStringLiteral("鸟"), QStringLiteral("bird"), 0.5, BBox{1, 2, 3, 4})});
+        1, QDateTime::fromMSecsSinceEpoch(1),
+        {entry(QStringLiteral("猫"), QStringLiteral("cat"), 0.5, BBox{1, 2, inf, 4}),
+         entry(QStringLiteral("狗"), QStringLiteral("dog"), 0.5, BBox{nan, 2, 3, 4}),
+         entry(QStringLiteral("鸟"), QStringLiteral("bird"), 0.5, BBox{1, 2, 3, 4})});
     EXPECT_FALSE(text.contains(QStringLiteral("null"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\"box\"")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\"nameCn\"")), 3);

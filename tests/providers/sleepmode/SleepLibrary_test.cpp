@@ -169,7 +169,8 @@ TEST_F(SleepLibraryTest, BooksStartWithThePseudoSourcesOnceEachAndSelectTheFirst
     library->loadBooks();
     settle();
     // "wordbook" is the same word book as "__new_words__" and gets no chip of its own.
-    EXPECT_EQ(library->books(), QStringList({"__new_words__", "__mastered__", "__review__", "CET4_3", "common_supplement"}));
+    EXPECT_EQ(library->books(),
+              QStringList({"__new_words__", "__mastered__", "__review__", "CET4_3", "common_supplement"}));
     EXPECT_EQ(library->selectedBooks(), QStringList({"__new_words__"}));
     EXPECT_EQ(ids(library->words()), QSet<qint64>({1, 2}));
 }

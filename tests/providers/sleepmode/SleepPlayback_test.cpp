@@ -329,7 +329,8 @@ TEST(SleepTextSpeech, NamesTheReasonInWordsTheLearnerReads)
               QStringLiteral("朗读不可用：系统语音没有响应（system speech did not start in time）"));
     EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("no voice for en-US")),
               QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no voice for en-US）"));
-    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("engine crashed")), QStringLiteral("朗读不可用：engine crashed"));
+    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("engine crashed")),
+              QStringLiteral("朗读不可用：engine crashed"));
     EXPECT_EQ(SleepText::speechUnavailable(QString()), QStringLiteral("朗读不可用：未知原因"));
 }
 

@@ -5,13 +5,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -55,7 +55,8 @@ QString shownText(const QWidget *widget)
         return label->text().trimmed();
     }
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
-        if (const auto *tool = qobject_cast<const QToolButton *>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        if (const auto *tool = qobject_cast<const QToolButton *>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return {};
         QString text = button->text();
         text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -202,7 +203,7 @@ BoxColours boxColours(const QImage &shot, const QRect &box)
     const qreal ratio = shot.devicePixelRatio();
     const QRect pixels = QRect(qRound(box.x() * ratio), qRound(box.y() * ratio), qRound(box.width() * ratio),
                                qRound(box.height() * ratio))
-                             & shot.rect();
+        & shot.rect();
     BoxColours result;
     if (pixels.isEmpty())
         return result;
@@ -295,7 +296,7 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         // not when the widget paints in a colour of its own.
         // A see-through text colour shows mixed with what lies under it.
         QColor own = widget->property(paintedTextRect).isValid() ? colours.strongest
-                                                                  : widget->palette().color(widget->foregroundRole());
+                                                                 : widget->palette().color(widget->foregroundRole());
         if (own.alpha() < 255)
             own = AppColors::composite(own, own.alphaF(), colours.background);
         const auto distance = [](const QColor &a, const QColor &b) {
@@ -459,9 +460,9 @@ QStringList overWideControls(QWidget *scope, int readable)
             continue;
         }
         // A row that scrolls sideways is as wide as its content, not stretched.
-        const auto *area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(
-                                                        widget->parentWidget()->parentWidget())
-                                                  : nullptr;
+        const auto *area = widget->parentWidget()
+            ? qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()->parentWidget())
+            : nullptr;
         if (area && area->viewport() == widget->parentWidget())
             continue;
         // The rows of buttons this widget lays out, its own layout's nested ones included.
@@ -486,8 +487,8 @@ QStringList overWideControls(QWidget *scope, int readable)
                 }
             }
             const auto *row = qobject_cast<const QBoxLayout *>(layout);
-            const bool across = row && (row->direction() == QBoxLayout::LeftToRight
-                                        || row->direction() == QBoxLayout::RightToLeft);
+            const bool across = row
+                && (row->direction() == QBoxLayout::LeftToRight || row->direction() == QBoxLayout::RightToLeft);
             // Buttons that fill their row, rather than a bar's tools kept at its ends.
             if (across && buttons >= 3 && span.width() > readable && filled * 2 > span.width())
                 faults.append(QStringLiteral("%1: a row of %2 buttons %3 px wide")
