@@ -37,11 +37,11 @@ TEST_F(WordSearchTest, LikeSearchWithoutTheCandidateIndexGivesTheSameWords)
     EXPECT_EQ(candidates("\"ppl\" AND \"ple\""),
               wordList({"pineapple", "apple pie", "apple", "applesauce", "Apple", "apple", "crab apple"}));
 
-    const QStringList withIndex = wordTexts(search(QStringLiteral("苹果")));
-    const QStringList misspelt = wordTexts(search(QStringLiteral("ppl")));
+    const QStringList withIndex = texts(search(QStringLiteral("苹果")));
+    const QStringList misspelt = texts(search(QStringLiteral("ppl")));
     execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("苹果"))), withIndex);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("ppl"))), misspelt);
+    EXPECT_EQ(texts(search(QStringLiteral("苹果"))), withIndex);
+    EXPECT_EQ(texts(search(QStringLiteral("ppl"))), misspelt);
     EXPECT_EQ(withIndex, wordList({"Apple", "fruit", "applesauce", "apple pie", "crab apple"}));
     // All contain it: single words before phrases, then shorter first.
     EXPECT_EQ(misspelt, wordList({"Apple", "pineapple", "applesauce", "application", "apple pie", "crab apple"}));
@@ -122,10 +122,10 @@ TEST_P(WordSearchWithoutPiecesTest, GivesWhatTheScanGives)
             {nab});
     rebuild();
     const QString query = QString::fromUtf8(GetParam().query);
-    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+    EXPECT_EQ(texts(search(query)), GetParam().expected);
     // Without the candidate index the LIKE statement reads every word.
     execute(QStringLiteral("DROP TABLE word_fts_grams"));
-    EXPECT_EQ(wordTexts(search(query)), GetParam().expected);
+    EXPECT_EQ(texts(search(query)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordSearchWithoutPiecesTest,
@@ -289,7 +289,7 @@ TEST_F(WordSearchTest, RebuildsRequestedTogetherLeaveOneEntryPerWord)
     for (QFuture<void> &rebuild : rebuilds)
         await(rebuild);
     EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
+    EXPECT_EQ(texts(search(QStringLiteral("pear"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureFillsAnEmptyIndexOnce)
@@ -337,8 +337,8 @@ TEST_P(WordSearchUnwholeTest, EnsureRefillsAnIndexThatIsNotWhole)
     WordSearch::instance().resetSearchStateForTests();
     await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(indexedIds(), wordIds());
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pear"))), wordList({"pear"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("pear"))), wordList({"pear"}));
+    EXPECT_EQ(texts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordSearchUnwholeTest,
@@ -363,7 +363,7 @@ TEST_F(WordSearchTest, EnsureOnWholeIndexesOfAnEarlierRunWritesNothing)
     const qint64 before = writesSoFar(db);
     await(WordSearch::instance().ensureFtsIndex());
     EXPECT_EQ(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("pineapple"))), wordList({"pineapple"}));
 }
 
 TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
@@ -375,7 +375,7 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexThatMissesAWord)
     const qint64 before = writesSoFar(db);
     await(WordSearch::instance().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
+    EXPECT_EQ(texts(search(QStringLiteral("鸭梨"))), wordList({"pear"}));
 }
 
 // An index filled before it recorded the symbol pairs answers by scanning,
@@ -390,14 +390,14 @@ TEST_F(WordSearchTest, EnsureRefillsACandidateIndexWithoutTheSymbolPairs)
     execute(QStringLiteral("CREATE VIRTUAL TABLE word_fts_grams USING fts5(pieces, content='', detail='none', "
                            "tokenize='unicode61 remove_diacritics 0')"));
     execute(QStringLiteral("INSERT INTO word_fts_grams(rowid, pieces) SELECT id, 'xyz' FROM word"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    EXPECT_EQ(texts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
     const qint64 before = writesSoFar(db);
     await(WordSearch::instance().ensureFtsIndex());
     EXPECT_GT(writesSoFar(db), before);
     EXPECT_EQ(
         query(QStringLiteral("SELECT rowid FROM word_fts_grams WHERE word_fts_grams MATCH 'symbolpairs1'")).size(), 1);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
+    EXPECT_EQ(texts(search(QStringLiteral("0% o"))), wordList({"50% off"}));
+    EXPECT_EQ(texts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie"}));
 }
 
 // The rebuild fills the candidate index beside the full-text index and
@@ -424,7 +424,7 @@ TEST_F(WordSearchTest, CandidateIndexFilledBesideIsTheOneFilledInPlace)
 
     rebuild();
     EXPECT_EQ(gramsTables(), inPlace);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("雪梨"))), wordList({"pear"}));
+    EXPECT_EQ(texts(search(QStringLiteral("雪梨"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, EnsureWaitsForARunningRebuild)

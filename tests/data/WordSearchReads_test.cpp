@@ -33,9 +33,9 @@ TEST_F(WordSearchTest, SearchDuringARebuildAnswersFromTheIndexAsItWasBeforeTheRe
     await(rebuilding);
     ASSERT_TRUE(answered);
     EXPECT_TRUE(rebuildOpen);
-    EXPECT_EQ(wordTexts(searching.result()), wordTexts(before));
+    EXPECT_EQ(texts(searching.result()), texts(before));
     EXPECT_EQ(suggesting.result(), suggestedBefore);
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordTexts(before));
+    EXPECT_EQ(texts(search(QStringLiteral("apple"))), texts(before));
 }
 
 TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
@@ -44,7 +44,7 @@ TEST_F(WordSearchTest, SearchWithoutARebuildSeesTheWritesQueuedBeforeIt)
     rebuild();
     db->execute(QStringLiteral(
         "INSERT INTO word (word, definition, book_id, created_at) VALUES ('applet', 'n. 小程序', 'CET4_3', 1)"));
-    EXPECT_TRUE(wordTexts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
+    EXPECT_TRUE(texts(search(QStringLiteral("applet"))).contains(QStringLiteral("applet")));
 }
 
 TEST_F(WordSearchTest, ReadDuringARebuildSeesOnlyWhatWasCommitted)

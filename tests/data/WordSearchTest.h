@@ -15,14 +15,6 @@
 #include <initializer_list>
 #include <ostream>
 
-inline QStringList wordTexts(const QList<Word> &words)
-{
-    QStringList out;
-    for (const Word &word : words)
-        out << word.word;
-    return out;
-}
-
 inline QStringList wordList(std::initializer_list<const char *> items)
 {
     QStringList out;

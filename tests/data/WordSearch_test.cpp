@@ -119,7 +119,7 @@ TEST_F(WordSearchTest, ExactWordFirstOnceWithItsRichestDefinitionThenPrefixesWor
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"));
     // pineapple has no token that begins with "apple", so the index skips it.
-    EXPECT_EQ(wordTexts(found), wordList({"Apple", "applesauce", "apple pie"}));
+    EXPECT_EQ(texts(found), wordList({"Apple", "applesauce", "apple pie"}));
     ASSERT_FALSE(found.isEmpty());
     EXPECT_EQ(*found.first().id, m_richApple);
     EXPECT_EQ(found.first().definition, QStringLiteral("n. 苹果；苹果树"));
@@ -130,7 +130,7 @@ TEST_F(WordSearchTest, KeepsTheLimit)
 {
     addFruit();
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"), 2)), wordList({"Apple", "applesauce"}));
+    EXPECT_EQ(texts(search(QStringLiteral("apple"), 2)), wordList({"Apple", "applesauce"}));
     EXPECT_TRUE(search(QStringLiteral("apple"), 0).isEmpty());
 }
 
@@ -183,13 +183,13 @@ TEST_P(WordSearchMergeTest, TheSameWordInSeveralBooksTakesOnePlaceOfTheLimit)
     addFamily();
     const MergeCase &c = GetParam();
     const QList<Word> found = search(QString::fromUtf8(c.query), c.limit);
-    const QStringList texts = wordTexts(found);
-    EXPECT_EQ(texts.size(), c.words) << texts.join(u',').toStdString();
-    QStringList once = texts;
+    const QStringList words = texts(found);
+    EXPECT_EQ(words.size(), c.words) << words.join(u',').toStdString();
+    QStringList once = words;
     once.removeDuplicates();
-    EXPECT_EQ(once, texts);
+    EXPECT_EQ(once, words);
     // The first words of a longer list, each its richest entry.
-    EXPECT_EQ(texts, wordTexts(search(QString::fromUtf8(c.query), 50)).mid(0, c.limit));
+    EXPECT_EQ(words, texts(search(QString::fromUtf8(c.query), 50)).mid(0, c.limit));
     for (const Word &word : found)
         EXPECT_TRUE(word.definition.endsWith(QStringLiteral("；义；义；义"))) << word.word.toStdString();
 }
@@ -216,7 +216,7 @@ TEST_F(WordSearchTest, TheRichestEntryOfAWordMayRankBelowTheRowsFirstRead)
     rebuild();
     for (const char *query : {"book", "书"}) {
         const QList<Word> found = search(QString::fromUtf8(query), 1);
-        ASSERT_EQ(wordTexts(found), wordList({"book"})) << query;
+        ASSERT_EQ(texts(found), wordList({"book"})) << query;
         EXPECT_EQ(*found.first().id, richest) << query;
     }
 }
@@ -229,7 +229,7 @@ TEST_F(WordSearchTest, PrefixOfManyWordsKeepsTheRichestEntryAndWholeWords)
     addFruit();
     rebuild();
     const QList<Word> found = search(QStringLiteral("apple"), 2);
-    ASSERT_EQ(wordTexts(found), wordList({"Apple", "applesauce"}));
+    ASSERT_EQ(texts(found), wordList({"Apple", "applesauce"}));
     EXPECT_EQ(*found.at(0).id, m_richApple);
     EXPECT_EQ(found.at(0).definition, QStringLiteral("n. 苹果；苹果树"));
     EXPECT_EQ(found.at(1).definition, QStringLiteral("n. 苹果酱"));
@@ -244,9 +244,9 @@ TEST_F(WordSearchTest, InflectedFormAlsoListsItsBaseWord)
     rebuild();
     // This map knows "running" only through its rule for "ing", so the
     // stored word itself leads (see WordSearchOrderTest for the table).
-    EXPECT_EQ(wordTexts(search(QStringLiteral("running"))), wordList({"running", "run"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("Running "), 1)), wordList({"running"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("runs"))), wordList({"run"}));
+    EXPECT_EQ(texts(search(QStringLiteral("running"))), wordList({"running", "run"}));
+    EXPECT_EQ(texts(search(QStringLiteral("Running "), 1)), wordList({"running"}));
+    EXPECT_EQ(texts(search(QStringLiteral("runs"))), wordList({"run"}));
 }
 
 TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
@@ -254,7 +254,7 @@ TEST_F(WordSearchTest, IrregularFormFindsItsBaseWord)
     addWord("go", "v. 去");
     addWord("went", "v. 去（go 的过去式）");
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("went"))), wordList({"go", "went"}));
+    EXPECT_EQ(texts(search(QStringLiteral("went"))), wordList({"go", "went"}));
 }
 
 class WordSearchLiteralTest : public WordSearchTest, public ::testing::WithParamInterface<QueryCase>
@@ -274,7 +274,7 @@ TEST_P(WordSearchLiteralTest, TakesTheQueryLiterally)
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
     }
-    EXPECT_EQ(wordTexts(found), GetParam().expected);
+    EXPECT_EQ(texts(found), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,7 +333,7 @@ TEST_P(WordSearchOrderTest, PutsTableBasesThenTheWordThenRuleBases)
           "running", "runner", "jumping",    "jump", "leaf", "leaves",    "leave", "apple", "applesauce", "mouse"})
         addWord(word, "n. 词");
     rebuild();
-    EXPECT_EQ(wordTexts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
+    EXPECT_EQ(texts(search(QString::fromUtf8(GetParam().query), GetParam().limit)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,14 +361,14 @@ TEST_F(WordSearchTest, EmptyIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     emptyIndex();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("apple"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, MissingIndexFallsBackToTheLikeSearch)
 {
     addFruit();
     execute(QStringLiteral("DROP TABLE word_fts"));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("APPLE"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("APPLE"))), wordList({"Apple", "applesauce", "apple pie", "pineapple"}));
 }
 
 TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
@@ -376,7 +376,7 @@ TEST_F(WordSearchTest, WordMissingFromTheIndexIsFoundThroughTheLikeSearch)
     addFruit();
     rebuild();
     addWord("pear", "n. 梨");
-    EXPECT_EQ(wordTexts(search(QStringLiteral("pea"))), wordList({"pear"}));
+    EXPECT_EQ(texts(search(QStringLiteral("pea"))), wordList({"pear"}));
 }
 
 TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
@@ -390,7 +390,7 @@ TEST_F(WordSearchTest, ChineseQueryRanksTheExactGlossFirst)
     rebuild();
     // Exact gloss, a whole item of the definition, glosses that begin with
     // it (single words first), then any other definition holding it.
-    EXPECT_EQ(wordTexts(search(QStringLiteral(" 苹果 "))),
+    EXPECT_EQ(texts(search(QStringLiteral(" 苹果 "))),
               wordList({"apple", "fruit", "applesauce", "apple tree", "crabapple"}));
 }
 
@@ -399,7 +399,7 @@ TEST_F(WordSearchTest, ChineseQueryFindsTranslationsOfTheDefinitionTable)
     const qint64 id = addWord("pomelo", "n. 柚子");
     execute(QStringLiteral("INSERT INTO word_definition (word_id, pos, tran_cn) VALUES (?, 'n.', '文旦')"), {id});
     rebuild();
-    EXPECT_EQ(wordTexts(search(QStringLiteral("文旦"))), wordList({"pomelo"}));
+    EXPECT_EQ(texts(search(QStringLiteral("文旦"))), wordList({"pomelo"}));
 }
 
 TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
@@ -409,8 +409,8 @@ TEST_F(WordSearchTest, ChineseWordAddedAfterTheRebuildIsFound)
     // Until the next rebuild the candidate index lacks it; the LIKE search
     // then reads every word.
     addWord("pear", "n. 梨");
-    EXPECT_EQ(wordTexts(search(QStringLiteral("梨"))), wordList({"pear", "pineapple"}));
-    EXPECT_EQ(wordTexts(search(QStringLiteral("凤梨"))), wordList({"pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("梨"))), wordList({"pear", "pineapple"}));
+    EXPECT_EQ(texts(search(QStringLiteral("凤梨"))), wordList({"pineapple"}));
 }
 
 // Many words begin with "ba"; the list is cut inside a group of equal
@@ -440,7 +440,7 @@ TEST_F(WordSearchTest, WordsBeginningWithTheQueryKeepTheFullStatementsOrder)
                                      QStringLiteral("ba"), 2 * limit}))
             expected << row.value(QStringLiteral("word")).toString();
         expected = expected.mid(0, limit);
-        EXPECT_EQ(wordTexts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
+        EXPECT_EQ(texts(search(QStringLiteral("ba"), limit)), expected) << "limit " << limit;
     }
 }
 
@@ -513,7 +513,7 @@ TEST_P(WordSearchPastedTest, SearchesTheCappedText)
     addWord("pomelo", ("n. " + repeated("柚子", 50)).toUtf8().constData());
     rebuild();
     try {
-        EXPECT_EQ(wordTexts(search(GetParam().query)), GetParam().expected);
+        EXPECT_EQ(texts(search(GetParam().query)), GetParam().expected);
         EXPECT_TRUE(await(WordSearch::instance().getSpellingSuggestions(GetParam().query)).isEmpty());
     } catch (const SqlError &error) {
         FAIL() << "search failed: " << error.message().toStdString();
@@ -718,7 +718,7 @@ TEST_F(WordSearchTest, HomophonesShareEitherPhoneticButNeverTheWordItself)
     const qint64 silent = addWord("hmm", "int. 嗯");
 
     // Ordered by text (binary), one entry per text case ignored.
-    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(right))), wordList({"Write", "rite"}));
+    EXPECT_EQ(texts(await(WordSearch::instance().findHomophones(right))), wordList({"Write", "rite"}));
     EXPECT_TRUE(await(WordSearch::instance().findHomophones(silent)).isEmpty());
     EXPECT_TRUE(await(WordSearch::instance().findHomophones(99999)).isEmpty());
 }
@@ -731,7 +731,7 @@ TEST_F(WordSearchTest, HomophonesMatchTheUsAndTheUkPhoneticWhenTheyDiffer)
     addWord("tomatoe", "n. 番茄", "GRE_2", {{QStringLiteral("uk_phonetic"), QStringLiteral("təˈmeɪtoʊ")}});
     addWord("tomahto", "n. 番茄", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("təˈmɑːtəʊ")}});
     addWord("potato", "n. 土豆", "GRE_2", {{QStringLiteral("us_phonetic"), QStringLiteral("pəˈteɪtoʊ")}});
-    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
+    EXPECT_EQ(texts(await(WordSearch::instance().findHomophones(tomato))), wordList({"tomahto", "tomatoe"}));
 }
 
 TEST_F(WordSearchTest, HomophonesStopAtEight)
@@ -739,7 +739,7 @@ TEST_F(WordSearchTest, HomophonesStopAtEight)
     const qint64 first = addWord("aa", "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
     for (const char *word : {"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj", "ak"})
         addWord(word, "n. 词", "CET4_3", {{QStringLiteral("us_phonetic"), QStringLiteral("ei")}});
-    EXPECT_EQ(wordTexts(await(WordSearch::instance().findHomophones(first))),
+    EXPECT_EQ(texts(await(WordSearch::instance().findHomophones(first))),
               wordList({"ab", "ac", "ad", "ae", "af", "ag", "ah", "ai"}));
 }
 
@@ -830,7 +830,7 @@ protected:
     template <std::size_t N> static void expectLeading(const ShippedOrderCase (&cases)[N])
     {
         for (const ShippedOrderCase &c : cases) {
-            const QStringList found = wordTexts(
+            const QStringList found = texts(
                 await(WordSearch::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
@@ -891,7 +891,7 @@ TEST_F(ShippedSearchOrderTest, CommonWordsAndInflectedFormsLeadWithTheMeantWord)
 TEST_F(ShippedSearchOrderTest, CommonQueriesFillTheLimitWithDistinctWords)
 {
     for (const char *query : {"the", "人", "con", "a", "un"}) {
-        const QStringList found = wordTexts(await(WordSearch::instance().searchAll(QString::fromUtf8(query), 50)));
+        const QStringList found = texts(await(WordSearch::instance().searchAll(QString::fromUtf8(query), 50)));
         EXPECT_EQ(found.size(), 50) << query;
         QStringList once;
         for (const QString &text : found)

@@ -13,14 +13,6 @@
 
 #include <type_traits>
 
-inline QStringList texts(const QList<Word> &words)
-{
-    QStringList out;
-    for (const Word &word : words)
-        out << word.word;
-    return out;
-}
-
 inline QStringList texts(const QList<WordText> &words)
 {
     QStringList out;

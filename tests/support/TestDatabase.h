@@ -1,7 +1,19 @@
 #pragma once
 
 #include "data/Database.h"
+#include "models/Word.h"
 #include "support/TestEnv.h"
+
+#include <QStringList>
+
+// The words' texts, in order: what a test compares a list of words by.
+inline QStringList texts(const QList<Word> &words)
+{
+    QStringList out;
+    for (const Word &word : words)
+        out << word.word;
+    return out;
+}
 
 // Opens the main database afresh in the current TestEnv's app-support folder
 // (created at the current version, as on a first start) and returns its handle.
