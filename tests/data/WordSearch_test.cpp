@@ -830,8 +830,7 @@ protected:
     template <std::size_t N> static void expectLeading(const ShippedOrderCase (&cases)[N])
     {
         for (const ShippedOrderCase &c : cases) {
-            const QStringList found = texts(
-                await(WordSearch::instance().searchAll(QString::fromUtf8(c.query), 50)));
+            const QStringList found = texts(await(WordSearch::instance().searchAll(QString::fromUtf8(c.query), 50)));
             EXPECT_EQ(found.mid(0, c.leading.size()), c.leading)
                 << c.query << ": " << found.mid(0, 8).join(u',').toStdString();
         }
