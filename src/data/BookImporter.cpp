@@ -37,11 +37,6 @@ const QString selectBookIdsSql = QStringLiteral("SELECT %1 FROM %2").arg(Schema:
 const QString countWordsSql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Schema::Word::table);
 const QString insertWordSql = QString::fromLatin1(WordRowBuilder::insertSql);
 
-const BookInfo *findBook(const QString &id)
-{
-    return ShippedBooks::find(id);
-}
-
 // A book's rows as the insert binds them: every text of every row in UTF-8,
 // one after another in one block. A whole book parsed ahead then takes
 // about the size of its file, not twice that in UTF-16 strings, and the
@@ -432,13 +427,14 @@ void BookImporter::readRemainingAhead()
     const QString localDataDir = AppPaths::localDataDir();
     for (const QString &id : ShippedBooks::remainingIds()) {
         if (!imported.contains(id) && !m_readAhead->loads.contains(id))
-            m_readAhead->loads.insert(id, startLoad(*findBook(id), localDataDir));
+            m_readAhead->loads.insert(id, startLoad(*ShippedBooks::find(id), localDataDir));
     }
 }
 
 QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
 {
-    const bool any = std::any_of(ids.begin(), ids.end(), [](const QString &id) { return findBook(id) != nullptr; });
+    const bool any = std::any_of(ids.begin(), ids.end(),
+                                 [](const QString &id) { return ShippedBooks::find(id) != nullptr; });
     if (!any)
         return ready(ImportOutcome{});
     return doImport(ids, true);
@@ -464,7 +460,7 @@ QFuture<ImportOutcome> BookImporter::doImport(const QStringList &ids, bool markC
 {
     auto run = std::make_shared<Run>();
     for (const QString &id : ids) {
-        if (const BookInfo *book = findBook(id))
+        if (const BookInfo *book = ShippedBooks::find(id))
             run->books.append(book);
     }
     run->markComplete = markComplete;
