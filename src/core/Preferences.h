@@ -60,6 +60,11 @@ inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"),
 // learned from its replies; local changes are stamped by the backend's clock
 // (see ServerTime)
 inline const PrefKey<qint64> serverClockOffsetMs{QStringLiteral("server_clock_offset_ms"), 0};
+// The earliest and the latest stamp handed out under that offset since it was
+// last learned or confirmed (the latest written at most once a minute); absent
+// when none was
+inline const PrefKey<qint64> serverClockStampsFromMs{QStringLiteral("server_clock_stamps_from_ms"), 0};
+inline const PrefKey<qint64> serverClockStampsToMs{QStringLiteral("server_clock_stamps_to_ms"), 0};
 // Usage ping: the installation id, made on the first ping and kept for good
 inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings

@@ -90,7 +90,7 @@ QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
 
 QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return AppDatabase::instance().run([id, isRemembered, isMastered, now](SqlConnection &db) {
         // The change time goes to now, or just past a later one a merge left.
         db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered

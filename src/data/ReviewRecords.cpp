@@ -68,7 +68,7 @@ QFuture<qint64> ReviewRecords::insertReviewItem(const ReviewItem &item)
     const QVariantMap map = item.toMap();
     const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
                                  map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions),
-                                 ServerTime::nowMs(),        map.value(R::wordId)};
+                                 ServerTime::stampMs(),      map.value(R::wordId)};
     return inDatabase([params](SqlConnection &db) {
         // The replaced record's change time still counts for the new one.
         db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
@@ -88,7 +88,7 @@ QFuture<void> ReviewRecords::updateReviewItem(const ReviewItem &item)
         return QtFuture::makeReadyFuture();
     const QVariantMap map = item.toMap();
     const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
-                                 map.value(R::easeFactor), map.value(R::repetitions),    ServerTime::nowMs(),
+                                 map.value(R::easeFactor), map.value(R::repetitions),    ServerTime::stampMs(),
                                  map.value(R::id)};
     return inDatabase([params](SqlConnection &db) {
         db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")

@@ -123,7 +123,7 @@ QFuture<void> WordProgress::updateWord(const Word &word)
 
 QFuture<WordProgressChange> WordProgress::markRemembered(qint64 wordId)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::remembered,
                               W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
@@ -132,7 +132,7 @@ QFuture<WordProgressChange> WordProgress::markRemembered(qint64 wordId)
 
 QFuture<WordProgressChange> WordProgress::markMastered(qint64 wordId)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::mastered | Touches::remembered,
                               W::isMastered % QStringLiteral(" = 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
@@ -142,7 +142,7 @@ QFuture<WordProgressChange> WordProgress::markMastered(qint64 wordId)
 
 QFuture<Word> WordProgress::unmarkMastered(qint64 wordId)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::mastered, W::isMastered % QStringLiteral(" = 0"));
     }));
@@ -150,7 +150,7 @@ QFuture<Word> WordProgress::unmarkMastered(qint64 wordId)
 
 QFuture<Word> WordProgress::setInWordBook(qint64 wordId, bool inWordBook)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return wordOnly(inDatabase([wordId, inWordBook, now](SqlConnection &db) {
         const QString assignments = inWordBook
             ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
@@ -162,7 +162,7 @@ QFuture<Word> WordProgress::setInWordBook(qint64 wordId, bool inWordBook)
 QFuture<Word> WordProgress::recordReview(qint64 wordId, const QDateTime &reviewedAt, int memoryLevel)
 {
     const qint64 reviewedSecs = floorSecs(reviewedAt);
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::lastReviewedAt % QStringLiteral(" = ?, ") % W::memoryLevel % QStringLiteral(" = ?, ")
@@ -175,7 +175,7 @@ QFuture<Word> WordProgress::recordReview(qint64 wordId, const QDateTime &reviewe
 
 QFuture<Word> WordProgress::markAddedToReview(qint64 wordId)
 {
-    const qint64 now = ServerTime::nowMs();
+    const qint64 now = ServerTime::stampMs();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount

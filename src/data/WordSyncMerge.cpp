@@ -11,12 +11,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace W = Schema::Word;
 namespace R = Schema::ReviewItem;
 namespace C = Schema::Checkin;
+namespace L = Schema::LongSentence;
 
 using WordJobs::groupTimeAsStored;
 using WordJobs::holdsInteger;
@@ -459,4 +461,102 @@ QFuture<void> WordSyncMerge::mergeCheckins(const QList<CheckinEntry> &entries)
             restreakStoredDays(db);
         });
     });
+}
+
+namespace {
+
+// The tables whose rows carry change times, and their time columns.
+struct TimedTable
+{
+    QString table;
+    QStringList columns;
+};
+
+const QList<TimedTable> &timedTables()
+{
+    static const QList<TimedTable> tables{
+        {W::table,
+         {W::modifiedAt, W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt}},
+        {R::table, {R::modifiedAt}},
+        {L::table, {L::modifiedAt}},
+    };
+    return tables;
+}
+
+// Runs `body` for each timed table; a table the store lacks (an upgrade step
+// that failed) is passed over with a console line.
+void forEachTimedTable(SqlConnection &db, const std::function<void(const TimedTable &)> &body)
+{
+    for (const TimedTable &timed : timedTables()) {
+        if (db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {timed.table})
+                .isEmpty()) {
+            qWarning().noquote() << "sync: no table" << timed.table << "to move change times in";
+            continue;
+        }
+        body(timed);
+    }
+}
+
+void shiftStamps(SqlConnection &db, const ServerTime::Rebase &rebase)
+{
+    if (!rebase.fromMs || !rebase.toMs || rebase.shiftMs == 0)
+        return;
+    forEachTimedTable(db, [&](const TimedTable &timed) {
+        for (const QString &column : timed.columns)
+            db.execute(QStringLiteral("UPDATE ") % timed.table % QStringLiteral(" SET ") % column
+                           % QStringLiteral(" = ") % column % QStringLiteral(" + ? WHERE ") % column
+                           % QStringLiteral(" BETWEEN ? AND ?"),
+                       {rebase.shiftMs, *rebase.fromMs, *rebase.toMs});
+    });
+}
+
+void boundStamps(SqlConnection &db, qint64 presentMs)
+{
+    const qint64 limit = presentMs + SyncMergeRule::clockAllowanceMs;
+    forEachTimedTable(db, [&](const TimedTable &timed) {
+        QStringList sets;
+        QStringList past;
+        QVariantList params;
+        for (const QString &column : timed.columns) {
+            sets << column % QStringLiteral(" = CASE WHEN ") % column % QStringLiteral(" > ? THEN ? ELSE ") % column
+                    % QStringLiteral(" END");
+            params << limit << presentMs;
+        }
+        for (const QString &column : timed.columns) {
+            past << column % QStringLiteral(" > ?");
+            params << limit;
+        }
+        db.execute(QStringLiteral("UPDATE ") % timed.table % QStringLiteral(" SET ") % sets.join(QStringLiteral(", "))
+                       % QStringLiteral(" WHERE ") % past.join(QStringLiteral(" OR ")),
+                   params);
+    });
+    // A word's modified_at stays the newest time its groups have, so a later
+    // change here is stamped past each of them.
+    QStringList newest{W::modifiedAt};
+    QStringList later;
+    for (const QString &column :
+         {W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt}) {
+        newest << QStringLiteral("COALESCE(") % column % QStringLiteral(", ") % W::modifiedAt % u')';
+        later << column % QStringLiteral(" > ") % W::modifiedAt;
+    }
+    db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ") % W::modifiedAt
+               % QStringLiteral(" = MAX(") % newest.join(QStringLiteral(", ")) % QStringLiteral(") WHERE ")
+               % W::modifiedAt % QStringLiteral(" IS NOT NULL AND (") % later.join(QStringLiteral(" OR ")) % u')');
+}
+
+} // namespace
+
+QFuture<void> WordSyncMerge::moveChangeTimes(const ServerTime::Rebase &rebase, qint64 presentMs)
+{
+    return inDatabase([rebase, presentMs](SqlConnection &db) {
+        db.transaction([&] {
+            shiftStamps(db, rebase);
+            boundStamps(db, presentMs);
+        });
+    });
+}
+
+QFuture<void> WordSyncMerge::boundChangeTimes(qint64 presentMs)
+{
+    return inDatabase([presentMs](SqlConnection &db) { db.transaction([&] { boundStamps(db, presentMs); }); });
 }

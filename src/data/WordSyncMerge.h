@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServerTime.h"
 #include "data/Database.h"
 #include "models/SyncEntries.h"
 
@@ -36,4 +37,16 @@ public:
     // every stored day the streak of the consecutive stored days ending on
     // it, so today's check-in builds on the run actually stored.
     static QFuture<void> mergeCheckins(const QList<CheckinEntry> &entries);
+
+    // After a reply showed another offset to the server's clock: moves the
+    // change times stamped here under the old one (those in the rebase's
+    // window) by the difference, then does as boundChangeTimes, in one
+    // transaction, on the word (each group's time and the row's), review
+    // record and long-sentence tables.
+    static QFuture<void> moveChangeTimes(const ServerTime::Rebase &rebase, qint64 presentMs);
+    // Brings every change time further past `presentMs` (this installation's
+    // reading of the server's clock) than SyncMergeRule::clockAllowanceMs
+    // back to `presentMs`, as a download reads such a time: run before each
+    // upload, so none goes up past the server's clock.
+    static QFuture<void> boundChangeTimes(qint64 presentMs);
 };

@@ -16,8 +16,9 @@
 // carries a change time per field group (word book, remembered, mastered,
 // review fields), so changes of different fields made on two installations
 // both survive; an entry without them (an older release) stands for all its
-// fields at "modifiedMs". Change times that lie beyond what the server's
-// clock allows are read as 1 (see SyncMergeRule::believable).
+// fields at "modifiedMs". Change times that lie further past the server's
+// clock than SyncMergeRule::clockAllowanceMs are read as made at its present
+// (see SyncMergeRule::asOfPresent), and counts are bounded to their range.
 //
 // Ids are local to an installation, so entries that carry their word text
 // (and book) or sentence text are matched by that text when the row with
@@ -96,18 +97,29 @@ struct MergeTally
 
 // The rules every kind with change times shares.
 namespace SyncMergeRule {
-// How far a change time may lie beyond the server's clock (or, without one,
-// this one) and still be believed: the clocks of two installations differ.
-inline constexpr qint64 clockAllowanceMs = 24LL * 3600 * 1000;
+// How far a change time may lie past the present (the server's clock as the
+// reader knows it) and still count as it is: readings of the server's clock
+// differ by a few seconds between installations.
+inline constexpr qint64 clockAllowanceMs = 60 * 1000;
 
-// A change time as the merge uses it: one beyond `newestBelievableMs` comes
-// from a clock gone wrong (or a hostile reply) and would outrank every later
-// change for good; it is read as 1, older than any change made anywhere, so
-// its entry only fills what this store never changed.
-inline qint64 believable(qint64 ms, qint64 newestBelievableMs)
+// A change time as the merge uses it. One further past the present comes
+// from a clock gone wrong (an installation that had not yet reached the
+// server, a release that kept its stamps days ahead, a hostile reply); left
+// as it is, it would outrank every later change for days. Every side reads
+// it as made at the present: a download by the reply's Date (see
+// SyncPayload::readDownload), an installation its own store before each
+// upload (WordSyncMerge::boundChangeTimes). So all sides order it alike, and
+// none uploads a time past its reading of the server's clock.
+inline qint64 asOfPresent(qint64 ms, qint64 presentMs)
 {
-    return ms > newestBelievableMs ? 1 : ms;
+    return ms > presentMs && ms - presentMs > clockAllowanceMs ? presentMs : ms;
 }
+
+// The counts of a word a download may hold: the memory level is 0 to 4 by
+// its definition, and a review count is never negative; no learner reviews
+// one word a hundred thousand times.
+inline constexpr int maxMemoryLevel = 4;
+inline constexpr int maxReviewCount = 100000;
 
 // The longest interval a downloaded review record may hold, in days (a
 // century); its next review lies no later than now plus its interval.

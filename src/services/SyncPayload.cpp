@@ -169,10 +169,10 @@ class EntryReader
 {
 public:
     EntryReader(SyncDataType type, const QString &key, const QJsonValue &value,
-                qint64 newestBelievableMs = std::numeric_limits<qint64>::max())
+                qint64 presentMs = std::numeric_limits<qint64>::max())
         : m_type(type)
         , m_key(key)
-        , m_newestBelievableMs(newestBelievableMs)
+        , m_presentMs(presentMs)
     {
         if (!value.isObject())
             wrongShape(type, key, QStringLiteral("the entry is not an object"));
@@ -181,17 +181,35 @@ public:
 
     bool flag(QLatin1StringView name) const { return m_object.value(name).isBool() && m_object.value(name).toBool(); }
 
-    // A change time in milliseconds; see SyncMergeRule::believable.
+    // A change time in milliseconds; see SyncMergeRule::asOfPresent.
     std::optional<qint64> changeTime(QLatin1StringView name) const
     {
         const std::optional<qint64> value = integer(name);
         if (!value)
             return std::nullopt;
-        const qint64 believed = SyncMergeRule::believable(*value, m_newestBelievableMs);
-        if (believed != *value)
+        const qint64 read = SyncMergeRule::asOfPresent(*value, m_presentMs);
+        if (read != *value)
             qWarning().noquote() << "sync:" << SyncDataRegistry::serverKey(m_type) << "entry" << m_key << "has \""
-                                 << name << "\" beyond the server's clock; it counts as the oldest change";
-        return believed;
+                                 << name << "\" past the server's clock; it counts as made now";
+        return read;
+    }
+
+    // A count within [low, high]; one outside is stored as the nearer end,
+    // with a console line.
+    std::optional<int> boundedCount(QLatin1StringView name, int low, int high) const
+    {
+        const std::optional<qint64> value = integer(name);
+        if (!value)
+            return std::nullopt;
+        const qint64 bounded = std::clamp<qint64>(*value, low, high);
+        if (bounded != *value)
+            qWarning().noquote() << QStringLiteral("sync: %1 entry %2 has \"%3\" %4, outside %5 to %6; stored as %7")
+                                        .arg(SyncDataRegistry::serverKey(m_type), m_key, name)
+                                        .arg(*value)
+                                        .arg(low)
+                                        .arg(high)
+                                        .arg(bounded);
+        return int(bounded);
     }
 
     std::optional<qint64> integer(QLatin1StringView name) const
@@ -238,7 +256,7 @@ public:
 private:
     SyncDataType m_type;
     QString m_key;
-    qint64 m_newestBelievableMs;
+    qint64 m_presentMs;
     QJsonObject m_object;
 };
 
@@ -271,7 +289,7 @@ void skipKey(SyncDataType type, const QString &key, const char *why)
     qWarning().noquote() << "sync: skipping" << SyncDataRegistry::serverKey(type) << "entry" << key << why;
 }
 
-QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 newestBelievableMs)
+QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presentMs)
 {
     QList<WordProgressEntry> entries;
     entries.reserve(kind.size());
@@ -281,15 +299,15 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 newest
             skipKey(SyncDataType::wordProgress, it.key(), "(not a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), newestBelievableMs);
+        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), presentMs);
         WordProgressEntry entry;
         entry.wordId = *id;
         entry.inWordBook = e.flag(QLatin1StringView("ib"));
         entry.remembered = e.flag(QLatin1StringView("ir"));
         entry.mastered = e.flag(QLatin1StringView("im"));
         entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0);
-        entry.reviewCount = e.count(QLatin1StringView("rv"));
-        entry.memoryLevel = e.count(QLatin1StringView("ml"));
+        entry.reviewCount = e.boundedCount(QLatin1StringView("rv"), 0, SyncMergeRule::maxReviewCount);
+        entry.memoryLevel = e.boundedCount(QLatin1StringView("ml"), 0, SyncMergeRule::maxMemoryLevel);
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.wordBookMs = e.changeTime(QLatin1StringView("ib_mt"));
         entry.rememberedMs = e.changeTime(QLatin1StringView("ir_mt"));
@@ -302,7 +320,7 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 newest
     return entries;
 }
 
-QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 newestBelievableMs)
+QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs)
 {
     QList<ReviewEntry> entries;
     entries.reserve(kind.size());
@@ -312,7 +330,7 @@ QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 newestBelie
             skipKey(SyncDataType::reviewItems, it.key(), "(not \"word_\" and a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), newestBelievableMs);
+        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), presentMs);
         ReviewEntry entry;
         entry.wordId = *id;
         entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
@@ -343,7 +361,7 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind)
     return entries;
 }
 
-QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 newestBelievableMs)
+QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 presentMs)
 {
     QList<LongSentenceEntry> entries;
     for (auto it = kind.begin(); it != kind.end(); ++it) {
@@ -352,13 +370,13 @@ QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 newes
             skipKey(SyncDataType::longSentences, it.key(), "(not \"sentence_\" and a sentence id)");
             continue;
         }
-        const EntryReader e(SyncDataType::longSentences, it.key(), it.value(), newestBelievableMs);
+        const EntryReader e(SyncDataType::longSentences, it.key(), it.value(), presentMs);
         LongSentenceEntry entry;
         entry.sentenceId = *id;
         entry.remembered = e.flag(QLatin1StringView("ir"));
         entry.mastered = e.flag(QLatin1StringView("im"));
         entry.lastReviewedAt = e.text(QLatin1StringView("lra")).value_or(QString());
-        entry.reviewCount = e.count(QLatin1StringView("rc")).value_or(0);
+        entry.reviewCount = e.boundedCount(QLatin1StringView("rc"), 0, SyncMergeRule::maxReviewCount).value_or(0);
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.sentence = e.text(QLatin1StringView("s")).value_or(QString());
         entries.append(entry);
@@ -459,7 +477,7 @@ QByteArray uploadBody(const SyncSnapshot &snapshot)
     return w.text().toUtf8();
 }
 
-SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs)
+SyncDownload readDownload(const QByteArray &body, qint64 presentMs)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -491,16 +509,16 @@ SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs)
                 continue;
             switch (info.type) {
             case SyncDataType::wordProgress:
-                download.wordProgress = readWordProgress(kind, newestBelievableMs);
+                download.wordProgress = readWordProgress(kind, presentMs);
                 break;
             case SyncDataType::reviewItems:
-                download.reviewItems = readReviewEntries(kind, newestBelievableMs);
+                download.reviewItems = readReviewEntries(kind, presentMs);
                 break;
             case SyncDataType::dailyStats:
                 download.dailyStats = readDailyStats(kind);
                 break;
             case SyncDataType::longSentences:
-                download.longSentences = readLongSentences(kind, newestBelievableMs);
+                download.longSentences = readLongSentences(kind, presentMs);
                 break;
             case SyncDataType::checkins:
                 download.checkins = readCheckins(kind);
@@ -536,9 +554,9 @@ std::optional<qint64> serverClockMs(const QByteArray &dateHeader)
     return serverNow.toMSecsSinceEpoch();
 }
 
-qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs)
+qint64 serverPresentMs(const QByteArray &dateHeader, qint64 localEstimateMs)
 {
-    return serverClockMs(dateHeader).value_or(localNowMs) + SyncMergeRule::clockAllowanceMs;
+    return serverClockMs(dateHeader).value_or(localEstimateMs);
 }
 
 } // namespace SyncPayload

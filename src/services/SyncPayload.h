@@ -87,17 +87,21 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // and SyncShapeError when it is not an object; a kind of the wrong shape is
 // reported in the result (see SyncDownload). Keys that do not name an entry
 // of their kind, and daily-statistics and check-in keys that are not real
-// YYYY-MM-DD dates, are skipped with a console line. Change times beyond
-// `newestBelievableMs` are read as 1 (SyncMergeRule::believable); achievement
-// ids only as far as the table knows them, each once.
-SyncDownload readDownload(const QByteArray &body, qint64 newestBelievableMs = std::numeric_limits<qint64>::max());
+// YYYY-MM-DD dates, are skipped with a console line. Change times further
+// past `presentMs` (the server's clock) than the allowance are read as made
+// at `presentMs` (SyncMergeRule::asOfPresent); a word's memory level and
+// review count, and a sentence's review count, are bounded to their range
+// (SyncMergeRule::maxMemoryLevel, maxReviewCount), with a console line;
+// achievement ids only as far as the table knows them, each once.
+SyncDownload readDownload(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
 
 // The server's clock as its reply's Date header gives it (an HTTP date, or
 // RFC 2822), in milliseconds since the epoch; none when absent or unreadable.
 std::optional<qint64> serverClockMs(const QByteArray &dateHeader);
 
-// The newest change time a download is believed to hold: the server's clock
-// (its Date header), or `localNowMs` without it, plus the clock allowance.
-qint64 newestBelievableMs(const QByteArray &dateHeader, qint64 localNowMs);
+// The present a download's change times are read against: the server's
+// clock (its Date header), or without one `localEstimateMs`, this
+// installation's reading of it (ServerTime::nowMs()).
+qint64 serverPresentMs(const QByteArray &dateHeader, qint64 localEstimateMs);
 
 } // namespace SyncPayload

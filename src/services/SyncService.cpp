@@ -92,31 +92,36 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
     auto snapshot = std::make_shared<SyncSnapshot>();
     auto promise = std::make_shared<QPromise<QByteArray>>();
     promise->start();
-    // One kind after the other, in registry order.
-    thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
-        snapshot->words = rows;
-        thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
-            snapshot->reviewItems = rows;
-            thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
-                snapshot->dailyStats = rows;
-                thenStep(m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
-                    snapshot->longSentences = rows;
-                    thenStep(DailyRecords::getAllCheckins(), this, promise, [=, this](const Rows &rows) {
-                        snapshot->checkins = rows;
-                        Preferences &prefs = Preferences::instance();
-                        snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
-                        snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
-                        thenStep(m_achievements.init(), this, promise, [=, this] {
-                            snapshot->achievementIds = m_achievements.unlockedIds();
-                            // 20,000 words make a few megabytes of text: not on the UI thread.
-                            thenStep(QtConcurrent::run(&WorkPool::instance(),
-                                                       [snapshot] { return SyncPayload::uploadBody(*snapshot); }),
-                                     this, promise, [promise](const QByteArray &body) {
-                                         promise->addResult(body);
-                                         promise->finish();
-                                     });
+    // No change time goes up past this installation's reading of the server's
+    // clock; then one kind after the other, in registry order.
+    thenStep(WordSyncMerge::boundChangeTimes(ServerTime::nowMs()), this, promise, [=, this] {
+        thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+            snapshot->words = rows;
+            thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+                snapshot->reviewItems = rows;
+                thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
+                    snapshot->dailyStats = rows;
+                    thenStep(
+                        m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
+                            snapshot->longSentences = rows;
+                            thenStep(DailyRecords::getAllCheckins(), this, promise, [=, this](const Rows &rows) {
+                                snapshot->checkins = rows;
+                                Preferences &prefs = Preferences::instance();
+                                snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
+                                snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
+                                thenStep(m_achievements.init(), this, promise, [=, this] {
+                                    snapshot->achievementIds = m_achievements.unlockedIds();
+                                    // 20,000 words make a few megabytes of text: not on the UI thread.
+                                    thenStep(
+                                        QtConcurrent::run(&WorkPool::instance(),
+                                                          [snapshot] { return SyncPayload::uploadBody(*snapshot); }),
+                                        this, promise, [promise](const QByteArray &body) {
+                                            promise->addResult(body);
+                                            promise->finish();
+                                        });
+                                });
+                            });
                         });
-                    });
                 });
             });
         });
@@ -144,7 +149,7 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
         const qint64 sentMs = Clock::current().nowMs();
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
                                                           QByteArrayLiteral("application/json"), options);
-        whenFinished(sent, this, [promise, failures, sentMs](QFuture<HttpResponse> done) {
+        whenFinished(sent, this, [this, promise, failures, sentMs](QFuture<HttpResponse> done) {
             if (const auto failure = futureFailure(done)) {
                 // Nothing is retried: the next upload carries every kind in full.
                 qInfo().noquote() << "sync: upload failed:" << describeError(failure);
@@ -245,11 +250,11 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
             succeed(false);
             return;
         }
-        const qint64 believable = SyncPayload::newestBelievableMs(response.header(QByteArrayLiteral("Date")),
-                                                                  ServerTime::nowMs());
-        const QFuture<SyncDownload> read = QtConcurrent::run(&WorkPool::instance(), [body = response.body, believable] {
+        const qint64 present = SyncPayload::serverPresentMs(response.header(QByteArrayLiteral("Date")),
+                                                            ServerTime::nowMs());
+        const QFuture<SyncDownload> read = QtConcurrent::run(&WorkPool::instance(), [body = response.body, present] {
             try {
-                return SyncPayload::readDownload(body, believable);
+                return SyncPayload::readDownload(body, present);
             } catch (const FormatError &error) {
                 // Half a reply reads as no JSON: that is the wrong shape too.
                 throw SyncShapeError(error.message());
@@ -361,7 +366,10 @@ void SyncService::learnServerClock(const HttpResponse &response, qint64 sentMs)
     const qint64 receivedMs = Clock::current().nowMs();
     if (receivedMs - sentMs > maxClockReadingSpanMs || receivedMs < sentMs)
         return;
-    ServerTime::learn(*serverMs, sentMs + (receivedMs - sentMs) / 2);
+    const std::optional<ServerTime::Rebase> rebase = ServerTime::learn(*serverMs, sentMs + (receivedMs - sentMs) / 2);
+    if (rebase)
+        detachLogged(WordSyncMerge::moveChangeTimes(*rebase, ServerTime::nowMs()), this,
+                     "sync: the change times could not be moved to the server's clock:");
 }
 
 void SyncService::applyCounters(const SyncCounters &counters)

@@ -103,8 +103,10 @@ private:
     void applyCounters(const SyncCounters &counters);
     void uploadWhenServerLacks(const MergeTally &tally);
     // Keeps the offset to the server's clock that a reply's Date header
-    // shows (see ServerTime); `sentMs` is when the request left.
-    static void learnServerClock(const HttpResponse &response, qint64 sentMs);
+    // shows (see ServerTime); `sentMs` is when the request left. When the
+    // offset changed, the stamps made under the old one are moved, on the
+    // database worker ahead of any merge of the reply.
+    void learnServerClock(const HttpResponse &response, qint64 sentMs);
     HttpRequestOptions authorized() const;
     // Emits `status` once the current step is done; then runs `after`.
     void postStatus(SyncStatus status, std::function<void()> after = {});

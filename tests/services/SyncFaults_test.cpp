@@ -177,6 +177,12 @@ const FaultCase faultCases[] = {
          EXPECT_EQ(t.dueOf(t.apple), t.clock.now().toSecsSinceEpoch() + 600);
          EXPECT_EQ(t.serverEntry(reviewItems, appleKey).value(QStringLiteral("rep")).toInt(), 0);
      }},
+    // An entry stamped two hours past the server's clock (sent by an older
+    // release, or before its installation first reached the server) counts
+    // as made at the server's present: it outranks what was changed here
+    // before it arrived. No change here goes up stamped past the server's
+    // clock to outrank it, so the server keeps it until its clock passes that
+    // time, and then both sides hold it.
     {"OtherInstallationsClockTwoHoursAhead",
      [](SyncFaultTest &t) {
          const qint64 ahead = t.clock.now().toMSecsSinceEpoch() + 2 * 3600 * 1000;
@@ -189,12 +195,23 @@ const FaultCase faultCases[] = {
                                   {QStringLiteral("b"), QStringLiteral("CET4_3")}});
          t.download();
          EXPECT_EQ(t.wordColumn(t.apple, "is_mastered"), 1);
-         // Changed here afterwards, by a slower clock: still the newest change.
          await(WordProgress::unmarkMastered(t.apple));
+         t.sync();
+         EXPECT_LE(qint64(t.server.lastUpload()
+                              .value(QStringLiteral("data"))
+                              .toObject()
+                              .value(wordProgress)
+                              .toObject()
+                              .value(QStringLiteral("1"))
+                              .toObject()
+                              .value(QStringLiteral("mt"))
+                              .toDouble()),
+                   t.clock.now().toMSecsSinceEpoch() + SyncMergeRule::clockAllowanceMs);
+         t.clock.advanceSecs(2 * 3600 + 60);
      },
      [](SyncFaultTest &t) {
-         EXPECT_EQ(t.wordColumn(t.apple, "is_mastered"), 0);
-         EXPECT_FALSE(t.serverEntry(wordProgress, appleKey).value(QStringLiteral("im")).toBool());
+         EXPECT_EQ(t.wordColumn(t.apple, "is_mastered"), 1);
+         EXPECT_TRUE(t.serverEntry(wordProgress, appleKey).value(QStringLiteral("im")).toBool());
      }},
     {"IdsNumberedDifferentlyOnTheTwoSides",
      [](SyncFaultTest &t) {

@@ -2,6 +2,7 @@
 // change times ("mt") and words matched by text ("w", "b").
 #include "core/Preferences.h"
 #include "data/WordProgress.h"
+#include "support/ConsoleLog.h"
 #include "support/ParamName.h"
 #include "support/SyncFixture.h"
 
@@ -213,20 +214,54 @@ TEST_F(MergeTest, EqualTimesWhereThisSideKeepsItsValuesStampPastTheServerAndAskF
     EXPECT_EQ(scheduled.count(), 2);
 }
 
-TEST_F(MergeTest, AChangeTimeBeyondTheServersClockCountsAsTheOldest)
+TEST_F(MergeTest, AChangeTimeFarPastTheServersClockCountsAsMadeNow)
 {
     execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {changedAt, apple});
+    const ConsoleLog log;
     serveDownload(
         QJsonObject{{QStringLiteral("data"),
                      QJsonObject{{QStringLiteral("word_progress"),
                                   QJsonObject{{QStringLiteral("1"), obj({{"ib", false}, {"ir", false}, {"mt", 9e15}})},
                                               {QStringLiteral("2"), obj({{"ib", true}, {"mt", 9e15}})}}}}}});
     download();
-    // Changed here: kept. Never changed here: filled, but any later change wins.
-    EXPECT_EQ(wordState(apple), QStringLiteral("ib=1 ir=1 im=0 lr=1714550000 rv=3 ml=2 mt=1714550000500"));
-    EXPECT_EQ(wordState(bear), QStringLiteral("ib=1 ir=0 im=0 lr=0 rv=0 ml=0 mt=1"));
+    // Without a Date header the present is this clock's reading of the
+    // server's: both entries count as changed now, after the change here.
+    const QString now = QString::number(clock.now().toMSecsSinceEpoch());
+    EXPECT_EQ(wordState(apple), QStringLiteral("ib=0 ir=0 im=0 lr=1714550000 rv=3 ml=2 mt=") + now);
+    EXPECT_EQ(wordState(bear), QStringLiteral("ib=1 ir=0 im=0 lr=0 rv=0 ml=0 mt=") + now);
+    EXPECT_EQ(log.count(QStringLiteral("counts as made now")), 2);
+    // A change a second later wins over it.
+    clock.advanceSecs(1);
     await(WordProgress::setInWordBook(bear, false));
     EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), clock.now().toMSecsSinceEpoch());
+}
+
+TEST_F(MergeTest, NoChangeTimeGoesUpPastTheServersClock)
+{
+    const qint64 now = clock.now().toMSecsSinceEpoch();
+    constexpr qint64 twoDaysMs = 2LL * 24 * 3600 * 1000;
+    // Left by a clock that ran two days ahead; a second ahead is mere jitter.
+    execute(QStringLiteral("UPDATE word SET modified_at = ?, wordbook_modified_at = ?, remembered_modified_at = ? "
+                           "WHERE id = ?"),
+            {now + twoDaysMs, now - 1000, now + 1000, apple});
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
+                           "repetitions, modified_at) VALUES (?, ?, 3, 2.5, 1, ?)"),
+            {apple, dueAt, now + twoDaysMs});
+    const QJsonObject data =
+        QJsonDocument::fromJson(await(service->gatherUploadBody())).object().value(QStringLiteral("data")).toObject();
+    const QJsonObject entry =
+        data.value(QStringLiteral("word_progress")).toObject().value(QStringLiteral("1")).toObject();
+    EXPECT_EQ(qint64(entry.value(QStringLiteral("mt")).toDouble()), now + 1000);
+    EXPECT_EQ(qint64(entry.value(QStringLiteral("ib_mt")).toDouble()), now - 1000);
+    EXPECT_EQ(qint64(data.value(QStringLiteral("review_items"))
+                         .toObject()
+                         .value(QStringLiteral("word_1"))
+                         .toObject()
+                         .value(QStringLiteral("mt"))
+                         .toDouble()),
+              now);
+    // The store holds what went up.
+    EXPECT_EQ(word(apple).value(QStringLiteral("modified_at")).toLongLong(), now + 1000);
 }
 
 TEST_F(MergeTest, AServerClockGivenInTheReplyBoundsItsChangeTimes)
@@ -242,6 +277,65 @@ TEST_F(MergeTest, AServerClockGivenInTheReplyBoundsItsChangeTimes)
     download();
     EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), monthAhead);
 }
+
+// ----- counts from the server -----
+
+struct CountCase
+{
+    const char *name;
+    QJsonObject counts;
+    // apple's review count and memory level afterwards (before: 3 and 2).
+    int reviewCount;
+    int memoryLevel;
+    // The console names the entry whose counts were bounded.
+    bool said;
+};
+
+void PrintTo(const CountCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const CountCase countCases[] = {
+    {"WithinTheirRange", obj({{"rv", 7}, {"ml", 4}}), 7, 4, false},
+    {"HugeLevelAndNegativeCount", obj({{"rv", -1}, {"ml", 1000000000}}), 0, 4, true},
+    {"NegativeLevel", obj({{"ml", -3}}), 3, 0, true},
+    {"CountPastAnySaneNumber", obj({{"rv", 1e12}}), 100000, 2, true},
+};
+
+class CountMergeTest : public MergeTest, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(CountMergeTest, CountsFromTheServerAreBoundedWithAConsoleLine)
+{
+    const CountCase &c = GetParam();
+    QJsonObject entry = c.counts;
+    entry.insert(QStringLiteral("ib"), true);
+    entry.insert(QStringLiteral("ir"), true);
+    entry.insert(QStringLiteral("mt"), double(changedAt));
+    const ConsoleLog log;
+    serveDownload(dataWith(QStringLiteral("word_progress"), QJsonObject{{QStringLiteral("1"), entry}}));
+    download();
+    EXPECT_EQ(word(apple).value(QStringLiteral("review_count")).toInt(), c.reviewCount);
+    EXPECT_EQ(word(apple).value(QStringLiteral("memory_level")).toInt(), c.memoryLevel);
+    EXPECT_EQ(log.contains(QStringLiteral("word_progress entry 1")), c.said) << log.lines().join(u'\n').toStdString();
+    // What goes up again is what was stored, and a review counts on from it.
+    const QJsonObject uploaded = QJsonDocument::fromJson(await(service->gatherUploadBody()))
+                                     .object()
+                                     .value(QStringLiteral("data"))
+                                     .toObject()
+                                     .value(QStringLiteral("word_progress"))
+                                     .toObject()
+                                     .value(QStringLiteral("1"))
+                                     .toObject();
+    EXPECT_EQ(uploaded.value(QStringLiteral("rv")).toInt(), c.reviewCount);
+    EXPECT_EQ(uploaded.value(QStringLiteral("ml")).toInt(), c.memoryLevel);
+    await(WordProgress::markAddedToReview(apple));
+    EXPECT_EQ(word(apple).value(QStringLiteral("review_count")).toInt(), c.reviewCount + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountMergeTest, ::testing::ValuesIn(countCases), ParamName());
 
 TEST_F(MergeTest, ALocalChangeStampsItsGroupPastTheNewestTimeSeenAndKeepsTheOthers)
 {
@@ -311,10 +405,11 @@ const ReviewCase reviewCases[] = {
      obj({{"nrd", dueAt - 60}, {"int", 3}, {"ef", 2.5}, {"rep", 1}, {"mt", changedAt}}),
      QStringLiteral("nrd=1714600000 int=3 ef=2.5 rep=1 mt=1714550000501"), QStringLiteral("none")},
     // Numbers no scheduler makes are bounded to what this one can: a century
-    // of days at most, due no later than now plus that.
+    // of days at most, due no later than now plus that; a change time far
+    // past the server's clock counts as made now.
     {"HostileNumbersForANewItem", false, 0, QStringLiteral("word_1"),
      obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", 1e300}, {"rep", 1e300}, {"mt", 9e15}}),
-     QStringLiteral("nrd=4868157600 int=36500 ef=2.5 rep=36500 mt=1"), QStringLiteral("none")},
+     QStringLiteral("nrd=4868157600 int=36500 ef=2.5 rep=36500 mt=1714557600000"), QStringLiteral("none")},
     {"HostileNumbersOverALocalItem", true, changedAt, QStringLiteral("word_1"),
      obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", -3.0}, {"mt", changedAt + 1}}),
      QStringLiteral("nrd=4868157600 int=36500 ef=1.3 rep=1 mt=1714550000501"), QStringLiteral("none")},
@@ -449,6 +544,14 @@ const SentenceCase sentenceCases[] = {
      obj({{"im", true}, {"lra", "2024-05-01T09:00:00.000"}, {"s", "Second sentence."}}),
      QStringLiteral("0 0  0"),
      QStringLiteral("0 1 2024-05-01T09:00:00.000 0")},
+    // A review count is never below 0.
+    {"NegativeReviewCountIsStoredAsZero",
+     {},
+     0,
+     QStringLiteral("sentence_1"),
+     obj({{"ir", true}, {"lra", "2024-05-01T09:00:00.000"}, {"rc", -1}}),
+     QStringLiteral("1 0 2024-05-01T09:00:00.000 0"),
+     QStringLiteral("0 0  0")},
 };
 
 class SentenceMergeTest : public MergeTest, public ::testing::WithParamInterface<SentenceCase>
@@ -654,10 +757,10 @@ class SyncServerClockTest : public ::testing::TestWithParam<ServerClockCase>
 
 } // namespace
 
-TEST_P(SyncServerClockTest, TheNewestBelievableTimeIsADayPastTheServersClock)
+TEST_P(SyncServerClockTest, ThePresentIsTheServersClockOrElseThisOnesReadingOfIt)
 {
-    EXPECT_EQ(SyncPayload::newestBelievableMs(GetParam().dateHeader, localNowForClockCases.toMSecsSinceEpoch()),
-              GetParam().expected.addDays(1).toMSecsSinceEpoch());
+    EXPECT_EQ(SyncPayload::serverPresentMs(GetParam().dateHeader, localNowForClockCases.toMSecsSinceEpoch()),
+              GetParam().expected.toMSecsSinceEpoch());
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, SyncServerClockTest,

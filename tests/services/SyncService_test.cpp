@@ -364,7 +364,10 @@ TEST_P(SyncBoundTest, TheManualSyncEndsWithTheCallsError)
     EXPECT_EQ(service->lastSyncTime(), downloaded ? std::optional(clock.now().toLocalTime()) : before);
     EXPECT_EQ(statuses, expected);
 
-    // The next sync, with a sound server, goes through.
+    // The next sync, with a sound server, goes through. It has the service's
+    // own deadline: on a loaded machine two seconds can pass before a sound
+    // reply is read.
+    service->client().setDeadline(SyncService::exchangeDeadline);
     server.install();
     sync();
     EXPECT_FALSE(service->lastError());

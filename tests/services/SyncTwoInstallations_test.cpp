@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -644,6 +646,183 @@ INSTANTIATE_TEST_SUITE_P(
                       TieCase{"AFirstServerKeepsTheFirst", true, FakeSyncServer::TieRule::keepFirst},
                       TieCase{"BFirstServerKeepsTheFirst", false, FakeSyncServer::TieRule::keepFirst}),
     ParamName());
+
+// ----- clocks hours or days off -----
+
+struct ClockCase
+{
+    std::string name;
+    // a's clock minus the server's; b's clock is right.
+    qint64 offsetSecs;
+    // Both edit before they ever reached the server (else both have synced,
+    // and a has started again, before the edits).
+    bool editsBeforeContact;
+    // a makes the earlier edit (else b does, and a the later one).
+    bool aEditsFirst;
+    FakeSyncServer::TieRule rule;
+};
+
+void PrintTo(const ClockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<ClockCase> clockCases()
+{
+    constexpr qint64 day = 24 * 3600;
+    const std::pair<const char *, qint64> offsets[] = {
+        {"TwoHoursAhead", 2 * 3600}, {"TwoHoursBehind", -2 * 3600}, {"TwoDaysAhead", 2 * day},
+        {"TwoDaysBehind", -2 * day}, {"FiveDaysAhead", 5 * day},    {"FiveDaysBehind", -5 * day},
+    };
+    std::vector<ClockCase> cases;
+    for (const auto &[offsetName, offset] : offsets) {
+        for (const bool before : {true, false}) {
+            for (const bool aFirst : {true, false}) {
+                for (const auto rule : {FakeSyncServer::TieRule::keepLast, FakeSyncServer::TieRule::keepFirst}) {
+                    cases.push_back(
+                        {std::string(offsetName) + (before ? "_EditsBeforeContact" : "_EditsAfterContact")
+                             + (aFirst ? "_OffClockEditsFirst" : "_OffClockEditsLater")
+                             + (rule == FakeSyncServer::TieRule::keepLast ? "_ServerKeepsLast" : "_ServerKeepsFirst"),
+                         offset, before, aFirst, rule});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+class SyncClockTest : public SyncTwins, public ::testing::WithParamInterface<ClockCase>
+{
+public:
+    // The word's entry in the server copy.
+    QJsonObject serverEntry(const QString &text) const
+    {
+        const QJsonObject kind = server.kind(twinWordProgress);
+        for (auto it = kind.begin(); it != kind.end(); ++it) {
+            if (it.value().toObject().value(QStringLiteral("w")).toString() == text)
+                return it.value().toObject();
+        }
+        return {};
+    }
+};
+
+// One side adds the word to its word book and syncs; ten minutes later the
+// other, which has not synced since, adds it and takes it out again, then
+// syncs. Two rounds later both sides and the server agree, no change time
+// on the server lies past the server's clock, and the later edit (out of
+// the word book) has won.
+TEST_P(SyncClockTest, BothSidesAndTheServerAgreeWithinTwoRounds)
+{
+    const ClockCase &c = GetParam();
+    server.setTieRule(c.rule);
+    a.clockOffsetSecs = c.offsetSecs;
+    if (!c.editsBeforeContact) {
+        sync(a);
+        sync(b);
+        // The offset a learned holds across a start.
+        restart(a);
+        advance(60);
+    }
+    SyncTwin &earlier = c.aEditsFirst ? a : b;
+    SyncTwin &later = c.aEditsFirst ? b : a;
+    const auto restartBeforeContact = [&](SyncTwin &twin) {
+        // What a needs to correct its stamps once it reaches the server holds across a start.
+        if (&twin == &a && c.editsBeforeContact)
+            restart(a);
+    };
+
+    await(WordProgress::setInWordBook(idOf(earlier, QStringLiteral("apple")), true));
+    restartBeforeContact(earlier);
+    sync(earlier);
+    advance(600);
+    const qint64 apple = idOf(later, QStringLiteral("apple"));
+    await(WordProgress::setInWordBook(apple, true));
+    advance(60);
+    await(WordProgress::setInWordBook(apple, false));
+    restartBeforeContact(later);
+    sync(later);
+
+    for (int round = 0; round < 2; ++round) {
+        advance(30);
+        sync(earlier);
+        advance(30);
+        sync(later);
+    }
+    EXPECT_EQ(progressOf(a), progressOf(b));
+    const QJsonObject onServer = serverEntry(QStringLiteral("apple"));
+    ASSERT_FALSE(onServer.isEmpty());
+    for (SyncTwin *twin : {&a, &b}) {
+        EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 0) << twin->name;
+        EXPECT_EQ(progressOf(*twin).value(QStringLiteral("apple")).toObject().value(QStringLiteral("ib")),
+                  onServer.value(QStringLiteral("ib")))
+            << twin->name;
+    }
+    for (const QJsonValue &entry : server.kind(twinWordProgress)) {
+        for (const char *time : {"mt", "ib_mt", "ir_mt", "im_mt", "lr_mt"}) {
+            const QJsonValue stamp = entry.toObject().value(QLatin1String(time));
+            if (stamp.isDouble()) {
+                EXPECT_LE(qint64(stamp.toDouble()), world.toMSecsSinceEpoch() + 2000) << time;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SyncClockTest, ::testing::ValuesIn(clockCases()), ParamName());
+
+// ----- stamps made by a clock whose offset was not yet known -----
+
+struct StampCase
+{
+    const char *name;
+    // a's clock minus the server's when it first syncs, and when it edits.
+    qint64 offsetAtContactSecs;
+    qint64 offsetAtEditSecs;
+    // a has synced before the edit.
+    bool contactBeforeEdit;
+};
+
+void PrintTo(const StampCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncStampTest : public SyncTwins, public ::testing::WithParamInterface<StampCase>
+{
+};
+
+// The edit's stamp ends up at the server's time of the edit, here and on the
+// server, once a has learned its clock's offset, also across a start.
+TEST_P(SyncStampTest, AStampMadeByAnUnknownOffsetIsMovedToTheServersTime)
+{
+    const StampCase &c = GetParam();
+    a.clockOffsetSecs = c.offsetAtContactSecs;
+    if (c.contactBeforeEdit) {
+        sync(a);
+        advance(60);
+    }
+    a.clockOffsetSecs = c.offsetAtEditSecs;
+    use(a);
+    const qint64 editedAtMs = world.toMSecsSinceEpoch();
+    await(WordProgress::markRemembered(idOf(a, QStringLiteral("apple"))));
+    restart(a);
+    advance(60);
+    sync(a);
+    use(a);
+    EXPECT_EQ(
+        await(db->scalar(QStringLiteral("SELECT remembered_modified_at FROM word WHERE word = 'apple'"))).toLongLong(),
+        editedAtMs);
+    const QJsonObject kind = server.kind(twinWordProgress);
+    ASSERT_EQ(kind.size(), 1);
+    EXPECT_EQ(qint64(kind.begin().value().toObject().value(QStringLiteral("mt")).toDouble()), editedAtMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SyncStampTest,
+                         ::testing::Values(StampCase{"BeforeContactTwoHoursBehind", -2 * 3600, -2 * 3600, false},
+                                           StampCase{"BeforeContactFiveDaysAhead", 5 * 24 * 3600, 5 * 24 * 3600, false},
+                                           StampCase{"ClockSetTwoDaysAheadSinceContact", 0, 2 * 24 * 3600, true},
+                                           StampCase{"ClockSetTwoDaysBehindSinceContact", 0, -2 * 24 * 3600, true},
+                                           StampCase{"ClockRightAgainSinceContact", 3 * 3600, 0, true}),
+                         ParamName());
 
 // The child of the kill case: merges the store named by the environment
 // round after round, saying so after each, until the parent kills it. Skipped
