@@ -120,9 +120,9 @@ QString RootView::noticeAction()
     return QStringLiteral("知道了");
 }
 
-QString RootView::unsavedOnCloseNotice()
+QString RootView::unsavedOnCloseNotice(const QString &cause)
 {
-    return QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改");
+    return QStringLiteral("部分设置仍无法保存（%1），再次关闭窗口将丢失这些更改").arg(cause);
 }
 
 void RootView::showFailureNotice(const QString &text, bool inPlace)
@@ -146,7 +146,7 @@ void RootView::closeEvent(QCloseEvent *event)
         m_lossTold = true;
         event->ignore();
         // Now, not behind another notice: the next close loses the changes.
-        showFailureNotice(unsavedOnCloseNotice(), true);
+        showFailureNotice(unsavedOnCloseNotice(Preferences::instance().saveFailureCause()), true);
         return;
     }
     QWidget::closeEvent(event);
