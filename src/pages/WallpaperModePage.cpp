@@ -508,6 +508,15 @@ void WallpaperModePage::placeCard()
     m_card->setGeometry(QRect(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card));
 }
 
+void WallpaperModePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is the card now: the app's notices wait until it is left,
+    // rather than cover the card's controls.
+    if (SnackBarHost *host = SnackBarHost::of(this))
+        host->holdWhileShown(this);
+}
+
 void WallpaperModePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
