@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -230,21 +231,23 @@ TEST_F(VideoPageTest, NothingIsFetchedBeforeTheTabIsShownAndItPaintsItsOwnBackgr
     EXPECT_EQ(backend.requestCount(), 0);
     EXPECT_FALSE(provider().isLoading());
 
-    // What the window shows with the other tab, then the video tab painted
-    // over it as the window's own buffer gets it.
-    QPixmap screen = window->grab();
     tabs->setCurrentWidget(page);
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 1 && !provider().isLoading(); }, 20000));
     ASSERT_EQ(bodyIndex(), 1);
+    // The window's own buffer, as the screen shows it: the other tab was
+    // painted there first, then the video tab over it.
     const QPoint topLeft = page->mapTo(window.get(), QPoint(0, 0));
-    page->render(&screen, topLeft, QRegion(), QWidget::DrawChildren);
-    const QImage shown = screen.toImage();
-    int leftOver = 0;
-    for (int y = topLeft.y(); y < topLeft.y() + page->height(); y += 2) {
-        for (int x = topLeft.x(); x < topLeft.x() + page->width(); x += 2)
-            leftOver += shown.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
-    }
-    EXPECT_EQ(leftOver, 0);
+    const auto leftOver = [&] {
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        int pixels = 0;
+        for (int y = topLeft.y(); y < topLeft.y() + page->height(); y += 2) {
+            for (int x = topLeft.x(); x < topLeft.x() + page->width(); x += 2)
+                pixels += shown.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
+        }
+        return pixels;
+    };
+    waitUntil([&] { return leftOver() == 0; }, 1000);
+    EXPECT_EQ(leftOver(), 0);
 }
 
 // With videos held the feed stays, so a failed reload is told by a snack,
