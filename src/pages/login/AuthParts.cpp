@@ -90,7 +90,8 @@ void BusyButton::changeEvent(QEvent *event)
 
 void BusyButton::refresh()
 {
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    // The button's own palette takes its face from the style sheet below.
+    const ColorScheme &scheme = AppTheme::schemeFor(parentWidget() ? parentWidget() : this);
     // A busy button keeps its colour, faded, so the spinner reads as progress;
     // one that is off for good (not busy) turns grey, as every disabled button.
     const bool off = !isEnabled() && !m_busy;
@@ -99,10 +100,8 @@ void BusyButton::refresh()
     if (m_busy)
         face.setAlphaF(0.6);
     if (off) {
-        face = scheme.onSurface;
-        face.setAlphaF(0.12);
-        label = scheme.onSurface;
-        label.setAlphaF(0.38);
+        face = scheme.surfaceContainerHighest;
+        label = scheme.onSurfaceVariant;
     }
     setCursor(off ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setIcon(m_iconName.isEmpty() || m_busy ? QIcon() : MaterialIcons::icon(m_iconName, label));
