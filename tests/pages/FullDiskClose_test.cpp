@@ -9,6 +9,7 @@
 #include "core/Preferences.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
+#include "providers/ProviderRegistry.h"
 #include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
 #include "support/FullDiskVfs.h"
@@ -129,7 +130,10 @@ TEST_F(FullDiskCloseTest, MarksAndSettingsAreToldOnceAndClosingSaysTheSettingsGo
     EXPECT_EQ(root->snackBars()->currentText(),
               QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改"));
     EXPECT_TRUE(root->close());
-    // What main does next: the settings' last write while Qt is still up.
+    // What main does next: the window and the holders go, then the settings'
+    // last write while Qt is still up.
+    root.reset();
+    ProviderRegistry::uninstall();
     Preferences::close();
     EXPECT_FALSE(Preferences::isOpen());
 
@@ -163,6 +167,8 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
     ASSERT_TRUE(waitUntil([&] { return snacks.contains(QStringLiteral("已标记为已记住")); }));
     EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
     EXPECT_TRUE(root->close());
+    root.reset();
+    ProviderRegistry::uninstall();
     Preferences::close();
     EXPECT_EQ(scalar(QStringLiteral("SELECT word FROM word WHERE is_remembered = 1")).toString(), marked);
     Preferences::open(path);
