@@ -88,6 +88,11 @@ QString AppPaths::localDataWriteDir()
     return localDataDir();
 }
 
+bool AppPaths::writesInAppSupport()
+{
+    return s_overrides.writesInAppSupport;
+}
+
 QString AppPaths::appSupportFile(const QString &name)
 {
     return QDir(appSupportDir()).filePath(name);

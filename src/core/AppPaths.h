@@ -38,6 +38,9 @@ public:
     // word-root progress): the local data folder itself, or the app-support
     // folder when writes are kept there; empty when there is none.
     static QString localDataWriteDir();
+    // True when localDataWriteDir() is the app's own folder (a --profile run),
+    // where the app may make the sub-folders it writes to.
+    static bool writesInAppSupport();
 
     static QString appSupportFile(const QString &name);
 

@@ -185,12 +185,28 @@ QString Preferences::sparePath() const
     return m_path + QStringLiteral(".spare");
 }
 
-QString Preferences::saveFailedText() const
+QString Preferences::deniedFolder() const
 {
     const QFileInfo folder(QFileInfo(m_path).absolutePath());
     if (folder.isDir() && !folder.isWritable())
-        return QStringLiteral("没有写入权限（%1），部分设置未能保存").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QDir::toNativeSeparators(folder.filePath());
+    return {};
+}
+
+QString Preferences::saveFailedText() const
+{
+    const QString denied = deniedFolder();
+    if (!denied.isEmpty())
+        return QStringLiteral("没有写入权限（%1），部分设置未能保存").arg(denied);
     return QStringLiteral("存储空间不足，部分设置未能保存");
+}
+
+QString Preferences::saveFailureCause() const
+{
+    const QString denied = deniedFolder();
+    if (!denied.isEmpty())
+        return QStringLiteral("没有写入权限：") + denied;
+    return QStringLiteral("存储空间不足");
 }
 
 void Preferences::keepSpareRoom()

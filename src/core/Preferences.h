@@ -200,6 +200,9 @@ public:
     static constexpr qint64 spareBytes = 64 * 1024;
     // The notice for the learner when a write failed: the real cause and the path.
     QString saveFailedText() const;
+    // That cause alone: a folder without write permission (with its path),
+    // else a full disk.
+    QString saveFailureCause() const;
     // How long a failed write waits before the next try (tests shorten it).
     void setRetryInterval(int ms);
 
@@ -222,6 +225,8 @@ private:
     // Makes the spare room when it is missing or too small; quietly gives up
     // when the disk has no room for it.
     void keepSpareRoom();
+    // The store's folder when it exists and takes no writes; empty otherwise.
+    QString deniedFolder() const;
 
     QString m_path;
     mutable QMutex m_mutex;

@@ -238,7 +238,7 @@ OpenOutcome onUpgrade(SqlConnection &db, int oldVersion)
             // on would apply the later steps outside it.
             if (!db.inTransaction())
                 throw SqlError(QStringLiteral("upgrade abandoned at step %1: %2").arg(number).arg(error.message()),
-                               error.extendedCode());
+                               error.extendedCode(), error.systemErrno());
         }
     };
 

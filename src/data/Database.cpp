@@ -28,6 +28,12 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+// What the system said for the connection's last failed disk access.
+int systemErrno(sqlite3 *db)
+{
+    return db ? sqlite3_system_errno(db) : 0;
+}
+
 QVariant columnValue(sqlite3_stmt *stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
@@ -200,9 +206,10 @@ void initDatabaseFactory()
                        rc);
 }
 
-SqlError::SqlError(const QString &message, int code)
+SqlError::SqlError(const QString &message, int code, int systemErrno)
     : m_message(message)
     , m_code(code)
+    , m_systemErrno(systemErrno)
     , m_what(message.toUtf8())
 {
 }
@@ -229,8 +236,9 @@ void SqlConnection::open()
                                    nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("cannot open database %1: %2").arg(m_path, errorText(db));
+        const int osError = systemErrno(db);
         sqlite3_close_v2(db);
-        throw SqlError(message, rc);
+        throw SqlError(message, rc, osError);
     }
     sqlite3_extended_result_codes(db, 1);
     // Another process (or a second handle while one is closing) may hold the lock briefly.
@@ -287,7 +295,7 @@ sqlite3 *SqlConnection::raw()
 
 void SqlConnection::fail(const QString &what, int code) const
 {
-    throw SqlError(QStringLiteral("%1: %2").arg(errorText(m_db), what), code);
+    throw SqlError(QStringLiteral("%1: %2").arg(errorText(m_db), what), code, systemErrno(m_db));
 }
 
 void SqlConnection::refuseWhenAbandoned() const
@@ -453,7 +461,7 @@ void SqlConnection::executeScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : errorText(m_db);
         sqlite3_free(error);
-        throw SqlError(message, rc);
+        throw SqlError(message, rc, systemErrno(m_db));
     }
 }
 

@@ -34,13 +34,17 @@ using Rows = QList<QVariantMap>;
 class SqlError : public QException
 {
 public:
-    // `code` is the SQLite result code (extended codes are kept; code() gives the primary one).
-    explicit SqlError(const QString &message, int code = 1);
+    // `code` is the SQLite result code (extended codes are kept; code() gives
+    // the primary one); `systemErrno` what the system said for a failed disk
+    // access (sqlite3_system_errno), 0 when unknown.
+    explicit SqlError(const QString &message, int code = 1, int systemErrno = 0);
 
     QString message() const { return m_message; }
     // Primary SQLite result code, e.g. SQLITE_CONSTRAINT (19).
     int code() const { return m_code & 0xff; }
     int extendedCode() const { return m_code; }
+    // The system's error number behind an I/O failure (ENOSPC ...), 0 when none.
+    int systemErrno() const { return m_systemErrno; }
 
     const char *what() const noexcept override { return m_what.constData(); }
     void raise() const override { throw *this; }
@@ -49,6 +53,7 @@ public:
 private:
     QString m_message;
     int m_code = 1;
+    int m_systemErrno = 0;
     QByteArray m_what;
 };
 

@@ -80,8 +80,11 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
 
     connect(m_initializer, &AppInitializer::stateChanged, this, &RootView::syncWithInitializer);
     connect(m_initializer, &AppInitializer::forceUpdateRequired, this, &RootView::showForceUpdate);
-    connect(m_initializer, &AppInitializer::updateNotice, this,
-            [this](const QString &text) { m_snackBars->show(text, updateNoticeMs); });
+    // The update notice is shown when it comes, also over a notice that
+    // waits for the learner (that one comes back after it).
+    connect(m_initializer, &AppInitializer::updateNotice, this, [this](const QString &text) {
+        m_snackBars->showFirst({text, updateNoticeMs});
+    });
     connect(m_detector, &SystemThemeDetector::darkChanged, this, &RootView::applyTheme);
     // Sound that cannot work is told once per cause, wherever it was asked for.
     connect(&MediaNotices::instance(), &MediaNotices::notice, this,
@@ -96,17 +99,21 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     connect(&FailureNotices::instance(), &FailureNotices::amended, this,
             [this](FailureNotices::Topic topic, const QString &previous, const QString &text) {
                 m_failureShown.insert(topic, text);
-                // Only the notice still on screen is brought up to date, in
-                // its place; one the learner has closed is not told again.
-                if (m_snackBars->isShowing() && m_snackBars->currentText() == previous)
+                // Only the notice still on screen or waiting is brought up to
+                // date, in its place; one the learner has closed is not told again.
+                if (m_snackBars->isShowing() && m_snackBars->currentText() == previous) {
                     showFailureNotice(text, true);
+                } else if (m_snackBars->queuedTexts().contains(previous)) {
+                    m_snackBars->withdraw(previous);
+                    showFailureNotice(text);
+                }
             });
     connect(&FailureNotices::instance(), &FailureNotices::resolved, this, [this](FailureNotices::Topic topic) {
         // Everything is written again: a notice saying otherwise goes, and
         // what waited behind it shows.
         const QString shown = m_failureShown.take(topic);
-        if (!shown.isEmpty() && m_snackBars->isShowing() && m_snackBars->currentText() == shown)
-            m_snackBars->dismissCurrent();
+        if (!shown.isEmpty())
+            m_snackBars->withdraw(shown);
     });
 
     applyTheme();
@@ -120,9 +127,9 @@ QString RootView::noticeAction()
     return QStringLiteral("知道了");
 }
 
-QString RootView::unsavedOnCloseNotice()
+QString RootView::unsavedOnCloseNotice(const QString &cause)
 {
-    return QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改");
+    return QStringLiteral("部分设置仍无法保存（%1），再次关闭窗口将丢失这些更改").arg(cause);
 }
 
 void RootView::showFailureNotice(const QString &text, bool inPlace)
@@ -146,7 +153,7 @@ void RootView::closeEvent(QCloseEvent *event)
         m_lossTold = true;
         event->ignore();
         // Now, not behind another notice: the next close loses the changes.
-        showFailureNotice(unsavedOnCloseNotice(), true);
+        showFailureNotice(unsavedOnCloseNotice(Preferences::instance().saveFailureCause()), true);
         return;
     }
     QWidget::closeEvent(event);

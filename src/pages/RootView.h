@@ -39,9 +39,9 @@ public:
     SnackBarHost *snackBars() const { return m_snackBars; }
     // The action of a failure notice, which stays until it is tapped.
     static QString noticeAction();
-    // Said when the window is closed while settings still cannot be written;
-    // closing it once more lets them go.
-    static QString unsavedOnCloseNotice();
+    // Said when the window is closed while settings still cannot be written
+    // (`cause`: why, as the store tells it); closing it once more lets them go.
+    static QString unsavedOnCloseNotice(const QString &cause);
     // Whether the dark theme is in force.
     bool isDarkThemeApplied() const { return m_appliedDark; }
 

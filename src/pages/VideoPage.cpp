@@ -43,6 +43,8 @@ VideoPage::VideoPage(const VideoPlayerCard::Options &cardOptions, QWidget *paren
     , m_provider(ProviderRegistry::instance().videoProvider())
 {
     setObjectName(QStringLiteral("videoPage"));
+    // Its own background under every state, in the theme's colour.
+    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -102,10 +104,6 @@ VideoPage::VideoPage(const VideoPlayerCard::Options &cardOptions, QWidget *paren
 
     restyle();
     rebuild();
-    // The home screen builds its tabs at once, so this runs right after the
-    // first paint whichever tab is showing: the catalogue (and its error)
-    // comes in without the learner opening the tab.
-    QTimer::singleShot(0, this, &VideoPage::afterFirstFrame);
 }
 
 QString VideoPage::title()
@@ -220,8 +218,12 @@ bool VideoPage::eventFilter(QObject *watched, QEvent *event)
 void VideoPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The home screen builds its tabs at once: the catalogue is asked for
+    // after the tab's first frame, not before the learner opens it.
     if (m_listening)
         onProviderUpdate();
+    else
+        QTimer::singleShot(0, this, &VideoPage::afterFirstFrame);
 }
 
 void VideoPage::hideEvent(QHideEvent *event)

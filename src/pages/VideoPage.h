@@ -16,11 +16,11 @@ class VideoProvider;
 // The video tab: a full-size vertical feed of the catalogue's videos with
 // the category pills over its top, or a spinner while the first load runs,
 // or an empty state (saying why and offering "重试" when the load failed).
-// A load that fails while videos are held (the feed stays) shows a snack
-// with "重试" instead, once per error text, only while the tab is shown: the
-// home screen loads the tab behind the others, and a snack over them would
-// speak of a tab the learner is not looking at. Leaving the tab takes its
-// snack away; coming back shows it again while the error stands.
+// The catalogue is first asked for once the tab has been shown. A load that
+// fails while videos are held (the feed stays) shows a snack with "重试"
+// instead, once per error text, only while the tab is shown: a snack over
+// another tab would speak of one the learner is not looking at. Leaving the
+// tab takes its snack away; coming back shows it again while the error stands.
 // No app bar of its own: the home screen titles it.
 class VideoPage : public QWidget
 {

@@ -10,6 +10,7 @@
 #include "providers/WordProvider.h"
 #include "providers/wallpaper/WallpaperBackground.h"
 #include "services/ErrorText.h"
+#include "services/PictureDecoding.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
@@ -20,7 +21,6 @@
 #include "widgets/WindowController.h"
 
 #include <QDebug>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
@@ -89,15 +89,11 @@ template <typename T, typename Keep> QFuture<void> rememberIfKnown(const QFuture
 // cannot be decoded (then nothing is drawn).
 QImage decodeWallpaper(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && std::max(full.width(), full.height()) > kPictureEdge)
-        reader.setScaledSize(full.scaled(kPictureEdge, kPictureEdge, Qt::KeepAspectRatio));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        qWarning().noquote() << "wallpaper: the background picture cannot be read:" << path << reader.errorString();
-    return picture;
+    PictureDecoding::Scaled read = PictureDecoding::readWithin(path, kPictureEdge,
+                                                               PictureDecoding::Orientation::Upright);
+    if (read.picture.isNull())
+        qWarning().noquote() << "wallpaper: the background picture cannot be read:" << path << read.error;
+    return read.picture;
 }
 
 // Ignores the outcome of a window request.
@@ -510,6 +506,15 @@ void WallpaperModePage::placeCard()
 {
     const QSize card(qRound(m_state.cardWidth), qRound(m_state.cardHeight));
     m_card->setGeometry(QRect(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card));
+}
+
+void WallpaperModePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is the card now: the app's notices wait until it is left,
+    // rather than cover the card's controls.
+    if (SnackBarHost *host = SnackBarHost::of(this))
+        host->holdWhileShown(this);
 }
 
 void WallpaperModePage::resizeEvent(QResizeEvent *event)

@@ -21,6 +21,10 @@
 
 namespace {
 
+// The longer side a picture is decoded at before sending: enough to know it
+// reads; the picture goes as it is.
+constexpr int checkEdge = 256;
+
 const QString backendFallback = QStringLiteral("识别失败，请稍后重试");
 const QString noTokenMessage = QStringLiteral("登录状态没有保存到本机，请退出账号重新登录一次再试。");
 const QString notSignedInMessage = QStringLiteral(
@@ -179,13 +183,13 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
 
         // A picture that cannot be shown is not sent either: an empty file,
         // a broken one or a bomb past the decoder's limit.
-        QString decodeError;
-        const QSize decoded = VisionDecoding::decodePicture(bytes, &decodeError).size();
-        if (decoded.isEmpty()) {
-            qWarning().noquote() << "vision: picture not sent, cannot decode" << path << decodeError;
+        // Decoded small: only whether it reads and its size matter here.
+        const PictureDecoding::Scaled decoded = VisionDecoding::decodePicture(bytes, checkEdge);
+        if (decoded.picture.isNull() || decoded.fullSize.isEmpty()) {
+            qWarning().noquote() << "vision: picture not sent, cannot decode" << path << decoded.error;
             throw VisionError(VisionDecoding::unreadablePictureMessage);
         }
-        prepared.pictureSize = decoded;
+        prepared.pictureSize = decoded.fullSize;
 
         if (willSend && (direct || prepared.fileSize <= sizeLimit)) {
             const QString mime = VisionDecoding::imageMime(path);

@@ -107,9 +107,17 @@ QString encode(const QMap<QString, RootProgress> &map)
     return text;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// `makeFolder`: the file lives in the app's own folder, whose sub-folders
+// the app makes; a learner's local data folder is only written where its
+// sub-folder is already there.
+void writeFile(const QString &path, const QByteArray &bytes, bool makeFolder)
 {
-    if (!QFileInfo(path).dir().exists())
+    const QDir folder = QFileInfo(path).dir();
+    if (makeFolder && !folder.exists() && !QDir().mkpath(folder.path())) {
+        qWarning().noquote() << "Root progress not saved: cannot make the folder" << folder.path();
+        return;
+    }
+    if (!folder.exists())
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -155,7 +163,10 @@ QFuture<void> RootProgressService::updateProgress(const QString &root, MasteryLe
     const QString path = progressFilePath();
     if (path.isEmpty())
         return QtFuture::makeReadyFuture();
-    return runFinishedHere(fileQueue(), [path, bytes = encode(progressMap()).toUtf8()] { writeFile(path, bytes); });
+    return runFinishedHere(fileQueue(),
+                           [path, bytes = encode(progressMap()).toUtf8(), makeFolder = AppPaths::writesInAppSupport()] {
+                               writeFile(path, bytes, makeFolder);
+                           });
 }
 
 void RootProgressService::resetForTests()

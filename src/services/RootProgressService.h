@@ -7,8 +7,9 @@
 
 // The learner's level of every word root, kept for the whole process and
 // saved as root_progress.json in <local data folder>/word/bword. Without a
-// local data folder (or without that sub-folder, which is never created)
-// progress lasts for the run only. A file that cannot be read is renamed
+// local data folder (or without that sub-folder, which is never made in the
+// learner's folder) progress lasts for the run only. A --profile run keeps it
+// in <profile>/word/bword, made at the first save. A file that cannot be read is renamed
 // "root_progress.json.corrupt-<time>" before anything else is written, so the
 // roots it held are not overwritten. Saves run one after another off the UI
 // thread and each writes the map as it was when that save began.

@@ -9,27 +9,57 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace {
 const SqlError *asSqlError(const std::exception &error)
 {
     return dynamic_cast<const SqlError *>(&error);
 }
 
-// The SQLite code a failure carries, 0 when it is no database error.
-int sqliteCode(const std::exception_ptr &error)
+struct Codes
+{
+    int sqlite = 0;
+    int system = 0;
+};
+
+// The SQLite code a failure carries, and the system's error number behind
+// it; 0 when it is no database error.
+Codes sqliteCodes(const std::exception_ptr &error)
 {
     if (!error)
-        return 0;
+        return {};
     try {
         std::rethrow_exception(error);
     } catch (const QUnhandledException &wrapper) {
-        return sqliteCode(wrapper.exception());
+        return sqliteCodes(wrapper.exception());
     } catch (const std::exception &failure) {
         if (const SqlError *sql = asSqlError(failure))
-            return sql->code();
+            return {sql->code(), sql->systemErrno()};
     } catch (...) {
     }
-    return 0;
+    return {};
+}
+
+// A disk access that failed says more by the system's reason than by
+// SQLite's code: a full disk often arrives as an I/O error (the index file
+// of the write-ahead log that cannot grow).
+QString causeForSystemErrno(int sqliteCode, int systemErrno)
+{
+    const int primary = sqliteCode & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN)
+        return {};
+    switch (systemErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return storageCauseForCode(SQLITE_FULL);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return storageCauseForCode(SQLITE_READONLY);
+    default:
+        return {};
+    }
 }
 
 QString native(const QString &path)
@@ -66,7 +96,10 @@ QString storageCauseForCode(int sqliteCode)
 
 QString storageFailureCause(const std::exception_ptr &error)
 {
-    const QString cause = storageCauseForCode(sqliteCode(error));
+    const Codes codes = sqliteCodes(error);
+    QString cause = causeForSystemErrno(codes.sqlite, codes.system);
+    if (cause.isEmpty())
+        cause = storageCauseForCode(codes.sqlite);
     if (!cause.isEmpty())
         return cause;
     const QString text = describeError(error);

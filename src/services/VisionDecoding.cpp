@@ -3,7 +3,6 @@
 #include "utils/JsonValues.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,16 +85,16 @@ std::optional<RecognizedObject> buildObject(const QJsonObject &entry, const QSiz
 
 } // namespace
 
-QImage decodePicture(const QByteArray &bytes, QString *error)
+PictureDecoding::Scaled decodePicture(const QByteArray &bytes, int longestEdge)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage frame = reader.read();
-    if (frame.isNull() && error)
-        *error = bytes.isEmpty() ? QStringLiteral("empty file") : reader.errorString();
-    return frame;
+    PictureDecoding::Scaled read = PictureDecoding::readWithin(&buffer, longestEdge,
+                                                               PictureDecoding::Orientation::AsStored);
+    if (read.picture.isNull() && bytes.isEmpty())
+        read.error = QStringLiteral("empty file");
+    return read;
 }
 
 QString imageMime(const QString &path)

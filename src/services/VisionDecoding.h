@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/PictureDecoding.h"
 #include "services/VisionModels.h"
 
 #include <QHash>
@@ -27,11 +28,12 @@ inline constexpr qint64 maxPictureFileBytes = qint64(128) * 1024 * 1024;
 // Told when a picture cannot be decoded; no request is sent for it.
 inline const QString unreadablePictureMessage = QStringLiteral("无法读取这张图片");
 
-// The first frame of the picture in `bytes`, decoded within the image
-// reader's allocation limit (the same decode the page draws), so an empty
-// file, a broken one and a picture bomb all give a null image. `error`, when
-// given, gets the decoder's reason.
-QImage decodePicture(const QByteArray &bytes, QString *error = nullptr);
+// The first frame of the picture in `bytes`, at most `longestEdge` on its
+// longer side, with the picture's own size (the same decode the page draws):
+// a phone photo of 48 megapixels is read at a fraction of its size, while an
+// empty file, a broken one and a picture bomb give a null picture with the
+// decoder's reason.
+PictureDecoding::Scaled decodePicture(const QByteArray &bytes, int longestEdge);
 
 // The picture type sent with a file, by its lower-cased ending; "image/jpeg"
 // for any ending without a type of its own (".heic" included).

@@ -99,7 +99,7 @@ void SnackBarHost::show(SnackBarRequest request)
     // A page already left has nobody to tell.
     if (request.owner && !request.owner->isVisible())
         return;
-    if (m_showing && !m_current.actionLabel.isEmpty()) {
+    if (isHeldBack(request) || (m_showing && !m_current.actionLabel.isEmpty())) {
         // The learner has not answered the snack on screen: this one waits,
         // unless the same notice already waits (a key held down or pressed
         // twenty times queues it once).
@@ -112,6 +112,60 @@ void SnackBarHost::show(SnackBarRequest request)
     if (m_showing)
         hideCurrent(HideReason::Replaced);
     display(std::move(request));
+}
+
+void SnackBarHost::showFirst(SnackBarRequest request)
+{
+    if (!m_host || (request.owner && !request.owner->isVisible()))
+        return;
+    if (isHeldBack(request)) {
+        m_waiting.prepend({request, !request.owner.isNull()});
+        return;
+    }
+    if (m_showing && !m_current.actionLabel.isEmpty())
+        stepBack();
+    else if (m_showing)
+        hideCurrent(HideReason::Replaced);
+    display(std::move(request));
+}
+
+void SnackBarHost::stepBack()
+{
+    if (!m_showing)
+        return;
+    Waiting current{m_current, !m_current.owner.isNull()};
+    hideCurrent(HideReason::Replaced);
+    m_waiting.prepend(std::move(current));
+}
+
+void SnackBarHost::withdraw(const QString &text)
+{
+    m_waiting.removeIf([&text](const Waiting &waiting) { return waiting.request.text == text; });
+    if (m_showing && m_current.text == text)
+        dismissCurrent();
+}
+
+void SnackBarHost::holdWhileShown(QWidget *mode)
+{
+    if (!mode || m_holdingModes.contains(mode))
+        return;
+    m_holdingModes.removeAll(nullptr);
+    m_holdingModes.append(mode);
+    mode->installEventFilter(this);
+    connect(mode, &QObject::destroyed, this, [this] {
+        m_holdingModes.removeAll(nullptr);
+        showNext();
+    });
+    if (m_showing && isHeldBack(m_current))
+        stepBack();
+}
+
+bool SnackBarHost::isHeldBack(const SnackBarRequest &request) const
+{
+    const QWidget *owner = request.owner.data();
+    return std::any_of(m_holdingModes.cbegin(), m_holdingModes.cend(), [owner](const QPointer<QWidget> &mode) {
+        return mode && mode->isVisible() && !(owner && (owner == mode || mode->isAncestorOf(owner)));
+    });
 }
 
 void SnackBarHost::replaceCurrent(SnackBarRequest request)
@@ -146,12 +200,20 @@ void SnackBarHost::dropWaitingFor(const QObject *owner)
 
 void SnackBarHost::showNext()
 {
-    while (!m_showing && !m_waiting.isEmpty()) {
-        Waiting next = m_waiting.takeFirst();
+    qsizetype index = 0;
+    while (!m_showing && index < m_waiting.size()) {
+        const Waiting &next = m_waiting.at(index);
         // A page gone or left meanwhile has nobody to tell.
-        if ((next.owned && !next.request.owner) || (next.request.owner && !next.request.owner->isVisible()))
+        if ((next.owned && !next.request.owner) || (next.request.owner && !next.request.owner->isVisible())) {
+            m_waiting.removeAt(index);
             continue;
-        display(std::move(next.request));
+        }
+        // Kept for when the mode that holds it back is gone.
+        if (isHeldBack(next.request)) {
+            ++index;
+            continue;
+        }
+        display(m_waiting.takeAt(index).request);
     }
 }
 
@@ -344,6 +406,14 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         return QObject::eventFilter(watched, event);
+    }
+    if (auto *mode = qobject_cast<QWidget *>(watched); mode && m_holdingModes.contains(mode)) {
+        // A mode shown puts the snack on screen back among the waiting ones;
+        // hidden, it lets them show. (It may also own the snack on screen.)
+        if (event->type() == QEvent::Show && m_showing && isHeldBack(m_current))
+            stepBack();
+        else if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, &SnackBarHost::showNext);
     }
     if (!m_showing)
         return QObject::eventFilter(watched, event);

@@ -35,8 +35,9 @@ struct SnackBarRequest
 // Shows short notices over the bottom of a host widget, one at a time, so they
 // never pile up: a new snack replaces a timed one on screen, but waits behind
 // one with an action (which stays until the learner taps or closes it), and
-// the waiting snacks then show in the order they were asked for. A snack that
-// already waits is not queued twice. A snack stays above the
+// the waiting snacks then show in the order they were asked for (a notice
+// that cannot wait goes first, showFirst). A snack that already waits is not
+// queued twice. A snack stays above the
 // widgets marked with keepClear() (a page's bottom buttons) and above an open
 // sheet (beneath it while there is no room above it), and a snack shown for a
 // page goes, with those it waits for, when the learner leaves that page.
@@ -62,8 +63,19 @@ public:
     // Puts `request` in place of the snack on screen, whatever it is (a notice
     // brought up to date, or one that cannot wait); shows it when none is.
     void replaceCurrent(SnackBarRequest request);
+    // Puts `request` on screen at once, before the snack there: a snack that
+    // waits for its action steps back and shows again after it; a timed one
+    // is replaced.
+    void showFirst(SnackBarRequest request);
     // Hides the snack on screen (by the user or the app); the next waiting one shows.
     void dismissCurrent();
+    // Takes a notice back: hides it when it is on screen, drops it when it waits.
+    void withdraw(const QString &text);
+    // While `mode` is shown (a page that turns the window into something
+    // else, as the wallpaper card) no snack of another page covers it: they
+    // wait, the one on screen steps back among them, and they show once
+    // `mode` is hidden or gone. Snacks of `mode` itself show as ever.
+    void holdWhileShown(QWidget *mode);
     // Hides the snack on screen and drops the waiting ones.
     void clear();
     // The texts of the snacks waiting behind the one on screen, in order.
@@ -109,6 +121,10 @@ private:
     bool isWaiting(const SnackBarRequest &request) const;
     // The page `owner` is left or gone: its waiting snacks have nobody to tell.
     void dropWaitingFor(const QObject *owner);
+    // True when a shown mode (holdWhileShown) keeps `request` off the screen.
+    bool isHeldBack(const SnackBarRequest &request) const;
+    // The snack on screen goes back to the front of the waiting ones.
+    void stepBack();
     void place();
     void watchKeepClearWidgets();
     void watchSheets();
@@ -122,6 +138,7 @@ private:
     QTimer *m_timer = nullptr;
     SnackBarRequest m_current;
     QList<Waiting> m_waiting;
+    QList<QPointer<QWidget>> m_holdingModes;
     QMetaObject::Connection m_ownerWatch;
     bool m_showing = false;
 };

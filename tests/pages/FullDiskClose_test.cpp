@@ -9,9 +9,11 @@
 #include "core/Preferences.h"
 #include "pages/HomePage.h"
 #include "pages/RootView.h"
+#include "providers/ProviderRegistry.h"
 #include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
 #include "support/FullDiskVfs.h"
+#include "support/ReadOnlyFolder.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/SnackBar.h"
 
@@ -125,9 +127,13 @@ TEST_F(FullDiskCloseTest, MarksAndSettingsAreToldOnceAndClosingSaysTheSettingsGo
     // The window is closed: the settings' last try fails too, so the learner
     // hears that closing loses them; closing once more ends the run.
     EXPECT_FALSE(root->close());
-    EXPECT_EQ(root->snackBars()->currentText(), RootView::unsavedOnCloseNotice());
+    EXPECT_EQ(root->snackBars()->currentText(),
+              QStringLiteral("部分设置仍无法保存（存储空间不足），再次关闭窗口将丢失这些更改"));
     EXPECT_TRUE(root->close());
-    // What main does next: the settings' last write while Qt is still up.
+    // What main does next: the window and the holders go, then the settings'
+    // last write while Qt is still up.
+    root.reset();
+    ProviderRegistry::uninstall();
     Preferences::close();
     EXPECT_FALSE(Preferences::isOpen());
 
@@ -161,9 +167,33 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
     ASSERT_TRUE(waitUntil([&] { return snacks.contains(QStringLiteral("已标记为已记住")); }));
     EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
     EXPECT_TRUE(root->close());
+    root.reset();
+    ProviderRegistry::uninstall();
     Preferences::close();
     EXPECT_EQ(scalar(QStringLiteral("SELECT word FROM word WHERE is_remembered = 1")).toString(), marked);
     Preferences::open(path);
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 7);
     EXPECT_EQ(told.size(), 1);
+}
+
+// A folder that takes no writes for want of permission is no full disk: the
+// settings' notice and the held close both name the permission and the folder.
+TEST_F(FullDiskCloseTest, ClosingOverAReadOnlyFolderNamesThePermission)
+{
+    const QString folder = QFileInfo(Preferences::instance().path()).absolutePath();
+    const QString denied = QStringLiteral("没有写入权限：") + QDir::toNativeSeparators(folder);
+    bool closed = true;
+    {
+        ReadOnlyFolder readOnly(folder);
+        Preferences::instance().set(PrefKeys::statsTotalCount, 3);
+        closed = root->close();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(root->snackBars()->currentText(),
+              QStringLiteral("部分设置仍无法保存（%1），再次关闭窗口将丢失这些更改").arg(denied));
+    for (const QString &text : std::as_const(snacks))
+        EXPECT_FALSE(text.contains(QStringLiteral("存储空间不足"))) << text.toStdString();
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("没有写入权限（%1），部分设置未能保存").arg(QDir::toNativeSeparators(folder))))
+        << told.join(QLatin1Char('|')).toStdString();
 }

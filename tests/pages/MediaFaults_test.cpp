@@ -254,3 +254,32 @@ TEST_F(MediaFaultsTest, TheQqButtonSaysItNeedsTheMediaModule)
     EXPECT_FALSE(again->findChild<QPushButton *>(QStringLiteral("qqLoginButton"))->isEnabled());
     EXPECT_EQ(again->findChild<QLabel *>(QStringLiteral("qqUnavailableText"))->text(), text);
 }
+
+// A QQ button that leads nowhere looks so: grey like any button that is off,
+// not in the full blue of one that works.
+TEST_F(MediaFaultsTest, TheQqButtonWithoutTheMediaModuleLooksOff)
+{
+    QTemporaryDir empty;
+    MediaModule::lookIn(empty.path());
+    ProviderRegistry::install({});
+    FakeUrlOpener opener;
+    LoginPage::Options options;
+    options.opener = &opener;
+    auto *login = new LoginPage(options);
+    window = std::make_unique<NavigatorWindow>(login);
+    ASSERT_TRUE(window->active);
+    auto *qq = login->findChild<QPushButton *>(QStringLiteral("qqLoginButton"));
+    ASSERT_NE(qq, nullptr);
+    // Beside the label, inside the rounded face.
+    const auto face = [qq] { return qq->grab().toImage().pixelColor(24, qq->height() / 2); };
+    const QColor working = face();
+    EXPECT_GT(working.hsvSaturationF(), 0.5) << working.name().toStdString();
+
+    QTest::mouseClick(qq, Qt::LeftButton);
+    auto *why = login->findChild<QLabel *>(QStringLiteral("qqUnavailableText"));
+    ASSERT_TRUE(waitUntil([&] { return why->isVisibleTo(login); }));
+    ASSERT_FALSE(qq->isEnabled());
+    const QColor off = face();
+    EXPECT_LT(off.hsvSaturationF(), 0.2) << off.name().toStdString();
+    EXPECT_EQ(qq->cursor().shape(), Qt::ArrowCursor);
+}

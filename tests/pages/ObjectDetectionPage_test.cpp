@@ -612,3 +612,34 @@ TEST_F(ObjectDetectionPageTest, TheBackendWayFillsTheListThroughTheService)
     EXPECT_TRUE(text(QStringLiteral("errorText")).startsWith(QStringLiteral("识别失败：")));
     ApiConfig::setBaseUrlOverride(quietBackend.baseUrl());
 }
+
+// A phone photo of 48 megapixels passes the reader's limit decoded whole: it
+// is read at the size it is drawn, keeps its own size for the boxes and is
+// sent as it is.
+TEST_F(ObjectDetectionPageTest, AFortyEightMegapixelPhotoIsShownAndSent)
+{
+    const QString path = env.root() + QStringLiteral("/phone.jpg");
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(QColor(0x55, 0x77, 0x99));
+        ASSERT_TRUE(photo.save(path, "JPEG", 40));
+    }
+    FakeBackend backend;
+    ApiConfig::setBaseUrlOverride(backend.baseUrl());
+    SecretStore::instance().setValue(SecretKeys::authToken, QStringLiteral("token-1"));
+    const QJsonObject box{{"left", 0.1}, {"top", 0.2}, {"width", 0.3}, {"height", 0.4}};
+    backend.on("POST", QStringLiteral("/api/vision/recognize"),
+               FakeReply::json(QJsonObject{
+                   {"objects", QJsonArray{QJsonObject{{"name_cn", "天空"}, {"name_en", "sky"}, {"box", box}}}}}));
+    page = new ObjectDetectionPage;
+    open(page);
+    dialogs.answerOpenFile(path);
+    click(QStringLiteral("pickImageButton"));
+    ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); }, 20000));
+    EXPECT_FALSE(shown(QStringLiteral("errorBanner"))) << text(QStringLiteral("errorText")).toStdString();
+    EXPECT_EQ(backend.requestCount(), 1);
+    EXPECT_EQ(page->pictureArea()->scene().pictureSize, QSizeF(8000, 6000));
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(page->entries().first().object.box, (BBox{800, 1200, 2400, 2400}));
+    ApiConfig::setBaseUrlOverride(quietBackend.baseUrl());
+}

@@ -9,6 +9,7 @@
 #include "pages/SplashScreen.h"
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
+#include "providers/AuthProvider.h"
 #include "services/UpdateInstaller.h"
 #include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
@@ -188,6 +189,36 @@ TEST_F(RootViewTest, PlainUpdateShowsTheNoticeForThreeSeconds)
     EXPECT_EQ(root->snackBars()->currentText(), QStringLiteral("发现新版本 v1.5.0！前往「我的 → 版本更新」查看"));
     EXPECT_EQ(root->snackBars()->currentDurationMs(), 3000);
     EXPECT_EQ(root->navigator()->depth(), 1);
+}
+
+// A notice that waits for the learner (the sign-in kept for this run only)
+// does not hold back the start-up update notice: that one shows over it for
+// its three seconds, and the waiting one comes back after it.
+TEST_F(RootViewTest, TheUpdateNoticeShowsOverANoticeThatStays)
+{
+    fake.needsImport = false;
+    UpdateCheckResult result;
+    result.hasUpdate = true;
+    result.currentVersion = QStringLiteral("1.5.0");
+    fake.update = result;
+    FailureNotices &notices = FailureNotices::instance();
+    notices.clear();
+    auto root = makeRoot();
+    SnackBarHost *snacks = root->snackBars();
+    notices.report(FailureNotices::Topic::SessionThisRunOnly, QStringLiteral("keychain"),
+                   AuthProvider::sessionThisRunOnlyText());
+    ASSERT_EQ(snacks->currentText(), AuthProvider::sessionThisRunOnlyText());
+    root->show();
+
+    const QString update = QStringLiteral("发现新版本 v1.5.0！前往「我的 → 版本更新」查看");
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText() == update; }));
+    EXPECT_EQ(snacks->currentDurationMs(), 3000);
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{AuthProvider::sessionThisRunOnlyText()});
+
+    snacks->dismissCurrent();
+    EXPECT_EQ(snacks->currentText(), AuthProvider::sessionThisRunOnlyText());
+    EXPECT_EQ(snacks->currentDurationMs(), 0);
+    notices.clear();
 }
 
 TEST_F(RootViewTest, ThemeFollowsTheModeAndTheSystem)

@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -208,9 +211,47 @@ TEST_F(VideoPageTest, AFailedLoadSaysSoOnceWithRetry)
     EXPECT_EQ(shown.count(), 0);
 }
 
+// The home screen builds the tab behind the others: nothing is asked for
+// until the learner opens it. Then it paints all of itself, the band behind
+// the pills included, over whatever the window showed there before.
+TEST_F(VideoPageTest, NothingIsFetchedBeforeTheTabIsShownAndItPaintsItsOwnBackground)
+{
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    auto *tabs = new QStackedWidget;
+    auto *otherTab = new QWidget(tabs);
+    otherTab->setAutoFillBackground(true);
+    QPalette loud = otherTab->palette();
+    loud.setColor(QPalette::Window, Qt::magenta);
+    otherTab->setPalette(loud);
+    tabs->addWidget(otherTab);
+    page = new VideoPage(tabs);
+    tabs->addWidget(page);
+    open(tabs, false);
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(backend.requestCount(), 0);
+    EXPECT_FALSE(provider().isLoading());
+
+    tabs->setCurrentWidget(page);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 1 && !provider().isLoading(); }, 20000));
+    ASSERT_EQ(bodyIndex(), 1);
+    // The window's own buffer, as the screen shows it: the other tab was
+    // painted there first, then the video tab over it.
+    const QPoint topLeft = page->mapTo(window.get(), QPoint(0, 0));
+    const auto leftOver = [&] {
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        int pixels = 0;
+        for (int y = topLeft.y(); y < topLeft.y() + page->height(); y += 2) {
+            for (int x = topLeft.x(); x < topLeft.x() + page->width(); x += 2)
+                pixels += shown.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
+        }
+        return pixels;
+    };
+    waitUntil([&] { return leftOver() == 0; }, 1000);
+    EXPECT_EQ(leftOver(), 0);
+}
+
 // With videos held the feed stays, so a failed reload is told by a snack,
-// once per error text and only while the tab is the one on screen (the home
-// screen builds the tab behind the others).
+// once per error text and only while the tab is the one on screen.
 TEST_F(VideoPageTest, AFailedReloadBehindAnotherTabShowsItsSnackOnlyWhileTheTabIsShown)
 {
     backend.on("GET", catalogPath, FakeReply::json(catalog()));
@@ -220,8 +261,11 @@ TEST_F(VideoPageTest, AFailedReloadBehindAnotherTabShowsItsSnackOnlyWhileTheTabI
     page = new VideoPage(tabs);
     tabs->addWidget(page);
     open(tabs, false);
+    // Opened once, then left for the other tab.
+    tabs->setCurrentWidget(page);
     ASSERT_TRUE(waitUntil([&] { return backend.requestCount() >= 1 && !provider().isLoading(); }, 20000));
     ASSERT_EQ(provider().videos().size(), 3);
+    tabs->setCurrentWidget(otherTab);
     // No stored copy to fall back on: the reload fails.
     QFile::remove(VideoService::cacheFilePath());
     backend.on("GET", catalogPath, FakeReply::empty(500));

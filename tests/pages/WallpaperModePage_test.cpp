@@ -220,6 +220,44 @@ TEST_F(WallpaperModePageTest, LeavingPutsTheWholeWindowBack)
                            QStringLiteral("title '岚序单词'"), "minimum 400x500"}));
 }
 
+// The app's notice that waits for the learner does not follow into the card
+// (it would lie over ‹ ✓ × ›): it waits while the card is shown and comes
+// back when the learner leaves. The card's own notices still show.
+TEST_F(WallpaperModePageTest, ANoticeThatStaysWaitsUntilTheCardIsLeft)
+{
+    auto *home = new QWidget;
+    open(home, false);
+    const QString staying = QStringLiteral("系统钥匙串不可用：登录状态仅本次运行有效，下次启动需重新登录");
+    snacks->show({staying, SnackBarHost::defaultDurationMs, QStringLiteral("知道了"), {}});
+    ASSERT_EQ(snacks->currentText(), staying);
+
+    WallpaperModePage::Options options;
+    options.window = &controller;
+    options.slang = &slang;
+    options.scheduler = &scheduler;
+    options.seed = 5;
+    options.supportDir = QDir(env.root()).filePath(QStringLiteral("support"));
+    options.allWords = [] { return QtFuture::makeReadyFuture(QList<WordText>{{1, QStringLiteral("w1"), {}}}); };
+    options.wordById = [](qint64) { return QtFuture::makeReadyFuture(std::optional<Word>()); };
+    page = new WallpaperModePage(options);
+    navigator->push(page);
+    settle();
+    EXPECT_FALSE(snacks->isShowing());
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{staying});
+    // Another notice of the app waits too; one of the card shows.
+    snacks->show(QStringLiteral("已同步"));
+    EXPECT_FALSE(snacks->isShowing());
+    SnackBarHost::showFor(page, QStringLiteral("打开图片失败：x"));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("打开图片失败：x"));
+
+    navigator->back();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page.isNull() && snacks->currentText() == staying;
+    }));
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("已同步")});
+}
+
 TEST_F(WallpaperModePageTest, GoingAwayWithoutTheCloseControlRestoresToo)
 {
     start();

@@ -3,6 +3,7 @@
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
 #include "data/BookImporter.h"
+#include "models/Schema.h"
 #include "providers/AppInitializer.h"
 #include "providers/BurgerService.h"
 #include "providers/ProviderRegistry.h"
@@ -11,6 +12,7 @@
 #include "services/UsageTracker.h"
 #include "support/FakeClock.h"
 #include "support/FakeStartup.h"
+#include "support/FullDiskVfs.h"
 #include "support/ParamName.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnv.h"
@@ -281,6 +283,37 @@ TEST_P(UnusableFolderTest, TheFailureNamesTheCauseAndThePath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolderTest, ::testing::ValuesIn(unusableFolderCases), ParamName{});
+
+// A start on a full disk: the database is there, but its first read cannot
+// make the write-ahead log's index file, and SQLite reports an I/O error
+// with the system's "no space" behind it. The learner hears the disk is full.
+TEST_F(AppInitializerTest, AFullDiskAtStartSaysTheDiskIsFull)
+{
+    AppDatabase::resetForTests();
+    FullDiskVfs disk;
+    // An earlier run made the database and closed it.
+    QFuture<DatabasePtr> earlier = AppDatabase::instance().database();
+    ASSERT_TRUE(waitUntil([&] { return earlier.isFinished(); }));
+    ASSERT_FALSE(futureFailure(earlier));
+    earlier = {};
+    AppDatabase::resetForTests();
+    const QString folder = AppPaths::appSupportDir();
+    ASSERT_FALSE(QFile::exists(QDir(folder).filePath(Schema::fileName + QStringLiteral("-shm"))));
+
+    disk.fill();
+    StartupSeams real = seams();
+    real.openDatabase = [] { return AppDatabase::instance().database(); };
+    AppInitializer init(std::move(real));
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return init.initFailed(); }));
+    const QString text = init.failureNotice();
+    EXPECT_GT(disk.refusedWrites(), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("磁盘空间不足"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("读写磁盘出错"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    disk.free();
+    AppDatabase::resetForTests();
+}
 
 TEST_F(AppInitializerTest, AFailedQuickStartSaysWhatFailedAndWhy)
 {

@@ -1,4 +1,6 @@
+#include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "core/StartupOptions.h"
 #include "services/RootProgressService.h"
 #include "support/FakeClock.h"
 #include "support/HostileFiles.h"
@@ -178,6 +180,29 @@ TEST_F(RootProgressTest, MissingSubFolderIsNeverCreated)
     await(RootProgressService::updateProgress(QStringLiteral("port"), MasteryLevel::learning));
     EXPECT_FALSE(QDir(m_local + QStringLiteral("/word/bword")).exists());
     EXPECT_EQ(RootProgressService::getProgress(QStringLiteral("port")).studyCount, 1);
+}
+
+// A --profile run keeps the progress in the profile folder, which starts
+// empty: the sub-folder is made at the first save, and a later run reads it.
+TEST_F(RootProgressTest, AProfileRunMakesItsFolderAndKeepsTheProgress)
+{
+    const QString profile = env.root() + QStringLiteral("/profile");
+    StartupOptions options;
+    options.profileDir = profile;
+    options.apply();
+    const QString expected = profile + QStringLiteral("/word/bword/root_progress.json");
+    ASSERT_EQ(RootProgressService::progressFilePath(), expected);
+    ASSERT_FALSE(QDir(profile + QStringLiteral("/word")).exists());
+
+    await(RootProgressService::updateProgress(QStringLiteral("port"), MasteryLevel::mastered));
+    ASSERT_TRUE(QFile::exists(expected));
+
+    RootProgressService::resetForTests();
+    await(RootProgressService::init());
+    EXPECT_EQ(RootProgressService::getProgress(QStringLiteral("port")).masteryLevel, MasteryLevel::mastered);
+    EXPECT_EQ(RootProgressService::getProgress(QStringLiteral("port")).studyCount, 1);
+    // The learner's own local data folder is still only written where its sub-folder is.
+    EXPECT_FALSE(QFile::exists(filePath()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -92,7 +93,18 @@ int shimDeviceCharacteristics(sqlite3_file *file)
 int shimShmMap(sqlite3_file *file, int page, int size, int extend, void volatile **out)
 {
     sqlite3_file *real = realOf(file);
-    return real->pMethods->xShmMap(real, page, size, extend, out);
+    if (!s_full.load() || !extend)
+        return real->pMethods->xShmMap(real, page, size, extend, out);
+    // The shared-memory file grows by writing to it: on a full disk the
+    // system says ENOSPC and the unix layer reports SQLITE_IOERR_SHMSIZE, as
+    // a start on a full disk meets it (the database opens, its first read
+    // needs the index file).
+    const int rc = real->pMethods->xShmMap(real, page, size, 0, out);
+    if (rc != SQLITE_OK || *out)
+        return rc;
+    ++s_refused;
+    errno = ENOSPC;
+    return SQLITE_IOERR_SHMSIZE;
 }
 int shimShmLock(sqlite3_file *file, int offset, int n, int flags)
 {
@@ -172,6 +184,9 @@ int shimCurrentTime(sqlite3_vfs *, double *out)
 }
 int shimGetLastError(sqlite3_vfs *, int size, char *out)
 {
+    // What the system said last: no room, while the disk is full.
+    if (s_full.load())
+        return ENOSPC;
     return s_real->xGetLastError ? s_real->xGetLastError(s_real, size, out) : 0;
 }
 int shimCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)

@@ -4,7 +4,9 @@
 // full, every write SQLite makes to a file (the database, its write-ahead
 // log, a journal) fails with SQLITE_FULL, as on a real full disk, and the
 // statement that wrote ("COMMIT") reports "database or disk is full". Reads
-// go on. Installed as SQLite's default file layer for the fixture's life, so
+// go on, unless they need the write-ahead log's index file made or grown:
+// that fails as the unix layer tells it, SQLITE_IOERR_SHMSIZE with the
+// system's ENOSPC. Installed as SQLite's default file layer for the fixture's life, so
 // only databases opened after it is made use it; the default layer comes back
 // when it goes.
 class FullDiskVfs

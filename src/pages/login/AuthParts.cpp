@@ -48,7 +48,6 @@ BusyButton::BusyButton(const QString &text, QColor color, QWidget *parent)
     , m_color(FillColors::behind(color, Qt::white))
 {
     setMinimumHeight(50);
-    setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     m_spinner = new BusyRing(22, this);
@@ -81,20 +80,38 @@ void BusyButton::setIconName(const QString &iconName)
     refresh();
 }
 
+void BusyButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    // Not on a palette change: the style sheet set here makes one.
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+}
+
 void BusyButton::refresh()
 {
-    setIcon(m_iconName.isEmpty() || m_busy ? QIcon() : MaterialIcons::icon(m_iconName, Qt::white));
-    setIconSize(QSize(20, 20));
-    // A busy button keeps its colour, faded, so the spinner reads as progress.
+    // The button's own palette takes its face from the style sheet below.
+    const ColorScheme &scheme = AppTheme::schemeFor(parentWidget() ? parentWidget() : this);
+    // A busy button keeps its colour, faded, so the spinner reads as progress;
+    // one that is off for good (not busy) turns grey, as every disabled button.
+    const bool off = !isEnabled() && !m_busy;
     QColor face = m_color;
+    QColor label = Qt::white;
     if (m_busy)
         face.setAlphaF(0.6);
+    if (off) {
+        face = scheme.surfaceContainerHighest;
+        label = scheme.onSurfaceVariant;
+    }
+    setCursor(off ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    setIcon(m_iconName.isEmpty() || m_busy ? QIcon() : MaterialIcons::icon(m_iconName, label));
+    setIconSize(QSize(20, 20));
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
                                  " border-radius: 12px; padding: 0 14px; } QPushButton:hover { background: %2; } "
                                  "QPushButton[focusMark=\"true\"] { border-color: %3; } "
-                                 "QPushButton:disabled { background: %1; color: white; }")
-                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name(),
-                           AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
+                                 "QPushButton:disabled { background: %1; color: %4; }")
+                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name(), AppTheme::focusRing(scheme).name(),
+                           label.name(QColor::HexArgb)));
 }
 
 CodeButton::CodeButton(QWidget *parent)

@@ -26,7 +26,8 @@ inline constexpr QRgb logText = 0xFF00FF88;
 QLabel *addAuthHeading(QVBoxLayout *body, QWidget *content, const QString &title);
 
 // A full-width filled button that shows a spinner instead of its label while
-// busy, and is disabled then.
+// busy, and is disabled then, keeping its colour faded. Disabled while not
+// busy (the way it leads to is unavailable) it turns grey.
 class BusyButton : public QPushButton
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     bool isBusy() const { return m_busy; }
     // An icon before the label, drawn in white.
     void setIconName(const QString &iconName);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();

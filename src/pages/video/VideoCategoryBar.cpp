@@ -73,12 +73,16 @@ VideoCategoryBar::VideoCategoryBar(QWidget *parent)
 
     m_row = new QWidget;
     m_row->setObjectName(QStringLiteral("categoryRow"));
-    m_row->setAutoFillBackground(false);
     m_row->setAttribute(Qt::WA_TranslucentBackground);
     m_layout = new QHBoxLayout(m_row);
     m_layout->setContentsMargins(12, 0, 12, 0);
     m_layout->setSpacing(8);
     setWidget(m_row);
+    // setWidget turns the row's background filling on. With it on the row
+    // counts as opaque, so what lies under it (the video) is not painted,
+    // while its translucent background paints nothing: whatever the window
+    // showed there before (another tab) would stay behind the pills.
+    m_row->setAutoFillBackground(false);
     rebuild();
 }
 

@@ -24,28 +24,24 @@ struct Decoded
 };
 
 // The file's first frame: its size in pixels and a copy small enough to draw
-// quickly. A file the decoder cannot read (the same decode the service makes
-// before sending) gives an empty size.
+// quickly, decoded at that size. A file the decoder cannot read (the same
+// decode the service makes before sending) gives an empty size.
 Decoded decodePictureFile(const QString &path)
 {
     Decoded decoded;
-    QString error;
-    QImage frame;
     // Only a regular file within the cap: a pipe or a device would never end.
     const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
-    if (!read.ok())
-        error = read.error;
-    else
-        frame = VisionDecoding::decodePicture(read.bytes, &error);
-    if (frame.isNull()) {
-        qWarning().noquote() << "object detection: cannot decode" << path << error;
+    if (!read.ok()) {
+        qWarning().noquote() << "object detection: cannot read" << path << read.error;
         return decoded;
     }
-    decoded.size = frame.size();
-    const int side = DetectionSession::displaySide;
-    if (frame.width() > side || frame.height() > side)
-        frame = frame.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    decoded.display = std::move(frame);
+    PictureDecoding::Scaled frame = VisionDecoding::decodePicture(read.bytes, DetectionSession::displaySide);
+    if (frame.picture.isNull()) {
+        qWarning().noquote() << "object detection: cannot decode" << path << frame.error;
+        return decoded;
+    }
+    decoded.size = frame.fullSize;
+    decoded.display = std::move(frame.picture);
     return decoded;
 }
 
