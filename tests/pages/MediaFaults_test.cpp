@@ -21,6 +21,7 @@
 #include "support/FakeUrlOpener.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
+#include "theme/AppTheme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -282,4 +283,13 @@ TEST_F(MediaFaultsTest, TheQqButtonWithoutTheMediaModuleLooksOff)
     const QColor off = face();
     EXPECT_LT(off.hsvSaturationF(), 0.2) << off.name().toStdString();
     EXPECT_EQ(qq->cursor().shape(), Qt::ArrowCursor);
+
+    // A theme switch while it stays off turns its grey with the theme.
+    AppTheme::apply(*qApp, Brightness::Dark, QStringLiteral("system"));
+    QCoreApplication::processEvents();
+    const QColor offDark = face();
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(offDark.lightnessF(), off.lightnessF() - 0.2) << offDark.name().toStdString();
+    EXPECT_EQ(face(), off);
 }

@@ -83,9 +83,22 @@ void BusyButton::setIconName(const QString &iconName)
 void BusyButton::changeEvent(QEvent *event)
 {
     QPushButton::changeEvent(event);
-    // Not on a palette change: the style sheet set here makes one.
     if (event->type() == QEvent::EnabledChange)
         refresh();
+    // A theme switch reaches the button as a palette change, maybe before its
+    // parent's, whose colours refresh() reads: it looks once every widget has
+    // its new palette. The style sheet set in refresh() makes a palette change
+    // too, so it is set again only when it changed.
+    if (event->type() == QEvent::PaletteChange && !m_refreshQueued) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void BusyButton::refresh()
@@ -106,12 +119,15 @@ void BusyButton::refresh()
     setCursor(off ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setIcon(m_iconName.isEmpty() || m_busy ? QIcon() : MaterialIcons::icon(m_iconName, label));
     setIconSize(QSize(20, 20));
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                                 " border-radius: 12px; padding: 0 14px; } QPushButton:hover { background: %2; } "
-                                 "QPushButton[focusMark=\"true\"] { border-color: %3; } "
-                                 "QPushButton:disabled { background: %1; color: %4; }")
-                      .arg(face.name(QColor::HexArgb), m_color.darker(108).name(), AppTheme::focusRing(scheme).name(),
-                           label.name(QColor::HexArgb)));
+    const QString sheet = QStringLiteral(
+                              "QPushButton { background: %1; color: white; border: 2px solid transparent;"
+                              " border-radius: 12px; padding: 0 14px; } QPushButton:hover { background: %2; } "
+                              "QPushButton[focusMark=\"true\"] { border-color: %3; } "
+                              "QPushButton:disabled { background: %1; color: %4; }")
+                              .arg(face.name(QColor::HexArgb), m_color.darker(108).name(),
+                                   AppTheme::focusRing(scheme).name(), label.name(QColor::HexArgb));
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
 CodeButton::CodeButton(QWidget *parent)

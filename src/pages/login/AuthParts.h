@@ -50,6 +50,7 @@ private:
     QString m_iconName;
     BusyRing *m_spinner = nullptr;
     bool m_busy = false;
+    bool m_refreshQueued = false;
 };
 
 // The orange code button: "获取验证码", or the seconds left followed by "s"
