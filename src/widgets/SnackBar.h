@@ -123,5 +123,8 @@ private:
     SnackBarRequest m_current;
     QList<Waiting> m_waiting;
     QMetaObject::Connection m_ownerWatch;
+    // The control that had the focus before the learner tabbed into the snack:
+    // it gets the focus back when the snack goes.
+    QPointer<QWidget> m_focusBefore;
     bool m_showing = false;
 };

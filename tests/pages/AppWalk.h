@@ -20,6 +20,7 @@
 #include "services/SlangImportService.h"
 #include "support/FakeStartup.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/FocusMarks.h"
@@ -45,7 +46,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace appwalk {
@@ -880,6 +884,95 @@ protected:
                 at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
         }
         return QRect(at, widget->size());
+    }
+
+    // What is wrong with the focus mark of `stop`, seen in `marked` (the window
+    // with the mark) against `unmarked` (the same without it); empty when the
+    // app's ring shows: a closed ring in the ring colour around the control,
+    // not a tint, a grey box or a sliver cut off by an edge.
+    std::string ringFault(const QWidget *stop, const QImage &marked, const QImage &unmarked) const
+    {
+        if (marked.size() != unmarked.size())
+            return "the window changed size";
+        // The window's scheme: a control styled with a fill of its own has a palette that says nothing.
+        const ColorScheme &scheme = AppTheme::schemeFor(root.get());
+        // The snack bar's buttons ring in its text colour, controls on an accent fill in white.
+        const QList<QColor> rings{AppTheme::focusRing(scheme), scheme.onInverseSurface, QColor(Qt::white)};
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        // The ring's colour, or at least half way to it (the soft edge of a round ring).
+        const auto isRing = [&](QRgb with, QRgb without) {
+            return std::any_of(rings.cbegin(), rings.cend(), [&](const QColor &ring) {
+                const int now = distance(QColor::fromRgb(with), ring);
+                return now <= 60 || now * 2 <= distance(QColor::fromRgb(without), ring);
+            });
+        };
+        const QImage on = marked.convertToFormat(QImage::Format_RGB32);
+        const QImage off = unmarked.convertToFormat(QImage::Format_RGB32);
+        QImage ring(on.size(), QImage::Format_Mono);
+        ring.fill(0);
+        QRect box;
+        int changed = 0;
+        for (int y = 0; y < on.height(); ++y) {
+            for (int x = 0; x < on.width(); ++x) {
+                if (on.pixel(x, y) == off.pixel(x, y))
+                    continue;
+                ++changed;
+                if (isRing(on.pixel(x, y), off.pixel(x, y))) {
+                    ring.setPixel(x, y, 1);
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        if (box.isEmpty())
+            return changed ? "a change without the ring colour (" + std::to_string(changed) + " pixels)" : "no mark";
+        const qreal ratio = marked.devicePixelRatio();
+        const QRect control(inRoot(stop).topLeft() * ratio, inRoot(stop).size() * ratio);
+        const std::string where = " (ring at " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " "
+            + std::to_string(box.width()) + "x" + std::to_string(box.height()) + ")";
+        if (box.width() < 8 || box.height() < 8)
+            return "a speck, not a ring" + where;
+        if (!box.intersects(control.adjusted(-8, -8, 8, 8)))
+            return "the ring is elsewhere" + where;
+        // Along the middle third of each side the ring runs within a few
+        // pixels of the edge (a dashed ring counts); a ring cut by an edge lacks that side.
+        const auto runs = [&](bool vertical, bool far) {
+            const int length = vertical ? box.height() : box.width();
+            int covered = 0;
+            int total = 0;
+            for (int along = length / 3; along < length - length / 3; ++along) {
+                ++total;
+                for (int in = 0; in < 4; ++in) {
+                    const int across = far ? (vertical ? box.right() : box.bottom()) - in
+                                           : (vertical ? box.left() : box.top()) + in;
+                    const QPoint at = vertical ? QPoint(across, box.top() + along) : QPoint(box.left() + along, across);
+                    if (ring.pixelIndex(at)) {
+                        ++covered;
+                        break;
+                    }
+                }
+            }
+            return total > 0 && covered * 2 >= total;
+        };
+        if (!runs(false, false) || !runs(false, true) || !runs(true, false) || !runs(true, true))
+            return "the ring is not closed" + where;
+        return {};
+    }
+
+    // The window with and without the focused control's mark, the focus left where it is.
+    std::pair<QImage, QImage> withAndWithoutMark()
+    {
+        FocusMarks &marks = FocusMarks::instance();
+        marks.setKeyboardNavigation(true);
+        QCoreApplication::processEvents();
+        const QImage marked = root->grab().toImage();
+        marks.setKeyboardNavigation(false);
+        QCoreApplication::processEvents();
+        const QImage unmarked = root->grab().toImage();
+        marks.setKeyboardNavigation(true);
+        QCoreApplication::processEvents();
+        return {marked, unmarked};
     }
 
     // The stops Tab visits from `start` until the focus comes round again.
