@@ -56,17 +56,9 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        if (!FocusMarks::shows(m_area))
-            return;
-        // A scroll area styled see-through has a black window colour: the
-        // scheme is that of what shows behind it.
-        const QWidget *behind = m_area->parentWidget() ? m_area->parentWidget() : m_area;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(behind)), 2));
-        painter.setBrush(Qt::NoBrush);
         // Around the viewport, inside the scroll bars (which the area keeps above its other children).
-        painter.drawRoundedRect(QRectF(m_area->viewport()->geometry()).adjusted(3, 3, -3, -3), 8, 8);
+        FocusMarks::paintRing(painter, m_area, QRectF(m_area->viewport()->geometry()).adjusted(2, 2, -2, -2), 8);
     }
 
 private:
@@ -143,7 +135,8 @@ void FocusMarks::paintRing(QPainter &painter, const QWidget *widget, const QRect
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget)), 2));
+    // The window's scheme: a control styled see-through has a black window colour of its own.
+    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget->window())), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();

@@ -34,8 +34,8 @@ public:
     // Whether `widget` has the focus and the learner moved it there by
     // keyboard (Tab, Shift+Tab, a shortcut), not by a click.
     static bool reachedByKeyboard(const QWidget *widget);
-    // Draws the mark of a painted control: a 2px ring in the theme's focus
-    // colour around `rect`, while shows(widget).
+    // Draws the mark of a painted control: a 2px ring in the focus colour of
+    // the widget's window around `rect`, while shows(widget).
     static void paintRing(QPainter &painter, const QWidget *widget, const QRectF &rect, double radius);
     // Shows the mark of `focusable` on `shownOn` (through the same property):
     // for a focus holder that draws nothing itself, such as an area whose card

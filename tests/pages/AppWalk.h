@@ -23,6 +23,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/FloatingBurger.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
@@ -638,6 +639,8 @@ protected:
     {
         ProviderRegistry::instance().appProvider().toggleTheme();
         ASSERT_TRUE(root->isDarkThemeApplied());
+        // The light picture fades out over the window first.
+        ASSERT_TRUE(waitUntil([this] { return root->findChild<QWidget *>(QStringLiteral("themeFade")) == nullptr; }));
     }
 
     QLabel *studyPosition() const { return home->findChild<QLabel *>(QStringLiteral("positionLabel")); }
@@ -901,11 +904,13 @@ protected:
         const auto distance = [](const QColor &a, const QColor &b) {
             return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
         };
-        // The ring's colour, or at least half way to it (the soft edge of a round ring).
+        // A pixel far from the ring's colour that turned into it, or at least
+        // half way (the soft edge of a round ring); not a faint tint.
         const auto isRing = [&](QRgb with, QRgb without) {
             return std::any_of(rings.cbegin(), rings.cend(), [&](const QColor &ring) {
                 const int now = distance(QColor::fromRgb(with), ring);
-                return now <= 60 || now * 2 <= distance(QColor::fromRgb(without), ring);
+                const int before = distance(QColor::fromRgb(without), ring);
+                return before > 120 && (now <= 60 || now * 2 <= before);
             });
         };
         const QImage on = marked.convertToFormat(QImage::Format_RGB32);
@@ -914,8 +919,26 @@ protected:
         ring.fill(0);
         QRect box;
         int changed = 0;
-        for (int y = 0; y < on.height(); ++y) {
-            for (int x = 0; x < on.width(); ++x) {
+        // The ring lies around the control; what moves elsewhere (the burger's idle motion) is not looked at.
+        const qreal ratio = marked.devicePixelRatio();
+        const QRect control(inRoot(stop).topLeft() * ratio, inRoot(stop).size() * ratio);
+        // Where the mark may show: on the control, or on the widget that shows it for the control.
+        QRect markedArea = inRoot(stop);
+        for (const QWidget *shown : root->findChildren<QWidget *>()) {
+            if (shown->isVisible() && shown->property(FocusMarks::property).toBool())
+                markedArea |= inRoot(shown);
+        }
+        const QRect near = QRect(markedArea.topLeft() * ratio, markedArea.size() * ratio).adjusted(-12, -12, 12, 12)
+            & on.rect();
+        // The floating burger lies over the tabs where the learner put it: what it covers counts as shown.
+        QRect underBurger;
+        if (QWidget *burger = home->floatingBurger(); burger->isVisible() && !burger->isAncestorOf(stop)) {
+            if (const auto *card = burger->findChild<QWidget *>(QStringLiteral("floatingBurgerCard"));
+                card && card->isVisible())
+                underBurger = QRect(inRoot(card).topLeft() * ratio, inRoot(card).size() * ratio);
+        }
+        for (int y = near.top(); y <= near.bottom(); ++y) {
+            for (int x = near.left(); x <= near.right(); ++x) {
                 if (on.pixel(x, y) == off.pixel(x, y))
                     continue;
                 ++changed;
@@ -927,8 +950,6 @@ protected:
         }
         if (box.isEmpty())
             return changed ? "a change without the ring colour (" + std::to_string(changed) + " pixels)" : "no mark";
-        const qreal ratio = marked.devicePixelRatio();
-        const QRect control(inRoot(stop).topLeft() * ratio, inRoot(stop).size() * ratio);
         const std::string where = " (ring at " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " "
             + std::to_string(box.width()) + "x" + std::to_string(box.height()) + ")";
         if (box.width() < 8 || box.height() < 8)
@@ -947,7 +968,7 @@ protected:
                     const int across = far ? (vertical ? box.right() : box.bottom()) - in
                                            : (vertical ? box.left() : box.top()) + in;
                     const QPoint at = vertical ? QPoint(across, box.top() + along) : QPoint(box.left() + along, across);
-                    if (ring.pixelIndex(at)) {
+                    if (ring.pixelIndex(at) || underBurger.contains(at)) {
                         ++covered;
                         break;
                     }
@@ -960,16 +981,24 @@ protected:
         return {};
     }
 
-    // The window with and without the focused control's mark, the focus left where it is.
+    // The window with and without the focused control's mark, the focus left
+    // where it is; a typing field, whose caret shows the focus anyway, is
+    // seen without the focus too.
     std::pair<QImage, QImage> withAndWithoutMark()
     {
         FocusMarks &marks = FocusMarks::instance();
         marks.setKeyboardNavigation(true);
         QCoreApplication::processEvents();
         const QImage marked = root->grab().toImage();
+        QWidget *focused = QApplication::focusWidget();
+        const bool typing = takesTypedText(focused);
+        if (typing)
+            root->setFocus(Qt::OtherFocusReason);
         marks.setKeyboardNavigation(false);
         QCoreApplication::processEvents();
         const QImage unmarked = root->grab().toImage();
+        if (typing)
+            focused->setFocus(Qt::TabFocusReason);
         marks.setKeyboardNavigation(true);
         QCoreApplication::processEvents();
         return {marked, unmarked};
@@ -1010,6 +1039,16 @@ protected:
             marks.setKeyboardNavigation(true);
             QCoreApplication::processEvents();
             const QImage marked = pictureOf(stop);
+            // The app's ring, whole, not a tint or a sliver.
+            const auto [window, windowUnmarked] = withAndWithoutMark();
+            const std::string fault = ringFault(stop, window, windowUnmarked);
+            EXPECT_EQ(fault, "");
+            if (const QString shots = qEnvironmentVariable("KORVANE_WALK_SHOTS"); !fault.empty() && !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                const QString name = QStringLiteral("%1/fault-tab-%2-%3").arg(shots, stop->objectName(), themeName());
+                window.save(name + QStringLiteral("-on.png"));
+                windowUnmarked.save(name + QStringLiteral("-off.png"));
+            }
             // The same control without the focus.
             root->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();
