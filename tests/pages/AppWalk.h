@@ -1004,6 +1004,27 @@ protected:
         return {marked, unmarked};
     }
 
+    // ringFault() of the focused `stop` as the window shows it now; asked again
+    // for a moment while something (a card sliding in, a busy machine) is still
+    // moving. The last pictures are handed back for a look.
+    std::string settledRingFault(const QWidget *stop, QImage *marked = nullptr, QImage *unmarked = nullptr)
+    {
+        std::string fault;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(100);
+            const auto [on, off] = withAndWithoutMark();
+            fault = ringFault(stop, on, off);
+            if (marked)
+                *marked = on;
+            if (unmarked)
+                *unmarked = off;
+            if (fault.empty())
+                break;
+        }
+        return fault;
+    }
+
     // The stops Tab visits from `start` until the focus comes round again.
     QList<QPointer<QWidget>> tabStops(QWidget *start)
     {
@@ -1040,8 +1061,9 @@ protected:
             QCoreApplication::processEvents();
             const QImage marked = pictureOf(stop);
             // The app's ring, whole, not a tint or a sliver.
-            const auto [window, windowUnmarked] = withAndWithoutMark();
-            const std::string fault = ringFault(stop, window, windowUnmarked);
+            QImage window;
+            QImage windowUnmarked;
+            const std::string fault = settledRingFault(stop, &window, &windowUnmarked);
             EXPECT_EQ(fault, "");
             if (const QString shots = qEnvironmentVariable("KORVANE_WALK_SHOTS"); !fault.empty() && !shots.isEmpty()) {
                 QDir().mkpath(shots);

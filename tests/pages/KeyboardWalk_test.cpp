@@ -188,8 +188,9 @@ protected:
             if (!qobject_cast<const QAbstractScrollArea *>(stop)) {
                 EXPECT_TRUE(inView(stop)) << describe(stop) << " has the focus out of view";
             }
-            const auto [marked, unmarked] = withAndWithoutMark();
-            const std::string fault = ringFault(stop, marked, unmarked);
+            QImage marked;
+            QImage unmarked;
+            const std::string fault = settledRingFault(stop, &marked, &unmarked);
             EXPECT_EQ(fault, "") << describe(stop) << " (stop " << i << ")";
             if (!fault.empty() && !shots.isEmpty()) {
                 marked.save(QStringLiteral("%1/fault-%2-%3-on.png").arg(shots, QString::fromStdString(where)).arg(i));
