@@ -239,6 +239,9 @@ void BookSelectorPage::showShelf(const BookShelfSnapshot &snapshot)
         m_groups->addWidget(grid);
     }
     m_groups->addStretch(1);
+    // The cards are made after the bar below them: Tab reads them first, then "开始学习".
+    if (!m_cards.isEmpty())
+        QWidget::setTabOrder(m_cards.last(), m_startButton);
     m_columns = 0;
     placeCards();
     applyStyle();

@@ -18,6 +18,7 @@
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -148,6 +149,7 @@ QWidget *ReviewPage::buildReview()
     // The grades stay in view under the scrolling detail, whatever its length.
     auto *ratings = new MaxWidthContent(buildRatingPanel(review), QMargins(12, 0, 12, 8));
     ratings->setObjectName(QStringLiteral("ratingDock"));
+    m_ratingDock = ratings;
     column->addWidget(ratings);
     return review;
 }
@@ -285,6 +287,9 @@ void ReviewPage::refresh()
 {
     const ReviewProvider &queue = reviews();
     if (queue.isLoading()) {
+        // Hiding the grades would send the focus on to some other control.
+        if (QWidget *focused = QApplication::focusWidget(); focused && m_ratingDock->isAncestorOf(focused))
+            m_focusAfterLoad = focused;
         m_body->setCurrentIndex(LoadingPage);
         return;
     }
@@ -325,11 +330,33 @@ void ReviewPage::refresh()
     }
     m_body->setCurrentIndex(ReviewingPage);
     // Each new word opens at its headword, not where the last one was left.
-    if (word->id != m_shownId || word->word != m_shownWord) {
+    if (word->id != m_shownId || word->word != m_shownWord || m_movedOn) {
         m_shownId = word->id;
         m_shownWord = word->word;
-        m_scroll->verticalScrollBar()->setValue(0);
+        m_movedOn = false;
+        openWordAtTop();
     }
+    m_focusAfterLoad = nullptr;
+}
+
+void ReviewPage::openWordAtTop()
+{
+    m_scroll->verticalScrollBar()->setValue(0);
+    if (!isVisible())
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    // The focus somewhere else in the window (the snack bar) stays there.
+    if (focused && focused != this && !isAncestorOf(focused))
+        return;
+    if (m_focusAfterLoad && m_focusAfterLoad->isVisible() && m_focusAfterLoad->isEnabled()) {
+        m_focusAfterLoad->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // On a grade or "跳过" the keyboard is where it acts; elsewhere (the back
+    // arrow, a chip of the detail scrolled away) it goes to the headword's
+    // speaker, one Tab before the grades.
+    if (!focused || !m_ratingDock->isAncestorOf(focused))
+        m_speakButton->setFocus(Qt::OtherFocusReason);
 }
 
 void ReviewPage::rate(int quality)
@@ -338,6 +365,7 @@ void ReviewPage::rate(int quality)
     if (!word || m_grading)
         return;
     m_grading = true;
+    m_movedOn = true;
     // The holder moves on once the grade is stored; a failed grade leaves the word.
     whenFinished(reviews().markAsRemembered(*word, quality), this, [this](QFuture<void> done) {
         m_grading = false;
@@ -350,6 +378,7 @@ void ReviewPage::skip()
 {
     if (m_grading || !reviews().currentWord())
         return;
+    m_movedOn = true;
     reviews().skipWord();
 }
 
@@ -373,6 +402,13 @@ void ReviewPage::applyStyle()
         tintLoadingBar(spinner, AccentColors::indigo);
     m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
+    m_speakButton->setStyleSheet(
+        QStringLiteral("QToolButton#speakButton { background: transparent; border: 2px solid transparent;"
+                       " border-radius: 8px; padding: 2px; }"
+                       " QToolButton#speakButton:hover { background: %1; }"
+                       " QToolButton#speakButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
+                 AppTheme::focusRing(scheme).name()));
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox")))
         box->setStyleSheet(
             QStringLiteral("#definitionBox { background: %1; border-radius: 12px; }")
@@ -404,14 +440,21 @@ void ReviewPage::paintEvent(QPaintEvent *event)
 
 bool ReviewPage::focusNextPrevChild(bool next)
 {
-    // The word card is made with the first word, after the grades below it:
-    // Tab reads the detail first, then the grades.
-    QList<QWidget *> stops;
+    // The headword and its speaker, then the grades, then the word's detail:
+    // the grades are one Tab from the word, and the detail's many chips come
+    // after them (the word card is made with the first word, after the grades).
+    QList<QWidget *> top;
     QList<QWidget *> grades;
-    const QWidget *dock = findChild<QWidget *>(QStringLiteral("ratingDock"));
-    for (QWidget *stop : FocusOrder::stopsIn(this))
-        (dock && dock->isAncestorOf(stop) ? grades : stops).append(stop);
-    return FocusOrder::move(stops + grades, next) || QWidget::focusNextPrevChild(next);
+    QList<QWidget *> detail;
+    for (QWidget *stop : FocusOrder::stopsIn(this)) {
+        if (m_ratingDock->isAncestorOf(stop))
+            grades.append(stop);
+        else if (m_card && m_card->isAncestorOf(stop))
+            detail.append(stop);
+        else
+            top.append(stop);
+    }
+    return FocusOrder::move(top + grades + detail, next) || QWidget::focusNextPrevChild(next);
 }
 
 void ReviewPage::changeEvent(QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,8 @@ private:
     void skip();
     void speak();
     void applyStyle();
+    // A word opens at its top, with the keyboard one Tab from the grades.
+    void openWordAtTop();
 
     bool m_loadRequested = false;
     // A grade in flight: a second click must not grade the same word again.
@@ -61,6 +64,12 @@ private:
     // The word on screen, so that a new one starts at the top of the detail.
     std::optional<qint64> m_shownId;
     QString m_shownWord;
+    // The learner graded or skipped: whatever word comes (the same one again,
+    // when it was the last), it opens at its top.
+    bool m_movedOn = false;
+    // The grade or "跳过" that had the focus while the queue was read again.
+    QPointer<QWidget> m_focusAfterLoad;
+    QWidget *m_ratingDock = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressText = nullptr;
     QLabel *m_wordLabel = nullptr;

@@ -17,6 +17,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -105,6 +106,8 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     m_list->setUniformItemSizes(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->installEventFilter(this);
+    // Return, Enter or Space opens the root the keyboard is on.
+    m_list->installEventFilter(this);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_body->addWidget(m_list);
     m_body->setCurrentIndex(BusyPage);
@@ -142,11 +145,12 @@ void RootsBrowsePage::styleChips()
         m_chips[i]->setChecked(selected);
         m_chips[i]->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 16px; padding: 6px 16px; border: 1px solid %1;"
-                           " background: %2; color: %3; font-weight: %4; }")
+                           " background: %2; color: %3; font-weight: %4; }"
+                           " QPushButton[focusMark=\"true\"] { border: 2px solid %5; padding: 5px 15px; }")
                 .arg(selected ? selectedFill.name() : scheme.outlineVariant.name(),
                      selected ? selectedFill.name() : scheme.surfaceContainerLow.name(),
                      selected ? QStringLiteral("white") : scheme.onSurface.name(),
-                     selected ? QStringLiteral("600") : QStringLiteral("400")));
+                     selected ? QStringLiteral("600") : QStringLiteral("400"), AppTheme::focusRing(scheme).name()));
     }
 }
 
@@ -159,6 +163,15 @@ void RootsBrowsePage::changeEvent(QEvent *event)
 
 bool RootsBrowsePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex index = m_list->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && index.isValid()) {
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->push(new RootLearningPage(m_model->rootAt(index.row())));
+            return true;
+        }
+    }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->position().toPoint();

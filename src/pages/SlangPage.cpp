@@ -11,6 +11,7 @@
 #include "theme/ColorScheme.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/LazyColumn.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
@@ -89,6 +90,8 @@ SlangPage::SlangPage(QWidget *parent)
     });
     connect(m_searchState, &SlangSearch::changed, this, &SlangPage::onSearchChanged);
     searchRow->addWidget(m_search);
+    // The field draws no frame: the card around it shows its mark.
+    FocusMarks::mirror(m_search, searchCard);
     auto *searchHolder = new QHBoxLayout;
     searchHolder->setContentsMargins(8, 4, 8, 0);
     searchHolder->addLayout(MaxWidthContent::centredRow(searchCard));

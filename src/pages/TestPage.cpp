@@ -27,12 +27,21 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
+
+// The open list draws its rows with the style sheet's item rules, so the row
+// the keyboard is on (the selected one) shows its highlight; the menu-like
+// rows the combo draws by default ignore them.
+void highlightKeyboardRow(QComboBox *combo)
+{
+    combo->setItemDelegate(new QStyledItemDelegate(combo));
+}
 
 // The filled buttons' blue, deepened just enough for their white text to
 // read 4.5 : 1 (the brand's 0xFF3B82F6 gives 3.7 : 1), and a deeper one under the pointer.
@@ -140,6 +149,7 @@ QWidget *TestPage::buildSettings()
     m_bookCombo->setObjectName(QStringLiteral("bookCombo"));
     m_bookCombo->setMinimumWidth(180);
     m_bookCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    highlightKeyboardRow(m_bookCombo);
     connect(m_bookCombo, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_books.size())
             m_book = m_books.at(index);
@@ -180,6 +190,7 @@ QWidget *TestPage::buildSettings()
     // The style sheet's padding is not in the combo's own size hint: room for "50题" and the arrow.
     m_countCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_countCombo->setMinimumWidth(112);
+    highlightKeyboardRow(m_countCombo);
     for (const int count : BookTest::questionCounts())
         m_countCombo->addItem(QStringLiteral("%1题").arg(count), count);
     m_countCombo->setCurrentIndex(m_countCombo->findData(m_count));
@@ -480,7 +491,9 @@ void TestPage::restyle()
             "QComboBox[focusMark=\"true\"] { border: 2px solid %5; padding: 5px 11px; }"
 
             "QComboBox QAbstractItemView { background: %11; color: %9; selection-background-color: %12;"
-            " selection-color: %9; border: none; outline: none; }")
+            " selection-color: %9; border: none; outline: none; }"
+            "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 10px; color: %9; }"
+            "QComboBox QAbstractItemView::item:selected { background: %13; color: %14; }")
             .arg(kBlueFill.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
                  AppColors::composite(scheme.onSurface, 0.38, scheme.surfaceContainerHighest).name(),
                  AppTheme::focusRing(scheme).name(), scheme.surfaceContainerHighest.name(),
@@ -488,5 +501,6 @@ void TestPage::restyle()
                  AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainerHighest).name(),
                  scheme.onSurface.name())
             .arg(scheme.outline.name(), scheme.surfaceContainer.name(),
-                 AppColors::composite(scheme.primary, 0.12, scheme.surfaceContainer).name()));
+                 AppColors::composite(scheme.primary, 0.12, scheme.surfaceContainer).name(),
+                 scheme.secondaryContainer.name(), scheme.onSecondaryContainer.name()));
 }

@@ -139,6 +139,7 @@ QPushButton[variant="outlined"][focusMark="true"] { border: 2px solid {focusRing
 
 QLineEdit, QTextEdit, QPlainTextEdit { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 8px 10px; selection-background-color: {primary}; selection-color: {onPrimary}; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: {primary}; }
+QLineEdit[focusMark="true"], QTextEdit[focusMark="true"], QPlainTextEdit[focusMark="true"] { border-color: {focusRing}; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {onSurfaceDisabled}; }
 
 Divider { background: {outlineVariant}; border: none; }
@@ -168,7 +169,6 @@ QMenu::item:disabled { color: {onSurfaceDisabled}; }
 QMenu::separator { height: 1px; background: {outlineVariant}; margin: 4px 0px; }
 
 QScrollArea { background: transparent; border: none; }
-QScrollArea[focusMark="true"] { border: 2px solid {focusRing}; border-radius: 8px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }
 QScrollBar::handle:vertical { background: {outlineVariant}; border-radius: 3px; min-height: 32px; margin: 2px; }

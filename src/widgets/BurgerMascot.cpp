@@ -19,6 +19,9 @@
 
 namespace {
 
+// How far the focus ring keeps from the burger.
+constexpr qreal kRingGap = 6;
+
 // Room around the stack in the picture for the blurred shadow under it (and
 // at least as much as the face reaches above the bun).
 constexpr qreal kPictureMargin = 16;
@@ -293,13 +296,17 @@ const QPixmap &BurgerMascot::picture()
 void BurgerMascot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    FocusMarks::paintRing(painter, this, QRectF(rect()), 16);
-    if (m_bounce <= 0)
-        return;
     const QSizeF box(burgerWidth(), burgerHeight());
     // Scaled down (never up) to fit a smaller widget, centred.
     const int room = artRoom();
     const qreal fit = std::min({1.0, (width() - 2 * room) / box.width(), (height() - 2 * room) / box.height()});
+    // The ring hugs the burger: the widget reaches past it for the bounce,
+    // and the floating card around it cuts what lies further out.
+    QRectF ring(0, 0, box.width() * fit + 2 * kRingGap, box.height() * fit + 2 * kRingGap);
+    ring.moveCenter(QRectF(rect()).center());
+    FocusMarks::paintRing(painter, this, ring & QRectF(rect()), 16);
+    if (m_bounce <= 0)
+        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(fit * horizontalScale(), fit * verticalScale());

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,57 @@ bool isModifierKey(int key)
     }
 }
 
+// A scroll area's viewport covers the area's own border, so a styled ring
+// would hide under the content: a see-through layer over the viewport draws
+// the area's ring instead, inside the area, where no edge of the window cuts it.
+class AreaRing : public QWidget
+{
+public:
+    explicit AreaRing(QScrollArea *area)
+        : QWidget(area)
+        , m_area(area)
+    {
+        setObjectName(QStringLiteral("focusRingLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(area->rect());
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_area && event->type() == QEvent::Resize)
+            setGeometry(m_area->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // Around the viewport, inside the scroll bars (which the area keeps above its other children).
+        FocusMarks::paintRing(painter, m_area, QRectF(m_area->viewport()->geometry()).adjusted(2, 2, -2, -2), 8);
+    }
+
+private:
+    QScrollArea *m_area;
+};
+
+void showAreaRing(QWidget *widget, bool on)
+{
+    auto *area = qobject_cast<QScrollArea *>(widget);
+    if (!area)
+        return;
+    QWidget *layer = area->findChild<QWidget *>(QStringLiteral("focusRingLayer"), Qt::FindDirectChildrenOnly);
+    if (!layer) {
+        if (!on)
+            return;
+        layer = new AreaRing(area);
+    }
+    layer->setVisible(on);
+    if (on)
+        layer->raise();
+}
+
 // Styled controls read the property through the style sheet: polish them anew.
 void showMark(QWidget *widget, bool on)
 {
@@ -42,6 +94,7 @@ void showMark(QWidget *widget, bool on)
     widget->update();
     if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
         area->viewport()->update();
+    showAreaRing(widget, on);
 }
 
 } // namespace
@@ -82,7 +135,8 @@ void FocusMarks::paintRing(QPainter &painter, const QWidget *widget, const QRect
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget)), 2));
+    // The window's scheme: a control styled see-through has a black window colour of its own.
+    painter.setPen(QPen(AppTheme::focusRing(AppTheme::schemeFor(widget->window())), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();
@@ -96,6 +150,24 @@ void FocusMarks::mirror(QWidget *focusable, QWidget *shownOn)
             [focusable = QPointer<QWidget>(focusable), shownOn](QWidget *marked) {
                 showMark(shownOn, focusable && marked == focusable.data());
             });
+}
+
+void FocusMarks::bringIntoView(QWidget *widget)
+{
+    if (!widget)
+        return;
+    // Each pane scrolls its own content so that the part holding the control
+    // shows, then the pane around it scrolls that pane into view.
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
+            continue;
+        // Room around it for the ring and a glimpse of what comes next.
+        const QSize view = area->viewport()->size();
+        const int xMargin = qBound(0, (view.width() - widget->width()) / 2, 24);
+        const int yMargin = qBound(0, (view.height() - widget->height()) / 2, 24);
+        area->ensureWidgetVisible(widget, xMargin, yMargin);
+    }
 }
 
 void FocusMarks::setKeyboardNavigation(bool on)
@@ -165,8 +237,11 @@ bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
             m_reached = nullptr;
         m_tabPressed = false;
         // The focus widget is set by the time the event arrives; the mark moves with it.
-        if (watched->isWidgetType())
+        if (watched->isWidgetType()) {
             remark();
+            if (tabbed || movedByKey || reason == Qt::ShortcutFocusReason)
+                bringIntoView(static_cast<QWidget *>(watched));
+        }
         break;
     }
     case QEvent::FocusOut:

@@ -16,7 +16,9 @@ class QWidget;
 // dynamic property `focusMark` (true while its mark shows): the style sheet
 // draws the ring of styled controls from it, and painted controls ask
 // shows(). The window's Qt::WA_KeyboardFocusChange follows the same rule,
-// so what the widget style draws for focus does too.
+// so what the widget style draws for focus does too. A control the keyboard
+// moves the focus to is scrolled into view in every scrolling pane around it,
+// so the learner always sees what Return would press.
 class FocusMarks : public QObject
 {
     Q_OBJECT
@@ -32,13 +34,15 @@ public:
     // Whether `widget` has the focus and the learner moved it there by
     // keyboard (Tab, Shift+Tab, a shortcut), not by a click.
     static bool reachedByKeyboard(const QWidget *widget);
-    // Draws the mark of a painted control: a 2px ring in the theme's focus
-    // colour around `rect`, while shows(widget).
+    // Draws the mark of a painted control: a 2px ring in the focus colour of
+    // the widget's window around `rect`, while shows(widget).
     static void paintRing(QPainter &painter, const QWidget *widget, const QRectF &rect, double radius);
     // Shows the mark of `focusable` on `shownOn` (through the same property):
     // for a focus holder that draws nothing itself, such as an area whose card
     // is what the learner looks at.
     static void mirror(QWidget *focusable, QWidget *shownOn);
+    // Scrolls every scroll area around `widget`, innermost first, until it is in view.
+    static void bringIntoView(QWidget *widget);
 
     bool keyboardNavigation() const { return m_keyboard; }
     // Switches keyboard navigation on or off as a key or mouse press would.

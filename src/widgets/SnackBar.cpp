@@ -4,6 +4,7 @@
 #include "widgets/HostOverlay.h"
 #include "widgets/MaterialIcons.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QFrame>
@@ -76,6 +77,12 @@ SnackBarHost::SnackBarHost(QWidget *host)
 
     host->installEventFilter(this);
     refreshIcons();
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (now && m_frame->isAncestorOf(now) && old && !m_frame->isAncestorOf(old))
+                m_focusBefore = old;
+        });
+    }
 }
 
 SnackBarHost::~SnackBarHost()
@@ -289,6 +296,14 @@ void SnackBarHost::hideCurrent(HideReason reason)
         return;
     m_timer->stop();
     m_showing = false;
+    // Hidden with the focus on it, the snack would hand the focus to the next
+    // control of the window (the rail): it goes back where it came from.
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_frame->isAncestorOf(focused)) {
+        QWidget *back = m_focusBefore.data();
+        if (back && back->isVisible() && back->isEnabled() && back->window() == m_frame->window())
+            back->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
     m_frame->hide();
     disconnect(m_ownerWatch);
     if (QWidget *owner = m_current.owner.data())

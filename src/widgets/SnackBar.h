@@ -140,5 +140,8 @@ private:
     QList<Waiting> m_waiting;
     QList<QPointer<QWidget>> m_holdingModes;
     QMetaObject::Connection m_ownerWatch;
+    // The control that had the focus before the learner tabbed into the snack:
+    // it gets the focus back when the snack goes.
+    QPointer<QWidget> m_focusBefore;
     bool m_showing = false;
 };

@@ -20,8 +20,10 @@
 #include "services/SlangImportService.h"
 #include "support/FakeStartup.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
+#include "widgets/FloatingBurger.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/Navigator.h"
@@ -45,7 +47,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace appwalk {
@@ -634,6 +639,8 @@ protected:
     {
         ProviderRegistry::instance().appProvider().toggleTheme();
         ASSERT_TRUE(root->isDarkThemeApplied());
+        // The light picture fades out over the window first.
+        ASSERT_TRUE(waitUntil([this] { return root->findChild<QWidget *>(QStringLiteral("themeFade")) == nullptr; }));
     }
 
     QLabel *studyPosition() const { return home->findChild<QLabel *>(QStringLiteral("positionLabel")); }
@@ -882,6 +889,142 @@ protected:
         return QRect(at, widget->size());
     }
 
+    // What is wrong with the focus mark of `stop`, seen in `marked` (the window
+    // with the mark) against `unmarked` (the same without it); empty when the
+    // app's ring shows: a closed ring in the ring colour around the control,
+    // not a tint, a grey box or a sliver cut off by an edge.
+    std::string ringFault(const QWidget *stop, const QImage &marked, const QImage &unmarked) const
+    {
+        if (marked.size() != unmarked.size())
+            return "the window changed size";
+        // The window's scheme: a control styled with a fill of its own has a palette that says nothing.
+        const ColorScheme &scheme = AppTheme::schemeFor(root.get());
+        // The snack bar's buttons ring in its text colour, controls on an accent fill in white.
+        const QList<QColor> rings{AppTheme::focusRing(scheme), scheme.onInverseSurface, QColor(Qt::white)};
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        // A pixel far from the ring's colour that turned into it, or at least
+        // half way (the soft edge of a round ring); not a faint tint.
+        const auto isRing = [&](QRgb with, QRgb without) {
+            return std::any_of(rings.cbegin(), rings.cend(), [&](const QColor &ring) {
+                const int now = distance(QColor::fromRgb(with), ring);
+                const int before = distance(QColor::fromRgb(without), ring);
+                return before > 120 && (now <= 60 || now * 2 <= before);
+            });
+        };
+        const QImage on = marked.convertToFormat(QImage::Format_RGB32);
+        const QImage off = unmarked.convertToFormat(QImage::Format_RGB32);
+        QImage ring(on.size(), QImage::Format_Mono);
+        ring.fill(0);
+        QRect box;
+        int changed = 0;
+        // The ring lies around the control; what moves elsewhere (the burger's idle motion) is not looked at.
+        const qreal ratio = marked.devicePixelRatio();
+        const QRect control(inRoot(stop).topLeft() * ratio, inRoot(stop).size() * ratio);
+        // Where the mark may show: on the control, or on the widget that shows it for the control.
+        QRect markedArea = inRoot(stop);
+        for (const QWidget *shown : root->findChildren<QWidget *>()) {
+            if (shown->isVisible() && shown->property(FocusMarks::property).toBool())
+                markedArea |= inRoot(shown);
+        }
+        const QRect near = QRect(markedArea.topLeft() * ratio, markedArea.size() * ratio).adjusted(-12, -12, 12, 12)
+            & on.rect();
+        // The floating burger lies over the tabs where the learner put it: what it covers counts as shown.
+        QRect underBurger;
+        if (QWidget *burger = home->floatingBurger(); burger->isVisible() && !burger->isAncestorOf(stop)) {
+            if (const auto *card = burger->findChild<QWidget *>(QStringLiteral("floatingBurgerCard"));
+                card && card->isVisible())
+                underBurger = QRect(inRoot(card).topLeft() * ratio, inRoot(card).size() * ratio);
+        }
+        for (int y = near.top(); y <= near.bottom(); ++y) {
+            for (int x = near.left(); x <= near.right(); ++x) {
+                if (on.pixel(x, y) == off.pixel(x, y))
+                    continue;
+                ++changed;
+                if (isRing(on.pixel(x, y), off.pixel(x, y))) {
+                    ring.setPixel(x, y, 1);
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        if (box.isEmpty())
+            return changed ? "a change without the ring colour (" + std::to_string(changed) + " pixels)" : "no mark";
+        const std::string where = " (ring at " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " "
+            + std::to_string(box.width()) + "x" + std::to_string(box.height()) + ")";
+        if (box.width() < 8 || box.height() < 8)
+            return "a speck, not a ring" + where;
+        if (!box.intersects(control.adjusted(-8, -8, 8, 8)))
+            return "the ring is elsewhere" + where;
+        // Along the middle third of each side the ring runs within a few
+        // pixels of the edge (a dashed ring counts); a ring cut by an edge lacks that side.
+        const auto runs = [&](bool vertical, bool far) {
+            const int length = vertical ? box.height() : box.width();
+            int covered = 0;
+            int total = 0;
+            for (int along = length / 3; along < length - length / 3; ++along) {
+                ++total;
+                for (int in = 0; in < 4; ++in) {
+                    const int across = far ? (vertical ? box.right() : box.bottom()) - in
+                                           : (vertical ? box.left() : box.top()) + in;
+                    const QPoint at = vertical ? QPoint(across, box.top() + along) : QPoint(box.left() + along, across);
+                    if (ring.pixelIndex(at) || underBurger.contains(at)) {
+                        ++covered;
+                        break;
+                    }
+                }
+            }
+            return total > 0 && covered * 2 >= total;
+        };
+        if (!runs(false, false) || !runs(false, true) || !runs(true, false) || !runs(true, true))
+            return "the ring is not closed" + where;
+        return {};
+    }
+
+    // The window with and without the focused control's mark, the focus left
+    // where it is; a typing field, whose caret shows the focus anyway, is
+    // seen without the focus too.
+    std::pair<QImage, QImage> withAndWithoutMark()
+    {
+        FocusMarks &marks = FocusMarks::instance();
+        marks.setKeyboardNavigation(true);
+        QCoreApplication::processEvents();
+        const QImage marked = root->grab().toImage();
+        QWidget *focused = QApplication::focusWidget();
+        const bool typing = takesTypedText(focused);
+        if (typing)
+            root->setFocus(Qt::OtherFocusReason);
+        marks.setKeyboardNavigation(false);
+        QCoreApplication::processEvents();
+        const QImage unmarked = root->grab().toImage();
+        if (typing)
+            focused->setFocus(Qt::TabFocusReason);
+        marks.setKeyboardNavigation(true);
+        QCoreApplication::processEvents();
+        return {marked, unmarked};
+    }
+
+    // ringFault() of the focused `stop` as the window shows it now; asked again
+    // for a moment while something (a card sliding in, a busy machine) is still
+    // moving. The last pictures are handed back for a look.
+    std::string settledRingFault(const QWidget *stop, QImage *marked = nullptr, QImage *unmarked = nullptr)
+    {
+        std::string fault;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(100);
+            const auto [on, off] = withAndWithoutMark();
+            fault = ringFault(stop, on, off);
+            if (marked)
+                *marked = on;
+            if (unmarked)
+                *unmarked = off;
+            if (fault.empty())
+                break;
+        }
+        return fault;
+    }
+
     // The stops Tab visits from `start` until the focus comes round again.
     QList<QPointer<QWidget>> tabStops(QWidget *start)
     {
@@ -917,6 +1060,17 @@ protected:
             marks.setKeyboardNavigation(true);
             QCoreApplication::processEvents();
             const QImage marked = pictureOf(stop);
+            // The app's ring, whole, not a tint or a sliver.
+            QImage window;
+            QImage windowUnmarked;
+            const std::string fault = settledRingFault(stop, &window, &windowUnmarked);
+            EXPECT_EQ(fault, "");
+            if (const QString shots = qEnvironmentVariable("KORVANE_WALK_SHOTS"); !fault.empty() && !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                const QString name = QStringLiteral("%1/fault-tab-%2-%3").arg(shots, stop->objectName(), themeName());
+                window.save(name + QStringLiteral("-on.png"));
+                windowUnmarked.save(name + QStringLiteral("-off.png"));
+            }
             // The same control without the focus.
             root->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();

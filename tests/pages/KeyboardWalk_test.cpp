@@ -8,6 +8,8 @@
 #include "AppWalk.h"
 
 #include "pages/ReviewPage.h"
+#include "providers/ReviewProvider.h"
+#include "services/StudyShortcuts.h"
 #include "theme/AppTheme.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FloatingBurger.h"
@@ -147,6 +149,102 @@ protected:
         }));
         return page;
     }
+
+    // The whole of `widget` shows; a control taller or wider than the pane
+    // that scrolls it fills that pane.
+    static bool inView(const QWidget *widget)
+    {
+        if (showsWhole(widget))
+            return true;
+        for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
+                const QSize view = area->viewport()->size();
+                const QRect shown = widget->visibleRegion().boundingRect();
+                return (widget->width() > view.width() || widget->height() > view.height())
+                    && shown.width() >= qMin(widget->width(), view.width()) - 1
+                    && shown.height() >= qMin(widget->height(), view.height()) - 1;
+            }
+        }
+        return false;
+    }
+
+    // Tab from `start` round the window: each stop comes into view whole (its
+    // scrolling pane brings it in) and shows the app's focus ring. The stops' names, in order.
+    QStringList expectEveryStopMarked(QWidget *start, const std::string &where)
+    {
+        SCOPED_TRACE(where + " (" + themeName().toStdString() + ")");
+        const QString shots = qEnvironmentVariable("KORVANE_WALK_SHOTS");
+        QStringList walk;
+        QList<QWidget *> seen;
+        start->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 150; ++i) {
+            QWidget *stop = QApplication::focusWidget();
+            if (!stop || seen.contains(stop))
+                break;
+            seen.append(stop);
+            walk.append(nameOf(stop));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            if (!qobject_cast<const QAbstractScrollArea *>(stop)) {
+                EXPECT_TRUE(inView(stop)) << describe(stop) << " has the focus out of view";
+            }
+            QImage marked;
+            QImage unmarked;
+            const std::string fault = settledRingFault(stop, &marked, &unmarked);
+            EXPECT_EQ(fault, "") << describe(stop) << " (stop " << i << ")";
+            if (!fault.empty() && !shots.isEmpty()) {
+                marked.save(QStringLiteral("%1/fault-%2-%3-on.png").arg(shots, QString::fromStdString(where)).arg(i));
+                unmarked.save(
+                    QStringLiteral("%1/fault-%2-%3-off.png").arg(shots, QString::fromStdString(where)).arg(i));
+            }
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                const QRect around = inRoot(stop).adjusted(-24, -24, 24, 24) & root->rect();
+                marked
+                    .copy(
+                        QRect(around.topLeft() * marked.devicePixelRatio(), around.size() * marked.devicePixelRatio()))
+                    .save(QDir(shots).filePath(QStringLiteral("stop-%1-%2-%3-%4.png")
+                                                   .arg(QString::fromStdString(where), themeName())
+                                                   .arg(i, 2, 10, QLatin1Char('0'))
+                                                   .arg(stop->objectName())));
+            }
+            QTest::keyClick(stop, Qt::Key_Tab);
+        }
+        return walk;
+    }
+
+    QWidget *backArrowOf(QWidget *page) const
+    {
+        AppBar *bar = page->findChild<AppBar *>();
+        return bar ? bar->backButton() : nullptr;
+    }
+
+    // Opens the page by its route from the home screen, walks its stops, and goes back.
+    void walkPageStops(const Route &route)
+    {
+        SCOPED_TRACE(route.name);
+        selectTab(route.tab);
+        if (route.tab == special) {
+            ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+        }
+        for (const Step &step : route.steps) {
+            QWidget *target = waitForTarget(step);
+            ASSERT_NE(target, nullptr) << step.target;
+            scrollIntoView(target);
+            QTest::mouseClick(target, Qt::LeftButton);
+            if (step.expect) {
+                ASSERT_TRUE(waitUntil([&] { return topName() == QString::fromUtf8(step.expect); }));
+            }
+        }
+        QWidget *page = top();
+        expectShown(page);
+        // The page has slid in.
+        QTest::qWait(400);
+        expectEveryStopMarked(backArrowOf(page), route.name);
+        navigator->popToRoot();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void everyPageStopShowsTheRing();
 
     void studyTabOrder();
     void reviewAndLoopQuizStayInView(QSize size);
@@ -439,9 +537,10 @@ TEST_F(KeyboardWalkTest, BookTestByKeysAlone)
     }
 }
 
-// The review page by keys: Tab reads the word's detail, then the grades left
-// to right, then "跳过"; Return, keypad Enter and Space grade or skip; every
-// new word opens at its headword.
+// The review page by keys: each word opens at its headword with the keyboard
+// on its speaker, one Tab from the grades; Tab reads the grades left to
+// right, "跳过", then the word's detail; Return, keypad Enter and Space grade
+// or skip; every new word opens at its headword.
 TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
 {
     collectWords(4);
@@ -453,11 +552,17 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
     auto *card = page->findChild<QWidget *>(QStringLiteral("reviewWordCard"));
     ASSERT_NE(card, nullptr);
 
-    QStringList walk;
-    QSet<QString> cardStops;
     QWidget *speak = page->findChild<QWidget *>(QStringLiteral("wordPanel"))
                          ->findChild<QWidget *>(QStringLiteral("speakButton"));
     ASSERT_NE(speak, nullptr);
+    // The first word: one Tab to the grades.
+    ASSERT_TRUE(waitUntil([&] { return speak->hasFocus(); })) << "focus on " << describe(QApplication::focusWidget());
+    QTest::keyClick(speak, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("forgotButton"));
+    EXPECT_TRUE(showsWhole(page->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+
+    QStringList walk;
+    QSet<QString> cardStops;
     for (const QPointer<QWidget> &stop : tabStops(speak)) {
         if (!stop)
             continue;
@@ -469,9 +574,9 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
     }
     SCOPED_TRACE(walk.join(u' ').toStdString());
     ASSERT_FALSE(cardStops.isEmpty());
-    const qsizetype grades = walk.indexOf(QStringLiteral("forgotButton"));
+    const qsizetype skip = walk.indexOf(QStringLiteral("skipButton"));
     for (const QString &stop : cardStops)
-        EXPECT_LT(walk.indexOf(stop), grades) << stop.toStdString() << " after the grades";
+        EXPECT_GT(walk.indexOf(stop), skip) << stop.toStdString() << " before the grades";
     expectInOrder(walk,
                   {QStringLiteral("speakButton"), QStringLiteral("forgotButton"), QStringLiteral("hardButton"),
                    QStringLiteral("fairButton"), QStringLiteral("easyButton"), QStringLiteral("perfectButton"),
@@ -501,6 +606,70 @@ TEST_F(KeyboardWalkTest, ReviewPageByKeysAlone)
         QCoreApplication::processEvents();
         EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the next word opens scrolled down";
         EXPECT_TRUE(showsWhole(page->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+    }
+}
+
+// The last due word skipped while the learner reads its detail far down: it
+// comes back at its headword, the keyboard still one step from the grades.
+TEST_F(KeyboardWalkTest, SkippingTheLastWordBringsItBackAtItsTop)
+{
+    collectWords(1);
+    QWidget *page = openReviewByKeys();
+    ASSERT_NE(page, nullptr);
+    auto *progress = page->findChild<QLabel *>(QStringLiteral("progressText"));
+    ASSERT_EQ(progress->text(), QStringLiteral("1/1"));
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("reviewScroll"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[] = {{Qt::Key_Space, Qt::NoModifier},
+                                                                 {Qt::Key_Return, Qt::NoModifier}};
+    for (const auto &[key, modifiers] : presses) {
+        SCOPED_TRACE(key);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QWidget *skip = tabToName("skipButton");
+        ASSERT_NE(skip, nullptr);
+        QSignalSpy changed(&ProviderRegistry::instance().reviewProvider(), &ReviewProvider::changed);
+        QTest::keyClick(skip, key, modifiers);
+        ASSERT_TRUE(waitUntil(
+            [&] { return changed.count() >= 2 && !ProviderRegistry::instance().reviewProvider().isLoading(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(progress->text(), QStringLiteral("1/1"));
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the word comes back scrolled down";
+        EXPECT_TRUE(showsWhole(page->findChild<QWidget *>(QStringLiteral("wordLabel"))));
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focused)) << "focus on " << describe(focused);
+        // On "跳过" still, or one Tab before the grades.
+        if (focused->objectName() != QStringLiteral("skipButton")) {
+            QTest::keyClick(focused, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("forgotButton"));
+        }
+    }
+}
+
+// Return on a snack's × closes it and gives the focus back to the control it
+// came from, not to the rail.
+TEST_F(KeyboardWalkTest, ClosingASnackByKeysGivesTheFocusBack)
+{
+    selectTab(study);
+    QLabel *position = studyPosition();
+    ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+    SnackBarHost *snacks = root->snackBars();
+    home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+    QWidget *next = tabToName("nextButton");
+    ASSERT_NE(next, nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(next, Qt::Key_C);
+        ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+        QWidget *close = tabToName("snackCloseButton");
+        ASSERT_NE(close, nullptr);
+        QTest::keyClick(close, key);
+        EXPECT_FALSE(snacks->isShowing());
+        EXPECT_TRUE(next->hasFocus()) << "focus on " << describe(QApplication::focusWidget());
+        EXPECT_EQ(FocusMarks::instance().marked(), next);
+        snacks->clear();
+        next->setFocus(Qt::TabFocusReason);
     }
 }
 
@@ -683,5 +852,144 @@ TEST_F(KeyboardWalkTest, DialogButtonsShowOneFocusMark)
         }
         dialog->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The pages walked by keys: every stop comes into view when Tab reaches it
+// and shows the app's ring (not a tint, a grey box or a sliver).
+void KeyboardWalkTest::everyPageStopShowsTheRing()
+{
+    collectWords(2);
+    // A key of the learner's own: its row shows the undo button.
+    const std::optional<LogicalKey> key = LogicalKeys::fromQtKey(Qt::Key_J);
+    ASSERT_TRUE(key.has_value());
+    await(StudyShortcuts::instance().setBinding(StudyAction::speak, *key));
+    const Route pages[] = {
+        {"book_selector", study, {click("bookButton", "bookSelectorPage")}},
+        {"shortcuts", study, {click("shortcutsButton", "shortcutSettingsPage")}},
+        {"book_test", special, {card("test", "testPage")}},
+        {"roots", special, {card("roots", "rootsBrowsePage")}},
+        {"slang", special, {card("slang", "slangPage")}},
+        {"review", special, {card("review", "reviewPage")}},
+        {"object_detection", special, {card("object_detection", "objectDetectionPage")}},
+        {"battle", special, {card("battle", "battlePage")}},
+        {"daily_expression", special, {card("daily_expression", "dailyExpressionPage")}},
+        {"vocab_test", special, {card("vocab_test", "vocabTestPage")}},
+    };
+    for (const Route &page : pages)
+        walkPageStops(page);
+}
+
+TEST_F(KeyboardWalkTest, EveryStopOfThePagesComesIntoViewWithTheRing)
+{
+    everyPageStopShowsTheRing();
+}
+
+TEST_F(KeyboardWalkTest, EveryStopOfThePagesComesIntoViewWithTheRingInTheDarkTheme)
+{
+    switchToDarkTheme();
+    everyPageStopShowsTheRing();
+}
+
+// The book selector: Tab reads the cards, then "开始学习"; Shift+Tab from the
+// back arrow, and Tab from "开始学习", land on a control in view.
+TEST_F(KeyboardWalkTest, BookSelectorReadsTheCardsThenStart)
+{
+    selectTab(study);
+    home->rail()->destination(study)->setFocus(Qt::OtherFocusReason);
+    QWidget *book = tabToName("bookButton");
+    ASSERT_NE(book, nullptr);
+    QTest::keyClick(book, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("bookSelectorPage"); }));
+    QWidget *page = top();
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("bookCard_CET4_3")) != nullptr; }))
+        << "no cards";
+    // A book picked by keys: "开始学习" can be pressed, so it is a stop.
+    backArrowOf(page)->setFocus(Qt::TabFocusReason);
+    QWidget *cet4 = tabToName("bookCard_CET4_3");
+    ASSERT_NE(cet4, nullptr);
+    QTest::keyClick(cet4, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("startButton"))->isEnabled(); }));
+
+    const QStringList walk = tabWalkFrom(backArrowOf(page));
+    SCOPED_TRACE(walk.join(u' ').toStdString());
+    const qsizetype start = walk.indexOf(QStringLiteral("startButton"));
+    ASSERT_GE(start, 0);
+    qsizetype lastCard = -1;
+    for (qsizetype i = 0; i < walk.size(); ++i)
+        lastCard = walk.at(i).startsWith(u"bookCard_") ? i : lastCard;
+    ASSERT_GE(lastCard, 0);
+    EXPECT_LT(lastCard, start) << "\"开始学习\" comes before the cards";
+
+    QWidget *back = backArrowOf(page);
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(QApplication::focusWidget())) << describe(QApplication::focusWidget()) << " out of view";
+    QWidget *startButton = tabToName("startButton");
+    ASSERT_NE(startButton, nullptr);
+    QTest::keyClick(startButton, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(QApplication::focusWidget())) << describe(QApplication::focusWidget()) << " out of view";
+    // Every card Tab reaches is scrolled into view.
+    back->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        if (focused == startButton)
+            break;
+        if (!qobject_cast<QAbstractScrollArea *>(focused)) {
+            EXPECT_TRUE(inView(focused)) << describe(focused) << " out of view";
+        }
+    }
+}
+
+// The book test's drop-downs, opened by keys: the row the keyboard is on is
+// highlighted, and Down moves the highlight.
+TEST_F(KeyboardWalkTest, BookTestDropDownsHighlightTheKeyboardsRow)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            switchToDarkTheme();
+        QWidget *page = openCard("test", "testPage");
+        ASSERT_NE(page, nullptr);
+        auto *books = page->findChild<QComboBox *>(QStringLiteral("bookCombo"));
+        ASSERT_TRUE(waitUntil([&] { return books->count() > 2; }));
+        for (const char *name : {"bookCombo", "countCombo"}) {
+            SCOPED_TRACE(name);
+            auto *combo = page->findChild<QComboBox *>(QString::fromUtf8(name));
+            combo->setCurrentIndex(0);
+            combo->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(combo, Qt::Key_F4);
+            QAbstractItemView *list = combo->view();
+            ASSERT_TRUE(waitUntil([&] { return list->isVisible(); })) << "the list does not open";
+            QTest::qWait(300);
+            const auto rowPicture = [&](int row) {
+                const QRect rect = list->visualRect(list->model()->index(row, 0));
+                return list->viewport()->grab(rect).toImage();
+            };
+            const QImage firstOn = rowPicture(0);
+            const QImage secondOff = rowPicture(1);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::qWait(50);
+            EXPECT_EQ(list->currentIndex().row(), 1);
+            const QImage firstOff = rowPicture(0);
+            const QImage secondOn = rowPicture(1);
+            EXPECT_NE(firstOn, firstOff) << "the first row keeps its look when the keyboard leaves it";
+            EXPECT_NE(secondOn, secondOff) << "the second row looks the same when the keyboard is on it";
+            // The highlight is a fill of its own, the same on every row.
+            const QPoint inside(4, firstOn.height() / 2);
+            EXPECT_EQ(firstOn.pixelColor(inside), secondOn.pixelColor(inside));
+            EXPECT_NE(firstOn.pixelColor(inside), firstOff.pixelColor(inside));
+            if (!qEnvironmentVariable("KORVANE_WALK_SHOTS").isEmpty())
+                list->window()->grab().save(
+                    QStringLiteral("%1/dropdown-%2-%3.png")
+                        .arg(qEnvironmentVariable("KORVANE_WALK_SHOTS"), QString::fromUtf8(name), themeName()));
+            QTest::keyClick(list, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+        }
+        leaveByBackArrow(page);
     }
 }

@@ -88,11 +88,7 @@ void BookCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_selected ? m_book.color : scheme.outlineVariant, border));
     painter.drawRoundedRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), kRadius, kRadius);
 
-    if (FocusMarks::shows(this)) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(AppTheme::focusRing(scheme), 1.5, Qt::DashLine));
-        painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
-    }
+    FocusMarks::paintRing(painter, this, box.adjusted(2, 2, -2, -2), kRadius - 2);
 
     const QFont nameFont = scaledFont(font(), 1.0, QFont::Bold);
     const QFont descriptionFont = scaledFont(font(), 0.8, QFont::Normal);

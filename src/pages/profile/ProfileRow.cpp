@@ -102,9 +102,13 @@ void ProfileRow::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppColors::withOpacity(scheme.onSurface, m_pressed ? 0.10 : 0.05));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    if (m_hovered || m_pressed) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColors::withOpacity(scheme.onSurface, m_pressed ? 0.10 : 0.05));
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    // The keyboard's row shows the app's ring, not only a tint that reads as the pointer's.
+    FocusMarks::paintRing(painter, this, QRectF(rect()), 10);
 }
 
 void ProfileRow::mousePressEvent(QMouseEvent *event)

@@ -6,8 +6,10 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,6 +84,15 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         cardPath, (option.state & QStyle::State_MouseOver) ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow);
     painter->setPen(QPen(AppColors::withOpacity(scheme.outlineVariant, 0.5), 1));
     painter->drawPath(cardPath);
+    // The row the keyboard is on, while the list shows its mark.
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (view && FocusMarks::shows(view) && view->currentIndex() == index) {
+        painter->save();
+        painter->setPen(QPen(AppTheme::focusRing(scheme), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 13, 13);
+        painter->restore();
+    }
 
     // Badge with the main root's first letter.
     const QRect badge(card.left() + kRootCardPad, card.top() + kRootCardPad + 3, 40, 40);

@@ -112,7 +112,15 @@ void ShortcutRow::placeReset()
 
 void ShortcutRow::refreshIcons()
 {
-    m_reset->setIcon(MaterialIcons::icon(QStringLiteral("undo"), AppTheme::schemeFor(this).onSurfaceVariant));
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    m_reset->setIcon(MaterialIcons::icon(QStringLiteral("undo"), scheme.onSurfaceVariant));
+    m_reset->setStyleSheet(
+        QStringLiteral("QToolButton#resetOneButton { background: transparent; border: 2px solid transparent;"
+                       " border-radius: 8px; padding: 2px; }"
+                       " QToolButton#resetOneButton:hover { background: %1; }"
+                       " QToolButton#resetOneButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
+                 AppTheme::focusRing(scheme).name()));
 }
 
 void ShortcutRow::resizeEvent(QResizeEvent *event)

@@ -118,4 +118,5 @@ void ShowPicker::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     MaterialIcons::paint(painter, QRectF(width() - 28, (height() - 24) / 2.0, 24, 24),
                          QStringLiteral("keyboard_arrow_down"), AccentColors::periwinkle);
+    FocusMarks::paintRing(painter, this, QRectF(rect()), 10);
 }
