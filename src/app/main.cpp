@@ -7,8 +7,10 @@
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
 #include "data/Database.h"
+#include "data/WordSearchReads.h"
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
@@ -154,6 +156,14 @@ int main(int argc, char *argv[])
         Database::abandonLongWork();
     }
     ProviderRegistry::uninstall();
+    // No thread of the app outlives main: the statics its work reads (tables,
+    // SQL texts, caches) go once main returns. The database threads run what
+    // is queued (a read stops at once, a learner's write lands) and end; the
+    // work pool's jobs check the abandon flag and end with the application
+    // object below.
+    WordSearchReads::end();
+    Database::endWorkers();
+    MediaNotices::instance().waitForCheck();
     // The settings' last write runs while the toolkit is still up; left to
     // the end of the process it would meet Qt's file machinery already gone.
     Preferences::close();
