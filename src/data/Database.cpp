@@ -268,6 +268,11 @@ void SqlConnection::close()
         sqlite3_finalize(stmt);
     m_statements.clear();
     if (m_db) {
+        // The last connection to close copies the write-ahead log into the
+        // file, seconds after an import; at the app's close the next open
+        // does that instead.
+        if (s_abandoning.load())
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }

@@ -44,7 +44,7 @@ trap cleanup EXIT
 display=
 for n in $(seq $((300 + $$ % 200)) 599); do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do
         [[ -e /tmp/.X11-unix/X$n ]] && break
