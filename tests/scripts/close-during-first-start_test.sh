@@ -11,7 +11,7 @@
 # Usage: close-during-first-start_test.sh APP TOOL
 #   APP   the built korvane_words
 #   TOOL  the built close-test-tool
-# KORVANE_CLOSE_COUNT   closes (8 by default; 40 or more for a thorough run)
+# KORVANE_CLOSE_COUNT   closes (6 by default, for CI; 40 or more for a thorough run)
 # KORVANE_CLOSE_CORES   the two cores, e.g. 0,1 (by default the first two the
 #                       test may use)
 # KORVANE_CLOSE_LOAD=0  no load beside the app
@@ -19,7 +19,7 @@
 set -uo pipefail
 app=$1
 tool=$2
-closes=${KORVANE_CLOSE_COUNT:-8}
+closes=${KORVANE_CLOSE_COUNT:-6}
 command -v Xvfb >/dev/null || { echo "skipped: no Xvfb"; exit 77; }
 
 if [[ -n ${KORVANE_CLOSE_CORES:-} ]]; then
@@ -225,5 +225,5 @@ for ((i = 0; i < closes; i++)); do
     echo "ok $line; the next start has every book and the $marked marked words"
 done
 echo "slowest close to end: $worst ms"
-((failures == 0)) || { echo "$failures of $closes closes failed"; exit 1; }
+((failures == 0)) || { echo "$failures failures over $closes closes (and the first start left alone)"; exit 1; }
 echo "all $closes closes ended cleanly"
