@@ -10,6 +10,8 @@
 // KORVANE_BENCH_ROUNDS rounds per case (5 by default); the profile is a copy
 // of KORVANE_BENCH_STORE when set (a later start), else empty (a first start,
 // which imports the quick-start books before the home screen). Needs Xvfb.
+// A round whose app ends with a status other than 0 or by a signal is no
+// clean exit, however fast: the bench then fails (status 1).
 
 #include "AppProcess.h"
 
@@ -177,6 +179,8 @@ struct Round
 {
     std::optional<qint64> exitMs;
     qint64 homeMs = 0;
+    // Ended by a signal or with a status other than 0.
+    bool unclean = false;
 };
 
 Round runRound(VirtualDisplay &display, const Case &c, const QString &store)
@@ -248,7 +252,17 @@ Round runRound(VirtualDisplay &display, const Case &c, const QString &store)
         app.waitForFinished();
         return round;
     }
-    round.exitMs = closing.elapsed();
+    const qint64 took = closing.elapsed();
+    if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0) {
+        std::fprintf(stderr, "the app ended %s after the close; it said:\n%s\n",
+                     app.exitStatus() != QProcess::NormalExit
+                         ? "by a signal"
+                         : qPrintable(QStringLiteral("with status %1").arg(app.exitCode())),
+                     output.right(2000).constData());
+        round.unclean = true;
+        return round;
+    }
+    round.exitMs = took;
     return round;
 }
 
@@ -270,6 +284,7 @@ int main(int argc, char *argv[])
                 qPrintable(display.name()));
     std::fflush(stdout);
     bool met = true;
+    int unclean = 0;
     for (const Case &c : kCases) {
         std::vector<qint64> times;
         int failed = 0;
@@ -279,9 +294,12 @@ int main(int argc, char *argv[])
                 times.push_back(*round.exitMs);
             else
                 ++failed;
+            if (round.unclean)
+                ++unclean;
             std::printf("  %s, round %d: home after %lld ms, exit %s\n", c.name, i + 1, round.homeMs,
-                        round.exitMs ? qPrintable(QStringLiteral("%1 ms after the close").arg(*round.exitMs))
-                                     : "not measured");
+                        round.exitMs
+                            ? qPrintable(QStringLiteral("%1 ms after the close").arg(*round.exitMs))
+                            : (round.unclean ? "unclean (a signal or a status other than 0)" : "not measured"));
             std::fflush(stdout);
         }
         if (times.empty()) {
@@ -298,5 +316,9 @@ int main(int argc, char *argv[])
         met = met && failed == 0 && worst <= goalMs;
     }
     std::printf("goal %s\n", met ? "met" : "missed");
+    if (unclean > 0) {
+        std::printf("FAILED: %d rounds ended by a signal or with a status other than 0\n", unclean);
+        return 1;
+    }
     return 0;
 }

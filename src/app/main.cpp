@@ -6,9 +6,12 @@
 #include "core/QtTranslations.h"
 #include "core/SecretStore.h"
 #include "core/StartupOptions.h"
+#include "core/WorkPool.h"
 #include "data/Database.h"
+#include "data/WordSearchReads.h"
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
+#include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
@@ -23,6 +26,7 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,6 +64,20 @@ void loadSecrets()
         loop.exec();
     if (!loaded.isFinished())
         qWarning("start-up: the keychain did not answer; continuing signed out");
+}
+
+// Finishes here what the threads finished for this thread after its event
+// loop ended (a database job's result, a pool job's): dropped unrun at the
+// application's teardown, such a promise would cancel its future there and
+// run its continuations on a future without a result, which Qt 6.4's failure
+// handlers do not survive. A continuation may queue more; a few rounds
+// settle them.
+void settleFinishedWork()
+{
+    for (int round = 0; round < 5; ++round) {
+        WorkPool::instance().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 // Prints what the command line asked for (help, version or a usage error)
@@ -154,6 +172,15 @@ int main(int argc, char *argv[])
         Database::abandonLongWork();
     }
     ProviderRegistry::uninstall();
+    // No thread of the app outlives main: the statics its work reads (tables,
+    // SQL texts, caches) go once main returns. The database threads run what
+    // is queued (a read stops at once, a learner's write lands) and end; the
+    // work pool's jobs check the abandon flag and end with the application
+    // object below.
+    WordSearchReads::end();
+    Database::endWorkers();
+    MediaNotices::instance().waitForCheck();
+    settleFinishedWork();
     // The settings' last write runs while the toolkit is still up; left to
     // the end of the process it would meet Qt's file machinery already gone.
     Preferences::close();

@@ -157,16 +157,30 @@ void bindParams(BoundStatement &statement, const QString &sql, const QVariantLis
     }
 }
 
-// Set once the app closes: abandonable work stops.
+// Set once the app closes: abandonable work and long reads stop.
 std::atomic_bool s_abandoning{false};
+// Set once the workers have been ended: a job asked for later fails at once.
+std::atomic_bool s_ended{false};
 
 // How many virtual-machine steps SQLite runs between two looks at it.
 constexpr int stopCheckSteps = 1000;
 
-int stopWhenAbandoning(void *)
+// Sets a flag for its life.
+class FlagScope
 {
-    return s_abandoning.load(std::memory_order_relaxed) ? 1 : 0;
-}
+public:
+    explicit FlagScope(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
 
 SqlError abandonedError()
 {
@@ -185,10 +199,11 @@ QString registryKey(const QString &path)
 
 void initDatabaseFactory()
 {
-    // The upsert clause (INSERT ... ON CONFLICT ... DO UPDATE) came with 3.24.
-    constexpr int minimumVersion = 3024000;
+    // The upsert clause (INSERT ... ON CONFLICT ... DO UPDATE) came with
+    // 3.24, and the close's look at a transaction's state with 3.34.
+    constexpr int minimumVersion = 3034000;
     if (sqlite3_libversion_number() < minimumVersion) {
-        throw SqlError(QStringLiteral("SQLite %1 is too old; 3.24 or later is needed")
+        throw SqlError(QStringLiteral("SQLite %1 is too old; 3.34 or later is needed")
                            .arg(QString::fromLatin1(sqlite3_libversion())),
                        SQLITE_ERROR);
     }
@@ -230,6 +245,8 @@ void SqlConnection::open()
 {
     if (m_db)
         return;
+    if (m_refused)
+        throw SqlError(QStringLiteral("refused: the app has closed (%1)").arg(m_path), SQLITE_INTERRUPT);
     initDatabaseFactory();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -249,7 +266,8 @@ void SqlConnection::open()
     const QByteArray limit = "PRAGMA journal_size_limit = " + QByteArray::number(WriteAheadLog::sizeLimitBytes);
     sqlite3_exec(db, limit.constData(), nullptr, nullptr, nullptr);
     m_db = db;
-    setStopCheck(m_abandonable > 0);
+    // Always watched: a statement runs on unless the app is closing.
+    sqlite3_progress_handler(m_db, stopCheckSteps, &SqlConnection::stopCheck, this);
 }
 
 void SqlConnection::close()
@@ -258,6 +276,11 @@ void SqlConnection::close()
         sqlite3_finalize(stmt);
     m_statements.clear();
     if (m_db) {
+        // The last connection to close copies the write-ahead log into the
+        // file, seconds after an import; at the app's close the next open
+        // does that instead.
+        if (s_abandoning.load())
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -304,10 +327,19 @@ void SqlConnection::refuseWhenAbandoned() const
         throw abandonedError();
 }
 
-void SqlConnection::setStopCheck(bool on)
+int SqlConnection::stopCheck(void *context)
 {
-    if (m_db)
-        sqlite3_progress_handler(m_db, on ? stopCheckSteps : 0, on ? &stopWhenAbandoning : nullptr, nullptr);
+    if (!s_abandoning.load(std::memory_order_relaxed))
+        return 0;
+    const auto *self = static_cast<const SqlConnection *>(context);
+    if (self->m_undoing)
+        return 0;
+    if (self->m_abandonable > 0)
+        return 1;
+    // Closing: a read's result has no one left to show it to, so it stops;
+    // a write under way (the learner's own) runs to its commit, since
+    // stopping it would only roll it back.
+    return sqlite3_txn_state(self->m_db, nullptr) == SQLITE_TXN_WRITE ? 0 : 1;
 }
 
 sqlite3_stmt *SqlConnection::prepare(const QString &sql)
@@ -483,9 +515,8 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
             // Some errors (a full disk, an interrupt) already rolled the
             // transaction back. The undo itself is never stopped.
             if (inTransaction()) {
-                setStopCheck(false);
+                const FlagScope undoing(m_undoing);
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-                setStopCheck(m_abandonable > 0);
             }
             throw;
         }
@@ -501,9 +532,8 @@ void SqlConnection::transaction(const std::function<void()> &body, TransactionMo
         --m_savepointDepth;
         if (inTransaction()) {
             const QByteArray undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name).toUtf8();
-            setStopCheck(false);
+            const FlagScope undoing(m_undoing);
             sqlite3_exec(m_db, undo.constData(), nullptr, nullptr, nullptr);
-            setStopCheck(m_abandonable > 0);
         }
         throw;
     }
@@ -517,14 +547,12 @@ AbandonableWork::AbandonableWork(SqlConnection &connection)
 {
     if (s_abandoning.load())
         throw abandonedError();
-    if (m_connection.m_abandonable++ == 0)
-        m_connection.setStopCheck(true);
+    ++m_connection.m_abandonable;
 }
 
 AbandonableWork::~AbandonableWork()
 {
-    if (--m_connection.m_abandonable == 0)
-        m_connection.setStopCheck(false);
+    --m_connection.m_abandonable;
 }
 
 // --- Database --------------------------------------------------------------
@@ -567,11 +595,45 @@ struct Database::Worker
         connection.close();
     }
 
+    // Lets the worker run what is queued and end; waits for it unless the
+    // caller is the worker itself.
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        const std::lock_guard joining(joinMutex);
+        if (!thread.joinable())
+            return;
+        // The last reference may be dropped by a job on the worker itself; it then
+        // finishes the queue and ends on its own.
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
+
+    // Starts the worker again after stop() (tests only).
+    void restart(const std::shared_ptr<Worker> &self)
+    {
+        const std::lock_guard joining(joinMutex);
+        if (thread.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = false;
+        }
+        thread = std::thread([self] { self->loop(); });
+    }
+
     SqlConnection connection;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void(SqlConnection &)>> jobs;
     bool stopping = false;
+    std::mutex joinMutex;
     std::thread thread;
 };
 
@@ -579,22 +641,17 @@ Database::Database(const QString &path)
     : m_path(path)
     , m_worker(std::make_shared<Worker>(path))
 {
-    m_worker->thread = std::thread([worker = m_worker] { worker->loop(); });
+    // Once the workers have ended, a handle made later gets none: its jobs
+    // are refused as every other's.
+    if (s_ended.load())
+        m_worker->stopping = true;
+    else
+        m_worker->thread = std::thread([worker = m_worker] { worker->loop(); });
 }
 
 Database::~Database()
 {
-    {
-        std::lock_guard lock(m_worker->mutex);
-        m_worker->stopping = true;
-    }
-    m_worker->wake.notify_all();
-    // The last reference may be dropped by a job on the worker itself; it then
-    // finishes the queue and ends on its own.
-    if (m_worker->thread.get_id() == std::this_thread::get_id())
-        m_worker->thread.detach();
-    else
-        m_worker->thread.join();
+    m_worker->stop();
 
     QMutexLocker lock(&s_registryMutex);
     const auto it = s_registry.constFind(m_path);
@@ -617,9 +674,40 @@ bool Database::isAbandoningLongWork()
     return s_abandoning.load();
 }
 
+void Database::throwWhenAbandoning()
+{
+    if (s_abandoning.load(std::memory_order_relaxed))
+        throw abandonedError();
+}
+
+namespace {
+QList<DatabasePtr> liveDatabases()
+{
+    QList<DatabasePtr> live;
+    QMutexLocker lock(&s_registryMutex);
+    for (const std::weak_ptr<Database> &handle : std::as_const(s_registry)) {
+        if (DatabasePtr database = handle.lock())
+            live.append(database);
+    }
+    return live;
+}
+} // namespace
+
 void Database::resumeLongWorkForTests()
 {
     s_abandoning.store(false);
+    if (s_ended.exchange(false)) {
+        for (const DatabasePtr &database : liveDatabases())
+            database->m_worker->restart(database->m_worker);
+    }
+}
+
+void Database::endWorkers()
+{
+    s_abandoning.store(true);
+    s_ended.store(true);
+    for (const DatabasePtr &database : liveDatabases())
+        database->m_worker->stop();
 }
 
 DatabasePtr Database::forPath(const QString &path)
@@ -637,9 +725,16 @@ void Database::enqueue(std::function<void(SqlConnection &)> task)
 {
     {
         std::lock_guard lock(m_worker->mutex);
-        m_worker->jobs.push_back(std::move(task));
+        if (!m_worker->stopping) {
+            m_worker->jobs.push_back(std::move(task));
+            m_worker->wake.notify_one();
+            return;
+        }
     }
-    m_worker->wake.notify_one();
+    // No worker left to run it: the job fails at its first statement, here.
+    SqlConnection refused(m_path);
+    refused.refuse();
+    task(refused);
 }
 
 SqlError Database::toSqlError(std::exception_ptr error, const char *unknown)

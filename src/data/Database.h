@@ -143,14 +143,19 @@ public:
     // The raw handle (opened on demand), for what the methods above do not cover.
     sqlite3 *raw();
 
+    // Every later open fails with SQLITE_INTERRUPT: a stand-in for the
+    // connection of a thread that has ended with the app.
+    void refuse() { m_refused = true; }
+
 private:
     friend class AbandonableWork;
     sqlite3_stmt *prepare(const QString &sql);
     [[noreturn]] void fail(const QString &what, int code) const;
     // Refuses a statement of abandonable work once the app is closing.
     void refuseWhenAbandoned() const;
-    // SQLite's progress callback, which stops abandonable work's statement.
-    void setStopCheck(bool on);
+    // SQLite's progress callback: once the app is closing it stops
+    // abandonable work's statement and any read, never an undo.
+    static int stopCheck(void *context);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
@@ -159,6 +164,9 @@ private:
     int m_savepointDepth = 0;
     // How many AbandonableWork scopes are open on this connection.
     int m_abandonable = 0;
+    // Set while a rollback runs, which is never stopped.
+    bool m_undoing = false;
+    bool m_refused = false;
 };
 
 // Marks the work done through `connection` while it lives as work the app
@@ -235,10 +243,21 @@ public:
     static void setIdleReleaseForTests(std::chrono::milliseconds delay);
 
     // The app is closing: the work marked AbandonableWork, on every
-    // connection and thread, stops now (see there). For the end of the
-    // process; tests undo it with resumeLongWorkForTests().
+    // connection and thread, stops now (see there), and so does any read
+    // that runs longer than a moment; a write under way runs to its commit.
+    // For the end of the process; tests undo it with resumeLongWorkForTests().
     static void abandonLongWork();
     static bool isAbandoningLongWork();
+    // Throws SqlError (SQLITE_INTERRUPT) once the app is closing: for long
+    // work off the database threads (a hash, an upload body), between batches.
+    static void throwWhenAbandoning();
+    // The last step of the close, before main returns: long work is
+    // abandoned (as above), and every database's worker runs the jobs
+    // already queued (reads stop at once, a learner's write lands or rolls
+    // back whole) and ends; a job asked for later fails with SQLITE_INTERRUPT
+    // on the caller's thread. No worker is left to touch what the process
+    // tears down after main. Tests undo it with resumeLongWorkForTests().
+    static void endWorkers();
     static void resumeLongWorkForTests();
 
 private:

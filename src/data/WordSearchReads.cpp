@@ -27,7 +27,7 @@ std::unordered_map<const Database *, int> &rebuilds()
 class Reader
 {
 public:
-    // Never destroyed: the thread waits for tasks until the process ends.
+    // Never destroyed: the thread waits for tasks until the app ends it.
     static Reader &instance()
     {
         static Reader *const reader = new Reader;
@@ -38,9 +38,39 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_tasks.push_back({path, std::move(task)});
+            if (!m_ending) {
+                m_tasks.push_back({path, std::move(task)});
+                m_wake.notify_one();
+                return;
+            }
         }
-        m_wake.notify_one();
+        // The thread has ended: the task fails at its first statement, here.
+        SqlConnection refused(path);
+        refused.refuse();
+        task(refused);
+    }
+
+    // Runs the tasks already queued and ends the thread.
+    void end()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        const std::lock_guard joining(m_joinMutex);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void resumeForTests()
+    {
+        const std::lock_guard joining(m_joinMutex);
+        std::lock_guard lock(m_mutex);
+        if (!m_ending)
+            return;
+        m_ending = false;
+        m_thread = std::thread([this] { loop(); });
     }
 
 private:
@@ -51,8 +81,8 @@ private:
     };
 
     Reader()
+        : m_thread([this] { loop(); })
     {
-        std::thread([this] { loop(); }).detach();
     }
 
     void loop()
@@ -64,7 +94,9 @@ private:
                 std::unique_lock lock(m_mutex);
                 if (m_tasks.empty())
                     connection.reset();
-                m_wake.wait(lock, [this] { return !m_tasks.empty(); });
+                m_wake.wait(lock, [this] { return !m_tasks.empty() || m_ending; });
+                if (m_tasks.empty())
+                    return;
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }
@@ -99,6 +131,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
+    bool m_ending = false;
+    std::mutex m_joinMutex;
+    // Last: started once the members above are made.
+    std::thread m_thread;
 };
 
 } // namespace
@@ -134,6 +170,16 @@ bool rebuildRunning(const Database &db)
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task)
 {
     Reader::instance().enqueue(path, std::move(task));
+}
+
+void end()
+{
+    Reader::instance().end();
+}
+
+void resumeForTests()
+{
+    Reader::instance().resumeForTests();
 }
 
 ReadScope::ReadScope(SqlConnection &connection)

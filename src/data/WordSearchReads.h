@@ -33,6 +33,13 @@ bool rebuildRunning(const Database &db);
 // at a time in the order given.
 void enqueue(const QString &path, std::function<void(SqlConnection &)> task);
 
+// For the close, before Database::endWorkers(): the query-only connection's
+// thread runs the tasks already queued and ends; a task given later fails
+// with SQLITE_INTERRUPT on the caller's thread. Tests start it again with
+// resumeForTests().
+void end();
+void resumeForTests();
+
 // A read transaction held for the scope of a search on the worker: its
 // statements share one view of the file and one read lock, instead of taking
 // and dropping the lock (three system calls) for each statement. Does

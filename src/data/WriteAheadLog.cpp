@@ -4,7 +4,9 @@
 
 bool WriteAheadLog::truncate(SqlConnection &connection)
 {
-    if (!connection.isOpen() || connection.inTransaction())
+    // Once the app closes, the copy (seconds after an import) is left to a
+    // later checkpoint.
+    if (!connection.isOpen() || connection.inTransaction() || Database::isAbandoningLongWork())
         return false;
     sqlite3 *db = connection.raw();
     // Without waiting: a reader on another connection (a search while the

@@ -22,7 +22,8 @@ constexpr int busyTimeoutMs = 5000;
 // Copies the log into the file and empties it, after a large write whose log
 // would otherwise keep that size on disk until the log starts over. Does
 // not wait: false (the log left to a later checkpoint) while another
-// connection reads an older state or writes, or inside a transaction. Does
+// connection reads an older state or writes, inside a transaction, or once
+// the app is closing (Database::abandonLongWork()). Does
 // nothing to a file without such a log. Call inside a database job.
 bool truncate(SqlConnection &connection);
 

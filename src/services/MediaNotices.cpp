@@ -103,11 +103,19 @@ void MediaNotices::checkModule()
         return;
     }
     // A few file reads; MediaModule's listener brings a bad verdict back here.
-    // Not parented: a thread still running at exit simply ends with the process.
+    if (m_check)
+        return;
     QThread *thread = QThread::create([] { MediaModule::check(); });
     thread->setObjectName(QStringLiteral("media check"));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_check = thread;
     thread->start();
+}
+
+void MediaNotices::waitForCheck()
+{
+    if (m_check)
+        m_check->wait();
 }
 
 void MediaNotices::forgetShown()

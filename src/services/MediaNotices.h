@@ -4,8 +4,11 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+
+class QThread;
 
 // What the learner is told when sound cannot work: a missing or damaged
 // media module, or system speech that does not answer. Each cause is told
@@ -46,6 +49,9 @@ public:
     // Looks at the media module's file on a thread of its own, so a start
     // without a usable module says so at once rather than at the first sound.
     void checkModule();
+    // For the close: waits for that look (a few file reads) to end, so its
+    // thread does not outlive main.
+    void waitForCheck();
 
     bool isModuleUnusable() const { return m_moduleUnusable; }
     // Tests: tell every cause again.
@@ -62,4 +68,6 @@ private:
 
     QSet<QString> m_shown;
     bool m_moduleUnusable = false;
+    // The look at the module while it runs (it deletes itself once done).
+    QPointer<QThread> m_check;
 };

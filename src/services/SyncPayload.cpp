@@ -1,5 +1,6 @@
 #include "services/SyncPayload.h"
 
+#include "data/Database.h"
 #include "models/Achievement.h"
 #include "models/Schema.h"
 #include "services/HttpClient.h"
@@ -62,10 +63,17 @@ const QList<std::pair<QString, QString>> &wordFieldTimes()
     return times;
 }
 
+// Rows between two looks at the close: a body of 20,000 words takes a
+// while on a busy machine, and the exit waits for the pool that writes it.
+constexpr int rowsBetweenCloseChecks = 256;
+
 void writeWords(OrderedJsonWriter &w, const Rows &rows)
 {
     w.beginObject();
+    int written = 0;
     for (const Row &row : rows) {
+        if (++written % rowsBetweenCloseChecks == 0)
+            Database::throwWhenAbandoning();
         w.key(QString::number(row.value(W::id).toLongLong())).beginObject();
         w.field(u"ib", flag(row.value(W::isInWordbook)));
         w.field(u"ir", flag(row.value(W::isRemembered)));
@@ -94,7 +102,10 @@ void writeWords(OrderedJsonWriter &w, const Rows &rows)
 void writeReviewItems(OrderedJsonWriter &w, const Rows &rows)
 {
     w.beginObject();
+    int written = 0;
     for (const Row &row : rows) {
+        if (++written % rowsBetweenCloseChecks == 0)
+            Database::throwWhenAbandoning();
         w.key(QString(QStringLiteral("word_") + QString::number(row.value(R::wordId).toLongLong()))).beginObject();
         w.field(u"nrd", integerOr(row.value(R::nextReviewDate), 0));
         w.field(u"int", integerOr(row.value(R::intervalDays), 1));

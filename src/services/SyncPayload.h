@@ -81,6 +81,7 @@ namespace SyncPayload {
 
 // The upload body {"data": {...}} as compact UTF-8 JSON: the seven kinds in
 // registry order, members in a fixed order, the ease factor as a real.
+// Throws SqlError (SQLITE_INTERRUPT) when the app closes while it writes.
 QByteArray uploadBody(const SyncSnapshot &snapshot);
 
 // Reads a download reply body. Throws FormatError when the body is not JSON

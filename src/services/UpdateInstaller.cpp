@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/WorkPool.h"
+#include "data/Database.h"
 #include "services/ApiConfig.h"
 #include "services/ErrorText.h"
 #include "services/HttpClient.h"
@@ -54,15 +55,27 @@ bool isSafePath(const QString &path)
     return true;
 }
 
-// The file's SHA-256 in lower-case hex; empty when it cannot be read.
+// The file's SHA-256 in lower-case hex; empty when it cannot be read or
+// the app closes meanwhile (a large archive takes seconds on a busy
+// machine, and the exit waits for the pool that hashes it).
 QByteArray fileSha256(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
+    constexpr qint64 block = 1024 * 1024;
+    QByteArray buffer(block, Qt::Uninitialized);
+    for (;;) {
+        if (Database::isAbandoningLongWork())
+            return {};
+        const qint64 read = file.read(buffer.data(), block);
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), read));
+    }
     return hash.result().toHex();
 }
 } // namespace

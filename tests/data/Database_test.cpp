@@ -561,3 +561,115 @@ TEST_F(DatabaseLayerTest, WorkMarkedAfterTheCloseDoesNotStart)
 }
 
 } // namespace
+
+namespace {
+
+// The close's last step: every database thread ends before main returns,
+// so none is left to read what the process tears down after it. A read
+// still running stops at once; a learner's write under way lands whole, and
+// so does one queued behind it; a job asked for afterwards fails at once on
+// the caller's thread.
+class EndedWorkers : public DatabaseLayerTest
+{
+protected:
+    void TearDown() override { Database::resumeLongWorkForTests(); }
+
+    // Ends the workers from here; should a running statement not stop, it is
+    // interrupted after 20 s so that a failing run still ends. True when it
+    // stopped on its own.
+    bool endWithin20s()
+    {
+        std::atomic_bool ended{false};
+        std::atomic_bool rescued{false};
+        std::thread rescue([&] {
+            for (int i = 0; i < 2000 && !ended; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!ended) {
+                rescued = true;
+                sqlite3_interrupt(running.load());
+            }
+        });
+        Database::endWorkers();
+        ended = true;
+        rescue.join();
+        return !rescued;
+    }
+
+    std::atomic<sqlite3 *> running{nullptr};
+};
+
+TEST_F(EndedWorkers, AReadStopsAndWritesLandWhole)
+{
+    await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('before')")));
+    // A read that would count for ever.
+    std::atomic<int> readCode{0};
+    QFuture<void> endless = db->run([&](SqlConnection &connection) {
+        running = connection.raw();
+        try {
+            connection.scalar(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                             "SELECT COUNT(*) FROM c"));
+        } catch (const SqlError &error) {
+            readCode = error.code();
+        }
+    });
+    // The learner's write under way when the close comes: many steps, one
+    // transaction.
+    std::atomic_bool writeLanded{false};
+    QFuture<void> write = db->run([&](SqlConnection &connection) {
+        connection.transaction([&] {
+            connection.execute(QStringLiteral("INSERT INTO t(n) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT "
+                                              "x + 1 FROM c WHERE x < 200000) SELECT x FROM c"));
+            connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('marked')"));
+        });
+        writeLanded = true;
+    });
+    QFuture<qint64> queued = db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('queued')"));
+    ASSERT_TRUE(waitUntil([&] { return running.load() != nullptr; }));
+
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_TRUE(endWithin20s()) << "the read went on after the close";
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+    EXPECT_EQ(readCode.load(), SQLITE_INTERRUPT);
+    EXPECT_TRUE(writeLanded.load());
+
+    // Asked for after the end: refused here, at once, on this thread.
+    std::thread::id ranOn;
+    QFuture<void> late = db->run([&](SqlConnection &connection) {
+        ranOn = std::this_thread::get_id();
+        connection.execute(QStringLiteral("INSERT INTO t(name) VALUES ('late')"));
+    });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    try {
+        await(late);
+        ADD_FAILURE() << "a job after the end ran";
+    } catch (const SqlError &error) {
+        EXPECT_EQ(error.code(), SQLITE_INTERRUPT);
+    }
+    EXPECT_EQ(await(queued), 1);
+    db.reset();
+
+    // Read as the next start does.
+    Database::resumeLongWorkForTests();
+    SqlConnection reopened(path);
+    EXPECT_EQ(reopened.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE n IS NOT NULL")).toLongLong(), 200000);
+    EXPECT_EQ(
+        reopened.scalar(QStringLiteral("SELECT GROUP_CONCAT(name, ',') FROM t WHERE name IS NOT NULL")).toString(),
+        QStringLiteral("before,marked,queued"));
+}
+
+// A handle made after the end starts no thread: its jobs are refused too.
+TEST_F(EndedWorkers, AHandleMadeAfterwardsRunsNothing)
+{
+    Database::endWorkers();
+    const DatabasePtr later = Database::forPath(QDir(env.root()).filePath(QStringLiteral("later.db")));
+    EXPECT_THROW(await(later->execute(QStringLiteral("CREATE TABLE u (x)"))), SqlError);
+    EXPECT_FALSE(QFileInfo::exists(QDir(env.root()).filePath(QStringLiteral("later.db"))));
+
+    // Tests start them again.
+    Database::resumeLongWorkForTests();
+    EXPECT_EQ(await(later->execute(QStringLiteral("CREATE TABLE u (x)"))), 0);
+    EXPECT_EQ(await(db->execute(QStringLiteral("INSERT INTO t(name) VALUES ('again')"))), 1);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "core/Preferences.h"
+#include "data/Database.h"
 #include "services/ApiConfig.h"
 #include "services/HttpClient.h"
 #include "services/UpdateInstaller.h"
@@ -172,6 +173,25 @@ TEST_F(UpdateInstallerTest, TwoInstallationsOverwriteTheSameFiles)
     EXPECT_EQ(readInstallerFile(paths.archive), second);
     EXPECT_EQ(readInstallerFile(paths.script), UpdateInstaller::scriptText());
     EXPECT_EQ(launcher.starts.size(), 2);
+}
+
+// A large archive takes seconds to hash on a busy machine, and the exit
+// waits for the pool that hashes it: once the app closes, the hash stops
+// and nothing is handed over.
+TEST_F(UpdateInstallerTest, ClosingTheAppStopsTheHash)
+{
+    const QByteArray bytes(3 * 1024 * 1024, 'h');
+    const QString url = backend.serveArchive(archivePath, bytes);
+    const struct Resume
+    {
+        ~Resume() { Database::resumeLongWorkForTests(); }
+    } resume;
+    Database::abandonLongWork();
+
+    EXPECT_FALSE(install(url, sha256Of(bytes)));
+
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    EXPECT_FALSE(QFile::exists(paths.script));
 }
 
 TEST_F(UpdateInstallerTest, AScriptThatCannotStartFails)
