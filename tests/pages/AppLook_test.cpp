@@ -193,9 +193,12 @@ protected:
                        where);
             expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
                        QStringLiteral("controls on each other"), where);
-            if (size.width() >= 1280)
+            if (size.width() >= 1280) {
                 expectNone(LookChecks::overWideControls(scope, readableWidth),
                            QStringLiteral("stretched past a readable width"), where);
+                expectNone(LookChecks::overLongLines(scope, readableWidth),
+                           QStringLiteral("texts and pickers past a readable width"), where);
+            }
             // A sheet's closing button shows whole without a scroll.
             for (QWidget *done : scope->findChildren<QWidget *>(QStringLiteral("doneButton"))) {
                 if (done->isVisible())
