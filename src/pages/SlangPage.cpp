@@ -384,10 +384,9 @@ bool SlangPage::tabOffered(int index) const
 
 QString SlangPage::selectionKey() const
 {
-    return QStringLiteral("%1|%2|%3")
-        .arg(m_provider.selectedShow().value_or(QString()))
-        .arg(m_provider.selectedSeason().value_or(-1))
-        .arg(m_provider.selectedEpisode().value_or(-1));
+    return m_provider.selectedShow().value_or(QString()) + u'|'
+        + QString::number(m_provider.selectedSeason().value_or(-1)) + u'|'
+        + QString::number(m_provider.selectedEpisode().value_or(-1));
 }
 
 int SlangPage::shownTab() const

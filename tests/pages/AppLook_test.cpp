@@ -65,6 +65,10 @@ const std::vector<Route> &routesWithData()
         {"profile_face_customizer",
          profile,
          {{Step::Act::openSheet, "burgerMascot", nullptr, nullptr, nullptr, "faceCustomizerSheet"}}},
+        // A season the show guides know without slang rows: its slang tab says so.
+        {"grid_slang_season_without_rows",
+         special,
+         {card("slang", "slangPage"), click("seasonChip2"), click("tabButton2")}},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
