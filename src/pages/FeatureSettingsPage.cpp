@@ -137,6 +137,16 @@ void FeatureSettingsPage::load()
         m_loaded = true;
         m_body->setCurrentIndex(ContentPage);
     });
+    // The slang row names the same show as the grid's card.
+    whenFinished(FeatureCatalog::loadSlangCardSubtitle(), this, [this](QFuture<QString> done) {
+        // Unread, the row keeps the show it was built with.
+        if (futureFailure(done))
+            return;
+        for (FeatureSettingRow *row : std::as_const(m_rows)) {
+            if (row->feature().id == u"slang")
+                row->setSubtitle(done.result());
+        }
+    });
 }
 
 void FeatureSettingsPage::toggle(const QString &id)

@@ -24,7 +24,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +45,9 @@ const TabEntry tabs[] = {
     {"library_books", "俚语学习"},
     {"format_quote", "金句"},
 };
+
+// The room between the page's edges and its column (search field, browser, results).
+constexpr int kSidePadding = 8;
 
 QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
 {
@@ -93,15 +98,16 @@ SlangPage::SlangPage(QWidget *parent)
     // The field draws no frame: the card around it shows its mark.
     FocusMarks::mirror(m_search, searchCard);
     auto *searchHolder = new QHBoxLayout;
-    searchHolder->setContentsMargins(8, 4, 8, 0);
-    searchHolder->addLayout(MaxWidthContent::centredRow(searchCard));
+    searchHolder->addWidget(new MaxWidthContent(searchCard, QMargins(kSidePadding, 0, kSidePadding, 0)));
     column->addLayout(searchHolder);
     updateSearchIcon();
 
     m_body = new QStackedWidget(this);
     m_results = new LazyColumn(m_body);
     m_results->setObjectName(QStringLiteral("searchResults"));
-    m_results->setMargins(QMargins(8, 4, 8, 12));
+    m_results->setMargins(QMargins(kSidePadding, 4, kSidePadding, 12));
+    m_results->setMaxContentWidth(MaxWidthContent::maxContentWidth - 2 * kSidePadding);
+    keepScrollBarRoom(m_results);
     m_body->addWidget(m_results);
     m_body->addWidget(SlangGuideTabs::centredNote(QStringLiteral("search_off"), QStringLiteral("未找到匹配的俚语"),
                                                   QStringLiteral("noHitsNote"), m_body));
@@ -125,6 +131,11 @@ SlangPage::SlangPage(QWidget *parent)
     keepScrollBarRoom(m_browser);
     m_body->addWidget(m_browser);
     column->addWidget(m_body, 1);
+    // The lists below keep their scroll bar's room, so the field stands
+    // over the middle of their column.
+    const int barRoom = m_browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        m_browser->verticalScrollBar());
+    searchHolder->setContentsMargins(0, 4, barRoom, 0);
 
     connect(&m_provider, &SlangProvider::changed, this, &SlangPage::refresh);
     refresh();
@@ -196,6 +207,12 @@ void SlangPage::refresh()
 
 void SlangPage::rebuildBrowser()
 {
+    // A tab the learner picked without content (the slang tab of a season
+    // without rows) holds only for the selection it was picked on.
+    const QString selection = selectionKey();
+    if (selection != m_builtFor)
+        m_tabPicked = false;
+    m_builtFor = selection;
     if (QWidget *old = m_browser->takeWidget())
         old->deleteLater();
     m_tabButtons.clear();
@@ -203,7 +220,7 @@ void SlangPage::rebuildBrowser()
     content->setObjectName(QStringLiteral("browserContent"));
     content->setStyleSheet(QStringLiteral("QWidget#browserContent { background: transparent; }"));
     m_browserColumn = new QVBoxLayout(content);
-    m_browserColumn->setContentsMargins(8, 4, 8, 16);
+    m_browserColumn->setContentsMargins(0, 0, 0, 0);
     m_browserColumn->setSpacing(6);
     m_browserColumn->addWidget(showPicker(content));
     if (QWidget *row = seasonEpRow(content)) {
@@ -212,11 +229,12 @@ void SlangPage::rebuildBrowser()
         holder->addWidget(row);
         m_browserColumn->addLayout(holder);
     }
-    m_browserColumn->addLayout(MaxWidthContent::centredRow(tabSwitch(content)));
+    m_browserColumn->addWidget(tabSwitch(content));
     m_tabBody = bodyForTab(content);
     m_browserColumn->addWidget(m_tabBody);
     m_browserColumn->addStretch(1);
-    m_browser->setWidget(content);
+    // One readable column under the search field, however wide the window.
+    m_browser->setWidget(new MaxWidthContent(content, QMargins(kSidePadding, 4, kSidePadding, 16)));
 }
 
 QWidget *SlangPage::showPicker(QWidget *parent)
@@ -305,7 +323,7 @@ QWidget *SlangPage::tabSwitch(QWidget *parent)
     row->setSpacing(0);
     const int shown = shownTab();
     for (int i = 0; i < 4; ++i) {
-        if (i != shown && !tabHasContent(i))
+        if (i != shown && !tabOffered(i))
             continue;
         if (!m_tabButtons.isEmpty()) {
             auto *divider = new Divider(Qt::Vertical, card);
@@ -326,6 +344,7 @@ QWidget *SlangPage::tabSwitch(QWidget *parent)
 void SlangPage::setTab(int index)
 {
     m_tab = index;
+    m_tabPicked = true;
     for (SlangTabButton *button : std::as_const(m_tabButtons))
         button->setSelected(button->property("tabIndex").toInt() == index);
     if (!m_tabBody)
@@ -355,9 +374,27 @@ bool SlangPage::tabHasContent(int index) const
     }
 }
 
+bool SlangPage::seasonWithoutRows() const
+{
+    return m_provider.selectedSeason().has_value() && m_provider.episodeNumbers().isEmpty();
+}
+
+bool SlangPage::tabOffered(int index) const
+{
+    // A season without rows still offers its slang tab, which says so plainly.
+    return tabHasContent(index) || (index == 2 && seasonWithoutRows());
+}
+
+QString SlangPage::selectionKey() const
+{
+    return m_provider.selectedShow().value_or(QString()) + u'|'
+        + QString::number(m_provider.selectedSeason().value_or(-1)) + u'|'
+        + QString::number(m_provider.selectedEpisode().value_or(-1));
+}
+
 int SlangPage::shownTab() const
 {
-    if (tabHasContent(m_tab))
+    if (tabHasContent(m_tab) || (m_tabPicked && tabOffered(m_tab)))
         return m_tab;
     for (int i = 0; i < 4; ++i) {
         if (tabHasContent(i))
@@ -373,6 +410,8 @@ QWidget *SlangPage::bodyForTab(QWidget *parent)
     case 1:
         return SlangGuideTabs::relationsView(m_provider.seasonRelations(), int(window()->height() * 0.65), parent);
     case 2:
+        if (m_provider.currentSlangs().isEmpty() && seasonWithoutRows())
+            return SlangGuideTabs::seasonWithoutSlang(parent);
         return SlangGuideTabs::slangView(m_provider.currentSlangs(), parent);
     case 3:
         return SlangGuideTabs::quotesView(m_provider.seasonQuotes(), parent);

@@ -49,8 +49,14 @@ private:
     QWidget *bodyForTab(QWidget *parent);
     void setTab(int index);
     // Whether tab `index` has anything to show for the current selection;
-    // a tab without data is left out of the switch.
+    // a tab without data is left out of the switch, except the slang tab of
+    // a season without rows (tabOffered).
     bool tabHasContent(int index) const;
+    bool tabOffered(int index) const;
+    // A season is selected that has no slang rows (only its guides).
+    bool seasonWithoutRows() const;
+    // Show, season and episode of the library's selection, as one text.
+    QString selectionKey() const;
     int shownTab() const;
     void updateSearchIcon();
 
@@ -67,6 +73,10 @@ private:
 
     // The tab the learner chose; kept while a selection hides it.
     int m_tab = 0;
+    // Whether that tab was picked on the selection shown (m_builtFor): then
+    // it shows even without content; a new selection opens where content is.
+    bool m_tabPicked = false;
+    QString m_builtFor;
     SlangSearch *m_searchState = nullptr;
     bool m_initRequested = false;
 };

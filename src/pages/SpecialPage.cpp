@@ -166,11 +166,11 @@ void SpecialPage::buildGrid(const QStringList &hidden)
     m_loaded = true;
     placeCards();
     // The slang card names the show its page opens on, as the library has it.
-    whenFinished(FeatureCatalog::libraryShows(), this, [this](QFuture<QStringList> done) {
+    whenFinished(FeatureCatalog::loadSlangCardSubtitle(), this, [this](QFuture<QString> done) {
         // Unread, the card keeps the show it was built with.
         if (futureFailure(done))
             return;
-        const QString subtitle = FeatureCatalog::slangCardSubtitle(done.result());
+        const QString subtitle = done.result();
         for (FeatureCard *card : std::as_const(m_cards)) {
             if (card->feature().id == u"slang")
                 card->setSubtitle(subtitle);

@@ -24,9 +24,10 @@ std::shared_ptr<QPromise<void>> startedVoidPromise()
     return promise;
 }
 
-// The numbers ascending, each once.
-QList<int> sortedUnique(QList<int> list)
+// The numbers of `list` and those of `extra` it lacks, ascending, each once.
+QList<int> mergedSorted(QList<int> list, const QList<int> &extra)
 {
+    list.append(extra);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
@@ -96,14 +97,24 @@ QFuture<void> SlangProvider::initialize()
                                    .unwrap()
                                    .then(this, [this, countBefore] { return importLocalFolder(*countBefore); })
                                    .unwrap()
-                                   .then(this, [this] { return addSampleRowsIfEmpty(); })
+                                   .then(this, [] { return SlangImportService::loadShowSeasonCatalog(); })
+                                   .unwrap()
+                                   .then(this,
+                                         [this](const ShowSeasonCatalog &catalog) {
+                                             m_catalog = catalog;
+                                             return addSampleRowsIfEmpty();
+                                         })
                                    .unwrap()
                                    .then(this, [] { return db().getShowNames(); })
                                    .unwrap()
                                    .then(this,
-                                         [this](const QStringList &names) {
-                                             // Only shows that hold rows: a show the guides know
-                                             // without any slang would open on empty seasons.
+                                         [this](QStringList names) {
+                                             // Then the shows the guides know without rows, so
+                                             // every shipped guide can be opened.
+                                             for (const QString &show : m_catalog.shows()) {
+                                                 if (!names.contains(show))
+                                                     names.append(show);
+                                             }
                                              m_showNames = names;
                                              return names.isEmpty() ? QtFuture::makeReadyFuture()
                                                                     : selectShow(names.first());
@@ -257,9 +268,8 @@ QFuture<void> SlangProvider::doSelectShow(const QString &name, quint64 cascade)
             m_currentSlangs = {};
             return endStep(cascade, promise);
         }
-        // Only the seasons that hold rows; a season the guides know without
-        // any slang would only say that it has none.
-        m_seasonNumbers = sortedUnique(done.result());
+        // With the seasons the guides know: one without rows opens on its guide.
+        m_seasonNumbers = mergedSorted(done.result(), m_catalog.seasons(name));
         if (m_seasonNumbers.isEmpty()) {
             m_currentSlangs = {};
             return endStep(cascade, promise);

@@ -50,11 +50,14 @@ public:
     bool isInitialized() const { return m_isInitialized; }
 
     // Once per process: imports the shipped data (and the local folder, see
-    // the README), loads the list of shows that hold rows and selects the
-    // first show. An empty library gets three sample rows. Never fails; when
+    // the README), loads the shows that hold rows, then those the show
+    // guides know without rows, and selects the first show. An empty library gets three sample rows. Never fails; when
     // even the recovery step fails, isInitialized stays false and the next
     // call runs again. A call while one runs waits for that one.
     QFuture<void> initialize();
+    // Its seasons are those that hold rows and those the show guides list,
+    // ascending; a season without rows has no episodes and no slang, but
+    // its guides load all the same.
     QFuture<void> selectShow(const QString &name);
     QFuture<void> selectSeason(int season);
     QFuture<void> selectEpisode(int episode);
@@ -102,6 +105,8 @@ private:
     bool m_isLoading = false;
     bool m_isInitialized = false;
 
+    // The shows and seasons the show guides know, read by initialize.
+    ShowSeasonCatalog m_catalog;
     // Number of the newest selection cascade, and whether it is still running.
     quint64 m_cascade = 0;
     bool m_cascadeRunning = false;

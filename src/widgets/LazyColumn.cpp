@@ -1,8 +1,9 @@
 #include "widgets/LazyColumn.h"
 
+#include <QEvent>
 #include <QScrollBar>
-
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 LazyColumn::LazyColumn(QWidget *parent)
@@ -47,7 +48,28 @@ void LazyColumn::setSpacing(int spacing)
 
 void LazyColumn::setMargins(const QMargins &margins)
 {
-    m_layout->setContentsMargins(margins);
+    m_margins = margins;
+    placeColumn();
+}
+
+void LazyColumn::setMaxContentWidth(int width)
+{
+    m_maxContentWidth = width;
+    placeColumn();
+}
+
+void LazyColumn::placeColumn()
+{
+    QMargins margins = m_margins;
+    if (m_maxContentWidth > 0) {
+        const int spare = viewport()->width() - margins.left() - margins.right() - m_maxContentWidth;
+        if (spare > 0) {
+            margins.setLeft(margins.left() + spare / 2);
+            margins.setRight(margins.right() + spare - spare / 2);
+        }
+    }
+    if (margins != m_layout->contentsMargins())
+        m_layout->setContentsMargins(margins);
 }
 
 QWidget *LazyColumn::itemWidget(int index) const
@@ -61,6 +83,14 @@ void LazyColumn::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     fill();
+}
+
+bool LazyColumn::viewportEvent(QEvent *event)
+{
+    // The viewport also narrows when the scroll bar comes, without a resize of the column.
+    if (event->type() == QEvent::Resize)
+        placeColumn();
+    return QScrollArea::viewportEvent(event);
 }
 
 void LazyColumn::showEvent(QShowEvent *event)

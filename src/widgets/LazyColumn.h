@@ -21,6 +21,8 @@ public:
     void setItems(int count, Factory factory);
     void setSpacing(int spacing);
     void setMargins(const QMargins &margins);
+    // Keeps the items at most `width` wide, centred in a wider view (0: no limit).
+    void setMaxContentWidth(int width);
 
     int count() const { return m_count; }
     int builtCount() const { return m_built; }
@@ -30,9 +32,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void fill();
+    // The layout's side margins: the set ones, widened to centre a limited column.
+    void placeColumn();
 
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;
@@ -41,4 +46,6 @@ private:
     int m_built = 0;
     // Height of the made widgets with their spacing, as laid out at the viewport's width.
     int m_builtHeight = 0;
+    QMargins m_margins;
+    int m_maxContentWidth = 0;
 };

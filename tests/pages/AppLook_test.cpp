@@ -65,6 +65,10 @@ const std::vector<Route> &routesWithData()
         {"profile_face_customizer",
          profile,
          {{Step::Act::openSheet, "burgerMascot", nullptr, nullptr, nullptr, "faceCustomizerSheet"}}},
+        // A season the show guides know without slang rows: its slang tab says so.
+        {"grid_slang_season_without_rows",
+         special,
+         {card("slang", "slangPage"), click("seasonChip2"), click("tabButton2")}},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
@@ -193,9 +197,12 @@ protected:
                        where);
             expectNone(lasting([scope] { return LookChecks::overlappingControls(scope); }),
                        QStringLiteral("controls on each other"), where);
-            if (size.width() >= 1280)
+            if (size.width() >= 1280) {
                 expectNone(LookChecks::overWideControls(scope, readableWidth),
                            QStringLiteral("stretched past a readable width"), where);
+                expectNone(LookChecks::overLongLines(scope, readableWidth),
+                           QStringLiteral("texts and pickers past a readable width"), where);
+            }
             // A sheet's closing button shows whole without a scroll.
             for (QWidget *done : scope->findChildren<QWidget *>(QStringLiteral("doneButton"))) {
                 if (done->isVisible())

@@ -9,6 +9,8 @@
 #include "pages/special/FeatureCard.h"
 #include "providers/special/FeatureCatalog.h"
 #include "services/FeatureManager.h"
+#include "services/SlangDatabaseService.h"
+#include "support/FakeSlangSource.h"
 #include "support/QueuedWork.h"
 #include "utils/FutureWatch.h"
 #include "widgets/ToggleSwitch.h"
@@ -101,6 +103,22 @@ protected:
 };
 
 } // namespace
+
+// The slang row names the show the grid's card names, from the same source:
+// the library's first show, not a fixed one.
+TEST_F(FeatureSettingsPageTest, TheSlangRowNamesTheSameShowAsTheGridsCard)
+{
+    SlangDatabaseService library;
+    SlangDatabaseService::setInstance(&library);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { SlangDatabaseService::setInstance(nullptr); });
+    await(library.insertSlangs({FakeSlangSource::row(QStringLiteral("Zoo Days"), 1, 1, QStringLiteral("chill")),
+                                FakeSlangSource::row(QStringLiteral("Abbey Road"), 1, 1, QStringLiteral("salty"))}));
+    start();
+    EXPECT_TRUE(waitUntil([this] { return row(QStringLiteral("slang"))->feature().subtitle == u"Abbey Road"; }))
+        << row(QStringLiteral("slang"))->feature().subtitle.toStdString();
+    EXPECT_EQ(row(QStringLiteral("slang"))->feature().subtitle, await(FeatureCatalog::loadSlangCardSubtitle()));
+    host.reset();
+}
 
 TEST_F(FeatureSettingsPageTest, RowsFollowTheSettingsOrderNotTheGrids)
 {

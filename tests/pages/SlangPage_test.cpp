@@ -5,9 +5,12 @@
 #include "pages/slang/SlangGuideTabs.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/SlangProvider.h"
+#include "providers/slang/SlangGuideText.h"
 #include "services/SlangDatabaseService.h"
+#include "services/SlangImportService.h"
 #include "utils/FutureWatch.h"
 #include "widgets/LazyColumn.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,11 +78,21 @@ public:
     QHash<QString, std::shared_ptr<QPromise<QList<Slang>>>> pending;
 };
 
+QStringList labelTexts(QWidget *body, const QString &name)
+{
+    QStringList texts;
+    for (const QLabel *label : body->findChildren<QLabel *>(name))
+        texts.append(label->text());
+    return texts;
+}
+
 enum SlangBody { ResultsBody = 0, NoHitsBody = 1, LoadingBody = 2, NoDataBody = 3, BrowserBody = 4 };
 
 const QByteArray metadata = R"({"shows": [
   {"name": "Alpha", "quotes": [{"text_en": "Hello there.", "text_cn": "你好。", "speaker": "Ann"}],
-   "seasons": [{"season": 1, "overview": {"year": "2001", "episode_count": 10}}]}
+   "seasons": [{"season": 1, "overview": {"year": "2001", "episode_count": 10}},
+               {"season": 3, "overview": {"year": "2003", "episode_count": 8},
+                "themes": [{"theme": "友情", "details": "细节"}]}]}
 ]})";
 
 class SlangPageTest : public PageTest
@@ -362,6 +376,90 @@ TEST_F(SlangPageTest, TabsWithoutDataAreLeftOutAndTheChoiceComesBack)
     EXPECT_TRUE(selectedTab(3));
 }
 
+// A season the guides know without slang rows is offered and opens on its
+// guide, even after the learner chose the slang tab elsewhere; its slang tab
+// says plainly that the season has none. The choice comes back with rows.
+TEST_F(SlangPageTest, ASeasonWithoutRowsOpensOnItsGuideAndItsSlangTabSaysSo)
+{
+    insertRows();
+    openAndWait();
+    clickTab(2);
+    ASSERT_TRUE(selectedTab(2));
+    auto *chip = browser()->findChild<QAbstractButton *>(QStringLiteral("seasonChip3"));
+    ASSERT_NE(chip, nullptr) << "the guides' season 3 is offered";
+    chip->click();
+    ASSERT_TRUE(waitUntil([this] { return provider().selectedSeason() == 3 && !provider().isLoading(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(page->tabIndex(), 0);
+    EXPECT_TRUE(selectedTab(0));
+    EXPECT_EQ(labelTexts(browser(), QStringLiteral("summaryCardHeading")), QStringList{QStringLiteral("第3季")});
+    EXPECT_EQ(labelTexts(browser(), QStringLiteral("themeTitle")), QStringList{QStringLiteral("友情")});
+    EXPECT_EQ(browser()->findChild<QWidget *>(QStringLiteral("episodeChips")), nullptr);
+
+    clickTab(2);
+    EXPECT_EQ(page->tabIndex(), 2);
+    EXPECT_TRUE(selectedTab(2));
+    EXPECT_EQ(labelTexts(browser(), QStringLiteral("seasonSlangEmptyText")),
+              QStringList{QStringLiteral("本季暂无俚语条目")});
+    EXPECT_EQ(browser()->findChild<QWidget *>(QStringLiteral("slangEmpty")), nullptr);
+    EXPECT_TRUE(browser()->findChildren<SlangCard *>().isEmpty());
+
+    browser()->findChild<QAbstractButton *>(QStringLiteral("seasonChip1"))->click();
+    ASSERT_TRUE(waitUntil([this] { return provider().selectedSeason() == 1 && !provider().isLoading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->tabIndex(), 2);
+    EXPECT_EQ(browser()->findChildren<SlangCard *>().size(), 2);
+}
+
+// In a wide window the picker, the season row, the tab switch, the cards
+// and the search hits stand in one column under the search field, no wider
+// than a readable line.
+TEST_F(SlangPageTest, AWideWindowKeepsOneReadableColumn)
+{
+    insertRows();
+    openAndWait();
+    window->resize(1600, 1000);
+    clickTab(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const auto box = [this](const QWidget *widget) {
+        return QRect(widget->mapTo(window.get(), QPoint()), widget->size());
+    };
+    const QRect search = box(page->findChild<QWidget *>(QStringLiteral("searchBox")));
+    ASSERT_LE(search.width(), MaxWidthContent::maxContentWidth);
+    QList<const QWidget *> column{browser()->findChild<QWidget *>(QStringLiteral("showPickerBox")),
+                                  browser()->findChild<QWidget *>(QStringLiteral("tabSwitch"))};
+    for (const SlangCard *card : browser()->findChildren<SlangCard *>())
+        column.append(card);
+    ASSERT_EQ(column.size(), 4);
+    const QWidget *seasons = browser()->findChild<QWidget *>(QStringLiteral("seasonEpisodeRow"));
+    ASSERT_NE(seasons, nullptr);
+    column.append(seasons);
+    for (const QWidget *widget : std::as_const(column)) {
+        ASSERT_NE(widget, nullptr);
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QRect rect = box(widget);
+        EXPECT_LE(rect.width(), search.width());
+        EXPECT_GE(rect.left(), search.left());
+        EXPECT_LE(rect.right(), search.right());
+    }
+    // The picker's edges are the search field's.
+    EXPECT_EQ(box(column.first()).left(), search.left());
+    EXPECT_EQ(box(column.first()).right(), search.right());
+
+    slang.answers.insert(QStringLiteral("chill"), {row(QStringLiteral("Alpha"), 1, 1, QStringLiteral("chill"))});
+    type(QStringLiteral("chill"));
+    ASSERT_EQ(body(), ResultsBody);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    auto *results = page->findChild<LazyColumn *>(QStringLiteral("searchResults"));
+    ASSERT_EQ(results->builtCount(), 1);
+    const QRect hit = box(results->itemWidget(0));
+    EXPECT_GE(hit.left(), search.left());
+    EXPECT_LE(hit.right(), search.right());
+}
+
 TEST_F(SlangPageTest, ANewOpeningStartsOnTheFirstTabWithAnEmptySearch)
 {
     insertRows();
@@ -391,14 +489,6 @@ QString noteText(QWidget *body)
 {
     const auto *label = body->findChild<QLabel *>(body->objectName() + QStringLiteral("Text"));
     return label ? label->text() : QString();
-}
-
-QStringList labelTexts(QWidget *body, const QString &name)
-{
-    QStringList texts;
-    for (const QLabel *label : body->findChildren<QLabel *>(name))
-        texts.append(label->text());
-    return texts;
 }
 
 } // namespace
@@ -534,6 +624,97 @@ TEST_F(SlangPageTest, ASwitchedTabLeavesNoOldBodyShown)
             if (child && child->isVisible()) {
                 EXPECT_TRUE(laysOut(browser()->layout(), child)) << child->objectName().toStdString();
             }
+        }
+    }
+}
+
+// ----- the shipped show guides -----
+
+namespace {
+
+// The page over the shipped slang and show metadata, as a learner first opens it.
+class ShippedSlangPageTest : public PageTest
+{
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ProviderRegistry::install({});
+        window = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(new QWidget, window.get());
+        column->addWidget(navigator);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        page = new SlangPage;
+        navigator->push(page);
+        ASSERT_TRUE(waitUntil([this] { return provider().isInitialized() && !provider().isLoading(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PageTest::TearDown();
+    }
+    SlangProvider &provider() { return ProviderRegistry::instance().slangProvider(); }
+    QWidget *browser() const { return page->findChild<QWidget *>(QStringLiteral("browserContent")); }
+    // Presses `name` in the browser and waits for the library to settle.
+    void press(const QString &name, const std::function<bool()> &selected)
+    {
+        auto *button = browser()->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString() << " is not offered";
+        button->click();
+        ASSERT_TRUE(waitUntil([&] { return selected() && !provider().isLoading(); }, 20000));
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+    SlangPage *page = nullptr;
+};
+
+} // namespace
+
+// Every show and season the shipped metadata lists is offered and opens on
+// its guide; a season without slang rows says so on its slang tab.
+TEST_F(ShippedSlangPageTest, EveryShippedSeasonIsOfferedAndOpensOnItsGuide)
+{
+    const ShowSeasonCatalog catalog = await(SlangImportService::loadShowSeasonCatalog());
+    if (catalog.isEmpty())
+        GTEST_SKIP() << "no shows_metadata.json shipped under assets/shows";
+    for (const QString &show : catalog.shows()) {
+        SCOPED_TRACE(show.toStdString());
+        auto *picker = browser()->findChild<QComboBox *>(QStringLiteral("showPicker"));
+        const int index = picker->findText(show);
+        ASSERT_GE(index, 0) << "the show is not offered";
+        emit picker->activated(index);
+        ASSERT_TRUE(waitUntil([&] { return provider().selectedShow() == show && !provider().isLoading(); }, 20000));
+        QCoreApplication::processEvents();
+        for (const int season : catalog.seasons(show)) {
+            SCOPED_TRACE(season);
+            press(QStringLiteral("seasonChip%1").arg(season), [&] { return provider().selectedSeason() == season; });
+            const std::optional<ShowOverview> overview = await(SlangImportService::loadSeasonOverview(show, season));
+            const QList<ShowTheme> themes = await(SlangImportService::loadSeasonThemes(show, season));
+            ASSERT_TRUE(overview || !themes.isEmpty()) << "a listed season without a guide";
+            EXPECT_EQ(page->tabIndex(), 0) << "it opens on its guide";
+            EXPECT_EQ(browser()->findChild<QWidget *>(QStringLiteral("overviewEmpty")), nullptr);
+            if (overview) {
+                EXPECT_EQ(labelTexts(browser(), QStringLiteral("summaryCardHeading")),
+                          QStringList{SlangGuideText::seasonLabel(season)});
+            }
+            EXPECT_EQ(labelTexts(browser(), QStringLiteral("themeTitle")).size(), themes.size());
+
+            press(QStringLiteral("tabButton2"), [this] { return page->tabIndex() == 2; });
+            if (provider().episodeNumbers().isEmpty()) {
+                EXPECT_EQ(labelTexts(browser(), QStringLiteral("seasonSlangEmptyText")),
+                          QStringList{QStringLiteral("本季暂无俚语条目")});
+            } else {
+                EXPECT_FALSE(browser()->findChildren<SlangCard *>().isEmpty());
+            }
+            press(QStringLiteral("tabButton0"), [this] { return page->tabIndex() == 0; });
         }
     }
 }

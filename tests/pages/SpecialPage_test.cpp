@@ -24,6 +24,8 @@
 #include "pages/TestPage.h"
 #include "pages/VocabTestPage.h"
 #include "pages/special/FeatureCard.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/SlangProvider.h"
 #include "services/FeatureManager.h"
 #include "services/SlangDatabaseService.h"
 #include "support/FakeSlangSource.h"
@@ -41,6 +43,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 
@@ -222,6 +226,16 @@ TEST_P(SpecialPageOpenTest, CardOpensItsPage)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->title(), c.title());
     EXPECT_EQ(host->navigator->depth(), 2);
+    // The slang page starts the library's first import; it ends within the
+    // test, not on the database's worker while the process exits.
+    if (std::string_view(c.id) == "slang") {
+        EXPECT_TRUE(waitUntil(
+            [] {
+                const SlangProvider &slang = ProviderRegistry::instance().slangProvider();
+                return slang.isInitialized() && !slang.isLoading();
+            },
+            60000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

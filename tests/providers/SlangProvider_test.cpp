@@ -286,9 +286,9 @@ TEST_F(SlangProviderTest, TheSecondaryFolderIsReadOnlyWhenThePrimaryGaveNothing)
     EXPECT_EQ(second.showNames(), (QStringList{QStringLiteral("Bones"), QStringLiteral("Reacher")}));
 }
 
-// Shows, seasons and episodes are offered only where rows are: a show or a
-// season the guides know without any slang would open on an empty list.
-TEST_F(SlangProviderTest, OnlyShowsAndSeasonsThatHoldRowsAreListed)
+// Every show and season the show guides know is offered, also without rows:
+// table shows first (ascending), then the guides' other shows in their order.
+TEST_F(SlangProviderTest, TableShowsComeSortedThenCatalogueOnlyShowsInCatalogueOrder)
 {
     insert({row(QStringLiteral("Zeta"), 1, 1, QStringLiteral("z")),
             row(QStringLiteral("Alpha"), 3, 1, QStringLiteral("a")),
@@ -296,15 +296,25 @@ TEST_F(SlangProviderTest, OnlyShowsAndSeasonsThatHoldRowsAreListed)
     writeMetadata(metadata);
     await(provider.initialize());
 
-    // "Wednesday" and "Bones" have guides but no rows.
-    EXPECT_EQ(provider.showNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
-    // Season 1 has guides but no rows.
-    EXPECT_EQ(provider.seasonNumbers(), (QList<int>{2, 3}));
-    EXPECT_EQ(provider.selectedSeason(), 2);
+    EXPECT_EQ(provider.showNames(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta"), QStringLiteral("Wednesday"),
+                           QStringLiteral("Bones")}));
+    // Seasons 2 and 3 from the table, 2 and 1 from the catalogue: merged,
+    // sorted and without the duplicate; the catalogue-only season comes first.
+    EXPECT_EQ(provider.seasonNumbers(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(provider.selectedSeason(), 1);
+    EXPECT_TRUE(provider.episodeNumbers().isEmpty());
+    EXPECT_FALSE(provider.selectedEpisode().has_value());
+    EXPECT_TRUE(provider.currentSlangs().isEmpty());
+    ASSERT_TRUE(provider.seasonOverview().has_value());
+    EXPECT_EQ(provider.seasonOverview()->year, QStringLiteral("2001"));
+    ASSERT_TRUE(provider.seasonRelations().has_value());
+    EXPECT_EQ(provider.seasonRelations()->characters.first().characterName, QStringLiteral("Ann"));
+
+    await(provider.selectSeason(2));
     EXPECT_EQ(provider.episodeNumbers(), QList<int>{5});
     EXPECT_EQ(provider.selectedEpisode(), 5);
     EXPECT_EQ(phrases(provider.currentSlangs()), QStringList{QStringLiteral("b")});
-    ASSERT_TRUE(provider.seasonOverview().has_value()) << "the guides of a listed season still load";
     EXPECT_EQ(provider.seasonOverview()->year, QStringLiteral("2002"));
     EXPECT_FALSE(provider.seasonRelations().has_value()) << "season 2 has none";
 
@@ -314,18 +324,26 @@ TEST_F(SlangProviderTest, OnlyShowsAndSeasonsThatHoldRowsAreListed)
     EXPECT_FALSE(provider.seasonOverview().has_value()) << "season 3 has no guide";
 }
 
-TEST_F(SlangProviderTest, AShowKnownOnlyToTheGuidesOffersNoSeason)
+TEST_F(SlangProviderTest, AShowKnownOnlyToTheCatalogueHasGuidesButNoRows)
 {
     writeMetadata(metadata);
     insert({row(tbbt, 1, 1, QStringLiteral("x"))});
     await(provider.initialize());
-    EXPECT_EQ(provider.showNames(), QStringList{tbbt});
-    // Asked for by name all the same (a stale choice of another page), it is empty, not broken.
+    EXPECT_EQ(provider.showNames(),
+              (QStringList{tbbt, QStringLiteral("Wednesday"), QStringLiteral("Alpha"), QStringLiteral("Bones")}));
     await(provider.selectShow(QStringLiteral("Wednesday")));
+
     EXPECT_EQ(provider.selectedShow(), QStringLiteral("Wednesday"));
-    EXPECT_TRUE(provider.seasonNumbers().isEmpty());
+    EXPECT_EQ(provider.seasonNumbers(), QList<int>{1});
+    EXPECT_EQ(provider.selectedSeason(), 1);
     EXPECT_TRUE(provider.episodeNumbers().isEmpty());
     EXPECT_TRUE(provider.currentSlangs().isEmpty());
+    ASSERT_TRUE(provider.seasonOverview().has_value());
+    EXPECT_EQ(provider.seasonOverview()->summary, QStringLiteral("寄宿学校"));
+    ASSERT_EQ(provider.seasonThemes().size(), 1);
+    EXPECT_EQ(provider.seasonThemes().first().theme, QStringLiteral("孤独"));
+    ASSERT_EQ(provider.seasonQuotes().size(), 1);
+    EXPECT_EQ(provider.seasonQuotes().first().episode, 2);
     EXPECT_FALSE(provider.isLoading());
 }
 
@@ -443,7 +461,7 @@ TEST_F(SlangProviderTest, AFailingMainBlockFallsBackToTheRecoveryStep)
     await(provider.initialize());
     EXPECT_TRUE(log.contains(QStringLiteral("SlangProvider init error: disk gone")));
     EXPECT_TRUE(log.contains(QStringLiteral("Added test data: 3 slangs")));
-    EXPECT_EQ(provider.showNames(), QStringList{tbbt});
+    EXPECT_EQ(provider.showNames(), QStringList{tbbt}) << "the recovery step does not merge the catalogue";
     EXPECT_EQ(provider.currentSlangs().size(), 2);
     EXPECT_TRUE(provider.isInitialized());
     EXPECT_FALSE(provider.isLoading());

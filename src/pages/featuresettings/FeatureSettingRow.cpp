@@ -35,6 +35,12 @@ FeatureSettingRow::FeatureSettingRow(const Feature &feature, QWidget *parent)
     connect(m_switch, &ToggleSwitch::clicked, this, [this] { emit toggleRequested(m_feature.id); });
 }
 
+void FeatureSettingRow::setSubtitle(const QString &subtitle)
+{
+    m_feature.subtitle = subtitle;
+    update();
+}
+
 void FeatureSettingRow::setFeatureVisible(bool visible)
 {
     m_visible = visible;

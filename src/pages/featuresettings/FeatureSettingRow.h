@@ -18,6 +18,7 @@ public:
     const Feature &feature() const { return m_feature; }
     bool isFeatureVisible() const { return m_visible; }
     void setFeatureVisible(bool visible);
+    void setSubtitle(const QString &subtitle);
     ToggleSwitch *toggle() const { return m_switch; }
 
 signals:

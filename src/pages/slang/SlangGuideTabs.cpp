@@ -326,6 +326,12 @@ QWidget *slangView(const QList<Slang> &slangs, QWidget *parent)
     return body;
 }
 
+QWidget *seasonWithoutSlang(QWidget *parent)
+{
+    return centredNote(QStringLiteral("library_books"), QStringLiteral("本季暂无俚语条目"),
+                       QStringLiteral("seasonSlangEmpty"), parent);
+}
+
 QWidget *quotesView(const QList<ShowQuote> &quotes, QWidget *parent)
 {
     if (quotes.isEmpty())

@@ -20,6 +20,8 @@ QWidget *overviewBody(const std::optional<ShowOverview> &overview, const QList<S
 QWidget *relationsView(const std::optional<CharacterRelationData> &relations, int height, QWidget *parent);
 // One slang card per row, or "当前集数暂无俚语".
 QWidget *slangView(const QList<Slang> &slangs, QWidget *parent);
+// The slang tab of a season that has guides but no slang rows yet.
+QWidget *seasonWithoutSlang(QWidget *parent);
 // One quote card per quote, or "暂无金句数据".
 QWidget *quotesView(const QList<ShowQuote> &quotes, QWidget *parent);
 

@@ -122,3 +122,8 @@ QString FeatureCatalog::slangCardSubtitle(const QStringList &shows)
 {
     return shows.isEmpty() ? slangSubtitle : shows.first();
 }
+
+QFuture<QString> FeatureCatalog::loadSlangCardSubtitle()
+{
+    return libraryShows().then([](const QStringList &shows) { return slangCardSubtitle(shows); });
+}

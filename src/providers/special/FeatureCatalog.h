@@ -26,6 +26,9 @@ QFuture<QStringList> libraryShows();
 // The slang card's subtitle for the library's `shows`: the show the slang
 // page opens on, the first; slangSubtitle while the library holds none.
 QString slangCardSubtitle(const QStringList &shows);
+// The slang card's subtitle as the library has it now: the one source of
+// the grid's card and the settings list's row, so the two always agree.
+QFuture<QString> loadSlangCardSubtitle();
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the

@@ -500,6 +500,39 @@ QStringList overWideControls(QWidget *scope, int readable)
     return faults;
 }
 
+QStringList overLongLines(QWidget *scope, int readable)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    widgets.prepend(scope);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->width() <= readable || isFloatingLayer(widget) || visibleRectInWindow(widget).isEmpty())
+            continue;
+        if (qobject_cast<const QComboBox *>(widget)) {
+            faults.append(QStringLiteral("%1: a drop-down box %2 px wide").arg(describe(widget)).arg(widget->width()));
+            continue;
+        }
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        if (!label || !label->wordWrap() || label->text().isEmpty())
+            continue;
+        QString text = label->text();
+        if (label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+            QTextDocument document;
+            document.setHtml(text);
+            text = document.toPlainText();
+        }
+        const int lineRoom = label->contentsRect().width();
+        int longest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+        if (std::min(longest, lineRoom) > readable)
+            faults.append(
+                QStringLiteral("%1: a text line %2 px long").arg(describe(widget)).arg(std::min(longest, lineRoom)));
+    }
+    return faults;
+}
+
 QStringList unreadableComboEntries(QComboBox *combo)
 {
     QStringList faults;

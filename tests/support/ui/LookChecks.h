@@ -81,6 +81,11 @@ QStringList overlappingControls(QWidget *scope);
 // whose few tools sit at its ends, are not stretched.
 QStringList overWideControls(QWidget *scope, int readable);
 
+// Visible wrapping texts under `scope` laid out wider than `readable` whose
+// words fill a line past it, and visible drop-down boxes wider than it: on a
+// wide window a paragraph or a picker keeps a line the eye can follow.
+QStringList overLongLines(QWidget *scope, int readable);
+
 // Visible texts and controls under `scope` that `cover` (in window
 // coordinates) lies over.
 QStringList contentUnder(QWidget *scope, const QRect &cover);
