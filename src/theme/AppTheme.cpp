@@ -256,7 +256,7 @@ QPalette AppTheme::palette(const ColorScheme &s)
         p.setColor(QPalette::Inactive, role, active);
         p.setColor(QPalette::Disabled, role, disabled);
     };
-    const QColor disabledText = AppColors::composite(s.onSurface, 0.38, s.surface);
+    const QColor disabledText = AppColors::disabledText(s);
     set(QPalette::Window, s.surface, s.surface);
     set(QPalette::WindowText, s.onSurface, disabledText);
     set(QPalette::Base, s.surface, s.surface);
@@ -300,7 +300,7 @@ QString AppTheme::styleSheet(const ColorScheme &s)
         {QStringLiteral("onSurfaceVariant"), s.onSurfaceVariant},
         {QStringLiteral("onSurfaceHover"), AppColors::withOpacity(s.onSurface, 0.08)},
         {QStringLiteral("onSurfacePressed"), AppColors::withOpacity(s.onSurface, 0.12)},
-        {QStringLiteral("onSurfaceDisabled"), AppColors::withOpacity(s.onSurface, 0.38)},
+        {QStringLiteral("onSurfaceDisabled"), AppColors::disabledText(s)},
         {QStringLiteral("onSurfaceDisabledContainer"), AppColors::withOpacity(s.onSurface, 0.12)},
         {QStringLiteral("surfaceContainer"), s.surfaceContainer},
         {QStringLiteral("surfaceContainerHigh"), s.surfaceContainerHigh},
