@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 using F = FillingType;
@@ -34,7 +36,13 @@ const QColor kTick(0xFF43A047);
 constexpr qreal kFillingTileRadius = 14;
 constexpr int kFillingGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
-constexpr int kSheetMaxWidth = 520;
+// Wide enough for six tiles to a row on a desktop window.
+constexpr int kSheetMaxWidth = 880;
+// A tile's width the columns aim at: three to a row on the narrowest sheet,
+// up to six on a wide one, each as wide as a tile reads well.
+constexpr int kTileAimWidth = 126;
+constexpr int kMinColumns = 3;
+constexpr int kMaxColumns = 6;
 
 QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
@@ -297,17 +305,47 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(kFillingGridSpacing);
     grid->setVerticalSpacing(kFillingGridSpacing);
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c, 1);
-    for (int i = 0; i < group.members.size(); ++i) {
-        const FillingType type = group.members[i];
+    QList<FillingTile *> tiles;
+    for (const FillingType type : group.members) {
         auto *tile = new FillingTile(type, m_owned[std::size_t(type)], box);
         connect(tile, &FillingTile::chosen, this, &FillingSelectorSheet::selected);
-        grid->addWidget(tile, i / 3, i % 3);
+        tiles.append(tile);
         m_tiles.append(tile);
     }
+    m_grids.append({grid, tiles});
     column->addLayout(grid);
+    placeTiles();
     return box;
+}
+
+int FillingSelectorSheet::columnsForWidth(int width) const
+{
+    const int inner = width - 40;
+    return std::clamp((inner + kFillingGridSpacing) / (kTileAimWidth + kFillingGridSpacing), kMinColumns, kMaxColumns);
+}
+
+void FillingSelectorSheet::placeTiles()
+{
+    const int columns = columnsForWidth(width());
+    for (auto &[grid, tiles] : m_grids) {
+        if (grid->property("columns").toInt() == columns)
+            continue;
+        grid->setProperty("columns", columns);
+        for (FillingTile *tile : std::as_const(tiles))
+            grid->removeWidget(tile);
+        for (int c = 0; c < kMaxColumns; ++c)
+            grid->setColumnStretch(c, c < columns ? 1 : 0);
+        for (int i = 0; i < tiles.size(); ++i)
+            grid->addWidget(tiles.at(i), i / columns, i % columns);
+    }
+    m_columns = columns;
+}
+
+void FillingSelectorSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (columnsForWidth(width()) != m_columns)
+        placeTiles();
 }
 
 QList<FillingType> FillingSelectorSheet::available() const
