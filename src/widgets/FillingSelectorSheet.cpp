@@ -302,18 +302,18 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     heading->addStretch(1);
     column->addLayout(heading);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(kFillingGridSpacing);
-    grid->setVerticalSpacing(kFillingGridSpacing);
+    // The tiles' grid is laid out anew whenever the width takes another number of columns.
+    auto *grid = new QWidget(box);
+    grid->setObjectName(QStringLiteral("fillingGrid"));
     QList<FillingTile *> tiles;
     for (const FillingType type : group.members) {
-        auto *tile = new FillingTile(type, m_owned[std::size_t(type)], box);
+        auto *tile = new FillingTile(type, m_owned[std::size_t(type)], grid);
         connect(tile, &FillingTile::chosen, this, &FillingSelectorSheet::selected);
         tiles.append(tile);
         m_tiles.append(tile);
     }
     m_grids.append({grid, tiles});
-    column->addLayout(grid);
+    column->addWidget(grid);
     placeTiles();
     return box;
 }
@@ -327,14 +327,15 @@ int FillingSelectorSheet::columnsForWidth(int width) const
 void FillingSelectorSheet::placeTiles()
 {
     const int columns = columnsForWidth(width());
-    for (auto &[grid, tiles] : m_grids) {
-        if (grid->property("columns").toInt() == columns)
-            continue;
-        grid->setProperty("columns", columns);
-        for (FillingTile *tile : std::as_const(tiles))
-            grid->removeWidget(tile);
-        for (int c = 0; c < kMaxColumns; ++c)
-            grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (auto &[host, tiles] : m_grids) {
+        // A grid keeps the columns it once had (and their spacing): a new one takes just these.
+        delete host->layout();
+        auto *grid = new QGridLayout(host);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(kFillingGridSpacing);
+        grid->setVerticalSpacing(kFillingGridSpacing);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
         for (int i = 0; i < tiles.size(); ++i)
             grid->addWidget(tiles.at(i), i / columns, i % columns);
     }

@@ -13,7 +13,6 @@
 
 class BurgerMascot;
 class QLabel;
-class QGridLayout;
 class QScrollArea;
 class QVariantAnimation;
 
@@ -104,8 +103,8 @@ private:
     void placeTiles();
     int columnsForWidth(int width) const;
 
-    // Each group's grid with its tiles in order.
-    QList<std::pair<QGridLayout *, QList<FillingTile *>>> m_grids;
+    // Each group's grid of tiles, with its tiles in order.
+    QList<std::pair<QWidget *, QList<FillingTile *>>> m_grids;
     int m_columns = 0;
 
     std::array<bool, kFillingTypeCount> m_owned{};
