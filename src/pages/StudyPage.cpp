@@ -647,7 +647,7 @@ void StudyPage::applyWidth()
     // A card grown on a large window takes more room around its lines too.
     const int grownPadding = qRound(24 * cardGrowth());
     if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("wordCardColumn"))) {
-        layout->setContentsMargins(compact ? QMargins(20, 14, 20, 12)
+        layout->setContentsMargins(compact ? QMargins(16, 10, 16, 10)
                                            : QMargins(28, 28 + grownPadding, 28, 24 + grownPadding));
         layout->setSpacing(compact ? 6 : 12 + grownPadding / 3);
     }
@@ -657,8 +657,20 @@ void StudyPage::applyWidth()
     m_headLine->setStretch(1, compact ? 1 : 0);
     m_wordLabel->setAlignment(compact ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     m_phoneticRow->setStretch(0, compact ? 0 : 1);
-    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
-        layout->setContentsMargins(compact ? QMargins(14, 8, 14, 4) : QMargins(16, 14, 16, 8));
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn"))) {
+        layout->setContentsMargins(compact ? QMargins(12, 6, 12, 6) : QMargins(16, 14, 16, 8));
+        // Low, "点击查看完整释义" joins the word's row, and its line under the definition goes to the text.
+        if (compact != m_detailInHeadLine) {
+            m_detailInHeadLine = compact;
+            if (compact) {
+                layout->removeWidget(m_detailButton);
+                m_phoneticRow->insertWidget(m_phoneticRow->count() - 1, m_detailButton);
+            } else {
+                m_phoneticRow->removeWidget(m_detailButton);
+                layout->addWidget(m_detailButton, 0, Qt::AlignHCenter);
+            }
+        }
+    }
     const int large = maxLargeCardWidth + qRound((maxGrownCardWidth - maxLargeCardWidth) * cardGrowth());
     m_cardColumn->setMaximumWidth(isLargeLayout() ? large : wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();

@@ -152,6 +152,8 @@ private:
     QWidget *m_badgeRow = nullptr;
     QBoxLayout *m_headLine = nullptr;
     QHBoxLayout *m_phoneticRow = nullptr;
+    // "点击查看完整释义" stands in the word's row (on a low window) rather than under the definition.
+    bool m_detailInHeadLine = false;
     TagChip *m_rememberedBadge = nullptr;
     TagChip *m_masteredBadge = nullptr;
     QWidget *m_card = nullptr;

@@ -15,11 +15,13 @@
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
@@ -401,10 +403,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StudyCardFitTest,
 } // namespace
 
 // At the smallest window (the study tab of a 720 × 520 window), with the
-// vocabulary-test nudge above the card, a definition of three lines still
+// vocabulary-test nudge above the card and in the app's font, a definition of three lines still
 // reads whole on the card, not one line over a scroll bar of its own.
 TEST_F(StudyPlanSlotTest, AThreeLineDefinitionReadsWholeAtTheSmallestWindow)
 {
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
     execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4_3')"));
     const QString definition = QStringLiteral("n. 丛林，密林，热带雨林；杂乱的一堆，乱七八糟的一团；弱肉强食的地方，"
                                               "为生存而激烈竞争的环境；（城市中）无法无天、混乱不堪的地带；"
