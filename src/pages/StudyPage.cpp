@@ -568,6 +568,7 @@ void StudyPage::refreshCard()
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
     m_positionLabel->setText(QStringLiteral("%1 / %2").arg(m_deck.position()).arg(m_deck.total()));
+    arrangeHead();
     queueFitCard();
 }
 
@@ -651,29 +652,47 @@ void StudyPage::applyWidth()
                                            : QMargins(28, 28 + grownPadding, 28, 24 + grownPadding));
         layout->setSpacing(compact ? 6 : 12 + grownPadding / 3);
     }
-    // Low: the word and its phonetic line meet in the middle of one row.
-    m_headLine->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_headLine->setStretch(0, compact ? 1 : 0);
-    m_headLine->setStretch(1, compact ? 1 : 0);
-    m_wordLabel->setAlignment(compact ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-    m_phoneticRow->setStretch(0, compact ? 0 : 1);
-    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn"))) {
+    if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
         layout->setContentsMargins(compact ? QMargins(12, 6, 12, 6) : QMargins(16, 14, 16, 8));
-        // Low, "点击查看完整释义" joins the word's row, and its line under the definition goes to the text.
-        if (compact != m_detailInHeadLine) {
-            m_detailInHeadLine = compact;
-            if (compact) {
-                layout->removeWidget(m_detailButton);
-                m_phoneticRow->insertWidget(m_phoneticRow->count() - 1, m_detailButton);
-            } else {
-                m_phoneticRow->removeWidget(m_detailButton);
-                layout->addWidget(m_detailButton, 0, Qt::AlignHCenter);
-            }
-        }
-    }
     const int large = maxLargeCardWidth + qRound((maxGrownCardWidth - maxLargeCardWidth) * cardGrowth());
     m_cardColumn->setMaximumWidth(isLargeLayout() ? large : wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();
+}
+
+void StudyPage::arrangeHead()
+{
+    // On a low window the word and its phonetic line share a row, meeting in
+    // its middle, and "点击查看完整释义" joins them: the lines they save go to
+    // the definition. Only as far as the row holds them, for this word.
+    const bool compact = m_body->height() < compactLayoutHeight;
+    // The region's padding and the card's margins on a low window (applyWidth).
+    const int room = std::min(m_cardScroll->viewport()->width() - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
+    const int word = m_wordLabel->fontMetrics().horizontalAdvance(m_wordLabel->text()) + 8;
+    int line = 0;
+    for (int i = 0; i < m_phoneticRow->count(); ++i) {
+        QWidget *part = m_phoneticRow->itemAt(i)->widget();
+        if (part && part != m_detailButton && !part->isHidden())
+            line += part->sizeHint().width() + m_phoneticRow->spacing();
+    }
+    const int gap = m_headLine->spacing();
+    const bool side = compact && word + gap + line <= room;
+    const bool detailUp = side && word + gap + line + m_detailButton->sizeHint().width() <= room;
+    m_headLine->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_headLine->setStretch(0, side ? 1 : 0);
+    m_headLine->setStretch(1, side ? 1 : 0);
+    m_wordLabel->setAlignment(side ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    m_phoneticRow->setStretch(0, side ? 0 : 1);
+    if (detailUp == m_detailInHeadLine)
+        return;
+    m_detailInHeadLine = detailUp;
+    auto *definitionColumn = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn"));
+    if (detailUp) {
+        definitionColumn->removeWidget(m_detailButton);
+        m_phoneticRow->insertWidget(m_phoneticRow->count() - 1, m_detailButton);
+    } else {
+        m_phoneticRow->removeWidget(m_detailButton);
+        definitionColumn->addWidget(m_detailButton, 0, Qt::AlignHCenter);
+    }
 }
 
 bool StudyPage::isLargeLayout() const

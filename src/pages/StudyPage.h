@@ -95,6 +95,8 @@ private:
     void refreshKeyBadges();
     void applyWidth();
     bool isLargeLayout() const;
+    // The word, its phonetic line and "点击查看完整释义" in one row or stacked.
+    void arrangeHead();
     // How far the card has grown past maxLargeCardWidth towards
     // maxGrownCardWidth: 0 up to a laptop's window, 1 on a large one.
     double cardGrowth() const;
