@@ -7,6 +7,7 @@
 #include "services/ErrorText.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
@@ -340,9 +341,8 @@ void BookSelectorPage::applyStyle()
         QStringLiteral("#startButton { background: %1; color: white; border: none; border-radius: 12px; }"
                        " #startButton:disabled { background: %2; color: %3; }"
                        " #startButton[focusMark=\"true\"] { border: 2px solid %4; }")
-            .arg(AccentColors::indigo.name(), AppColors::composite(AccentColors::indigo, 0.35, scheme.surface).name(),
-                 AppColors::withOpacity(QColor(Qt::white), 0.85).name(QColor::HexArgb),
-                 AppTheme::focusRing(scheme).name()));
+            .arg(FillColors::brand().name(), AppColors::disabledFill(scheme).name(),
+                 AppColors::disabledText(scheme).name(), AppTheme::focusRing(scheme).name()));
     if (auto *bottom = findChild<QFrame *>(QStringLiteral("startBar")))
         bottom->setStyleSheet(QStringLiteral("#startBar { background: %1; border-top: 1px solid %2; }")
                                   .arg(scheme.surface.name(), scheme.outlineVariant.name()));

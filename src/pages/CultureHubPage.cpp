@@ -7,6 +7,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/PageFrame.h"
 
+#include <QBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -23,6 +24,9 @@ CultureHubPage::CultureHubPage(QWidget *parent)
     auto *lead = new SchemeLabel(QStringLiteral("选择一种方式探索西方文化"), 15, QFont::Normal, content);
     lead->setColor(SchemeColors::onSurfaceVariant());
     cards->addWidget(lead);
+    m_cards = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_cards->setSpacing(18);
+    cards->addLayout(m_cards);
 
     m_quizCard = new ModeCard(
         {QStringLiteral("quiz"), QStringLiteral("文化考察"), QStringLiteral("随机5题 · 限时作答 · 得分挑战"),
@@ -33,7 +37,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(new CultureQuizPage);
     });
-    cards->addWidget(m_quizCard);
+    m_cards->addWidget(m_quizCard, 1);
 
     m_introCard = new ModeCard(
         {QStringLiteral("menu_book"), QStringLiteral("文化纵览"), QStringLiteral("按年代划分 · 关键词学习 · 深度了解"),
@@ -44,7 +48,7 @@ CultureHubPage::CultureHubPage(QWidget *parent)
         if (Navigator *navigator = Navigator::of(this))
             navigator->push(new CultureIntroPage);
     });
-    cards->addWidget(m_introCard);
+    m_cards->addWidget(m_introCard, 1);
     cards->addStretch(1);
 
     column->addWidget(createPageScroll(content, QMargins(20, 20, 20, 24), this), 1);
@@ -53,4 +57,14 @@ CultureHubPage::CultureHubPage(QWidget *parent)
 QString CultureHubPage::title()
 {
     return QStringLiteral("文化探索");
+}
+
+void CultureHubPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool side = width() >= sideBySideWidth;
+    m_cards->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Side by side the two cards keep one height, with room for their lines.
+    for (ModeCard *card : {m_quizCard, m_introCard})
+        card->setMinimumHeight(side ? 168 : 0);
 }

@@ -14,6 +14,7 @@
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SnackBar.h"
 
 #include <QDebug>
@@ -88,7 +89,9 @@ QWidget *FeatureSettingsPage::buildKeyCard()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto *icon = new QLabel(card);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("key"), AccentColors::cyan, 18));
+    const QColor ink = SchemeColors::readableAccent(AccentColors::cyan, 0.0,
+                                                    AppColors::iconRatio)(AppTheme::schemeFor(this));
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("key"), ink, 18));
     heading->addWidget(icon);
     heading->addWidget(createSizedLabel(QStringLiteral("DeepSeek API Key"), 15, QFont::DemiBold, card));
     heading->addStretch(1);

@@ -131,7 +131,8 @@ QWidget *GrammarPage::buildTopicCard(const GrammarTopic &topic, int position, QW
     tile->setFixedSize(48, 48);
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new IconGlyph(topicIcon(topic.id), SchemeColors::fixed(accent), 26, tile);
+    auto *icon = new IconGlyph(topicIcon(topic.id), SchemeColors::readableAccent(accent, 0.10, AppColors::iconRatio),
+                               26, tile);
     icon->setObjectName(QStringLiteral("topicIcon"));
     icon->setProperty("iconName", icon->name());
     tileRow->addWidget(icon, 0, Qt::AlignCenter);

@@ -15,6 +15,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageFrame.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SnackBar.h"
 
 #include <QAction>
@@ -293,7 +294,9 @@ void LoginPage::applyColors()
     }
     for (const QString &name : {QStringLiteral("dividerLeft"), QStringLiteral("dividerRight")})
         findChild<QFrame *>(name)->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
-    m_weChatButton->setIcon(MaterialIcons::icon(QStringLiteral("chat"), QColor::fromRgba(AuthColors::weChatGreen)));
+    m_weChatButton->setIcon(MaterialIcons::icon(
+        QStringLiteral("chat"),
+        SchemeColors::readableAccent(QColor::fromRgba(AuthColors::weChatGreen), 0.0, AppColors::iconRatio)(scheme)));
     m_weChatButton->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid "
                        "%2; border-radius: 12px; font-size: 16px; font-weight: 600; } "

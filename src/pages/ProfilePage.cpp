@@ -36,6 +36,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SnackBar.h"
 #include "widgets/ToggleSwitch.h"
 
@@ -354,7 +355,8 @@ void ProfilePage::refreshSyncRow()
     const QColor color = state.tone == ProfileTexts::SyncTone::failed ? kRed
         : state.tone == ProfileTexts::SyncTone::busy                  ? kBlue
                                                                       : AccentColors::materialGreen;
-    m_syncRow->setIcon(state.icon, SchemeColors::fixed(color));
+    // The icon tells the sync's state: its colour as far moved as it needs to show.
+    m_syncRow->setIcon(state.icon, SchemeColors::readableAccent(color, 0.0, AppColors::iconRatio));
     m_syncRow->setSubtitle(state.text);
     const bool busy = sync.isSyncing();
     m_syncRow->setClickable(!busy);

@@ -106,8 +106,9 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     m_play->setFixedSize(kQuizButtonSide, kQuizButtonSide);
     m_play->setIconSize(QSize(28, 28));
     m_play->setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), Qt::white));
+    // The white play mark is the button's only label: the green deepened as far as it needs to show.
     m_play->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
-                              .arg(AccentColors::green.name()));
+                              .arg(FillColors::behind(AccentColors::green, Qt::white, AppColors::iconRatio).name()));
     m_play->setCursor(Qt::PointingHandCursor);
     connect(m_play, &QToolButton::clicked, this, &RootLearningPage::startQuiz);
     treeGrid->addWidget(m_play, 0, 0, Qt::AlignRight | Qt::AlignBottom);

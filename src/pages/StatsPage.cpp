@@ -11,6 +11,7 @@
 #include "providers/WordProvider.h"
 #include "providers/stats/StatsFigures.h"
 #include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AchievementUnlockSheet.h"
 #include "widgets/AppBar.h"
@@ -18,6 +19,7 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -219,7 +221,9 @@ QWidget *StatsPage::buildTipsPanel()
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *icon = new QLabel(panel);
-        icon->setPixmap(MaterialIcons::pixmap(QString::fromUtf8(tip.icon), tip.color, 20));
+        const QColor ink = SchemeColors::readableAccent(tip.color, 0.0,
+                                                        AppColors::iconRatio)(AppTheme::schemeFor(this));
+        icon->setPixmap(MaterialIcons::pixmap(QString::fromUtf8(tip.icon), ink, 20));
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *text = new QLabel(panel);
         text->setObjectName(QStringLiteral("tip%1").arg(index++));

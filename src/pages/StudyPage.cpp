@@ -54,6 +54,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <memory>
 #include <utility>
 
@@ -354,9 +356,15 @@ QWidget *StudyPage::buildCardArea()
     m_wordLabel->setAlignment(Qt::AlignCenter);
     m_wordLabel->setWordWrap(true);
     m_wordLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cardColumn->addWidget(m_wordLabel);
+    // The word above its phonetic line; side by side on a low window, where
+    // the room they save goes to the definition.
+    m_headLine = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_headLine->setSpacing(12);
+    m_headLine->addWidget(m_wordLabel);
+    cardColumn->addLayout(m_headLine);
 
     auto *phoneticRow = new QHBoxLayout;
+    m_phoneticRow = phoneticRow;
     phoneticRow->setSpacing(8);
     phoneticRow->addStretch(1);
     m_phoneticLabel = new QLabel(card);
@@ -380,7 +388,7 @@ QWidget *StudyPage::buildCardArea()
     connect(m_speakButton, &QToolButton::clicked, this, &StudyPage::speak);
     phoneticRow->addWidget(m_speakButton);
     phoneticRow->addStretch(1);
-    cardColumn->addLayout(phoneticRow);
+    m_headLine->addLayout(phoneticRow);
 
     auto *definitionBox = new QFrame(card);
     definitionBox->setObjectName(QStringLiteral("definitionBox"));
@@ -532,7 +540,8 @@ void StudyPage::refreshCard()
     const bool compact = m_body->height() < compactLayoutHeight;
     const bool large = isLargeLayout();
     QFont wordFont = font();
-    wordFont.setPixelSize(compact ? 32 : large ? 64 : wide ? 52 : 38);
+    const double growth = cardGrowth();
+    wordFont.setPixelSize(compact ? 32 : large ? 64 + qRound(16 * growth) : wide ? 52 : 38);
     wordFont.setBold(true);
     wordFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_wordLabel->setFont(wordFont);
@@ -542,7 +551,7 @@ void StudyPage::refreshCard()
     m_phoneticLabel->setText(phonetic);
     m_phoneticLabel->setVisible(!phonetic.isEmpty());
     QFont phoneticFont = font();
-    phoneticFont.setPixelSize(large ? 20 : 18);
+    phoneticFont.setPixelSize(large ? 20 + qRound(2 * growth) : 18);
     m_phoneticLabel->setFont(phoneticFont);
     const bool hasPhonetic = (word.usPhonetic && !word.usPhonetic->isEmpty())
         || (word.ukPhonetic && !word.ukPhonetic->isEmpty());
@@ -554,11 +563,12 @@ void StudyPage::refreshCard()
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
 
     QFont definitionFont = font();
-    definitionFont.setPixelSize(compact ? 16 : large ? 20 : 17);
+    definitionFont.setPixelSize(compact ? 16 : large ? 20 + qRound(2 * growth) : 17);
     m_definitionLabel->setFont(definitionFont);
     m_definitionLabel->setText(word.definition);
     m_detailButton->setIcon(MaterialIcons::icon(QStringLiteral("open_in_full"), scheme.primary));
     m_positionLabel->setText(QStringLiteral("%1 / %2").arg(m_deck.position()).arg(m_deck.total()));
+    arrangeHead();
     queueFitCard();
 }
 
@@ -635,19 +645,69 @@ void StudyPage::applyWidth()
         layout->setContentsMargins(padding, padding, padding, padding);
     if (auto *layout = m_cardColumn->layout())
         layout->setSpacing(compact ? 6 : 12);
+    // A card grown on a large window takes more room around its lines too.
+    const int grownPadding = qRound(24 * cardGrowth());
     if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("wordCardColumn"))) {
-        layout->setContentsMargins(compact ? QMargins(20, 14, 20, 12) : QMargins(28, 28, 28, 24));
-        layout->setSpacing(compact ? 6 : 12);
+        layout->setContentsMargins(compact ? QMargins(16, 10, 16, 10)
+                                           : QMargins(28, 28 + grownPadding, 28, 24 + grownPadding));
+        layout->setSpacing(compact ? 6 : 12 + grownPadding / 3);
     }
     if (auto *layout = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn")))
-        layout->setContentsMargins(compact ? QMargins(14, 8, 14, 4) : QMargins(16, 14, 16, 8));
-    m_cardColumn->setMaximumWidth(isLargeLayout() ? maxLargeCardWidth : wide ? maxCardWidth : QWIDGETSIZE_MAX);
+        layout->setContentsMargins(compact ? QMargins(12, 6, 12, 6) : QMargins(16, 14, 16, 8));
+    const int large = maxLargeCardWidth + qRound((maxGrownCardWidth - maxLargeCardWidth) * cardGrowth());
+    m_cardColumn->setMaximumWidth(isLargeLayout() ? large : wide ? maxCardWidth : QWIDGETSIZE_MAX);
     refreshCard();
+}
+
+void StudyPage::arrangeHead()
+{
+    // On a low window the word and its phonetic line share a row, meeting in
+    // its middle, and "点击查看完整释义" joins them: the lines they save go to
+    // the definition. Only as far as the row holds them, for this word.
+    const bool compact = m_body->height() < compactLayoutHeight;
+    // The region's padding and the card's margins on a low window (applyWidth).
+    const int room = std::min(m_cardScroll->viewport()->width() - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
+    const int word = m_wordLabel->fontMetrics().horizontalAdvance(m_wordLabel->text()) + 8;
+    int line = 0;
+    for (int i = 0; i < m_phoneticRow->count(); ++i) {
+        QWidget *part = m_phoneticRow->itemAt(i)->widget();
+        if (part && part != m_detailButton && !part->isHidden())
+            line += part->sizeHint().width() + m_phoneticRow->spacing();
+    }
+    const int gap = m_headLine->spacing();
+    const bool side = compact && word + gap + line <= room;
+    const bool detailUp = side && word + gap + line + m_detailButton->sizeHint().width() <= room;
+    m_headLine->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_headLine->setStretch(0, side ? 1 : 0);
+    m_headLine->setStretch(1, side ? 1 : 0);
+    m_wordLabel->setAlignment(side ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    m_phoneticRow->setStretch(0, side ? 0 : 1);
+    if (detailUp == m_detailInHeadLine)
+        return;
+    m_detailInHeadLine = detailUp;
+    auto *definitionColumn = m_card->findChild<QVBoxLayout *>(QStringLiteral("definitionColumn"));
+    if (detailUp) {
+        definitionColumn->removeWidget(m_detailButton);
+        m_phoneticRow->insertWidget(m_phoneticRow->count() - 1, m_detailButton);
+    } else {
+        m_phoneticRow->removeWidget(m_detailButton);
+        definitionColumn->addWidget(m_detailButton, 0, Qt::AlignHCenter);
+    }
 }
 
 bool StudyPage::isLargeLayout() const
 {
     return m_body->width() >= largeLayoutSize.width() && m_body->height() >= largeLayoutSize.height();
+}
+
+double StudyPage::cardGrowth() const
+{
+    if (!isLargeLayout())
+        return 0;
+    // Grows from a laptop's region (about 1200 × 640) to a large window's (about 1500 × 800).
+    const double across = (m_body->width() - 1200) / 300.0;
+    const double down = (m_body->height() - 640) / 160.0;
+    return std::clamp(std::min(across, down), 0.0, 1.0);
 }
 
 // ----- actions -----

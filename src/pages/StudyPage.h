@@ -20,6 +20,8 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QBoxLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 class StudyActionButton;
 class StudyDefinitionView;
@@ -39,6 +41,10 @@ public:
     // card grows with it: wider, with a larger headword and definition.
     static constexpr QSize largeLayoutSize{1000, 640};
     static constexpr int maxLargeCardWidth = 880;
+    // On a larger window still the card keeps growing with it, up to this
+    // width, where its definition still reads as one line length; its
+    // headword and definition grow with it.
+    static constexpr int maxGrownCardWidth = 1040;
     // The search field and the row of action buttons keep a width the eye
     // can follow on a wide window.
     static constexpr int maxSearchWidth = 640;
@@ -89,6 +95,11 @@ private:
     void refreshKeyBadges();
     void applyWidth();
     bool isLargeLayout() const;
+    // The word, its phonetic line and "点击查看完整释义" in one row or stacked.
+    void arrangeHead();
+    // How far the card has grown past maxLargeCardWidth towards
+    // maxGrownCardWidth: 0 up to a laptop's window, 1 on a large one.
+    double cardGrowth() const;
     // Gives the definition the room the card's view has left, so the card shows whole.
     void fitCard();
     // Fits the card once the layout in progress is done.
@@ -141,6 +152,10 @@ private:
     QVBoxLayout *m_planSlot = nullptr;
     QWidget *m_cardColumn = nullptr;
     QWidget *m_badgeRow = nullptr;
+    QBoxLayout *m_headLine = nullptr;
+    QHBoxLayout *m_phoneticRow = nullptr;
+    // "点击查看完整释义" stands in the word's row (on a low window) rather than under the definition.
+    bool m_detailInHeadLine = false;
     TagChip *m_rememberedBadge = nullptr;
     TagChip *m_masteredBadge = nullptr;
     QWidget *m_card = nullptr;

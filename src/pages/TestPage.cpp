@@ -6,6 +6,7 @@
 #include "providers/WordProvider.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AnswerOption.h"
 #include "widgets/AppBar.h"
@@ -14,6 +15,7 @@
 #include "widgets/Labels.h"
 #include "widgets/MaxWidthContent.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,9 +46,15 @@ void highlightKeyboardRow(QComboBox *combo)
 }
 
 // The filled buttons' blue, deepened just enough for their white text to
-// read 4.5 : 1 (the brand's 0xFF3B82F6 gives 3.7 : 1), and a deeper one under the pointer.
-const QColor kBlueFill = AppColors::readable(AccentColors::blue, Qt::white, AppColors::tagTextRatio);
-const QColor kBlueHover(0xFF1D4ED8);
+// read 4.5 : 1 (0xFF3B82F6 itself gives 3.7 : 1), and a deeper one under the pointer.
+QColor fillColor()
+{
+    return FillColors::behind(AccentColors::blue, Qt::white, AppColors::tagTextRatio);
+}
+QColor fillHoverColor()
+{
+    return QColor(0xFF1D4ED8);
+}
 
 QPushButton *blueButton(const QString &name, const QString &text)
 {
@@ -106,7 +114,17 @@ void TestPage::build()
     auto *noBooks = createNamedLabel(QStringLiteral("noBooksLabel"), QStringLiteral("暂无词书数据"), 16);
     m_body->addWidget(noBooks);
 
-    auto *scroll = new QScrollArea(m_body);
+    // The settings stay in view while the questions scroll: a scroll to the
+    // answer's "下一题" never leaves a settings row half under the bar.
+    auto *pane = new QWidget(m_body);
+    pane->setObjectName(QStringLiteral("testPane"));
+    m_pane = new QBoxLayout(QBoxLayout::TopToBottom, pane);
+    m_pane->setContentsMargins(0, 0, 0, 0);
+    m_pane->setSpacing(0);
+    m_settings = buildSettings();
+    m_pane->addWidget(m_settings);
+
+    auto *scroll = new QScrollArea(pane);
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("testScroll"));
     scroll->setWidgetResizable(true);
@@ -116,11 +134,12 @@ void TestPage::build()
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(16);
-    contentColumn->addWidget(buildSettings());
 
+    // Before a test the hint stands in the middle of the questions' place.
     m_noTest = createNamedLabel(QStringLiteral("noTestLabel"), QStringLiteral("请先选择词书并开始测试"), 15);
-    m_noTest->setContentsMargins(0, 32, 0, 0);
-    contentColumn->addWidget(m_noTest);
+    m_noTest->setAlignment(Qt::AlignCenter);
+    m_noTest->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    contentColumn->addWidget(m_noTest, 10);
     contentColumn->addWidget(buildQuestionCard());
     contentColumn->addWidget(buildChoicePanel());
     contentColumn->addWidget(buildFillPanel());
@@ -129,16 +148,25 @@ void TestPage::build()
     contentColumn->addLayout(m_resultSlot);
     contentColumn->addStretch(1);
     scroll->setWidget(new MaxWidthContent(content, QMargins(16, 16, 16, 24)));
-    m_body->addWidget(scroll);
+    m_pane->addWidget(scroll, 1);
+    m_body->addWidget(pane);
     column->addWidget(m_body, 1);
+    arrange();
 }
 
 QWidget *TestPage::buildSettings()
 {
-    auto *settings = new QWidget;
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("testSettingsHolder"));
+    auto *outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(16, 12, 16, 4);
+    auto *settings = new Card;
+    settings->setObjectName(QStringLiteral("testSettings"));
+    outer->addWidget(settings);
+    outer->addStretch(1);
     auto *column = new QVBoxLayout(settings);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(10);
 
     auto *bookRow = new QHBoxLayout;
     bookRow->setSpacing(10);
@@ -199,7 +227,26 @@ QWidget *TestPage::buildSettings()
     countRow->addWidget(m_countCombo);
     countRow->addStretch(1);
     column->addLayout(countRow);
-    return settings;
+    return holder;
+}
+
+void TestPage::arrange()
+{
+    const bool side = width() >= sideBySideWidth;
+    m_pane->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Beside the questions the panel keeps its width and stands at the top;
+    // above them it takes the page's readable width.
+    m_settings->setMinimumWidth(side ? settingsPanelWidth : 0);
+    m_settings->setMaximumWidth(side ? settingsPanelWidth : MaxWidthContent::maxContentWidth);
+    m_settings->layout()->setContentsMargins(side ? QMargins(24, 16, 0, 16) : QMargins(16, 12, 16, 4));
+    m_pane->setAlignment(m_settings, side ? Qt::Alignment() : Qt::AlignHCenter);
+}
+
+void TestPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pane)
+        arrange();
 }
 
 QWidget *TestPage::buildQuestionCard()
@@ -494,10 +541,9 @@ void TestPage::restyle()
             " selection-color: %9; border: none; outline: none; }"
             "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 10px; color: %9; }"
             "QComboBox QAbstractItemView::item:selected { background: %13; color: %14; }")
-            .arg(kBlueFill.name(), kBlueHover.name(), scheme.surfaceContainerHighest.name(),
-                 AppColors::composite(scheme.onSurface, 0.38, scheme.surfaceContainerHighest).name(),
-                 AppTheme::focusRing(scheme).name(), scheme.surfaceContainerHighest.name(),
-                 scheme.onSurfaceVariant.name(),
+            .arg(fillColor().name(), fillHoverColor().name(), AppColors::disabledFill(scheme).name(),
+                 AppColors::disabledText(scheme).name(), AppTheme::focusRing(scheme).name(),
+                 scheme.surfaceContainerHighest.name(), scheme.onSurfaceVariant.name(),
                  AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainerHighest).name(),
                  scheme.onSurface.name())
             .arg(scheme.outline.name(), scheme.surfaceContainer.name(),

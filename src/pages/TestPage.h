@@ -9,6 +9,7 @@
 #include <optional>
 
 class AnswerOption;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,11 @@ public:
     // Draws and shuffles with `random` (tests pass a seeded one).
     explicit TestPage(QRandomGenerator &random, QWidget *parent = nullptr);
 
+    // From this width of the page on, the settings stand in a panel beside
+    // the questions rather than above them.
+    static constexpr int sideBySideWidth = 1000;
+    static constexpr int settingsPanelWidth = 440;
+
     static QString title();
 
     const BookTest &test() const { return m_test; }
@@ -40,6 +46,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The pages of the body stack, by index.
@@ -63,6 +70,8 @@ private:
     void refreshTypeButtons();
     void refreshConfirm();
     void restyle();
+    // Settings beside the questions on a wide page, above them on a narrow one.
+    void arrange();
     // The keyboard goes where the test goes on: the first option or the
     // answer field of a new question, the "下一题" button after an answer.
     void focusQuestion();
@@ -80,6 +89,8 @@ private:
     QLabel *m_counter = nullptr;
     QStackedWidget *m_body = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QBoxLayout *m_pane = nullptr;
+    QWidget *m_settings = nullptr;
     QComboBox *m_bookCombo = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_choiceType = nullptr;

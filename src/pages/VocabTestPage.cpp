@@ -174,6 +174,7 @@ void VocabTestPage::showIntro()
     connect(intro, &VocabIntroView::startRequested, this, &VocabTestPage::startTest);
     replaceBody(m_introSlot, intro, true);
     refreshCounter();
+    restyle();
 }
 
 void VocabTestPage::startTest()
@@ -493,6 +494,10 @@ void VocabTestPage::restyle()
                    scheme.onSurfaceVariant.name(), colourCss(AppColors::withOpacity(indigo, 0.6))));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("noticeIcon")))
         icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("warning"), amber.text, 20));
+    // Indigo on the box's highest container, as far moved as it needs to show.
+    for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("howToIcon")))
+        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("info_outline"),
+                                              AppColors::iconOn(indigo, scheme.surfaceContainerHighest), 18));
     for (QLabel *icon : findChildren<QLabel *>(QStringLiteral("goalOpenIcon")))
-        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("radio_button_unchecked"), scheme.outlineVariant, 20));
+        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("radio_button_unchecked"), scheme.onSurfaceVariant, 20));
 }

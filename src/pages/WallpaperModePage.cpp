@@ -320,7 +320,7 @@ void WallpaperModePage::toggleSettings()
     if (m_state.showSettings) {
         auto *pane = new WallpaperSettingsPane(m_card);
         m_pane = pane;
-        m_card->setContent(pane);
+        m_card->showPane(pane);
         connect(pane, &WallpaperSettingsPane::closeRequested, this, &WallpaperModePage::toggleSettings);
         connect(pane, &WallpaperSettingsPane::themeToggled, this, &WallpaperModePage::toggleThemeMode);
         connect(pane, &WallpaperSettingsPane::contentModeToggled, this, &WallpaperModePage::toggleContentMode);
@@ -349,7 +349,11 @@ void WallpaperModePage::toggleSettings()
         });
         connect(pane, &WallpaperSettingsPane::colorChosen, this, &WallpaperModePage::updateColor);
     } else {
-        showContent();
+        // Back to the word the learner left, with its count.
+        m_card->closePane();
+        m_pane = nullptr;
+        if (!m_content)
+            showContent();
     }
     redraw();
 }

@@ -103,3 +103,20 @@ QColor AppColors::readable(const QColor &ink, const QColor &background, double r
     }
     return target;
 }
+
+QColor AppColors::disabledFill(const ColorScheme &scheme)
+{
+    return composite(scheme.onSurface, 0.12, scheme.surface);
+}
+
+QColor AppColors::disabledText(const ColorScheme &scheme)
+{
+    // The darkest place a disabled control sits on: its fill over the highest container.
+    const QColor under = composite(scheme.onSurface, 0.12, scheme.surfaceContainerHighest);
+    return readable(composite(scheme.onSurface, 0.38, scheme.surface), under, disabledRatio);
+}
+
+QColor AppColors::iconOn(const QColor &accent, const QColor &background)
+{
+    return readable(accent, background, iconRatio);
+}

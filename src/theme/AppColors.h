@@ -41,6 +41,22 @@ public:
     // `color` with its opacity replaced by `opacity`.
     static QColor withOpacity(const QColor &color, double opacity);
 
+    // A disabled control stays legible, so the learner sees what it would do
+    // once it can: its text and icons reach this against its fill and the
+    // surfaces it sits on (3 : 1, with room for the thin strokes of a small
+    // icon, which never reach their full colour on screen).
+    static constexpr double disabledRatio = 3.6;
+    // An icon that carries meaning (a grade, a state) reaches this against
+    // what it is painted on.
+    static constexpr double iconRatio = 3.2;
+    // The fill of a disabled button: onSurface at 12 % over surface, opaque.
+    static QColor disabledFill(const ColorScheme &scheme);
+    // The text and icons of a disabled control: onSurface faded towards the
+    // surface only as far as disabledRatio on disabledFill() still allows.
+    static QColor disabledText(const ColorScheme &scheme);
+    // `accent` as the ink of an icon on `background`, moved as far as iconRatio needs.
+    static QColor iconOn(const QColor &accent, const QColor &background);
+
     // The WCAG contrast ratio of two opaque colours, 1 to 21.
     static double contrast(const QColor &a, const QColor &b);
     // `ink` moved towards black or white (whichever `background` is farther

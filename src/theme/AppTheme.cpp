@@ -3,6 +3,7 @@
 #include "theme/AppColors.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,7 +25,8 @@ Brightness s_current = Brightness::Light;
 // Fusion outlines a check box with a darker shade of the window colour, which
 // vanishes on a dark surface. This draws the box from the scheme's roles
 // instead: outline, filled with the primary colour and a tick when checked.
-class CheckBoxStyle : public QProxyStyle
+// It also draws a drop-down's arrow in the box's text colour.
+class SchemeStyle : public QProxyStyle
 {
 public:
     using QProxyStyle::QProxyStyle;
@@ -31,6 +34,10 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
+        if (element == PE_IndicatorArrowDown && qobject_cast<const QComboBox *>(widget)) {
+            drawDropDownArrow(option, painter);
+            return;
+        }
         if (element != PE_IndicatorCheckBox) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
@@ -59,6 +66,29 @@ public:
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(tick);
         }
+        painter->restore();
+    }
+
+private:
+    // A drop-down's chevron in its text colour (the disabled ink while it is
+    // disabled). The sheet styles the box but leaves its drop-down button
+    // alone: a rule for that button would leave the arrow undrawn.
+    static void drawDropDownArrow(const QStyleOption *option, QPainter *painter)
+    {
+        const bool enabled = option->state.testFlag(State_Enabled);
+        const QColor ink = option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal half = std::min(box.width(), box.height() * 1.6) / 2 * 0.8;
+        const QPointF centre = box.center();
+        QPainterPath chevron;
+        chevron.moveTo(centre.x() - half, centre.y() - half / 2);
+        chevron.lineTo(centre.x(), centre.y() + half / 2);
+        chevron.lineTo(centre.x() + half, centre.y() - half / 2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(chevron);
         painter->restore();
     }
 };
@@ -155,7 +185,6 @@ QFrame#snackBar QToolButton#snackCloseButton[focusMark="true"] { border-color: {
 QComboBox { background: {surfaceContainerHighest}; color: {onSurface}; border: 2px solid transparent; border-radius: 12px; padding: 6px 10px; min-height: 24px; }
 QComboBox:focus { border-color: {focusRing}; }
 QComboBox:disabled { color: {onSurfaceDisabled}; }
-QComboBox::drop-down { border: none; width: 24px; }
 QComboBox QAbstractItemView { background: {surfaceContainer}; color: {onSurface}; border: 1px solid {outlineVariant}; padding: 4px; outline: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; }
 QComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 8px; color: {onSurface}; background: transparent; }
 QComboBox QAbstractItemView::item:hover { background: {onSurfaceHover}; }
@@ -256,7 +285,7 @@ QPalette AppTheme::palette(const ColorScheme &s)
         p.setColor(QPalette::Inactive, role, active);
         p.setColor(QPalette::Disabled, role, disabled);
     };
-    const QColor disabledText = AppColors::composite(s.onSurface, 0.38, s.surface);
+    const QColor disabledText = AppColors::disabledText(s);
     set(QPalette::Window, s.surface, s.surface);
     set(QPalette::WindowText, s.onSurface, disabledText);
     set(QPalette::Base, s.surface, s.surface);
@@ -300,7 +329,7 @@ QString AppTheme::styleSheet(const ColorScheme &s)
         {QStringLiteral("onSurfaceVariant"), s.onSurfaceVariant},
         {QStringLiteral("onSurfaceHover"), AppColors::withOpacity(s.onSurface, 0.08)},
         {QStringLiteral("onSurfacePressed"), AppColors::withOpacity(s.onSurface, 0.12)},
-        {QStringLiteral("onSurfaceDisabled"), AppColors::withOpacity(s.onSurface, 0.38)},
+        {QStringLiteral("onSurfaceDisabled"), AppColors::disabledText(s)},
         {QStringLiteral("onSurfaceDisabledContainer"), AppColors::withOpacity(s.onSurface, 0.12)},
         {QStringLiteral("surfaceContainer"), s.surfaceContainer},
         {QStringLiteral("surfaceContainerHigh"), s.surfaceContainerHigh},
@@ -352,7 +381,7 @@ void AppTheme::apply(QApplication &app, Brightness brightness, const QString &fo
     static bool fusionSet = false;
     if (!fusionSet) {
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            app.setStyle(new CheckBoxStyle(fusion));
+            app.setStyle(new SchemeStyle(fusion));
         fusionSet = true;
     }
     app.setPalette(theme.palette);

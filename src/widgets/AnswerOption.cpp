@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
@@ -99,10 +100,12 @@ void AnswerOption::paintEvent(QPaintEvent *)
     if (m_selected) {
         // Raised: a soft shadow under the filled box.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppColors::withOpacity(AccentColors::blue, 0.28));
+        // Filled blue, deep enough for its white text.
+        const QColor chosen = FillColors::behind(AccentColors::blue, Qt::white, AppColors::tagTextRatio);
+        painter.setBrush(AppColors::withOpacity(chosen, 0.28));
         painter.drawRoundedRect(box.translated(0, 2), kRadius, kRadius);
-        fill = AccentColors::blue;
-        border = QPen(AccentColors::blue, 1.5);
+        fill = chosen;
+        border = QPen(chosen, 1.5);
     } else if (m_mark == Mark::correct) {
         fill = AppColors::composite(AccentColors::green, tint, base);
         border = QPen(AccentColors::green, 2);

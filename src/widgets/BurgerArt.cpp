@@ -385,8 +385,11 @@ BurgerArt::FaceAnchors BurgerArt::faceAnchors(const QRectF &r)
     anchors.leftCheek = centredRect(QPointF(cx - 2.5 * a, eyeY + 0.14 * h), 0.13 * w, 0.1 * h);
     anchors.rightCheek = centredRect(QPointF(cx + 2.5 * a, eyeY + 0.14 * h), 0.13 * w, 0.1 * h);
     anchors.nose = QPointF(cx, eyeY + 0.16 * h);
-    anchors.mouth = QPointF(cx, eyeY + 0.29 * h);
-    anchors.mouthHalfWidth = 0.24 * w;
+    // On a flat bun (the mascot's) the mouth narrows as the glasses do and
+    // keeps above the bun's lowest 15 %, which the layer below covers: a smile
+    // cut off there by a beef patty read as a row of teeth.
+    anchors.mouthHalfWidth = 0.24 * w * sunglassesScale(r);
+    anchors.mouth = QPointF(cx, std::min(eyeY + 0.29 * h, r.bottom() - 0.15 * h - 0.3 * anchors.mouthHalfWidth));
     return anchors;
 }
 

@@ -265,7 +265,7 @@ QWidget *CharacterRelationGraph::relationPanel()
     hint->setObjectName(QStringLiteral("relationHint"));
     auto *hintColumn = new QVBoxLayout(hint);
     hintColumn->addStretch(1);
-    hintColumn->addWidget(new IconGlyph(QStringLiteral("touch_app"), SchemeColors::outlineVariant(), 44, hint), 0,
+    hintColumn->addWidget(new IconGlyph(QStringLiteral("touch_app"), SchemeColors::onSurfaceVariant(), 44, hint), 0,
                           Qt::AlignHCenter);
     auto *hintText = new SchemeLabel(QStringLiteral("点击左侧角色查看关系"), 13, QFont::Normal, hint);
     hintText->setColor(SchemeColors::onSurfaceVariant());

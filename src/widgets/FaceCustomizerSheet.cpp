@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtMath>
@@ -77,28 +77,6 @@ QFont labelFont(const QWidget *widget, bool bold)
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
 }
-
-// A horizontally scrolling row exactly as tall as its cards (and a scroll bar).
-class CardRow : public QScrollArea
-{
-public:
-    explicit CardRow(QWidget *strip, QWidget *parent)
-        : QScrollArea(parent)
-    {
-        setWidget(strip);
-        setWidgetResizable(false);
-        // The sheet's surface shows through the row (a scroll area fills its
-        // content with the window colour, which would end after the last card).
-        strip->setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        strip->adjustSize();
-        setFixedHeight(strip->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
-    }
-};
 
 } // namespace
 
@@ -242,12 +220,10 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     column->setContentsMargins(20, 0, 20, 12);
     column->setSpacing(0);
 
-    QLabel *title = createSizedLabel(QStringLiteral("装扮你的汉堡"), 18, QFont::Bold, this);
-    title->setObjectName(QStringLiteral("customizerTitle"));
-    title->setAlignment(Qt::AlignHCenter);
-    column->addWidget(title);
-    column->addSpacing(12);
-
+    // The preview stands beside the title, so the four rows of choices fit
+    // under them on a desktop window.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
     auto *previewBox = new TintBox(this);
     previewBox->setObjectName(QStringLiteral("largePreviewBox"));
     previewBox->setFill([](const ColorScheme &scheme) {
@@ -259,8 +235,12 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     m_large = new FacePreview(m_choice, kLargePreview, previewBox);
     m_large->setObjectName(QStringLiteral("largeFacePreview"));
     previewLayout->addWidget(m_large);
-    column->addWidget(previewBox, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
+    header->addWidget(previewBox);
+    QLabel *title = createSizedLabel(QStringLiteral("装扮你的汉堡"), 18, QFont::Bold, this);
+    title->setObjectName(QStringLiteral("customizerTitle"));
+    header->addWidget(title, 1, Qt::AlignVCenter);
+    column->addLayout(header);
+    column->addSpacing(4);
 
     auto labels = [](const auto &table, auto text) {
         QStringList list;
@@ -271,17 +251,21 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     // The sections scroll on a low window; the title, the preview and "完成" stay in view.
     auto *sections = new QWidget;
     sections->setObjectName(QStringLiteral("faceSections"));
-    auto *sectionColumn = new QVBoxLayout(sections);
-    sectionColumn->setContentsMargins(0, 0, 0, 0);
-    sectionColumn->setSpacing(0);
-    sectionColumn->addWidget(buildSection(FaceSection::Bun, QStringLiteral("汉堡胚"),
-                                          labels(kBunStyleMeta, [](const BunStyleMeta &m) { return m.nameZh; })));
-    sectionColumn->addWidget(buildSection(FaceSection::Eye, QStringLiteral("眼睛"),
-                                          labels(kEyeStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
-    sectionColumn->addWidget(buildSection(FaceSection::Nose, QStringLiteral("鼻子"),
-                                          labels(kNoseStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
-    sectionColumn->addWidget(buildSection(FaceSection::Mouth, QStringLiteral("嘴巴"),
-                                          labels(kMouthStyleMeta, [](const FaceStyleMeta &m) { return m.label; })));
+    // One grid for every section: the cards of all four stand in the same
+    // columns, and each section's row shows whole, none scrolls sideways.
+    auto *grid = new QGridLayout(sections);
+    grid->setContentsMargins(0, 0, 0, 2);
+    grid->setHorizontalSpacing(kCardSpacing);
+    grid->setVerticalSpacing(8);
+    addSection(grid, FaceSection::Bun, QStringLiteral("汉堡胚"),
+               labels(kBunStyleMeta, [](const BunStyleMeta &m) { return m.nameZh; }));
+    addSection(grid, FaceSection::Eye, QStringLiteral("眼睛"),
+               labels(kEyeStyleMeta, [](const FaceStyleMeta &m) { return m.label; }));
+    addSection(grid, FaceSection::Nose, QStringLiteral("鼻子"),
+               labels(kNoseStyleMeta, [](const FaceStyleMeta &m) { return m.label; }));
+    addSection(grid, FaceSection::Mouth, QStringLiteral("嘴巴"),
+               labels(kMouthStyleMeta, [](const FaceStyleMeta &m) { return m.label; }));
+    grid->setColumnStretch(columns, 1);
     auto *scroll = new SheetScrollArea(sections, this);
     scroll->setObjectName(QStringLiteral("faceCustomizerScroll"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -299,33 +283,25 @@ FaceCustomizerSheet::FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle 
     refresh(false);
 }
 
-QWidget *FaceCustomizerSheet::buildSection(FaceSection section, const QString &title, const QStringList &labels)
+void FaceCustomizerSheet::addSection(QGridLayout *grid, FaceSection section, const QString &title,
+                                     const QStringList &labels)
 {
-    auto *box = new QWidget(this);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 10, 0, 0);
-    column->setSpacing(8);
-
+    int row = grid->rowCount();
     auto *heading = new QHBoxLayout;
-    QLabel *name = addAccentHeading(heading, title, AccentColors::materialOrange, box);
+    heading->setContentsMargins(0, row == 0 ? 6 : 12, 0, 0);
+    QLabel *name = addAccentHeading(heading, title, AccentColors::materialOrange, this);
     name->setObjectName(QStringLiteral("sectionTitle"));
     heading->setStretchFactor(name, 1);
-    column->addLayout(heading);
-
-    auto *strip = new QWidget;
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 2);
-    row->setSpacing(kCardSpacing);
+    grid->addLayout(heading, row++, 0, 1, columns + 1);
     for (int value = 0; value < labels.size(); ++value) {
-        auto *card = new FaceStyleCard(section, value, labels[value], strip);
+        auto *card = new FaceStyleCard(section, value, labels[value], this);
         card->setObjectName(QStringLiteral("faceStyleCard"));
         connect(card, &FaceStyleCard::chosen, this, [this, section, value] { choose(section, value); });
-        row->addWidget(card);
+        if (value > 0 && value % columns == 0)
+            ++row;
+        grid->addWidget(card, row, value % columns);
         m_cards.append(card);
     }
-    row->addStretch(1);
-    column->addWidget(new CardRow(strip, box));
-    return box;
 }
 
 QList<FaceStyleCard *> FaceCustomizerSheet::cards(FaceSection section) const

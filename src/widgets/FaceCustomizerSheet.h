@@ -11,6 +11,7 @@
 
 class BurgerService;
 class FacePreview;
+class QGridLayout;
 class QVariantAnimation;
 
 // The four parts of the burger's look that the customizer offers, in the order of its sections.
@@ -70,7 +71,8 @@ private:
 };
 
 // The sheet in which the learner dresses the burger: a large preview of the
-// current look and one row of cards per section (bun, eyes, nose, mouth).
+// current look beside its title and the cards of each section (bun, eyes,
+// nose, mouth) in one grid, so their columns line up.
 // Every tap on a card takes effect at once and is reported through that
 // section's callback, also for the card already chosen; closing reverts
 // nothing. It keeps its own choice and does not follow the burger service.
@@ -85,6 +87,9 @@ public:
         std::function<void(MouthStyle)> onMouthChanged;
         std::function<void(NoseStyle)> onNoseChanged;
     };
+
+    // Cards to a row: the longest section (seven eyes) in one.
+    static constexpr int columns = 7;
 
     FaceCustomizerSheet(BunStyle bun, EyeStyle eye, MouthStyle mouth, NoseStyle nose, Callbacks callbacks,
                         QWidget *parent = nullptr);
@@ -114,7 +119,8 @@ signals:
 private:
     void choose(FaceSection section, int value);
     void refresh(bool animated);
-    QWidget *buildSection(FaceSection section, const QString &title, const QStringList &labels);
+    // The section's heading across the grid, then its cards, `columns` to a row.
+    void addSection(QGridLayout *grid, FaceSection section, const QString &title, const QStringList &labels);
 
     FacePreviewPainter m_choice;
     Callbacks m_callbacks;

@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 using F = FillingType;
@@ -34,7 +36,13 @@ const QColor kTick(0xFF43A047);
 constexpr qreal kFillingTileRadius = 14;
 constexpr int kFillingGridSpacing = 10;
 constexpr int kTileMinWidth = 96;
-constexpr int kSheetMaxWidth = 520;
+// Wide enough for six tiles to a row on a desktop window.
+constexpr int kSheetMaxWidth = 880;
+// A tile's width the columns aim at: three to a row on the narrowest sheet,
+// up to six on a wide one, each as wide as a tile reads well.
+constexpr int kTileAimWidth = 126;
+constexpr int kMinColumns = 3;
+constexpr int kMaxColumns = 6;
 
 QFont sized(const QWidget *widget, int pixelSize, QFont::Weight weight)
 {
@@ -294,20 +302,51 @@ QWidget *FillingSelectorSheet::buildGroup(int index, QWidget *parent)
     heading->addStretch(1);
     column->addLayout(heading);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(kFillingGridSpacing);
-    grid->setVerticalSpacing(kFillingGridSpacing);
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c, 1);
-    for (int i = 0; i < group.members.size(); ++i) {
-        const FillingType type = group.members[i];
-        auto *tile = new FillingTile(type, m_owned[std::size_t(type)], box);
+    // The tiles' grid is laid out anew whenever the width takes another number of columns.
+    auto *grid = new QWidget(box);
+    grid->setObjectName(QStringLiteral("fillingGrid"));
+    QList<FillingTile *> tiles;
+    for (const FillingType type : group.members) {
+        auto *tile = new FillingTile(type, m_owned[std::size_t(type)], grid);
         connect(tile, &FillingTile::chosen, this, &FillingSelectorSheet::selected);
-        grid->addWidget(tile, i / 3, i % 3);
+        tiles.append(tile);
         m_tiles.append(tile);
     }
-    column->addLayout(grid);
+    m_grids.append({grid, tiles});
+    column->addWidget(grid);
+    placeTiles();
     return box;
+}
+
+int FillingSelectorSheet::columnsForWidth(int width) const
+{
+    const int inner = width - 40;
+    return std::clamp((inner + kFillingGridSpacing) / (kTileAimWidth + kFillingGridSpacing), kMinColumns, kMaxColumns);
+}
+
+void FillingSelectorSheet::placeTiles()
+{
+    const int columns = columnsForWidth(width());
+    for (auto &[host, tiles] : m_grids) {
+        // A grid keeps the columns it once had (and their spacing): a new one takes just these.
+        delete host->layout();
+        auto *grid = new QGridLayout(host);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(kFillingGridSpacing);
+        grid->setVerticalSpacing(kFillingGridSpacing);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
+        for (int i = 0; i < tiles.size(); ++i)
+            grid->addWidget(tiles.at(i), i / columns, i % columns);
+    }
+    m_columns = columns;
+}
+
+void FillingSelectorSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (columnsForWidth(width()) != m_columns)
+        placeTiles();
 }
 
 QList<FillingType> FillingSelectorSheet::available() const

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class BurgerMascot;
 class QLabel;
@@ -93,8 +94,18 @@ signals:
     // "下次再说" was pressed.
     void laterRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *buildGroup(int index, QWidget *parent);
+    // Lays every group's tiles out again when the width takes another number of columns.
+    void placeTiles();
+    int columnsForWidth(int width) const;
+
+    // Each group's grid of tiles, with its tiles in order.
+    QList<std::pair<QWidget *, QList<FillingTile *>>> m_grids;
+    int m_columns = 0;
 
     std::array<bool, kFillingTypeCount> m_owned{};
     BurgerMascot *m_preview = nullptr;

@@ -1,5 +1,8 @@
 #include "widgets/MaterialIcons.h"
 
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -315,9 +318,9 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor color = m_color;
-        if (mode == QIcon::Disabled)
-            color.setAlphaF(color.alphaF() * 0.38f);
+        // A disabled icon takes the theme's disabled ink, as a disabled text
+        // does: still legible, plainly not active.
+        const QColor color = mode == QIcon::Disabled ? AppColors::disabledText(AppTheme::current()) : m_color;
         const qreal side = qMin(rect.width(), rect.height());
         const QRectF square(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side,
                             side);

@@ -1,6 +1,7 @@
 #include "widgets/SnackBar.h"
 
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/HostOverlay.h"
 #include "widgets/MaterialIcons.h"
 
@@ -245,7 +246,7 @@ void SnackBarHost::display(SnackBarRequest request)
     m_frame->setStyleSheet(m_current.background.isValid()
                                ? QStringLiteral("QFrame#snackBar { background: %1; } "
                                                 "QFrame#snackBar QLabel#snackText { color: white; }")
-                                     .arg(m_current.background.name(QColor::HexArgb))
+                                     .arg(FillColors::behind(m_current.background, Qt::white).name(QColor::HexArgb))
                                : QString());
     watchKeepClearWidgets();
     watchSheets();

@@ -25,7 +25,8 @@ struct SnackBarRequest
     QString actionLabel{};
     std::function<void()> onAction{};
     // A background of its own (a green "saved", a red failure), with white
-    // text; the theme's snack colours when invalid.
+    // text; deepened where white would not read on it (FillColors::behind).
+    // The theme's snack colours when invalid.
     QColor background{};
     // The widget the snack belongs to: it goes when that widget is hidden
     // (its page left, its tab switched away) or deleted. showFor() sets it.

@@ -163,7 +163,8 @@ void WordListHeader::changeEvent(QEvent *event)
 void WordListHeader::restyle()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
-    m_icon->setPixmap(MaterialIcons::pixmap(m_iconName, m_color, kSmallIcon));
+    const QColor fill = AppColors::composite(m_color, scheme.isDark() ? 0.16 : 0.08, scheme.surface);
+    m_icon->setPixmap(MaterialIcons::pixmap(m_iconName, AppColors::iconOn(m_color, fill), kSmallIcon));
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
 }

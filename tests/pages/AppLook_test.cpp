@@ -1,10 +1,11 @@
 // Walks every page in both themes, with some learning done (words due for
 // review, a week of history, a word book with rows, an answered book test, a
 // vocabulary-test result), and looks at each at the smallest window, at a
-// laptop's and at a large one: every text stands out from what is painted
-// behind it, fits its box, no two controls lie on each other, no text field
-// or row of buttons stretches past a readable width, and the floating burger
-// never lies over a tab's content.
+// laptop's and at a large one: every text (a disabled control's too) and
+// every icon stands out from what is painted behind it, fits its box, no two
+// controls lie on each other, no text field or row of buttons stretches past
+// a readable width, no row is left half cut by a scroll, and the floating
+// burger never lies over a tab's content.
 
 #include "AppWalk.h"
 
@@ -13,6 +14,7 @@
 #include "data/ReviewRecords.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
+#include "pages/study/StudyDefinitionView.h"
 #include "support/ui/LookChecks.h"
 #include "widgets/FloatingBurger.h"
 
@@ -21,7 +23,10 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -75,6 +80,17 @@ const std::vector<Route> &routesWithData()
           clickUntil("dontKnowButton", "vocabResult")}},
     };
     return table;
+}
+
+// The rows of settings above a quiz (the book test's book, type and count).
+const char *const settingRows[] = {"bookLabel", "bookCombo", "choiceTypeButton", "countLabel", "countCombo"};
+
+// A line when the definition on the study card needs its own scroll bar.
+QStringList definitionCut(StudyDefinitionView *definition)
+{
+    if (definition->fullHeight() <= definition->height() + 1)
+        return {};
+    return {QStringLiteral("shows %1 of its %2 px of text").arg(definition->height()).arg(definition->fullHeight())};
 }
 
 class AppLookTest : public AppWalkFixture
@@ -189,9 +205,18 @@ protected:
                                       .arg(QString::fromUtf8(route.name), theme)
                                       .arg(size.width())
                                       .arg(size.height());
-            if (checkContrast)
-                expectNone(LookChecks::lowContrastTexts(scope, shot), QStringLiteral("texts without enough contrast"),
-                           where);
+            if (checkContrast) {
+                // A snack over the page is read with it.
+                QList<QWidget *> read{scope};
+                if (QWidget *snack = root->snackBars()->snackWidget(); snack && snack->isVisible())
+                    read.append(snack);
+                for (QWidget *part : read) {
+                    expectNone(LookChecks::lowContrastTexts(part, shot),
+                               QStringLiteral("texts without enough contrast"), where);
+                    expectNone(LookChecks::lowContrastIcons(part, shot),
+                               QStringLiteral("icons without enough contrast"), where);
+                }
+            }
             // A page whose words arrive late lays out once more: a fault counts when it lasts.
             expectNone(lasting([scope] { return LookChecks::clippedLabels(scope); }), QStringLiteral("texts cut off"),
                        where);
@@ -214,6 +239,26 @@ protected:
                     expectNone(lasting([card] { return LookChecks::partlyHidden(card); }),
                                QStringLiteral("the word card"), where);
                 }
+            }
+            // The study card's definition shows whole, not one line over a scroll bar of its own.
+            for (auto *definition : scope->findChildren<StudyDefinitionView *>()) {
+                if (definition->isVisible()) {
+                    expectNone(lasting([definition] { return definitionCut(definition); }),
+                               QStringLiteral("the card's definition"), where);
+                }
+            }
+            // A row of the page's own settings shows whole or not at all: a
+            // scroll to what comes after it never leaves it half under the bar.
+            for (const char *name : settingRows) {
+                for (QWidget *row : scope->findChildren<QWidget *>(QString::fromUtf8(name))) {
+                    if (!LookChecks::visibleRectInWindow(row).isEmpty())
+                        expectNone(LookChecks::partlyHidden(row), QStringLiteral("a settings row"), where);
+                }
+            }
+            // On a desktop window every choice of the face customizer shows without a scroll.
+            if (size.width() >= 1280) {
+                for (QWidget *face : scope->findChildren<QWidget *>(QStringLiteral("faceStyleCard")))
+                    expectNone(LookChecks::partlyHidden(face), QStringLiteral("a face choice"), where);
             }
             // A popup looks the same at any window size: opened once.
             if (size.width() == 720) {
@@ -335,4 +380,69 @@ TEST(LookChecksTest, OnlyTheInkInSightOfAScrolledTextIsMeasured)
     EXPECT_FALSE(all.contains(u"darkWhole")) << all.toStdString();
     EXPECT_TRUE(all.contains(u"paleHalfInSight")) << all.toStdString();
     EXPECT_TRUE(all.contains(u"paleWhole")) << all.toStdString();
+}
+
+// A disabled control's text still reads 3 : 1, and an icon that carries
+// meaning stands out 3 : 1, whether it sits on a button, in a label or is
+// painted by the widget itself.
+TEST(LookChecksTest, DisabledTextsAndIconsNeedThreeToOne)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; } QLabel, QPushButton { font-size: 14px; }"));
+    window.resize(420, 260);
+    const auto button = [&window](const QString &name, const QString &color, int y) {
+        auto *pushed = new QPushButton(QStringLiteral("开始学习"), &window);
+        pushed->setObjectName(name);
+        pushed->setStyleSheet(
+            QStringLiteral("QPushButton, QPushButton:disabled { color: %1; border: none; background: #ffffff; }")
+                .arg(color));
+        pushed->setEnabled(false);
+        pushed->setGeometry(10, y, 160, 32);
+        return pushed;
+    };
+    // 2.32 : 1 and 3.5 : 1 on white.
+    button(QStringLiteral("paleDisabled"), QStringLiteral("#a0a0a0"), 10);
+    button(QStringLiteral("readableDisabled"), QStringLiteral("#808080"), 50);
+    const auto icon = [&window](const QString &name, const QColor &color, int y) {
+        auto *label = new QLabel(&window);
+        label->setObjectName(name);
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.fillRect(QRect(4, 4, 16, 16), color);
+        painter.end();
+        label->setPixmap(pixmap);
+        label->setGeometry(220, y, 24, 24);
+        return label;
+    };
+    icon(QStringLiteral("paleIcon"), QColor(0xc0, 0xc0, 0xc0), 10);
+    icon(QStringLiteral("strongIcon"), QColor(0x70, 0x70, 0x70), 50);
+    auto *tool = new QToolButton(&window);
+    tool->setObjectName(QStringLiteral("paleToolIcon"));
+    QPixmap pale(20, 20);
+    pale.fill(QColor(0xd0, 0xd0, 0xd0));
+    tool->setIcon(QIcon(pale));
+    tool->setIconSize(QSize(20, 20));
+    tool->setStyleSheet(QStringLiteral("QToolButton { border: none; background: #ffffff; }"));
+    tool->setGeometry(220, 100, 40, 40);
+    auto *painted = new QWidget(&window);
+    painted->setObjectName(QStringLiteral("paintedPaleIcon"));
+    painted->setGeometry(300, 10, 40, 40);
+    painted->setProperty(LookChecks::paintedIconRect, QRect(8, 8, 24, 24));
+    painted->setStyleSheet(QStringLiteral("background: #dddddd;"));
+    painted->setAttribute(Qt::WA_StyledBackground);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+
+    const QString texts = LookChecks::lowContrastTexts(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texts.contains(u"paleDisabled")) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(u"readableDisabled")) << texts.toStdString();
+    const QString icons = LookChecks::lowContrastIcons(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(icons.contains(u"paleIcon")) << icons.toStdString();
+    EXPECT_FALSE(icons.contains(u"strongIcon")) << icons.toStdString();
+    EXPECT_TRUE(icons.contains(u"paleToolIcon")) << icons.toStdString();
+    // A plain fill without anything on it is one colour: 1 : 1.
+    EXPECT_TRUE(icons.contains(u"paintedPaleIcon")) << icons.toStdString();
 }

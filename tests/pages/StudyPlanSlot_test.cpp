@@ -4,6 +4,7 @@
 #include "pages/ReviewPage.h"
 #include "pages/StudyPage.h"
 #include "pages/VocabTestPage.h"
+#include "pages/study/StudyDefinitionView.h"
 #include "pages/study/StudyPlanSlot.h"
 #include "providers/ProviderRegistry.h"
 #include "services/StudyShortcuts.h"
@@ -14,11 +15,14 @@
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
 #include "widgets/SnackBar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -397,3 +401,66 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StudyCardFitTest,
                          ParamName());
 
 } // namespace
+
+// At the smallest window (the study tab of a 720 × 520 window), with the
+// vocabulary-test nudge above the card and in the app's font, a definition of three lines still
+// reads whole on the card, not one line over a scroll bar of its own.
+TEST_F(StudyPlanSlotTest, AThreeLineDefinitionReadsWholeAtTheSmallestWindow)
+{
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+    execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4_3')"));
+    const QString definition = QStringLiteral("n. 丛林，密林，热带雨林；杂乱的一堆，乱七八糟的一团；弱肉强食的地方，"
+                                              "为生存而激烈竞争的环境；（城市中）无法无天、混乱不堪的地带；"
+                                              "（比喻）错综复杂、令人困惑的事物");
+    insertWord(QStringLiteral("jungle"), definition, QStringLiteral("CET4_3"));
+    start();
+    window->resize(720, 465);
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyTestNudge")); }));
+    auto *view = page->findChild<StudyDefinitionView *>(QStringLiteral("definitionView"));
+    ASSERT_NE(view, nullptr);
+    auto *card = page->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+    bool whole = false;
+    // Laid out once the nudge and the card's fonts are in place.
+    waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        whole = view->fullHeight() <= view->height() + 1 && LookChecks::partlyHidden(card).isEmpty();
+        return whole;
+    });
+    EXPECT_TRUE(whole) << "the definition shows " << view->height() << " of its " << view->fullHeight() << " px; "
+                       << LookChecks::partlyHidden(card).join(u'\n').toStdString();
+    EXPECT_GE(view->fullHeight(), 3 * view->fontMetrics().lineSpacing()) << "not three lines";
+}
+
+// Past a laptop's window the card keeps growing with the window, its
+// headword with it, up to a width a definition still reads at.
+TEST_F(StudyPlanSlotTest, TheCardGrowsWithALargeWindow)
+{
+    addWords(2);
+    start();
+    auto *card = page->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+    auto *word = page->findChild<QLabel *>(QStringLiteral("wordLabel"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(word, nullptr);
+    const auto measure = [&](QSize size) {
+        window->resize(size);
+        QSize last;
+        // Laid out once the card's new font is in place.
+        waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QSize now(card->width(), QFontInfo(word->font()).pixelSize());
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+        return last;
+    };
+    const QSize laptop = measure(QSize(1190, 800));
+    const QSize large = measure(QSize(1510, 920));
+    EXPECT_GE(large.width(), laptop.width() + 120) << laptop.width() << " px, then " << large.width() << " px";
+    EXPECT_GT(large.height(), laptop.height()) << "the headword stays at " << laptop.height() << " px";
+    EXPECT_LE(large.width(), StudyPage::maxGrownCardWidth);
+    const QSize huge = measure(QSize(2400, 1400));
+    EXPECT_LE(huge.width(), StudyPage::maxGrownCardWidth);
+}

@@ -17,9 +17,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QWheelEvent>
@@ -671,4 +675,61 @@ TEST_F(WallpaperModePageTest, ThePaneShowsEverySlidersValue)
     page->resizeCardBy(40, 0);
     settle();
     EXPECT_EQ(text(QStringLiteral("widthText")), QStringLiteral("%1px").arg(qRound(page->state().cardWidth)));
+}
+
+// Closing the settings goes back to the word the learner left, with its count.
+TEST_F(WallpaperModePageTest, ClosingTheSettingsKeepsTheWordAndTheCount)
+{
+    start();
+    ASSERT_FALSE(content()->isLoading());
+    content()->markKnown();
+    settle();
+    const QString shown = text(QStringLiteral("wallpaperTitle"));
+    ASSERT_EQ(text(QStringLiteral("wallpaperCounter")), QStringLiteral("1/50"));
+    click(QStringLiteral("wallpaperSettingsButton"));
+    ASSERT_NE(page->settingsPane(), nullptr);
+    click(QStringLiteral("settingsCloseButton"));
+    settle();
+    ASSERT_EQ(page->settingsPane(), nullptr);
+    EXPECT_EQ(text(QStringLiteral("wallpaperTitle")), shown);
+    EXPECT_EQ(text(QStringLiteral("wallpaperCounter")), QStringLiteral("1/50"));
+}
+
+// On the smallest card the settings scroll under their title and its ✕, which stay in view.
+TEST_F(WallpaperModePageTest, TheSettingsTitleStaysWhileTheSettingsScroll)
+{
+    start();
+    page->resizeCardBy(-2000, -2000);
+    page->window()->resize(320, 360);
+    click(QStringLiteral("wallpaperSettingsButton"));
+    settle();
+    auto *scroll = find<QScrollArea>(QStringLiteral("wallpaperSettingsScroll"));
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the smallest card shows every setting at once";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    for (const QString &name : {QStringLiteral("settingsTitle"), QStringLiteral("settingsCloseButton")}) {
+        const QStringList hidden = LookChecks::partlyHidden(find(name));
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u'\n').toStdString();
+        EXPECT_FALSE(LookChecks::visibleRectInWindow(find(name)).isEmpty()) << name.toStdString();
+    }
+}
+
+// The word grows with its card: on the largest it is drawn larger, and it
+// stands in the card's middle rather than at its top.
+TEST_F(WallpaperModePageTest, TheWordGrowsWithItsCard)
+{
+    start();
+    page->resizeCardBy(-2000, -2000);
+    page->window()->resize(320, 360);
+    settle();
+    auto *title = find<QLabel>(QStringLiteral("wallpaperTitle"));
+    const int small = QFontInfo(title->font()).pixelSize();
+    page->resizeCardBy(2000, 2000);
+    page->window()->resize(700, 800);
+    settle();
+    const int large = QFontInfo(title->font()).pixelSize();
+    EXPECT_GE(large, small * 3 / 2) << small << " px on the smallest card, " << large << " px on the largest";
+    const QWidget *card = page->card();
+    const int titleTop = title->mapTo(card, QPoint(0, 0)).y();
+    EXPECT_GT(titleTop, card->height() / 6) << "the word sits at the card's top";
 }

@@ -1,3 +1,4 @@
+#include "support/ui/LookChecks.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
@@ -5,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
@@ -211,6 +214,28 @@ TEST_P(AppThemeTest, BottomSheetIsSurfaceTintedWithSquareBottomCorners)
     EXPECT_NE(shown.pixelColor(1, 301), tinted);
     EXPECT_EQ(shown.pixelColor(1, 598), tinted);
     sheet->dismiss();
+}
+
+// A drop-down shows its arrow, with the theme's look and with a page's own
+// outlined one: the arrow is what tells it from a text field.
+TEST_P(AppThemeTest, ADropDownShowsItsArrow)
+{
+    for (const QString &own : {QString(),
+                               QStringLiteral("QComboBox { background: transparent; border: 1px solid #888888;"
+                                              " border-radius: 10px; padding: 6px 12px; min-height: 26px; }")}) {
+        auto *combo = new QComboBox;
+        combo->addItems({QStringLiteral("生词本"), QStringLiteral("CET4")});
+        combo->setStyleSheet(own);
+        const auto page = pageWith(combo, QSize(220, 48));
+        QCoreApplication::processEvents();
+        const QImage shot = page->grab().toImage();
+        // The right end of the field, inside its border.
+        const QRect end(combo->x() + combo->width() - 30, combo->y() + 8, 24, combo->height() - 16);
+        const LookChecks::BoxColours colours = LookChecks::boxColours(shot, end);
+        EXPECT_GE(AppColors::contrast(colours.strongest, colours.background), 3.0)
+            << (own.isEmpty() ? "the theme's drop-down" : "an outlined drop-down") << ": "
+            << colours.strongest.name().toStdString() << " on " << colours.background.name().toStdString();
+    }
 }
 
 // A check box must be seen on either surface: its edge is the scheme's outline,

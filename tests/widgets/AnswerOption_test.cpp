@@ -3,6 +3,7 @@
 #include "support/ParamName.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -54,8 +55,10 @@ const FillCase kFillCases[] = {
     {"centredPlain", Look::centred, Mark::none, false, false, false, plainFill, false},
     {"centredHovered", Look::centred, Mark::none, false, true, false,
      [](const ColorScheme &s) { return AppColors::composite(s.onSurface, 0.05, plainFill(s)); }, false},
+    // Blue, deep enough for its white text to read 4.5 : 1 (the plain blue gives 3.7 : 1).
     {"centredSelected", Look::centred, Mark::none, true, true, false,
-     [](const ColorScheme &) { return AccentColors::blue; }, true},
+     [](const ColorScheme &) { return FillColors::behind(AccentColors::blue, Qt::white, AppColors::tagTextRatio); },
+     true},
 };
 
 class AnswerOptionFill : public ::testing::TestWithParam<FillCase>

@@ -1,5 +1,6 @@
 #include "support/ParamName.h"
 #include "widgets/BurgerArt.h"
+#include "widgets/BurgerMascot.h"
 #include "widgets/FacePreview.h"
 
 #include <QImage>
@@ -101,7 +102,24 @@ TEST(BurgerArtGeometryTest, FaceAnchorsOfTheMascotsTopBun)
     expectNear(face.rightCheek, QRectF(79.7 - 5.72, 15.12 - 1.4, 11.44, 2.8));
     expectNear(face.nose, QPointF(50, 15.68));
     expectNear(face.mouth, QPointF(50, 19.32));
-    EXPECT_NEAR(face.mouthHalfWidth, 21.12, 1e-9);
+    // A flat bun's mouth narrows as its glasses do (to 0.6).
+    EXPECT_NEAR(face.mouthHalfWidth, 12.672, 1e-9);
+}
+
+// On the mascot, at every width it is drawn at, the smile ends above the
+// first layer, which covers the top bun's lowest pixels: a smile cut there by
+// a beef patty read as teeth.
+TEST(BurgerArtGeometryTest, TheMascotsSmileEndsAboveTheFirstLayer)
+{
+    const BurgerMascotPainter mascot;
+    for (const qreal width : {80.0, 100.0, 120.0}) {
+        const qreal b = 0.06 * width;
+        const QRectF top(QPointF(b, 0), QPointF(width - b, mascot.topBunHeight));
+        const BurgerArt::FaceAnchors face = BurgerArt::faceAnchors(top);
+        // The smile's curve dips a quarter of its half width below the anchor; its line is 1.7 wide.
+        const qreal lowest = face.mouth.y() + 0.25 * face.mouthHalfWidth + 0.85;
+        EXPECT_LT(lowest, mascot.topBunHeight - 4) << "at " << width << " px";
+    }
 }
 
 TEST(BurgerArtGeometryTest, LidLinesKeepAMinimumWidth)

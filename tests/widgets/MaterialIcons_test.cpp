@@ -1,5 +1,8 @@
 #include "widgets/MaterialIcons.h"
 
+#include "theme/AppColors.h"
+#include "theme/AppTheme.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QRawFont>
@@ -139,7 +142,9 @@ TEST(MaterialIcons, OutlinedVariantDrawsLessThanTheFilledGlyph)
     EXPECT_LT(outlined, filled * 3 / 4);
 }
 
-TEST(MaterialIcons, IconRendersAtAnySizeAndFadesWhenDisabled)
+// A disabled icon takes the theme's disabled ink, as a disabled text does:
+// plainly inactive, still legible (a faded one read 2 : 1).
+TEST(MaterialIcons, IconRendersAtAnySizeAndTakesTheDisabledInkWhenDisabled)
 {
     const QColor ink(0, 120, 0);
     const QIcon icon = MaterialIcons::icon(QStringLiteral("star"), ink);
@@ -147,6 +152,8 @@ TEST(MaterialIcons, IconRendersAtAnySizeAndFadesWhenDisabled)
     EXPECT_EQ(normal.size(), QSize(40, 40));
     EXPECT_GT(coloured(normal, ink), 100);
     const QImage disabled = icon.pixmap(QSize(40, 40), 1.0, QIcon::Disabled).toImage();
-    EXPECT_LT(disabled.pixelColor(20, 20).alpha(), 128);
-    EXPECT_GT(disabled.pixelColor(20, 20).alpha(), 0);
+    const QColor disabledInk = AppColors::disabledText(AppTheme::current());
+    EXPECT_EQ(disabled.pixelColor(20, 20), disabledInk);
+    EXPECT_EQ(coloured(disabled, ink), 0);
+    EXPECT_GE(AppColors::contrast(disabledInk, AppColors::disabledFill(AppTheme::current())), 3.0);
 }

@@ -199,8 +199,8 @@ void EssayCard::restyle()
     const QColor tint = m_bookmarked ? AccentColors::amber : accent;
     m_badge->setStyleSheet(QStringLiteral("#essayBadge { background: %1; border-radius: 10px; }")
                                .arg(AppColors::tag(scheme, tint).background.name()));
-    m_badge->setPixmap(
-        MaterialIcons::pixmap(m_bookmarked ? QStringLiteral("bookmark") : QStringLiteral("article"), tint, 22));
+    m_badge->setPixmap(MaterialIcons::pixmap(m_bookmarked ? QStringLiteral("bookmark") : QStringLiteral("article"),
+                                             AppColors::tag(scheme, tint).text, 22));
     m_titleMark->setPixmap(MaterialIcons::pixmap(QStringLiteral("bookmark"), AccentColors::amber, 16));
     m_titleMark->setVisible(m_bookmarked);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));

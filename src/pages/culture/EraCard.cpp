@@ -4,6 +4,7 @@
 #include "theme/AppColors.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -84,7 +85,9 @@ EraCard::EraCard(const CultureEra &era, QWidget *parent)
     tile->setFixedSize(46, 46);
     auto *tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new IconGlyph(era.icon, SchemeColors::fixed(tint), 26, tile), 0, Qt::AlignCenter);
+    tileLayout->addWidget(
+        new IconGlyph(era.icon, SchemeColors::readableAccent(tint, 0.15, AppColors::iconRatio), 26, tile), 0,
+        Qt::AlignCenter);
     row->addWidget(tile);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);

@@ -1,4 +1,7 @@
 #include "pages/culture/ModeCard.h"
+
+#include "theme/AppColors.h"
+#include "theme/FillColors.h"
 #include "widgets/ReadableAccent.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -24,7 +27,8 @@ ModeCard::ModeCard(const Spec &spec, QWidget *parent)
     row->setSpacing(16);
 
     auto *tile = new TintBox(this);
-    tile->setFill(spec.color);
+    // The white glyph carries the mode: the tile deepened as far as it needs to show.
+    tile->setFill(FillColors::behind(spec.color, Qt::white, AppColors::iconRatio));
     tile->setRadius(16);
     tile->setFixedSize(60, 60);
     auto *tileLayout = new QVBoxLayout(tile);

@@ -152,13 +152,33 @@ void CodeButton::setCountdown(int seconds)
     const bool counting = seconds > 0;
     setText(counting ? QString::number(seconds) + QStringLiteral("s") : QStringLiteral("获取验证码"));
     setEnabled(!counting);
-    const QColor face = counting ? AccentColors::materialGrey
-                                 : FillColors::behind(QColor::fromRgba(AuthColors::codeOrange), Qt::white);
-    setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent;"
-                       " border-radius: 12px; padding: 0 12px; } QPushButton[focusMark=\"true\"] { border-color: %2; }"
-                       " QPushButton:disabled { background: %1; color: white; }")
-            .arg(face.name(), AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
+    restyle();
+}
+
+void CodeButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void CodeButton::restyle()
+{
+    const bool counting = m_countdown > 0;
+    // The orange in the app's tag colours (as its chips take it), greyed as
+    // every disabled control while the countdown runs.
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const TagColors orange = AppColors::tag(scheme, QColor::fromRgba(AuthColors::codeOrange));
+    const QColor face = counting ? AppColors::disabledFill(scheme) : orange.background;
+    const QColor ink = counting ? AppColors::disabledText(scheme) : orange.text;
+    const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent;"
+                                         " border-radius: 12px; padding: 0 12px; }"
+                                         " QPushButton[focusMark=\"true\"] { border-color: %3; }"
+                                         " QPushButton:disabled { background: %1; color: %2; }")
+                              .arg(face.name(), ink.name(), AppTheme::focusRing(scheme).name());
+    // A new sheet changes the palette in turn: set only what differs.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
 QLineEdit *createAuthField(const QString &objectName, const QString &iconName, const QString &hint, int maxLength,

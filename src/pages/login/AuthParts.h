@@ -64,7 +64,12 @@ public:
     void setCountdown(int seconds);
     int countdown() const { return m_countdown; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void restyle();
+
     int m_countdown = -1;
 };
 

@@ -184,9 +184,9 @@ void LongTextCard::restyle()
     m_sourceIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("person"), scheme.onSurfaceVariant, kFooterIconSize));
     m_source->setColor(scheme.onSurfaceVariant);
     const QColor faded = AppColors::composite(accent, 0.5, scheme.surfaceContainerLow);
-    m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"), faded, kFooterIconSize));
-    // The icon may stay faint; its words are read, so they take the faded
-    // brand only as far as it still reads on the card.
+    // The icon and its words take the faded brand only as far as each still shows on the card.
+    m_addIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("text_fields"),
+                                               AppColors::iconOn(faded, scheme.surfaceContainerLow), kFooterIconSize));
     m_addHint->setStyleSheet(
         QStringLiteral("color: %1;").arg(AppColors::readable(faded, scheme.surfaceContainerLow).name()));
     update();

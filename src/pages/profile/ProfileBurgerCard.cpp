@@ -3,6 +3,7 @@
 #include "models/Burger.h"
 #include "providers/BurgerService.h"
 #include "providers/profile/ProfileTexts.h"
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/BusyRing.h"
@@ -10,6 +11,7 @@
 #include "widgets/FillingViews.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/ReadableAccent.h"
 #include "widgets/SideScrollArrows.h"
 
 #include <QEvent>
@@ -138,8 +140,9 @@ ProfileBurgerCard::ProfileBurgerCard(BurgerService &service, QWidget *parent)
     auto *caloriesRow = new QHBoxLayout;
     caloriesRow->setSpacing(4);
     caloriesRow->addStretch(1);
-    caloriesRow->addWidget(
-        new IconGlyph(QStringLiteral("local_fire_department"), SchemeColors::fixed(kBarColor), 18, m_card));
+    caloriesRow->addWidget(new IconGlyph(QStringLiteral("local_fire_department"),
+                                         SchemeColors::readableAccent(kBarColor, 0.0, AppColors::iconRatio), 18,
+                                         m_card));
     m_calories = new SchemeLabel(QString(), 13, QFont::Normal, m_card);
     m_calories->setObjectName(QStringLiteral("burgerCalories"));
     m_calories->setWordWrap(false);
@@ -231,8 +234,7 @@ void ProfileBurgerCard::refreshIcons()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_add->setIcon(MaterialIcons::icon(QStringLiteral("add"), scheme.primary));
     m_claim->setIcon(MaterialIcons::icon(QStringLiteral("card_giftcard"), scheme.onPrimary));
-    m_section->setIcon(
-        MaterialIcons::icon(QStringLiteral("list"), m_section->isEnabled() ? scheme.primary : scheme.onSurfaceVariant));
+    m_section->setIcon(MaterialIcons::icon(QStringLiteral("list"), scheme.primary));
 }
 
 void ProfileBurgerCard::changeEvent(QEvent *event)

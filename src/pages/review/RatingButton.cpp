@@ -57,7 +57,8 @@ void RatingButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), kRatingRadius, kRatingRadius);
 
-    const QColor iconColor = scheme.isDark() ? tint.text : m_color;
+    // The grade's icon carries its meaning: its colour, as far moved as it needs to show.
+    const QColor iconColor = AppColors::iconOn(scheme.isDark() ? tint.text : m_color, fill);
     const qreal inset = (squareSize - kRatingIconSize) / 2.0;
     MaterialIcons::paint(painter, square.adjusted(inset, inset, -inset, -inset), m_iconName, iconColor);
 
@@ -76,8 +77,16 @@ QRect RatingButton::labelRect() const
 void RatingButton::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
-    // Where the label is painted, for checks that measure the text apart from the icon.
+    // Where the label and the icon are painted, for checks that measure each apart.
     setProperty("paintedTextRect", labelRect());
+    setProperty("paintedIconRect", iconRect());
+}
+
+QRect RatingButton::iconRect() const
+{
+    const int left = (width() - kRatingIconSize) / 2;
+    const int top = (squareSize - kRatingIconSize) / 2;
+    return QRect(left, top, kRatingIconSize, kRatingIconSize);
 }
 
 void RatingButton::changeEvent(QEvent *event)

@@ -28,6 +28,7 @@ protected:
 private:
     // The label's line under the square.
     QRect labelRect() const;
+    QRect iconRect() const;
 
     QString m_iconName;
     QColor m_color;

@@ -90,7 +90,9 @@ QWidget *VocabIntroView::buildHowTo()
     column->setSpacing(6);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(createIconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18));
+    QLabel *howToIcon = createIconLabel(QStringLiteral("info_outline"), VocabTestText::indigo, 18);
+    howToIcon->setObjectName(QStringLiteral("howToIcon"));
+    titleRow->addWidget(howToIcon);
     auto *title = new QLabel(QStringLiteral("怎么测"));
     title->setObjectName(QStringLiteral("howToTitle"));
     setSizedFont(title, 13, QFont::DemiBold);

@@ -95,6 +95,7 @@ void WallpaperCard::setLook(const QColor &color, double opacity, double radius)
 
 void WallpaperCard::setContent(QWidget *content)
 {
+    closePane();
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -106,6 +107,31 @@ void WallpaperCard::setContent(QWidget *content)
     for (WallpaperResizeHandle *handle : std::as_const(m_handles))
         handle->raise();
     clipContent();
+}
+
+void WallpaperCard::showPane(QWidget *pane)
+{
+    closePane();
+    m_pane = pane;
+    if (m_content)
+        m_content->hide();
+    m_layout->addWidget(pane);
+    pane->show();
+    for (WallpaperResizeHandle *handle : std::as_const(m_handles))
+        handle->raise();
+    clipContent();
+}
+
+void WallpaperCard::closePane()
+{
+    if (!m_pane)
+        return;
+    m_pane->hide();
+    m_layout->removeWidget(m_pane);
+    m_pane->deleteLater();
+    m_pane = nullptr;
+    if (m_content)
+        m_content->show();
 }
 
 QRect WallpaperCard::dragStrip() const
@@ -133,11 +159,13 @@ void WallpaperCard::resizeEvent(QResizeEvent *event)
 
 void WallpaperCard::clipContent()
 {
-    if (!m_content)
-        return;
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size())), m_radius, m_radius);
-    m_content->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    const QRegion mask(path.toFillPolygon().toPolygon());
+    for (QWidget *shown : {m_content, m_pane}) {
+        if (shown)
+            shown->setMask(mask);
+    }
 }
 
 void WallpaperCard::placeHandles()

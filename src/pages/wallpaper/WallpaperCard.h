@@ -43,6 +43,10 @@ public:
     void setLook(const QColor &color, double opacity, double radius);
     // Replaces the content; the card owns it.
     void setContent(QWidget *content);
+    // Shows `pane` (the settings) in the content's place; the content stays
+    // as it is beneath, with its word and its count, until closePane().
+    void showPane(QWidget *pane);
+    void closePane();
     QColor fillColor() const { return m_fill; }
     double radius() const { return m_radius; }
     // The strip that moves the window, in card coordinates.
@@ -64,6 +68,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_pane = nullptr;
     QColor m_base = Qt::white;
     QColor m_fill;
     double m_radius = 20;

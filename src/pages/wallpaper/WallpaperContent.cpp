@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -153,6 +154,8 @@ WallpaperContent::WallpaperContent(const Sources &sources, WallpaperMode mode, Q
     m_note->setFont(italic);
     noteRow->addWidget(m_note, 1);
     face->addWidget(m_noteRow);
+    // The word stands in the middle of a card taller than it needs.
+    face->insertStretch(0, 1);
     face->addStretch(1);
     m_body->addWidget(m_face);
     column->addWidget(m_body, 1);
@@ -452,10 +455,15 @@ void WallpaperContent::redraw()
     const QColor faded = AppColors::readable(AppColors::composite(ink, 0.7, m_faceColor), m_faceColor);
     const QColor meaning = AppColors::readable(QColor::fromRgba(kMeaningBlue),
                                                AppColors::composite(kMeaningTint, kMeaningTint.alphaF(), m_faceColor));
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 28px; font-weight: 700;").arg(hex(ink)));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(hex(faded)));
-    m_boxText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(meaning)));
+    m_scale = textScale();
+    const auto px = [this](int size) { return qRound(size * m_scale); };
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;").arg(hex(ink)).arg(px(28)));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(hex(faded)).arg(px(14)));
+    m_boxText->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(hex(meaning)).arg(px(15)));
     m_note->setStyleSheet(QStringLiteral("color: %1;").arg(hex(faded)));
+    QFont note = m_note->font();
+    note.setPixelSize(px(13));
+    m_note->setFont(note);
     findChild<QWidget *>(QStringLiteral("wallpaperNoteRule"))
         ->setStyleSheet(QStringLiteral("background: %1;").arg(hex(QColor(ink.red(), ink.green(), ink.blue(), 70))));
     const int noteWidth = std::max(160, m_face->width() - 40);
@@ -478,4 +486,19 @@ void WallpaperContent::redraw()
         m_note->setText(clampToLines(m_note->font(), slang.contextForDisplay(), 3, noteWidth));
         m_noteRow->setVisible(true);
     }
+}
+
+double WallpaperContent::textScale() const
+{
+    // The smallest card is 280 × 320 (about 240 × 230 inside), the largest 600 × 700.
+    const double across = width() / 280.0;
+    const double down = height() / 340.0;
+    return std::clamp(std::min(across, down), 1.0, 1.8);
+}
+
+void WallpaperContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (std::abs(textScale() - m_scale) >= 0.05)
+        redraw();
 }

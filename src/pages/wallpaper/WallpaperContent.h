@@ -70,7 +70,13 @@ signals:
     void modeToggleRequested();
     void pinToggleRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // How much larger than on the smallest card the word and its lines are
+    // drawn: 1 there, up to 1.8 on the largest, so the word fills its card.
+    double textScale() const;
     void loadContent();
     void finishLoad();
     void step(int by);
@@ -96,6 +102,8 @@ private:
     bool m_isMuted = false;
     int m_answeredCount = 0;
     quint64 m_load = 0;
+    // The text scale the last redraw used.
+    double m_scale = 1.0;
 
     QToolButton *m_close = nullptr;
     QLabel *m_counter = nullptr;

@@ -91,29 +91,32 @@ WallpaperSettingsPane::WallpaperSettingsPane(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     // The scroll bar stays inside the resize handles on the card's rim.
     outer->setContentsMargins(0, 8, 8, 12);
+    outer->setSpacing(4);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("wallpaperSettingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    outer->addWidget(scroll);
     m_content = new QWidget(scroll);
     scroll->setWidget(m_content);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(20, 6, 12, 8);
     column->setSpacing(8);
 
+    // The title and its ✕ stay in view above the settings, which scroll on a small card.
     auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(20, 6, 12, 0);
     m_title = addLabel(QStringLiteral("设置"), QStringLiteral("settingsTitle"));
     titleRow->addWidget(m_title, 1);
-    m_close = new QToolButton(m_content);
+    m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("settingsCloseButton"));
     m_close->setAutoRaise(true);
     m_close->setToolTip(QStringLiteral("关闭设置"));
     m_close->setCursor(Qt::PointingHandCursor);
     titleRow->addWidget(m_close);
-    column->addLayout(titleRow);
+    outer->addLayout(titleRow);
+    outer->addWidget(scroll, 1);
     connect(m_close, &QToolButton::clicked, this, &WallpaperSettingsPane::closeRequested);
 
     const auto row = [this, column](const QString &label, QPushButton **button, const QString &name) {

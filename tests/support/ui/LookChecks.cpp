@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -274,8 +275,7 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         if (!qobject_cast<QLabel *>(widget) && !standardButtons.contains(widget->metaObject()->className())
             && !widget->property(paintedTextRect).isValid())
             continue;
-        // Disabled controls are exempt, as in WCAG.
-        if (!widget->isEnabled() || isFloatingLayer(widget))
+        if (isFloatingLayer(widget))
             continue;
         const QRect visible = visibleRectInWindow(widget);
         if (visible.isEmpty())
@@ -306,12 +306,78 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
             && contrastRatio(own, colours.background) >= contrastRatio(colours.strongest, colours.background);
         const QColor text = towardsOwn ? own : colours.strongest;
         const double measured = contrastRatio(text, colours.background);
-        const double needed = isLargeText(widget) ? 3.0 : 4.5;
+        // A disabled control is still legible, so the learner sees what comes next.
+        const double needed = isLargeText(widget) || !widget->isEnabled() ? 3.0 : 4.5;
         if (measured < needed) {
             faults.append(QStringLiteral("%1: %2 on %3 is %4 : 1, needs %5 : 1")
                               .arg(describe(widget), text.name(), colours.background.name())
                               .arg(measured, 0, 'f', 2)
                               .arg(needed, 0, 'f', 1));
+        }
+    }
+    return faults;
+}
+
+QRect iconBox(const QWidget *widget)
+{
+    if (const QVariant painted = widget->property(paintedIconRect); painted.isValid())
+        return painted.toRect();
+    // The kit's painted glyph fills its square in the middle of its box.
+    if (widget->inherits("IconGlyph"))
+        return QStyle::alignedRect(widget->layoutDirection(), Qt::AlignCenter, widget->sizeHint(), widget->rect());
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const QPixmap pixmap = label->pixmap();
+        if (pixmap.isNull())
+            return {};
+        const QSize size = (QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize();
+        if (size.width() > 64 || size.height() > 64)
+            return {};
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect());
+    }
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button || button->icon().isNull() || button->iconSize().isEmpty())
+        return {};
+    const QSize size = button->iconSize();
+    const QRect area = button->contentsRect();
+    const QString text = shownText(button);
+    const auto *tool = qobject_cast<const QToolButton *>(button);
+    if (text.isEmpty())
+        return QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, size, area);
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        return QRect(area.center().x() - size.width() / 2, area.top() + 2, size.width(), size.height());
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        return {};
+    // Icon and text side by side, centred together; the icon on the left.
+    const int width = size.width() + 4 + QFontMetrics(button->font()).horizontalAdvance(text);
+    return QRect(area.center().x() - width / 2, area.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+QStringList lowContrastIcons(QWidget *scope, const QImage &shot)
+{
+    QStringList faults;
+    QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    widgets.prepend(scope);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (isFloatingLayer(widget))
+            continue;
+        const QRect icon = iconBox(widget);
+        if (icon.width() < 6 || icon.height() < 6)
+            continue;
+        const QRect visible = visibleRectInWindow(widget);
+        const QRect box = inWindow(widget, icon & widget->rect()) & visible;
+        // Mostly out of sight (scrolled away, under an edge): judged where it shows whole.
+        if (box.width() * box.height() * 2 < icon.width() * icon.height() || !isOnTop(widget, box))
+            continue;
+        const BoxColours colours = boxColours(shot, box);
+        if (!colours.background.isValid())
+            continue;
+        const double measured = contrastRatio(colours.strongest, colours.background);
+        if (measured < iconRatio) {
+            faults.append(QStringLiteral("%1%2: icon %3 on %4 is %5 : 1, needs %6 : 1")
+                              .arg(describe(widget), widget->isEnabled() ? QString() : QStringLiteral(" (disabled)"),
+                                   colours.strongest.name(), colours.background.name())
+                              .arg(measured, 0, 'f', 2)
+                              .arg(iconRatio, 0, 'f', 1));
         }
     }
     return faults;

@@ -52,11 +52,30 @@ inline constexpr char paintedTextRect[] = "paintedTextRect";
 
 // Texts of visible labels and buttons under `scope` whose colour has less
 // contrast than they need to what `shot` (`scope`'s window, grabbed) paints
-// behind them. Only the text's ink in sight is measured (inkBox() cut by the
-// edges of every ancestor); a text without ink in sight is passed over. The
-// text colour is the one the widget's palette gives, when the box holds
-// pixels of that colour; else the strongest pixel in the box.
+// behind them: 4.5 : 1, 3 : 1 for large text, and 3 : 1 for the text of a
+// disabled control, which still says what it would do. Only the text's ink
+// in sight is measured (inkBox() cut by the edges of every ancestor); a text
+// without ink in sight is passed over. The text colour is the one the
+// widget's palette gives, when the box holds pixels of that colour; else the
+// strongest pixel in the box.
 QStringList lowContrastTexts(QWidget *scope, const QImage &shot);
+
+// A widget that paints an icon of its own beside its text says where in the
+// dynamic property `paintedIconRect` (a QRect in its own coordinates).
+inline constexpr char paintedIconRect[] = "paintedIconRect";
+// Icons that carry meaning need 3 : 1 against what is behind them.
+inline constexpr double iconRatio = 3.0;
+
+// The box an icon is drawn in, in the widget's coordinates: a button's
+// icon, a label's small picture (up to 64 px, an icon rather than a photo),
+// the kit's IconGlyph or a painted icon (paintedIconRect); empty for none.
+QRect iconBox(const QWidget *widget);
+
+// Visible icons under `scope` (iconBox()) whose strongest pixel stands out
+// less than iconRatio from the colour most of their box shows in `shot`,
+// enabled or not: an icon that says what a control does, or how an answer
+// was graded, is seen as well as read.
+QStringList lowContrastIcons(QWidget *scope, const QImage &shot);
 
 // Visible labels under `scope` whose text does not fit: wider or taller than
 // their own box, or reaching past an ancestor's edge (the edge of a scroll
