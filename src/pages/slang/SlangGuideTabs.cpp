@@ -270,7 +270,7 @@ QWidget *centredNote(const QString &icon, const QString &text, const QString &ob
     column->setContentsMargins(16, 40, 16, 40);
     column->setSpacing(10);
     column->addStretch(1);
-    column->addWidget(new IconGlyph(icon, SchemeColors::outlineVariant(), 56, pane), 0, Qt::AlignHCenter);
+    column->addWidget(new IconGlyph(icon, SchemeColors::onSurfaceVariant(), 56, pane), 0, Qt::AlignHCenter);
     auto *label = new SchemeLabel(text, 15, QFont::Normal, pane);
     label->setObjectName(objectName + QStringLiteral("Text"));
     label->setColor(SchemeColors::onSurfaceVariant());
