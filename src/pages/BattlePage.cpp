@@ -14,6 +14,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/BusyRing.h"
 #include "widgets/Card.h"
+#include "widgets/DialogCover.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -111,6 +112,10 @@ QString BattlePage::title()
 void BattlePage::build()
 {
     setObjectName(QStringLiteral("battlePage"));
+    // The match's waits (matching, ready, the countdown, the next question)
+    // stand still while a dialog covers the battle.
+    new DialogHold(
+        this, [this] { m_match->hold(); }, [this] { m_match->release(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -58,6 +58,14 @@ CultureQuizPage::CultureQuizPage(Options options, QWidget *parent)
     m_pause->setSingleShot(true);
     m_pause->setInterval(options.pauseMs);
     connect(m_pause, &QTimer::timeout, this, &CultureQuizPage::afterPause);
+    m_pauseMs = options.pauseMs;
+    // The countdown and the pause after an answer stand still under a dialog.
+    new DialogHold(
+        this,
+        [this] {
+            m_heldTimers.hold({m_tick, m_pause});
+        },
+        [this] { m_heldTimers.release(); });
 
     m_body = new QStackedWidget(this);
     // The quiz.
@@ -225,7 +233,7 @@ void CultureQuizPage::markAnswer()
     }
     m_explanation->show();
     updateCountdown();
-    m_pause->start();
+    m_pause->start(m_pauseMs);
 }
 
 void CultureQuizPage::afterPause()

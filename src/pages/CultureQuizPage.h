@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Culture.h"
+#include "widgets/DialogCover.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -73,4 +74,6 @@ private:
     QuizResultView *m_result = nullptr;
     QTimer *m_tick = nullptr;
     QTimer *m_pause = nullptr;
+    int m_pauseMs = 0;
+    HeldTimers m_heldTimers;
 };

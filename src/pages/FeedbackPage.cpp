@@ -1,6 +1,8 @@
 #include "pages/FeedbackPage.h"
 
 #include "core/Clock.h"
+#include "core/SecretStore.h"
+#include "providers/AuthProvider.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/legal/LegalDocs.h"
 #include "services/FeedbackService.h"
@@ -48,11 +50,19 @@ QLabel *fieldLabel(const QString &text, QWidget *parent)
     return withColorRole(createSizedLabel(text, 13, QFont::DemiBold, parent), "onSurface");
 }
 
-std::optional<QString> sessionToken()
+// The session the feedback is written in: its token and its account.
+struct Session
+{
+    std::optional<QString> token;
+    QString account;
+};
+
+Session currentSession()
 {
     if (!ProviderRegistry::isInstalled())
-        return std::nullopt;
-    return ProviderRegistry::instance().authProvider().token();
+        return {};
+    const AuthProvider &auth = ProviderRegistry::instance().authProvider();
+    return {auth.token(), auth.accountKey()};
 }
 } // namespace
 
@@ -312,19 +322,34 @@ void FeedbackPage::submit()
     m_submit->setText(QString());
     m_spinner->show();
 
-    const FeedbackEntry entry = FeedbackEntry::make(m_nickname->text(), m_emailEdit->text(), m_types->selectedKey(),
-                                                    content, Clock::current().now());
+    FeedbackEntry entry = FeedbackEntry::make(m_nickname->text(), m_emailEdit->text(), m_types->selectedKey(), content,
+                                              Clock::current().now());
     // The submission outlives the page: what could not be sent is kept either way.
-    const std::optional<QString> token = sessionToken();
-    const bool signedIn = token && !token->isEmpty();
-    whenFinished(FeedbackService::submit(token, entry), this, [this, signedIn](QFuture<bool> sent) {
+    const Session session = currentSession();
+    const bool signedIn = session.token && !session.token->isEmpty();
+    if (signedIn)
+        entry.account = session.account;
+    whenFinished(FeedbackService::submit(session.token, entry), this, [this, signedIn, entry](QFuture<bool> sent) {
         const bool kept = !(sent.resultCount() > 0 && sent.result());
-        // Kept feedback goes out when a session begins: at sign-in, or at the
-        // next start for a learner who is signed in already.
-        m_keptNote->setText(signedIn ? QStringLiteral("发送失败，反馈已保存在本机，下次启动时将自动重新发送")
-                                     : QStringLiteral("反馈已保存在本机，登录后将自动发送"));
+        // Asked once the answer is in: the keychain may have failed meanwhile.
+        const bool sessionLasts = SecretStore::instance().keepsBeyondThisRun();
+        m_keptNote->setText(keptNoteText(signedIn, !entry.account.isEmpty(), sessionLasts));
         showSuccess(kept);
     });
+}
+
+QString FeedbackPage::keptNoteText(bool signedIn, bool hasAccount, bool sessionLasts)
+{
+    // Written signed out, it is only kept: nothing sends it later.
+    if (!signedIn)
+        return QStringLiteral("未登录，反馈只保存在本机，不会发送；登录后再次提交即可发给我们");
+    // Kept feedback goes out only with a session of its own account.
+    if (!hasAccount)
+        return QStringLiteral("发送失败，反馈已保存在本机，不会自动重新发送");
+    if (sessionLasts)
+        return QStringLiteral("发送失败，反馈已保存在本机，下次启动时将以本账号自动重新发送");
+    // Without a keychain the session ends with this run.
+    return QStringLiteral("发送失败，反馈已保存在本机，下次登录本账号时将自动重新发送");
 }
 
 void FeedbackPage::showSuccess(bool kept)

@@ -11,13 +11,19 @@ class QPushButton;
 
 // "意见箱": the learner picks a type, writes up to 500 characters and may leave
 // a nickname and an e-mail address. Signed in, the feedback is sent; otherwise,
-// or when sending fails, it is kept on this computer and sent after the next
-// sign-in, and the thanks say so.
+// or when sending fails, it is kept on this computer, and the thanks say what
+// becomes of it: feedback of an account goes out with that account's next
+// session, feedback written signed out is only kept.
 class FeedbackPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit FeedbackPage(QWidget *parent = nullptr);
+
+    // The note under the thanks for kept feedback: written signed in or not,
+    // under an account the session names, and whether that session outlives
+    // this run (a keychain keeps it).
+    static QString keptNoteText(bool signedIn, bool hasAccount, bool sessionLasts);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -77,7 +77,7 @@ ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, Options option
         m_options.opener = &DesktopUrlOpener::instance();
     const bool canInstall = m_options.installUnavailable.isEmpty();
     if (!canInstall)
-        m_status = manualInstallText(m_options.installUnavailable);
+        m_status = manualStatus();
     if (!m_options.quit)
         m_options.quit = [] { QCoreApplication::quit(); };
 
@@ -126,6 +126,9 @@ ForceUpdatePage::ForceUpdatePage(const UpdateCheckResult &result, Options option
     // The status outside a download: no package, or the failure.
     m_standaloneStatus = createSizedLabel(QString(), 13, QFont::Normal, body, true);
     m_standaloneStatus->setObjectName(QStringLiteral("updateIdleStatusText"));
+    // It may hold the download address, for the learner to copy.
+    m_standaloneStatus->setTextFormat(Qt::PlainText);
+    m_standaloneStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_standaloneStatus->setAlignment(Qt::AlignCenter);
     column->addWidget(m_standaloneStatus);
 
@@ -183,10 +186,20 @@ void ForceUpdatePage::openDownloadPage()
         problem = QStringLiteral("下载地址无效，请到官网下载新版本");
     else if (!m_options.opener->open(QUrl(address, QUrl::StrictMode)))
         problem = QStringLiteral("无法打开浏览器，请手动访问：") + address;
-    m_status = manualInstallText(m_options.installUnavailable);
-    if (!problem.isEmpty())
-        m_status += QLatin1Char('\n') + problem;
+    m_status = problem.isEmpty() ? manualStatus()
+                                 : manualInstallText(m_options.installUnavailable) + QLatin1Char('\n') + problem;
     refresh();
+}
+
+QString ForceUpdatePage::manualStatus() const
+{
+    QString status = manualInstallText(m_options.installUnavailable);
+    // The address to copy is there from the start: a browser that starts may
+    // still show nothing.
+    const QString address = m_result.url.value_or(QString()).trimmed();
+    if (UpdateCheckPage::isOpenableAddress(address))
+        status += QLatin1Char('\n') + UpdateCheckPage::addressText(address);
+    return status;
 }
 
 void ForceUpdatePage::startUpdate()

@@ -63,6 +63,8 @@ protected:
 private:
     void startUpdate();
     void openDownloadPage();
+    // Why the page cannot install, what to do instead and the address to copy.
+    QString manualStatus() const;
     void refresh();
     void applyColors();
 

@@ -17,6 +17,7 @@
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Card.h"
+#include "widgets/DialogCover.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
@@ -80,6 +81,9 @@ LoopQuizPage::LoopQuizPage(LoopSource source, QRandomGenerator &random, StepSche
 {
     ProviderRegistry &registry = ProviderRegistry::instance();
     m_quiz = new LoopQuizSession(source, registry.wordProvider(), registry.reviewProvider(), random, scheduler, this);
+    // The time a dialog of the page is open ("结束这一轮？") is not time spent on the pass.
+    new DialogHold(
+        this, [this] { m_quiz->holdClock(); }, [this] { m_quiz->releaseClock(); });
     connect(m_quiz, &LoopQuizSession::changed, this, &LoopQuizPage::refresh);
     // Shown from the event loop, not from inside the click or key handler.
     connect(m_quiz, &LoopQuizSession::passEnded, this, &LoopQuizPage::showSummary, Qt::QueuedConnection);

@@ -94,11 +94,6 @@ QToolButton *iconButton(QWidget *parent, const QString &objectName)
     return button;
 }
 
-bool isStillShown(const QWidget *page)
-{
-    return page->isVisible();
-}
-
 // A control that takes typed text keeps every key, the study keys too.
 bool takesTypedText(const QWidget *widget)
 {
@@ -897,12 +892,14 @@ void StudyPage::onSearchChanged(const QString &text)
 
 void StudyPage::runSearch(const QString &query)
 {
-    if (!isStillShown(this) || query.isEmpty() || m_deck.query() != query)
+    // A page pushed over this one, or another tab, leaves it in place: the
+    // search still runs, so the box and the card agree on return.
+    if (query.isEmpty() || m_deck.query() != query)
         return;
     whenFinished(ProviderRegistry::instance().wordProvider().searchSuggestions(query), this,
                  [this, query](QFuture<QList<Word>> done) {
                      // An answer for an older text is dropped.
-                     if (!isStillShown(this) || m_deck.query() != query)
+                     if (m_deck.query() != query)
                          return;
                      if (const auto failure = futureFailure(done)) {
                          qWarning().noquote()

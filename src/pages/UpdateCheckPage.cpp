@@ -52,6 +52,11 @@ UpdateCheckPage::UpdateCheckPage(UrlOpener *opener, QWidget *parent)
     doCheck();
 }
 
+QString UpdateCheckPage::addressText(const QString &address)
+{
+    return QStringLiteral("如果浏览器没有打开，请复制下载地址：") + address;
+}
+
 bool UpdateCheckPage::isOpenableAddress(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -97,6 +102,9 @@ void UpdateCheckPage::startDownload()
         return;
     m_downloadProblem->setText(problem);
     m_downloadProblem->setVisible(!problem.isEmpty());
+    // The problem names the address itself when the browser could not start.
+    if (m_downloadAddress)
+        m_downloadAddress->setVisible(problem.isEmpty() && isOpenableAddress(address));
 }
 
 void UpdateCheckPage::rebuild()
@@ -106,6 +114,7 @@ void UpdateCheckPage::rebuild()
         m_view->deleteLater();
     }
     m_downloadProblem = nullptr;
+    m_downloadAddress = nullptr;
     if (m_checking)
         m_view = buildChecking();
     else if (!m_result)
@@ -216,6 +225,13 @@ QWidget *UpdateCheckPage::buildNewVersion(const UpdateCheckResult &result)
     download->setIconSize(QSize(20, 20));
     connect(download, &QPushButton::clicked, this, &UpdateCheckPage::startDownload);
     column->addWidget(download);
+    const QString address = result.url.value_or(QString()).trimmed();
+    m_downloadAddress = createPlainTextLabel(UpdateCheckPage::addressText(address), view);
+    m_downloadAddress->setObjectName(QStringLiteral("downloadAddressText"));
+    m_downloadAddress->setWordWrap(true);
+    m_downloadAddress->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_downloadAddress->setVisible(isOpenableAddress(address));
+    column->addWidget(coloured(m_downloadAddress, scheme.onSurfaceVariant));
     m_downloadProblem = createPlainTextLabel(QString(), view);
     m_downloadProblem->setObjectName(QStringLiteral("downloadProblemText"));
     m_downloadProblem->setWordWrap(true);

@@ -24,6 +24,8 @@ public:
 
     // Only absolute http and https addresses with a host are opened.
     static bool isOpenableAddress(const QString &address);
+    // The line under "前往下载页面" that gives the address to copy.
+    static QString addressText(const QString &address);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -43,6 +45,9 @@ private:
     QString m_failure;
     // Under the download button: why the page did not open, with the address to copy.
     QLabel *m_downloadProblem = nullptr;
+    // The address to copy, shown with the button: a browser that starts
+    // may still show nothing.
+    QLabel *m_downloadAddress = nullptr;
     bool m_checking = true;
     int m_checkSerial = 0;
     QVBoxLayout *m_body = nullptr;

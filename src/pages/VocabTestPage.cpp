@@ -14,6 +14,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/AppBar.h"
+#include "widgets/DialogCover.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -101,6 +102,19 @@ void VocabTestPage::build()
     m_pause->setSingleShot(true);
     m_pause->setInterval(std::max(m_options.timings.verdictPauseMs, 0));
     connect(m_pause, &QTimer::timeout, this, &VocabTestPage::nextQuestion);
+    // A word's seconds and the verdict's pause stand still under the page's
+    // dialogs ("退出测试？"): no word times out behind them.
+    new DialogHold(
+        this,
+        [this] {
+            m_heldTimers.hold({m_timer, m_pause});
+        },
+        [this] {
+            if (m_closed)
+                m_heldTimers.drop();
+            else
+                m_heldTimers.release();
+        });
 }
 
 void VocabTestPage::replaceBody(QWidget *&slot, QWidget *fresh, bool scrolling)
@@ -249,7 +263,7 @@ void VocabTestPage::afterAnswer()
 {
     m_quizView->showFeedback(*m_quiz);
     refreshCounter();
-    m_pause->start();
+    m_pause->start(std::max(m_options.timings.verdictPauseMs, 0));
 }
 
 void VocabTestPage::nextQuestion()

@@ -2,6 +2,7 @@
 
 #include "models/VocabTest.h"
 #include "services/VocabTestService.h"
+#include "widgets/DialogCover.h"
 #include "widgets/Navigator.h"
 
 #include <QFuture>
@@ -123,4 +124,5 @@ private:
     VocabResultView *m_resultView = nullptr;
     QTimer *m_timer = nullptr;
     QTimer *m_pause = nullptr;
+    HeldTimers m_heldTimers;
 };

@@ -190,6 +190,19 @@ AuthProvider::AuthProvider(const SavedSignIn &saved, const Options &options, QOb
     loadToken();
 }
 
+QString AuthProvider::accountKey() const
+{
+    if (!isLoggedIn())
+        return {};
+    if (m_userId)
+        return QStringLiteral("id:") + QString::number(*m_userId);
+    if (m_username && !m_username->isEmpty())
+        return QStringLiteral("user:") + *m_username;
+    if (m_phone && !m_phone->isEmpty())
+        return QStringLiteral("phone:") + *m_phone;
+    return {};
+}
+
 QString AuthProvider::sessionThisRunOnlyText()
 {
     return QStringLiteral("系统钥匙串不可用：登录状态仅本次运行有效，下次启动需重新登录");

@@ -65,6 +65,10 @@ public:
     std::optional<QString> avatarUrl() const { return m_avatarUrl; }
     std::optional<int> userId() const { return m_userId; }
     std::optional<QDateTime> lastActiveTime() const { return m_lastActiveTime; }
+    // Names the account of the session for what is kept per account (kept
+    // feedback): "id:<user id>", else "user:<user name>", else
+    // "phone:<number>"; empty when signed out or when the session names none.
+    QString accountKey() const;
     bool isLoading() const { return m_isLoading; }
     std::optional<QString> error() const { return m_error; }
     int countdown() const { return m_countdown; }

@@ -16,17 +16,17 @@
 namespace {
 std::unique_ptr<ProviderRegistry> s_instance;
 
-// Feedback kept while signed out goes out once a session exists: one restored
-// at start or one created later.
+// Feedback kept under an account goes out once a session of that account
+// exists: one restored at start or one created later.
 void resendFeedbackOnSignIn(AuthProvider &auth)
 {
     auto wasLoggedIn = std::make_shared<bool>(auth.isLoggedIn());
     if (*wasLoggedIn)
-        FeedbackService::resendKept(auth.token().value_or(QString()));
+        FeedbackService::resendKept(auth.token().value_or(QString()), auth.accountKey());
     QObject::connect(&auth, &AuthProvider::changed, &auth, [&auth, wasLoggedIn] {
         const bool loggedIn = auth.isLoggedIn();
         if (loggedIn && !*wasLoggedIn)
-            FeedbackService::resendKept(auth.token().value_or(QString()));
+            FeedbackService::resendKept(auth.token().value_or(QString()), auth.accountKey());
         *wasLoggedIn = loggedIn;
     });
 }

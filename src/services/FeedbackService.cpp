@@ -36,10 +36,13 @@ FeedbackEntry FeedbackEntry::make(const QString &nickname, const QString &email,
 
 QJsonObject FeedbackEntry::toJson() const
 {
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("id"), id},     {QStringLiteral("name"), name},       {QStringLiteral("email"), email},
         {QStringLiteral("type"), type}, {QStringLiteral("content"), content}, {QStringLiteral("createdAt"), createdAt},
     };
+    if (!account.isEmpty())
+        object.insert(QStringLiteral("account"), account);
+    return object;
 }
 
 std::optional<FeedbackEntry> FeedbackEntry::fromJsonText(const QString &json)
@@ -57,6 +60,7 @@ std::optional<FeedbackEntry> FeedbackEntry::fromJsonText(const QString &json)
     entry.type = entryText(object, "type");
     entry.content = entryText(object, "content");
     entry.createdAt = entryText(object, "createdAt");
+    entry.account = entryText(object, "account");
     return entry;
 }
 
@@ -157,14 +161,23 @@ QFuture<bool> FeedbackService::submit(const std::optional<QString> &token, const
     return promise->future();
 }
 
-QFuture<int> FeedbackService::resendKept(const QString &token)
+QFuture<int> FeedbackService::resendKept(const QString &token, const QString &account)
 {
-    if (token.isEmpty() || s_resendPass)
+    if (token.isEmpty() || account.isEmpty() || s_resendPass)
         return QtFuture::makeReadyFuture(0);
     QStringList queue;
     const QStringList list = kept();
-    for (qsizetype i = list.size() - 1; i >= 0 && queue.size() < resendBatch; --i)
-        queue.append(list.at(i));
+    for (qsizetype i = list.size() - 1; i >= 0 && queue.size() < resendBatch; --i) {
+        // Another account's feedback, or one written signed out, never goes
+        // out under this session. An entry that cannot be read is skipped.
+        const auto entry = FeedbackEntry::fromJsonText(list.at(i));
+        if (!entry) {
+            qWarning().noquote() << "feedback: skipping a kept entry that is not a feedback:" << list.at(i).left(80);
+            continue;
+        }
+        if (entry->account == account)
+            queue.append(list.at(i));
+    }
     if (queue.isEmpty())
         return QtFuture::makeReadyFuture(0);
     auto *service = new FeedbackService();

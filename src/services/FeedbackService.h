@@ -26,6 +26,9 @@ struct FeedbackEntry
     QString content;
     // The submission time, local, ISO-8601.
     QString createdAt;
+    // The account the learner was signed in to (AuthProvider::accountKey());
+    // empty when written signed out. Kept under "account" when set.
+    QString account;
 
     // Trims the fields and stamps the entry with `now`.
     static FeedbackEntry make(const QString &nickname, const QString &email, const QString &type,
@@ -35,10 +38,12 @@ struct FeedbackEntry
     static std::optional<FeedbackEntry> fromJsonText(const QString &text);
 };
 
-// Sends feedback to the backend, keeps what could not be sent under the
-// preference "feedbacks" (newest first, at most 50) and sends the kept ones
-// once a session exists. Each call runs on a service of its own that goes
-// away when it is done, so a closed page loses nothing.
+// Sends feedback to the backend and keeps what could not be sent under the
+// preference "feedbacks" (newest first, at most 50). Feedback written while
+// signed in keeps its account and is sent again, with a token of that
+// account only, once a session of it exists; feedback written signed out is
+// only kept. Each call runs on a service of its own that goes away when it
+// is done, so a closed page loses nothing.
 class FeedbackService : public QObject
 {
     Q_OBJECT
@@ -65,11 +70,13 @@ public:
     // Never fails.
     static QFuture<bool> submit(const std::optional<QString> &token, const FeedbackEntry &entry);
 
-    // Sends up to 10 kept entries, oldest first, removing each one the server
-    // accepted. An entry the server refused stays and the pass goes on; no
-    // connection ends the pass. Gives the number sent; a pass already running
-    // makes this one do nothing (0). Never fails.
-    static QFuture<int> resendKept(const QString &token);
+    // Sends up to 10 kept entries of `account` with `token` (a session of
+    // that account), oldest first, removing each one the server accepted.
+    // Entries of other accounts and those written signed out are left alone.
+    // An entry the server refused stays and the pass goes on; no connection
+    // ends the pass. Gives the number sent; a pass already running makes this
+    // one do nothing (0). Never fails.
+    static QFuture<int> resendKept(const QString &token, const QString &account);
 
 private:
     enum class Answer { accepted, refused, unreachable };

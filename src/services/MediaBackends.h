@@ -60,6 +60,15 @@ public:
     std::function<void(const QString &message)> onFailed;
 };
 
+// The words system speech gives in errorString(); the app reads them back
+// to tell the learner the cause in Chinese.
+inline const QString noVoicePrefix = QStringLiteral("no system voice for ");
+inline QString noVoiceFor(const QString &tag)
+{
+    return noVoicePrefix + tag;
+}
+inline const QString speechEngineUnavailable = QStringLiteral("the speech engine is not available");
+
 class Video
 {
 public:

@@ -1,5 +1,6 @@
 #include "services/MediaNotices.h"
 
+#include "services/MediaBackends.h"
 #include "utils/FutureWatch.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 
 namespace {
 const QString moduleCause = QStringLiteral("media module");
+// Every failure of system speech is one engine's: it is told once a run,
+// whichever way it fails next.
+const QString systemSpeechCause = QStringLiteral("system speech");
 const QString speechPrefix = QStringLiteral("朗读不可用：");
 } // namespace
 
@@ -52,12 +56,14 @@ void MediaNotices::watchSpeech(const QFuture<void> &speech, QObject *context, co
 
 QString MediaNotices::speechCause(const QString &reason)
 {
-    // The speech service's texts, by their start.
+    // The speech service's and the engines' texts, by their start.
     static const QList<QPair<QString, QString>> known{
         {QStringLiteral("system speech did not start"), QStringLiteral("系统语音没有响应")},
         {QStringLiteral("system speech has not started"), QStringLiteral("系统语音没有响应")},
         {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
         {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
+        {MediaBackends::speechEngineUnavailable, QStringLiteral("本机没有可用的系统语音")},
+        {MediaBackends::noVoicePrefix.trimmed(), QStringLiteral("系统语音没有这种语言的声音")},
         {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
         {QStringLiteral("system speech failed"), QStringLiteral("系统语音朗读失败")},
     };
@@ -83,8 +89,7 @@ void MediaNotices::speechFailed(const QString &reason)
         moduleUnusable(MediaModule::status());
         return;
     }
-    const QString text = speechText(reason);
-    raise(text, text);
+    raise(systemSpeechCause, speechText(reason));
 }
 
 void MediaNotices::moduleUnusable(MediaModule::Status status)

@@ -11,8 +11,9 @@
 class QThread;
 
 // What the learner is told when sound cannot work: a missing or damaged
-// media module, or system speech that does not answer. Each cause is told
-// once per run, however often the learner presses a speaker; the window
+// media module, or system speech that fails. Each is told once per run, with
+// the cause of its first failure, however often the learner presses a
+// speaker and whichever way the same engine fails later; the window
 // turns notice() into a snack, and controls that need the module listen to
 // mediaUnusable() to say so themselves.
 //

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LogicalKeys.h"
+#include "widgets/DialogCover.h"
 
 #include <QColor>
 #include <QDialog>
@@ -119,18 +120,30 @@ public:
     // The provider set with setProvider(); nullptr while the widget dialogs answer.
     static DialogProvider *installedProvider();
 
-    static bool confirm(QWidget *parent, const ConfirmRequest &request) { return provider().confirm(parent, request); }
+    // Each question covers its parent's window until it is answered (DialogCover).
+    static bool confirm(QWidget *parent, const ConfirmRequest &request)
+    {
+        const DialogCover::Scope covering(parent);
+        return provider().confirm(parent, request);
+    }
     static std::optional<QString> input(QWidget *parent, const InputRequest &request)
     {
+        const DialogCover::Scope covering(parent);
         return provider().input(parent, request);
     }
-    static void message(QWidget *parent, const MessageRequest &request) { provider().message(parent, request); }
+    static void message(QWidget *parent, const MessageRequest &request)
+    {
+        const DialogCover::Scope covering(parent);
+        provider().message(parent, request);
+    }
     static QString openFile(QWidget *parent, const OpenFileRequest &request)
     {
+        const DialogCover::Scope covering(parent);
         return provider().openFile(parent, request);
     }
     static std::optional<LogicalKey> captureKey(QWidget *parent, const KeyCaptureRequest &request)
     {
+        const DialogCover::Scope covering(parent);
         return provider().captureKey(parent, request);
     }
 

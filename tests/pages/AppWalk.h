@@ -19,6 +19,7 @@
 #include "providers/special/FeatureCatalog.h"
 #include "services/SlangImportService.h"
 #include "support/FakeStartup.h"
+#include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
@@ -659,8 +660,13 @@ protected:
         SCOPED_TRACE(std::string("study keys after ") + after);
         ASSERT_EQ(navigator->depth(), 1);
         selectTab(study);
-        if (auto *clear = home->findChild<QWidget *>(QStringLiteral("clearSearchButton")); clear && clear->isVisible())
+        if (auto *clear = home->findChild<QWidget *>(QStringLiteral("clearSearchButton"));
+            clear && clear->isVisible()) {
+            // A search typed before leaving the page has run meanwhile: its
+            // results give way to the whole list once that is read again.
             QTest::mouseClick(clear, Qt::LeftButton);
+            finishDatabaseWork();
+        }
         QLabel *position = studyPosition();
         ASSERT_NE(position, nullptr);
         ASSERT_TRUE(waitUntil([&] {

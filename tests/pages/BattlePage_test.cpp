@@ -7,8 +7,10 @@
 #include "support/FakeClock.h"
 #include "support/ManualScheduler.h"
 #include "support/QueuedWork.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "theme/AppTheme.h"
 #include "widgets/AnswerOption.h"
+#include "widgets/RestReminder.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -285,6 +287,44 @@ TEST_F(BattlePageTest, ATimeOutComesASecondAfterZeroAndIsReviewedWithoutAnAnswer
     if (wordShown) {
         EXPECT_EQ(reviewTexts(QStringLiteral("reviewWord")).first(), asked);
     }
+}
+
+// A dialog over the battle (the rest reminder) stands the countdown still:
+// no second goes while it is open, and the answer's time leaves it out.
+TEST_F(BattlePageTest, TheCountdownStandsStillUnderADialog)
+{
+    addWords(8);
+    openPage();
+    startBattle();
+    auto *countdown = find<BattleCountdown>(QStringLiteral("countdown"));
+    clock.advanceSecs(1);
+    ASSERT_TRUE(scheduler->fire(BattlePage::tickMs));
+    ASSERT_EQ(countdown->seconds(), 19);
+
+    FakeDialogProvider dialogs;
+    dialogs.whileOpen = [&] {
+        for (int i = 0; i < 30; ++i) {
+            clock.advanceSecs(1);
+            scheduler->fireAll();
+        }
+    };
+    showRestReminder(page, 60);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(countdown->seconds(), 19);
+    EXPECT_FALSE(visible(QStringLiteral("feedbackBox")));
+    // The second under way goes on from where it stood.
+    EXPECT_EQ(scheduler->pending(BattlePage::tickMs), 1);
+    clock.advanceSecs(1);
+    ASSERT_TRUE(scheduler->fire(BattlePage::tickMs));
+    EXPECT_EQ(countdown->seconds(), 18);
+
+    answer(true);
+    for (int i = 1; i < 5; ++i)
+        answer(true);
+    ASSERT_TRUE(visible(QStringLiteral("resultView")));
+    const QStringList seconds = reviewTexts(QStringLiteral("reviewSeconds"));
+    ASSERT_EQ(seconds.size(), 5);
+    EXPECT_EQ(seconds.first(), QStringLiteral("2.0s"));
 }
 
 TEST_F(BattlePageTest, TheResultScoresByTimeAndNamesTheReadyViewsOpponent)

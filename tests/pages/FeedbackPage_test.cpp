@@ -3,6 +3,9 @@
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
 #include "core/Preferences.h"
+#include "core/SecretStore.h"
+#include "providers/AuthProvider.h"
+#include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "services/FeedbackService.h"
 #include "support/FakeBackend.h"
@@ -38,9 +41,12 @@ protected:
         PageTest::TearDown();
     }
 
-    void start(std::optional<QString> token = std::nullopt)
+    // Signed in to the account with `userId` when a token is given.
+    void start(std::optional<QString> token = std::nullopt, int userId = 7)
     {
         SavedSignIn saved;
+        if (token)
+            saved.userId = userId;
         saved.token = std::move(token);
         ProviderRegistry::install(saved);
         page = new FeedbackPage;
@@ -109,7 +115,9 @@ TEST_F(FeedbackPageTest, SignedOutTheFeedbackIsKeptAndTheThanksSaySo)
     ASSERT_TRUE(waitUntil([this] { return successShown(); }));
 
     EXPECT_TRUE(child<QLabel>("keptNote")->isVisibleTo(page));
-    EXPECT_EQ(child<QLabel>("keptNote")->text(), QStringLiteral("反馈已保存在本机，登录后将自动发送"));
+    // Written signed out, it is only kept: the thanks promise nothing more.
+    EXPECT_EQ(child<QLabel>("keptNote")->text(),
+              QStringLiteral("未登录，反馈只保存在本机，不会发送；登录后再次提交即可发给我们"));
     const QStringList kept = FeedbackService::kept();
     ASSERT_EQ(kept.size(), 1);
     const auto entry = FeedbackEntry::fromJsonText(kept.constFirst());
@@ -156,9 +164,10 @@ TEST_F(FeedbackPageTest, ARefusedSendIsKeptAndContinuingResetsTheForm)
     press("submitButton");
     ASSERT_TRUE(waitUntil([this] { return successShown(); }));
     EXPECT_TRUE(child<QLabel>("keptNote")->isVisibleTo(page));
-    // Signed in already: it goes out at the next start, not "after signing in".
+    // Signed in already, with a keychain that keeps the session: it goes out
+    // at the next start, with this account.
     EXPECT_EQ(child<QLabel>("keptNote")->text(),
-              QStringLiteral("发送失败，反馈已保存在本机，下次启动时将自动重新发送"));
+              QStringLiteral("发送失败，反馈已保存在本机，下次启动时将以本账号自动重新发送"));
     EXPECT_EQ(FeedbackService::kept().size(), 1);
 
     press("continueButton");
@@ -168,6 +177,48 @@ TEST_F(FeedbackPageTest, ARefusedSendIsKeptAndContinuingResetsTheForm)
     EXPECT_TRUE(child<QPlainTextEdit>("contentEdit")->toPlainText().isEmpty());
     EXPECT_EQ(types()->selectedKey(), QStringLiteral("建议"));
     EXPECT_TRUE(child<QPushButton>("submitButton")->isEnabled());
+}
+
+// Signed in as A on a machine without a keychain, the server refuses the
+// feedback. After a restart nobody is signed in; B signs in first: nothing of
+// A's goes out with B's token. Once A signs in again it goes out with A's.
+TEST_F(FeedbackPageTest, KeptFeedbackGoesOutOnlyWithItsOwnAccount)
+{
+    SecretStore::setInstance(std::make_unique<NoKeychainSecretStore>());
+    backend.serveFeedback(FakeReply::json(QJsonObject{{QStringLiteral("success"), false}}));
+    start(QStringLiteral("tok-A"), 1);
+    write(QStringLiteral("A 的反馈"));
+    press("submitButton");
+    ASSERT_TRUE(waitUntil([this] { return successShown(); }));
+    // The session ends with this run: the promise says when it really goes.
+    EXPECT_EQ(child<QLabel>("keptNote")->text(),
+              QStringLiteral("发送失败，反馈已保存在本机，下次登录本账号时将自动重新发送"));
+    ASSERT_EQ(FeedbackService::kept().size(), 1);
+
+    // The next start: no keychain kept the session.
+    host.reset();
+    ProviderRegistry::uninstall();
+    ProviderRegistry::install({});
+    AuthProvider &auth = ProviderRegistry::instance().authProvider();
+    ASSERT_FALSE(auth.isLoggedIn());
+    const auto signIn = [&](const QString &token, int id) {
+        backend.clearRoutes();
+        backend.serveFeedback();
+        QJsonObject user = FakeBackend::defaultUser();
+        user.insert(QStringLiteral("id"), id);
+        user.insert(QStringLiteral("username"), QStringLiteral("learner%1").arg(id));
+        backend.serveAccounts(token, user);
+        return await(auth.login(QStringLiteral("learner%1").arg(id), QStringLiteral("secret")), 15000);
+    };
+    ASSERT_TRUE(signIn(QStringLiteral("tok-B"), 2));
+    auth.logout();
+    ASSERT_TRUE(signIn(QStringLiteral("tok-A"), 1));
+    ASSERT_TRUE(waitUntil([] { return FeedbackService::kept().isEmpty(); }, 15000));
+
+    QList<QByteArray> tokens;
+    for (const FakeRequest &request : backend.requestsTo(feedbackPath))
+        tokens << request.header("Authorization");
+    EXPECT_EQ(tokens, (QList<QByteArray>{QByteArrayLiteral("Bearer tok-A"), QByteArrayLiteral("Bearer tok-A")}));
 }
 
 TEST_F(FeedbackPageTest, BackFromTheThanksLeavesThePage)

@@ -193,6 +193,19 @@ TEST_F(ForceUpdatePageTest, WhereItCannotInstallItSaysWhyOffersTheDownloadPageAn
     EXPECT_EQ(host->top(), home);
 }
 
+// The address to copy is on the page before any press, and stays when the
+// browser seems to open but shows nothing.
+TEST_F(ForceUpdatePageTest, WhereItCannotInstallTheAddressToCopyIsAlwaysShown)
+{
+    start(forced(), 0, QStringLiteral("自动安装更新只支持 Windows"));
+    const QString line = QStringLiteral("如果浏览器没有打开，请复制下载地址：https://dl.example/2.0.zip");
+    EXPECT_TRUE(text("updateIdleStatusText").contains(line));
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(shown("updateIdleStatusText"));
+    EXPECT_TRUE(text("updateIdleStatusText").contains(line));
+}
+
 TEST_F(ForceUpdatePageTest, WhereItCannotInstallAFailedOpenSaysWhereToGo)
 {
     opener.result = false;

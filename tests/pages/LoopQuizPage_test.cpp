@@ -612,6 +612,29 @@ TEST_F(LoopQuizPageTest, TheExitDialogAsksWhileWordsRemain)
     EXPECT_FALSE(pageIsOpen());
 }
 
+// Ten minutes over "结束这一轮？" and then "继续背": the summary's time
+// leaves them out.
+TEST_F(LoopQuizPageTest, TimeUnderTheExitDialogIsNotTimeSpent)
+{
+    addWordBookWords(2);
+    start();
+    clock.advanceSecs(65);
+    dialogs.whileOpen = [&] { clock.advanceSecs(600); };
+    dialogs.answerConfirm(false);
+    click(QStringLiteral("endButton"));
+    ASSERT_EQ(dialogs.confirmRequests.size(), 1);
+    dialogs.whileOpen = nullptr;
+    ASSERT_TRUE(pageIsOpen());
+    for (int i = 0; i < 2; ++i) {
+        press(Qt::Key_Space);
+        press(Qt::Key_1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return dialogs.confirmRequests.size() == 2; }));
+    const ConfirmRequest summary = dialogs.confirmRequests.last();
+    ASSERT_EQ(summary.rows.size(), 4);
+    EXPECT_EQ(summary.rows.last(), qMakePair(QStringLiteral("用时"), QStringLiteral("1 分 5 秒")));
+}
+
 TEST_F(LoopQuizPageTest, TheBackArrowLeavesWithoutAQuestion)
 {
     addWordBookWords(3);

@@ -198,6 +198,48 @@ TEST_F(MediaFaultsTest, SpeechThatNeverStartsIsToldOnceForManyPresses)
     speech->releaseAll();
 }
 
+// One engine, two ways of failing, the engine's own words: system speech
+// that does not start in time, and then starts without an English voice
+// (speech-dispatcher out of reach). The learner is told once.
+TEST_F(MediaFaultsTest, SpeechThatFailsTwoWaysIsToldOnce)
+{
+    auto speech = std::make_shared<FakeSpeech>();
+    speech->hold(FakeSpeech::Step::Construction);
+    speech->refuseLanguage(QStringLiteral("en-US"));
+    auto player = std::make_unique<FakeAudioPlayer>();
+    player->failOnPlay = QStringLiteral("host not found");
+    TtsService::Options options;
+    options.speechDeadlines.startup = std::chrono::milliseconds(200);
+    m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(speech), options);
+    m_tts->init();
+    TtsService::setInstance(m_tts.get());
+    startStudy();
+    ConsoleLog log;
+    pressV();
+    ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("Speaking the word failed:")) == 1; }, 10000));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("朗读不可用：系统语音没有响应")});
+    // The engine comes up after all, without a voice for the word.
+    speech->release(FakeSpeech::Step::Construction);
+    ASSERT_TRUE(waitUntil([&] { return speech->liveEngines() == 1; }, 10000));
+    // One press at a time, until two have failed for want of a voice.
+    int presses = 1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (log.count(QStringLiteral("Speaking the word failed:")) < presses)
+                return false;
+            if (log.count(QStringLiteral("no system voice for en-US")) >= 2)
+                return true;
+            pressV();
+            ++presses;
+            return false;
+        },
+        10000))
+        << log.lines().join(u'\n').toStdString();
+    processQueuedEvents();
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("朗读不可用：系统语音没有响应")});
+    speech->releaseAll();
+}
+
 // The window turns the notice into a snack: a missing module is told as the
 // home screen comes up, once.
 TEST_F(MediaFaultsTest, TheWindowShowsTheMissingModuleOnceAtHome)

@@ -250,7 +250,9 @@ TEST_F(SleepModePageTest, FailedSpeechSaysSoOnTheViewAndOffersARetry)
     click(QStringLiteral("startButton"));
     ASSERT_TRUE(page->isPlaying());
     ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("sleepSpeechFailure"))->isVisible(); }));
-    EXPECT_TRUE(text(QStringLiteral("sleepSpeechError")).startsWith(QStringLiteral("朗读不可用：")));
+    // The banner names the engine's cause in Chinese, never its bare English.
+    EXPECT_EQ(text(QStringLiteral("sleepSpeechError")),
+              QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no system voice for en-US）"));
     EXPECT_NE(text(QStringLiteral("sleepTitle")), QStringLiteral("睡眠模式运行中"));
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("pauseResumeButton"))->text(), QStringLiteral("重试"));
     EXPECT_DOUBLE_EQ(page->findChild<SleepPlayingView *>()->titleOpacity(), 1.0);

@@ -453,6 +453,52 @@ TEST_F(StudyPageTest, EnterOpensTheWordSearchWithTheTrimmedText)
     EXPECT_EQ(search->initialQuery(), QStringLiteral("hello"));
 }
 
+// The learner types and leaves the page before the search has run: Enter
+// opens the word search over it, or another tab is chosen. Back on the page,
+// the card shows what the box says.
+enum class LeftBy { wordSearchPage, otherTab };
+
+class StudyPageSearchLeftTest : public StudyPageTest, public ::testing::WithParamInterface<LeftBy>
+{
+};
+
+TEST_P(StudyPageSearchLeftTest, TheSearchTypedBeforeLeavingIsShownOnReturn)
+{
+    addBook(QStringLiteral("CET4_3"));
+    for (const char *word : {"aardvark", "apple", "banana", "zebra"})
+        insertWord(QString::fromLatin1(word), QStringLiteral("n. x"), QStringLiteral("CET4_3"));
+    start();
+    ASSERT_EQ(currentWord(), QStringLiteral("aardvark"));
+    auto *edit = find<QLineEdit>(QStringLiteral("searchEdit"));
+    auto *debounce = page->findChild<QTimer *>();
+    ASSERT_NE(debounce, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("zebra"));
+    ASSERT_TRUE(debounce->isActive());
+    if (GetParam() == LeftBy::wordSearchPage) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_NE(qobject_cast<WordSearchPage *>(navigator->currentPage()), nullptr);
+    } else {
+        page->hide();
+    }
+    ASSERT_FALSE(page->isVisible());
+    while (debounce->isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    finishDatabaseWork();
+    if (GetParam() == LeftBy::wordSearchPage)
+        navigator->pop();
+    else
+        page->show();
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("zebra"));
+    ASSERT_TRUE(waitUntil([&] { return currentWord() == QStringLiteral("zebra"); })) << currentWord().toStdString();
+    EXPECT_EQ(position(), QStringLiteral("1 / 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StudyPageSearchLeftTest, ::testing::Values(LeftBy::wordSearchPage, LeftBy::otherTab),
+                         [](const ::testing::TestParamInfo<LeftBy> &info) {
+                             return std::string(info.param == LeftBy::wordSearchPage ? "WordSearchPage" : "OtherTab");
+                         });
+
 TEST_F(StudyPageTest, ABookChosenElsewhereIsPickedUpWhenThePageShowsAgain)
 {
     addNumberedWords(3, QStringLiteral("CET4_3"));

@@ -127,6 +127,26 @@ TEST_F(UpdateCheckPageTest, ANewVersionShowsItsNotesAndOpensTheDownloadPage)
     EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(url)});
 }
 
+// A browser launcher that starts and then shows nothing (BROWSER=/bin/false
+// under xdg-open) counts as opened: the address to copy is there anyway,
+// before and after each press.
+TEST_F(UpdateCheckPageTest, TheAddressToCopyShowsWithTheButtonEvenWhenTheBrowserSeemsToOpen)
+{
+    const QString url = QStringLiteral("https://dl.example/1.6.0.zip");
+    backend.on("GET", checkPath, FakeReply::json(newVersion(url)));
+    start();
+    ASSERT_TRUE(waitForView("newVersionView"));
+    auto *address = view("newVersionView")->findChild<QLabel *>(QStringLiteral("downloadAddressText"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_EQ(address->text(), QStringLiteral("如果浏览器没有打开，请复制下载地址：") + url);
+    EXPECT_TRUE(address->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    for (int press = 0; press < 3; ++press)
+        this->press("downloadPageButton");
+    EXPECT_EQ(opener.opened.size(), 3);
+    EXPECT_TRUE(address->isVisible());
+}
+
 TEST_F(UpdateCheckPageTest, WithoutNotesOrAddressTheButtonStaysAndOpensNothing)
 {
     backend.on("GET", checkPath, FakeReply::json(newVersion(QJsonValue::Null)));

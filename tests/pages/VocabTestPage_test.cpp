@@ -340,6 +340,60 @@ TEST_F(VocabTestPageTest, LeavingMidTestCanBeCalledOff)
     }
 }
 
+// The learner thinks over "退出测试？" for longer than a word's eight seconds:
+// behind the dialog no word runs out of time, and "继续测试" goes on with
+// the word and the seconds it had.
+TEST_F(VocabTestPageTest, TheCountdownStandsStillWhileTheLeaveDialogIsOpen)
+{
+    writeBank(threeLevels);
+    // A word's eight seconds take 1.6 s: time enough to press back under load.
+    options.timings.tickIntervalMs = 20;
+    openPage();
+    startAt(QStringLiteral("primary"));
+    ASSERT_TRUE(waitUntil([this] { return waitingForAnswer(); }));
+    answer(true);
+    ASSERT_TRUE(waitUntil([this] { return waitingForAnswer(); }));
+    ASSERT_EQ(counter(), QStringLiteral("第 2 题"));
+    auto *ring = find<CountdownRing>(QStringLiteral("countdownRing"));
+
+    FakeDialogProvider dialogs;
+    QString secondsUnder;
+    dialogs.whileOpen = [&] {
+        secondsUnder = ring->secondsText();
+        // Nine seconds of the word's countdown, and more.
+        QTest::qWait(9000 / 100 * options.timings.tickIntervalMs * 3 / 2);
+    };
+    dialogs.answerConfirm(false);
+    EXPECT_FALSE(navigator->back());
+    ASSERT_EQ(dialogs.confirmRequests.size(), 1);
+    EXPECT_EQ(dialogs.confirmRequests.first().cancelText, QStringLiteral("继续测试"));
+    EXPECT_EQ(counter(), QStringLiteral("第 2 题"));
+    EXPECT_TRUE(waitingForAnswer()) << "the second word was scored behind the dialog";
+    EXPECT_EQ(find<CountdownRing>(QStringLiteral("countdownRing")), ring);
+    EXPECT_EQ(ring->secondsText(), secondsUnder);
+    // The countdown goes on once the dialog has gone.
+    EXPECT_TRUE(
+        waitUntil([&] { return ring->secondsText() != secondsUnder || counter() != QStringLiteral("第 2 题"); }));
+}
+
+// The verdict's pause stands still too: the next word waits for the dialog.
+TEST_F(VocabTestPageTest, TheVerdictWaitsForTheLeaveDialog)
+{
+    writeBank(threeLevels);
+    options.timings.verdictPauseMs = 200;
+    openPage();
+    startAt(QStringLiteral("primary"));
+    answer(true);
+    FakeDialogProvider dialogs;
+    dialogs.whileOpen = [] { QTest::qWait(600); };
+    dialogs.answerConfirm(false);
+    EXPECT_FALSE(navigator->back());
+    EXPECT_EQ(counter(), QStringLiteral("第 1 题"));
+    EXPECT_FALSE(answerButton(true)->isEnabled()) << "the next word came behind the dialog";
+    ASSERT_TRUE(waitUntil([this] { return waitingForAnswer(); }));
+    EXPECT_EQ(counter(), QStringLiteral("第 2 题"));
+}
+
 TEST_F(VocabTestPageTest, AFailingSaveStillShowsTheResult)
 {
     writeBank(onlyNonwords);

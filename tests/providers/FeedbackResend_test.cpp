@@ -20,12 +20,22 @@ protected:
         BackendTest::TearDown();
     }
 
+    // Two feedbacks kept while signed in to the account with user id 5.
     void keepTwo()
     {
         for (int i = 0; i < 2; ++i) {
-            FeedbackService::keep(FeedbackEntry::make({}, {}, QStringLiteral("建议"), QStringLiteral("kept %1").arg(i),
-                                                      QDateTime::fromMSecsSinceEpoch(i)));
+            FeedbackEntry entry = FeedbackEntry::make({}, {}, QStringLiteral("建议"), QStringLiteral("kept %1").arg(i),
+                                                      QDateTime::fromMSecsSinceEpoch(i));
+            entry.account = QStringLiteral("id:5");
+            FeedbackService::keep(entry);
         }
+    }
+    static SavedSignIn session(const QString &token, int userId)
+    {
+        SavedSignIn saved;
+        saved.token = token;
+        saved.userId = userId;
+        return saved;
     }
 };
 } // namespace
@@ -34,9 +44,7 @@ TEST_F(FeedbackResendTest, ARestoredSessionSendsWhatWasKept)
 {
     backend.serveFeedback();
     keepTwo();
-    SavedSignIn saved;
-    saved.token = QStringLiteral("restored");
-    ProviderRegistry::install(saved).authProvider();
+    ProviderRegistry::install(session(QStringLiteral("restored"), 5)).authProvider();
 
     ASSERT_TRUE(waitUntil([] { return FeedbackService::kept().isEmpty(); }, 15000));
     const QList<FakeRequest> sent = backend.requestsTo(QStringLiteral("/api/feedback"));
@@ -52,5 +60,18 @@ TEST_F(FeedbackResendTest, SignedOutNothingIsSent)
     ProviderRegistry::install({}).authProvider();
     processQueuedEvents();
     EXPECT_EQ(backend.requestCount(), 0);
+    EXPECT_EQ(FeedbackService::kept().size(), 2);
+}
+
+// The session restored belongs to another learner: the kept feedback stays
+// for its own account.
+TEST_F(FeedbackResendTest, AnotherAccountsSessionSendsNothing)
+{
+    backend.serveFeedback();
+    keepTwo();
+    ProviderRegistry::install(session(QStringLiteral("someone-else"), 6)).authProvider();
+    processQueuedEvents();
+    // Time for a request to go out, if one did.
+    EXPECT_FALSE(waitUntil([this] { return !backend.requestsTo(QStringLiteral("/api/feedback")).isEmpty(); }, 500));
     EXPECT_EQ(FeedbackService::kept().size(), 2);
 }

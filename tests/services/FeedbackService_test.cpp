@@ -13,10 +13,15 @@ namespace {
 const QString feedbackPath = QStringLiteral("/api/feedback");
 const QString feedbackToken = QStringLiteral("tok-1");
 
-FeedbackEntry entry(const QString &content, qint64 ms = 1700000000000)
+const QString feedbackAccount = QStringLiteral("id:1");
+
+// Written signed in to `account` (signed out when empty).
+FeedbackEntry entry(const QString &content, qint64 ms = 1700000000000, const QString &account = feedbackAccount)
 {
-    return FeedbackEntry::make(QString(), QStringLiteral(" me@qq.com "), QStringLiteral("问题反馈"), content,
-                               QDateTime::fromMSecsSinceEpoch(ms));
+    FeedbackEntry made = FeedbackEntry::make(QString(), QStringLiteral(" me@qq.com "), QStringLiteral("问题反馈"),
+                                             content, QDateTime::fromMSecsSinceEpoch(ms));
+    made.account = account;
+    return made;
 }
 
 QString jsonText(const FeedbackEntry &entry)
@@ -64,6 +69,13 @@ TEST(FeedbackEntryTest, TrimsAndNamesAnAnonymousLearner)
     EXPECT_EQ(back->toJson(), made.toJson());
     EXPECT_FALSE(FeedbackEntry::fromJsonText(QStringLiteral("[1]")));
     EXPECT_EQ(FeedbackEntry::make(QStringLiteral(" 小王 "), {}, {}, {}, at).name, QStringLiteral("小王"));
+    // The account it was written under is kept with it; none is left out.
+    EXPECT_FALSE(made.toJson().contains(QStringLiteral("account")));
+    FeedbackEntry signedIn = made;
+    signedIn.account = QStringLiteral("id:7");
+    const auto kept = FeedbackEntry::fromJsonText(jsonText(signedIn));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->account, QStringLiteral("id:7"));
 }
 
 TEST_F(FeedbackServiceTest, SendsTypeContentAndContactWithTheToken)
@@ -149,7 +161,7 @@ TEST_F(FeedbackServiceTest, ResendSendsTenOldestFirstAndRemovesOnlyAccepted)
         return FakeReply::json(QJsonObject{{QStringLiteral("success"), !refuse}});
     });
 
-    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 9);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken, feedbackAccount), 20000), 9);
 
     QStringList sent;
     for (const FakeRequest &request : backend.requestsTo(feedbackPath)) {
@@ -165,6 +177,32 @@ TEST_F(FeedbackServiceTest, ResendSendsTenOldestFirstAndRemovesOnlyAccepted)
                            jsonText(entry(QStringLiteral("n3"), 3))}));
 }
 
+// Two learners share the computer: each one's kept feedback goes out with
+// that learner's own session only, and feedback written signed out is kept
+// and never sent.
+TEST_F(FeedbackServiceTest, ResendSendsOnlyTheFeedbackOfTheSessionsAccount)
+{
+    FeedbackService::keep(entry(QStringLiteral("of A"), 1, QStringLiteral("id:1")));
+    FeedbackService::keep(entry(QStringLiteral("signed out"), 2, QString()));
+    FeedbackService::keep(entry(QStringLiteral("of B"), 3, QStringLiteral("id:2")));
+    backend.serveFeedback();
+
+    EXPECT_EQ(await(FeedbackService::resendKept(QStringLiteral("tok-B"), QStringLiteral("id:2")), 20000), 1);
+    ASSERT_EQ(backend.requestsTo(feedbackPath).size(), 1);
+    EXPECT_EQ(backend.requestsTo(feedbackPath).constFirst().json().toObject().value(QLatin1String("content")),
+              QStringLiteral("of B"));
+    EXPECT_EQ(backend.requestsTo(feedbackPath).constFirst().header("Authorization"), QByteArrayLiteral("Bearer tok-B"));
+
+    // A session that names no account sends nothing.
+    EXPECT_EQ(await(FeedbackService::resendKept(QStringLiteral("tok-X"), QString()), 20000), 0);
+    EXPECT_EQ(await(FeedbackService::resendKept(QStringLiteral("tok-A"), QStringLiteral("id:1")), 20000), 1);
+    const QList<FakeRequest> requests = backend.requestsTo(feedbackPath);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.constLast().json().toObject().value(QLatin1String("content")), QStringLiteral("of A"));
+    EXPECT_EQ(requests.constLast().header("Authorization"), QByteArrayLiteral("Bearer tok-A"));
+    EXPECT_EQ(FeedbackService::kept(), QStringList{jsonText(entry(QStringLiteral("signed out"), 2, QString()))});
+}
+
 TEST_F(FeedbackServiceTest, ResendStopsWhenTheServerIsOutOfReach)
 {
     FeedbackService::keep(entry(QStringLiteral("a"), 1));
@@ -172,7 +210,7 @@ TEST_F(FeedbackServiceTest, ResendStopsWhenTheServerIsOutOfReach)
     const QStringList before = FeedbackService::kept();
     ApiConfig::setBaseUrlOverride(FakeBackend::refusedUrl());
 
-    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 0);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken, feedbackAccount), 20000), 0);
 
     EXPECT_EQ(FeedbackService::kept(), before);
 }
@@ -183,7 +221,7 @@ TEST_F(FeedbackServiceTest, ResendSkipsBrokenEntriesAndKeepsThem)
                                 QStringList{jsonText(entry(QStringLiteral("ok"))), QStringLiteral("{broken")});
     backend.serveFeedback();
 
-    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken), 20000), 1);
+    EXPECT_EQ(await(FeedbackService::resendKept(feedbackToken, feedbackAccount), 20000), 1);
 
     EXPECT_EQ(FeedbackService::kept(), QStringList{QStringLiteral("{broken")});
 }

@@ -31,6 +31,11 @@ const SpeechReasonCase speechReasonCases[] = {
      QStringLiteral("朗读不可用：系统语音没有响应")},
     {"NoEngine", QStringLiteral("no system speech engine"), QStringLiteral("朗读不可用：本机没有可用的系统语音")},
     {"NoVoice", QStringLiteral("no voice for ru-RU"), QStringLiteral("朗读不可用：系统语音没有这种语言的声音")},
+    // The system engine's own words (the media module's speech).
+    {"NoSystemVoice", QStringLiteral("no system voice for en-US"),
+     QStringLiteral("朗读不可用：系统语音没有这种语言的声音")},
+    {"EngineNotAvailable", QStringLiteral("the speech engine is not available"),
+     QStringLiteral("朗读不可用：本机没有可用的系统语音")},
     {"EngineError", QStringLiteral("speech-dispatcher: connection refused"),
      QStringLiteral("朗读不可用：系统语音出错")},
     {"NoModule", MediaModule::missingText(),
@@ -83,11 +88,23 @@ TEST_F(MediaNoticesTest, EachCauseIsToldOnceHoweverOftenItHappens)
     // The same cause in other words: the speech service still does not answer.
     hub.speechFailed(QStringLiteral("system speech did not take the text within 3000 ms"));
     EXPECT_EQ(texts(notices), QStringList{QStringLiteral("朗读不可用：系统语音没有响应")});
-    hub.speechFailed(QStringLiteral("no voice for ru-RU"));
-    hub.speechFailed(QStringLiteral("no voice for ru-RU"));
-    EXPECT_EQ(texts(notices),
-              (QStringList{QStringLiteral("朗读不可用：系统语音没有响应"),
-                           QStringLiteral("朗读不可用：系统语音没有这种语言的声音")}));
+}
+
+// One broken engine, one notice: system speech that first does not answer
+// and then, once up, has no voice (speech-dispatcher out of reach) is told
+// once, with the cause of its first failure.
+TEST_F(MediaNoticesTest, OneEngineFailingInSeveralWaysIsToldOnce)
+{
+    MediaNotices &hub = MediaNotices::instance();
+    hub.speechFailed(QStringLiteral("system speech did not start in time"));
+    hub.speechFailed(QStringLiteral("no system voice for en-US"));
+    hub.speechFailed(QStringLiteral("speech-dispatcher: connection refused"));
+    EXPECT_EQ(texts(notices), QStringList{QStringLiteral("朗读不可用：系统语音没有响应")});
+    hub.forgetShown();
+    notices.clear();
+    hub.speechFailed(QStringLiteral("no system voice for en-US"));
+    hub.speechFailed(QStringLiteral("system speech did not start in time"));
+    EXPECT_EQ(texts(notices), QStringList{QStringLiteral("朗读不可用：系统语音没有这种语言的声音")});
 }
 
 TEST_F(MediaNoticesTest, SpeakerPressesThatFailTellTheLearnerOnceAndTheConsoleEachTime)

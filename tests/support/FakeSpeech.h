@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/AudioPlayer.h"
+#include "services/MediaBackends.h"
 #include "services/SpeechEngine.h"
 
 #include <QList>
@@ -199,7 +200,7 @@ public:
     bool setLanguage(const QString &tag) override
     {
         if (m_speech->refuses(tag)) {
-            m_error = QStringLiteral("no voice for ") + tag;
+            m_error = MediaBackends::noVoiceFor(tag);
             return false;
         }
         m_language = tag;

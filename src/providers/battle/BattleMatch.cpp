@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 BattleMatch::BattleMatch(quint32 seed, std::shared_ptr<StepScheduler> scheduler, QObject *parent)
@@ -63,6 +65,54 @@ const BattleQuestion *BattleMatch::currentQuestion() const
     return &m_questions.at(m_index);
 }
 
+void BattleMatch::hold()
+{
+    if (m_held)
+        return;
+    m_held = true;
+    m_heldAtMs = Clock::current().nowMs();
+    // The waits armed so far find a newer number; release() arms them again.
+    ++m_holdRun;
+}
+
+void BattleMatch::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    const qint64 now = Clock::current().nowMs();
+    const qint64 heldMs = std::max<qint64>(0, now - m_heldAtMs);
+    // The time under the hold is not the learner's: the answer times leave it out.
+    m_questionStartMs += heldMs;
+    for (auto &[id, pending] : m_waits) {
+        pending.dueMs += heldMs;
+        arm(id, int(std::clamp<qint64>(pending.dueMs - now, 0, std::numeric_limits<int>::max())));
+    }
+}
+
+void BattleMatch::wait(int ms, std::function<void()> step)
+{
+    const int id = ++m_lastWait;
+    m_waits.emplace(id, Wait{Clock::current().nowMs() + ms, std::move(step)});
+    if (!m_held)
+        arm(id, ms);
+}
+
+void BattleMatch::arm(int id, int ms)
+{
+    const int run = m_holdRun;
+    m_scheduler->after(ms, this, [this, id, run] {
+        if (run != m_holdRun)
+            return;
+        const auto found = m_waits.find(id);
+        if (found == m_waits.end())
+            return;
+        const std::function<void()> step = std::move(found->second.step);
+        m_waits.erase(found);
+        step();
+    });
+}
+
 void BattleMatch::setPhase(Phase phase)
 {
     m_phase = phase;
@@ -98,12 +148,12 @@ void BattleMatch::startMatching()
         }
         m_questions = done.result();
         m_opponent = m_service->getRandomOpponentName();
-        const int wait = matchingMs + static_cast<int>(m_random.bounded(2)) * matchingExtraMs;
-        m_scheduler->after(wait, this, [this, match] {
+        const int matchWait = matchingMs + static_cast<int>(m_random.bounded(2)) * matchingExtraMs;
+        wait(matchWait, [this, match] {
             if (match != m_match)
                 return;
             setPhase(Phase::ready);
-            m_scheduler->after(readyMs, this, [this, match] {
+            wait(readyMs, [this, match] {
                 if (match != m_match)
                     return;
                 if (m_questions.isEmpty()) {
@@ -122,7 +172,7 @@ void BattleMatch::startMatching()
 
 void BattleMatch::scheduleDots(int match)
 {
-    m_scheduler->after(dotsMs, this, [this, match] {
+    wait(dotsMs, [this, match] {
         // The dots stop when the match leaves its matching view.
         if (match != m_match || m_phase != Phase::matching)
             return;
@@ -145,7 +195,7 @@ void BattleMatch::startQuestion()
 
 void BattleMatch::scheduleTick(int run)
 {
-    m_scheduler->after(tickMs, this, [this, run] {
+    wait(tickMs, [this, run] {
         if (run != m_tickRun)
             return;
         if (m_secondsLeft <= 0) {
@@ -174,7 +224,7 @@ void BattleMatch::submitAnswer(std::optional<int> index)
     emit changed();
     const int match = m_match;
     const int at = m_index;
-    m_scheduler->after(nextQuestionMs, this, [this, match, at] {
+    wait(nextQuestionMs, [this, match, at] {
         if (match != m_match || m_phase != Phase::playing || at != m_index)
             return;
         if (m_index < m_questions.size() - 1) {

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -76,6 +78,11 @@ public:
     void submitAnswer(std::optional<int> index);
     // Drops the match in progress and shows the mode selection.
     void backToLobby();
+    // Stands every wait still (a dialog covers the battle) until release(),
+    // which goes on with the time each one had left.
+    void hold();
+    void release();
+    bool isHeld() const { return m_held; }
 
 signals:
     void changed();
@@ -88,6 +95,15 @@ private:
     void scheduleTick(int run);
     void finish();
     void setPhase(Phase phase);
+    // Runs `step` `ms` from now through the scheduler, unless held meanwhile.
+    void wait(int ms, std::function<void()> step);
+    void arm(int id, int ms);
+
+    struct Wait
+    {
+        qint64 dueMs = 0;
+        std::function<void()> step;
+    };
 
     QRandomGenerator m_random;
     QRandomGenerator m_serviceRandom;
@@ -111,4 +127,11 @@ private:
     int m_match = 0;
     // The current question's countdown; stopping it moves the number on.
     int m_tickRun = 0;
+    // The waits not run yet, by number; a hold moves m_holdRun on, so the
+    // steps armed before it do nothing and release() arms them again.
+    std::map<int, Wait> m_waits;
+    int m_lastWait = 0;
+    int m_holdRun = 0;
+    bool m_held = false;
+    qint64 m_heldAtMs = 0;
 };

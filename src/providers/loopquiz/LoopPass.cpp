@@ -32,6 +32,24 @@ void LoopPass::start(QList<qint64> ids, QRandomGenerator &random, const QDateTim
     m_attempts = 0;
     m_revealed = false;
     m_startedAt = startedAt;
+    if (m_heldAt)
+        m_heldAt = startedAt;
+}
+
+void LoopPass::holdClock(const QDateTime &now)
+{
+    if (!m_heldAt)
+        m_heldAt = now;
+}
+
+void LoopPass::releaseClock(const QDateTime &now)
+{
+    if (!m_heldAt)
+        return;
+    const qint64 heldMs = std::max<qint64>(0, m_heldAt->msecsTo(now));
+    m_heldAt.reset();
+    if (m_startedAt.isValid())
+        m_startedAt = m_startedAt.addMSecs(heldMs);
 }
 
 void LoopPass::start(const QList<Word> &words, QRandomGenerator &random, const QDateTime &startedAt)

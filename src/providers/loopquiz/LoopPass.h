@@ -68,7 +68,12 @@ public:
     // The words still to be known.
     int remaining() const { return int(m_queue.size()); }
     bool isRevealed() const { return m_revealed; }
+    // When the pass began, moved on by the time its clock was held.
     QDateTime startedAt() const { return m_startedAt; }
+    // Stops the pass's clock at `now` (a dialog covers the quiz) until
+    // releaseClock(), so that time does not count as time spent.
+    void holdClock(const QDateTime &now);
+    void releaseClock(const QDateTime &now);
 
     // Shows the current word's answer; false when it already shows, no word
     // is left or the word's card is still being read.
@@ -89,6 +94,8 @@ private:
     int m_attempts = 0;
     bool m_revealed = false;
     QDateTime m_startedAt;
+    // Set while the clock is held.
+    std::optional<QDateTime> m_heldAt;
 };
 
 // The numbers of the dialog that ends a pass.

@@ -188,3 +188,13 @@ std::optional<Word> LoopQuizSession::rate(LoopRating rating)
         emit passEnded();
     return rated;
 }
+
+void LoopQuizSession::holdClock()
+{
+    m_pass.holdClock(Clock::current().now());
+}
+
+void LoopQuizSession::releaseClock()
+{
+    m_pass.releaseClock(Clock::current().now());
+}

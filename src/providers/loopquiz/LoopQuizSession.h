@@ -69,6 +69,10 @@ public:
     std::optional<Word> rate(LoopRating rating);
     // After the reads gave up: tries them again from the start.
     void retryCards();
+    // Stops the pass's clock while a dialog covers the quiz, and starts it
+    // again where it was.
+    void holdClock();
+    void releaseClock();
 
 signals:
     void changed();

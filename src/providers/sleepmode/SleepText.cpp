@@ -78,11 +78,14 @@ QString speechUnavailable(const QString &reason)
     if (MediaModule::isMissingText(reason))
         return QStringLiteral("朗读不可用：") + MediaModule::learnerReason(MediaModule::status());
     const QString trimmed = reason.trimmed();
-    const QString cause = MediaNotices::speechCause(trimmed);
-    const QString shown = !cause.isEmpty() ? cause + QStringLiteral("（") + trimmed + QStringLiteral("）")
-        : trimmed.isEmpty()                ? QStringLiteral("未知原因")
-                                           : trimmed;
-    return QStringLiteral("朗读不可用：") + shown;
+    if (trimmed.isEmpty())
+        return QStringLiteral("朗读不可用：未知原因");
+    // Always a cause in Chinese; the engine's own words follow it, for a
+    // learner who looks further.
+    QString cause = MediaNotices::speechCause(trimmed);
+    if (cause.isEmpty())
+        cause = QStringLiteral("系统语音出错");
+    return QStringLiteral("朗读不可用：") + cause + QStringLiteral("（") + trimmed + QStringLiteral("）");
 }
 
 QString speechAdvice(const QString &reason)

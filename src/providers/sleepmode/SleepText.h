@@ -19,8 +19,8 @@ QString getBookDisplayName(const QString &key);
 QString formatTime(int seconds);
 // "已播 N 个 | 共 M 个 | 剩余mm:ss" (or "| 无限循环" when endless).
 QString statsLine(int played, int total, bool endless, int remainingSeconds);
-// "朗读不可用：<reason>", the reason in words the learner can read where it
-// is one the speech service is known to give.
+// "朗读不可用：<cause>（<reason>）": the cause in words the learner can read
+// ("系统语音出错" for a reason it does not know), then the engine's own.
 // A missing or damaged media module is named as such, without the English.
 QString speechUnavailable(const QString &reason);
 // What the learner can do about it: check system speech and retry, or, when

@@ -44,15 +44,14 @@ public:
         }
         if (locales.contains(QLocale::c()) && selectUnnamedVoice(wanted.language()))
             return true;
-        m_error = QStringLiteral("no system voice for %1").arg(tag);
+        m_error = MediaBackends::noVoiceFor(tag);
         return false;
     }
 
     bool speak(const QString &text) override
     {
         if (m_tts->state() == QTextToSpeech::Error) {
-            m_error = m_tts->errorString().isEmpty() ? QStringLiteral("the speech engine is not available")
-                                                     : m_tts->errorString();
+            m_error = m_tts->errorString().isEmpty() ? MediaBackends::speechEngineUnavailable : m_tts->errorString();
             return false;
         }
         m_awaitingStart = true;

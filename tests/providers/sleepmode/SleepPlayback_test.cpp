@@ -296,7 +296,10 @@ TEST_F(SleepPlaybackTest, FailedSpeechHaltsReadingAndTheCountdownVisiblyUntilARe
     EXPECT_TRUE(playback->isPlaying());
     EXPECT_FALSE(playback->speechError().isEmpty());
     EXPECT_GE(changed.count(), 2);
-    EXPECT_TRUE(SleepText::speechUnavailable(playback->speechError()).startsWith(QStringLiteral("朗读不可用：")));
+    // The engine's own words, told in Chinese.
+    EXPECT_EQ(SleepText::speechUnavailable(playback->speechError()),
+              QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no system voice for en-US）"))
+        << playback->speechError().toStdString();
 
     // The countdown does not run down a silence, and no loop step is left.
     while (scheduler.fire(kTick)) {
@@ -329,8 +332,11 @@ TEST(SleepTextSpeech, NamesTheReasonInWordsTheLearnerReads)
               QStringLiteral("朗读不可用：系统语音没有响应（system speech did not start in time）"));
     EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("no voice for en-US")),
               QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no voice for en-US）"));
+    EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("no system voice for en-US")),
+              QStringLiteral("朗读不可用：系统语音没有这种语言的声音（no system voice for en-US）"));
+    // Words no one has taught it still come after a cause in Chinese, never bare.
     EXPECT_EQ(SleepText::speechUnavailable(QStringLiteral("engine crashed")),
-              QStringLiteral("朗读不可用：engine crashed"));
+              QStringLiteral("朗读不可用：系统语音出错（engine crashed）"));
     EXPECT_EQ(SleepText::speechUnavailable(QString()), QStringLiteral("朗读不可用：未知原因"));
 }
 

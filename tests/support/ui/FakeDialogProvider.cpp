@@ -15,6 +15,8 @@ FakeDialogProvider::~FakeDialogProvider()
 
 bool FakeDialogProvider::confirm(QWidget *, const ConfirmRequest &request)
 {
+    if (whileOpen)
+        whileOpen();
     confirmRequests.append(request);
     if (m_confirms.empty()) {
         ++m_unanswered;
@@ -28,6 +30,8 @@ bool FakeDialogProvider::confirm(QWidget *, const ConfirmRequest &request)
 
 std::optional<QString> FakeDialogProvider::input(QWidget *, const InputRequest &request)
 {
+    if (whileOpen)
+        whileOpen();
     inputRequests.append(request);
     if (m_inputs.empty()) {
         ++m_unanswered;
@@ -43,11 +47,15 @@ std::optional<QString> FakeDialogProvider::input(QWidget *, const InputRequest &
 
 void FakeDialogProvider::message(QWidget *, const MessageRequest &request)
 {
+    if (whileOpen)
+        whileOpen();
     messages.append(request);
 }
 
 QString FakeDialogProvider::openFile(QWidget *, const OpenFileRequest &request)
 {
+    if (whileOpen)
+        whileOpen();
     openFileRequests.append(request);
     if (m_files.empty()) {
         ++m_unanswered;
@@ -61,6 +69,8 @@ QString FakeDialogProvider::openFile(QWidget *, const OpenFileRequest &request)
 
 std::optional<LogicalKey> FakeDialogProvider::captureKey(QWidget *, const KeyCaptureRequest &request)
 {
+    if (whileOpen)
+        whileOpen();
     keyCaptureRequests.append(request);
     if (m_keys.empty()) {
         ++m_unanswered;

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 
 // A DialogProvider for tests: answers from queues filled in advance and records
 // every request. It installs itself while it exists. A request with no queued
@@ -32,6 +33,10 @@ public:
     void message(QWidget *parent, const MessageRequest &request) override;
     QString openFile(QWidget *parent, const OpenFileRequest &request) override;
     std::optional<LogicalKey> captureKey(QWidget *parent, const KeyCaptureRequest &request) override;
+
+    // Runs while each dialog is open, before it is answered: the time the
+    // learner looks at it.
+    std::function<void()> whileOpen;
 
     QList<ConfirmRequest> confirmRequests;
     QList<InputRequest> inputRequests;
