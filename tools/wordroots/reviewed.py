@@ -466,7 +466,7 @@ REVIEWED = {
     # letters belong to the Latin or Greek stem, or the word is left out.
     ("act/ag", "agitate"): "ag + -(反复)it + -(动词后缀)ate",
     ("carn/carni", "carnival"): None,
-    ("carn/carni", "carnivorous"): "carn + -(吃)vor + -(形容词后缀)ous",
+    ("carn/carni", "carnivorous"): "carni + -(吃)vor + -(形容词后缀)ous",
     ("corp/corpo/corpor", "corps"): None,
     ("cosm/cosmo", "cosmos"): "cosm + -(名词后缀)os",
     ("dom", "domestic"): "dom + -(形容词后缀)estic",
@@ -511,4 +511,13 @@ REVIEWED = {
     ("rog/rogat", "surrogate"): "sur-(代替) + rogate",
     ("tract", "detract"): "de-(离开) + tract",
     ("pol/polit/polis", "police"): None,
+    # Read wrong before: a made-up ending, a word this root only looks like,
+    # a gloss the example contradicts, or pieces that cannot spell the word.
+    ("cur/curr/cor", "corridor"): None,
+    ("labor/laborat/lab", "belabor"): None,
+    ("plac", "complacent"): "com-(加强) + plac + -(形容词后缀)ent",
+    ("gram", "grammar"): None,
+    ("ten/tin/tain", "tennis"): None,
+    ("am/ama/amor", "amateurish"): None,
+    ("gen/gener", "genocide"): None,
 }

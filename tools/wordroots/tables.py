@@ -292,7 +292,7 @@ TRANS = {
     "literate": "有读写能力的", "major": "主要的", "marine": "海的",
     "mediate": "调停", "minor": "较小的", "mortal": "不免一死的",
     "occidental": "西方的", "primary": "主要的", "proficient": "精通的",
-    "reactor": "反应堆", "recipient": "领受者", "rotate": "使旋转",
+    "reactor": "反应堆", "recipient": "领受者", "remission": "缓解", "complacent": "自满的", "rotate": "使旋转",
     "segregate": "隔离", "solitary": "孤独的", "static": "静态的", "statue": "雕像",
     "terminate": "结束", "transmitter": "发送器", "vacate": "腾出",
 }
