@@ -13,7 +13,7 @@ from spelling import VOWELS, confirms, join_suffix, write
 
 MAX_PREFIXES = 3
 MAX_SUFFIXES = 3
-_NEGATIVE_START = ("不", "无", "非", "未", "没")
+_NEGATIVE_START = ("不", "无", "非", "未", "没", "难以")
 # Suffixes that end a word: a y-ending one (its y would turn into an i that
 # is really the next suffix's connecting vowel), the plural s/es and -en.
 def _final_only(suffix):
