@@ -512,6 +512,7 @@ SENSES = {
     ("marketing", "coupon"): "赠券",
     ("marketing", "customer"): "顾客",
     ("marketing", "demand"): "需求",
+    ("sales", "demand"): "需求",
     ("marketing", "endorsement"): "认可",
     ("marketing", "exposure"): "曝光量",
     ("marketing", "flyer"): "传单",

@@ -302,5 +302,5 @@ TRANS = {
     "desecrate": "亵渎", "direct": "直接的", "file": "档案", "just": "正直的", "monitor": "监视器",
     "precipitate": "促成", "repulse": "击退", "secure": "安全的", "tense": "紧张的", "tripod": "三脚架",
     "innovate": "创新", "permissive": "放任的", "injunction": "禁令", "imposition": "强加",
-    "commute": "经常乘车来往", "mechanism": "机理", "patriarch": "家长",
+    "commute": "经常乘车来往", "mechanism": "机理", "patriarch": "家长", "inanimate": "没生命的",
 }
