@@ -109,10 +109,20 @@ def split_lines(field):
     return lines
 
 
+def _has_cyrillic(text):
+    return any("\u0400" <= ch <= "\u04ff" for ch in text)
+
+
 def parse_translation(record):
-    """Chinese translation lines as a list of (pos or '', text)."""
+    """Chinese translation lines as a list of (pos or '', text).
+
+    A line holding a Cyrillic letter is left out: ECDICT has a few lines
+    whose Chinese was garbled into Cyrillic ("[医] 休止Ж间隙"), and the lost
+    character cannot be told for certain."""
     out = []
     for line in split_lines(record.translation):
+        if _has_cyrillic(line):
+            continue
         m = _CN_POS_RE.match(line)
         if m:
             # A few lines carry a stray "+" before the meaning.
