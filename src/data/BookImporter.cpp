@@ -576,6 +576,10 @@ void BookImporter::refreshNext(const RefreshPtr &refresh)
                               << refresh->outcome.changed << "changed," << refresh->outcome.added << "added";
         refresh->promise.addResult(refresh->outcome);
         refresh->promise.finish();
+        // Every row of a refreshed book was written again, through the
+        // write-ahead log: it goes back to empty rather than keep that size.
+        if (!refresh->outcome.refreshedIds.isEmpty())
+            static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
         return;
     }
     const QString id = refresh->ids.at(refresh->index);
