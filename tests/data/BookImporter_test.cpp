@@ -3,6 +3,7 @@
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
 #include "data/ShippedBooks.h"
+#include "data/WordLists.h"
 #include "data/WordSearch.h"
 #include "data/WriteAheadLog.h"
 #include "support/ConsoleLog.h"
@@ -807,9 +808,17 @@ protected:
 
 TEST_F(StoredBookRefreshTest, RemovesWordsTheBookNoLongerHoldsAndKeepsTheProgressOfTheOthers)
 {
+    const qint64 slurId = rowOf(QStringLiteral("gook")).value("id").toLongLong();
+    ASSERT_GT(slurId, 0);
     auto importer = makeImporter();
     const RefreshOutcome outcome = await(importer->refreshStoredBooks());
     EXPECT_EQ(outcome.refreshedIds, (QStringList{cet, slang}));
+    // Study lists (all words, the book) and the battle's word pool no longer hold it.
+    EXPECT_FALSE(await(WordLists::getAllWordIds()).contains(slurId));
+    for (const Word &word : await(WordLists::getWordsByBook(slang)))
+        EXPECT_NE(word.word, QStringLiteral("gook"));
+    for (const Word &word : await(WordLists::getAllWords(WordColumns::Card)))
+        EXPECT_NE(word.word, QStringLiteral("gook"));
     EXPECT_TRUE(outcome.failedIds.isEmpty());
     EXPECT_EQ(outcome.removed, 1);
     EXPECT_EQ(outcome.changed, 1);
