@@ -306,8 +306,10 @@ void insertRows(SqlConnection &connection, const BookRows &book, const QByteArra
 }
 
 // The catalogue books with rows stored from older shipped books.
-const QString staleBooksSql = QStringLiteral("SELECT DISTINCT book_id FROM word WHERE COALESCE(source, 'builtin') = "
-                                             "'builtin' AND COALESCE(data_version, 1) < ?");
+// The test is spelt out rather than bound, so the partial index of such rows
+// answers it: a later start then reads no page of the table.
+const QString staleBooksSql = QStringLiteral("SELECT DISTINCT book_id FROM word WHERE ")
+    % WordRowBuilder::olderRowTest() % QStringLiteral(" AND COALESCE(source, 'builtin') = 'builtin'");
 
 struct RefreshCounts
 {
@@ -543,7 +545,7 @@ QFuture<RefreshOutcome> BookImporter::refreshStoredBooks()
     refresh->localDataDir = AppPaths::localDataDir();
     refresh->promise.start();
     QFuture<RefreshOutcome> future = refresh->promise.future();
-    m_database->query(staleBooksSql, {WordRowBuilder::dataVersion})
+    m_database->query(staleBooksSql)
         .then(this,
               [this, refresh](const Rows &rows) {
                   QSet<QString> stale;

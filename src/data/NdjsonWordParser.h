@@ -137,6 +137,12 @@ namespace WordRowBuilder {
 // books are brought in line once (BookImporter::refreshStoredBooks). The
 // insert below spells the same number.
 inline constexpr int dataVersion = 2;
+// The test of a row stored from older books, as the refresh and its partial
+// index (idx_word_older_v<version>, created when the main database opens) both spell it.
+inline QString olderRowTest()
+{
+    return QStringLiteral("COALESCE(data_version, 1) < %1").arg(dataVersion);
+}
 // Columns of the insert, in the order of the row's values.
 inline constexpr const char *insertSql =
     "INSERT OR IGNORE INTO word (word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, "
