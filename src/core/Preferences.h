@@ -27,6 +27,9 @@ namespace PrefKeys {
 // Start-up, import and migration
 inline const PrefKey<bool> booksImportedV8{QStringLiteral("books_imported_v8"), false};
 inline const PrefKey<bool> vocabRepairV10Needed{QStringLiteral("vocab_repair_v10_needed"), false};
+// Set before stored books are brought in line with newer shipped ones and
+// cleared once the search indexes were refilled after that.
+inline const PrefKey<bool> booksRefreshIndexPending{QStringLiteral("books_refresh_index_pending"), false};
 inline const PrefKey<QString> lastSelectedBook{QStringLiteral("last_selected_book"), {}};
 // Catalogue books whose import went through completely (the importer adds each
 // one); "books_imported_v8" is set once every catalogue book is in here.

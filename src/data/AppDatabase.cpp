@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "data/NdjsonWordParser.h"
 #include "models/Schema.h"
 
 #include <QCoreApplication>
@@ -303,6 +304,15 @@ OpenOutcome initialiseWords(SqlConnection &db)
     runOptional(db, QStringLiteral("PRAGMA foreign_keys=ON"));
     for (const QString &index : createFlagIndexes)
         runOptional(db, index);
+    // The rows stored from older shipped books, which the book refresh looks
+    // for at every start; empty once they are brought in line. Built once,
+    // and the index of an earlier data version goes.
+    for (int version = 2; version < WordRowBuilder::dataVersion; ++version)
+        runOptional(db, QStringLiteral("DROP INDEX IF EXISTS idx_word_older_v%1").arg(version));
+    runOptional(db,
+                QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_older_v%1 ON word(book_id) WHERE %2")
+                    .arg(WordRowBuilder::dataVersion)
+                    .arg(WordRowBuilder::olderRowTest()));
     return outcome;
 }
 

@@ -305,6 +305,96 @@ void insertRows(SqlConnection &connection, const BookRows &book, const QByteArra
     }
 }
 
+// The catalogue books with rows stored from older shipped books.
+// The test is spelt out rather than bound, so the partial index of such rows
+// answers it: a later start then reads no page of the table.
+const QString staleBooksSql = QStringLiteral("SELECT DISTINCT book_id FROM word WHERE ")
+    % WordRowBuilder::olderRowTest() % QStringLiteral(" AND COALESCE(source, 'builtin') = 'builtin'");
+
+struct RefreshCounts
+{
+    int removed = 0;
+    int changed = 0;
+    int added = 0;
+};
+
+// Inside a database job: brings the stored rows of `bookId` in line with
+// `book`, the book as shipped now, in one transaction. Progress columns are
+// never written: a word that stays keeps them, a word that goes takes its
+// review item and detail rows along.
+RefreshCounts refreshBookRows(SqlConnection &connection, const BookRows &book, const QString &bookId, qint64 createdAt)
+{
+    namespace W = Schema::Word;
+    static const std::array<QString, BookRows::TextCount> columns = {
+        W::word, W::usPhonetic, W::ukPhonetic, W::usSpeech, W::ukSpeech, W::definition, W::detailJson};
+    const auto text = [&book](qsizetype index, int column) -> QVariant {
+        const BookRows::Span span = book.rows.at(index)[column];
+        if (span.size < 0)
+            return QVariant(QMetaType::fromType<QString>());
+        return QString::fromUtf8(book.texts.constData() + span.from, span.size);
+    };
+    // A head word given twice keeps its first entry, as the import does.
+    QHash<QString, qsizetype> shipped;
+    for (qsizetype i = book.size() - 1; i >= 0; --i)
+        shipped[text(i, BookRows::Word).toString()] = i;
+
+    RefreshCounts counts;
+    connection.transaction([&] {
+        const Rows stored = connection.query(
+            QStringLiteral("SELECT id, word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, detail_json "
+                           "FROM word WHERE book_id = ? AND COALESCE(source, 'builtin') = 'builtin'"),
+            {bookId});
+        QSet<QString> present;
+        for (const Row &row : stored) {
+            const qint64 id = row.value(W::id).toLongLong();
+            const QString word = row.value(W::word).toString();
+            present.insert(word);
+            const auto at = shipped.constFind(word);
+            if (at == shipped.constEnd()) {
+                for (const QString &table :
+                     {Schema::ReviewItem::table, Schema::WordDefinition::table, Schema::WordSentence::table,
+                      Schema::WordSynonym::table, Schema::WordPhrase::table, Schema::WordRel::table,
+                      Schema::WordExam::table})
+                    connection.execute(QStringLiteral("DELETE FROM ") % table % QStringLiteral(" WHERE word_id = ?"),
+                                       {id});
+                connection.execute(QStringLiteral("DELETE FROM word WHERE id = ?"), {id});
+                ++counts.removed;
+                continue;
+            }
+            bool same = true;
+            for (int column = BookRows::UsPhonetic; column < BookRows::TextCount && same; ++column) {
+                const QVariant now = text(*at, column);
+                const QVariant was = row.value(columns[column]);
+                same = now.isNull() == was.isNull() && now.toString() == was.toString();
+            }
+            if (same) {
+                connection.execute(QStringLiteral("UPDATE word SET data_version = ? WHERE id = ?"),
+                                   {WordRowBuilder::dataVersion, id});
+                continue;
+            }
+            QVariantList values;
+            for (int column = BookRows::UsPhonetic; column < BookRows::TextCount; ++column)
+                values.append(text(*at, column));
+            values << WordRowBuilder::dataVersion << id;
+            connection.execute(QStringLiteral("UPDATE word SET us_phonetic = ?, uk_phonetic = ?, us_speech = ?, "
+                                              "uk_speech = ?, definition = ?, detail_json = ?, data_version = ? "
+                                              "WHERE id = ?"),
+                               values);
+            ++counts.changed;
+        }
+        const QByteArray bookKey = bookId.toUtf8();
+        for (qsizetype i = 0; i < book.size(); ++i) {
+            const QString word = text(i, BookRows::Word).toString();
+            if (present.contains(word) || shipped.value(word) != i)
+                continue;
+            insertRows(connection, book, bookKey, createdAt, i, 1);
+            ++counts.added;
+        }
+        connection.execute(updateWordCountSql, {int(book.size()), bookId});
+    });
+    return counts;
+}
+
 // The books recorded as imported that still have their row in this
 // database file (a replaced or emptied file has none).
 QStringList importedAndPresent(const Rows &bookRows)
@@ -336,6 +426,15 @@ QFuture<LoadedBook> startLoad(const BookInfo &book, const QString &localDataDir)
 struct BookImporter::ReadAhead
 {
     QHash<QString, QFuture<LoadedBook>> loads;
+};
+
+struct BookImporter::Refresh
+{
+    QPromise<RefreshOutcome> promise;
+    RefreshOutcome outcome;
+    QStringList ids;
+    int index = 0;
+    QString localDataDir;
 };
 
 struct BookImporter::Run
@@ -438,6 +537,81 @@ QFuture<ImportOutcome> BookImporter::importBookIds(const QStringList &ids)
     if (!any)
         return ready(ImportOutcome{});
     return doImport(ids, true);
+}
+
+QFuture<RefreshOutcome> BookImporter::refreshStoredBooks()
+{
+    auto refresh = std::make_shared<Refresh>();
+    refresh->localDataDir = AppPaths::localDataDir();
+    refresh->promise.start();
+    QFuture<RefreshOutcome> future = refresh->promise.future();
+    m_database->query(staleBooksSql)
+        .then(this,
+              [this, refresh](const Rows &rows) {
+                  QSet<QString> stale;
+                  for (const Row &row : rows)
+                      stale.insert(row.value(Schema::Word::bookId).toString());
+                  // In catalogue order; rows of a key outside it are no shipped book's.
+                  for (const BookInfo &book : ShippedBooks::catalogue()) {
+                      if (stale.contains(book.id))
+                          refresh->ids.append(book.id);
+                  }
+                  // Before any row changes: the search indexes are refilled
+                  // afterwards even when the app closes in between.
+                  if (!refresh->ids.isEmpty())
+                      Preferences::instance().set(PrefKeys::booksRefreshIndexPending, true);
+                  refreshNext(refresh);
+              })
+        .onFailed(this, [refresh](const SqlError &error) {
+            refresh->promise.setException(error);
+            refresh->promise.finish();
+        });
+    return future;
+}
+
+void BookImporter::refreshNext(const RefreshPtr &refresh)
+{
+    if (refresh->index >= refresh->ids.size() || Database::isAbandoningLongWork()) {
+        if (!refresh->outcome.refreshedIds.isEmpty())
+            qInfo().noquote() << "book refresh:" << refresh->outcome.refreshedIds.join(QStringLiteral(", "))
+                              << "brought in line;" << refresh->outcome.removed << "words removed,"
+                              << refresh->outcome.changed << "changed," << refresh->outcome.added << "added";
+        refresh->promise.addResult(refresh->outcome);
+        refresh->promise.finish();
+        // Every row of a refreshed book was written again, through the
+        // write-ahead log: it goes back to empty rather than keep that size.
+        if (!refresh->outcome.refreshedIds.isEmpty())
+            static_cast<void>(m_database->run([](SqlConnection &connection) { WriteAheadLog::truncate(connection); }));
+        return;
+    }
+    const QString id = refresh->ids.at(refresh->index);
+    const auto failed = [this, refresh, id](const QString &error) {
+        qWarning().noquote() << "book refresh:" << id << "failed:" << error;
+        refresh->outcome.failedIds.append(id);
+        ++refresh->index;
+        refreshNext(refresh);
+    };
+    startLoad(*ShippedBooks::find(id), refresh->localDataDir)
+        .then(this, [this, refresh, id, failed](const LoadedBook &loaded) {
+            if (!loaded.error.isEmpty()) {
+                failed(loaded.error);
+                return;
+            }
+            m_database
+                ->run([rows = loaded.rows, id, createdAt = Clock::current().nowMs()](SqlConnection &connection) {
+                    return refreshBookRows(connection, *rows, id, createdAt);
+                })
+                .then(this,
+                      [this, refresh, id](const RefreshCounts &counts) {
+                          refresh->outcome.refreshedIds.append(id);
+                          refresh->outcome.removed += counts.removed;
+                          refresh->outcome.changed += counts.changed;
+                          refresh->outcome.added += counts.added;
+                          ++refresh->index;
+                          refreshNext(refresh);
+                      })
+                .onFailed(this, [failed](const SqlError &error) { failed(error.message()); });
+        });
 }
 
 QStringList BookImporter::importedBookIds()

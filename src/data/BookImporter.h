@@ -25,6 +25,22 @@ struct ImportOutcome
     bool allSucceeded() const { return failedIds.isEmpty(); }
 };
 
+// What one refresh of the stored books did (BookImporter::refreshStoredBooks).
+struct RefreshOutcome
+{
+    // Books brought in line with the shipped ones in this run, in order.
+    QStringList refreshedIds;
+    // Books that could not be read or written; tried again at the next start.
+    QStringList failedIds;
+    // Rows taken out (the shipped book no longer holds their word), rows
+    // whose texts changed, and rows added (words the shipped book gained).
+    int removed = 0;
+    int changed = 0;
+    int added = 0;
+
+    bool wroteWords() const { return removed + changed + added > 0; }
+};
+
 // Fills the main database with the shipped word books of the catalogue
 // (ShippedBooks). Importing only ever adds missing rows: a learner's progress on
 // words that exist is never touched.
@@ -67,6 +83,16 @@ public:
     // is dropped by it.
     void readRemainingAhead();
 
+    // Brings the stored rows of every catalogue book imported from older
+    // shipped books (a data_version below WordRowBuilder::dataVersion) in
+    // line with the books as shipped now, one book per transaction: a word
+    // the book no longer holds goes, with its review item and word-book
+    // entry; a word that stays keeps its progress and takes the new texts; a
+    // word the book gained is added. A book is done once its rows carry the
+    // current version, so a run cut short carries on at the next start.
+    // Leaves the search indexes to the caller.
+    QFuture<RefreshOutcome> refreshStoredBooks();
+
     // Catalogue books recorded as imported (kept in the preferences).
     static QStringList importedBookIds();
 
@@ -87,6 +113,9 @@ private:
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
     struct ReadAhead;
+    struct Refresh;
+    using RefreshPtr = std::shared_ptr<Refresh>;
+    void refreshNext(const RefreshPtr &refresh);
 
     QFuture<ImportOutcome> doImport(const QStringList &ids, bool markComplete);
     void startBook(const RunPtr &run);

@@ -234,6 +234,33 @@ void AppInitializer::importRemainingBooks()
             if (m_seams.ensureStudyIndex && Preferences::instance().get(PrefKeys::booksImportedV8))
                 m_seams.ensureStudyIndex();
             m_importingRemaining = false;
+            // After the import, so that both never write the same book at once.
+            refreshStoredBooks();
+        });
+    });
+}
+
+void AppInitializer::refreshStoredBooks()
+{
+    if (!m_importer)
+        return;
+    whenFinished(m_importer->refreshStoredBooks(), this, [this](QFuture<RefreshOutcome> refreshed) {
+        bool wrote = false;
+        if (const auto failure = futureFailure(refreshed))
+            qWarning().noquote() << "book refresh failed:" << failureText(failure);
+        else
+            wrote = refreshed.resultCount() > 0 && refreshed.result().wroteWords();
+        if (wrote && m_seams.wordsImported)
+            m_seams.wordsImported();
+        // Also when an earlier start changed the rows and closed before the refill.
+        if (!Preferences::instance().get(PrefKeys::booksRefreshIndexPending))
+            return;
+        whenFinished(m_seams.rebuildFtsAfterImport(), this, [](QFuture<void> rebuilt) {
+            if (const auto failure = futureFailure(rebuilt)) {
+                qWarning().noquote() << "search index refill after the book refresh failed:" << failureText(failure);
+                return;
+            }
+            Preferences::instance().set(PrefKeys::booksRefreshIndexPending, false);
         });
     });
 }

@@ -27,6 +27,8 @@ public:
     virtual QFuture<void> importAllBooks() = 0;
     // Reads the remaining books ahead of their import, writing nothing.
     virtual void readRemainingAhead() { }
+    // Brings books stored from older shipped books in line with the shipped ones.
+    virtual QFuture<RefreshOutcome> refreshStoredBooks() { return QtFuture::makeReadyFuture(RefreshOutcome{}); }
 };
 
 // (status text, entries done, total entries)
@@ -118,6 +120,7 @@ public:
 
     // The background tasks; each ignores its own failures.
     void importRemainingBooks();
+    void refreshStoredBooks();
     void importSlangInBackground();
     void repairVocabIfNeeded();
     void checkForUpdate();

@@ -40,6 +40,7 @@ public:
     }
     QFuture<ImportOutcome> importRemainingBooks() override { return m_importer->importRemainingBooks(); }
     void readRemainingAhead() override { m_importer->readRemainingAhead(); }
+    QFuture<RefreshOutcome> refreshStoredBooks() override { return m_importer->refreshStoredBooks(); }
     QFuture<void> importAllBooks() override
     {
         // A book that failed is retried by the next start's repair.

@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "data/AppDatabase.h"
+#include "data/NdjsonWordParser.h"
 #include "models/Schema.h"
 #include "support/FakeClock.h"
 #include "support/TestDatabase.h"
@@ -64,12 +65,25 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
     for (const Row &row : rows)
         names.append(row.value(QStringLiteral("name")).toString());
     const QStringList expected = {
-        Schema::Book::table,         Schema::Word::table,           Schema::Word::indexByWord,
-        Schema::Word::indexByBook,   Schema::WordDefinition::table, Schema::WordSentence::table,
-        Schema::WordSynonym::table,  Schema::WordPhrase::table,     Schema::WordRel::table,
-        Schema::WordExam::table,     Schema::ReviewItem::table,     Schema::Checkin::table,
-        Schema::DailyStats::table,   Schema::LongSentence::table,   Schema::WordFts::table,
-        Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook,
+        Schema::Book::table,
+        Schema::Word::table,
+        Schema::Word::indexByWord,
+        Schema::Word::indexByBook,
+        Schema::WordDefinition::table,
+        Schema::WordSentence::table,
+        Schema::WordSynonym::table,
+        Schema::WordPhrase::table,
+        Schema::WordRel::table,
+        Schema::WordExam::table,
+        Schema::ReviewItem::table,
+        Schema::Checkin::table,
+        Schema::DailyStats::table,
+        Schema::LongSentence::table,
+        Schema::WordFts::table,
+        Schema::Word::indexMastered,
+        Schema::Word::indexRemembered,
+        Schema::Word::indexInWordBook,
+        QStringLiteral("idx_word_older_v%1").arg(WordRowBuilder::dataVersion),
     };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 12);

@@ -3,6 +3,8 @@
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
 #include "data/ShippedBooks.h"
+#include "data/WordLists.h"
+#include "data/WordSearch.h"
 #include "data/WriteAheadLog.h"
 #include "support/ConsoleLog.h"
 #include "support/FakeClock.h"
@@ -369,7 +371,7 @@ TEST_F(BookImporterTest, WritesTheRowAsBuilt)
     EXPECT_EQ(row.value("book_id").toString(), QStringLiteral("CET4_3"));
     EXPECT_EQ(row.value("created_at").toLongLong(), 1714550400123);
     EXPECT_EQ(row.value("source").toString(), QStringLiteral("builtin"));
-    EXPECT_EQ(row.value("data_version").toLongLong(), 1);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
     EXPECT_EQ(row.value("is_remembered").toLongLong(), 0);
     EXPECT_FALSE(row.value("last_reviewed_at").isValid());
     EXPECT_FALSE(row.value("original_book_id").isValid());
@@ -745,6 +747,165 @@ TEST_F(BookImporterTest, SaveLastBook)
 {
     BookImporter::saveLastBook(QStringLiteral("IELTS_2"));
     EXPECT_EQ(Preferences::instance().get(PrefKeys::lastSelectedBook), QStringLiteral("IELTS_2"));
+}
+
+// An installation that imported older shipped books: their rows carry the
+// old data version, and the learner has made progress on some of them.
+class StoredBookRefreshTest : public BookImporterTest
+{
+protected:
+    const QString slang = QStringLiteral("all_slang");
+    const QString cet = QStringLiteral("CET6_3");
+
+    void SetUp() override
+    {
+        BookImporterTest::SetUp();
+        writeShipped(slang,
+                     entryLine(QStringLiteral("no cap"), QStringLiteral("不骗你")) + '\n'
+                         + entryLine(QStringLiteral("gook"), QStringLiteral("<美俚>蔑称")) + '\n'
+                         + entryLine(QStringLiteral("chill"), QStringLiteral("放松")) + '\n');
+        writeShipped(cet,
+                     entryLine(QStringLiteral("documentary"), QStringLiteral("记录片")) + '\n'
+                         + entryLine(QStringLiteral("apple"), QStringLiteral("苹果")) + '\n');
+        auto importer = makeImporter();
+        await(importer->importBookIds({slang, cet}));
+        execute(QStringLiteral("UPDATE word SET data_version = 1"));
+        // Progress on a word that stays, on one whose text changes and on the slur.
+        execute(QStringLiteral("UPDATE word SET is_remembered = 1, review_count = 4, memory_level = 2, "
+                               "last_reviewed_at = 1700000000, modified_at = 1700000001 WHERE word = 'no cap'"));
+        execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, is_mastered = 1 WHERE word = 'documentary'"));
+        execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, is_remembered = 1 WHERE word = 'gook'"));
+        execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, repetitions) "
+                               "SELECT id, 1800000000, 6, 3 FROM word WHERE word IN ('no cap', 'gook')"));
+        // A word the learner added to the slang book is theirs, not the book's.
+        execute(QStringLiteral("INSERT INTO word (word, definition, book_id, source, created_at, data_version) "
+                               "VALUES ('mine', '我的', 'all_slang', 'custom', 1, 1)"));
+
+        // The books as shipped now: the slur left out and another entry in
+        // its place, the sense corrected.
+        writeShipped(slang,
+                     entryLine(QStringLiteral("no cap"), QStringLiteral("不骗你")) + '\n'
+                         + entryLine(QStringLiteral("chill"), QStringLiteral("放松")) + '\n'
+                         + entryLine(QStringLiteral("lowkey"), QStringLiteral("低调地")) + '\n');
+        writeShipped(cet,
+                     entryLine(QStringLiteral("documentary"), QStringLiteral("纪录片")) + '\n'
+                         + entryLine(QStringLiteral("apple"), QStringLiteral("苹果")) + '\n');
+    }
+
+    QStringList wordsOf(const QString &bookId)
+    {
+        QStringList words;
+        for (const Row &row : query(QStringLiteral("SELECT word FROM word WHERE book_id = ? ORDER BY word"), {bookId}))
+            words.append(row.value("word").toString());
+        return words;
+    }
+    Row rowOf(const QString &word)
+    {
+        const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = ?"), {word});
+        return rows.size() == 1 ? rows[0] : Row{};
+    }
+};
+
+TEST_F(StoredBookRefreshTest, RemovesWordsTheBookNoLongerHoldsAndKeepsTheProgressOfTheOthers)
+{
+    const qint64 slurId = rowOf(QStringLiteral("gook")).value("id").toLongLong();
+    ASSERT_GT(slurId, 0);
+    auto importer = makeImporter();
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, (QStringList{cet, slang}));
+    // Study lists (all words, the book) and the battle's word pool no longer hold it.
+    EXPECT_FALSE(await(WordLists::getAllWordIds()).contains(slurId));
+    for (const Word &word : await(WordLists::getWordsByBook(slang)))
+        EXPECT_NE(word.word, QStringLiteral("gook"));
+    for (const Word &word : await(WordLists::getAllWords(WordColumns::Card)))
+        EXPECT_NE(word.word, QStringLiteral("gook"));
+    EXPECT_TRUE(outcome.failedIds.isEmpty());
+    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_EQ(outcome.changed, 1);
+    EXPECT_EQ(outcome.added, 1);
+
+    EXPECT_EQ(wordsOf(slang),
+              (QStringList{QStringLiteral("chill"), QStringLiteral("lowkey"), QStringLiteral("mine"),
+                           QStringLiteral("no cap")}));
+    EXPECT_EQ(wordCount(slang), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item r LEFT JOIN word w ON w.id = r.word_id "
+                                    "WHERE w.id IS NULL"))
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE is_in_wordbook = 1")).toLongLong(), 1);
+
+    const Row kept = rowOf(QStringLiteral("no cap"));
+    EXPECT_EQ(kept.value("is_remembered").toLongLong(), 1);
+    EXPECT_EQ(kept.value("review_count").toLongLong(), 4);
+    EXPECT_EQ(kept.value("memory_level").toLongLong(), 2);
+    EXPECT_EQ(kept.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(kept.value("modified_at").toLongLong(), 1700000001);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT repetitions FROM review_item WHERE word_id = ?"), {kept.value("id")})
+                  .toLongLong(),
+              3);
+
+    const Row corrected = rowOf(QStringLiteral("documentary"));
+    EXPECT_EQ(corrected.value("definition").toString(), QStringLiteral("n. 纪录片"));
+    EXPECT_TRUE(corrected.value("detail_json").toString().contains(QStringLiteral("纪录片")));
+    EXPECT_EQ(corrected.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(corrected.value("is_mastered").toLongLong(), 1);
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE source = 'builtin' AND data_version <> ?"),
+                     {WordRowBuilder::dataVersion})
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(rowOf(QStringLiteral("mine")).value("data_version").toLongLong(), 1);
+    EXPECT_TRUE(Preferences::instance().get(PrefKeys::booksRefreshIndexPending));
+
+    // The search, refilled as start-up does afterwards, agrees.
+    WordSearch::instance().resetSearchStateForTests();
+    await(WordSearch::instance().rebuildFtsAfterImport());
+    EXPECT_TRUE(await(WordSearch::instance().searchAll(QStringLiteral("gook"), 10)).isEmpty());
+    const QList<Word> found = await(WordSearch::instance().searchAll(QStringLiteral("纪录片"), 10));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].word, QStringLiteral("documentary"));
+    EXPECT_TRUE(await(WordSearch::instance().searchAll(QStringLiteral("记录片"), 10)).isEmpty());
+    WordSearch::instance().resetSearchStateForTests();
+
+    // Once done, a later start finds nothing to bring in line.
+    const RefreshOutcome again = await(importer->refreshStoredBooks());
+    EXPECT_TRUE(again.refreshedIds.isEmpty());
+    EXPECT_FALSE(again.wroteWords());
+}
+
+TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
+{
+    removeShipped(cet);
+    auto importer = makeImporter();
+    RefreshOutcome outcome;
+    {
+        const ConsoleLog log;
+        outcome = await(importer->refreshStoredBooks());
+    }
+    EXPECT_EQ(outcome.refreshedIds, QStringList{slang});
+    EXPECT_EQ(outcome.failedIds, QStringList{cet});
+    // The failed book is left as it was, progress and all.
+    EXPECT_EQ(rowOf(QStringLiteral("documentary")).value("definition").toString(), QStringLiteral("n. 记录片"));
+    EXPECT_EQ(rowOf(QStringLiteral("documentary")).value("is_mastered").toLongLong(), 1);
+    EXPECT_TRUE(rowOf(QStringLiteral("gook")).isEmpty());
+
+    writeShipped(cet,
+                 entryLine(QStringLiteral("documentary"), QStringLiteral("纪录片")) + '\n'
+                     + entryLine(QStringLiteral("apple"), QStringLiteral("苹果")) + '\n');
+    const RefreshOutcome next = await(makeImporter()->refreshStoredBooks());
+    EXPECT_EQ(next.refreshedIds, QStringList{cet});
+    EXPECT_EQ(rowOf(QStringLiteral("documentary")).value("definition").toString(), QStringLiteral("n. 纪录片"));
+    EXPECT_EQ(rowOf(QStringLiteral("documentary")).value("is_mastered").toLongLong(), 1);
+}
+
+TEST_F(BookImporterTest, BooksImportedNowNeedNoRefresh)
+{
+    writeShipped(QStringLiteral("CET4_3"), bookText({QStringLiteral("apple"), QStringLiteral("pear")}));
+    auto importer = makeImporter();
+    await(importer->importBookIds({QStringLiteral("CET4_3")}));
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_TRUE(outcome.refreshedIds.isEmpty());
+    EXPECT_FALSE(Preferences::instance().get(PrefKeys::booksRefreshIndexPending));
 }
 
 } // namespace

@@ -72,13 +72,15 @@ INSTANTIATE_TEST_SUITE_P(RootWord, MorphologyTable, ::testing::ValuesIn(kMorphCa
 // The joining rule of a breakdown, as the roots generator applies it:
 // prefixes and the root are written one after the other; each suffix joins
 // what stands before it as written, or with e-drop, y -> i, consonant
-// doubling, -le -> -il- before -ity, or a connecting i/o between consonants.
+// doubling (not of a bare root: gram + -ar is no "grammar") or -le -> -il-
+// before -ity. No letter comes in that no piece shows (sent + -ment is no
+// "sentiment").
 bool rootSpellIsVowel(char c)
 {
     return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
 
-std::vector<std::string> rootSpellJoin(const std::string &left, const std::string &suffix)
+std::vector<std::string> rootSpellJoin(const std::string &left, const std::string &suffix, bool bareRoot)
 {
     std::vector<std::string> out{left + suffix};
     if (left.empty() || suffix.empty())
@@ -90,29 +92,27 @@ std::vector<std::string> rootSpellJoin(const std::string &left, const std::strin
         out.push_back(left.substr(0, left.size() - 1) + suffix);
     if (last == 'y' && left.size() >= 2 && !rootSpellIsVowel(beforeLast) && first != 'i')
         out.push_back(left.substr(0, left.size() - 1) + "i" + suffix);
-    if (rootSpellIsVowel(first) && !rootSpellIsVowel(last) && last != 'w' && last != 'x' && last != 'y'
+    if (!bareRoot && rootSpellIsVowel(first) && !rootSpellIsVowel(last) && last != 'w' && last != 'x' && last != 'y'
         && left.size() >= 2 && rootSpellIsVowel(beforeLast))
         out.push_back(left + last + suffix);
     if (left.size() >= 2 && left.ends_with("le") && suffix.starts_with("ity"))
         out.push_back(left.substr(0, left.size() - 2) + "il" + suffix);
-    if (!rootSpellIsVowel(last) && !rootSpellIsVowel(first)) {
-        out.push_back(left + "i" + suffix);
-        out.push_back(left + "o" + suffix);
-    }
     return out;
 }
 
-bool rootSpellGives(const std::string &stem, const std::vector<std::string> &suffixes, const std::string &word)
+bool rootSpellGives(const std::string &stem, bool bareRoot, const std::vector<std::string> &suffixes,
+                    const std::string &word)
 {
     std::set<std::string> stems{stem};
     for (const std::string &suffix : suffixes) {
         std::set<std::string> grown;
         for (const std::string &from : stems)
-            for (const std::string &joined : rootSpellJoin(from, suffix))
+            for (const std::string &joined : rootSpellJoin(from, suffix, bareRoot))
                 // a later suffix changes at most the last two letters
                 if (word.starts_with(joined.substr(0, joined.size() >= 2 ? joined.size() - 2 : 0)))
                     grown.insert(joined);
         stems = std::move(grown);
+        bareRoot = false;
     }
     return stems.contains(word);
 }
@@ -127,12 +127,14 @@ std::string rootBreakdownFault(const QString &word, const QString &morphology)
     std::string stem;
     std::vector<std::string> suffixes;
     bool haveRoot = false;
+    bool havePrefix = false;
     for (const QString &raw : morphology.split(u'+')) {
         const QString piece = raw.trimmed();
         if (const auto m = prefixPiece.match(piece); m.hasMatch() && !haveRoot) {
             if (m.captured(2).trimmed().isEmpty())
                 return "prefix without its meaning: " + piece.toStdString();
             stem += m.captured(1).toStdString();
+            havePrefix = true;
         } else if (const auto s = suffixPiece.match(piece); s.hasMatch() && haveRoot) {
             if (s.captured(1).trimmed().isEmpty())
                 return "suffix without its meaning: " + piece.toStdString();
@@ -146,7 +148,7 @@ std::string rootBreakdownFault(const QString &word, const QString &morphology)
     }
     if (!haveRoot)
         return "no root piece";
-    if (!rootSpellGives(stem, suffixes, word.toStdString()))
+    if (!rootSpellGives(stem, !havePrefix, suffixes, word.toStdString()))
         return "the pieces do not spell the word";
     return {};
 }
@@ -176,7 +178,9 @@ const SpellCase kSpellCases[] = {
     {"YToI", "denial", "de-(向下) + ny + -(形容词后缀)al", true},
     {"Doubling", "occurrence", "oc-(向) + cur + -(名词后缀)ence", true},
     {"LeToIl", "portability", "port + -(能……的)able + -(名词：性质)ity", true},
-    {"ConnectingVowel", "pedicure", "ped + -(照料)cure", true},
+    {"NoLetterFromNowhere", "sentiment", "sent + -(名词后缀)ment", false},
+    {"NoDoublingOfABareRoot", "grammar", "gram + -(名词后缀)ar", false},
+    {"DoublingAfterAPrefix", "admittance", "ad-(向) + mit + -(名词后缀)ance", true},
     {"AssimilatedPrefix", "impress", "im-(向内) + press", true},
     {"WholeWordIsRoot", "port", "port", true},
     {"BareRootOfLongerWord", "verdict", "dict", false},
@@ -371,6 +375,10 @@ const ReadCase kReadCases[] = {
     {"SubdivideWithoutMark", "subdivide", nullptr, "vi."},
     {"VacateWithoutMark", "vacate", nullptr, "vi."},
     {"DeportIsNoLongerManners", "deport", nullptr, "举止"},
+    {"RemissionOfAnIllnessIsNoPardon", "remission", nullptr, "宽恕"},
+    {"BelaborTheObviousIsNoBeating", "belabor", nullptr, "痛打"},
+    {"ComplacentIsNotTogether", "complacent", "com-(共同)", nullptr},
+    {"CorridorHasNoMadeUpEnding", "corridor", "-(形容词后缀)id", nullptr},
 };
 
 class ShippedRootsRead : public ::testing::TestWithParam<ReadCase>
@@ -397,5 +405,41 @@ TEST_P(ShippedRootsRead, TheWordIsLeftOutOrReadsRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsRead, ::testing::ValuesIn(kReadCases), ParamName{});
+
+// Words found under a root they only look like: the etymology of the word
+// does not reach the root's source (covert is the past participle of cover,
+// contention comes from contendere, incipient from capere "to take", tennis
+// from tenez). The word may stand under the root it does come from.
+struct StruckMember
+{
+    const char *name;
+    const char *root;
+    const char *word;
+};
+
+const StruckMember kStruckMembers[] = {
+    {"CovertIsNotTurned", "vers/vert", "covert"},           {"ContentionIsNotHeld", "ten/tin/tain", "contention"},
+    {"IncipientHasNoHead", "cap/capit/cipit", "incipient"}, {"TennisIsNotHeld", "ten/tin/tain", "tennis"},
+    {"CorridorIsNotSplit", "cur/curr/cor", "corridor"},     {"GrammarIsNotSplit", "gram", "grammar"},
+    {"GramophoneIsNotSplit", "gram", "gramophone"},         {"GenocideIsNoKind", "gen/gener", "genocide"},
+    {"AmateurishIsNotSplit", "am/ama/amor", "amateurish"},
+};
+
+class ShippedRootsMembership : public ::testing::TestWithParam<StruckMember>
+{
+};
+
+TEST_P(ShippedRootsMembership, TheWordIsNotListedUnderARootItOnlyLooksLike)
+{
+    const StruckMember &c = GetParam();
+    for (const WordRootModel &root : shippedRoots()) {
+        if (root.root() != QLatin1String(c.root))
+            continue;
+        for (const RootWord &word : root.words())
+            EXPECT_NE(word.word(), QLatin1String(c.word)) << c.root << ": " << word.morphology().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsMembership, ::testing::ValuesIn(kStruckMembers), ParamName{});
 
 } // namespace

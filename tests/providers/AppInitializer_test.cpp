@@ -433,6 +433,44 @@ TEST_F(AppInitializerTest, NoRepairWithoutTheFlag)
     EXPECT_EQ(fake.count(QStringLiteral("importAllBooks")), 0);
 }
 
+// Books stored from older shipped books are brought in line after the
+// remaining-books step; the search indexes are refilled afterwards, also when
+// an earlier start changed the rows and closed before the refill.
+TEST_F(AppInitializerTest, BooksBroughtInLineRefillTheSearchIndexOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int removed;
+        bool pendingBefore;
+        int rebuilds;
+        int notices;
+    };
+    const Case cases[] = {
+        {"nothing to do", 0, false, 0, 0},
+        {"words removed", 115, true, 1, 1},
+        {"refill left over from the last start", 0, true, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStartup local;
+        local.needsImport = false;
+        local.refreshed.removed = c.removed;
+        if (c.removed > 0)
+            local.refreshed.refreshedIds = {QStringLiteral("all_slang")};
+        Preferences::instance().set(PrefKeys::booksRefreshIndexPending, c.pendingBefore);
+        AppInitializer init(local.seams());
+        init.run();
+        ASSERT_TRUE(waitUntil([&] { return local.count(QStringLiteral("refreshStoredBooks")) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return !Preferences::instance().get(PrefKeys::booksRefreshIndexPending); }));
+        QCoreApplication::processEvents();
+        EXPECT_GT(local.calls.indexOf(QStringLiteral("refreshStoredBooks")),
+                  local.calls.indexOf(QStringLiteral("importRemainingBooks")));
+        EXPECT_EQ(local.count(QStringLiteral("rebuildFts")), c.rebuilds);
+        EXPECT_EQ(local.count(QStringLiteral("wordsImported")), c.notices);
+    }
+}
+
 TEST_F(AppInitializerTest, UpdateResultChoosesForcedPageOrNotice)
 {
     fake.needsImport = false;

@@ -267,6 +267,11 @@ const CareerSenseCase kCareerSenseCases[] = {
     {"DoctorsInflammationIsNoAnger", "医生", "inflammation", "发炎", "state of extreme inflammation"},
     {"LawyersSettlementEndsACase", "律师", "settlement", "和解", nullptr},
     {"AviationGateIsForBoarding", "航空", "gate", "登机口", nullptr},
+    {"ChefsButterIsHuangyou", "厨师", "butter", "黄油", nullptr},
+    {"CuttingBoardIsAChoppingBoard", "厨师", "cutting board", "砧板", nullptr},
+    {"TheBillIsSpeltWithZhang", "厨师", "bill", "账单", nullptr},
+    {"BusinessClassIsNoSecondClass", "航空", "business class", "商务舱", nullptr},
+    {"FogIsOnlyWeather", "航空", "fog", "雾", nullptr},
 };
 
 class ShippedCareerSense : public ::testing::TestWithParam<CareerSenseCase>
@@ -309,12 +314,68 @@ TEST_P(ShippedCareerSense, TheCareersSenseComesFirstWithAnExampleFromTheWork)
 
 INSTANTIATE_TEST_SUITE_P(Words, ShippedCareerSense, ::testing::ValuesIn(kCareerSenseCases), ParamName{});
 
+struct CareerClassCase
+{
+    const char *name;
+    const char *career;
+    const char *word;
+    const char *wordClass;
+};
+
+// Words whose example uses another word class than the meaning showed
+// ("comfort" as a noun under "to comfort him").
+const CareerClassCase kCareerClassCases[] = {
+    {"NurseComfortsAsAVerb", "护士", "comfort", "vt."}, {"PolicePatrolAsAVerb", "警察", "patrol", "vt."},
+    {"ChefRoastsAsAVerb", "厨师", "roast", "vt."},      {"StudentsPassAsAVerb", "教师", "pass", "vt."},
+    {"SalesOrderIsANoun", "销售", "order", "n."},       {"PlayersCheatAsAVerb", "游戏", "cheat", "vi."},
+};
+
+class ShippedCareerClass : public ::testing::TestWithParam<CareerClassCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestEnv env;
+        Preferences::instance().set(PrefKeys::localDataDir, QString());
+        careers = await(CareerVocabService::loadAllCareers());
+    }
+    static void TearDownTestSuite() { careers.clear(); }
+    static QList<CareerVocab> careers;
+};
+
+QList<CareerVocab> ShippedCareerClass::careers;
+
+TEST_P(ShippedCareerClass, TheMeaningHasTheWordClassItsExampleUses)
+{
+    const char *career = GetParam().career;
+    const char *wanted = GetParam().word;
+    int found = 0;
+    for (const CareerVocab &vocab : careers) {
+        if (vocab.career != QString::fromUtf8(career))
+            continue;
+        for (const CareerCategory &category : vocab.categories) {
+            for (const CareerWord &word : category.words) {
+                if (word.en != QLatin1String(wanted))
+                    continue;
+                ++found;
+                EXPECT_TRUE(word.cn.startsWith(QLatin1String(GetParam().wordClass) + QLatin1Char(' ')))
+                    << word.cn.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ShippedCareerClass, ::testing::ValuesIn(kCareerClassCases), ParamName{});
+
 TEST(ShippedCareersTest, EachCareerHasItsOwnIconAndEveryWordAnExampleThatUsesIt)
 {
     TestEnv env;
     Preferences::instance().set(PrefKeys::localDataDir, QString());
     const QList<CareerVocab> careers = await(CareerVocabService::loadAllCareers());
     ASSERT_EQ(careers.size(), 15);
+    static const QRegularExpression wordClass(QStringLiteral("^(?:n|v|vt|vi|adj|adv|prep|conj|pron|num|int)\\. \\S"));
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
     QSet<QString> icons;
     for (const CareerVocab &career : careers) {
         EXPECT_FALSE(icons.contains(career.icon))
@@ -324,6 +385,14 @@ TEST(ShippedCareersTest, EachCareerHasItsOwnIconAndEveryWordAnExampleThatUsesIt)
             for (const CareerWord &word : category.words) {
                 SCOPED_TRACE(career.career.toStdString() + " / " + word.en.toStdString());
                 EXPECT_FALSE(word.cn.contains(QStringLiteral("记录片")));
+                // Every meaning shows its word class, the career's sense and at
+                // most one more (a third was mostly a rare one: fog "最生草").
+                EXPECT_TRUE(wordClass.match(word.cn).hasMatch()) << word.cn.toStdString();
+                EXPECT_LE(word.cn.count(u'；'), 1) << word.cn.toStdString();
+                // Accounts are 账, and no transcription holds a Cyrillic letter.
+                EXPECT_FALSE(word.cn.contains(QRegularExpression(QStringLiteral("帐[单户号目]"))))
+                    << word.cn.toStdString();
+                EXPECT_FALSE(cyrillic.match(word.phonetic).hasMatch()) << word.phonetic.toStdString();
                 ASSERT_TRUE(word.example.has_value());
                 // The example uses the word itself (any ending: "stitches", "sliced").
                 QString stem = word.en.toLower().section(u' ', 0, 0);

@@ -203,3 +203,80 @@ TEST_F(ShippedSlangDataTest, NoUsageNoteOpensByRepeatingTheMeaning)
     if (notes == 0)
         GTEST_SKIP() << "no usage notes shipped under assets/slang_data";
 }
+
+// Notes found to say nothing but the meaning again ("拍板、做主。" under
+// "call the shots"): each now shows the phrase at work in English, a pattern,
+// a variant or a register, which a Chinese restatement cannot.
+TEST_F(ShippedSlangDataTest, TheNotesThatOnlyRestatedTheMeaningShowThePhraseInUse)
+{
+    static const char *const phrases[] = {"call the shots",
+                                          "step up",
+                                          "click",
+                                          "squad",
+                                          "life of the party",
+                                          "hit a wall",
+                                          "the elephant in the room",
+                                          "in a funk",
+                                          "don't be a stranger",
+                                          "movie night",
+                                          "after-party",
+                                          "cover charge",
+                                          "the Big Apple",
+                                          "date night",
+                                          "food truck",
+                                          "term paper",
+                                          "people-watching",
+                                          "cost an arm and a leg",
+                                          "snowed under",
+                                          "highway robbery",
+                                          "last call",
+                                          "nest egg"};
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    QHash<QString, Slang> byPhrase;
+    for (const QString &path : shippedSeasonFiles())
+        for (const Slang &row : readSeasonFile(path).rows)
+            byPhrase.insert(row.phrase, row);
+    if (byPhrase.isEmpty())
+        GTEST_SKIP() << "no slang data shipped under assets/slang_data";
+    for (const char *phrase : phrases) {
+        const auto row = byPhrase.constFind(QString::fromUtf8(phrase));
+        ASSERT_NE(row, byPhrase.constEnd()) << phrase;
+        ASSERT_TRUE(row->cultureNote.has_value()) << phrase;
+        EXPECT_TRUE(english.match(*row->cultureNote).hasMatch())
+            << phrase << ": \"" << qPrintable(*row->cultureNote) << "\"";
+    }
+}
+
+// A note that places the phrase at one end of the sentence agrees with its own
+// example ("no cap" was said to go at the end under "No cap, this is …"), and
+// no note offers as another way to say a phrase something that means another
+// thing (a typo is not what autocorrect does).
+TEST_F(ShippedSlangDataTest, NoNoteContradictsItsExampleOrOffersAWrongEquivalent)
+{
+    static const QRegularExpression wrongEquivalent(QStringLiteral("也可说\\s*autocorrect"));
+    int notes = 0;
+    for (const QString &path : shippedSeasonFiles()) {
+        for (const Slang &row : readSeasonFile(path).rows) {
+            if (!row.cultureNote)
+                continue;
+            ++notes;
+            const QString note = *row.cultureNote;
+            const QString example = row.contextParts().example.trimmed().toLower();
+            const QString phrase = row.phrase.toLower();
+            // "放在句尾" alone; "也可放在句尾" allows other places
+            if (note.contains(QStringLiteral("句尾")) && !note.contains(QStringLiteral("句首"))
+                && !note.contains(QStringLiteral("也可"))) {
+                EXPECT_FALSE(example.startsWith(phrase))
+                    << qPrintable(row.phrase) << ": \"" << qPrintable(note) << "\" / " << qPrintable(example);
+            }
+            if (note.contains(QStringLiteral("句首")) && !note.contains(QStringLiteral("句尾"))
+                && !note.contains(QStringLiteral("也可"))) {
+                EXPECT_FALSE(example.endsWith(phrase + QLatin1Char('.')) || example.endsWith(phrase))
+                    << qPrintable(row.phrase) << ": \"" << qPrintable(note) << "\" / " << qPrintable(example);
+            }
+            EXPECT_FALSE(wrongEquivalent.match(note).hasMatch()) << qPrintable(row.phrase) << ": " << qPrintable(note);
+        }
+    }
+    if (notes == 0)
+        GTEST_SKIP() << "no usage notes shipped under assets/slang_data";
+}

@@ -48,6 +48,11 @@ public:
             return QtFuture::makeReadyFuture(owner->remainingOutcome());
         }
         void readRemainingAhead() override { owner->log(QStringLiteral("readRemainingAhead")); }
+        QFuture<RefreshOutcome> refreshStoredBooks() override
+        {
+            owner->log(QStringLiteral("refreshStoredBooks"));
+            return QtFuture::makeReadyFuture(owner->refreshed);
+        }
         QFuture<void> importAllBooks() override
         {
             owner->log(QStringLiteral("importAllBooks"));
@@ -166,6 +171,8 @@ public:
     std::shared_ptr<QPromise<ImportOutcome>> heldRemaining;
     std::optional<ImportOutcome> remaining;
     bool failRemaining = false;
+    // What bringing the stored books in line reports (nothing to do by default).
+    RefreshOutcome refreshed;
     int slangRows = 0;
     int learnedCount = 0;
     bool failStudyStats = false;

@@ -14,6 +14,7 @@ import re
 
 from ecdict_source import EXCHANGE_FORM_CODES, INF_RANK, parse_translation
 from entries import has_translation
+from unfit import is_unfit, is_unfit_as_slang
 
 # Book key, relative file under assets/, number of entries.
 CATALOGUE = (
@@ -80,6 +81,11 @@ def is_slang_marked(rec):
 
 def _ranked(records):
     return sorted(records, key=lambda r: r.sort_key())
+
+
+def _fit(tiers):
+    """The tiers without the words no book may hold (`unfit.UNFIT`)."""
+    return [[r for r in tier if not is_unfit(r.word)] for tier in tiers]
 
 
 PARTICLES = frozenset("""
@@ -271,7 +277,7 @@ class BookMaker:
     def make_all(self):
         counts = {key: n for key, _, n in CATALOGUE}
         books = {}
-        tiers = self.ladder_tiers()
+        tiers = {key: _fit(t) for key, t in self.ladder_tiers().items()}
         kept = set_aside(tiers, counts, self.is_form_of_other)
         below = set()
         for i, key in enumerate(LADDER):
@@ -286,14 +292,14 @@ class BookMaker:
                 fresh=lambda r: r.word.lower() not in below, late=lambda r: r.rank >= INF_RANK)
             below.update(r.word.lower() for r in books[key])
         books["proper_nouns"] = self.fill("proper_nouns", counts["proper_nouns"],
-                                          self.proper_noun_tiers())
+                                          _fit(self.proper_noun_tiers()))
         books["all_slang"] = self.fill("all_slang", counts["all_slang"], self.slang_tiers())
         used = set()
         for recs in books.values():
             used.update(r.word.lower() for r in recs)
         books["common_supplement"] = self.fill(
             "common_supplement", counts["common_supplement"],
-            [self.common_words()], exclude=used)
+            _fit([self.common_words()]), exclude=used)
         return books
 
     def is_form_of_other(self, rec):
@@ -407,7 +413,11 @@ class BookMaker:
                   for t in (tagged, particle, other)]
         known = [r for r in marked if r.rank < 10 ** 9]
         rare = [r for r in marked if r.rank >= 10 ** 9]
-        return [_ranked(known), _ranked(domain), idioms[0], _ranked(rare), idioms[1], idioms[2]]
+        # Slurs, obscenities and words the source marks derogatory, crude or
+        # taboo are left out; the next slang words take their places.
+        tiers = [_ranked(known), _ranked(domain), idioms[0], _ranked(rare), idioms[1], idioms[2]]
+        return [[r for r in tier if not is_unfit_as_slang(r.word, r.translation, r.definition)]
+                for tier in tiers]
 
     def common_words(self):
         out = []

@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import books as books_mod  # noqa: E402
+import corrections  # noqa: E402
 import ecdict_source  # noqa: E402
 import entries  # noqa: E402
 import lemma_map  # noqa: E402
@@ -71,7 +72,7 @@ def main(argv=None):
         for rank, rec in enumerate(recs, 1):
             body = bodies.get(rec.word)
             if body is None:
-                body = bodies[rec.word] = builder.body(rec)
+                body = bodies[rec.word] = corrections.correct(builder.body(rec))
             lines.append(book_line(key, rank, rec, body))
         write_text(os.path.join(args.assets, rel_path), "\n".join(lines) + "\n")
         total += len(lines)

@@ -11,10 +11,13 @@ usual spelling changes:
 - y -> i: a final consonant + y becomes i before a suffix not starting with
   i (deny + -al -> denial);
 - doubling: a final consonant after a vowel is doubled before a suffix
-  starting with a vowel (occur + -ence -> occurrence);
-- -le -> -il- before -ity (able + -ity -> ability);
-- a connecting vowel i or o between a consonant and a suffix starting with a
-  consonant (ped + -cure would be pedicure).
+  starting with a vowel (occur + -ence -> occurrence), but only after a
+  word of more than the bare root: a Latin or Greek root is no English word
+  whose stress could double it (gram + -ar does not give grammar);
+- -le -> -il- before -ity (able + -ity -> ability).
+
+No letter is put in that no piece shows: a connecting vowel has to be
+written as part of a piece (sent + -ment does not give sentiment).
 
 The test of the shipped dictionary (tests/models) implements the same rule.
 """
@@ -28,8 +31,9 @@ SUFFIX_RE = re.compile(r"^-\(([^()]+)\)([a-z]+)$")
 ROOT_RE = re.compile(r"^[a-z]+$")
 
 
-def join_suffix(left, suffix):
-    """Every spelling of `left` followed by `suffix`, plain one first."""
+def join_suffix(left, suffix, bare_root=False):
+    """Every spelling of `left` followed by `suffix`, plain one first;
+    `bare_root` when `left` is the root alone."""
     out = [left + suffix]
     first = suffix[0]
     last = left[-1]
@@ -37,28 +41,27 @@ def join_suffix(left, suffix):
         out.append(left[:-1] + suffix)
     if last == "y" and len(left) >= 2 and left[-2] not in VOWELS and first != "i":
         out.append(left[:-1] + "i" + suffix)
-    if (first in VOWELS and last not in VOWELS and last not in "wxy"
+    if (not bare_root and first in VOWELS and last not in VOWELS and last not in "wxy"
             and len(left) >= 2 and left[-2] in VOWELS):
         out.append(left + last + suffix)
     if left.endswith("le") and suffix.startswith("ity"):
         out.append(left[:-2] + "il" + suffix)
-    if last not in VOWELS and first not in VOWELS:
-        out.append(left + "i" + suffix)
-        out.append(left + "o" + suffix)
     return out
 
 
 def spells(prefixes, root, suffixes, word):
     """True when the pieces, joined by the rule, give `word`."""
     stems = {"".join(prefixes) + root}
+    bare_root = not prefixes
     for suffix in suffixes:
         grown = set()
         for stem in stems:
-            for joined in join_suffix(stem, suffix):
+            for joined in join_suffix(stem, suffix, bare_root):
                 # a later suffix changes at most the last two letters
                 if word.startswith(joined[:-2]):
                     grown.add(joined)
         stems = grown
+        bare_root = False
     return word in stems
 
 

@@ -9,11 +9,11 @@ ties go to the smaller text, so the choice never depends on order.
 
 from affixes import (PERSON_ENDINGS, PLACE_ENDINGS, PREFIXES, SUFFIX_SENSES, SUFFIXES, THING_ENDINGS,
                      TWO_SENSE_PREFIXES)
-from spelling import VOWELS, join_suffix, write
+from spelling import VOWELS, confirms, join_suffix, write
 
 MAX_PREFIXES = 3
 MAX_SUFFIXES = 3
-_NEGATIVE_START = ("不", "无", "非", "未", "没")
+_NEGATIVE_START = ("不", "无", "非", "未", "没", "难以")
 # Suffixes that end a word: a y-ending one (its y would turn into an i that
 # is really the next suffix's connecting vowel), the plural s/es and -en.
 def _final_only(suffix):
@@ -175,7 +175,7 @@ def analyse(word, variants, sense, combining):
                                  [(s[0], suffix_gloss(s[0], s[1], sense, i + 1 == len(suffixes)))
                                   for i, s in enumerate(suffixes)])
                     key = (cost, -len(root.rstrip("e")), len(prefixes) + len(suffixes), text)
-                    if best is None or key < best:
+                    if (best is None or key < best) and confirms(text, word):
                         best = key
             start = word.find(root, start + 1)
     return best[3] if best else None

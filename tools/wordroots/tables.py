@@ -252,7 +252,7 @@ MEANINGS = {
     "radi": ("光线", "辐射"),
     "trud, trus": ("推", "挤"),
     "chrom, chromo, chromato, -chrome": ("颜色",),
-    "eco": ("生态", "环境"),
+    "eco": ("家", "生态"),
     "pan, panto": ("全部",),
     "alt, alti, alto": ("高",),
     "mut": ("改变",),
@@ -292,7 +292,15 @@ TRANS = {
     "literate": "有读写能力的", "major": "主要的", "marine": "海的",
     "mediate": "调停", "minor": "较小的", "mortal": "不免一死的",
     "occidental": "西方的", "primary": "主要的", "proficient": "精通的",
-    "reactor": "反应堆", "recipient": "领受者", "rotate": "使旋转",
+    "reactor": "反应堆", "recipient": "领受者", "remission": "缓解", "complacent": "自满的", "annual": "每年的", "acrimony": "尖刻", "rotate": "使旋转",
     "segregate": "隔离", "solitary": "孤独的", "static": "静态的", "statue": "雕像",
     "terminate": "结束", "transmitter": "发送器", "vacate": "腾出",
+    # where the corpus counts of WordNet point to a class whose first
+    # meaning is a rare one, or keep the sense the root speaks of
+    "abstract": "抽象的", "accord": "一致", "chronicle": "编年史", "coherent": "连贯的",
+    "conduct": "行为", "contingent": "偶然发生的", "contract": "合约", "convertible": "可改变的",
+    "desecrate": "亵渎", "direct": "直接的", "file": "档案", "just": "正直的", "monitor": "监视器",
+    "precipitate": "促成", "repulse": "击退", "secure": "安全的", "tense": "紧张的", "tripod": "三脚架",
+    "innovate": "创新", "permissive": "放任的", "injunction": "禁令", "imposition": "强加",
+    "commute": "经常乘车来往", "mechanism": "机理", "patriarch": "家长", "inanimate": "没生命的",
 }
