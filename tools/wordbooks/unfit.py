@@ -55,6 +55,7 @@ dutchy
 dykey
 eff
 f-ing
+faggot up
 faggotry
 faggoty
 fatherfucker
@@ -78,6 +79,10 @@ goddammit
 gook
 greaseball
 groid
+gypo
+gypper
+gyppo
+gypster
 hard-on
 heinie
 high yellow
@@ -105,6 +110,8 @@ motherfucker
 munt
 nancified
 nancy boy
+nig-nog
+nig-nogs
 nigga
 nigger
 nigger rich
@@ -126,12 +133,15 @@ pooftah
 poofter
 poofy
 poor white trash
+pornie
 poule
 prossie
+pussy-whipped
 red man
 redskin
 reffo
 roundeye
+sexboat
 sheeney
 sheenies
 sheeny
@@ -162,10 +172,12 @@ tight-ass
 twat
 unkey
 upya
+videoporn
 wank
 wanker
 well-hung
 wetback
+white trash
 whitey
 wog
 wogland
@@ -180,6 +192,7 @@ canoer
 chink
 cock up
 coit
+dick
 dyke
 fag
 faggot
