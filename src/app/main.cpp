@@ -22,14 +22,17 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QScreen>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -180,9 +183,24 @@ int main(int argc, char *argv[])
     WordSearchReads::end();
     Database::endWorkers();
     MediaNotices::instance().waitForCheck();
+    // The system speech thread ends once its engine has let go; an engine
+    // stuck in the platform's speech service is given a moment, no more.
+    TtsService::endInstance();
+    QDeadlineTimer speechDeadline(500);
+    while (SpeechEngineThread::runningThreads() > 0 && !speechDeadline.hasExpired())
+        QThread::msleep(10);
+    const bool speechStuck = SpeechEngineThread::runningThreads() > 0;
     settleFinishedWork();
     // The settings' last write runs while the toolkit is still up; left to
     // the end of the process it would meet Qt's file machinery already gone.
     Preferences::close();
+    if (speechStuck) {
+        // Everything is written; the statics that thread may still read must
+        // not go from under it, so the process ends here without them.
+        qWarning("tts: the system speech thread did not end; ending the process without it");
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(result);
+    }
     return result;
 }

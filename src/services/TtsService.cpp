@@ -188,6 +188,11 @@ TtsService::TtsService(std::unique_ptr<AudioPlayer> player, SpeechEngineThread::
 
 TtsService::~TtsService() = default;
 
+void TtsService::endInstance()
+{
+    delete s_real.data();
+}
+
 TtsService &TtsService::instance()
 {
     if (s_serviceOverride)

@@ -71,6 +71,10 @@ public:
     // Makes `service` (not owned) the process-wide instance, so tests of the
     // pages that speak can pass one on fakes; nullptr goes back to the real one.
     static void setInstance(TtsService *service);
+    // Ends the process-wide instance made by instance(), which tells its
+    // system speech thread to go (see SpeechEngineThread::runningThreads()).
+    // For the end of main, once nothing speaks any more.
+    static void endInstance();
 
     // Applies rate 0.45, volume 0.9 and pitch 1.0 (see SpeechEngine for the
     // scale) and starts listening for completion; runs once. Until it has
