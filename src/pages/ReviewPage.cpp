@@ -9,6 +9,7 @@
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
 #include "widgets/Card.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/FocusOrder.h"
 #include "widgets/Labels.h"
 #include "widgets/LoadingPane.h"
@@ -402,13 +403,7 @@ void ReviewPage::applyStyle()
         tintLoadingBar(spinner, AccentColors::indigo);
     m_phoneticLabel->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_speakButton->setIcon(MaterialIcons::icon(QStringLiteral("volume_up"), scheme.primary));
-    m_speakButton->setStyleSheet(
-        QStringLiteral("QToolButton#speakButton { background: transparent; border: 2px solid transparent;"
-                       " border-radius: 8px; padding: 2px; }"
-                       " QToolButton#speakButton:hover { background: %1; }"
-                       " QToolButton#speakButton[focusMark=\"true\"] { border-color: %2; }")
-            .arg(AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
-                 AppTheme::focusRing(scheme).name()));
+    m_speakButton->setStyleSheet(FocusMarks::flatIconButtonSheet(QStringLiteral("speakButton"), scheme));
     if (auto *box = findChild<QFrame *>(QStringLiteral("definitionBox")))
         box->setStyleSheet(
             QStringLiteral("#definitionBox { background: %1; border-radius: 12px; }")

@@ -1,5 +1,6 @@
 #include "widgets/FocusMarks.h"
 
+#include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 
 #include <QAbstractScrollArea>
@@ -259,4 +260,14 @@ bool FocusMarks::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QString FocusMarks::flatIconButtonSheet(const QString &objectName, const ColorScheme &scheme)
+{
+    return QStringLiteral("QToolButton#%1 { background: transparent; border: 2px solid transparent;"
+                          " border-radius: 8px; padding: 2px; }"
+                          " QToolButton#%1:hover { background: %2; }"
+                          " QToolButton#%1[focusMark=\"true\"] { border-color: %3; }")
+        .arg(objectName, AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
+             AppTheme::focusRing(scheme).name());
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+struct ColorScheme;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -43,6 +44,10 @@ public:
     static void mirror(QWidget *focusable, QWidget *shownOn);
     // Scrolls every scroll area around `widget`, innermost first, until it is in view.
     static void bringIntoView(QWidget *widget);
+    // The style sheet of a flat icon button (the QToolButton named
+    // `objectName`) on a card of `scheme`: no face, a light tint under the
+    // pointer, and the app's ring while its focus mark shows.
+    static QString flatIconButtonSheet(const QString &objectName, const ColorScheme &scheme);
 
     bool keyboardNavigation() const { return m_keyboard; }
     // Switches keyboard navigation on or off as a key or mouse press would.

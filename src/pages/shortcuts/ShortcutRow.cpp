@@ -114,13 +114,7 @@ void ShortcutRow::refreshIcons()
 {
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_reset->setIcon(MaterialIcons::icon(QStringLiteral("undo"), scheme.onSurfaceVariant));
-    m_reset->setStyleSheet(
-        QStringLiteral("QToolButton#resetOneButton { background: transparent; border: 2px solid transparent;"
-                       " border-radius: 8px; padding: 2px; }"
-                       " QToolButton#resetOneButton:hover { background: %1; }"
-                       " QToolButton#resetOneButton[focusMark=\"true\"] { border-color: %2; }")
-            .arg(AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
-                 AppTheme::focusRing(scheme).name()));
+    m_reset->setStyleSheet(FocusMarks::flatIconButtonSheet(QStringLiteral("resetOneButton"), scheme));
 }
 
 void ShortcutRow::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "pages/study/StudyPlanBanner.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 
 #include <QEvent>
@@ -83,12 +84,6 @@ void StudyTestNudge::applyStyle()
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurface.name()));
     m_line->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
     m_dismiss->setIcon(MaterialIcons::icon(QStringLiteral("close"), scheme.onSurfaceVariant));
-    m_dismiss->setStyleSheet(
-        QStringLiteral("QToolButton#nudgeDismissButton { background: transparent; border: 2px solid transparent;"
-                       " border-radius: 8px; padding: 2px; }"
-                       " QToolButton#nudgeDismissButton:hover { background: %1; }"
-                       " QToolButton#nudgeDismissButton[focusMark=\"true\"] { border-color: %2; }")
-            .arg(AppColors::composite(scheme.onSurface, 0.08, scheme.surfaceContainer).name(),
-                 AppTheme::focusRing(scheme).name()));
+    m_dismiss->setStyleSheet(FocusMarks::flatIconButtonSheet(QStringLiteral("nudgeDismissButton"), scheme));
     styleStudyMiniButton(m_start, true, AccentColors::indigo);
 }
