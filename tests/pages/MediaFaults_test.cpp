@@ -104,6 +104,17 @@ protected:
         return texts;
     }
 
+    // The sign-in page in a window, with no media module where the app looks.
+    LoginPage *openLoginWithoutTheMediaModule()
+    {
+        MediaModule::lookIn(m_noModule.path());
+        ProviderRegistry::install({});
+        m_loginOptions.opener = &opener;
+        auto *login = new LoginPage(m_loginOptions);
+        window = std::make_unique<NavigatorWindow>(login);
+        return login;
+    }
+
     // The study page over three words, in a window.
     void startStudy()
     {
@@ -129,6 +140,9 @@ protected:
 
     QSignalSpy told{&MediaNotices::instance(), &MediaNotices::notice};
     std::unique_ptr<TtsService> m_tts;
+    QTemporaryDir m_noModule;
+    FakeUrlOpener opener;
+    LoginPage::Options m_loginOptions;
     std::unique_ptr<NavigatorWindow> window;
     StudyPage *page = nullptr;
 };
@@ -268,14 +282,7 @@ TEST_F(MediaFaultsTest, TheWindowShowsTheMissingModuleOnceAtHome)
 // also when the module is found unusable only by pressing it.
 TEST_F(MediaFaultsTest, TheQqButtonSaysItNeedsTheMediaModule)
 {
-    QTemporaryDir empty;
-    MediaModule::lookIn(empty.path());
-    ProviderRegistry::install({});
-    FakeUrlOpener opener;
-    LoginPage::Options options;
-    options.opener = &opener;
-    auto *login = new LoginPage(options);
-    window = std::make_unique<NavigatorWindow>(login);
+    LoginPage *login = openLoginWithoutTheMediaModule();
     ASSERT_TRUE(window->active);
     auto *qq = login->findChild<QPushButton *>(QStringLiteral("qqLoginButton"));
     auto *why = login->findChild<QLabel *>(QStringLiteral("qqUnavailableText"));
@@ -292,7 +299,7 @@ TEST_F(MediaFaultsTest, TheQqButtonSaysItNeedsTheMediaModule)
     EXPECT_TRUE(opener.opened.isEmpty());
 
     // A page opened once the module is known to be missing starts so.
-    auto *again = new LoginPage(options);
+    auto *again = new LoginPage(m_loginOptions);
     window->navigator->push(again);
     EXPECT_FALSE(again->findChild<QPushButton *>(QStringLiteral("qqLoginButton"))->isEnabled());
     EXPECT_EQ(again->findChild<QLabel *>(QStringLiteral("qqUnavailableText"))->text(), text);
@@ -302,14 +309,7 @@ TEST_F(MediaFaultsTest, TheQqButtonSaysItNeedsTheMediaModule)
 // not in the full blue of one that works.
 TEST_F(MediaFaultsTest, TheQqButtonWithoutTheMediaModuleLooksOff)
 {
-    QTemporaryDir empty;
-    MediaModule::lookIn(empty.path());
-    ProviderRegistry::install({});
-    FakeUrlOpener opener;
-    LoginPage::Options options;
-    options.opener = &opener;
-    auto *login = new LoginPage(options);
-    window = std::make_unique<NavigatorWindow>(login);
+    LoginPage *login = openLoginWithoutTheMediaModule();
     ASSERT_TRUE(window->active);
     auto *qq = login->findChild<QPushButton *>(QStringLiteral("qqLoginButton"));
     ASSERT_NE(qq, nullptr);
