@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -551,6 +552,44 @@ TEST_F(StudyPageTest, SpaceOpensTheDetailSheetWithTheWholeWordAndNothingReactsTo
     ASSERT_EQ(card->word().detail->phrases.size(), 1);
     press(window->focusWidget() ? window->focusWidget() : sheet, Qt::Key_Right);
     EXPECT_EQ(currentWord(), QStringLiteral("apple"));
+}
+
+// The card and its detail sheet show the stored phonetic of the same accent
+// in the same form: neither adds nor takes slashes or brackets.
+TEST_F(StudyPageTest, TheCardAndItsSheetShowOnePhoneticInOneForm)
+{
+    addBook(QStringLiteral("CET4_3"));
+    const QList<std::pair<QString, QString>> stored{
+        {QStringLiteral("abandon"), QStringLiteral("ə'bændən")},
+        {QStringLiteral("apple"), QStringLiteral("/ˈæpəl/")},
+        {QStringLiteral("cheese"), QStringLiteral("[tʃiːz]")},
+    };
+    for (const auto &[text, phonetic] : stored) {
+        insertWord(text, QStringLiteral("n. 词"), QStringLiteral("CET4_3"),
+                   {{QStringLiteral("us_phonetic"), phonetic}, {QStringLiteral("uk_phonetic"), QStringLiteral("uk")}});
+    }
+    start();
+    for (const auto &[text, phonetic] : stored) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(currentWord(), text);
+        EXPECT_EQ(this->text(QStringLiteral("phoneticLabel")), phonetic);
+        press(cardArea(), Qt::Key_Space);
+        WordCard *card = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (BottomSheet *sheet : window->findChildren<BottomSheet *>()) {
+                if (sheet->isVisible() && (card = sheet->findChild<WordCard *>()))
+                    return true;
+            }
+            return false;
+        }));
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("phoneticText"))->text(), phonetic);
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : card, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<BottomSheet *> sheets = window->findChildren<BottomSheet *>();
+            return std::none_of(sheets.cbegin(), sheets.cend(), [](BottomSheet *s) { return s->isVisible(); });
+        }));
+        press(cardArea(), Qt::Key_Right);
+    }
 }
 
 // Adding the word in the sheet closes it and opens the word book; the
