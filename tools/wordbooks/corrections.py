@@ -50,7 +50,7 @@ def correct(value):
 # Phonetics put right, found by check_phonetics.py and reviewed by hand:
 # head word → the transcription in ECDICT's own notation, or "" where no
 # form is certain (the phonetic line is then left out). Keys are head words
-# as the books write them.
+# as the books write them; the career lists (tools/careers) use the same table.
 PHONETICS = {
     # A consonant lost or added against both the spelling and the sound.
     "abandonment": "ə'bændənmənt",
@@ -91,6 +91,7 @@ PHONETICS = {
     "slougher": "'slʌfə",
     "splendid": "'splendid",
     "timely": "'taimli",
+    "encryption": "in'kripʃən",  # a career word; ECDICT gives only "-'kripʃən"
     # Garbled: a Latin letter, brackets, full-width marks, a lost vowel.
     "Annan": "'ænən",
     "au naturel": ",əu ,nætʃə'rel",
@@ -104,6 +105,37 @@ PHONETICS = {
     "vacuum": "'vækjuəm",
     "watering hole": "'wɔ:təriŋ həul",
     "willowy": "'wiləui",
+    "Maoist": "'mauist",
+    "perp": "pə:p",
+    "proliferate": "prəu'lifəreit",
+    "schlocky": "'ʃlɒki",
+    "imo": ",ai em 'əu",
+    # A stress mark inside a word's first consonants ("b'lʌd"), with what
+    # else such a transcription got wrong.
+    "blood-and-guts": ",blʌd ənd 'gʌts",
+    "broad-brimmed": "'brɔ:d'brimd",
+    "clapped-out": ",klæpt 'aut",
+    "grebo": "'gri:bəu",
+    "griper": "'graipə",
+    "platelike": "'pleitlaik",
+    "scammer": "'skæmə",
+    "schizy": "'skitsi",
+    "schizzy": "'skitsi",
+    "schlump": "ʃlʌmp",
+    "scroungy": "'skraundʒi",
+    "scuzzball": "'skʌzbɔ:l",
+    "splatterdash": "'splætədæʃ",
+    "spo": "spəu",
+    "squeaky-clean": ",skwi:ki 'kli:n",
+    "stickman": "'stikmæn",
+    "stylewise": "'stailwaiz",
+    "three-hour": ",θri: 'auə",
+    "trannie": "'træni",
+    # Stress or sounds of another form.
+    "Alzheimer": "'ælts,haimə",
+    "improv": "'imprɒv",
+    "oversecretion": ",əuvəsi'kri:ʃən",
+    "padroni": "pə'drəuni",
     # Another word's phonetic, or only part of a phrase's.
     "annie oakley": ",æni 'əukli",
     "big enchilada": ",big ,entʃi'lɑ:də",
@@ -111,11 +143,13 @@ PHONETICS = {
     "gandy dancer": "'gændi ,dɑ:nsə",
     "gender-bender": "'dʒendə,bendə",
     "homosexuality": ".hɒməusekʃu'æliti",
+    "discomfiture": "dis'kʌmfitʃə",
     "shrivel up": "'ʃrivəl ʌp",
     # No certain form.
     "Brezhnev": "",
     "butt on": "",
     "Caen": "",
+    "heano": "",  # the phonetic of "beano", which the entry misspells
     "Camus": "",
     "chara": "",
     "Havel": "",
