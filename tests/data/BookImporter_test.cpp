@@ -873,6 +873,50 @@ TEST_F(StoredBookRefreshTest, RemovesWordsTheBookNoLongerHoldsAndKeepsTheProgres
     EXPECT_FALSE(again.wroteWords());
 }
 
+// Rows stored from the books of data version 2 carry the phonetics as they
+// were then ("splendid" written 'spendid); the refresh gives them the
+// corrected ones and leaves the learner's progress alone.
+TEST_F(BookImporterTest, AVersionTwoRowTakesTheCorrectedPhoneticAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("CET4_3");
+    const auto line = [](const char *word, const char *phone) {
+        return QStringLiteral(R"({"headWord":"%1","content":{"word":{"content":{"usphone":"%2","ukphone":"%2",)"
+                              R"("trans":[{"pos":"adj","tranCn":"壮丽的"}]}}}})")
+            .arg(QString::fromUtf8(word), QString::fromUtf8(phone))
+            .toUtf8();
+    };
+    writeShipped(book, line("splendid", "'spendid") + '\n' + line("apple", "'æpl") + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 2"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, is_remembered = 1, review_count = 5, "
+                           "memory_level = 3, last_reviewed_at = 1700000000 WHERE word = 'splendid'"));
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, repetitions) "
+                           "SELECT id, 1800000000, 6, 3 FROM word WHERE word = 'splendid'"));
+
+    writeShipped(book, line("splendid", "'splendid") + '\n' + line("apple", "'æpl") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 1);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(outcome.added, 0);
+
+    const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = 'splendid'"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    EXPECT_EQ(row.value("us_phonetic").toString(), QStringLiteral("'splendid"));
+    EXPECT_EQ(row.value("uk_phonetic").toString(), QStringLiteral("'splendid"));
+    EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(row.value("is_remembered").toLongLong(), 1);
+    EXPECT_EQ(row.value("review_count").toLongLong(), 5);
+    EXPECT_EQ(row.value("memory_level").toLongLong(), 3);
+    EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT repetitions FROM review_item WHERE word_id = ?"), {row.value("id")}).toLongLong(),
+        3);
+}
+
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
 {
     removeShipped(cet);

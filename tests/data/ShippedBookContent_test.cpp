@@ -2,13 +2,16 @@
 // book generator (tools/wordbooks): no book holds a slur or an obscenity, the
 // slang book none that the source itself marks derogatory, crude or taboo, no
 // book a misspelling the corrections table puts right, and no text a
-// Cyrillic letter (a garbled character, or one standing in for an IPA one).
+// Cyrillic letter (a garbled character, or one standing in for an IPA one);
+// every phonetic is written in the books' notation without a garbled letter,
+// and the reviewed phonetics of the corrections table are the ones shipped.
 #include "core/AppPaths.h"
 #include "data/ShippedBooks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -180,6 +183,111 @@ TEST(ShippedBookContent, NoTranscriptionHoldsACyrillicLetter)
         }
     }
     EXPECT_GT(transcriptions, 0);
+}
+
+// The phonetics as tools/wordbooks/check_phonetics.py reads their form:
+// only the letters and marks of the notation (no Latin "c", no brackets or
+// full-width marks), no sound written twice where none doubles ("jj"), the
+// sound j only before a vowel (a lost ʊ came through as "j": "wjdz" for
+// woods), and every stress mark before a sound and not inside a word's first
+// consonants, and none is the end of a word only ("-fitʃə").
+TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QString vowels = QStringLiteral("aeiouæʌəɒɔɑɛɪʊɜɚ");
+    static const QString sounds = vowels + QStringLiteral("bdfghjklmnprstvwzðŋθʃʒɡ");
+    static const QString allowed = sounds + QStringLiteral("ː:'ˈˌ,.()-; ");
+    const auto problem = [](const QString &phone) -> QString {
+        for (const QChar ch : phone) {
+            if (!allowed.contains(ch))
+                return QStringLiteral("letter outside the notation: ") + ch;
+        }
+        for (const char *twice : {"jj", "ww", "hh", "ŋŋ", "ʃʃ", "ʒʒ", "θθ", "ðð", "::", "''", "ˈˈ"}) {
+            if (phone.contains(QString::fromUtf8(twice)))
+                return QStringLiteral("doubled ") + QString::fromUtf8(twice);
+        }
+        for (qsizetype i = 0; i < phone.size(); ++i) {
+            const QChar next = i + 1 < phone.size() ? phone[i + 1] : QChar();
+            if (phone[i] == u'j' && !(vowels.contains(next) || next == u':' || next == QChar(0x02d0)))
+                return QStringLiteral("j before no vowel");
+            if (QStringLiteral("'ˈˌ").contains(phone[i]) && !(sounds.contains(next) || next == u'(' || next == u'-'))
+                return QStringLiteral("stress mark before no sound");
+        }
+        // A stress mark goes before a syllable's first consonant, never after
+        // the consonants a word starts with ("b'lʌd").
+        static const QRegularExpression stressInOnset(QStringLiteral("(?:^|[\\s,;])[bdfghjklmnprstvwzðŋθʃʒɡ]+['ˈˌ]"));
+        static const QRegularExpression endOnly(QStringLiteral("^['ˈˌ,.]?-"));
+        if (endOnly.match(phone).hasMatch())
+            return QStringLiteral("only the end of the word");
+        if (stressInOnset.match(phone).hasMatch())
+            return QStringLiteral("stress mark after a word's first consonant");
+        if (phone.count(u'(') != phone.count(u')'))
+            return QStringLiteral("unbalanced brackets");
+        if (phone != phone.trimmed())
+            return QStringLiteral("space at an end");
+        return {};
+    };
+    // The kinds of fault the check is for, as ECDICT has them.
+    for (const char *garbled : {"fi'lænθrəpic", "ʌn'fɔ:tjjnətli", "wjdz", "'kεərə", "[gi'lespi]", "'lu（:）iʃəm",
+                                "''vækjuəm", "ˈwɔ:tɵrɪŋ həul", "b'lʌd'ændɡ'ʌts", "θ'ri:'aʊər", "-fitʃə"})
+        EXPECT_FALSE(problem(QString::fromUtf8(garbled)).isEmpty()) << garbled;
+    for (const char *good :
+         {"'splendid", ".ɒ:ltə'geðə", "'senti,mi:tə(r)", "'kɔndʌkt, -dəkt", "jɔ:'selvz", "ˌʌn'siːzənəbli"})
+        EXPECT_TRUE(problem(QString::fromUtf8(good)).isEmpty()) << good;
+
+    int phonetics = 0;
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        for (const BookLine &line : readBook(book)) {
+            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")}) {
+                const QString phone = line.content.value(key).toString();
+                if (phone.isEmpty())
+                    continue;
+                ++phonetics;
+                const QString found = problem(phone);
+                EXPECT_TRUE(found.isEmpty()) << book.id.toStdString() << " / " << line.headWord.toStdString() << ": "
+                                             << phone.toStdString() << " (" << found.toStdString() << ")";
+            }
+        }
+    }
+    EXPECT_GT(phonetics, 0);
+}
+
+// The phonetics the corrections table puts right ("splendid" was 'spendid)
+// are the ones every book shows; a word the table gives no phonetic shows none.
+TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QString source = readText(toolsFile(QStringLiteral("corrections.py")));
+    const qsizetype start = source.indexOf(QStringLiteral("PHONETICS = {"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = source.indexOf(QStringLiteral("\n}"), start);
+    //     "splendid": "'splendid",
+    static const QRegularExpression pair(QStringLiteral("^\\s*\"([^\"]+)\": \"([^\"]*)\",$"),
+                                         QRegularExpression::MultilineOption);
+    QHash<QString, QString> reviewed;
+    auto it = pair.globalMatch(source.mid(start, end - start));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        reviewed.insert(m.captured(1), m.captured(2));
+    }
+    ASSERT_EQ(reviewed.value(QStringLiteral("splendid")), QStringLiteral("'splendid"));
+
+    QSet<QString> seen;
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        for (const BookLine &line : readBook(book)) {
+            const auto at = reviewed.constFind(line.headWord);
+            if (at == reviewed.constEnd())
+                continue;
+            seen.insert(line.headWord);
+            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")})
+                EXPECT_EQ(line.content.value(key).toString(), *at)
+                    << book.id.toStdString() << " / " << line.headWord.toStdString() << " " << key.toStdString();
+        }
+    }
+    // The books hold the table's words (a few are career words only).
+    EXPECT_GT(seen.size(), reviewed.size() * 9 / 10);
 }
 
 // ECDICT garbled a few Chinese lines into Cyrillic ("[医] 休止Ж间隙"); the

@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "wordbooks"))
 
+from corrections import PHONETICS  # noqa: E402
 from ecdict_source import is_web_line, load_records, parse_translation  # noqa: E402
 from examples import EXAMPLES  # noqa: E402
 from wordlist import CAREERS, CORRECTIONS, MEANINGS, SENSES  # noqa: E402
@@ -77,20 +78,26 @@ def find(word, exact, folded):
     return exact.get(word) or folded.get(word.lower())
 
 
+def reviewed_phonetic(rec):
+    """ECDICT's transcription, or the one the word books' reviewed table
+    (tools/wordbooks/corrections.py) puts in its place."""
+    return PHONETICS.get(rec.word, rec.phonetic)
+
+
 def phonetic(word, rec, exact, folded):
     """ECDICT's transcription; a phrase without one is spelt from the
     transcriptions of its words, or gets none when a word lacks one."""
-    if rec.phonetic:
-        return rec.phonetic
+    if reviewed_phonetic(rec):
+        return reviewed_phonetic(rec)
     parts = re.split(r"[\s-]+", word)
     if len(parts) < 2:
         return ""
     out = []
     for part in parts:
         sub = find(part, exact, folded)
-        if sub is None or not sub.phonetic:
+        if sub is None or not reviewed_phonetic(sub):
             return ""
-        out.append(sub.phonetic)
+        out.append(reviewed_phonetic(sub))
     return " ".join(out)
 
 

@@ -45,3 +45,125 @@ def correct(value):
     if isinstance(value, dict):
         return {k: correct(v) for k, v in value.items()}
     return value
+
+
+# Phonetics put right, found by check_phonetics.py and reviewed by hand:
+# head word → the transcription in ECDICT's own notation, or "" where no
+# form is certain (the phonetic line is then left out). Keys are head words
+# as the books write them; the career lists (tools/careers) use the same table.
+PHONETICS = {
+    # A consonant lost or added against both the spelling and the sound.
+    "abandonment": "ə'bændənmənt",
+    "Adolf": "'ædɒlf",
+    "anxiously": "'æŋkʃəsli",
+    "archetype": "'ɑ:kitaip",
+    "assault": "ə'sɒ:lt",
+    "attachment": "ə'tætʃmənt",
+    "barb": "bɑ:b",
+    "beholden": "bi'həuldən",
+    "brandish": "'brændiʃ",
+    "brilliantly": "'briljəntli",
+    "Carlsberg": "'kɑ:lzbə:g",
+    "columnist": "'kɒləmnist",
+    "consider": "kən'sidə",
+    "convenience": "kən'vi:njəns",
+    "earnings": "'ə:niŋz",
+    "engagement": "in'geidʒmənt",
+    "enlightenment": "in'laitnmənt",
+    "ensemble": "ɒn'sɒmbl",
+    "frigid": "'fridʒid",
+    "gulch": "gʌltʃ",
+    "habitual": "hə'bitʃuəl",
+    "hamper": "'hæmpə",
+    "Helens": "'helənz",
+    "homosexual": ".hɒməu'sekʃuəl",
+    "influential": ".influ'enʃəl",
+    "Jesse": "'dʒesi",
+    "liberty": "'libəti",
+    "long-standing": ",lɒŋ'stændiŋ",
+    "malfunction": ".mæl'fʌŋkʃən",
+    "measurement": "'meʒəmənt",
+    "obstruction": "əb'strʌkʃən",
+    "potty-mouthed": "'pɒti,mauðd",
+    "ranger": "'reindʒə",
+    "salvation": "sæl'veiʃən",
+    "shut": "ʃʌt",
+    "slougher": "'slʌfə",
+    "splendid": "'splendid",
+    "timely": "'taimli",
+    "encryption": "in'kripʃən",  # a career word; ECDICT gives only "-'kripʃən"
+    # Garbled: a Latin letter, brackets, full-width marks, a lost vowel.
+    "Annan": "'ænən",
+    "au naturel": ",əu ,nætʃə'rel",
+    "Croatian": "krəu'eiʃən",
+    "for dear life": "fɔ: 'diə laif",
+    "Gillespie": "gi'lespi",
+    "ironclad": "'aiənklæd",
+    "Lewisham": "'lu:iʃəm",
+    "Padua": "'pædjuə",
+    "philanthropic": ".filən'θrɒpik",
+    "vacuum": "'vækjuəm",
+    "watering hole": "'wɔ:təriŋ həul",
+    "willowy": "'wiləui",
+    "Maoist": "'mauist",
+    "perp": "pə:p",
+    "proliferate": "prəu'lifəreit",
+    "schlocky": "'ʃlɒki",
+    "imo": ",ai em 'əu",
+    # A stress mark inside a word's first consonants ("b'lʌd"), with what
+    # else such a transcription got wrong.
+    "blood-and-guts": ",blʌd ənd 'gʌts",
+    "broad-brimmed": "'brɔ:d'brimd",
+    "clapped-out": ",klæpt 'aut",
+    "grebo": "'gri:bəu",
+    "griper": "'graipə",
+    "platelike": "'pleitlaik",
+    "scammer": "'skæmə",
+    "schizy": "'skitsi",
+    "schizzy": "'skitsi",
+    "schlump": "ʃlʌmp",
+    "scroungy": "'skraundʒi",
+    "scuzzball": "'skʌzbɔ:l",
+    "splatterdash": "'splætədæʃ",
+    "spo": "spəu",
+    "squeaky-clean": ",skwi:ki 'kli:n",
+    "stickman": "'stikmæn",
+    "stylewise": "'stailwaiz",
+    "three-hour": ",θri: 'auə",
+    "trannie": "'træni",
+    # Stress or sounds of another form.
+    "Alzheimer": "'ælts,haimə",
+    "improv": "'imprɒv",
+    "oversecretion": ",əuvəsi'kri:ʃən",
+    "padroni": "pə'drəuni",
+    # Another word's phonetic, or only part of a phrase's.
+    "annie oakley": ",æni 'əukli",
+    "big enchilada": ",big ,entʃi'lɑ:də",
+    "empathy": "'empəθi",
+    "gandy dancer": "'gændi ,dɑ:nsə",
+    "gender-bender": "'dʒendə,bendə",
+    "homosexuality": ".hɒməusekʃu'æliti",
+    "discomfiture": "dis'kʌmfitʃə",
+    "shrivel up": "'ʃrivəl ʌp",
+    # No certain form.
+    "Brezhnev": "",
+    "butt on": "",
+    "Caen": "",
+    "heano": "",  # the phonetic of "beano", which the entry misspells
+    "Camus": "",
+    "chara": "",
+    "Havel": "",
+    "Mahon": "",
+    "Montpellier": "",
+    "uh": "",
+}
+
+
+def correct_phonetics(word, body):
+    """`body` with the reviewed phonetic of `word`, if the table has one."""
+    if word not in PHONETICS:
+        return body
+    rest = {k: v for k, v in body.items() if k not in ("usphone", "ukphone")}
+    if not PHONETICS[word]:
+        return rest
+    return dict({"usphone": PHONETICS[word], "ukphone": PHONETICS[word]}, **rest)

@@ -72,7 +72,8 @@ def main(argv=None):
         for rank, rec in enumerate(recs, 1):
             body = bodies.get(rec.word)
             if body is None:
-                body = bodies[rec.word] = corrections.correct(builder.body(rec))
+                body = bodies[rec.word] = corrections.correct_phonetics(
+                    rec.word, corrections.correct(builder.body(rec)))
             lines.append(book_line(key, rank, rec, body))
         write_text(os.path.join(args.assets, rel_path), "\n".join(lines) + "\n")
         total += len(lines)
