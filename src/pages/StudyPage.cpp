@@ -311,6 +311,9 @@ QWidget *StudyPage::buildCardArea()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // The card is fitted to the view (fitCard): a bar would only show while
+    // it is fitted again, and take the width it was fitted at.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *region = new QWidget;
     auto *regionRow = new QHBoxLayout(region);
     m_cardColumn = new QWidget(region);
@@ -419,6 +422,8 @@ QWidget *StudyPage::buildCardArea()
     m_cardViewport = scroll->viewport();
     m_cardViewport->installEventFilter(this);
     column->addWidget(scroll, 1);
+    // A snack over the card leaves its end and the position line in sight: the card fits above it.
+    SnackBarHost::makeRoomIn(scroll);
 
     auto *actionBar = new QWidget(m_cardArea);
     actionBar->setObjectName(QStringLiteral("actionBar"));
@@ -583,8 +588,13 @@ void StudyPage::queueFitCard()
 
 void StudyPage::fitCard()
 {
+    // Arranged again on the view's settled width: a resize of the window
+    // reaches the page before its view.
+    arrangeHead();
     QLayout *regionLayout = m_cardScroll->widget()->layout();
-    const int width = m_cardScroll->viewport()->width();
+    // At the view's width without a scroll bar (arrangeHead): once the card
+    // fits there, a bar shown meanwhile goes again.
+    const int width = m_cardScroll->contentsRect().width();
     const int need = regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
                                                        : regionLayout->totalSizeHint().height();
     // What the view lacks (or has to spare) comes off (or goes to) the definition; everything else keeps its size.
@@ -661,7 +671,11 @@ void StudyPage::arrangeHead()
     // the definition. Only as far as the row holds them, for this word.
     const bool compact = m_body->height() < compactLayoutHeight;
     // The region's padding and the card's margins on a low window (applyWidth).
-    const int room = std::min(m_cardScroll->viewport()->width() - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
+    // Measured without the view's scroll bar: the card is fitted to the view,
+    // and a bar that shows while it is fitted again (the window or the room a
+    // snack takes changed) must not leave the card taller than it needs to be.
+    const int view = m_cardScroll->contentsRect().width();
+    const int room = std::min(view - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
     const int word = m_wordLabel->fontMetrics().horizontalAdvance(m_wordLabel->text()) + 8;
     int line = 0;
     for (int i = 0; i < m_phoneticRow->count(); ++i) {

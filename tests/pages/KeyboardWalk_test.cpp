@@ -806,6 +806,69 @@ TEST_F(KeyboardWalkTest, StudySnacksWaitTheirTurnAndKeepClearOfTheSheet)
     expectSnacksInOrder("the second snack");
 }
 
+// The "循环背词" snack waits for the learner: meanwhile the card's end, its
+// word and the position line stay in sight above it at every window size,
+// and the card takes its room back when the snack goes.
+TEST_F(KeyboardWalkTest, StudySnackLeavesTheCardInSight)
+{
+    for (const bool dark : {false, true}) {
+        if (dark)
+            switchToDarkTheme();
+        selectTab(study);
+        QLabel *position = studyPosition();
+        ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+        auto *card = home->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+        ASSERT_NE(card, nullptr);
+        if (!dark) {
+            // In alphabetical order: the same first word every time.
+            QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("sortButton")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !card->isVisible(); }, 2000));
+            ASSERT_TRUE(waitUntil([&] { return card->isVisible(); }));
+        }
+        SnackBarHost *snacks = root->snackBars();
+        for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2×%3").arg(themeName()).arg(size.width()).arg(size.height()).toStdString());
+            root->resize(size);
+            ASSERT_TRUE(waitUntil([&] { return root->size() == size; }));
+            QTest::keyClick(keyTarget(), Qt::Key_C);
+            ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+            const QWidget *frame = snacks->snackWidget();
+            // The card's end, its word and the position line under it are
+            // whole in sight and not under the snack. (Where the window is
+            // too low for all of the card, its top margin goes first.)
+            QWidget *word = studyWord();
+            const auto inSight = [&] {
+                const QRect shown = LookChecks::visibleRectInWindow(card);
+                return shown.bottom() == inRoot(card).bottom() && LookChecks::partlyHidden(word).isEmpty()
+                    && LookChecks::partlyHidden(position).isEmpty() && !shown.intersects(inRoot(frame))
+                    && !LookChecks::visibleRectInWindow(position).intersects(inRoot(frame));
+            };
+            waitUntil(inSight, 1000);
+            saveShot(Route{"study_snack", study, {}},
+                     QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
+            EXPECT_TRUE(inSight()) << LookChecks::partlyHidden(card).join(u' ').toStdString()
+                                   << LookChecks::partlyHidden(word).join(u' ').toStdString()
+                                   << LookChecks::partlyHidden(position).join(u' ').toStdString();
+            // On a desktop window all of the card.
+            if (size.width() >= 1280) {
+                EXPECT_TRUE(LookChecks::partlyHidden(card).isEmpty());
+            }
+            expectSnacksInOrder("C");
+            const int height = card->height();
+
+            QTest::mouseClick(frame->findChild<QWidget *>(QStringLiteral("snackCloseButton")), Qt::LeftButton);
+            EXPECT_FALSE(snacks->isShowing());
+            // The card takes the room back: no smaller than with the snack up.
+            waitUntil([&] { return card->height() > height; }, 300);
+            EXPECT_GE(card->height(), height);
+            EXPECT_TRUE(LookChecks::partlyHidden(card).isEmpty())
+                << LookChecks::partlyHidden(card).join(u' ').toStdString();
+        }
+        root->resize(1100, 720);
+    }
+}
+
 // The result dialog's buttons carry one focus mark each: the ring, without
 // the style's own box inside it.
 TEST_F(KeyboardWalkTest, DialogButtonsShowOneFocusMark)
