@@ -447,6 +447,7 @@ void SnackBarHost::setRoom(QAbstractScrollArea *area, int inset)
         return;
     QScrollBar *bar = area->verticalScrollBar();
     const bool wasAtEnd = bar->value() == bar->maximum();
+    const int value = bar->value() + inset - given;
     if (room == m_rooms.end())
         room = m_rooms.insert(m_rooms.end(), Room{area, 0, {}});
     room->inset = inset;
@@ -459,7 +460,7 @@ void SnackBarHost::setRoom(QAbstractScrollArea *area, int inset)
     // What stood under the snack rises above it (and comes back down after):
     // the view lost its bottom, the content moves up by as much. An area at
     // its end stays there, also when its content is laid out again.
-    bar->setValue(bar->value() + inset - given);
+    bar->setValue(value);
     if (inset > 0 && wasAtEnd) {
         bar->setValue(bar->maximum());
         room->atEnd = connect(bar, &QScrollBar::rangeChanged, bar, [bar] { bar->setValue(bar->maximum()); });
