@@ -595,12 +595,19 @@ void StudyPage::fitCard()
     // At the view's width without a scroll bar (arrangeHead): once the card
     // fits there, a bar shown meanwhile goes again.
     const int width = m_cardScroll->contentsRect().width();
-    const int need = regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
-                                                       : regionLayout->totalSizeHint().height();
+    const QMargins padding = regionLayout->contentsMargins();
+    const int need = (regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
+                                                        : regionLayout->totalSizeHint().height())
+        + 2 * m_regionPadding - padding.top() - padding.bottom();
     // What the view lacks (or has to spare) comes off (or goes to) the definition; everything else keeps its size.
     m_definitionView->relayout();
     const int shown = m_definitionView->sizeHint().height();
-    m_definitionView->setRoom(shown + m_cardScroll->viewport()->height() - need);
+    const int room = shown + m_cardScroll->viewport()->height() - need;
+    // Down to one line; what the view still lacks comes off the padding above and below the card.
+    const int lacking = std::max(0, m_definitionLabel->fontMetrics().lineSpacing() - room);
+    const int vertical = std::max(0, m_regionPadding - (lacking + 1) / 2);
+    regionLayout->setContentsMargins(padding.left(), vertical, padding.right(), vertical);
+    m_definitionView->setRoom(room);
 }
 
 void StudyPage::refreshSwitches()
@@ -646,6 +653,7 @@ void StudyPage::applyWidth()
     const bool wide = m_body->width() > wideLayoutWidth;
     const bool compact = m_body->height() < compactLayoutHeight;
     const int padding = compact ? 8 : wide ? 24 : 12;
+    m_regionPadding = padding;
     if (auto *layout = m_cardColumn->parentWidget()->layout())
         layout->setContentsMargins(padding, padding, padding, padding);
     if (auto *layout = m_cardColumn->layout())

@@ -806,9 +806,9 @@ TEST_F(KeyboardWalkTest, StudySnacksWaitTheirTurnAndKeepClearOfTheSheet)
     expectSnacksInOrder("the second snack");
 }
 
-// The "循环背词" snack waits for the learner: meanwhile the card's end, its
-// word and the position line stay in sight above it at every window size,
-// and the card takes its room back when the snack goes.
+// The "循环背词" snack waits for the learner: meanwhile the card, its end
+// included, and the position line stay in sight above it at every window
+// size, and the card takes its room back when the snack goes.
 TEST_F(KeyboardWalkTest, StudySnackLeavesTheCardInSight)
 {
     for (const bool dark : {false, true}) {
@@ -834,26 +834,17 @@ TEST_F(KeyboardWalkTest, StudySnackLeavesTheCardInSight)
             QTest::keyClick(keyTarget(), Qt::Key_C);
             ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
             const QWidget *frame = snacks->snackWidget();
-            // The card's end, its word and the position line under it are
-            // whole in sight and not under the snack. (Where the window is
-            // too low for all of the card, its top margin goes first.)
-            QWidget *word = studyWord();
+            // The whole card and the position line under it are in sight and not under the snack.
             const auto inSight = [&] {
-                const QRect shown = LookChecks::visibleRectInWindow(card);
-                return shown.bottom() == inRoot(card).bottom() && LookChecks::partlyHidden(word).isEmpty()
-                    && LookChecks::partlyHidden(position).isEmpty() && !shown.intersects(inRoot(frame))
+                return LookChecks::partlyHidden(card).isEmpty() && LookChecks::partlyHidden(position).isEmpty()
+                    && !LookChecks::visibleRectInWindow(card).intersects(inRoot(frame))
                     && !LookChecks::visibleRectInWindow(position).intersects(inRoot(frame));
             };
             waitUntil(inSight, 1000);
             saveShot(Route{"study_snack", study, {}},
                      QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
             EXPECT_TRUE(inSight()) << LookChecks::partlyHidden(card).join(u' ').toStdString()
-                                   << LookChecks::partlyHidden(word).join(u' ').toStdString()
                                    << LookChecks::partlyHidden(position).join(u' ').toStdString();
-            // On a desktop window all of the card.
-            if (size.width() >= 1280) {
-                EXPECT_TRUE(LookChecks::partlyHidden(card).isEmpty());
-            }
             expectSnacksInOrder("C");
             const int height = card->height();
 
