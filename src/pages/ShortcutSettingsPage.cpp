@@ -79,6 +79,8 @@ ShortcutSettingsPage::ShortcutSettingsPage(QWidget *parent)
     rows->addStretch(1);
     scroll->setWidget(new MaxWidthContent(list, QMargins(16, 16, 16, 24)));
     column->addWidget(scroll, 1);
+    // The last row can be scrolled clear of a snack.
+    SnackBarHost::makeRoomIn(scroll);
 
     connect(&StudyShortcuts::instance(), &StudyShortcuts::changed, this, &ShortcutSettingsPage::refreshRows);
 }

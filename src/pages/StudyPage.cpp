@@ -311,6 +311,9 @@ QWidget *StudyPage::buildCardArea()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // The card is fitted to the view (fitCard): a bar would only show while
+    // it is fitted again, and take the width it was fitted at.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *region = new QWidget;
     auto *regionRow = new QHBoxLayout(region);
     m_cardColumn = new QWidget(region);
@@ -419,6 +422,8 @@ QWidget *StudyPage::buildCardArea()
     m_cardViewport = scroll->viewport();
     m_cardViewport->installEventFilter(this);
     column->addWidget(scroll, 1);
+    // A snack over the card leaves its end and the position line in sight: the card fits above it.
+    SnackBarHost::makeRoomIn(scroll);
 
     auto *actionBar = new QWidget(m_cardArea);
     actionBar->setObjectName(QStringLiteral("actionBar"));
@@ -583,14 +588,26 @@ void StudyPage::queueFitCard()
 
 void StudyPage::fitCard()
 {
+    // Arranged again on the view's settled width: a resize of the window
+    // reaches the page before its view.
+    arrangeHead();
     QLayout *regionLayout = m_cardScroll->widget()->layout();
-    const int width = m_cardScroll->viewport()->width();
-    const int need = regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
-                                                       : regionLayout->totalSizeHint().height();
+    // At the view's width without a scroll bar (arrangeHead): once the card
+    // fits there, a bar shown meanwhile goes again.
+    const int width = m_cardScroll->contentsRect().width();
+    const QMargins padding = regionLayout->contentsMargins();
+    const int need = (regionLayout->hasHeightForWidth() ? regionLayout->totalHeightForWidth(width)
+                                                        : regionLayout->totalSizeHint().height())
+        + 2 * m_regionPadding - padding.top() - padding.bottom();
     // What the view lacks (or has to spare) comes off (or goes to) the definition; everything else keeps its size.
     m_definitionView->relayout();
     const int shown = m_definitionView->sizeHint().height();
-    m_definitionView->setRoom(shown + m_cardScroll->viewport()->height() - need);
+    const int room = shown + m_cardScroll->viewport()->height() - need;
+    // Down to one line; what the view still lacks comes off the padding above and below the card.
+    const int lacking = std::max(0, m_definitionLabel->fontMetrics().lineSpacing() - room);
+    const int vertical = std::max(0, m_regionPadding - (lacking + 1) / 2);
+    regionLayout->setContentsMargins(padding.left(), vertical, padding.right(), vertical);
+    m_definitionView->setRoom(room);
 }
 
 void StudyPage::refreshSwitches()
@@ -636,6 +653,7 @@ void StudyPage::applyWidth()
     const bool wide = m_body->width() > wideLayoutWidth;
     const bool compact = m_body->height() < compactLayoutHeight;
     const int padding = compact ? 8 : wide ? 24 : 12;
+    m_regionPadding = padding;
     if (auto *layout = m_cardColumn->parentWidget()->layout())
         layout->setContentsMargins(padding, padding, padding, padding);
     if (auto *layout = m_cardColumn->layout())
@@ -661,7 +679,11 @@ void StudyPage::arrangeHead()
     // the definition. Only as far as the row holds them, for this word.
     const bool compact = m_body->height() < compactLayoutHeight;
     // The region's padding and the card's margins on a low window (applyWidth).
-    const int room = std::min(m_cardScroll->viewport()->width() - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
+    // Measured without the view's scroll bar: the card is fitted to the view,
+    // and a bar that shows while it is fitted again (the window or the room a
+    // snack takes changed) must not leave the card taller than it needs to be.
+    const int view = m_cardScroll->contentsRect().width();
+    const int room = std::min(view - 2 * 8, m_cardColumn->maximumWidth()) - 2 * 16;
     const int word = m_wordLabel->fontMetrics().horizontalAdvance(m_wordLabel->text()) + 8;
     int line = 0;
     for (int i = 0; i < m_phoneticRow->count(); ++i) {

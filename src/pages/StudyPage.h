@@ -169,6 +169,9 @@ private:
     QScrollArea *m_cardScroll = nullptr;
     QWidget *m_cardViewport = nullptr;
     bool m_fitQueued = false;
+    // The padding around the card for the window's size (applyWidth); above
+    // and below it gives way where the view is too low for the card.
+    int m_regionPadding = 12;
     QPushButton *m_detailButton = nullptr;
     QLabel *m_positionLabel = nullptr;
     QList<QPair<StudyAction, StudyActionButton *>> m_actionButtons;

@@ -5,6 +5,7 @@
 #include "widgets/HostOverlay.h"
 #include "widgets/MaterialIcons.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -26,6 +28,25 @@ QList<QPointer<QWidget>> &keepClearWidgets()
     static QList<QPointer<QWidget>> widgets;
     return widgets;
 }
+
+// The scrolling areas that make room for a snack over them, in every host.
+QList<QPointer<QAbstractScrollArea>> &roomAreas()
+{
+    static QList<QPointer<QAbstractScrollArea>> areas;
+    return areas;
+}
+
+// An area's view margins are its own to set (a header, a ruler): the snack
+// host reaches them through this back door and only adds to the bottom one.
+struct ViewportMargins : QAbstractScrollArea
+{
+    static QMargins of(const QAbstractScrollArea *area) { return (area->*(&ViewportMargins::viewportMargins))(); }
+    static void set(QAbstractScrollArea *area, const QMargins &margins)
+    {
+        using Setter = void (QAbstractScrollArea::*)(const QMargins &);
+        (area->*static_cast<Setter>(&ViewportMargins::setViewportMargins))(margins);
+    }
+};
 } // namespace
 
 SnackBarHost::SnackBarHost(QWidget *host)
@@ -306,6 +327,7 @@ void SnackBarHost::hideCurrent(HideReason reason)
     }
     m_focusBefore = nullptr;
     m_frame->hide();
+    makeRoom({});
     disconnect(m_ownerWatch);
     if (QWidget *owner = m_current.owner.data())
         owner->removeEventFilter(this);
@@ -355,6 +377,7 @@ void SnackBarHost::place()
             under = overlay;
     }
     m_frame->move(snack.topLeft());
+    makeRoom(snack);
     if (under)
         m_frame->stackUnder(const_cast<HostOverlay *>(under));
     else
@@ -382,6 +405,72 @@ void SnackBarHost::watchKeepClearWidgets()
         if (m_host->isAncestorOf(widget))
             widget->installEventFilter(this);
     }
+    // An area that makes room follows the snack as it is shown, moved or hidden.
+    QList<QPointer<QAbstractScrollArea>> &areas = roomAreas();
+    areas.removeAll(nullptr);
+    for (const QPointer<QAbstractScrollArea> &area : areas) {
+        if (m_host->isAncestorOf(area))
+            area->installEventFilter(this);
+    }
+}
+
+void SnackBarHost::makeRoom(const QRect &snack)
+{
+    QList<QPointer<QAbstractScrollArea>> &areas = roomAreas();
+    areas.removeAll(nullptr);
+    m_rooms.removeIf([](const Room &room) { return room.area.isNull(); });
+    for (const QPointer<QAbstractScrollArea> &area : areas) {
+        if (!m_host || !m_host->isAncestorOf(area))
+            continue;
+        const auto given = std::find_if(m_rooms.cbegin(), m_rooms.cend(),
+                                        [&area](const Room &room) { return room.area == area; });
+        const int inset = given == m_rooms.cend() ? 0 : given->inset;
+        int wanted = 0;
+        if (!snack.isNull() && area->isVisible()) {
+            // The view as it would be without the room it gives now.
+            const QWidget *view = area->viewport();
+            QRect whole(view->mapTo(m_host.data(), QPoint(0, 0)), view->size());
+            whole.setBottom(whole.bottom() + inset);
+            // The view ends at the snack's top edge: its content keeps its own margins.
+            if (whole.intersects(snack))
+                wanted = std::clamp(whole.bottom() - snack.top() + 1, 0, whole.height());
+        }
+        setRoom(area, wanted);
+    }
+}
+
+void SnackBarHost::setRoom(QAbstractScrollArea *area, int inset)
+{
+    auto room = std::find_if(m_rooms.begin(), m_rooms.end(), [area](const Room &r) { return r.area == area; });
+    const int given = room == m_rooms.end() ? 0 : room->inset;
+    if (inset == given)
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    const bool wasAtEnd = bar->value() == bar->maximum();
+    const int value = bar->value() + inset - given;
+    if (room == m_rooms.end())
+        room = m_rooms.insert(m_rooms.end(), Room{area, 0, {}});
+    room->inset = inset;
+    disconnect(room->atEnd);
+    if (inset == 0)
+        m_rooms.erase(room);
+    QMargins margins = ViewportMargins::of(area);
+    margins.setBottom(std::max(0, margins.bottom() - given + inset));
+    ViewportMargins::set(area, margins);
+    // What stood under the snack rises above it (and comes back down after):
+    // the view lost its bottom, the content moves up by as much. An area at
+    // its end stays there, also when its content is laid out again.
+    bar->setValue(value);
+    if (inset > 0 && wasAtEnd) {
+        bar->setValue(bar->maximum());
+        room->atEnd = connect(bar, &QScrollBar::rangeChanged, bar, [bar] { bar->setValue(bar->maximum()); });
+    }
+}
+
+void SnackBarHost::makeRoomIn(QAbstractScrollArea *area)
+{
+    if (area && !roomAreas().contains(area))
+        roomAreas().append(area);
 }
 
 void SnackBarHost::keepClear(QWidget *widget)

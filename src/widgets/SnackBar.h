@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -40,8 +41,9 @@ struct SnackBarRequest
 // that cannot wait goes first, showFirst). A snack that already waits is not
 // queued twice. A snack stays above the
 // widgets marked with keepClear() (a page's bottom buttons) and above an open
-// sheet (beneath it while there is no room above it), and a snack shown for a
-// page goes, with those it waits for, when the learner leaves that page.
+// sheet (beneath it while there is no room above it); a page's scrolling
+// content marked with makeRoomIn() ends above it. A snack shown for a page
+// goes, with those it waits for, when the learner leaves that page.
 class SnackBarHost : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,14 @@ public:
     // Snacks are placed above `widget` while it is shown (a row of buttons along
     // the bottom of a page), never over it.
     static void keepClear(QWidget *widget);
+    // While a snack lies over `area` (a page's scrolling content: its card,
+    // its list), the area makes room for it: its view ends above the snack,
+    // the snack's height and gaps shorter, so nothing in it is under the snack
+    // and its last row can still be scrolled into sight. What stood under the
+    // snack rises above it as far as the area scrolls (a list scrolled to its
+    // end stays at its end), and comes back down when the snack goes; an area
+    // that fits its content to its view (the study card) lays it out again.
+    static void makeRoomIn(QAbstractScrollArea *area);
 
 signals:
     void shown(const QString &text);
@@ -108,6 +118,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The room one area gives the snack on screen: its view's bottom margin grown by `inset`.
+    struct Room
+    {
+        QPointer<QAbstractScrollArea> area;
+        int inset = 0;
+        // Keeps an area that was at its end there while its content is laid out again.
+        QMetaObject::Connection atEnd;
+    };
+
     struct Waiting
     {
         SnackBarRequest request;
@@ -128,6 +147,10 @@ private:
     void stepBack();
     void place();
     void watchKeepClearWidgets();
+    // Gives every area marked with makeRoomIn() the room `snack` (in the
+    // host's coordinates) takes from it; a null `snack` gives all of it back.
+    void makeRoom(const QRect &snack);
+    void setRoom(QAbstractScrollArea *area, int inset);
     void watchSheets();
     void refreshIcons();
 
@@ -139,6 +162,7 @@ private:
     QTimer *m_timer = nullptr;
     SnackBarRequest m_current;
     QList<Waiting> m_waiting;
+    QList<Room> m_rooms;
     QList<QPointer<QWidget>> m_holdingModes;
     QMetaObject::Connection m_ownerWatch;
     // The control that had the focus before the learner tabbed into the snack:

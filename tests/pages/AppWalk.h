@@ -21,6 +21,7 @@
 #include "support/FakeStartup.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "support/ui/LookChecks.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/BottomSheet.h"
@@ -721,6 +722,13 @@ protected:
             if (button->isVisible()) {
                 EXPECT_FALSE(inRoot(button).intersects(inRoot(frame)))
                     << "the snack covers " << button->objectName().toStdString();
+            }
+        }
+        // Nor over the card and the position line under it, where they are in sight.
+        for (const char *name : {"wordCardArea", "positionLabel"}) {
+            for (const QWidget *part : home->findChildren<QWidget *>(QString::fromLatin1(name))) {
+                EXPECT_FALSE(LookChecks::visibleRectInWindow(part).intersects(inRoot(frame)))
+                    << "the snack covers " << name;
             }
         }
     }

@@ -806,6 +806,60 @@ TEST_F(KeyboardWalkTest, StudySnacksWaitTheirTurnAndKeepClearOfTheSheet)
     expectSnacksInOrder("the second snack");
 }
 
+// The "循环背词" snack waits for the learner: meanwhile the card, its end
+// included, and the position line stay in sight above it at every window
+// size, and the card takes its room back when the snack goes.
+TEST_F(KeyboardWalkTest, StudySnackLeavesTheCardInSight)
+{
+    for (const bool dark : {false, true}) {
+        if (dark)
+            switchToDarkTheme();
+        selectTab(study);
+        QLabel *position = studyPosition();
+        ASSERT_TRUE(waitUntil([&] { return position && !position->text().isEmpty(); }));
+        auto *card = home->findChild<QWidget *>(QStringLiteral("wordCardArea"));
+        ASSERT_NE(card, nullptr);
+        if (!dark) {
+            // In alphabetical order: the same first word every time.
+            QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("sortButton")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !card->isVisible(); }, 2000));
+            ASSERT_TRUE(waitUntil([&] { return card->isVisible(); }));
+        }
+        SnackBarHost *snacks = root->snackBars();
+        for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2×%3").arg(themeName()).arg(size.width()).arg(size.height()).toStdString());
+            root->resize(size);
+            ASSERT_TRUE(waitUntil([&] { return root->size() == size; }));
+            QTest::keyClick(keyTarget(), Qt::Key_C);
+            ASSERT_TRUE(waitUntil([&] { return snacks->isShowing(); }));
+            const QWidget *frame = snacks->snackWidget();
+            // The whole card and the position line under it are in sight and not under the snack.
+            const auto inSight = [&] {
+                return LookChecks::partlyHidden(card).isEmpty() && LookChecks::partlyHidden(position).isEmpty()
+                    && !LookChecks::visibleRectInWindow(card).intersects(inRoot(frame))
+                    && !LookChecks::visibleRectInWindow(position).intersects(inRoot(frame));
+            };
+            waitUntil(inSight, 1000);
+            saveShot(Route{"study_snack", study, {}},
+                     QStringLiteral("%1-%2x%3").arg(themeName()).arg(size.width()).arg(size.height()));
+            EXPECT_TRUE(inSight()) << LookChecks::partlyHidden(card).join(u' ').toStdString()
+                                   << LookChecks::partlyHidden(position).join(u' ').toStdString();
+            expectSnacksInOrder("C");
+            const int height = card->height();
+
+            QTest::mouseClick(frame->findChild<QWidget *>(QStringLiteral("snackCloseButton")), Qt::LeftButton);
+            EXPECT_FALSE(snacks->isShowing());
+            // The card takes the room back: no smaller than with the snack up.
+            waitUntil([&] { return card->height() > height; }, 300);
+            EXPECT_GE(card->height(), height);
+            EXPECT_TRUE(LookChecks::partlyHidden(card).isEmpty())
+                << LookChecks::partlyHidden(card).join(u' ').toStdString();
+        }
+        root->resize(1100, 720);
+    }
+}
+
 // The result dialog's buttons carry one focus mark each: the ring, without
 // the style's own box inside it.
 TEST_F(KeyboardWalkTest, DialogButtonsShowOneFocusMark)

@@ -8,12 +8,20 @@
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "support/ui/LookChecks.h"
+#include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -240,3 +248,106 @@ TEST_F(ShortcutSettingsPageTest, RowsFollowChangesMadeElsewhere)
     EXPECT_EQ(row(StudyAction::markMastered)->keyBadge(), QStringLiteral("K"));
     EXPECT_EQ(row(StudyAction::markMastered)->subtitle(), QStringLiteral("默认：M"));
 }
+
+namespace {
+
+struct SnackLook
+{
+    QSize size;
+    Brightness brightness;
+};
+
+std::string snackLookName(const SnackLook &look)
+{
+    return QStringLiteral("%1x%2%3")
+        .arg(look.size.width())
+        .arg(look.size.height())
+        .arg(look.brightness == Brightness::Dark ? QStringLiteral("Dark") : QStringLiteral("Light"))
+        .toStdString();
+}
+
+void PrintTo(const SnackLook &look, std::ostream *out)
+{
+    *out << snackLookName(look);
+}
+
+const SnackLook snackLooks[] = {
+    {QSize(720, 520), Brightness::Light}, {QSize(720, 520), Brightness::Dark},    {QSize(1280, 800), Brightness::Light},
+    {QSize(1280, 800), Brightness::Dark}, {QSize(1600, 1000), Brightness::Light}, {QSize(1600, 1000), Brightness::Dark},
+};
+
+// The page in the app's theme at one of the window sizes the learner uses.
+class ShortcutSnackTest : public ShortcutSettingsPageTest, public ::testing::WithParamInterface<SnackLook>
+{
+protected:
+    void SetUp() override
+    {
+        savedStyleSheet = qApp->styleSheet();
+        savedPalette = QApplication::palette();
+        savedFont = QApplication::font();
+        AppTheme::apply(*qApp, GetParam().brightness, QStringLiteral("system"));
+        ShortcutSettingsPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ShortcutSettingsPageTest::TearDown();
+        qApp->setStyleSheet(savedStyleSheet);
+        QApplication::setPalette(savedPalette);
+        QApplication::setFont(savedFont);
+    }
+
+    QString savedStyleSheet;
+    QPalette savedPalette;
+    QFont savedFont;
+};
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// The learner scrolls to the last row and rebinds it: the snack that says so
+// leaves that row, with its key and its undo chip, in sight; and the list
+// still reaches its end while the snack is up.
+TEST_P(ShortcutSnackTest, TheSnackLeavesTheLastRowInSight)
+{
+    const SnackLook &look = GetParam();
+    host->window->resize(look.size);
+    ASSERT_TRUE(waitUntil([&] { return host->window->size() == look.size; }));
+    auto *list = page->findChild<QScrollArea *>(QStringLiteral("shortcutList"));
+    ASSERT_NE(list, nullptr);
+    ShortcutRow *last = page->rows().last();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(LookChecks::partlyHidden(last).isEmpty()) << LookChecks::partlyHidden(last).join(u'\n').toStdString();
+
+    rebind(last->action(), letter('z'));
+    ASSERT_TRUE(snackIs(QStringLiteral("「") + StudyActions::label(last->action()) + QStringLiteral("」已改为 Z")));
+    QWidget *snack = host->snacks->snackWidget();
+    const auto clear = [&] {
+        return LookChecks::partlyHidden(last).isEmpty()
+            && !LookChecks::visibleRectInWindow(last).intersects(inWindow(snack));
+    };
+    waitUntil(clear, 1000);
+    const QString folder = qEnvironmentVariable("KORVANE_LOOK_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        host->window->grab().save(QDir(folder).filePath(
+            QStringLiteral("shortcuts-snack-%1.png").arg(QString::fromStdString(snackLookName(look)))));
+    }
+    EXPECT_EQ(LookChecks::partlyHidden(last), QStringList());
+    EXPECT_FALSE(LookChecks::visibleRectInWindow(last).intersects(inWindow(snack)));
+    EXPECT_FALSE(LookChecks::visibleRectInWindow(last->resetButton()).intersects(inWindow(snack)));
+    EXPECT_FALSE(last->resetButton()->isHidden());
+    // Scrolled up and down again, the list still ends above the snack.
+    list->verticalScrollBar()->setValue(0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LookChecks::partlyHidden(last), QStringList());
+    EXPECT_FALSE(LookChecks::visibleRectInWindow(last).intersects(inWindow(snack)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ShortcutSnackTest, ::testing::ValuesIn(snackLooks),
+                         [](const ::testing::TestParamInfo<SnackLook> &info) { return snackLookName(info.param); });

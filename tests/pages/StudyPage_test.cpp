@@ -17,6 +17,7 @@
 #include "support/FullDiskVfs.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
+#include "support/ui/LookChecks.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/Navigator.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -705,3 +707,119 @@ TEST_F(StudyPageTest, TheCardKeepsItsFontsWhenTheThemeSwitches)
 }
 
 } // namespace
+
+namespace {
+
+// The part of `widget` in sight, in its window's coordinates.
+QRect inSight(const QWidget *widget)
+{
+    return LookChecks::visibleRectInWindow(widget);
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// Saves a picture of `window` when the look walk's folder for pictures is set.
+void saveShot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVANE_LOOK_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+struct SnackLook
+{
+    QSize size;
+    Brightness brightness;
+};
+
+std::string snackLookName(const SnackLook &look)
+{
+    return QStringLiteral("%1x%2%3")
+        .arg(look.size.width())
+        .arg(look.size.height())
+        .arg(look.brightness == Brightness::Dark ? QStringLiteral("Dark") : QStringLiteral("Light"))
+        .toStdString();
+}
+
+void PrintTo(const SnackLook &look, std::ostream *out)
+{
+    *out << snackLookName(look);
+}
+
+const SnackLook snackLooks[] = {
+    {QSize(720, 520), Brightness::Light}, {QSize(720, 520), Brightness::Dark},    {QSize(1280, 800), Brightness::Light},
+    {QSize(1280, 800), Brightness::Dark}, {QSize(1600, 1000), Brightness::Light}, {QSize(1600, 1000), Brightness::Dark},
+};
+
+// The study page in the app's theme at one of the window sizes the learner uses.
+class StudyPageSnackTest : public StudyPageTest, public ::testing::WithParamInterface<SnackLook>
+{
+protected:
+    void SetUp() override
+    {
+        savedStyleSheet = qApp->styleSheet();
+        savedPalette = QApplication::palette();
+        savedFont = QApplication::font();
+        AppTheme::apply(*qApp, GetParam().brightness, QStringLiteral("system"));
+        StudyPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StudyPageTest::TearDown();
+        qApp->setStyleSheet(savedStyleSheet);
+        QApplication::setPalette(savedPalette);
+        QApplication::setFont(savedFont);
+    }
+
+    QString savedStyleSheet;
+    QPalette savedPalette;
+    QFont savedFont;
+};
+
+} // namespace
+
+// The "循环背词" snack stays until the learner answers it: meanwhile the
+// whole card, its end included, and the position line under it stay in
+// sight above it, on the smallest window as on the large ones.
+TEST_P(StudyPageSnackTest, TheSnackLeavesTheCardAndItsPositionInSight)
+{
+    addBook(QStringLiteral("CET4_3"));
+    insertWord(QStringLiteral("abandon"),
+               QStringLiteral("vt. 放弃；抛弃；遗弃；放纵；中止；舍弃（财产、权利等）\n"
+                              "n. 放任；狂热；尽情；无拘无束\nadj. 被抛弃的；放纵的\n"
+                              "v. 离弃（家园、船只、飞机等）；停止（支持）；不再有（信念）；陷入（某种情感）"),
+               QStringLiteral("CET4_3"), {{QStringLiteral("us_phonetic"), QStringLiteral("əˈbændən")}});
+    insertWord(QStringLiteral("ability"), QStringLiteral("n. 能力；才能"), QStringLiteral("CET4_3"));
+    start();
+    const QSize size = GetParam().size;
+    window->resize(size);
+    ASSERT_TRUE(waitUntil([this, size] { return window->size() == size; }));
+
+    click(QStringLiteral("rememberButton"));
+    ASSERT_TRUE(waitUntil([this] { return snacks->isShowing(); }));
+    QWidget *snack = snacks->snackWidget();
+    QWidget *card = find(QStringLiteral("wordCardArea"));
+    QWidget *positionLine = find(QStringLiteral("positionLabel"));
+    const auto clear = [&] {
+        return !inSight(card).intersects(inWindow(snack)) && !inSight(positionLine).intersects(inWindow(snack))
+            && LookChecks::partlyHidden(card).isEmpty() && LookChecks::partlyHidden(positionLine).isEmpty();
+    };
+    // The page lays its card out again once the snack is up.
+    waitUntil(clear, 1000);
+    const std::string where = snackLookName(GetParam());
+    saveShot(window.get(), QStringLiteral("study-snack-") + QString::fromStdString(where));
+    EXPECT_FALSE(inSight(card).intersects(inWindow(snack))) << where;
+    EXPECT_FALSE(inSight(positionLine).intersects(inWindow(snack))) << where;
+    EXPECT_EQ(LookChecks::partlyHidden(card), QStringList()) << where;
+    EXPECT_EQ(LookChecks::partlyHidden(positionLine), QStringList()) << where;
+    EXPECT_EQ(currentWord(), QStringLiteral("abandon"));
+    EXPECT_EQ(position(), QStringLiteral("1 / 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, StudyPageSnackTest, ::testing::ValuesIn(snackLooks),
+                         [](const ::testing::TestParamInfo<SnackLook> &info) { return snackLookName(info.param); });

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -227,6 +229,73 @@ TEST_F(SnackBarTest, StaysAboveTheButtonsItKeepsClearOf)
     delete buttons;
     snacks->show(QStringLiteral("之后"));
     EXPECT_EQ(snacks->snackWidget()->geometry().bottom(), host.height() - SnackBarHost::margin - 1);
+}
+
+namespace {
+
+// A scrolling list over the whole host, with a view margin of its own (a ruler along its top).
+struct RuledList : QScrollArea
+{
+    explicit RuledList(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        auto *rows = new QWidget;
+        rows->setMinimumHeight(1500);
+        setWidget(rows);
+        setViewportMargins(0, 10, 0, 0);
+    }
+    using QScrollArea::viewportMargins;
+    QRect viewInParent() const { return QRect(viewport()->mapTo(parentWidget(), QPoint(0, 0)), viewport()->size()); }
+};
+
+} // namespace
+
+// A list that makes room: its view ends at the snack's top edge while the
+// snack is up, so its last row scrolls clear of it; what stood under the
+// snack rises above it, and the list is as it was once the snack goes.
+TEST_F(SnackBarTest, AListThatMakesRoomEndsAboveTheSnack)
+{
+    auto *list = new RuledList(&host);
+    list->setGeometry(host.rect());
+    list->show();
+    SnackBarHost::makeRoomIn(list);
+    auto *other = new RuledList(&host);
+    other->setGeometry(host.rect());
+    other->lower();
+    other->show();
+    QScrollBar *bar = list->verticalScrollBar();
+
+    for (const bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "at its end" : "half way");
+        const int before = atEnd ? bar->maximum() : 300;
+        bar->setValue(before);
+        snacks->show(QStringLiteral("已恢复默认快捷键"));
+        const QRect frame = snacks->snackWidget()->geometry();
+        EXPECT_EQ(list->viewInParent().bottom(), frame.top() - 1);
+        EXPECT_EQ(list->viewportMargins(), QMargins(0, 10, 0, host.height() - frame.top()));
+        if (atEnd) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+        } else {
+            EXPECT_EQ(bar->value(), before + host.height() - frame.top());
+        }
+        // A list that does not ask for room is left as it is.
+        EXPECT_EQ(other->viewportMargins(), QMargins(0, 10, 0, 0));
+
+        // It follows the snack when the host changes size.
+        host.resize(800, 500);
+        EXPECT_EQ(list->viewInParent().bottom(), snacks->snackWidget()->geometry().top() - 1);
+        host.resize(800, 600);
+
+        snacks->dismissCurrent();
+        EXPECT_EQ(list->viewportMargins(), QMargins(0, 10, 0, 0));
+        EXPECT_EQ(list->viewInParent().bottom(), host.height() - 1);
+        EXPECT_EQ(bar->value(), atEnd ? bar->maximum() : before);
+    }
+    delete list;
+    snacks->show(QStringLiteral("之后"));
+    EXPECT_TRUE(snacks->isShowing());
 }
 
 TEST_F(SnackBarTest, SitsOverTheBottomOfTheHostAndFollowsItsSize)
