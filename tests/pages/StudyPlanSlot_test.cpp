@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -314,6 +315,30 @@ TEST_F(StudyPlanSlotTest, ReloadsAfterRememberAndMasterOnly)
     finishDatabaseWork();
     EXPECT_EQ(loads.count(), afterMarking);
     EXPECT_EQ(text(QStringLiteral("planProgressText")), afterMaster);
+}
+
+// The learner on "去测评" marks the word remembered by its key: the slot
+// reloads, shows the same invitation and leaves the focus where it was.
+TEST_F(StudyPlanSlotTest, AReloadThatShowsTheSameKeepsTheFocusOnTheNudge)
+{
+    addWords(3);
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyTestNudge")); }));
+    const QPointer<QWidget> go = page->findChild<QWidget *>(QStringLiteral("startTestButton"));
+    ASSERT_NE(go, nullptr);
+    go->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(go->hasFocus());
+    QSignalSpy loads(slot, &StudyPlanSlot::loaded);
+
+    QTest::keyClick(go, Qt::Key_C);
+    ASSERT_TRUE(waitUntil([&] { return loads.count() >= 1; }));
+    finishDatabaseWork();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE is_remembered = 1")).toInt(), 1);
+    ASSERT_TRUE(go) << "the invitation was built anew";
+    EXPECT_TRUE(go->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), go.data());
 }
 
 TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 // Points every app folder at a fresh temporary folder and opens an empty
 // preference store there; restores the defaults afterwards. The main database
@@ -43,11 +44,16 @@ protected:
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // Waits for `future` while running the event loop, so continuations attached
-// to the UI thread run. Fails the test on time-out.
+// to the UI thread run. On time-out the test fails and the wait ends with an
+// exception: blocking on a future whose finish comes through this thread's
+// event loop (see PromiseFinisher) would hold the test until ctest ends it.
 template <typename T> T await(QFuture<T> future, int timeoutMs = 10000)
 {
     const bool finished = waitUntil([&] { return future.isFinished(); }, timeoutMs);
-    EXPECT_TRUE(finished) << "future did not finish in time";
+    if (!finished) {
+        ADD_FAILURE() << "future did not finish in time (" << timeoutMs << " ms)";
+        throw std::runtime_error("future did not finish in time");
+    }
     if constexpr (!std::is_void_v<T>)
         return future.result();
     else

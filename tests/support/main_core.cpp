@@ -1,5 +1,6 @@
 #include "services/MediaModule.h"
 #include "services/media/QtMedia.h"
+#include "support/NoSyncVfs.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Before any database opens (see there).
+    NoSyncVfs::install();
     // The media module's parts are linked into the tests: there is no module
     // file beside a test executable to load.
     MediaModule::use(&QtMedia::factory());

@@ -1,5 +1,6 @@
 #include "services/MediaModule.h"
 #include "services/media/QtMedia.h"
+#include "support/NoSyncVfs.h"
 #include "widgets/ButtonKeys.h"
 #include "widgets/FocusMarks.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Before any database opens (see there).
+    NoSyncVfs::install();
     // The media module's parts are linked into the tests: there is no module
     // file beside a test executable to load.
     MediaModule::use(&QtMedia::factory());

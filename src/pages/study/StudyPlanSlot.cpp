@@ -29,6 +29,21 @@ StudyPlanSlot::StudyPlanSlot(std::function<void()> restartWords, QWidget *parent
     hide();
 }
 
+namespace {
+
+// Whether the slot shows the same for `a` as for `b`.
+bool showsTheSame(const StudyPlanSlotState &a, const StudyPlanSlotState &b)
+{
+    if (a.content() != b.content())
+        return false;
+    if (a.content() != StudyPlanSlotState::Content::banner)
+        return true;
+    return a.plan == b.plan && a.todayDone == b.todayDone && a.pendingReviews == b.pendingReviews
+        && a.daysSinceLastTest == b.daysSinceLastTest;
+}
+
+} // namespace
+
 void StudyPlanSlot::reload()
 {
     whenFinished(StudyPlanSlotState::load(this), this, [this](QFuture<StudyPlanSlotState> done) {
@@ -37,9 +52,13 @@ void StudyPlanSlot::reload()
             qWarning().noquote() << "Loading the study plan failed:" << failureText(failure);
             return;
         }
+        const StudyPlanSlotState shown = m_state;
         m_state = done.result();
         m_loaded = true;
-        rebuild();
+        // What shows already stays: a new copy would drop the focus of a
+        // learner on its buttons and leave the slot empty for a frame.
+        if (!m_content || !showsTheSame(shown, m_state))
+            rebuild();
         emit loaded();
     });
 }
