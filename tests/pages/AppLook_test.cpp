@@ -446,3 +446,38 @@ TEST(LookChecksTest, DisabledTextsAndIconsNeedThreeToOne)
     // A plain fill without anything on it is one colour: 1 : 1.
     EXPECT_TRUE(icons.contains(u"paintedPaleIcon")) << icons.toStdString();
 }
+
+// A picture character among a label's words (📍, 🔊) is drawn in its own
+// colours; the words around it are measured in the label's colour, so a pale
+// text is not passed on the strength of its picture.
+TEST(LookChecksTest, APaleTextBesideAPictureCharacterIsNamed)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; }"));
+    window.resize(420, 120);
+    const auto label = [&window](const QString &name, const QString &text, const QColor &color, int y) {
+        auto *shown = new QLabel(text, &window);
+        shown->setObjectName(name);
+        QFont font = shown->font();
+        font.setPixelSize(14);
+        shown->setFont(font);
+        QPalette palette = shown->palette();
+        palette.setColor(QPalette::WindowText, color);
+        shown->setPalette(palette);
+        shown->setGeometry(10, y, 400, 30);
+    };
+    // 1.8 : 1 and 2.5 : 1 on white, and a dark grey.
+    label(QStringLiteral("paleCyanHeading"), QStringLiteral("📍 地点三兄弟：In / On / At"), QColor(0x22, 0xd3, 0xee),
+          10);
+    label(QStringLiteral("paleGreyTip"), QStringLiteral("点击字母查看详情，点击 🔊 听发音"), QColor(0x9c, 0xa3, 0xaf),
+          45);
+    label(QStringLiteral("darkTip"), QStringLiteral("点击 🔊 听发音"), QColor(0x37, 0x41, 0x51), 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QString texts = LookChecks::lowContrastTexts(&window, window.grab().toImage()).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texts.contains(u"paleCyanHeading")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(u"paleGreyTip")) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(u"darkTip")) << texts.toStdString();
+}
