@@ -74,6 +74,8 @@ const std::vector<Route> &routesWithData()
         {"grid_slang_season_without_rows",
          special,
          {card("slang", "slangPage"), click("seasonChip2"), click("tabButton2")}},
+        // The loop quiz with its answer shown: the ratings wake up.
+        {"data_loop_quiz_answer_shown", study, {click("loopQuizButton", "loopQuizPage"), click("revealButton")}},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
@@ -156,6 +158,14 @@ protected:
     {
         EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
         waitUntil([this] { return !pageAnimating(); }, 3000);
+        // The floating burger looks for a free spot a moment after the
+        // content moves; the picture shows it where it goes, not where it was.
+        if (top() == home) {
+            if (auto *burger = home->findChild<FloatingBurger *>()) {
+                for (int i = 0; i < 5 && burger->keepClearOfContent(); ++i) {
+                }
+            }
+        }
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
@@ -245,6 +255,11 @@ protected:
                 if (definition->isVisible()) {
                     expectNone(lasting([definition] { return definitionCut(definition); }),
                                QStringLiteral("the card's definition"), where);
+                    // However large the card grows, whatever word it shows, its definition's lines stay readable.
+                    if (definition->widget() && definition->widget()->width() > readableWidth) {
+                        expectNone({QStringLiteral("lines %1 px wide").arg(definition->widget()->width())},
+                                   QStringLiteral("the card's definition"), where);
+                    }
                 }
             }
             // A row of the page's own settings shows whole or not at all: a
