@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -268,6 +269,22 @@ protected:
                 for (QWidget *row : scope->findChildren<QWidget *>(QString::fromUtf8(name))) {
                     if (!LookChecks::visibleRectInWindow(row).isEmpty())
                         expectNone(LookChecks::partlyHidden(row), QStringLiteral("a settings row"), where);
+                }
+            }
+            // On a desktop window the book test's settings and its questions'
+            // column stand together in the middle of the page, not in a corner.
+            if (size.width() >= 1280) {
+                auto *settings = scope->findChild<QWidget *>(QStringLiteral("testSettings"));
+                auto *questions = scope->findChild<QWidget *>(QStringLiteral("testContent"));
+                if (settings && questions && settings->isVisible() && questions->isVisible()) {
+                    const QRect both = LookChecks::visibleRectInWindow(settings).united(
+                        LookChecks::visibleRectInWindow(questions));
+                    const int left = both.left();
+                    const int right = size.width() - 1 - both.right();
+                    if (std::abs(left - right) > 48) {
+                        expectNone({QStringLiteral("%1 px to the left, %2 px to the right").arg(left).arg(right)},
+                                   QStringLiteral("the test's settings and questions off the middle"), where);
+                    }
                 }
             }
             // On a desktop window every choice of the face customizer shows without a scroll.
