@@ -85,8 +85,10 @@ const std::vector<Route> &routesWithData()
     return table;
 }
 
-// The rows of settings above a quiz (the book test's book, type and count).
-const char *const settingRows[] = {"bookLabel", "bookCombo", "choiceTypeButton", "countLabel", "countCombo"};
+// The rows of settings above a quiz (the book test's book, type and count),
+// and the ways into a page that has nothing yet (拍照识物's two buttons).
+const char *const settingRows[] = {"bookLabel",  "bookCombo",       "choiceTypeButton", "countLabel",
+                                   "countCombo", "pickImageButton", "openSavedButton"};
 
 // A line when the definition on the study card needs its own scroll bar.
 QStringList definitionCut(StudyDefinitionView *definition)
@@ -264,7 +266,8 @@ protected:
                 }
             }
             // A row of the page's own settings shows whole or not at all: a
-            // scroll to what comes after it never leaves it half under the bar.
+            // scroll to what comes after it never leaves it half under the bar;
+            // a page's first step shows whole without a scroll.
             for (const char *name : settingRows) {
                 for (QWidget *row : scope->findChildren<QWidget *>(QString::fromUtf8(name))) {
                     if (!LookChecks::visibleRectInWindow(row).isEmpty())
