@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -89,6 +90,43 @@ const std::vector<Route> &routesWithData()
 // and the ways into a page that has nothing yet (拍照识物's two buttons).
 const char *const settingRows[] = {"bookLabel",  "bookCombo",       "choiceTypeButton", "countLabel",
                                    "countCombo", "pickImageButton", "openSavedButton"};
+
+// Rows that read as one column down a page: on a wide window they keep the
+// page's readable width (the page and the row's name; a list's rows by its name).
+struct ColumnRow
+{
+    const char *page;
+    const char *row;
+};
+const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"},
+                                {"rootLearningPage", "wordCard"},
+                                {"careerVocabPage", "wordList"},
+                                {"careerVocabPage", "categoryChips"}};
+// The widest such a row may be: the readable width with the rows' own margins.
+constexpr int columnRowWidth = 880 + 2 * 16;
+
+// A line for each row of `scope`'s page wider than a readable column.
+QStringList overWideRows(QWidget *scope)
+{
+    QStringList faults;
+    for (const ColumnRow &named : columnRows) {
+        QList<QWidget *> pages = scope->findChildren<QWidget *>(QString::fromUtf8(named.page));
+        if (scope->objectName() == QString::fromUtf8(named.page))
+            pages.prepend(scope);
+        for (QWidget *page : std::as_const(pages)) {
+            for (QWidget *row : page->findChildren<QWidget *>(QString::fromUtf8(named.row))) {
+                if (LookChecks::visibleRectInWindow(row).isEmpty())
+                    continue;
+                int width = row->width();
+                if (auto *list = qobject_cast<QListView *>(row); list && list->model()->rowCount() > 0)
+                    width = list->visualRect(list->model()->index(0, 0)).width();
+                if (width > columnRowWidth)
+                    faults.append(QStringLiteral("%1: %2 px wide").arg(LookChecks::describe(row)).arg(width));
+            }
+        }
+    }
+    return faults;
+}
 
 // A line when the definition on the study card needs its own scroll bar.
 QStringList definitionCut(StudyDefinitionView *definition)
@@ -274,6 +312,8 @@ protected:
                         expectNone(LookChecks::partlyHidden(row), QStringLiteral("a settings row"), where);
                 }
             }
+            if (size.width() >= 1280)
+                expectNone(overWideRows(scope), QStringLiteral("rows past a readable column"), where);
             // On a desktop window the book test's settings and its questions'
             // column stand together in the middle of the page, not in a corner.
             if (size.width() >= 1280) {
