@@ -57,7 +57,8 @@ RussianPage::RussianPage(QWidget *parent)
     m_tabs->addTab(QStringLiteral("字母表"));
     m_tabs->addTab(QStringLiteral("常用语"));
     m_tabs->addTab(QStringLiteral("数字"));
-    column->addWidget(m_tabs);
+    // The tabs stand over the page's readable column, not across a wide window.
+    column->addLayout(MaxWidthContent::centredRow(m_tabs));
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(tabScroll(buildAlphabetTab(), QStringLiteral("alphabetTab"), m_stack));

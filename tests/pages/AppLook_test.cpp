@@ -98,10 +98,9 @@ struct ColumnRow
     const char *page;
     const char *row;
 };
-const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"},
-                                {"rootLearningPage", "wordCard"},
-                                {"careerVocabPage", "wordList"},
-                                {"careerVocabPage", "categoryChips"}};
+const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"}, {"rootLearningPage", "wordCard"},
+                                {"careerVocabPage", "wordList"},    {"careerVocabPage", "categoryChips"},
+                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"}};
 // The widest such a row may be: the readable width with the rows' own margins.
 constexpr int columnRowWidth = 880 + 2 * 16;
 
