@@ -2,12 +2,16 @@
 # per test suite of a test executable, named after the suite and run as
 # `<executable> --gtest_filter=<suite>.*`. A process per suite rather than per
 # test case: starting a test process (libraries, fonts, the application object)
-# costs more than most of the cases it would run.
+# costs more than most of the cases it would run. A suite named in
+# KORVANE_SUITES_BY_CASE is the exception: its cases each take long (a walk
+# over every page), so each is its own test, `<suite>.<case>`, and a parallel
+# run spreads them over the cores.
 #
-# Expects KORVANE_TEST_EXECUTABLE and KORVANE_CMAKE_COMMAND. The suite list is
+# Expects KORVANE_TEST_EXECUTABLE, KORVANE_CMAKE_COMMAND and
+# KORVANE_SUITES_BY_CASE. The list of cases, one `<suite>.<case>` a line, is
 # kept beside the executable and read again only when the executable is newer.
 
-set(suites_file "${KORVANE_TEST_EXECUTABLE}.suites")
+set(suites_file "${KORVANE_TEST_EXECUTABLE}.cases")
 if(NOT EXISTS "${suites_file}" OR "${KORVANE_TEST_EXECUTABLE}" IS_NEWER_THAN "${suites_file}")
     set(ENV{QT_QPA_PLATFORM} offscreen)
     execute_process(
@@ -25,7 +29,8 @@ if(NOT EXISTS "${suites_file}" OR "${KORVANE_TEST_EXECUTABLE}" IS_NEWER_THAN "${
         return()
     endif()
     # Suite lines start in the first column and end with a dot (a typed
-    # suite adds a comment); test case lines are indented.
+    # suite adds a comment); test case lines are indented (a parameterized
+    # case adds a comment).
     string(REPLACE ";" "\\;" listed "${listed}")
     # A bracket in a case's parameter text (a query such as "[a") would make
     # the list below keep the semicolons up to the next bracket, so suites
@@ -33,19 +38,39 @@ if(NOT EXISTS "${suites_file}" OR "${KORVANE_TEST_EXECUTABLE}" IS_NEWER_THAN "${
     string(REPLACE "[" "(" listed "${listed}")
     string(REPLACE "]" ")" listed "${listed}")
     string(REPLACE "\n" ";" lines "${listed}")
-    set(suites "")
+    set(cases "")
+    set(suite "")
     foreach(line IN LISTS lines)
         if(line MATCHES "^([^ #][^ ]*)\\.( +#.*)?$")
-            list(APPEND suites "${CMAKE_MATCH_1}")
+            set(suite "${CMAKE_MATCH_1}")
+        elseif(suite AND line MATCHES "^  ([^ ]+)")
+            list(APPEND cases "${suite}.${CMAKE_MATCH_1}")
         endif()
     endforeach()
-    list(JOIN suites "\n" suites_text)
-    file(WRITE "${suites_file}" "${suites_text}\n")
+    list(JOIN cases "\n" cases_text)
+    file(WRITE "${suites_file}" "${cases_text}\n")
 endif()
 
-file(STRINGS "${suites_file}" suites)
-foreach(suite IN LISTS suites)
-    add_test("${suite}" "${KORVANE_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
-    # A suite that hangs fails after ten minutes instead of holding CI.
-    set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+# One test per suite, or per case for the suites named to be split. (ctest
+# reads this with its old policies: list(FIND) rather than IN_LIST.)
+file(STRINGS "${suites_file}" cases)
+set(tests "")
+foreach(case IN LISTS cases)
+    string(REGEX REPLACE "\\.[^.]*$" "" suite "${case}")
+    list(FIND KORVANE_SUITES_BY_CASE "${suite}" split)
+    list(FIND tests "${suite}" listed)
+    if(split GREATER -1)
+        list(APPEND tests "${case}")
+    elseif(listed EQUAL -1)
+        list(APPEND tests "${suite}")
+    endif()
+endforeach()
+foreach(test IN LISTS tests)
+    if(test MATCHES "\\.")
+        add_test("${test}" "${KORVANE_TEST_EXECUTABLE}" "--gtest_filter=${test}")
+    else()
+        add_test("${test}" "${KORVANE_TEST_EXECUTABLE}" "--gtest_filter=${test}.*")
+    endif()
+    # A test that hangs fails after ten minutes instead of holding CI.
+    set_tests_properties("${test}" PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endforeach()

@@ -113,7 +113,7 @@ CareerVocabPage::CareerVocabPage(QWidget *parent)
     });
     auto *chipRow = new QHBoxLayout;
     chipRow->setContentsMargins(16, 0, 16, 0);
-    chipRow->addWidget(m_categories);
+    chipRow->addLayout(MaxWidthContent::centredRow(m_categories));
     browseColumn->addLayout(chipRow);
 
     m_words = new CareerWordModel(this);
@@ -139,9 +139,32 @@ QString CareerVocabPage::title()
     return QStringLiteral("职业词汇");
 }
 
+namespace {
+
+// A list of word cards that keeps the page's readable width on a wide
+// window, in its middle, lined up under the search field; its scroll bar
+// stays at the window's edge.
+class CentredWordList : public QListView
+{
+public:
+    using QListView::QListView;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        // The cards stand 16 px in from the list's sides (the delegate's margin).
+        const int side = std::max(0, (width() - MaxWidthContent::maxContentWidth) / 2 - 16);
+        if (viewportMargins().left() != side)
+            setViewportMargins(side, 0, side, 0);
+        QListView::resizeEvent(event);
+    }
+};
+
+} // namespace
+
 QListView *CareerVocabPage::makeWordList(CareerWordModel *model, const QString &objectName)
 {
-    auto *list = new QListView(this);
+    auto *list = new CentredWordList(this);
     list->setObjectName(objectName);
     list->setModel(model);
     list->setItemDelegate(new CareerWordDelegate(list, this));

@@ -169,15 +169,20 @@ void ObjectDetectionPage::buildPlaceholder(QWidget *page)
     column->addWidget(help);
     column->addSpacing(28);
 
+    // The two ways in side by side: both in sight under the help, even on the smallest window.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(16);
+    actions->addStretch(1);
     auto *pick = new DetectionActionButton(QStringLiteral("photo_library"), QStringLiteral("选择图片"), page);
     pick->setObjectName(QStringLiteral("pickImageButton"));
     connect(pick, &QAbstractButton::clicked, this, &ObjectDetectionPage::pickImage);
-    column->addWidget(pick, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    actions->addWidget(pick);
     auto *saved = new DetectionActionButton(QStringLiteral("folder_open"), QStringLiteral("已保存"), page);
     saved->setObjectName(QStringLiteral("openSavedButton"));
     connect(saved, &QAbstractButton::clicked, this, &ObjectDetectionPage::openSavedGallery);
-    column->addWidget(saved, 0, Qt::AlignHCenter);
+    actions->addWidget(saved);
+    actions->addStretch(1);
+    column->addLayout(actions);
     column->addStretch(1);
 }
 

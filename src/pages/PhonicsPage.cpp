@@ -5,6 +5,7 @@
 #include "services/MediaNotices.h"
 #include "services/TtsService.h"
 #include "theme/AppColors.h"
+#include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
 #include "widgets/UnderlineTabBar.h"
 
@@ -21,7 +22,8 @@ PhonicsPage::PhonicsPage(QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("phonicsTabs"));
     m_tabs->addTab(QStringLiteral("字母发音"));
     m_tabs->addTab(QStringLiteral("字母组合"));
-    column->addWidget(m_tabs);
+    // The tabs stand over the page's readable column, not across a wide window.
+    column->addLayout(MaxWidthContent::centredRow(m_tabs));
 
     m_stack = new QStackedWidget(this);
     m_letters = new PhonicsList(phonicsLetters(), m_stack);

@@ -38,7 +38,8 @@ constexpr int kNavTabsWidth = 600;
 QScrollArea *scroller(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
-    area->setWidget(content);
+    // The page's readable width on a wide window, in its middle.
+    area->setWidget(new MaxWidthContent(content));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -57,7 +57,8 @@ RussianPage::RussianPage(QWidget *parent)
     m_tabs->addTab(QStringLiteral("字母表"));
     m_tabs->addTab(QStringLiteral("常用语"));
     m_tabs->addTab(QStringLiteral("数字"));
-    column->addWidget(m_tabs);
+    // The tabs stand over the page's readable column, not across a wide window.
+    column->addLayout(MaxWidthContent::centredRow(m_tabs));
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(tabScroll(buildAlphabetTab(), QStringLiteral("alphabetTab"), m_stack));
@@ -147,7 +148,7 @@ QWidget *RussianPage::buildTipBox(QWidget *parent)
                                                 "• 重音对俄语发音至关重要"),
                                  13, QFont::Normal, box);
     text->setObjectName(QStringLiteral("tipText"));
-    text->setColor(AccentColors::lightGrey);
+    text->setColor(SchemeColors::onSurfaceVariant());
     column->addWidget(text);
     return box;
 }
@@ -177,7 +178,7 @@ QWidget *RussianPage::buildPhrasesTab()
         texts->addWidget(translit);
         auto *meaning = new SchemeLabel(phrase.en + QLatin1Char('\n') + phrase.cn, 13, QFont::Normal, card);
         meaning->setObjectName(QStringLiteral("phraseMeaning"));
-        meaning->setColor(AccentColors::lightGrey);
+        meaning->setColor(SchemeColors::onSurfaceVariant());
         texts->addWidget(meaning);
         row->addLayout(texts, 1);
         TintBox *speaker = RussianParts::speakerButton(QStringLiteral("phraseSpeaker"), false, card);
@@ -213,7 +214,7 @@ QWidget *RussianPage::buildNumbersTab()
         row->addWidget(ru, 1);
         auto *translit = new SchemeLabel(number.translit, 14, QFont::Normal, card);
         translit->setObjectName(QStringLiteral("numberTranslit"));
-        translit->setColor(AccentColors::lightGrey);
+        translit->setColor(SchemeColors::onSurfaceVariant());
         translit->setWordWrap(false);
         row->addWidget(translit);
         TintBox *speaker = RussianParts::speakerButton(QStringLiteral("numberSpeaker"), false, card);

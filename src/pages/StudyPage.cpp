@@ -402,7 +402,9 @@ QWidget *StudyPage::buildCardArea()
     // A long definition scrolls inside the card rather than pushing the card's end out of sight.
     m_definitionView = new StudyDefinitionView(m_definitionLabel, definitionBox);
     m_definitionView->installEventFilter(this);
-    definitionColumn->addWidget(m_definitionView);
+    m_definitionView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_definitionView->setMaximumWidth(maxDefinitionLineWidth);
+    definitionColumn->addWidget(m_definitionView, 0, Qt::AlignHCenter);
     m_detailButton = new QPushButton(QStringLiteral("点击查看完整释义"), definitionBox);
     m_detailButton->setObjectName(QStringLiteral("detailButton"));
     m_detailButton->setFlat(true);

@@ -45,6 +45,9 @@ public:
     // width, where its definition still reads as one line length; its
     // headword and definition grow with it.
     static constexpr int maxGrownCardWidth = 1040;
+    // The definition's lines keep to this width on the widest card, centred
+    // on its box: a line the eye can follow back to its start.
+    static constexpr int maxDefinitionLineWidth = 860;
     // The search field and the row of action buttons keep a width the eye
     // can follow on a wide window.
     static constexpr int maxSearchWidth = 640;

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -240,6 +241,11 @@ void TestPage::arrange()
     m_settings->setMaximumWidth(side ? settingsPanelWidth : MaxWidthContent::maxContentWidth);
     m_settings->layout()->setContentsMargins(side ? QMargins(24, 16, 0, 16) : QMargins(16, 12, 16, 4));
     m_pane->setAlignment(m_settings, side ? Qt::Alignment() : Qt::AlignHCenter);
+    // On a wide window the panel and the questions' column stand together in
+    // the middle, not the panel in the far corner and the questions away from it.
+    const int together = settingsPanelWidth + MaxWidthContent::maxContentWidth + 2 * 16;
+    const int margin = side ? std::max(0, (width() - together) / 2) : 0;
+    m_pane->setContentsMargins(margin, 0, margin, 0);
 }
 
 void TestPage::resizeEvent(QResizeEvent *event)

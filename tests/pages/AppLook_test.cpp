@@ -23,12 +23,14 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -74,6 +76,8 @@ const std::vector<Route> &routesWithData()
         {"grid_slang_season_without_rows",
          special,
          {card("slang", "slangPage"), click("seasonChip2"), click("tabButton2")}},
+        // The loop quiz with its answer shown: the ratings wake up.
+        {"data_loop_quiz_answer_shown", study, {click("loopQuizButton", "loopQuizPage"), click("revealButton")}},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
@@ -82,8 +86,46 @@ const std::vector<Route> &routesWithData()
     return table;
 }
 
-// The rows of settings above a quiz (the book test's book, type and count).
-const char *const settingRows[] = {"bookLabel", "bookCombo", "choiceTypeButton", "countLabel", "countCombo"};
+// The rows of settings above a quiz (the book test's book, type and count),
+// and the ways into a page that has nothing yet (拍照识物's two buttons).
+const char *const settingRows[] = {"bookLabel",  "bookCombo",       "choiceTypeButton", "countLabel",
+                                   "countCombo", "pickImageButton", "openSavedButton"};
+
+// Rows that read as one column down a page: on a wide window they keep the
+// page's readable width (the page and the row's name; a list's rows by its name).
+struct ColumnRow
+{
+    const char *page;
+    const char *row;
+};
+const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"}, {"rootLearningPage", "wordCard"},
+                                {"careerVocabPage", "wordList"},    {"careerVocabPage", "categoryChips"},
+                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"}};
+// The widest such a row may be: the readable width with the rows' own margins.
+constexpr int columnRowWidth = 880 + 2 * 16;
+
+// A line for each row of `scope`'s page wider than a readable column.
+QStringList overWideRows(QWidget *scope)
+{
+    QStringList faults;
+    for (const ColumnRow &named : columnRows) {
+        QList<QWidget *> pages = scope->findChildren<QWidget *>(QString::fromUtf8(named.page));
+        if (scope->objectName() == QString::fromUtf8(named.page))
+            pages.prepend(scope);
+        for (QWidget *page : std::as_const(pages)) {
+            for (QWidget *row : page->findChildren<QWidget *>(QString::fromUtf8(named.row))) {
+                if (LookChecks::visibleRectInWindow(row).isEmpty())
+                    continue;
+                int width = row->width();
+                if (auto *list = qobject_cast<QListView *>(row); list && list->model()->rowCount() > 0)
+                    width = list->visualRect(list->model()->index(0, 0)).width();
+                if (width > columnRowWidth)
+                    faults.append(QStringLiteral("%1: %2 px wide").arg(LookChecks::describe(row)).arg(width));
+            }
+        }
+    }
+    return faults;
+}
 
 // A line when the definition on the study card needs its own scroll bar.
 QStringList definitionCut(StudyDefinitionView *definition)
@@ -156,6 +198,14 @@ protected:
     {
         EXPECT_TRUE(waitUntil([this] { return !themeFading(); })) << "the theme fade never ended";
         waitUntil([this] { return !pageAnimating(); }, 3000);
+        // The floating burger looks for a free spot a moment after the
+        // content moves; the picture shows it where it goes, not where it was.
+        if (top() == home) {
+            if (auto *burger = home->findChild<FloatingBurger *>()) {
+                for (int i = 0; i < 5 && burger->keepClearOfContent(); ++i) {
+                }
+            }
+        }
         QImage last = root->grab().toImage();
         QImage now;
         waitUntil([&] {
@@ -245,14 +295,38 @@ protected:
                 if (definition->isVisible()) {
                     expectNone(lasting([definition] { return definitionCut(definition); }),
                                QStringLiteral("the card's definition"), where);
+                    // However large the card grows, whatever word it shows, its definition's lines stay readable.
+                    if (definition->widget() && definition->widget()->width() > readableWidth) {
+                        expectNone({QStringLiteral("lines %1 px wide").arg(definition->widget()->width())},
+                                   QStringLiteral("the card's definition"), where);
+                    }
                 }
             }
             // A row of the page's own settings shows whole or not at all: a
-            // scroll to what comes after it never leaves it half under the bar.
+            // scroll to what comes after it never leaves it half under the bar;
+            // a page's first step shows whole without a scroll.
             for (const char *name : settingRows) {
                 for (QWidget *row : scope->findChildren<QWidget *>(QString::fromUtf8(name))) {
                     if (!LookChecks::visibleRectInWindow(row).isEmpty())
                         expectNone(LookChecks::partlyHidden(row), QStringLiteral("a settings row"), where);
+                }
+            }
+            if (size.width() >= 1280)
+                expectNone(overWideRows(scope), QStringLiteral("rows past a readable column"), where);
+            // On a desktop window the book test's settings and its questions'
+            // column stand together in the middle of the page, not in a corner.
+            if (size.width() >= 1280) {
+                auto *settings = scope->findChild<QWidget *>(QStringLiteral("testSettings"));
+                auto *questions = scope->findChild<QWidget *>(QStringLiteral("testContent"));
+                if (settings && questions && settings->isVisible() && questions->isVisible()) {
+                    const QRect both = LookChecks::visibleRectInWindow(settings).united(
+                        LookChecks::visibleRectInWindow(questions));
+                    const int left = both.left();
+                    const int right = size.width() - 1 - both.right();
+                    if (std::abs(left - right) > 48) {
+                        expectNone({QStringLiteral("%1 px to the left, %2 px to the right").arg(left).arg(right)},
+                                   QStringLiteral("the test's settings and questions off the middle"), where);
+                    }
                 }
             }
             // On a desktop window every choice of the face customizer shows without a scroll.
@@ -445,4 +519,39 @@ TEST(LookChecksTest, DisabledTextsAndIconsNeedThreeToOne)
     EXPECT_TRUE(icons.contains(u"paleToolIcon")) << icons.toStdString();
     // A plain fill without anything on it is one colour: 1 : 1.
     EXPECT_TRUE(icons.contains(u"paintedPaleIcon")) << icons.toStdString();
+}
+
+// A picture character among a label's words (📍, 🔊) is drawn in its own
+// colours; the words around it are measured in the label's colour, so a pale
+// text is not passed on the strength of its picture.
+TEST(LookChecksTest, APaleTextBesideAPictureCharacterIsNamed)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; }"));
+    window.resize(420, 120);
+    const auto label = [&window](const QString &name, const QString &text, const QColor &color, int y) {
+        auto *shown = new QLabel(text, &window);
+        shown->setObjectName(name);
+        QFont font = shown->font();
+        font.setPixelSize(14);
+        shown->setFont(font);
+        QPalette palette = shown->palette();
+        palette.setColor(QPalette::WindowText, color);
+        shown->setPalette(palette);
+        shown->setGeometry(10, y, 400, 30);
+    };
+    // 1.8 : 1 and 2.5 : 1 on white, and a dark grey.
+    label(QStringLiteral("paleCyanHeading"), QStringLiteral("📍 地点三兄弟：In / On / At"), QColor(0x22, 0xd3, 0xee),
+          10);
+    label(QStringLiteral("paleGreyTip"), QStringLiteral("点击字母查看详情，点击 🔊 听发音"), QColor(0x9c, 0xa3, 0xaf),
+          45);
+    label(QStringLiteral("darkTip"), QStringLiteral("点击 🔊 听发音"), QColor(0x37, 0x41, 0x51), 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    const QString texts = LookChecks::lowContrastTexts(&window, window.grab().toImage()).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texts.contains(u"paleCyanHeading")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(u"paleGreyTip")) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(u"darkTip")) << texts.toStdString();
 }

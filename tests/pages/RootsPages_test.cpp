@@ -7,6 +7,7 @@
 #include "services/RootProgressService.h"
 #include "support/ConsoleLog.h"
 #include "support/TestEnv.h"
+#include "support/ui/LookChecks.h"
 #include "theme/AppTheme.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,19 @@ TEST_F(RootsPagesTest, CardHeightGrowsByTheMoreLineOnlyPastFiveWords)
     const int six = list->visualRect(list->model()->index(1, 0)).height();
     EXPECT_GT(six, five);
     EXPECT_LT(six - five, 40);
+}
+
+// The white letter on a card's badge reads 4.5 : 1 on its green.
+TEST_F(RootsPagesTest, TheBadgeLetterReadsOnItsGreen)
+{
+    RootsBrowsePage *page = openBrowse();
+    auto *list = page->findChild<QListView *>(QStringLiteral("rootsList"));
+    const QRect badge = RootCardDelegate::badgeRect(list->visualRect(list->model()->index(0, 0)));
+    const QImage shot = list->viewport()->grab().toImage();
+    const LookChecks::BoxColours colours = LookChecks::boxColours(shot, badge);
+    ASSERT_TRUE(colours.background.isValid());
+    EXPECT_GE(LookChecks::contrastRatio(colours.strongest, colours.background), 4.5)
+        << colours.strongest.name().toStdString() << " on " << colours.background.name().toStdString();
 }
 
 TEST_F(RootsPagesTest, TappingACardOpensItsLearningPage)

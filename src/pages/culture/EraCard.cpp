@@ -2,6 +2,7 @@
 
 #include "pages/culture/TimelineEntry.h"
 #include "theme/AppColors.h"
+#include "theme/AppTheme.h"
 #include "widgets/LessonKit.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/ReadableAccent.h"
@@ -22,6 +23,9 @@ public:
     {
         setFixedSize(34, 34);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("eraArrow"));
+        // Where the arrow is painted, for checks that measure it.
+        setProperty("paintedIconRect", QRect(5, 5, 24, 24));
     }
 
     qreal turns() const { return m_turns; }
@@ -41,7 +45,10 @@ protected:
         painter.drawEllipse(rect());
         painter.translate(width() / 2.0, height() / 2.0);
         painter.rotate(m_turns * 360.0);
-        MaterialIcons::paint(painter, QRectF(-12, -12, 24, 24), QStringLiteral("expand_more"), m_color);
+        // The era's colour, moved as far as it needs to show on its tint (amber would not).
+        const QColor fill = AppColors::composite(m_color, 0.14, SchemeColors::cardFill()(AppTheme::schemeFor(this)));
+        MaterialIcons::paint(painter, QRectF(-12, -12, 24, 24), QStringLiteral("expand_more"),
+                             AppColors::iconOn(m_color, fill));
     }
 
 private:

@@ -12,7 +12,11 @@ constexpr int kLoopRatingHeight = 86;
 constexpr int kLoopRatingIconSize = 24;
 // The tint behind the text: alpha 28 of 255.
 constexpr int kTintAlpha = 28;
+// Disabled, the tint fades to this share; the text and icon fade only as far
+// as they stay legible.
 constexpr double kInertOpacity = 0.45;
+constexpr int kLabelTop = 39;
+constexpr int kLabelHeight = 20;
 
 QString iconName(LoopRating rating)
 {
@@ -37,6 +41,28 @@ LoopRatingButton::LoopRatingButton(LoopRating rating, QWidget *parent)
     // The quiz area keeps the keyboard while the learner clicks here.
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LoopRatingButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // Where the label and the icon are painted, for checks that measure each apart.
+    const QRectF box = faceRect();
+    setProperty("paintedTextRect",
+                QRectF(box.left(), box.top() + kLabelTop, box.width(), kLabelHeight).toAlignedRect());
+    setProperty("paintedIconRect", iconRect().toAlignedRect());
+}
+
+QRectF LoopRatingButton::faceRect() const
+{
+    return QRectF(rect()).adjusted(4, 2, -4, -2);
+}
+
+QRectF LoopRatingButton::iconRect() const
+{
+    const QRectF box = faceRect();
+    return QRectF(box.center().x() - kLoopRatingIconSize / 2.0, box.top() + 11, kLoopRatingIconSize,
+                  kLoopRatingIconSize);
 }
 
 QColor LoopRatingButton::color() const
@@ -71,31 +97,41 @@ void LoopRatingButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(kInertOpacity);
-    const QColor ink = color();
-    QColor tint = ink;
-    tint.setAlpha(kTintAlpha + (isDown() ? 24 : underMouse() && isEnabled() ? 12 : 0));
-    const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -2);
+    const ColorScheme &scheme = AppTheme::schemeFor(this);
+    const QColor accent = color();
+    const int alpha = kTintAlpha + (isDown() ? 24 : underMouse() && isEnabled() ? 12 : 0);
+    const double tintShare = alpha / 255.0 * (isEnabled() ? 1.0 : kInertOpacity);
+    const QColor fill = AppColors::composite(accent, tintShare, scheme.surface);
+    const QRectF box = faceRect();
     QPainterPath path;
     path.addRoundedRect(box, 14, 14);
-    painter.fillPath(path, tint);
+    painter.fillPath(path, fill);
 
-    MaterialIcons::paint(
-        painter,
-        QRectF(box.center().x() - kLoopRatingIconSize / 2.0, box.top() + 11, kLoopRatingIconSize, kLoopRatingIconSize),
-        iconName(m_rating), ink);
+    // The rating's colour, moved as far as it needs to read on its tint (amber
+    // would not on a light page); a disabled button fades it only to 3 : 1.
+    QColor ink;
+    QColor iconInk;
+    QColor hintInk;
+    if (isEnabled()) {
+        ink = AppColors::readable(accent, fill);
+        iconInk = AppColors::iconOn(accent, fill);
+        hintInk = ink;
+    } else {
+        const QColor faded = AppColors::lerp(accent, scheme.surface, 1.0 - kInertOpacity);
+        ink = AppColors::readable(faded, fill, AppColors::disabledRatio);
+        iconInk = ink;
+        hintInk = ink;
+    }
+    MaterialIcons::paint(painter, iconRect(), iconName(m_rating), iconInk);
     QFont labelFont = font();
     labelFont.setPixelSize(15);
     labelFont.setWeight(QFont::DemiBold);
     painter.setFont(labelFont);
     painter.setPen(ink);
-    painter.drawText(QRectF(box.left(), box.top() + 39, box.width(), 20), Qt::AlignCenter, text());
+    painter.drawText(QRectF(box.left(), box.top() + kLabelTop, box.width(), kLabelHeight), Qt::AlignCenter, text());
     QFont hintFont = font();
     hintFont.setPixelSize(11);
     painter.setFont(hintFont);
-    QColor hintInk = ink;
-    hintInk.setAlphaF(0.8f);
     painter.setPen(hintInk);
     painter.drawText(QRectF(box.left(), box.top() + 61, box.width(), 16), Qt::AlignCenter, keyHint());
 }

@@ -5,7 +5,8 @@
 #include <QAbstractButton>
 
 // One rating button of the loop quiz: icon, text and "键 n" in the rating's
-// colour on a light tint of it. Disabled, it is drawn at 45 % opacity.
+// colour (moved as far as it needs to read) on a light tint of it. Disabled,
+// the tint fades and the text fades as far as it stays legible.
 class LoopRatingButton : public QAbstractButton
 {
     Q_OBJECT
@@ -22,7 +23,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QRectF faceRect() const;
+    QRectF iconRect() const;
+
     LoopRating m_rating;
 };

@@ -93,7 +93,7 @@ QWidget *PrepositionBlocks::sectionTitle(const QString &text, QWidget *parent)
     column->setContentsMargins(2, 22, 2, 4);
     auto *label = new SchemeLabel(text, 19, QFont::Bold, box);
     label->setObjectName(QStringLiteral("sectionTitleText"));
-    label->setColor(kCyan);
+    label->setColor(SchemeColors::readableAccent(kCyan));
     column->addWidget(label);
     return box;
 }

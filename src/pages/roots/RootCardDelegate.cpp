@@ -65,6 +65,12 @@ QRect RootCardDelegate::menuButtonRect(const QRect &cardRect)
     return {card.right() - kRootCardPad - 20 - 4 - 32, card.top() + kRootCardPad + (kHead - 32) / 2, 32, 32};
 }
 
+QRect RootCardDelegate::badgeRect(const QRect &cardRect)
+{
+    const QRect card = cardRect.adjusted(kOuter * 2, kOuter, -kOuter * 2, 0);
+    return {card.left() + kRootCardPad, card.top() + kRootCardPad + 3, 40, 40};
+}
+
 void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const WordRootModel *root = rootOf(index);
@@ -95,10 +101,11 @@ void RootCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
 
     // Badge with the main root's first letter.
-    const QRect badge(card.left() + kRootCardPad, card.top() + kRootCardPad + 3, 40, 40);
+    const QRect badge = badgeRect(option.rect);
     QPainterPath badgePath;
     badgePath.addRoundedRect(badge, 10, 10);
-    painter->fillPath(badgePath, AccentColors::materialGreen);
+    // The green deepened as far as the white letter needs to read on it.
+    painter->fillPath(badgePath, AppColors::readable(AccentColors::materialGreen, Qt::white));
     painter->setPen(Qt::white);
     painter->setFont(rootCardFont(base, 16, QFont::Bold));
     const QString main = root->mainRoot();

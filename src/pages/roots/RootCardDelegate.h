@@ -21,5 +21,7 @@ public:
 
     // The level-menu button of a card drawn in `cardRect`.
     static QRect menuButtonRect(const QRect &cardRect);
+    // The badge with the main root's first letter of a card drawn in `cardRect`.
+    static QRect badgeRect(const QRect &cardRect);
     static int cardHeight(const WordRootModel &root);
 };

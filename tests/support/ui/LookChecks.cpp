@@ -104,6 +104,17 @@ bool isOnTop(const QWidget *widget, const QRect &box)
     return hit == widget || widget->isAncestorOf(hit) || hit->isAncestorOf(widget);
 }
 
+// Whether a text holds a picture character (🔊, 📍) that the font draws in
+// colours of its own: its darkest pixel then says nothing of the text's colour.
+bool holdsColourGlyph(const QString &text)
+{
+    for (const uint code : text.toUcs4()) {
+        if (code >= 0x1F000 || (code >= 0x2600 && code < 0x2800))
+            return true;
+    }
+    return false;
+}
+
 bool isBold(const QFont &font)
 {
     return font.weight() >= QFont::DemiBold;
@@ -304,7 +315,11 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
         };
         const bool towardsOwn = distance(colours.strongest, own) < distance(colours.background, own)
             && contrastRatio(own, colours.background) >= contrastRatio(colours.strongest, colours.background);
-        const QColor text = towardsOwn ? own : colours.strongest;
+        // A plain label with a picture character among its words draws the
+        // words in its palette's colour.
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        const bool colourGlyph = label && !isRichText(label) && holdsColourGlyph(shownText(widget));
+        const QColor text = towardsOwn || colourGlyph ? own : colours.strongest;
         const double measured = contrastRatio(text, colours.background);
         // A disabled control is still legible, so the learner sees what comes next.
         const double needed = isLargeText(widget) || !widget->isEnabled() ? 3.0 : 4.5;
