@@ -341,6 +341,30 @@ TEST_F(StudyPlanSlotTest, AReloadThatShowsTheSameKeepsTheFocusOnTheNudge)
     EXPECT_EQ(QApplication::focusWidget(), go.data());
 }
 
+// The banner's numbers change under a learner on "重新测评" who marks the
+// word by its key: the new banner takes the focus on the same button.
+TEST_F(StudyPlanSlotTest, ABannerBuiltAnewKeepsTheFocusOnTheSameButton)
+{
+    addWords(3);
+    prefs().set(PrefKeys::vocabTestPlan, planNamed(QStringLiteral("六级"), 20).toJsonText());
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("studyPlanBanner")); }));
+    QWidget *retest = page->findChild<QWidget *>(QStringLiteral("retestButton"));
+    ASSERT_NE(retest, nullptr);
+    retest->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(retest->hasFocus());
+
+    QTest::keyClick(retest, Qt::Key_C);
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("planProgressText")) == QStringLiteral("1 / 20"); }));
+    finishDatabaseWork();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("retestButton"));
+    EXPECT_TRUE(focused->isVisible());
+}
+
 TEST_F(StudyPlanSlotTest, GoReviewOpensTheReviewPage)
 {
     FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));

@@ -5,6 +5,7 @@
 #include "services/VocabTestService.h"
 #include "utils/FutureWatch.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,6 +68,10 @@ void StudyPlanSlot::rebuild(bool keepRoom)
 {
     const int shownHeight = m_content && isVisible() ? height() : 0;
     setMinimumHeight(0);
+    // A learner on one of the old content's buttons stays on its new copy.
+    QString focusedName;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_content && m_content->isAncestorOf(focused))
+        focusedName = focused->objectName();
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -100,6 +105,13 @@ void StudyPlanSlot::rebuild(bool keepRoom)
         return;
     }
     setVisible(m_content != nullptr);
+    if (m_content && !focusedName.isEmpty()) {
+        // A widget added to a shown layout shows only on the next turn of
+        // the event loop; the focus can't wait for that.
+        m_content->show();
+        if (auto *again = m_content->findChild<QWidget *>(focusedName); again && again->isVisible())
+            again->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StudyPlanSlot::hideNudge()
