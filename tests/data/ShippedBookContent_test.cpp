@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -82,6 +83,25 @@ QList<BookLine> readBook(const BookInfo &book)
         lines << line;
     }
     return lines;
+}
+
+// Calls `check` with every non-empty US and UK transcription of every
+// shipped book; returns how many there were.
+int forEachTranscription(const std::function<void(const BookInfo &, const BookLine &, const QString &)> &check)
+{
+    int count = 0;
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        for (const BookLine &line : readBook(book)) {
+            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")}) {
+                const QString phone = line.content.value(key).toString();
+                if (phone.isEmpty())
+                    continue;
+                ++count;
+                check(book, line, phone);
+            }
+        }
+    }
+    return count;
 }
 
 bool allBooksPresent()
@@ -169,19 +189,11 @@ TEST(ShippedBookContent, NoTranscriptionHoldsACyrillicLetter)
     if (!allBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
-    int transcriptions = 0;
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
-            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")}) {
-                const QString phone = line.content.value(key).toString();
-                if (phone.isEmpty())
-                    continue;
-                ++transcriptions;
-                EXPECT_FALSE(cyrillic.match(phone).hasMatch())
-                    << book.id.toStdString() << " / " << line.headWord.toStdString() << ": " << phone.toStdString();
-            }
-        }
-    }
+    const int transcriptions = forEachTranscription(
+        [](const BookInfo &book, const BookLine &line, const QString &phone) {
+            EXPECT_FALSE(cyrillic.match(phone).hasMatch())
+                << book.id.toStdString() << " / " << line.headWord.toStdString() << ": " << phone.toStdString();
+        });
     EXPECT_GT(transcriptions, 0);
 }
 
@@ -236,20 +248,11 @@ TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
          {"'splendid", ".ɒ:ltə'geðə", "'senti,mi:tə(r)", "'kɔndʌkt, -dəkt", "jɔ:'selvz", "ˌʌn'siːzənəbli"})
         EXPECT_TRUE(problem(QString::fromUtf8(good)).isEmpty()) << good;
 
-    int phonetics = 0;
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
-            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")}) {
-                const QString phone = line.content.value(key).toString();
-                if (phone.isEmpty())
-                    continue;
-                ++phonetics;
-                const QString found = problem(phone);
-                EXPECT_TRUE(found.isEmpty()) << book.id.toStdString() << " / " << line.headWord.toStdString() << ": "
-                                             << phone.toStdString() << " (" << found.toStdString() << ")";
-            }
-        }
-    }
+    const int phonetics = forEachTranscription([&](const BookInfo &book, const BookLine &line, const QString &phone) {
+        const QString found = problem(phone);
+        EXPECT_TRUE(found.isEmpty()) << book.id.toStdString() << " / " << line.headWord.toStdString() << ": "
+                                     << phone.toStdString() << " (" << found.toStdString() << ")";
+    });
     EXPECT_GT(phonetics, 0);
 }
 
