@@ -100,7 +100,8 @@ struct ColumnRow
 };
 const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"}, {"rootLearningPage", "wordCard"},
                                 {"careerVocabPage", "wordList"},    {"careerVocabPage", "categoryChips"},
-                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"}};
+                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"},
+                                {"rootsBrowsePage", "rootsList"}};
 // The widest such a row may be: the readable width with the rows' own margins.
 constexpr int columnRowWidth = 880 + 2 * 16;
 
