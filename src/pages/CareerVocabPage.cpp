@@ -50,6 +50,20 @@ QWidget *centredNote(const QString &iconName, const QString &text, const QString
     return pane;
 }
 
+// The career strip's view stands between its two arrows, so an arrow never
+// lies over a tile's name.
+class ArrowFramedScroll : public QScrollArea
+{
+public:
+    explicit ArrowFramedScroll(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setViewportMargins(arrowRoom, 0, arrowRoom, 0);
+    }
+
+    static constexpr int arrowRoom = 32;
+};
+
 } // namespace
 
 CareerVocabPage::CareerVocabPage(QWidget *parent)
@@ -92,9 +106,9 @@ CareerVocabPage::CareerVocabPage(QWidget *parent)
 
     auto *stripRow = new QWidget(browse);
     m_strip = new QHBoxLayout(stripRow);
-    m_strip->setContentsMargins(16, 2, 16, 2);
+    m_strip->setContentsMargins(2, 2, 2, 2);
     m_strip->setSpacing(10);
-    auto *stripScroll = new QScrollArea(browse);
+    auto *stripScroll = new ArrowFramedScroll(browse);
     stripScroll->setObjectName(QStringLiteral("careerStrip"));
     stripScroll->setWidget(stripRow);
     stripScroll->setWidgetResizable(true);

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal saveRatio = 3.0;
@@ -77,6 +79,52 @@ private:
         if (sheet != styleSheet())
             setStyleSheet(sheet);
     }
+};
+
+// Lays `actions` out one above the other while the whole `column` with that
+// stack fits the height of `area`'s view, and side by side where it does not.
+class StackWhereItFits : public QObject
+{
+public:
+    StackWhereItFits(QScrollArea *area, QLayout *column, QBoxLayout *actions)
+        : QObject(area)
+        , m_area(area)
+        , m_column(column)
+        , m_actions(actions)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+            choose();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void choose()
+    {
+        int stack = 0;
+        int shown = 0;
+        for (int i = 0; i < m_actions->count(); ++i) {
+            if (QWidget *button = m_actions->itemAt(i)->widget(); button && !button->isHidden()) {
+                stack += button->sizeHint().height();
+                ++shown;
+            }
+        }
+        stack += m_actions->spacing() * std::max(0, shown - 1);
+        const int rest = m_column->sizeHint().height() - m_actions->sizeHint().height();
+        const auto direction = rest + stack <= m_area->viewport()->height() ? QBoxLayout::TopToBottom
+                                                                            : QBoxLayout::LeftToRight;
+        if (m_actions->direction() != direction)
+            m_actions->setDirection(direction);
+    }
+
+    QScrollArea *m_area;
+    QLayout *m_column;
+    QBoxLayout *m_actions;
 };
 
 } // namespace
@@ -169,19 +217,21 @@ void ObjectDetectionPage::buildPlaceholder(QWidget *page)
     column->addWidget(help);
     column->addSpacing(28);
 
-    // The two ways in side by side: both in sight under the help, even on the smallest window.
-    auto *actions = new QHBoxLayout;
+    // The two ways in, one above the other; side by side only where the
+    // window is too low for the stack, so both stay in sight under the help.
+    auto *actions = new QBoxLayout(QBoxLayout::TopToBottom);
     actions->setSpacing(16);
-    actions->addStretch(1);
+    actions->addStretch();
+    new StackWhereItFits(scroll, page->layout(), actions);
     auto *pick = new DetectionActionButton(QStringLiteral("photo_library"), QStringLiteral("选择图片"), page);
     pick->setObjectName(QStringLiteral("pickImageButton"));
     connect(pick, &QAbstractButton::clicked, this, &ObjectDetectionPage::pickImage);
-    actions->addWidget(pick);
+    actions->addWidget(pick, 0, Qt::AlignHCenter);
     auto *saved = new DetectionActionButton(QStringLiteral("folder_open"), QStringLiteral("已保存"), page);
     saved->setObjectName(QStringLiteral("openSavedButton"));
     connect(saved, &QAbstractButton::clicked, this, &ObjectDetectionPage::openSavedGallery);
-    actions->addWidget(saved);
-    actions->addStretch(1);
+    actions->addWidget(saved, 0, Qt::AlignHCenter);
+    actions->addStretch();
     column->addLayout(actions);
     column->addStretch(1);
 }

@@ -100,7 +100,8 @@ struct ColumnRow
 };
 const ColumnRow columnRows[] = {{"rootLearningPage", "rootHeader"}, {"rootLearningPage", "wordCard"},
                                 {"careerVocabPage", "wordList"},    {"careerVocabPage", "categoryChips"},
-                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"}};
+                                {"phonicsPage", "phonicsTabs"},     {"russianPage", "russianTabs"},
+                                {"rootsBrowsePage", "rootsList"}};
 // The widest such a row may be: the readable width with the rows' own margins.
 constexpr int columnRowWidth = 880 + 2 * 16;
 
@@ -167,6 +168,21 @@ protected:
             await(DailyRecords::upsertDailyStat(key, 12 + 3 * day, day % 3, 5 + day));
             await(DailyRecords::upsertCheckin(key, 7 - day));
         }
+    }
+
+    // Whether the page on top (or its sheet) still shows its loading bar or spinner.
+    bool stillLoading()
+    {
+        QWidget *scope = openSheet();
+        if (!scope)
+            scope = top();
+        for (const char *name : {"loadingIndicator", "loadingSpinner", "loadingPane"}) {
+            for (QWidget *loading : scope->findChildren<QWidget *>(QString::fromUtf8(name))) {
+                if (loading->isVisible())
+                    return true;
+            }
+        }
+        return false;
     }
 
     // Whether the picture of the old theme is still fading out over the window.
@@ -243,8 +259,11 @@ protected:
     void pageShown(const Route &route, const QString &theme) override
     {
         // A page that reads its rows after its first frame (the review queue,
-        // the statistics) has shown them a moment later.
+        // the statistics) has shown them a moment later; one still loading
+        // (the show guides) is waited for before it is measured or pictured.
         QTest::qWait(150);
+        EXPECT_TRUE(waitUntil([this] { return !stillLoading(); }, 10000))
+            << route.name << ", " << theme.toStdString() << ": still loading";
         for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
             root->resize(size);
             const QImage shot = settledShot();
@@ -313,6 +332,30 @@ protected:
             }
             if (size.width() >= 1280)
                 expectNone(overWideRows(scope), QStringLiteral("rows past a readable column"), where);
+            // A sideways row's arrows stand beside its tiles, never over a tile's name.
+            for (auto *strip : scope->findChildren<QScrollArea *>(QStringLiteral("careerStrip"))) {
+                for (QWidget *arrow : strip->findChildren<QWidget *>()) {
+                    if (!arrow->objectName().startsWith(u"sideScroll") || !arrow->isVisible())
+                        continue;
+                    const QRect box = LookChecks::visibleRectInWindow(arrow);
+                    for (QWidget *tile : strip->widget()->findChildren<QWidget *>()) {
+                        if (tile->objectName().startsWith(u"careerTile")
+                            && LookChecks::visibleRectInWindow(tile).intersects(box)) {
+                            expectNone({LookChecks::describe(tile)}, QStringLiteral("an arrow lies over"), where);
+                        }
+                    }
+                }
+            }
+            // Where the window is tall enough, 拍照识物's two ways in stand one above the other.
+            auto *pick = scope->findChild<QWidget *>(QStringLiteral("pickImageButton"));
+            auto *saved = scope->findChild<QWidget *>(QStringLiteral("openSavedButton"));
+            if (pick && saved && pick->isVisible() && size.height() >= 800) {
+                const QRect above = LookChecks::visibleRectInWindow(pick);
+                const QRect below = LookChecks::visibleRectInWindow(saved);
+                if (below.top() < above.bottom())
+                    expectNone({QStringLiteral("\"已保存\" beside \"选择图片\"")}, QStringLiteral("the ways in"),
+                               where);
+            }
             // On a desktop window the book test's settings and its questions'
             // column stand together in the middle of the page, not in a corner.
             if (size.width() >= 1280) {
