@@ -171,8 +171,9 @@ ProfilePage::ProfilePage(QWidget *parent)
     // final parent, and sized when the tab is first shown rather than when
     // the scroll area takes a finished page (the home screen builds this
     // page at start, shown or not).
-    // Room at the end for a snack, so that the last row can be scrolled above one.
-    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 16, 12, kSnackRoom)));
+    scroll->setWidget(new MaxWidthContent(content, QMargins(12, 16, 12, 16)));
+    // A snack over the page takes the bottom of the view: the rows under it rise above it.
+    SnackBarHost::makeRoomIn(scroll);
     m_scroll = scroll;
 
     ProviderRegistry &registry = ProviderRegistry::instance();
@@ -366,21 +367,6 @@ void ProfilePage::refreshSyncRow()
     }
 }
 
-// Scrolls `row` (the one just tapped) above the snack it raised, when the snack lies over it.
-void ProfilePage::keepClearOfSnack(QWidget *row)
-{
-    SnackBarHost *snacks = SnackBarHost::of(this);
-    if (!snacks || !snacks->isShowing() || !row)
-        return;
-    QWidget *viewport = m_scroll->viewport();
-    const QRect snack(snacks->snackWidget()->mapTo(window(), QPoint(0, 0)), snacks->snackWidget()->size());
-    const int snackTop = viewport->mapFrom(window(), snack.topLeft()).y();
-    const int rowBottom = row->mapTo(viewport, QPoint(0, row->height())).y();
-    const int overlap = rowBottom + SnackBarHost::clearance - snackTop;
-    if (overlap > 0)
-        m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->value() + overlap);
-}
-
 void ProfilePage::runManualSync()
 {
     ProviderRegistry &registry = ProviderRegistry::instance();
@@ -394,7 +380,6 @@ void ProfilePage::runManualSync()
         request.durationMs = kSnackMs;
         request.background = kRed;
         SnackBarHost::showFor(this, request);
-        keepClearOfSnack(m_syncRow);
         return;
     }
     whenFinished(registry.syncProvider().syncNow(), this, [this](QFuture<void>) {
@@ -404,7 +389,6 @@ void ProfilePage::runManualSync()
         request.durationMs = kSnackMs;
         request.background = failed ? kRed : AccentColors::materialGreen;
         SnackBarHost::showFor(this, request);
-        keepClearOfSnack(m_syncRow);
     });
 }
 

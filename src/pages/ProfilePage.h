@@ -33,11 +33,6 @@ public:
     void setBurgerSteps(BurgerUnlockFlow::Steps steps);
 
 private:
-    // Space below the last card: a snack's height and its margins.
-    static constexpr int kSnackRoom = 96;
-
-    void keepClearOfSnack(QWidget *row);
-
     QWidget *buildBurgerSection(QWidget *parent);
     void initBurger();
     void manualAddFilling();

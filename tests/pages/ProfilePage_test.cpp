@@ -321,6 +321,36 @@ TEST_F(ProfilePageTest, TheSyncSnackLeavesItsRowInSight)
     EXPECT_LE(lastCard.bottom(), snackBox.top());
 }
 
+// Whatever row stands at the bottom of the view when a snack comes rises
+// above it, not only the row that raised it; the snack gone, it comes back.
+TEST_F(ProfilePageTest, TheRowAtTheBottomOfTheViewRisesAboveASnack)
+{
+    auto *page = new ProfilePage;
+    NavigatorWindow host(page, QSize(1180, 800));
+    ProfileRow *sync = page->row(QStringLiteral("syncRow"));
+    ProfileRow *credit = page->row(QStringLiteral("creditRow"));
+    ASSERT_NE(credit, nullptr);
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QTest::qWait(50);
+    // The last row at the bottom of the view, where the snack will stand.
+    const int creditBottom = credit->mapTo(scroll->widget(), QPoint(0, credit->height())).y();
+    scroll->verticalScrollBar()->setValue(creditBottom - scroll->viewport()->height());
+    QTest::qWait(50);
+    const int before = scroll->verticalScrollBar()->value();
+    QTest::mouseClick(sync, Qt::LeftButton);
+    ASSERT_EQ(host.snackText(), QStringLiteral("请先登录"));
+    QTest::qWait(50);
+    QWidget *snack = host.snacks->snackWidget();
+    const QRect snackBox(snack->mapTo(host.window.get(), QPoint(0, 0)), snack->size());
+    const QRect creditBox(credit->mapTo(host.window.get(), QPoint(0, 0)), credit->size());
+    EXPECT_FALSE(snackBox.intersects(creditBox)) << "row at " << creditBox.y() << ", snack at " << snackBox.y();
+
+    host.snacks->dismissCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), before);
+}
+
 TEST_F(ProfilePageTest, AManualSyncReportsItsOutcome)
 {
     ProviderRegistry::uninstall();
