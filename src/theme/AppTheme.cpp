@@ -140,6 +140,7 @@ AppBar QToolButton[focusMark="true"], QToolButton#pinButton[focusMark="true"], Q
 
 Card { background: {surfaceContainer}; border-radius: 16px; }
 Card[focusMark="true"] { border: 2px solid {focusRing}; }
+QFrame#shortcutInfoBox { background: {surfaceContainer}; border-radius: 12px; }
 
 QFrame#dialogSurface { background: {surfaceContainerHigh}; border: 1px solid {outlineVariant}; border-radius: 16px; }
 QFrame#dialogSurface QLabel#dialogTitle { color: {onSurface}; font-size: 20px; font-weight: 600; }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,6 +348,21 @@ TEST_P(ShortcutSnackTest, TheSnackLeavesTheLastRowInSight)
     QCoreApplication::processEvents();
     EXPECT_EQ(LookChecks::partlyHidden(last), QStringList());
     EXPECT_FALSE(LookChecks::visibleRectInWindow(last).intersects(inWindow(snack)));
+}
+
+// The help above the list stands in a rounded box of its own colour, its
+// text lined up inside it rather than floating in from the rows' edge.
+TEST_P(ShortcutSnackTest, TheHelpStandsInABoxOfItsOwn)
+{
+    host->window->resize(GetParam().size);
+    ASSERT_TRUE(waitUntil([&] { return host->window->size() == GetParam().size; }));
+    auto *box = page->findChild<QWidget *>(QStringLiteral("shortcutInfoBox"));
+    ASSERT_NE(box, nullptr);
+    const QImage picture = box->grab().toImage();
+    const QColor fill = AppTheme::schemeFor(box).surfaceContainer;
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 4).rgb(), fill.rgb());
+    EXPECT_EQ(picture.pixelColor(4, picture.height() / 2).rgb(), fill.rgb());
+    EXPECT_NE(fill.rgb(), AppTheme::schemeFor(box).surface.rgb());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ShortcutSnackTest, ::testing::ValuesIn(snackLooks),
