@@ -121,6 +121,10 @@ StatsPage::StatsPage(QWidget *parent)
     followCheckins();
     showSnapshot();
     loadStats();
+    // The learned count may have moved outside the holder (review, a
+    // download); reloading it also checks for achievements earned meanwhile.
+    detachLogged(ProviderRegistry::instance().wordProvider().initStats(), this,
+                 "statistics: loading the study counters failed:");
     // The holder keeps the word book only once a page has asked for it.
     detachLogged(ProviderRegistry::instance().wordProvider().loadWordBook(), this,
                  "statistics: loading the word book failed:");
