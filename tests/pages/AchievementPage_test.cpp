@@ -96,7 +96,8 @@ TEST_F(AchievementPageTest, AnAchievementEarnedButUncheckedIsUnlockedOnOpening)
     ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("first_word"))->showsCheck(); }));
     EXPECT_EQ(header()->countText(), QStringLiteral("1 / 23 已解锁"));
     EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked), QStringList{QStringLiteral("first_word")});
-    ASSERT_EQ(words().newlyUnlocked().size(), 1);
+    // The check hands the unlock on once it has stored it.
+    ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
     EXPECT_EQ(words().newlyUnlocked().first().id, QStringLiteral("first_word"));
 }
 
