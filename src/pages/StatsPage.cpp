@@ -23,6 +23,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPromise>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -334,5 +336,18 @@ void StatsPage::showNewAchievements()
     const QList<AchievementDefinition> pending = ProviderRegistry::instance().wordProvider().takeNewlyUnlocked();
     QWidget *host = window();
     for (const AchievementDefinition &definition : pending)
-        showAchievementUnlockDialog(host, definition);
+        m_unlockSheets.append(showAchievementUnlockDialog(host, definition));
+}
+
+void StatsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // The cards celebrate on this page: leaving it (back, or a page opened
+    // from here) takes them along rather than leaving them over the next one.
+    for (const QPointer<QWidget> &sheet : std::exchange(m_unlockSheets, {})) {
+        if (auto *card = qobject_cast<AchievementUnlockSheet *>(sheet.data()))
+            card->dismiss();
+    }
 }

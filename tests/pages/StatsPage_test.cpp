@@ -311,6 +311,19 @@ TEST_F(StatsPageTest, PendingUnlocksOpenOneSheetEachOnceTheLaterOnTop)
     EXPECT_TRUE(sheets().isEmpty()) << "announced again on reopening";
 }
 
+// The cards belong to the page: leaving it does not leave them over the next one.
+TEST_F(StatsPageTest, LeavingThePageTakesItsUnlockCardsAlong)
+{
+    await(words().initStats());
+    words().recordTestResult(true);
+    ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return sheets().size() == 1; }));
+    click(QStringLiteral("masteredTile"));
+    ASSERT_NE(navigator->currentPage(), page);
+    EXPECT_TRUE(waitUntil([&] { return sheets().isEmpty(); }));
+}
+
 TEST_F(StatsPageTest, TheBannerOpensTheAchievementsAndTheMasteredTileItsList)
 {
     start();
