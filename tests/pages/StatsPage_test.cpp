@@ -319,9 +319,9 @@ TEST_F(StatsPageTest, LeavingThePageTakesItsUnlockCardsAlong)
     ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
     start();
     ASSERT_TRUE(waitUntil([&] { return sheets().size() == 1; }));
-    click(QStringLiteral("masteredTile"));
+    navigator->back();
     ASSERT_NE(navigator->currentPage(), page);
-    EXPECT_TRUE(waitUntil([&] { return sheets().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return sheets().isEmpty(); }, 1000));
 }
 
 TEST_F(StatsPageTest, TheBannerOpensTheAchievementsAndTheMasteredTileItsList)
