@@ -2,6 +2,8 @@
 
 #include "core/Preferences.h"
 #include "pages/achievements/AchievementParts.h"
+#include "providers/ProviderRegistry.h"
+#include "providers/WordProvider.h"
 #include "providers/achievements/AchievementGroups.h"
 #include "services/AchievementService.h"
 #include "services/ErrorText.h"
@@ -58,6 +60,12 @@ AchievementPage::AchievementPage(QWidget *parent)
                 load();
         });
     }
+    // Progress made outside the counted actions (review, a download) may
+    // have earned an achievement nobody has checked yet. Loading the study
+    // counters checks; an unlock it stores reloads this page, and the
+    // statistics page announces it.
+    detachLogged(ProviderRegistry::instance().wordProvider().initStats(), this,
+                 "achievements: loading the study counters failed:");
 }
 
 AchievementPage::~AchievementPage() = default;

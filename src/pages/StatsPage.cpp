@@ -23,6 +23,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPromise>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -121,6 +123,10 @@ StatsPage::StatsPage(QWidget *parent)
     followCheckins();
     showSnapshot();
     loadStats();
+    // The learned count may have moved outside the holder (review, a
+    // download); reloading it also checks for achievements earned meanwhile.
+    detachLogged(ProviderRegistry::instance().wordProvider().initStats(), this,
+                 "statistics: loading the study counters failed:");
     // The holder keeps the word book only once a page has asked for it.
     detachLogged(ProviderRegistry::instance().wordProvider().loadWordBook(), this,
                  "statistics: loading the word book failed:");
@@ -330,5 +336,18 @@ void StatsPage::showNewAchievements()
     const QList<AchievementDefinition> pending = ProviderRegistry::instance().wordProvider().takeNewlyUnlocked();
     QWidget *host = window();
     for (const AchievementDefinition &definition : pending)
-        showAchievementUnlockDialog(host, definition);
+        m_unlockSheets.append(showAchievementUnlockDialog(host, definition));
+}
+
+void StatsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // The cards celebrate on this page: leaving it (back, or a page opened
+    // from here) takes them along rather than leaving them over the next one.
+    for (const QPointer<QWidget> &sheet : std::exchange(m_unlockSheets, {})) {
+        if (auto *card = qobject_cast<AchievementUnlockSheet *>(sheet.data()))
+            card->dismiss();
+    }
 }

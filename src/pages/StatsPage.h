@@ -3,6 +3,8 @@
 #include "providers/stats/StatsSnapshot.h"
 
 #include <QFuture>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +50,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -65,6 +68,8 @@ private:
     quint64 m_loadGeneration = 0;
     bool m_refreshing = false;
     bool m_firstPaintSeen = false;
+    // The unlock cards this page opened; they go when the page is left.
+    QList<QPointer<QWidget>> m_unlockSheets;
     bool m_shownOnce = false;
 
     QProgressBar *m_refreshIndicator = nullptr;

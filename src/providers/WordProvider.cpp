@@ -180,6 +180,7 @@ QFuture<void> WordProvider::initStats()
             }
             emit changed();
             promise->finish();
+            checkAchievements();
         });
     });
     return promise->future();

@@ -87,7 +87,10 @@ public:
     QFuture<int> getMasteredCount();
 
     // Loads the unlocked achievements, then the learned-word count and the
-    // test counters; each run overwrites them with the stored values.
+    // test counters; each run overwrites them with the stored values. Then
+    // starts an achievement check without waiting: words remembered elsewhere
+    // (review, a download) may have earned one that no counted action here
+    // has checked. New unlocks join newlyUnlocked() as any other.
     QFuture<void> initStats();
 
     // ----- progress (each fails for a word without id or without a row) -----

@@ -1,8 +1,11 @@
 #include "pages/AchievementPage.h"
 
 #include "core/Preferences.h"
+#include "data/WordLists.h"
 #include "pages/PageWindow.h"
 #include "pages/achievements/AchievementParts.h"
+#include "providers/ReviewProvider.h"
+#include "providers/WordProvider.h"
 #include "support/QueuedWork.h"
 
 #include <QPointer>
@@ -82,6 +85,22 @@ TEST_F(AchievementPageTest, AnUnlockStoredWhileOpenShowsWithoutLeaving)
     EXPECT_TRUE(page->errorText().isEmpty());
 }
 
+// A word remembered in review earns "首词达成" without a check of its own: the
+// page does not show it full yet locked, and the statistics page announces it.
+TEST_F(AchievementPageTest, AnAchievementEarnedButUncheckedIsUnlockedOnOpening)
+{
+    ReviewProvider review;
+    const qint64 id = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
+    await(review.addWordToReview(*await(WordLists::getWordById(id))));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("first_word"))->showsCheck(); }));
+    EXPECT_EQ(header()->countText(), QStringLiteral("1 / 23 已解锁"));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked), QStringList{QStringLiteral("first_word")});
+    // The check hands the unlock on once it has stored it.
+    ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
+    EXPECT_EQ(words().newlyUnlocked().first().id, QStringLiteral("first_word"));
+}
+
 TEST_F(AchievementPageTest, EverythingUnlockedFillsTheHeaderAndShowsNoProgress)
 {
     QStringList ids;
@@ -108,7 +127,10 @@ TEST_F(AchievementPageTest, ALockedCardRoundsItsPercentButNotItsBar)
     EXPECT_EQ(reviews->percentText(), QStringLiteral("100%"));
     ASSERT_NE(reviews->bar(), nullptr);
     EXPECT_LT(reviews->bar()->value(), 1.0);
-    EXPECT_EQ(card(QStringLiteral("review_50"))->percentText(), QStringLiteral("100%"));
+    // Earned outright, it is unlocked on opening rather than shown full and locked.
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("review_50"))->showsCheck(); }));
+    EXPECT_TRUE(card(QStringLiteral("review_50"))->percentText().isEmpty());
+    EXPECT_EQ(card(QStringLiteral("review_200"))->percentText(), QStringLiteral("100%"));
 }
 
 TEST_F(AchievementPageTest, AccuracyBelowItsMinimumSampleShowsZero)
@@ -117,7 +139,8 @@ TEST_F(AchievementPageTest, AccuracyBelowItsMinimumSampleShowsZero)
     Preferences::instance().set(PrefKeys::statsCorrectCount, 9);
     start();
     EXPECT_EQ(card(QStringLiteral("accuracy_80"))->percentText(), QStringLiteral("0%"));
-    EXPECT_EQ(card(QStringLiteral("first_test"))->percentText(), QStringLiteral("100%"));
+    ASSERT_TRUE(waitUntil([&] { return card(QStringLiteral("first_test"))->showsCheck(); }));
+    EXPECT_EQ(card(QStringLiteral("accuracy_80"))->percentText(), QStringLiteral("0%"));
 }
 
 TEST_F(AchievementPageTest, LeavingBeforeTheLoadFinishesIsQuiet)

@@ -1,5 +1,6 @@
 #include "pages/StatsPage.h"
 
+#include "core/Preferences.h"
 #include "data/WordLists.h"
 #include "pages/AchievementPage.h"
 #include "pages/PageWindow.h"
@@ -7,6 +8,7 @@
 #include "pages/stats/StatsProgressBar.h"
 #include "pages/stats/WeeklyActivityChart.h"
 #include "providers/CheckinProvider.h"
+#include "providers/ReviewProvider.h"
 #include "support/FakeClock.h"
 #include "support/QueuedWork.h"
 #include "widgets/AchievementUnlockSheet.h"
@@ -152,6 +154,72 @@ TEST_F(StatsPageTest, TodaysWordsAgreeWithTodaysNewWords)
     EXPECT_EQ(text(QStringLiteral("miniToday")), QStringLiteral("5 词"));
 }
 
+// Reviewing remembers words behind the study holder's back; the page counts
+// them all the same, mastered words among the learned ones.
+TEST_F(StatsPageTest, TheLearnedTileCountsWordsRememberedElsewhereAndMasteredOnes)
+{
+    await(words().initStats());
+    ReviewProvider review;
+    for (const QString &text : {QStringLiteral("apple"), QStringLiteral("pear")})
+        await(review.addWordToReview(*await(WordLists::getWordById(addWord(text)))));
+    await(words().markAsMastered(*await(WordLists::getWordById(addWord(QStringLiteral("plum"))))));
+    ASSERT_EQ(words().learnedCount(), 1);
+
+    start();
+    ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("learned")) == QStringLiteral("3"); }))
+        << tile(QStringLiteral("learned")).toStdString();
+    EXPECT_EQ(tile(QStringLiteral("mastered")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("progressCount")), QStringLiteral("3/3"));
+    EXPECT_EQ(progressBar()->percentText(), QStringLiteral("100%"));
+    EXPECT_EQ(text(QStringLiteral("todayMastered")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("todayLearned")), QStringLiteral("0")) << "mastering is not learning today";
+}
+
+// An achievement earned outside the counted actions is stored when the page
+// opens and announced once: at this opening when the check is done before the
+// first paint, else at the next, as any unlock made while the page is open.
+TEST_F(StatsPageTest, AnAchievementEarnedElsewhereIsStoredAndAnnouncedOnce)
+{
+    await(words().initStats());
+    ReviewProvider review;
+    await(review.addWordToReview(*await(WordLists::getWordById(addWord(QStringLiteral("apple"))))));
+    ASSERT_TRUE(Preferences::instance().get(PrefKeys::achievementsUnlocked).isEmpty());
+
+    QStringList announced;
+    auto takeSheets = [&] {
+        for (AchievementUnlockSheet *sheet : sheets()) {
+            announced << sheet->definition().id;
+            sheet->dismiss();
+        }
+    };
+    start();
+    // The check ends either before the first paint (announced now) or after
+    // it (kept for the next opening).
+    ASSERT_TRUE(waitUntil([&] {
+        takeSheets();
+        return !announced.isEmpty() || !words().newlyUnlocked().isEmpty();
+    }));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked), QStringList{QStringLiteral("first_word")});
+
+    auto reopen = [&] {
+        navigator->back();
+        page = new StatsPage;
+        navigator->push(page);
+        return waitUntil([&] { return page->isVisible(); });
+    };
+    if (announced.isEmpty()) {
+        ASSERT_TRUE(reopen());
+        ASSERT_TRUE(waitUntil([&] { return sheets().size() == 1; }));
+        takeSheets();
+    }
+    ASSERT_TRUE(reopen());
+    finishDatabaseWork();
+    EXPECT_FALSE(waitUntil([&] { return !sheets().isEmpty(); }, 500)) << "announced again";
+    takeSheets();
+    EXPECT_EQ(announced, QStringList{QStringLiteral("first_word")});
+    EXPECT_TRUE(words().newlyUnlocked().isEmpty());
+}
+
 TEST_F(StatsPageTest, HolderValuesFollowLive)
 {
     await(words().initStats());
@@ -241,6 +309,19 @@ TEST_F(StatsPageTest, PendingUnlocksOpenOneSheetEachOnceTheLaterOnTop)
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
     finishDatabaseWork();
     EXPECT_TRUE(sheets().isEmpty()) << "announced again on reopening";
+}
+
+// The cards belong to the page: leaving it does not leave them over the next one.
+TEST_F(StatsPageTest, LeavingThePageTakesItsUnlockCardsAlong)
+{
+    await(words().initStats());
+    words().recordTestResult(true);
+    ASSERT_TRUE(waitUntil([&] { return words().newlyUnlocked().size() == 1; }));
+    start();
+    ASSERT_TRUE(waitUntil([&] { return sheets().size() == 1; }));
+    navigator->back();
+    ASSERT_NE(navigator->currentPage(), page);
+    EXPECT_TRUE(waitUntil([&] { return sheets().isEmpty(); }, 1000));
 }
 
 TEST_F(StatsPageTest, TheBannerOpensTheAchievementsAndTheMasteredTileItsList)

@@ -4,9 +4,11 @@
 #include "data/DailyRecords.h"
 #include "data/WordLists.h"
 #include "data/WordSearch.h"
+#include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
 #include "services/SyncService.h"
 #include "support/FakeClock.h"
+#include "support/QueuedWork.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -50,6 +52,35 @@ TEST_F(WordProviderTest, InitStatsLoadsTheLearnedCountAndTestCounters)
     ASSERT_TRUE(waitUntil([&] { return !provider.newlyUnlocked().isEmpty(); }));
     ASSERT_EQ(provider.newlyUnlocked().size(), 1);
     EXPECT_EQ(provider.newlyUnlocked().first().id, QStringLiteral("first_test"));
+}
+
+// Reviewing remembers a word and counts a review, but only this holder's
+// own actions check the achievements: loading the counters catches up.
+TEST_F(WordProviderTest, InitStatsUnlocksWhatWasEarnedOutsideTheHolder)
+{
+    await(provider.initStats());
+    ReviewProvider review;
+    for (int i = 0; i < 10; ++i) {
+        const qint64 id = insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. x"), QStringLiteral("CET4_3"));
+        await(review.addWordToReview(stored(id)));
+        await(review.markAsRemembered(stored(id), 4));
+    }
+    ASSERT_TRUE(provider.newlyUnlocked().isEmpty());
+    ASSERT_TRUE(Preferences::instance().get(PrefKeys::achievementsUnlocked).isEmpty());
+
+    await(provider.initStats());
+    ASSERT_TRUE(waitUntil([&] { return provider.newlyUnlocked().size() == 2; }));
+    EXPECT_EQ(provider.newlyUnlocked().at(0).id, QStringLiteral("first_word"));
+    EXPECT_EQ(provider.newlyUnlocked().at(1).id, QStringLiteral("review_10"));
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::achievementsUnlocked),
+              (QStringList{QStringLiteral("first_word"), QStringLiteral("review_10")}));
+    EXPECT_EQ(provider.learnedCount(), 10);
+
+    // Loading again finds nothing new to announce.
+    provider.takeNewlyUnlocked();
+    await(provider.initStats());
+    finishDatabaseWork();
+    EXPECT_TRUE(provider.newlyUnlocked().isEmpty());
 }
 
 // ----- book keys -----

@@ -6,6 +6,7 @@
 #include "theme/FillColors.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/ReadableAccent.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -191,7 +192,6 @@ AchievementCard::AchievementCard(const AchievementStatus &status, QWidget *paren
     if (status.unlocked) {
         m_check = new QLabel(this);
         m_check->setObjectName(QStringLiteral("achievementCheck"));
-        m_check->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), accent, 26));
         row->addWidget(m_check, 0, Qt::AlignVCenter);
     } else {
         m_percent = new QLabel(AchievementGroups::progressText(status.progress), this);
@@ -228,6 +228,12 @@ void AchievementCard::applyColors()
     setLabelColor(m_description, scheme.onSurfaceVariant);
     if (m_percent)
         setLabelColor(m_percent, scheme.onSurfaceVariant);
+    // The check in the achievement's colour, darkened or lightened just enough to stand out.
+    if (m_check) {
+        const QColor accent = QColor::fromRgba(m_status.definition.color);
+        const QColor ink = SchemeColors::readableAccent(accent, 0.0, AppColors::iconRatio)(scheme);
+        m_check->setPixmap(MaterialIcons::pixmap(QStringLiteral("check_circle"), ink, 26));
+    }
 }
 
 void AchievementCard::paintEvent(QPaintEvent *)
