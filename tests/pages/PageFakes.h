@@ -4,9 +4,11 @@
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "services/SyncScheduler.h"
+#include "services/SyncService.h"
 #include "services/SystemThemeDetector.h"
 #include "support/FakeBackend.h"
 #include "support/TestDatabase.h"
+#include "support/ui/ScopedAppTheme.h"
 #include "widgets/WindowController.h"
 
 #include <QList>
@@ -84,7 +86,8 @@ protected:
 };
 
 // A fresh app-support folder, main database and secret store; drops the
-// process-wide state holders and the resume callback afterwards.
+// process-wide state holders, the sync session and the resume callback
+// afterwards, and puts the application's look back.
 class PageTest : public DatabaseTest
 {
 protected:
@@ -98,6 +101,11 @@ protected:
     }
     void TearDown() override
     {
+        // A page that signed in handed the app's sync service its token, and
+        // a change it saved scheduled an upload: signed out and with nothing
+        // pending, the service sends nothing to the next test's backend.
+        SyncService::instance().cancelPendingUpload();
+        SyncService::instance().setToken(std::nullopt);
         SyncScheduler::instance().setOnAppResume({});
         ProviderRegistry::uninstall();
         SecretStore::setInstance(std::make_unique<SecretStore>());
@@ -105,4 +113,8 @@ protected:
     }
 
     FakeBackend quietBackend;
+    // The home screen applies the learner's theme and font, and some tests
+    // switch themes themselves: the look goes back once the test's widgets
+    // are gone.
+    ScopedAppTheme look;
 };

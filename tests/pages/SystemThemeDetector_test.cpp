@@ -1,4 +1,5 @@
 #include "services/SystemThemeDetector.h"
+#include "support/ui/ScopedAppTheme.h"
 #include "theme/AppTheme.h"
 
 #include <QApplication>
@@ -15,9 +16,9 @@ TEST(SystemThemeDetectorTest, IgnoresTheAppsOwnTheme)
     QSignalSpy changed(&detector, &SystemThemeDetector::darkChanged);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
+    const ScopedAppTheme look;
     AppTheme::apply(*app, before ? Brightness::Light : Brightness::Dark, QStringLiteral("system"));
     QCoreApplication::processEvents();
     EXPECT_EQ(detector.isDark(), before);
     EXPECT_TRUE(changed.isEmpty());
-    AppTheme::apply(*app, Brightness::Light, QStringLiteral("system"));
 }

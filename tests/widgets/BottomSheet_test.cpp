@@ -1,4 +1,5 @@
 #include "support/ParamName.h"
+#include "support/ui/ScopedAppTheme.h"
 #include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 
@@ -192,6 +193,7 @@ TEST_F(BottomSheetTest, FittedSheetGoesWhenItsHandleIsDraggedFarDown)
 // the light one under the usual scrim.
 TEST_F(BottomSheetTest, TheScrimDimsThePageInBothThemes)
 {
+    const ScopedAppTheme look;
     struct Case
     {
         Brightness brightness;
@@ -215,5 +217,4 @@ TEST_F(BottomSheetTest, TheScrimDimsThePageInBothThemes)
         sheet->dismiss();
         QCoreApplication::processEvents();
     }
-    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
 }
