@@ -2,6 +2,7 @@
 
 #include "NavigatorWindow.h"
 #include "PageFakes.h"
+#include "WindowLooks.h"
 #include "core/Preferences.h"
 #include "pages/shortcuts/ShortcutRow.h"
 #include "services/StudyShortcuts.h"
@@ -252,54 +253,16 @@ TEST_F(ShortcutSettingsPageTest, RowsFollowChangesMadeElsewhere)
 
 namespace {
 
-struct SnackLook
-{
-    QSize size;
-    Brightness brightness;
-};
-
-std::string snackLookName(const SnackLook &look)
-{
-    return QStringLiteral("%1x%2%3")
-        .arg(look.size.width())
-        .arg(look.size.height())
-        .arg(look.brightness == Brightness::Dark ? QStringLiteral("Dark") : QStringLiteral("Light"))
-        .toStdString();
-}
-
-void PrintTo(const SnackLook &look, std::ostream *out)
-{
-    *out << snackLookName(look);
-}
-
-const SnackLook snackLooks[] = {
-    {QSize(720, 520), Brightness::Light}, {QSize(720, 520), Brightness::Dark},    {QSize(1280, 800), Brightness::Light},
-    {QSize(1280, 800), Brightness::Dark}, {QSize(1600, 1000), Brightness::Light}, {QSize(1600, 1000), Brightness::Dark},
-};
-
 // The page in the app's theme at one of the window sizes the learner uses.
-class ShortcutSnackTest : public ShortcutSettingsPageTest, public ::testing::WithParamInterface<SnackLook>
+class ShortcutSnackTest : public ShortcutSettingsPageTest, public ::testing::WithParamInterface<WindowLook>
 {
 protected:
+    // The fixture puts the app's look back afterwards.
     void SetUp() override
     {
-        savedStyleSheet = qApp->styleSheet();
-        savedPalette = QApplication::palette();
-        savedFont = QApplication::font();
         AppTheme::apply(*qApp, GetParam().brightness, QStringLiteral("system"));
         ShortcutSettingsPageTest::SetUp();
     }
-    void TearDown() override
-    {
-        ShortcutSettingsPageTest::TearDown();
-        qApp->setStyleSheet(savedStyleSheet);
-        QApplication::setPalette(savedPalette);
-        QApplication::setFont(savedFont);
-    }
-
-    QString savedStyleSheet;
-    QPalette savedPalette;
-    QFont savedFont;
 };
 
 QRect inWindow(const QWidget *widget)
@@ -314,7 +277,7 @@ QRect inWindow(const QWidget *widget)
 // still reaches its end while the snack is up.
 TEST_P(ShortcutSnackTest, TheSnackLeavesTheLastRowInSight)
 {
-    const SnackLook &look = GetParam();
+    const WindowLook &look = GetParam();
     host->window->resize(look.size);
     ASSERT_TRUE(waitUntil([&] { return host->window->size() == look.size; }));
     auto *list = page->findChild<QScrollArea *>(QStringLiteral("shortcutList"));
@@ -336,7 +299,7 @@ TEST_P(ShortcutSnackTest, TheSnackLeavesTheLastRowInSight)
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         host->window->grab().save(QDir(folder).filePath(
-            QStringLiteral("shortcuts-snack-%1.png").arg(QString::fromStdString(snackLookName(look)))));
+            QStringLiteral("shortcuts-snack-%1.png").arg(QString::fromStdString(windowLookName(look)))));
     }
     EXPECT_EQ(LookChecks::partlyHidden(last), QStringList());
     EXPECT_FALSE(LookChecks::visibleRectInWindow(last).intersects(inWindow(snack)));
@@ -365,5 +328,5 @@ TEST_P(ShortcutSnackTest, TheHelpStandsInABoxOfItsOwn)
     EXPECT_NE(fill.rgb(), AppTheme::schemeFor(box).surface.rgb());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ShortcutSnackTest, ::testing::ValuesIn(snackLooks),
-                         [](const ::testing::TestParamInfo<SnackLook> &info) { return snackLookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, ShortcutSnackTest, ::testing::ValuesIn(windowLooks),
+                         [](const ::testing::TestParamInfo<WindowLook> &info) { return windowLookName(info.param); });

@@ -7,6 +7,7 @@
 #include "pages/LoopQuizPage.h"
 #include "pages/PageFakes.h"
 #include "pages/PageWindow.h"
+#include "pages/WindowLooks.h"
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
@@ -731,54 +732,16 @@ void saveShot(QWidget *window, const QString &name)
     window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-struct SnackLook
-{
-    QSize size;
-    Brightness brightness;
-};
-
-std::string snackLookName(const SnackLook &look)
-{
-    return QStringLiteral("%1x%2%3")
-        .arg(look.size.width())
-        .arg(look.size.height())
-        .arg(look.brightness == Brightness::Dark ? QStringLiteral("Dark") : QStringLiteral("Light"))
-        .toStdString();
-}
-
-void PrintTo(const SnackLook &look, std::ostream *out)
-{
-    *out << snackLookName(look);
-}
-
-const SnackLook snackLooks[] = {
-    {QSize(720, 520), Brightness::Light}, {QSize(720, 520), Brightness::Dark},    {QSize(1280, 800), Brightness::Light},
-    {QSize(1280, 800), Brightness::Dark}, {QSize(1600, 1000), Brightness::Light}, {QSize(1600, 1000), Brightness::Dark},
-};
-
 // The study page in the app's theme at one of the window sizes the learner uses.
-class StudyPageSnackTest : public StudyPageTest, public ::testing::WithParamInterface<SnackLook>
+class StudyPageSnackTest : public StudyPageTest, public ::testing::WithParamInterface<WindowLook>
 {
 protected:
+    // The fixture puts the app's look back afterwards.
     void SetUp() override
     {
-        savedStyleSheet = qApp->styleSheet();
-        savedPalette = QApplication::palette();
-        savedFont = QApplication::font();
         AppTheme::apply(*qApp, GetParam().brightness, QStringLiteral("system"));
         StudyPageTest::SetUp();
     }
-    void TearDown() override
-    {
-        StudyPageTest::TearDown();
-        qApp->setStyleSheet(savedStyleSheet);
-        QApplication::setPalette(savedPalette);
-        QApplication::setFont(savedFont);
-    }
-
-    QString savedStyleSheet;
-    QPalette savedPalette;
-    QFont savedFont;
 };
 
 } // namespace
@@ -811,7 +774,7 @@ TEST_P(StudyPageSnackTest, TheSnackLeavesTheCardAndItsPositionInSight)
     };
     // The page lays its card out again once the snack is up.
     waitUntil(clear, 1000);
-    const std::string where = snackLookName(GetParam());
+    const std::string where = windowLookName(GetParam());
     saveShot(window.get(), QStringLiteral("study-snack-") + QString::fromStdString(where));
     EXPECT_FALSE(inSight(card).intersects(inWindow(snack))) << where;
     EXPECT_FALSE(inSight(positionLine).intersects(inWindow(snack))) << where;
@@ -821,5 +784,5 @@ TEST_P(StudyPageSnackTest, TheSnackLeavesTheCardAndItsPositionInSight)
     EXPECT_EQ(position(), QStringLiteral("1 / 2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, StudyPageSnackTest, ::testing::ValuesIn(snackLooks),
-                         [](const ::testing::TestParamInfo<SnackLook> &info) { return snackLookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, StudyPageSnackTest, ::testing::ValuesIn(windowLooks),
+                         [](const ::testing::TestParamInfo<WindowLook> &info) { return windowLookName(info.param); });
