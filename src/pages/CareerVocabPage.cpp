@@ -10,6 +10,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/CentredListView.h"
 #include "widgets/FilterChipBar.h"
 #include "widgets/LessonKit.h"
 #include "widgets/LoadingPane.h"
@@ -153,32 +154,9 @@ QString CareerVocabPage::title()
     return QStringLiteral("职业词汇");
 }
 
-namespace {
-
-// A list of word cards that keeps the page's readable width on a wide
-// window, in its middle, lined up under the search field; its scroll bar
-// stays at the window's edge.
-class CentredWordList : public QListView
-{
-public:
-    using QListView::QListView;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        // The cards stand 16 px in from the list's sides (the delegate's margin).
-        const int side = std::max(0, (width() - MaxWidthContent::maxContentWidth) / 2 - 16);
-        if (viewportMargins().left() != side)
-            setViewportMargins(side, 0, side, 0);
-        QListView::resizeEvent(event);
-    }
-};
-
-} // namespace
-
 QListView *CareerVocabPage::makeWordList(CareerWordModel *model, const QString &objectName)
 {
-    auto *list = new CentredWordList(this);
+    auto *list = new CentredListView(16, this);
     list->setObjectName(objectName);
     list->setModel(model);
     list->setItemDelegate(new CareerWordDelegate(list, this));

@@ -8,6 +8,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "theme/FillColors.h"
+#include "widgets/CentredListView.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -28,8 +29,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 struct ChipSpec
@@ -43,24 +42,6 @@ constexpr ChipSpec kChips[] = {
     {RootFilterType::newRoot, u"未学习", u"filterNewChip"},
     {RootFilterType::learning, u"学习中", u"filterLearningChip"},
     {RootFilterType::mastered, u"已掌握", u"filterMasteredChip"},
-};
-
-// The list of root cards keeps the page's readable width on a wide window,
-// in its middle under the search field; its scroll bar stays at the edge.
-class CentredRootList : public QListView
-{
-public:
-    using QListView::QListView;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        // The cards stand 12 px in from the list's sides (the delegate's margin).
-        const int side = std::max(0, (width() - MaxWidthContent::maxContentWidth) / 2 - 12);
-        if (viewportMargins().left() != side)
-            setViewportMargins(side, 0, side, 0);
-        QListView::resizeEvent(event);
-    }
 };
 
 } // namespace
@@ -115,7 +96,7 @@ RootsBrowsePage::RootsBrowsePage(QWidget *parent)
     m_body = new QStackedWidget(this);
     m_body->addWidget(createLoadingPane(m_body));
     m_model = new RootListModel(this);
-    m_list = new CentredRootList(m_body);
+    m_list = new CentredListView(12, m_body);
     m_list->setObjectName(QStringLiteral("rootsList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new RootCardDelegate(this));
