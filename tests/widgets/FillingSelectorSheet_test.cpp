@@ -1,5 +1,7 @@
 #include "support/ParamName.h"
 #include "support/TestEnv.h"
+#include "support/ui/ScopedAppTheme.h"
+#include "theme/AppTheme.h"
 #include "widgets/BottomSheet.h"
 #include "widgets/BurgerMascot.h"
 #include "widgets/FillingSelectorSheet.h"
@@ -123,6 +125,10 @@ TEST(FillingSelectorSheetTest, EverythingOwnedReplacesTheList)
 
 TEST(FillingSelectorSheetTest, TilesAreATallerThanWideThreeColumnGrid)
 {
+    // Under the app's own style, whatever a test before this one left; the
+    // grid shares out its width a pixel at a time.
+    const ScopedAppTheme look;
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
     FillingSelectorSheet sheet({F::beefPatty});
     sheet.resize(480, 900);
     sheet.show();
@@ -135,8 +141,8 @@ TEST(FillingSelectorSheetTest, TilesAreATallerThanWideThreeColumnGrid)
     EXPECT_EQ(beef->y(), egg->y());
     EXPECT_GT(bacon->y(), beef->y());
     EXPECT_EQ(bacon->x(), beef->x());
-    EXPECT_NEAR(beef->height(), 1.25 * beef->width(), 1.0);
-    EXPECT_EQ(beef->width(), pork->width());
+    EXPECT_NEAR(beef->height(), 1.25 * beef->width(), 1.5);
+    EXPECT_NEAR(beef->width(), pork->width(), 1);
     EXPECT_DOUBLE_EQ(beef->opacity(), FillingTile::ownedOpacity);
     EXPECT_DOUBLE_EQ(pork->opacity(), 1.0);
 }

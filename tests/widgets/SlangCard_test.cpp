@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "services/SlangImportService.h"
+#include "support/ui/ScopedAppTheme.h"
 #include "theme/AppTheme.h"
 #include "widgets/SlangCard.h"
 
@@ -169,9 +170,11 @@ TEST(SlangCardTest, ALongTitleStaysOnOneLineWithAnEllipsis)
 
 TEST(SlangCardTest, EveryBlockTakesADarkColouringInTheDarkTheme)
 {
+    const ScopedAppTheme look;
     const auto blockColour = [](Brightness brightness, const QString &name) {
+        // The theme as the app applies it, whatever a test before this one left.
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
         SlangCard card(fullSlang());
-        card.setPalette(AppTheme::palette(AppTheme::scheme(brightness)));
         card.resize(420, card.heightForWidth(420));
         card.show();
         QApplication::processEvents();
