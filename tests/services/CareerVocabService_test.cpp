@@ -274,7 +274,8 @@ const CareerSenseCase kCareerSenseCases[] = {
     {"FogIsOnlyWeather", "航空", "fog", "雾", nullptr},
 };
 
-class ShippedCareerSense : public ::testing::TestWithParam<CareerSenseCase>
+// The shipped careers, read once for a table of cases about their words.
+template <typename Case> class ShippedCareerWords : public ::testing::TestWithParam<Case>
 {
 protected:
     static void SetUpTestSuite()
@@ -284,32 +285,40 @@ protected:
         careers = await(CareerVocabService::loadAllCareers());
     }
     static void TearDownTestSuite() { careers.clear(); }
-    static QList<CareerVocab> careers;
+
+    // Every entry `word` of `career`, in any of its categories.
+    static QList<CareerWord> entries(const char *career, const char *word)
+    {
+        QList<CareerWord> found;
+        for (const CareerVocab &vocab : careers) {
+            if (vocab.career != QString::fromUtf8(career))
+                continue;
+            for (const CareerCategory &category : vocab.categories) {
+                for (const CareerWord &entry : category.words) {
+                    if (entry.en == QLatin1String(word))
+                        found.append(entry);
+                }
+            }
+        }
+        return found;
+    }
+
+    static inline QList<CareerVocab> careers;
 };
 
-QList<CareerVocab> ShippedCareerSense::careers;
+using ShippedCareerSense = ShippedCareerWords<CareerSenseCase>;
 
 TEST_P(ShippedCareerSense, TheCareersSenseComesFirstWithAnExampleFromTheWork)
 {
     const CareerSenseCase &c = GetParam();
-    int found = 0;
-    for (const CareerVocab &career : careers) {
-        if (career.career != QString::fromUtf8(c.career))
-            continue;
-        for (const CareerCategory &category : career.categories) {
-            for (const CareerWord &word : category.words) {
-                if (word.en != QLatin1String(c.word))
-                    continue;
-                ++found;
-                EXPECT_EQ(firstMeaning(word.cn), QString::fromUtf8(c.firstMeaning)) << word.cn.toStdString();
-                ASSERT_TRUE(word.example.has_value());
-                if (c.notInExample) {
-                    EXPECT_FALSE(word.example->contains(QLatin1String(c.notInExample))) << word.example->toStdString();
-                }
-            }
-        }
+    const QList<CareerWord> found = entries(c.career, c.word);
+    ASSERT_EQ(found.size(), 1);
+    const CareerWord &word = found.first();
+    EXPECT_EQ(firstMeaning(word.cn), QString::fromUtf8(c.firstMeaning)) << word.cn.toStdString();
+    ASSERT_TRUE(word.example.has_value());
+    if (c.notInExample) {
+        EXPECT_FALSE(word.example->contains(QLatin1String(c.notInExample))) << word.example->toStdString();
     }
-    EXPECT_EQ(found, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ShippedCareerSense, ::testing::ValuesIn(kCareerSenseCases), ParamName{});
@@ -330,40 +339,14 @@ const CareerClassCase kCareerClassCases[] = {
     {"SalesOrderIsANoun", "销售", "order", "n."},       {"PlayersCheatAsAVerb", "游戏", "cheat", "vi."},
 };
 
-class ShippedCareerClass : public ::testing::TestWithParam<CareerClassCase>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        TestEnv env;
-        Preferences::instance().set(PrefKeys::localDataDir, QString());
-        careers = await(CareerVocabService::loadAllCareers());
-    }
-    static void TearDownTestSuite() { careers.clear(); }
-    static QList<CareerVocab> careers;
-};
-
-QList<CareerVocab> ShippedCareerClass::careers;
+using ShippedCareerClass = ShippedCareerWords<CareerClassCase>;
 
 TEST_P(ShippedCareerClass, TheMeaningHasTheWordClassItsExampleUses)
 {
-    const char *career = GetParam().career;
-    const char *wanted = GetParam().word;
-    int found = 0;
-    for (const CareerVocab &vocab : careers) {
-        if (vocab.career != QString::fromUtf8(career))
-            continue;
-        for (const CareerCategory &category : vocab.categories) {
-            for (const CareerWord &word : category.words) {
-                if (word.en != QLatin1String(wanted))
-                    continue;
-                ++found;
-                EXPECT_TRUE(word.cn.startsWith(QLatin1String(GetParam().wordClass) + QLatin1Char(' ')))
-                    << word.cn.toStdString();
-            }
-        }
-    }
-    EXPECT_EQ(found, 1);
+    const QList<CareerWord> found = entries(GetParam().career, GetParam().word);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.first().cn.startsWith(QLatin1String(GetParam().wordClass) + QLatin1Char(' ')))
+        << found.first().cn.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ShippedCareerClass, ::testing::ValuesIn(kCareerClassCases), ParamName{});
