@@ -115,6 +115,20 @@ protected:
         return login;
     }
 
+    // The study page with `speech` as the system speech, started only within
+    // 200 ms, and no word audio (no network): system speech is the fallback.
+    void startStudyWithSlowSpeech(const std::shared_ptr<FakeSpeech> &speech)
+    {
+        auto player = std::make_unique<FakeAudioPlayer>();
+        player->failOnPlay = QStringLiteral("host not found");
+        TtsService::Options options;
+        options.speechDeadlines.startup = std::chrono::milliseconds(200);
+        m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(speech), options);
+        m_tts->init();
+        TtsService::setInstance(m_tts.get());
+        startStudy();
+    }
+
     // The study page over three words, in a window.
     void startStudy()
     {
@@ -192,15 +206,7 @@ TEST_F(MediaFaultsTest, SpeechThatNeverStartsIsToldOnceForManyPresses)
 {
     auto speech = std::make_shared<FakeSpeech>();
     speech->hold(FakeSpeech::Step::Construction);
-    auto player = std::make_unique<FakeAudioPlayer>();
-    // No word audio either (no network): system speech is the fallback.
-    player->failOnPlay = QStringLiteral("host not found");
-    TtsService::Options options;
-    options.speechDeadlines.startup = std::chrono::milliseconds(200);
-    m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(speech), options);
-    m_tts->init();
-    TtsService::setInstance(m_tts.get());
-    startStudy();
+    startStudyWithSlowSpeech(speech);
     ConsoleLog log;
     for (int press = 0; press < 3; ++press)
         pressV();
@@ -220,14 +226,7 @@ TEST_F(MediaFaultsTest, SpeechThatFailsTwoWaysIsToldOnce)
     auto speech = std::make_shared<FakeSpeech>();
     speech->hold(FakeSpeech::Step::Construction);
     speech->refuseLanguage(QStringLiteral("en-US"));
-    auto player = std::make_unique<FakeAudioPlayer>();
-    player->failOnPlay = QStringLiteral("host not found");
-    TtsService::Options options;
-    options.speechDeadlines.startup = std::chrono::milliseconds(200);
-    m_tts = std::make_unique<TtsService>(std::move(player), FakeSpeech::factory(speech), options);
-    m_tts->init();
-    TtsService::setInstance(m_tts.get());
-    startStudy();
+    startStudyWithSlowSpeech(speech);
     ConsoleLog log;
     pressV();
     ASSERT_TRUE(waitUntil([&] { return log.count(QStringLiteral("Speaking the word failed:")) == 1; }, 10000));
