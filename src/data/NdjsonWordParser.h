@@ -135,9 +135,10 @@ namespace WordRowBuilder {
 // The data version of rows written from the books as shipped now: bumped
 // whenever the books' words or texts change, so that rows stored from older
 // books are brought in line once (BookImporter::refreshStoredBooks): 2 left
-// slurs out of the slang book and corrected senses, 3 corrected phonetics. The
-// insert below spells the same number.
-inline constexpr int dataVersion = 3;
+// slurs out of the slang book and corrected senses, 3 corrected phonetics, 4
+// left offensive senses out of every field (synonyms, phrases, definitions,
+// examples, related words). The insert below spells the same number.
+inline constexpr int dataVersion = 4;
 // The test of a row stored from older books, as the refresh and its partial
 // index (idx_word_older_v<version>, created when the main database opens) both spell it.
 inline QString olderRowTest()
@@ -148,7 +149,7 @@ inline QString olderRowTest()
 inline constexpr const char *insertSql =
     "INSERT OR IGNORE INTO word (word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, "
     "created_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, source, data_version, "
-    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 3, ?)";
+    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 4, ?)";
 inline constexpr int insertParameterCount = 9;
 
 // "pos. meaning" per definition (just the meaning without a pos), joined with "；".

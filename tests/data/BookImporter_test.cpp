@@ -917,6 +917,63 @@ TEST_F(BookImporterTest, AVersionTwoRowTakesTheCorrectedPhoneticAndKeepsItsProgr
         3);
 }
 
+// Rows stored from the books of data version 3 show the synonyms and phrases
+// as they were then (a slur among the synonyms of "spade", an obscene phrase
+// of "son"); the refresh gives them the cleaned text and keeps the progress.
+TEST_F(BookImporterTest, AVersionThreeRowTakesTheCleanedFieldsAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("high_school");
+    const auto line = [](const char *word, const char *synonyms, const char *phrases) {
+        return QStringLiteral(
+                   R"({"headWord":"%1","content":{"word":{"content":{"trans":[{"pos":"n","tranCn":"铲子"}],)"
+                   R"("syno":{"synos":[{"pos":"n","tran":"铲子","hwds":[%2]}]},"phrase":{"phrases":[%3]}}}}})")
+            .arg(QString::fromUtf8(word), QString::fromUtf8(synonyms), QString::fromUtf8(phrases))
+            .toUtf8();
+    };
+    writeShipped(
+        book,
+        line("spade", R"({"w":"nigger"},{"w":"shovel"})", R"({"pContent":"spade work","pCn":"艰苦的准备工作"})") + '\n'
+            + line("son", R"({"w":"boy"})", R"({"pContent":"son of a bitch","pCn":"狗娘养的"})") + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 3"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, is_remembered = 1, review_count = 7, "
+                           "memory_level = 4, last_reviewed_at = 1700000000 WHERE word IN ('spade', 'son')"));
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, repetitions) "
+                           "SELECT id, 1800000000, 9, 4 FROM word WHERE word = 'spade'"));
+
+    writeShipped(book,
+                 line("spade", R"({"w":"shovel"})", R"({"pContent":"spade work","pCn":"艰苦的准备工作"})") + '\n'
+                     + line("son", R"({"w":"boy"})", "") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 2);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(outcome.added, 0);
+    for (const char *word : {"spade", "son"}) {
+        SCOPED_TRACE(word);
+        const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = ?"), {QString::fromUtf8(word)});
+        ASSERT_EQ(rows.size(), 1);
+        const Row &row = rows[0];
+        const QString detail = row.value("detail_json").toString();
+        EXPECT_FALSE(detail.contains(QStringLiteral("nigger")));
+        EXPECT_FALSE(detail.contains(QStringLiteral("bitch")));
+        EXPECT_FALSE(detail.contains(QStringLiteral("狗娘")));
+        EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+        EXPECT_EQ(row.value("is_remembered").toLongLong(), 1);
+        EXPECT_EQ(row.value("review_count").toLongLong(), 7);
+        EXPECT_EQ(row.value("memory_level").toLongLong(), 4);
+        EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+        EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+    }
+    const Row spade = query(QStringLiteral("SELECT * FROM word WHERE word = 'spade'")).value(0);
+    EXPECT_TRUE(spade.value("detail_json").toString().contains(QStringLiteral("shovel")));
+    EXPECT_TRUE(spade.value("detail_json").toString().contains(QStringLiteral("spade work")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT repetitions FROM review_item WHERE word_id = ?"), {spade.value("id")})
+                  .toLongLong(),
+              4);
+}
+
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
 {
     removeShipped(cet);

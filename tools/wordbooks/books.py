@@ -15,6 +15,7 @@ import re
 from ecdict_source import EXCHANGE_FORM_CODES, INF_RANK, parse_translation
 from entries import has_translation
 from unfit import is_unfit, is_unfit_as_slang
+import decency
 
 # Book key, relative file under assets/, number of entries.
 CATALOGUE = (
@@ -416,7 +417,8 @@ class BookMaker:
         # Slurs, obscenities and words the source marks derogatory, crude or
         # taboo are left out; the next slang words take their places.
         tiers = [_ranked(known), _ranked(domain), idioms[0], _ranked(rare), idioms[1], idioms[2]]
-        return [[r for r in tier if not is_unfit_as_slang(r.word, r.translation, r.definition)]
+        return [[r for r in tier if not is_unfit_as_slang(r.word, r.translation, r.definition)
+                 and decency.slang_ok(r, [t for _, t in parse_translation(r)])]
                 for tier in tiers]
 
     def common_words(self):

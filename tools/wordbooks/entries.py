@@ -9,6 +9,7 @@ import re
 from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
                            is_web_line, parse_definition, parse_translation)
 from wordnet_source import lookup_key
+import decency
 
 MAX_TRANS = 6
 MAX_TRAN_OTHER_DEFS = 3
@@ -78,6 +79,14 @@ class EntryBuilder:
             first = rec.word.split(" ", 1)[0].lower()
             self.phrases_by_first.setdefault(first, []).append(rec)
         self.roots_by_word = self._index_roots(word_roots)
+        self.decency = decency.Decency(wordnet)
+        # Words a synonym may be (see `set_book_words`); None takes any.
+        self.synonym_words = None
+
+    def set_book_words(self, books):
+        """The words synonyms are drawn from: the head words of the books
+        (not the slang book, not the names) and the common words."""
+        self.synonym_words = decency.learner_words(self.by_word.values(), books)
 
     # ---- lookups -------------------------------------------------------
     def record(self, word):
@@ -154,8 +163,8 @@ class EntryBuilder:
 
     # ---- parts of an entry ----------------------------------------------
     def trans(self, rec):
-        trans = usable_trans(rec)
-        defs = parse_definition(rec)
+        trans = decency.clean_trans(usable_trans(rec))
+        defs = [(g, t) for g, t in parse_definition(rec) if self.decency.definition_ok(t)]
         by_group = {}
         loose = []
         for group, text in defs:
@@ -200,8 +209,12 @@ class EntryBuilder:
         seen = set()
         for pos in group_order:
             for syn in self.wn.senses(rec.word, pos):
+                if decency.offensive_synset(syn):
+                    continue
                 for ex in syn.examples():
                     if len(ex) > MAX_SENTENCE_CHARS or ex.lower() in seen:
+                        continue
+                    if not decency.english_ok(ex):
                         continue
                     if not pattern.search(ex):
                         continue
@@ -233,10 +246,16 @@ class EntryBuilder:
             meanings = len([p for p in _MEANING_SPLIT_RE.split(lines[0]) if p])
             words = []
             seen = {key}
-            for syn in self.wn.senses(rec.word, group)[:min(MAX_SYNO_SENSES, max(meanings, 1))]:
-                for w in syn.words:
+            senses = [syn for syn in self.wn.senses(rec.word, group) if not decency.offensive_synset(syn)]
+            for i, syn in enumerate(senses[:min(MAX_SYNO_SENSES, max(meanings, 1))]):
+                if not self._sense_taught(syn, key, lines, rec.word):
+                    continue
+                left_out = decency.offensive_members(syn)
+                for n, w in enumerate(syn.words, 1):
                     k = lookup_key(w)
                     if k in seen or (w[:1].isupper() and not keep_caps):
+                        continue
+                    if n in left_out or not self._usable_synonym(w):
                         continue
                     seen.add(k)
                     words.append(w)
@@ -246,6 +265,28 @@ class EntryBuilder:
                                "hwds": [{"w": w} for w in words]})
         return groups
 
+    def _usable_synonym(self, word):
+        """A synonym a learner can use: fit to show, and a word of the books
+        or a common one (a phrase: made of such words)."""
+        if not decency.Decency.synonym_word_ok(word) or self.record(word) is None:
+            return False
+        if self.synonym_words is None:
+            return True
+        return all(w.lower() in self.synonym_words for w in word.split(" "))
+
+    def _sense_taught(self, syn, key, lines, word):
+        """A sense the Chinese lines teach: another word of it shares a
+        meaning with them. A lower-case word takes no sense in which WordNet
+        spells it otherwise ("SOB" for "sob")."""
+        if word[:1].islower() and word.replace(" ", "_") not in [w.replace(" ", "_") for w in syn.words]:
+            return False
+        for w in syn.words:
+            other = self.record(w)
+            if lookup_key(w) != key and other is not None and decency.shares_meaning(
+                    lines, [t for _, t in usable_trans(other)]):
+                return True
+        return False
+
     def phrases(self, rec):
         prefix = rec.word.lower() + " "
         first = rec.word.lower().split(" ", 1)[0]
@@ -254,6 +295,8 @@ class EntryBuilder:
             if not p.word.lower().startswith(prefix) or p.word.lower() == rec.word.lower():
                 continue
             trans = usable_trans(p)
+            if not self.decency.record_ok(p, [t for _, t in parse_translation(p)]):
+                continue
             web_only = all(is_web_line(t) for _, t in trans)
             # Subject-field lines ("[计] ...") are technical terms.
             technical = trans[0][1].startswith(("[", "【"))
@@ -301,6 +344,8 @@ class EntryBuilder:
             if not meaning:
                 continue
             pos, tran = meaning
+            if not self.decency.record_ok(other, [tran], whole=False):
+                continue
             if pos not in groups:
                 groups[pos] = []
                 order.append(pos)

@@ -62,6 +62,7 @@ def main(argv=None):
     maker = books_mod.BookMaker(records, wn)
     builder = entries.EntryBuilder(records, wn, roots)
     chosen = maker.make_all()
+    builder.set_book_words(chosen)
 
     bodies = {}
     total = 0

@@ -28,9 +28,12 @@ bazoom
 bazoongies
 birdshit
 birdturd
+blowjob
 blue-skinned
+boche
 boon coon
 boondagger
+bulldagger
 bulldike
 bulldyke
 bulldyker
@@ -43,6 +46,7 @@ closet queen
 closet queer
 cock sucking
 cocksucker
+coon
 cooze
 coozie
 cunt
@@ -58,9 +62,12 @@ f-ing
 faggot up
 faggotry
 faggoty
+fagot
 fatherfucker
+feel up
 feelthy
 fiddlefucking
+fisheater
 flitty
 fooper
 fuck
@@ -72,6 +79,7 @@ fucker
 fuckin
 fucking
 fuckup
+gamahuche
 gangbang
 gayola
 get laid
@@ -92,17 +100,23 @@ honky
 horseshit
 humpery
 injun
+jack off
 jap
 jerk off
+jigaboo
 jungle bunny
+knee trembler
+kraut
 lesbo
 lez
 mackman
 mamzer
 maricon
+mick
 mindfuck
 mockie
 mocky
+moffie
 mofo
 momzer
 mong
@@ -117,6 +131,7 @@ nigger
 nigger rich
 niggertoe
 niggra
+nigra
 nork
 notchery
 ofaginzy
@@ -138,23 +153,28 @@ poule
 prossie
 pussy-whipped
 red man
+red-hot poker
 redskin
 reffo
 roundeye
+scumbag
 sexboat
 sheeney
 sheenies
 sheeny
+shemale
 shit
 shithead
 shitless
 shitty
 shonk
+skin flick
 skippy
 slant-eye
 slopehead
 smouse
 son of a bitch
+son of bitch
 sonofabitch
 spaz
 spic
@@ -169,6 +189,8 @@ tapette
 the shits
 tight-arse
 tight-ass
+trannie
+tranny
 twat
 unkey
 upya
@@ -179,8 +201,10 @@ well-hung
 wetback
 white trash
 whitey
+whoreson
 wog
 wogland
+woofter
 """.strip().split("\n"))
 
 UNFIT_AS_SLANG = frozenset("""
@@ -239,3 +263,36 @@ def is_marked_unfit(translation, definition):
 def is_unfit_as_slang(word, translation, definition):
     low = word.lower()
     return low in UNFIT or low in UNFIT_AS_SLANG or is_marked_unfit(translation, definition)
+
+# Words never offered as a synonym: their plain sense (a bird, a door
+# knocker, a rooster) is never the one a synonym list of an ordinary word
+# means, and their other sense is crude.
+UNFIT_AS_SYNONYM = frozenset("""
+ass
+bazoom
+boob
+booby
+bugger
+bum
+crap
+damn
+dong
+hooker
+jugs
+knocker
+nooky
+pecker
+piece of ass
+piece of tail
+prick
+puss
+putz
+schlong
+shag
+slut
+snatch
+tit
+titty
+whore
+whoreson
+""".strip().split("\n"))

@@ -1,0 +1,355 @@
+// Checks every field a learner sees of the shipped word books, the vocabulary
+// test bank, the career lists and the slang guides against the reviewed lists
+// of the book generator (tools/wordbooks/unfit.py): no slur or obscenity as a
+// synonym, a phrase or its Chinese, a related word, an English definition or
+// an example sentence, and none of the places where one was found before.
+#include "core/AppPaths.h"
+#include "data/ShippedBooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The words of one of the lists of unfit.py: `NAME = frozenset("""` then one
+// word a line up to the closing quotes.
+QSet<QString> reviewedList(const QString &name)
+{
+    const QString source = readText(QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/unfit.py"));
+    QSet<QString> words;
+    const QString opening = name + QStringLiteral(" = frozenset(\"\"\"");
+    const qsizetype start = source.indexOf(opening);
+    if (start < 0)
+        return words;
+    const qsizetype from = start + opening.size();
+    const qsizetype end = source.indexOf(QStringLiteral("\"\"\""), from);
+    for (const QString &line : source.mid(from, end - from).split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            words.insert(line.trimmed());
+    }
+    return words;
+}
+
+// One pattern matching any of the words as a whole word, ignoring case.
+QRegularExpression wholeWords(const QSet<QString> &words)
+{
+    QStringList sorted(words.begin(), words.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+    QStringList escaped;
+    for (const QString &w : sorted)
+        escaped << QRegularExpression::escape(w);
+    return QRegularExpression(QStringLiteral("(?<![A-Za-z0-9'\\-])(?:") + escaped.join(u'|')
+                                  + QStringLiteral(")(?![A-Za-z0-9'\\-])"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+enum class Field { Synonym, Phrase, PhraseChinese, Definition, Sentence, Related };
+
+const char *fieldName(Field field)
+{
+    switch (field) {
+    case Field::Synonym: return "synonym";
+    case Field::Phrase: return "phrase";
+    case Field::PhraseChinese: return "phrase Chinese";
+    case Field::Definition: return "English definition";
+    case Field::Sentence: return "example sentence";
+    case Field::Related: return "related word";
+    }
+    return "";
+}
+
+// The texts of one field of an entry body, as the word card shows them.
+QStringList fieldTexts(const QJsonObject &body, Field field)
+{
+    QStringList out;
+    const auto each = [&body](const char *object, const char *list) {
+        return body.value(QLatin1String(object)).toObject().value(QLatin1String(list)).toArray();
+    };
+    switch (field) {
+    case Field::Synonym:
+        for (const QJsonValue &group : each("syno", "synos")) {
+            for (const QJsonValue &word : group.toObject().value(QStringLiteral("hwds")).toArray())
+                out << word.toObject().value(QStringLiteral("w")).toString();
+        }
+        break;
+    case Field::Phrase:
+    case Field::PhraseChinese:
+        for (const QJsonValue &phrase : each("phrase", "phrases"))
+            out << phrase.toObject()
+                       .value(field == Field::Phrase ? QStringLiteral("pContent") : QStringLiteral("pCn"))
+                       .toString();
+        break;
+    case Field::Definition:
+        for (const QJsonValue &trans : body.value(QStringLiteral("trans")).toArray())
+            out << trans.toObject().value(QStringLiteral("tranOther")).toString();
+        break;
+    case Field::Sentence:
+        for (const QJsonValue &sentence : each("sentence", "sentences"))
+            out << sentence.toObject().value(QStringLiteral("sContent")).toString();
+        break;
+    case Field::Related:
+        for (const QJsonValue &group : each("relWord", "rels")) {
+            for (const QJsonValue &word : group.toObject().value(QStringLiteral("words")).toArray())
+                out << word.toObject().value(QStringLiteral("hwd")).toString() + u' '
+                           + word.toObject().value(QStringLiteral("tran")).toString();
+        }
+        break;
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+struct Entry
+{
+    QString bookId;
+    QString headWord;
+    QJsonObject body;
+};
+
+const QList<Entry> &shippedEntries()
+{
+    static const QList<Entry> entries = [] {
+        QList<Entry> out;
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
+            QFile file(AppPaths::asset(book.shippedPath));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &raw : file.readAll().split('\n')) {
+                if (raw.trimmed().isEmpty())
+                    continue;
+                const QJsonObject line = QJsonDocument::fromJson(raw).object();
+                out << Entry{book.id, line.value(QStringLiteral("headWord")).toString(),
+                             line.value(QStringLiteral("content"))
+                                 .toObject()
+                                 .value(QStringLiteral("word"))
+                                 .toObject()
+                                 .value(QStringLiteral("content"))
+                                 .toObject()};
+            }
+        }
+        return out;
+    }();
+    return entries;
+}
+
+bool allBooksPresent()
+{
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
+            return false;
+    }
+    return true;
+}
+
+// A place where an ordinary word showed a slur or an obscenity: the text
+// must be in none of the books that hold the word (as a whole word for
+// English, anywhere for Chinese).
+struct Place
+{
+    const char *headWord;
+    Field field;
+    const char *text;
+};
+
+void PrintTo(const Place &place, std::ostream *os)
+{
+    *os << place.headWord << " / " << fieldName(place.field) << " / " << place.text;
+}
+
+class ShippedBookDecency : public testing::TestWithParam<Place>
+{
+};
+
+TEST_P(ShippedBookDecency, AnOrdinaryWordNoLongerShowsIt)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const Place place = GetParam();
+    const QString text = QString::fromUtf8(place.text);
+    const bool english = text.front().isLetterOrNumber() && text.front().unicode() < 0x80;
+    const QRegularExpression pattern = english ? wholeWords({text}) : QRegularExpression(QRegularExpression::escape(text));
+    int held = 0;
+    for (const Entry &entry : shippedEntries()) {
+        if (entry.headWord != QString::fromUtf8(place.headWord))
+            continue;
+        ++held;
+        for (const QString &shown : fieldTexts(entry.body, place.field))
+            EXPECT_FALSE(pattern.match(shown).hasMatch())
+                << entry.bookId.toStdString() << " " << place.headWord << ": " << shown.toStdString();
+    }
+    EXPECT_GT(held, 0) << place.headWord << " is in no book";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ShippedBookDecency,
+    testing::Values(
+        // Synonyms.
+        Place{"spade", Field::Synonym, "nigger"}, Place{"spade", Field::Synonym, "nigga"},
+        Place{"spade", Field::Synonym, "coon"}, Place{"spade", Field::Synonym, "jigaboo"},
+        Place{"spade", Field::Synonym, "nigra"}, Place{"slit", Field::Synonym, "cunt"},
+        Place{"slit", Field::Synonym, "pussy"}, Place{"slit", Field::Synonym, "twat"},
+        Place{"snatch", Field::Synonym, "cunt"}, Place{"snatch", Field::Synonym, "slit"},
+        Place{"sob", Field::Synonym, "asshole"}, Place{"sob", Field::Synonym, "cocksucker"},
+        Place{"prick", Field::Synonym, "mother fucker"}, Place{"prick", Field::Synonym, "dickhead"},
+        Place{"loaf", Field::Synonym, "fuck off"}, Place{"loaf", Field::Synonym, "arse around"},
+        Place{"queer", Field::Synonym, "faggot"}, Place{"queer", Field::Synonym, "fagot"},
+        Place{"queer", Field::Synonym, "pansy"}, Place{"queer", Field::Synonym, "fairy"},
+        Place{"breast", Field::Synonym, "tit"}, Place{"breast", Field::Synonym, "titty"},
+        Place{"breast", Field::Synonym, "boob"}, Place{"breast", Field::Synonym, "knocker"},
+        Place{"seat", Field::Synonym, "arse"}, Place{"dump", Field::Synonym, "shit"},
+        Place{"damn", Field::Synonym, "shit"}, Place{"crap", Field::Synonym, "shit"},
+        Place{"tell on", Field::Synonym, "shit"}, Place{"click", Field::Synonym, "chink"},
+        Place{"Hun", Field::Synonym, "Kraut"}, Place{"Hun", Field::Synonym, "Boche"},
+        Place{"prostitute", Field::Synonym, "whore"}, Place{"tart", Field::Synonym, "whore"},
+        Place{"gripe", Field::Synonym, "bitch"}, Place{"beef", Field::Synonym, "bitch"},
+        Place{"cock", Field::Synonym, "prick"}, Place{"jack", Field::Synonym, "diddly-shit"},
+        // Synonyms a learner cannot use, or from a sense the Chinese does not teach.
+        Place{"knee", Field::Synonym, "articulatio genus"}, Place{"knee", Field::Synonym, "stifle"},
+        // Phrases and their Chinese.
+        Place{"son", Field::Phrase, "son of bitch"}, Place{"son", Field::Phrase, "son of a bitch"},
+        Place{"son", Field::PhraseChinese, "狗娘养的"}, Place{"feel", Field::Phrase, "feel up"},
+        Place{"feel", Field::PhraseChinese, "动手动脚"}, Place{"knee", Field::Phrase, "knee trembler"},
+        Place{"knee", Field::PhraseChinese, "性交"}, Place{"jerk", Field::Phrase, "jerk off"},
+        Place{"jerk", Field::PhraseChinese, "手淫"}, Place{"jack", Field::Phrase, "jack off"},
+        Place{"cock", Field::Phrase, "cock sucking"}, Place{"boon", Field::Phrase, "boon coon"},
+        // English definitions.
+        Place{"scarf", Field::Definition, "masturbate"}, Place{"feel", Field::Definition, "genital"},
+        Place{"cock", Field::Definition, "obscene"}, Place{"boy", Field::Definition, "(ethnic slur)"},
+        Place{"tom", Field::Definition, "(ethnic slur)"}, Place{"paddy", Field::Definition, "(ethnic slur)"},
+        // Example sentences.
+        Place{"feel", Field::Sentence, "sneak a feel"}));
+
+// The innocent senses that share a spelling stay.
+TEST(ShippedBookDecencyKept, InnocentSensesThatShareASpellingStay)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *headWord;
+        Field field;
+        const char *text;
+    } kept[] = {{"cock", Field::Definition, "adult male chicken"},
+                {"prick", Field::Phrase, "prick up"},
+                {"paddy", Field::Phrase, "paddy field"},
+                {"spade", Field::Phrase, "spade work"},
+                {"son", Field::Synonym, "boy"},
+                {"breast", Field::Synonym, "bosom"}};
+    for (const auto &k : kept) {
+        bool shown = false;
+        for (const Entry &entry : shippedEntries()) {
+            if (entry.headWord == QString::fromUtf8(k.headWord)) {
+                for (const QString &text : fieldTexts(entry.body, k.field))
+                    shown = shown || text.contains(QString::fromUtf8(k.text));
+            }
+        }
+        EXPECT_TRUE(shown) << k.headWord << " / " << fieldName(k.field) << " / " << k.text;
+    }
+    bool hun = false;
+    for (const Entry &entry : shippedEntries()) {
+        if (entry.headWord != QStringLiteral("Hun"))
+            continue;
+        for (const QJsonValue &trans : entry.body.value(QStringLiteral("trans")).toArray()) {
+            const QString chinese = trans.toObject().value(QStringLiteral("tranCn")).toString();
+            hun = hun || chinese.contains(QStringLiteral("匈奴人"));
+            EXPECT_FALSE(chinese.contains(QStringLiteral("德国佬"))) << chinese.toStdString();
+        }
+    }
+    EXPECT_TRUE(hun);
+}
+
+// The head words the earlier filter missed are on the reviewed list, and no
+// field of any book holds a word of that list.
+TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QSet<QString> unfit = reviewedList(QStringLiteral("UNFIT"));
+    for (const char *word : {"blowjob", "gamahuche", "red-hot poker", "jack off", "shemale", "trannie", "woofter",
+                             "moffie", "bulldagger", "fisheater", "scumbag", "skin flick", "mick", "fagot"})
+        ASSERT_TRUE(unfit.contains(QString::fromUtf8(word))) << word;
+    QSet<QString> notSynonyms = reviewedList(QStringLiteral("UNFIT_AS_SYNONYM"));
+    ASSERT_FALSE(notSynonyms.isEmpty());
+    notSynonyms.unite(reviewedList(QStringLiteral("UNFIT_AS_SLANG")));
+    const QRegularExpression listed = wholeWords(unfit);
+    // The source's own marks of an offensive sense, in English and Chinese.
+    static const QRegularExpression marked(
+        QStringLiteral("\\(ethnic slur\\)|offensive (?:term|name|word)|(?:obscene|vulgar|disparaging|derogatory) "
+                       "(?:term|word|slang)|masturbat|genital (?:area|organs)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression crude(QStringLiteral("狗娘|鸡巴|他妈的|性交|手淫|口交|做爱|黄色影片|德国佬|黑鬼"));
+    int fields = 0;
+    for (const Entry &entry : shippedEntries()) {
+        const std::string where = entry.bookId.toStdString() + " " + entry.headWord.toStdString();
+        EXPECT_FALSE(listed.match(entry.headWord).hasMatch()) << where;
+        for (Field field : {Field::Synonym, Field::Phrase, Field::PhraseChinese, Field::Definition, Field::Sentence,
+                            Field::Related}) {
+            for (const QString &text : fieldTexts(entry.body, field)) {
+                ++fields;
+                EXPECT_FALSE(listed.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
+                EXPECT_FALSE(marked.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
+                EXPECT_FALSE(crude.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
+                if (field == Field::Synonym) {
+                    EXPECT_FALSE(notSynonyms.contains(text.toLower())) << where << " synonym: " << text.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(fields, 100000);
+}
+
+// The other shipped word lists: the vocabulary test bank, the career lists
+// and the slang guides, every text a learner reads of them.
+TEST(ShippedBookDecencyEveryField, NoOtherWordListHoldsAWordOfTheReviewedList)
+{
+    const QRegularExpression listed = wholeWords(reviewedList(QStringLiteral("UNFIT")));
+    int texts = 0;
+    const auto check = [&](const QString &where, const QString &text) {
+        ++texts;
+        EXPECT_FALSE(listed.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+    };
+    const QJsonObject bank =
+        QJsonDocument::fromJson(readText(AppPaths::asset(QStringLiteral("vocab_test/vocab_test_bank.json"))).toUtf8())
+            .object();
+    for (const QJsonValue &level : bank.value(QStringLiteral("levels")).toArray()) {
+        for (const QJsonValue &word : level.toObject().value(QStringLiteral("words")).toArray())
+            check(QStringLiteral("vocabulary test"), word.toObject().value(QStringLiteral("w")).toString());
+    }
+    const QDir careers(AppPaths::asset(QStringLiteral("careers")));
+    for (const QString &name : careers.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QJsonObject career = QJsonDocument::fromJson(readText(careers.filePath(name)).toUtf8()).object();
+        for (const QJsonValue &category : career.value(QStringLiteral("categories")).toArray()) {
+            for (const QJsonValue &word : category.toObject().value(QStringLiteral("words")).toArray()) {
+                for (const QString &key : {QStringLiteral("en"), QStringLiteral("example")})
+                    check(name, word.toObject().value(key).toString());
+            }
+        }
+    }
+    const QDir slang(AppPaths::asset(QStringLiteral("slang_data")));
+    for (const QString &name : slang.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        for (const QJsonValue &episode : QJsonDocument::fromJson(readText(slang.filePath(name)).toUtf8()).array()) {
+            for (const QJsonValue &item : episode.toObject().value(QStringLiteral("slang_and_phrases")).toArray()) {
+                for (const QString &key : {QStringLiteral("phrase"), QStringLiteral("context")})
+                    check(name, item.toObject().value(key).toString());
+            }
+        }
+    }
+    EXPECT_GT(texts, 1000);
+}
+
+} // namespace
