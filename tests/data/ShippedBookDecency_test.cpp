@@ -63,12 +63,18 @@ enum class Field { Synonym, Phrase, PhraseChinese, Definition, Sentence, Related
 const char *fieldName(Field field)
 {
     switch (field) {
-    case Field::Synonym: return "synonym";
-    case Field::Phrase: return "phrase";
-    case Field::PhraseChinese: return "phrase Chinese";
-    case Field::Definition: return "English definition";
-    case Field::Sentence: return "example sentence";
-    case Field::Related: return "related word";
+    case Field::Synonym:
+        return "synonym";
+    case Field::Phrase:
+        return "phrase";
+    case Field::PhraseChinese:
+        return "phrase Chinese";
+    case Field::Definition:
+        return "English definition";
+    case Field::Sentence:
+        return "example sentence";
+    case Field::Related:
+        return "related word";
     }
     return "";
 }
@@ -106,7 +112,7 @@ QStringList fieldTexts(const QJsonObject &body, Field field)
         for (const QJsonValue &group : each("relWord", "rels")) {
             for (const QJsonValue &word : group.toObject().value(QStringLiteral("words")).toArray())
                 out << word.toObject().value(QStringLiteral("hwd")).toString() + u' '
-                           + word.toObject().value(QStringLiteral("tran")).toString();
+                        + word.toObject().value(QStringLiteral("tran")).toString();
         }
         break;
     }
@@ -182,7 +188,8 @@ TEST_P(ShippedBookDecency, AnOrdinaryWordNoLongerShowsIt)
     const Place place = GetParam();
     const QString text = QString::fromUtf8(place.text);
     const bool english = text.front().isLetterOrNumber() && text.front().unicode() < 0x80;
-    const QRegularExpression pattern = english ? wholeWords({text}) : QRegularExpression(QRegularExpression::escape(text));
+    const QRegularExpression pattern = english ? wholeWords({text})
+                                               : QRegularExpression(QRegularExpression::escape(text));
     int held = 0;
     for (const Entry &entry : shippedEntries()) {
         if (entry.headWord != QString::fromUtf8(place.headWord))
@@ -301,9 +308,12 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
                             Field::Related}) {
             for (const QString &text : fieldTexts(entry.body, field)) {
                 ++fields;
-                EXPECT_FALSE(listed.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
-                EXPECT_FALSE(marked.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
-                EXPECT_FALSE(crude.match(text).hasMatch()) << where << " " << fieldName(field) << ": " << text.toStdString();
+                EXPECT_FALSE(listed.match(text).hasMatch())
+                    << where << " " << fieldName(field) << ": " << text.toStdString();
+                EXPECT_FALSE(marked.match(text).hasMatch())
+                    << where << " " << fieldName(field) << ": " << text.toStdString();
+                EXPECT_FALSE(crude.match(text).hasMatch())
+                    << where << " " << fieldName(field) << ": " << text.toStdString();
                 if (field == Field::Synonym) {
                     EXPECT_FALSE(notSynonyms.contains(text.toLower())) << where << " synonym: " << text.toStdString();
                 }
@@ -314,18 +324,27 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
 }
 
 // The other shipped word lists: the vocabulary test bank, the career lists
-// and the slang guides, every text a learner reads of them.
+// and the slang guides, every text a learner reads of them. A word of the
+// list is looked for in their sentences as a whole word; a phrase of the list
+// is the whole entry only ("get laid off" is not "get laid").
 TEST(ShippedBookDecencyEveryField, NoOtherWordListHoldsAWordOfTheReviewedList)
 {
-    const QRegularExpression listed = wholeWords(reviewedList(QStringLiteral("UNFIT")));
+    const QSet<QString> unfit = reviewedList(QStringLiteral("UNFIT"));
+    QSet<QString> single;
+    for (const QString &word : unfit) {
+        if (!word.contains(u' '))
+            single.insert(word);
+    }
+    const QRegularExpression listed = wholeWords(single);
     int texts = 0;
     const auto check = [&](const QString &where, const QString &text) {
         ++texts;
         EXPECT_FALSE(listed.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(unfit.contains(text.trimmed().toLower())) << where.toStdString() << ": " << text.toStdString();
     };
-    const QJsonObject bank =
-        QJsonDocument::fromJson(readText(AppPaths::asset(QStringLiteral("vocab_test/vocab_test_bank.json"))).toUtf8())
-            .object();
+    const QJsonObject bank = QJsonDocument::fromJson(
+                                 readText(AppPaths::asset(QStringLiteral("vocab_test/vocab_test_bank.json"))).toUtf8())
+                                 .object();
     for (const QJsonValue &level : bank.value(QStringLiteral("levels")).toArray()) {
         for (const QJsonValue &word : level.toObject().value(QStringLiteral("words")).toArray())
             check(QStringLiteral("vocabulary test"), word.toObject().value(QStringLiteral("w")).toString());

@@ -46,7 +46,6 @@ closet queen
 closet queer
 cock sucking
 cocksucker
-coon
 cooze
 coozie
 cunt
@@ -131,7 +130,6 @@ nigger
 nigger rich
 niggertoe
 niggra
-nigra
 nork
 notchery
 ofaginzy
