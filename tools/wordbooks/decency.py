@@ -19,7 +19,7 @@ Three things decide, each from the sources or a reviewed list:
 
 import re
 
-from unfit import UNFIT, UNFIT_AS_SLANG, UNFIT_AS_SYNONYM, is_marked_unfit
+from unfit import UNFIT, UNFIT_AS_SLANG, UNFIT_AS_SYNONYM
 
 # WordNet 3.0's usage domains: ethnic slur, disparagement, obscenity
 # (vulgarism), profanity.
@@ -45,15 +45,16 @@ _SEXUAL_GLOSS_RE = re.compile(
 _LABEL_RE = re.compile(r"[\[<〈（(【‹]\s*([^\]>〉）)】›]{1,12}?)\s*[\]>〉）)】›]")
 _UNFIT_LABEL_RE = re.compile(r"贬|蔑|粗|鄙|忌|侮辱|下流|猥")
 # Chinese slurs: a people's name with the contemptuous 佬, 鬼 …
-_SLUR_CN = r"(?:德国|美国|日本|英国|法国|意大利|爱尔兰|墨西哥|外国|洋)佬|黑鬼|鬼子|支那|蛮子"
+_SLUR_CN = r"(?:德国|美国|日本|英国|法国|意大利|爱尔兰|墨西哥|外国|洋)佬|黑鬼|鬼子|(?<!印度)支那|蛮子"
 # What no meaning of a head word shows either: slurs, crude words, sexual acts.
-_UNFIT_MEANING_RE = re.compile(_SLUR_CN + r"|狗娘|鸡巴|屌|肏|他妈的|性交|手淫|口交|肛交|交媾|做爱")
+_UNFIT_MEANING_RE = re.compile(_SLUR_CN + r"|狗娘|鸡巴|屌|肏|他妈的|(?<!称)性交(?![变流替错换叉])|手淫|口交|肛交|交媾|"
+                               r"做爱")
 # Chinese words no phrase or related word of a learner's book shows: crude
 # words, sexual acts and parts, prostitution, and slurs ("德国佬").
 _CRUDE_CN_RE = re.compile(
     r"狗娘|鸡巴|屌|肏|操你|他妈的|狗屁|屁眼|拉屎|婊子|贱人|王八蛋|狗崽子|娘们|"
-    r"性交|性行为|性器|生殖器|阴茎|阴道|阴户|阴部|阴毛|睾丸|手淫|自慰|口交|肛交|鸡奸|勃起|射精|"
-    r"做爱|交媾|淫|性关系|性反常|性变态|色情|黄色(?:影|片|电影|书|笑话|小说)|春药|避孕套|奶子|"
+    r"(?<!称)性交(?![变流替错换叉])|性行为|性器|生殖器|阴茎|(?<![林树])阴道|阴户|阴部|阴毛|睾丸|手淫|自慰|口交|"
+    r"肛交|鸡奸|勃起|射精|做爱|交媾|淫|发生性关系|性反常|性变态|色情|黄色(?:影|片|电影|书|笑话|小说)|春药|避孕套|奶子|"
     r"动手动脚|猥亵|人妖|" + _SLUR_CN)
 # A slang label on a meaning that names a people or a faith (the slang names
 # of peoples are slurs).
@@ -230,15 +231,13 @@ class Decency:
     @staticmethod
     def record_ok(rec, lines, whole=True):
         """An ECDICT entry fit to show as a phrase (`whole`: every line of it
-        is checked) or as a related word (only the meaning shown, `lines`):
+        is checked) or as a related word (only the Chinese shown, `lines`):
         its head is on no reviewed list, the source marks it nowhere, and
         the lines hold no crude Chinese."""
         if rec.word.lower() in UNFIT or _UNFIT_TEXT_RE.search(rec.word):
             return False
-        if whole and (is_marked_unfit(rec.translation, rec.definition)
-                      or _SEXUAL_GLOSS_RE.search(rec.definition)):
-            return False
-        if not whole and rec.definition and not english_ok(rec.definition.split("\\n", 1)[0]):
+        if whole and (any(_UNFIT_LABEL_RE.search(label) for label in _LABEL_RE.findall(rec.translation))
+                      or _GLOSS_MARK_RE.search(rec.definition) or _SEXUAL_GLOSS_RE.search(rec.definition)):
             return False
         return all(chinese_ok(text) for text in lines)
 

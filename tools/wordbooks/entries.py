@@ -214,7 +214,7 @@ class EntryBuilder:
                 for ex in syn.examples():
                     if len(ex) > MAX_SENTENCE_CHARS or ex.lower() in seen:
                         continue
-                    if not decency.english_ok(ex):
+                    if decency.unfit_words_in(ex):
                         continue
                     if not pattern.search(ex):
                         continue
