@@ -148,6 +148,15 @@ def clean_trans(lines):
     return out
 
 
+_CROSS_REFERENCE_RE = re.compile(r"^\s*(?:[a-z]+\.\s*)?[=＝]\s*([A-Za-z][A-Za-z' \-]*[A-Za-z])")
+
+
+def cross_reference(text):
+    """The entry a Chinese line only points to ("＝easy make"), or None."""
+    m = _CROSS_REFERENCE_RE.match(text)
+    return m.group(1) if m else None
+
+
 def slang_ok(rec, lines):
     """A word the slang book may take: none of its Chinese lines is unfit
     for a phrase, and its English names no sexual act."""

@@ -297,6 +297,12 @@ class EntryBuilder:
             trans = usable_trans(p)
             if not self.decency.record_ok(p, [t for _, t in parse_translation(p)]):
                 continue
+            # A phrase whose Chinese only points to another ("＝easy make")
+            # is as fit as that one.
+            target = self.record(decency.cross_reference(trans[0][1]) or "")
+            if target is not None and target is not p and not self.decency.record_ok(
+                    target, [t for _, t in parse_translation(target)]):
+                continue
             web_only = all(is_web_line(t) for _, t in trans)
             # Subject-field lines ("[计] ...") are technical terms.
             technical = trans[0][1].startswith(("[", "【"))
