@@ -294,12 +294,14 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
     ASSERT_FALSE(notSynonyms.isEmpty());
     notSynonyms.unite(reviewedList(QStringLiteral("UNFIT_AS_SLANG")));
     const QRegularExpression listed = wholeWords(unfit);
-    // The source's own marks of an offensive sense, in English and Chinese.
+    // The source's own marks of an offensive sense, in English, and crude
+    // Chinese words (性交 but not the 性 交 of 对称性交变应力, "symmetric alternating stress").
     static const QRegularExpression marked(
         QStringLiteral("\\(ethnic slur\\)|offensive (?:term|name|word)|(?:obscene|vulgar|disparaging|derogatory) "
                        "(?:term|word|slang)|masturbat|genital (?:area|organs)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression crude(QStringLiteral("狗娘|鸡巴|他妈的|性交|手淫|口交|做爱|黄色影片|德国佬|黑鬼"));
+    static const QRegularExpression crude(
+        QStringLiteral("狗娘|鸡巴|他妈的|(?<!称)性交(?![变流替错换叉])|手淫|口交|做爱|黄色影片|德国佬|黑鬼"));
     int fields = 0;
     for (const Entry &entry : shippedEntries()) {
         const std::string where = entry.bookId.toStdString() + " " + entry.headWord.toStdString();
