@@ -52,8 +52,14 @@ bool QuitSignals::install()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     bool all = true;
-    for (const int number : {SIGTERM, SIGINT})
+    for (const int number : {SIGTERM, SIGINT}) {
+        // A signal the app was started to ignore (SIGINT for a job a script
+        // runs in the background) stays ignored.
+        struct sigaction inherited = {};
+        if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         all = sigaction(number, &action, nullptr) == 0 && all;
+    }
     if (!all)
         qWarning("quit signals: a handler could not be installed");
     return all;

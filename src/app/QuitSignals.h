@@ -19,9 +19,10 @@ class QuitSignals : public QObject
     Q_OBJECT
 public:
     // Catches the two signals from now on; what arrives before a QuitSignals
-    // listens waits in the socket pair. Once per process; false when the
-    // socket pair or a handler could not be set up (the signals then keep
-    // their default action).
+    // listens waits in the socket pair. A signal the process was started to
+    // ignore stays ignored. Once per process; false when the socket pair or
+    // a handler could not be set up (the signals then keep their default
+    // action).
     static bool install();
 
     // Runs `quit` for each signal caught, from the event loop.

@@ -7,6 +7,9 @@
 # SIGINT on the home screen.
 # Usage: quit-signals_test.sh APP
 set -uo pipefail
+# Job control: a job started in the background keeps SIGINT, as an app started
+# from a terminal does (without it the shell starts it with SIGINT ignored).
+set -m
 app=$1
 work=$(mktemp -d)
 app_pid=
