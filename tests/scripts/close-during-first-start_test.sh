@@ -191,16 +191,18 @@ signed_in_close() {
     # moves it into its secret store and is signed in.
     sed -i '/^\[General\]/a auth_token=tok-account-1\nauth_username=closer\nauth_user_id=7' "$profile/data/preferences.ini"
     mkfifo "$work/backend-$scheme.in"
-    "$backend" $([[ $scheme == https ]] && echo tls) <"$work/backend-$scheme.in" >"$work/backend-$scheme.out" 2>&1 &
+    "$backend" $([[ $scheme == https ]] && echo tls) <"$work/backend-$scheme.in" >"$work/backend-$scheme.out" \
+        2>"$work/backend-$scheme.err" &
     fake_pid=$!
     exec {hold}>"$work/backend-$scheme.in"
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         base=$(head -1 "$work/backend-$scheme.out" 2>/dev/null)
         [[ -n $base ]] && break
         sleep 0.05
     done
     if [[ $base != "$scheme://"* ]]; then
         fail "signed in over $scheme: the fake backend did not start"
+        tail -5 "$work/backend-$scheme.err"
         exec {hold}>&-
         wait "$fake_pid"
         return
