@@ -1,4 +1,5 @@
 #include "app/InterfaceProbe.h"
+#include "app/QuitSignals.h"
 #include "core/AppPaths.h"
 #include "core/LocalZone.h"
 #include "core/MemoryRelease.h"
@@ -11,7 +12,11 @@
 #include "data/WordSearchReads.h"
 #include "pages/RootView.h"
 #include "providers/ProviderRegistry.h"
+#include "services/ApiConfig.h"
+#include "services/HttpClient.h"
 #include "services/MediaNotices.h"
+#include "services/SyncScheduler.h"
+#include "services/SyncService.h"
 #include "services/TtsService.h"
 #include "services/UsageTracker.h"
 #include "utils/FutureWatch.h"
@@ -127,6 +132,8 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     QtTranslations::installChinese(&app);
     s_defaultHandler = qInstallMessageHandler(printMessage);
+    // SIGTERM and SIGINT from here on wait for the window, then close it.
+    QuitSignals::install();
 
     // Read after QApplication has taken out its own options (-platform, -style ...).
     // A command line that asks to exit, or has a typo, ends here before any
@@ -136,6 +143,9 @@ int main(int argc, char *argv[])
         return printAndExit(options);
     // "--profile <dir>" keeps everything in <dir>, so a first start can be reproduced.
     options.apply();
+    // The script tests' fake backend, only ever on this machine.
+    if (qEnvironmentVariableIsSet("KORVANE_LOOPBACK_BACKEND"))
+        ApiConfig::useLoopbackBackend(qEnvironmentVariable("KORVANE_LOOPBACK_BACKEND"));
     Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
     loadSecrets();
 
@@ -167,6 +177,12 @@ int main(int argc, char *argv[])
         std::unique_ptr<InterfaceProbe> probe;
         if (InterfaceProbe::wanted())
             probe = std::make_unique<InterfaceProbe>(&root);
+        // As the window's close, but not to be refused: a logout does not
+        // wait for the learner to read a notice.
+        QuitSignals quitSignals([&root] {
+            root.close();
+            QCoreApplication::exit(0);
+        });
         result = app.exec();
         probe.reset();
         // The window is gone: an index rebuild or an import still running
@@ -174,6 +190,12 @@ int main(int argc, char *argv[])
         // again), so the exit waits only for the learner's own writes.
         Database::abandonLongWork();
     }
+    // The network ends while the application object is up: Qt's access
+    // manager, its HTTP thread and TLS state, and the sync's timers would
+    // otherwise go after it, without their TLS backend and event loop.
+    SyncScheduler::instance().stop();
+    SyncService::instance().cancelPendingUpload();
+    HttpClient::endAll();
     ProviderRegistry::uninstall();
     // No thread of the app outlives main: the statics its work reads (tables,
     // SQL texts, caches) go once main returns. The database threads run what

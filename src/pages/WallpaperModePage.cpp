@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int kWallpaperSnackMs = 2000;
+// A refused picture's cause is read, not glanced at.
+constexpr int kRefusalSnackMs = 4000;
 // The window is at most 640 x 740; twice that is plenty for a sharp cover.
 constexpr int kPictureEdge = 1600;
 
@@ -95,6 +97,14 @@ QImage decodeWallpaper(const QString &path)
         qWarning().noquote() << "wallpaper: the background picture cannot be read:" << path << read.error;
     return read.picture;
 }
+
+// A picked picture: decoded and kept, or refused with the learner's cause.
+struct Picked
+{
+    QString path;
+    QImage picture;
+    QString refusal;
+};
 
 // Ignores the outcome of a window request.
 template <typename T> void fireAndForget(const QFuture<T> &future, QObject *context)
@@ -417,19 +427,56 @@ void WallpaperModePage::pickBackground()
     if (chosen.isEmpty())
         return;
     const QString folder = m_options.supportDir;
-    const auto copy = [chosen, folder] {
+    // Decoded before anything is copied: a file that is no picture (empty,
+    // text, cut short, a picture bomb) is refused with its cause, and the
+    // picture shown so far stays.
+    const auto keep = [chosen, folder] {
+        Picked picked;
+        PictureDecoding::Scaled read = PictureDecoding::readWithin(chosen, kPictureEdge,
+                                                                   PictureDecoding::Orientation::Upright);
+        if (read.picture.isNull()) {
+            qWarning().noquote() << "wallpaper: the picked picture is refused:" << chosen << read.error;
+            picked.refusal = read.cause;
+            return picked;
+        }
+        picked.picture = std::move(read.picture);
         QString error;
-        const QString path = WallpaperBackground::keepCopy(chosen, folder, &error);
+        picked.path = WallpaperBackground::keepCopy(chosen, folder, &error);
         if (!error.isEmpty())
             qWarning().noquote() << "wallpaper: the picture is used where it lies:" << error;
-        return path;
+        return picked;
     };
-    whenFinished(QtConcurrent::run(&WorkPool::instance(), copy), this, [this, chosen](const QFuture<QString> &done) {
-        const QString path = futureFailure(done) ? chosen : done.result();
-        apply([this, &path] { m_state.bgImagePath = path; });
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), keep), this, [this](const QFuture<Picked> &done) {
+        if (const auto failure = futureFailure(done)) {
+            SnackBarHost::showFor(this, refusedPictureText(describeError(failure)), kRefusalSnackMs);
+            return;
+        }
+        const Picked picked = done.result();
+        if (picked.picture.isNull()) {
+            SnackBarHost::showFor(this, refusedPictureText(picked.refusal), kRefusalSnackMs);
+            return;
+        }
+        // The picture just decoded is the one drawn: no second decode.
+        m_pictureFor = picked.path;
+        setPicture(picked.picture);
+        apply([this, &picked] { m_state.bgImagePath = picked.path; });
         saveBgPref();
         emit backgroundChanged();
     });
+}
+
+QString WallpaperModePage::refusedPictureText(const QString &cause)
+{
+    return QStringLiteral("无法使用这张图片：") + cause;
+}
+
+void WallpaperModePage::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_pictureTone = m_picture.isNull()
+        ? QColor()
+        : m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    m_cover = QImage();
 }
 
 void WallpaperModePage::clearBackground()
@@ -464,18 +511,13 @@ void WallpaperModePage::redraw()
         m_pictureTone = QColor();
         m_cover = QImage();
         if (!wanted.isEmpty())
-            whenFinished(
-                QtConcurrent::run(&WorkPool::instance(), decodeWallpaper, wanted), this,
-                [this, wanted](const QFuture<QImage> &done) {
-                    if (wanted != m_pictureFor || futureFailure(done))
-                        return;
-                    m_picture = done.result();
-                    m_pictureTone = m_picture.isNull()
-                        ? QColor()
-                        : m_picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-                    m_cover = QImage();
-                    redraw();
-                });
+            whenFinished(QtConcurrent::run(&WorkPool::instance(), decodeWallpaper, wanted), this,
+                         [this, wanted](const QFuture<QImage> &done) {
+                             if (wanted != m_pictureFor || futureFailure(done))
+                                 return;
+                             setPicture(done.result());
+                             redraw();
+                         });
     }
     QWidget::update();
 }

@@ -63,14 +63,19 @@ public:
     void toggleSettings();
     void toggleThemeMode();
     void updateColor(const QColor &color);
+    // A picture that cannot be decoded is refused with its cause
+    // (refusedPictureText); nothing is copied and the picture shown stays.
     void pickBackground();
     void clearBackground();
     void onClose();
 
+    // "无法使用这张图片：" and the cause.
+    static QString refusedPictureText(const QString &cause);
+
 signals:
     // The window has been put back as it was found (after the close control).
     void restored();
-    // A chosen picture has been copied (or kept where it lies) and stored.
+    // A chosen picture has been decoded, copied (or kept where it lies) and stored.
     void backgroundChanged();
 
 protected:
@@ -91,6 +96,8 @@ private:
     void redraw();
     void placeCard();
     void paintPicture(QPainter &painter);
+    // Draws `picture` (null: none) from the next paint on.
+    void setPicture(const QImage &picture);
     void paintCardShadow(QPainter &painter) const;
     void showContent();
     QList<QColor> colorOptions() const;

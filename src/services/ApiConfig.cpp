@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -77,6 +78,23 @@ void ApiConfig::setBaseUrlOverride(const QUrl &url)
 {
     QMutexLocker lock(&s_mutex);
     s_override = withoutTrailingSlash(url);
+}
+
+bool ApiConfig::useLoopbackBackend(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const QHostAddress host(url.host());
+    const bool loopback = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (!host.isNull() && host.isLoopback());
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || !loopback
+        || !url.userInfo().isEmpty()) {
+        qWarning().noquote() << "api config: ignoring the loopback backend" << address.left(80)
+                             << "(not an http(s) address on this machine)";
+        return false;
+    }
+    setBaseUrlOverride(url);
+    return true;
 }
 
 QString ApiConfig::address(const QString &path)

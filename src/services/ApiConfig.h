@@ -39,6 +39,12 @@ public:
     // Points every address at `url` (a fake server in tests); an empty URL
     // goes back to the configured host.
     static void setBaseUrlOverride(const QUrl &url);
+    // The same for the app's script tests, which run the real app against a
+    // fake backend on this machine: `address` ("http://127.0.0.1:PORT/api")
+    // is used only when it is an http(s) address on a loopback host, so no
+    // setting can send the session token anywhere else. False, with a
+    // console line, when it is refused.
+    static bool useLoopbackBackend(const QString &address);
 
     // baseUrl() + `path`, as text.
     static QString address(const QString &path);

@@ -173,9 +173,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
         if (!read.ok()) {
             qWarning().noquote() << "vision: picture not sent, cannot read" << path << read.error;
-            const bool notAPicture = read.refusal == LocalFileRead::Refusal::NotRegular
-                || read.refusal == LocalFileRead::Refusal::TooLarge;
-            throw VisionError(notAPicture ? VisionDecoding::unreadablePictureMessage : read.error);
+            throw VisionError(VisionDecoding::unreadablePicture(VisionDecoding::fileCause(read)));
         }
         Prepared prepared;
         const QByteArray &bytes = read.bytes;
@@ -187,7 +185,7 @@ QFuture<QList<RecognizedObject>> DeepSeekVisionService::recognize(const QString 
         const PictureDecoding::Scaled decoded = VisionDecoding::decodePicture(bytes, checkEdge);
         if (decoded.picture.isNull() || decoded.fullSize.isEmpty()) {
             qWarning().noquote() << "vision: picture not sent, cannot decode" << path << decoded.error;
-            throw VisionError(VisionDecoding::unreadablePictureMessage);
+            throw VisionError(VisionDecoding::unreadablePicture(decoded.cause));
         }
         prepared.pictureSize = decoded.fullSize;
 

@@ -6,16 +6,24 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
+#include <set>
 
 namespace {
+
+// Every client in the process, for endAll().
+QMutex s_clientsGuard;
+std::set<HttpClient *> s_clients;
 
 QByteArray encodeJson(const QJsonValue &value)
 {
@@ -164,11 +172,22 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_baseUrl(baseUrl)
 {
+    const QMutexLocker locked(&s_clientsGuard);
+    s_clients.insert(this);
 }
 
 HttpClient::~HttpClient()
 {
+    {
+        const QMutexLocker locked(&s_clientsGuard);
+        s_clients.erase(this);
+    }
     cancel();
+    failPending();
+}
+
+void HttpClient::failPending()
+{
     // abort() normally finishes a reply at once; make sure no future is left open.
     for (auto &[reply, pending] : m_pending) {
         reply->disconnect(this);
@@ -176,6 +195,28 @@ HttpClient::~HttpClient()
         pending->promise.finish();
     }
     m_pending.clear();
+}
+
+void HttpClient::endNetwork()
+{
+    cancel();
+    failPending();
+    delete std::exchange(m_manager, nullptr);
+}
+
+void HttpClient::endAll()
+{
+    std::vector<QPointer<HttpClient>> clients;
+    {
+        const QMutexLocker locked(&s_clientsGuard);
+        for (HttpClient *client : s_clients)
+            clients.emplace_back(client);
+    }
+    // A call failed here may run on into code that drops another client.
+    for (const QPointer<HttpClient> &client : clients) {
+        if (client)
+            client->endNetwork();
+    }
 }
 
 void HttpClient::setHeader(const QByteArray &name, const QByteArray &value)
@@ -322,6 +363,10 @@ QFuture<HttpResponse> HttpClient::start(const QByteArray &method, const QString 
                            HttpError(HttpError::Kind::connectionError,
                                      target + QStringLiteral(": Host ") + url.host() + QStringLiteral(" not found")));
     }
+
+    if (!m_manager)
+        return refuseLater(std::move(pending),
+                           HttpError(HttpError::Kind::cancelled, target + QStringLiteral(": the app is closing")));
 
     const QNetworkRequest request = makeRequest(url, contentType, options);
     QNetworkReply *reply = nullptr;

@@ -213,6 +213,15 @@ public:
 
     // Aborts every pending call; each fails with kind `cancelled`.
     void cancel();
+    // Ends the client's network: every pending call fails as `cancelled`, Qt's
+    // access manager (with its HTTP thread and TLS state) goes now, and every
+    // later call fails as `cancelled` too.
+    void endNetwork();
+    bool isNetworkEnded() const { return m_manager == nullptr; }
+    // endNetwork() on every client in the process. For the close, while the
+    // application object is still up: an access manager that outlives it
+    // tears down without its TLS backend and timers.
+    static void endAll();
     int pendingCount() const { return int(m_pending.size() + m_refused.size()); }
 
     // The full address a call to `path` goes to.
@@ -228,6 +237,8 @@ private:
                                 const HttpRequestOptions &options) const;
     QFuture<HttpResponse> refuseLater(std::unique_ptr<Pending> pending, const HttpError &error);
     static void failCall(Pending &pending, const HttpError &error);
+    // Fails every call still pending, without waiting for its reply.
+    void failPending();
     void watch(QNetworkReply *reply, Pending *pending);
     void abortAs(QNetworkReply *reply, HttpError::Kind kind, const QString &message = {});
     // Ends the call when `size` bytes of reply body are more than its cap;

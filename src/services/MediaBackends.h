@@ -68,6 +68,10 @@ inline QString noVoiceFor(const QString &tag)
     return noVoicePrefix + tag;
 }
 inline const QString speechEngineUnavailable = QStringLiteral("the speech engine is not available");
+// The engine could not reach the system's speech service (speech-dispatcher
+// not running, or SPEECHD_ADDRESS pointing nowhere); the service's own
+// words follow after ": ".
+inline const QString speechServiceUnreachable = QStringLiteral("the system speech service cannot be reached");
 
 class Video
 {

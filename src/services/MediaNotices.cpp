@@ -63,6 +63,7 @@ QString MediaNotices::speechCause(const QString &reason)
         {QStringLiteral("system speech did not take the text"), QStringLiteral("系统语音没有响应")},
         {QStringLiteral("no system speech engine"), QStringLiteral("本机没有可用的系统语音")},
         {MediaBackends::speechEngineUnavailable, QStringLiteral("本机没有可用的系统语音")},
+        {MediaBackends::speechServiceUnreachable, QStringLiteral("无法连接系统语音服务")},
         {MediaBackends::noVoicePrefix.trimmed(), QStringLiteral("系统语音没有这种语言的声音")},
         {QStringLiteral("no voice for"), QStringLiteral("系统语音没有这种语言的声音")},
         {QStringLiteral("system speech failed"), QStringLiteral("系统语音朗读失败")},

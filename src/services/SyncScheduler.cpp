@@ -30,6 +30,17 @@ void SyncScheduler::start()
     m_started = true;
 }
 
+void SyncScheduler::stop()
+{
+    if (m_listening) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            disconnect(app, nullptr, this, nullptr);
+        m_listening = false;
+    }
+    m_periodic.stop();
+    m_started = false;
+}
+
 void SyncScheduler::didChangeAppLifecycleState(Qt::ApplicationState state)
 {
     const bool resumed = state == Qt::ApplicationActive && m_lastState != Qt::ApplicationActive;

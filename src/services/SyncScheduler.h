@@ -34,7 +34,12 @@ public:
     // Listens to the application's state and starts the periodic download
     // (a running period is restarted); the first comes one period later.
     void start();
+    // For the close: no more downloads, and no timer left running for the
+    // application object's end.
+    void stop();
     bool isStarted() const { return m_started; }
+    // The periodic download's timer runs.
+    bool isTicking() const { return m_periodic.isActive(); }
     // The application's state changed; a change to active from any other
     // state is a return to the foreground.
     void didChangeAppLifecycleState(Qt::ApplicationState state);

@@ -90,11 +90,29 @@ PictureDecoding::Scaled decodePicture(const QByteArray &bytes, int longestEdge)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    PictureDecoding::Scaled read = PictureDecoding::readWithin(&buffer, longestEdge,
-                                                               PictureDecoding::Orientation::AsStored);
-    if (read.picture.isNull() && bytes.isEmpty())
-        read.error = QStringLiteral("empty file");
-    return read;
+    return PictureDecoding::readWithin(&buffer, longestEdge, PictureDecoding::Orientation::AsStored);
+}
+
+QString unreadablePicture(const QString &cause)
+{
+    return cause.isEmpty() ? unreadablePictureMessage : unreadablePictureMessage + QStringLiteral("：") + cause;
+}
+
+QString fileCause(const LocalFileRead::Result &read)
+{
+    switch (read.refusal) {
+    case LocalFileRead::Refusal::None:
+        return {};
+    case LocalFileRead::Refusal::Missing:
+        return QStringLiteral("找不到这个文件");
+    case LocalFileRead::Refusal::NotRegular:
+        return QStringLiteral("这不是普通文件");
+    case LocalFileRead::Refusal::TooLarge:
+        return QStringLiteral("文件太大（超过 %1 MB）").arg(maxPictureFileBytes / (1024 * 1024));
+    case LocalFileRead::Refusal::Unreadable:
+        break;
+    }
+    return QStringLiteral("读不出这个文件");
 }
 
 QString imageMime(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LocalFileRead.h"
 #include "services/PictureDecoding.h"
 #include "services/VisionModels.h"
 
@@ -27,12 +28,17 @@ inline constexpr qint64 maxPictureFileBytes = qint64(128) * 1024 * 1024;
 
 // Told when a picture cannot be decoded; no request is sent for it.
 inline const QString unreadablePictureMessage = QStringLiteral("无法读取这张图片");
+// That message with the cause ("无法读取这张图片：图片太大（30000×30000 像素）"),
+// or alone when there is none.
+QString unreadablePicture(const QString &cause);
+// The learner's cause for a picture file that was not read at all.
+QString fileCause(const LocalFileRead::Result &read);
 
 // The first frame of the picture in `bytes`, at most `longestEdge` on its
 // longer side, with the picture's own size (the same decode the page draws):
 // a phone photo of 48 megapixels is read at a fraction of its size, while an
 // empty file, a broken one and a picture bomb give a null picture with the
-// decoder's reason.
+// decoder's reason and the learner's cause.
 PictureDecoding::Scaled decodePicture(const QByteArray &bytes, int longestEdge);
 
 // The picture type sent with a file, by its lower-cased ending; "image/jpeg"

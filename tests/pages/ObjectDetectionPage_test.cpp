@@ -439,17 +439,27 @@ TEST_F(ObjectDetectionPageTest, EditingTrimsBothNamesAndAcceptsEmptyOnes)
     EXPECT_EQ(rowText(0, QStringLiteral("rowEnglish")), QStringLiteral("mug"));
 }
 
-// An empty file, a broken one and a picture bomb past the decoder's limit:
-// the page says it cannot read the picture and sends nothing, also on "重试".
+// An empty file, a broken one and a picture bomb (refused from its header):
+// the page says it cannot read the picture and why, and sends nothing, also
+// on "重试".
 TEST_F(ObjectDetectionPageTest, APictureTheDecoderCannotReadIsNeverSent)
 {
     start();
-    const QList<std::pair<QString, QByteArray>> pictures = {
-        {QStringLiteral("empty.jpg"), QByteArray()},
-        {QStringLiteral("broken.png"), QByteArray("not a picture")},
-        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000)},
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    } pictures[] = {
+        {QStringLiteral("empty.jpg"), QByteArray(), QStringLiteral("无法读取这张图片：文件是空的（0 字节）")},
+        {QStringLiteral("broken.png"), QByteArray("not a picture"),
+         QStringLiteral("无法读取这张图片：这不是能识别的图片文件")},
+        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000),
+         QStringLiteral("无法读取这张图片：图片太大（30000×30000 像素）")},
+        {QStringLiteral("bomb-alpha.png"), pngClaiming(30000, 30000, true),
+         QStringLiteral("无法读取这张图片：图片太大（30000×30000 像素）")},
     };
-    for (const auto &[name, bytes] : pictures) {
+    for (const auto &[name, bytes, message] : pictures) {
         const QString path = env.root() + u'/' + name;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -458,11 +468,11 @@ TEST_F(ObjectDetectionPageTest, APictureTheDecoderCannotReadIsNeverSent)
         dialogs.answerOpenFile(path);
         page->pickImage();
         ASSERT_TRUE(waitUntil([&] { return !page->isDetecting(); })) << name.toStdString();
-        EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("无法读取这张图片")) << name.toStdString();
+        EXPECT_EQ(text(QStringLiteral("errorText")), message) << name.toStdString();
         EXPECT_TRUE(shown(QStringLiteral("errorBanner")));
         click(QStringLiteral("retryButton"));
         EXPECT_FALSE(page->isDetecting());
-        EXPECT_EQ(text(QStringLiteral("errorText")), QStringLiteral("无法读取这张图片"));
+        EXPECT_EQ(text(QStringLiteral("errorText")), message);
     }
     EXPECT_TRUE(vision.paths.isEmpty()) << vision.paths.join(u' ').toStdString();
     EXPECT_TRUE(page->entries().isEmpty());

@@ -7,6 +7,7 @@
 #include "pages/wallpaper/WallpaperSettingsPane.h"
 #include "support/FakeSlangSource.h"
 #include "support/ManualScheduler.h"
+#include "support/PictureBomb.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/LookChecks.h"
@@ -14,6 +15,7 @@
 #include "utils/FutureWatch.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -479,6 +481,72 @@ TEST_F(WallpaperModePageTest, PaneStoresDimTransparencyAndPicture)
     EXPECT_FALSE(Preferences::instance().contains(PrefKeys::wallpaperBgPath));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(QFile::exists(picture));
+}
+
+// A file that is no picture the app can show is refused with its cause: the
+// picture shown so far stays, stored and on disk, and nothing is copied.
+TEST_F(WallpaperModePageTest, AFileThatIsNoPictureIsRefusedWithItsCause)
+{
+    start();
+    FakeDialogProvider dialogs;
+    const QDir root(env.root());
+    const QString first = root.filePath(QStringLiteral("first.png"));
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(first, "PNG"));
+    click(QStringLiteral("wallpaperSettingsButton"));
+    dialogs.answerOpenFile(first);
+    click(QStringLiteral("pickBackgroundButton"));
+    ASSERT_TRUE(waitUntil([this] { return page->state().bgImagePath.has_value(); }));
+    const QString copy = QDir(root.filePath(QStringLiteral("support"))).filePath(QStringLiteral("wallpaper_bg.png"));
+    ASSERT_EQ(page->state().bgImagePath, copy);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray keptBytes = kept.readAll();
+    kept.close();
+
+    QByteArray noise;
+    {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+        QBuffer buffer(&noise);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString cause;
+    } cases[] = {
+        {"empty.png", QByteArray(), QStringLiteral("文件是空的（0 字节）")},
+        {"notes.png", QByteArray("these are notes, not a picture\n"), QStringLiteral("这不是能识别的图片文件")},
+        {"cut.png", noise.left(noise.size() / 2), QStringLiteral("图片文件不完整或已损坏")},
+        {"bomb.png", pngClaiming(30000, 30000), QStringLiteral("图片太大（30000×30000 像素）")},
+        {"bomb-alpha.png", pngClaiming(30000, 30000, true), QStringLiteral("图片太大（30000×30000 像素）")},
+    };
+    for (const auto &c : cases) {
+        const QString path = root.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const qsizetype shown = snackHistory.size();
+        dialogs.answerOpenFile(path);
+        click(QStringLiteral("pickBackgroundButton"));
+        ASSERT_TRUE(waitUntil([&] { return snackHistory.size() > shown; })) << c.name;
+        EXPECT_EQ(snackHistory.last(), QStringLiteral("无法使用这张图片：") + c.cause) << c.name;
+        EXPECT_EQ(page->state().bgImagePath, copy) << c.name;
+        EXPECT_EQ(Preferences::instance().get(PrefKeys::wallpaperBgPath), copy) << c.name;
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), keptBytes) << c.name;
+        kept.close();
+        EXPECT_EQ(text(QStringLiteral("pickBackgroundButton")), QStringLiteral("换一张"));
+    }
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("support"))).entryList({QStringLiteral("wallpaper_bg*")}, QDir::Files),
+              QStringList{QStringLiteral("wallpaper_bg.png")});
 }
 
 TEST_F(WallpaperModePageTest, TheWheelOverAnUnfocusedSliderIsLeftToThePane)

@@ -8,9 +8,18 @@
 # start must bring in every book (the same words per book as a first start
 # left alone) and keep every mark.
 #
-# Usage: close-during-first-start_test.sh APP TOOL
-#   APP   the built korvane_words
-#   TOOL  the built close-test-tool
+# Before those closes, the profile the first start left is started signed in
+# against the fake backend (over http, then over https, whose self-signed
+# certificate the app refuses), and closed once the sync has been tried: no
+# network object may go after the application object (Qt then prints "No
+# TLS backend is available" or "Timers can only be used with threads
+# started with QThread", and a sanitizer finds its HTTP thread's TLS state
+# leaked).
+#
+# Usage: close-during-first-start_test.sh APP TOOL [BACKEND]
+#   APP      the built korvane_words
+#   TOOL     the built close-test-tool
+#   BACKEND  the built fake-backend-tool (without it, no signed-in close)
 # KORVANE_CLOSE_COUNT   closes (6 by default, for CI; 40 or more for a thorough run)
 # KORVANE_CLOSE_CORES   the two cores, e.g. 0,1 (by default the first two the
 #                       test may use)
@@ -19,6 +28,7 @@
 set -uo pipefail
 app=$1
 tool=$2
+backend=${3:-}
 closes=${KORVANE_CLOSE_COUNT:-6}
 command -v Xvfb >/dev/null || { echo "skipped: no Xvfb"; exit 77; }
 
@@ -145,7 +155,9 @@ start_until_all_books() {
 
 # What a close must not print: work that ran on after the close with the
 # process half torn down.
-late_work() { grep -m1 -E 'no statement in:|unrecognized token|corrupted|double free|malloc\(\)|Sanitizer' "$1"; }
+late_work() {
+    grep -m1 -E 'no statement in:|unrecognized token|corrupted|double free|malloc\(\)|Sanitizer|No TLS backend|Timers can only be used|QThread: Destroyed' "$1"
+}
 
 # The end of a log, or a sanitizer's report in it.
 show_log() {
@@ -169,6 +181,66 @@ close_app_at 0
 "$tool" books "$reference/data/korvane_words.db" >"$work/books.expected"
 echo "every book in $span ms after the start ($(wc -l <"$work/books.expected") books, $(awk '{ s += $2 } END { print s }' "$work/books.expected") words);" \
     "$closes closes on cores $cores, $load"
+
+# The reference profile, signed in against the fake backend over $1 (http or
+# https), closed once the app has tried the sync.
+signed_in_close() {
+    local scheme=$1 profile=$work/signed-$1 fake_pid hold base
+    cp -r "$reference" "$profile"
+    # The session as an older version kept it, in the settings: the app
+    # moves it into its secret store and is signed in.
+    sed -i '/^\[General\]/a auth_token=tok-account-1\nauth_username=closer\nauth_user_id=7' "$profile/data/preferences.ini"
+    mkfifo "$work/backend-$scheme.in"
+    "$backend" $([[ $scheme == https ]] && echo tls) <"$work/backend-$scheme.in" >"$work/backend-$scheme.out" \
+        2>"$work/backend-$scheme.err" &
+    fake_pid=$!
+    exec {hold}>"$work/backend-$scheme.in"
+    for _ in $(seq 600); do
+        base=$(head -1 "$work/backend-$scheme.out" 2>/dev/null)
+        [[ -n $base ]] && break
+        sleep 0.05
+    done
+    if [[ $base != "$scheme://"* ]]; then
+        fail "signed in over $scheme: the fake backend did not start"
+        tail -5 "$work/backend-$scheme.err"
+        exec {hold}>&-
+        wait "$fake_pid"
+        return
+    fi
+    KORVANE_LOOPBACK_BACKEND=$base start_app "$profile"
+    # Over http the fake sees the sync's download; over https the app
+    # refuses its certificate after the handshake and says so.
+    local waited=0
+    until grep -qs 'request GET /api/sync/download' "$work/backend-$scheme.out" \
+        || grep -qis 'certificate' "$profile.log"; do
+        if ! kill -0 "$app_pid" 2>/dev/null || ((waited >= 600)); then
+            break
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if [[ $scheme == http ]] && ! grep -qs 'request GET /api/sync/download' "$work/backend-$scheme.out"; then
+        fail "signed in over http: the app never asked the fake backend for the sync"
+        tail -15 "$profile.log"
+    fi
+    close_app_at 0
+    local line="signed in over $scheme: the close ended after $took ms with status $status"
+    if ((status != 0)); then
+        fail "$line"
+        show_log "$profile.log"
+    elif late=$(late_work "$profile.log"); then
+        fail "$line, but printed: $late"
+        show_log "$profile.log"
+    else
+        echo "ok $line"
+    fi
+    exec {hold}>&-
+    wait "$fake_pid"
+}
+if [[ -n $backend ]]; then
+    signed_in_close http
+    signed_in_close https
+fi
 
 # From the splash (0.2 s) to a moment after every book is in.
 first=200

@@ -110,6 +110,36 @@ TEST_F(ApiConfigTest, OverrideReachesTheFakeBackend)
     EXPECT_EQ(ApiConfig::baseUrl().scheme(), "https");
 }
 
+// The script tests' backend is taken only on this machine: nothing set from
+// outside can send the session token to another host.
+TEST_F(ApiConfigTest, TheLoopbackBackendIsTakenOnlyOnThisMachine)
+{
+    const struct
+    {
+        const char *address;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8123/api", true},
+        {"https://localhost:9000/api/", true},
+        {"http://[::1]:8123/api", true},
+        {"http://127.0.0.2:80/api", true},
+        {"http://10.0.0.1:8123/api", false},
+        {"https://api.example.com/api", false},
+        {"http://127.0.0.1.example.com/api", false},
+        {"http://user:secret@127.0.0.1:8123/api", false},
+        {"ftp://127.0.0.1/api", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        ApiConfig::setBaseUrlOverride(QUrl());
+        EXPECT_EQ(ApiConfig::useLoopbackBackend(QString::fromLatin1(c.address)), c.taken) << c.address;
+        if (c.taken)
+            EXPECT_EQ(ApiConfig::baseUrl().host(), QUrl(QString::fromLatin1(c.address)).host()) << c.address;
+        else
+            EXPECT_EQ(ApiConfig::baseUrl().host(), ApiConfig::host()) << c.address;
+    }
+}
+
 TEST_F(ApiConfigTest, VisionApiHostIsCheckedLikeTheBackendHost)
 {
     EXPECT_EQ(ApiConfig::visionChatCompletions(), QStringLiteral("https://api.deepseek.com/chat/completions"));

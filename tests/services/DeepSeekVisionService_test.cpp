@@ -193,16 +193,24 @@ TEST_F(VisionServiceTest, HeicIsSentAsJpeg)
 // A picture the app cannot show is never sent, whichever way would take it.
 TEST_F(VisionServiceTest, AnUndecodablePictureIsNotSent)
 {
-    const QList<std::pair<QString, QByteArray>> pictures = {
-        {QStringLiteral("empty.jpg"), QByteArray()},
-        {QStringLiteral("text.png"), QByteArray("not a picture the decoder reads")},
-        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000)},
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString cause;
+    } pictures[] = {
+        {QStringLiteral("empty.jpg"), QByteArray(), QStringLiteral("文件是空的（0 字节）")},
+        {QStringLiteral("text.png"), QByteArray("not a picture the decoder reads"),
+         QStringLiteral("这不是能识别的图片文件")},
+        {QStringLiteral("bomb.png"), pngClaiming(30000, 30000), QStringLiteral("图片太大（30000×30000 像素）")},
+        {QStringLiteral("bomb-alpha.png"), pngClaiming(30000, 30000, true),
+         QStringLiteral("图片太大（30000×30000 像素）")},
     };
     for (const bool direct : {false, true}) {
         setSecret(SecretKeys::authToken, token);
         setSecret(SecretKeys::deepseekApiKey, direct ? personalKey : QString());
-        for (const auto &[name, bytes] : pictures) {
-            EXPECT_EQ(recognizeError(writeBytes(name, bytes)), QStringLiteral("无法读取这张图片"))
+        for (const auto &[name, bytes, cause] : pictures) {
+            EXPECT_EQ(recognizeError(writeBytes(name, bytes)), QStringLiteral("无法读取这张图片：") + cause)
                 << name.toStdString();
         }
     }
@@ -237,11 +245,11 @@ TEST(VisionTooLarge, TheMessageGivesTheSizeInMegabytes)
               QStringLiteral("这张图太大了（25.3 MB），请先压缩到 20MB 以内再试"));
 }
 
-TEST_F(VisionServiceTest, MissingFileFailsWithTheFileSystemText)
+TEST_F(VisionServiceTest, MissingFileFailsWithItsCause)
 {
     setSecret(SecretKeys::authToken, token);
     const QString message = recognizeError(env.root() + QStringLiteral("/missing.png"));
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(message, QStringLiteral("无法读取这张图片：找不到这个文件"));
     EXPECT_EQ(fake.requestCount(), 0);
 }
 

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <QNetworkAccessManager>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -362,6 +364,34 @@ TEST_F(HttpClientTest, DestroyedClientCancelsItsCalls)
     const std::optional<HttpError> error = awaitError(future);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::cancelled);
+}
+
+// The close ends every client's network while the application object is up:
+// pending calls fail as cancelled, Qt's access manager goes at once, and a
+// call made afterwards fails the same way without a request.
+TEST_F(HttpClientTest, EndAllEndsEveryClientsNetwork)
+{
+    backend.on("GET", "/api/hang", FakeReply::never());
+    HttpClient other(backend.baseUrl());
+    QFuture<HttpResponse> first = client.get("/hang");
+    QFuture<HttpResponse> second = other.get("/hang");
+    ASSERT_TRUE(backend.waitForRequests(2));
+    ASSERT_NE(client.findChild<QNetworkAccessManager *>(), nullptr);
+
+    HttpClient::endAll();
+
+    EXPECT_TRUE(client.isNetworkEnded());
+    EXPECT_TRUE(other.isNetworkEnded());
+    EXPECT_EQ(client.findChild<QNetworkAccessManager *>(), nullptr);
+    EXPECT_EQ(other.findChild<QNetworkAccessManager *>(), nullptr);
+    QFuture<HttpResponse> later = client.get("/hang");
+    for (const QFuture<HttpResponse> &future : {first, second, later}) {
+        const std::optional<HttpError> error = awaitError(future);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::cancelled);
+    }
+    EXPECT_EQ(client.pendingCount(), 0);
+    EXPECT_EQ(backend.requestCount(), 2);
 }
 
 TEST_F(HttpClientTest, DownloadWritesFileAndReportsProgress)

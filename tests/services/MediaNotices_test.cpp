@@ -8,10 +8,17 @@
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
 
+#include "services/QtSpeechEngine.h"
+
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextToSpeech>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,6 +43,9 @@ const SpeechReasonCase speechReasonCases[] = {
      QStringLiteral("朗读不可用：系统语音没有这种语言的声音")},
     {"EngineNotAvailable", QStringLiteral("the speech engine is not available"),
      QStringLiteral("朗读不可用：本机没有可用的系统语音")},
+    {"ServiceUnreachable",
+     QStringLiteral("the system speech service cannot be reached: Connection to speech-dispatcher failed"),
+     QStringLiteral("朗读不可用：无法连接系统语音服务")},
     {"EngineError", QStringLiteral("speech-dispatcher: connection refused"),
      QStringLiteral("朗读不可用：系统语音出错")},
     {"NoModule", MediaModule::missingText(),
@@ -52,6 +62,35 @@ TEST_P(SpeechNoticeTextTest, SaysWhyInChinese)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, SpeechNoticeTextTest, ::testing::ValuesIn(speechReasonCases), ParamName());
+
+// The real system speech, with its service at an address where nothing
+// listens: the learner is told the service cannot be reached, not that a
+// language has no voice.
+TEST(SystemSpeechNoticeTest, AnUnreachableSpeechServiceIsNamed)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "no speech-dispatcher engine for Qt TextToSpeech here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray before = qgetenv("SPEECHD_ADDRESS");
+    const bool wasSet = qEnvironmentVariableIsSet("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(dir.filePath(QStringLiteral("nobody-listens"))));
+    std::optional<QString> answer;
+    {
+        SpeechEngineThread speech([] { return std::make_unique<QtSpeechEngine>(); }, SpeechEngineThread::Deadlines{});
+        QObject context;
+        speech.speak(QStringLiteral("en-US"), QStringLiteral("apple"), &context,
+                     [&](const QString &error) { answer = error; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 10000));
+    }
+    if (wasSet)
+        qputenv("SPEECHD_ADDRESS", before);
+    else
+        qunsetenv("SPEECHD_ADDRESS");
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(MediaNotices::speechText(*answer), QStringLiteral("朗读不可用：无法连接系统语音服务"))
+        << answer->toStdString();
+}
 
 class MediaNoticesTest : public ::testing::Test
 {

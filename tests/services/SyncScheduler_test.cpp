@@ -40,6 +40,20 @@ TEST_F(SyncSchedulerTest, PeriodicDownloadsComeOnePeriodApartAndNotAtStart)
     EXPECT_EQ(backend.requestsTo(QStringLiteral("/api/sync/upload")).size(), 0);
 }
 
+// The close stops the periodic download, so no timer of the sync runs on
+// into the application object's end.
+TEST_F(SyncSchedulerTest, StopEndsThePeriodicDownloads)
+{
+    scheduler->setPeriod(40ms);
+    scheduler->start();
+    ASSERT_TRUE(waitUntil([&] { return downloads() >= 1; }));
+    scheduler->stop();
+    EXPECT_FALSE(scheduler->isStarted());
+    EXPECT_FALSE(scheduler->isTicking());
+    scheduler->start();
+    EXPECT_TRUE(scheduler->isTicking());
+}
+
 TEST_F(SyncSchedulerTest, ReturnToTheForegroundDownloadsThenRunsTheCallback)
 {
     QStringList order;

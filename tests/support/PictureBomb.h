@@ -5,11 +5,12 @@
 #include <QImage>
 #include <QtEndian>
 
-// A tiny PNG file whose header claims `width` × `height` pixels: a picture
-// bomb that no decoder within its allocation limit will open.
-inline QByteArray pngClaiming(quint32 width, quint32 height)
+// A tiny PNG file whose header claims `width` × `height` pixels (RGB, or
+// RGBA with `alpha`): a picture bomb that no decoder within its allocation
+// limit will open.
+inline QByteArray pngClaiming(quint32 width, quint32 height, bool alpha = false)
 {
-    QImage pixel(1, 1, QImage::Format_RGB32);
+    QImage pixel(1, 1, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     pixel.fill(Qt::black);
     QByteArray png;
     QBuffer buffer(&png);

@@ -21,6 +21,8 @@ struct Decoded
 {
     QSize size;
     QImage display;
+    // Why the picture cannot be shown, for the learner; empty when it can.
+    QString cause;
 };
 
 // The file's first frame: its size in pixels and a copy small enough to draw
@@ -33,11 +35,13 @@ Decoded decodePictureFile(const QString &path)
     const LocalFileRead::Result read = LocalFileRead::readRegular(path, VisionDecoding::maxPictureFileBytes);
     if (!read.ok()) {
         qWarning().noquote() << "object detection: cannot read" << path << read.error;
+        decoded.cause = VisionDecoding::fileCause(read);
         return decoded;
     }
     PictureDecoding::Scaled frame = VisionDecoding::decodePicture(read.bytes, DetectionSession::displaySide);
     if (frame.picture.isNull()) {
         qWarning().noquote() << "object detection: cannot decode" << path << frame.error;
+        decoded.cause = frame.cause;
         return decoded;
     }
     decoded.size = frame.fullSize;
@@ -100,6 +104,7 @@ void DetectionSession::pick(const QString &path)
     m_selected.reset();
     m_pictureSize = QSizeF();
     m_display = QImage();
+    m_unreadable.clear();
     // Busy from the pick on: the picture is decoded first and sent only when
     // it can be shown.
     m_stage = Stage::decoding;
@@ -118,7 +123,8 @@ void DetectionSession::decode(const QString &path, int run)
                      m_stage = Stage::idle;
                      const Decoded decoded = futureFailure(done) ? Decoded{} : done.result();
                      if (decoded.display.isNull()) {
-                         fail(VisionDecoding::unreadablePictureMessage);
+                         m_unreadable = VisionDecoding::unreadablePicture(decoded.cause);
+                         fail(m_unreadable);
                          return;
                      }
                      m_pictureSize = QSizeF(decoded.size);
@@ -134,7 +140,7 @@ void DetectionSession::detect()
         return;
     if (m_pictureSize.isEmpty()) {
         // Not decoded: nothing is sent ("重试" on an unreadable picture).
-        fail(VisionDecoding::unreadablePictureMessage);
+        fail(m_unreadable.isEmpty() ? VisionDecoding::unreadablePictureMessage : m_unreadable);
         return;
     }
     m_stage = Stage::recognizing;

@@ -124,6 +124,8 @@ private:
     QList<DetectionEntry> m_entries;
     Stage m_stage = Stage::idle;
     std::optional<QString> m_error;
+    // Why the picked picture cannot be shown, told again on "重试".
+    QString m_unreadable;
     std::optional<int> m_selected;
     std::optional<int> m_placing;
     // Each pick and each recognition counts up, so a late answer for an

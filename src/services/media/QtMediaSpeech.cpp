@@ -28,6 +28,10 @@ public:
 
     bool setLanguage(const QString &tag) override
     {
+        // An engine that never reached its service has no voices at all:
+        // the cause is the service, not the language.
+        if (isDown())
+            return false;
         const QLocale wanted(tag);
         const QList<QLocale> locales = m_tts->availableLocales();
         const auto exact = std::find_if(locales.cbegin(), locales.cend(), [&](const QLocale &locale) {
@@ -50,10 +54,8 @@ public:
 
     bool speak(const QString &text) override
     {
-        if (m_tts->state() == QTextToSpeech::Error) {
-            m_error = m_tts->errorString().isEmpty() ? MediaBackends::speechEngineUnavailable : m_tts->errorString();
+        if (isDown())
             return false;
-        }
         m_awaitingStart = true;
         m_speaking = false;
         m_tts->say(text);
@@ -70,6 +72,20 @@ public:
     QString errorString() const override { return m_error; }
 
 private:
+    // True, with the cause in m_error, when the engine is in its error state.
+    bool isDown()
+    {
+        if (m_tts->state() != QTextToSpeech::Error)
+            return false;
+        const QString detail = m_tts->errorString();
+        if (m_tts->errorReason() == QTextToSpeech::ErrorReason::Initialization)
+            m_error = detail.isEmpty() ? MediaBackends::speechServiceUnreachable
+                                       : MediaBackends::speechServiceUnreachable + QStringLiteral(": ") + detail;
+        else
+            m_error = detail.isEmpty() ? MediaBackends::speechEngineUnavailable : detail;
+        return true;
+    }
+
     // Some engines name a voice's language in a way Qt cannot read
     // (speech-dispatcher with espeak-ng reports Mandarin as "cmn"); Qt files
     // such voices under the C locale, so look there for one named after the
