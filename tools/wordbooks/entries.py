@@ -6,8 +6,9 @@ left out of the line.
 
 import re
 
+import cleaning
 from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
-                           is_web_line, parse_definition, parse_translation)
+                           is_web_line, parse_translation)
 from wordnet_source import lookup_key
 
 MAX_TRANS = 6
@@ -155,7 +156,7 @@ class EntryBuilder:
     # ---- parts of an entry ----------------------------------------------
     def trans(self, rec):
         trans = usable_trans(rec)
-        defs = parse_definition(rec)
+        defs = cleaning.entry_definitions(rec, self.wn)
         by_group = {}
         loose = []
         for group, text in defs:
@@ -199,7 +200,7 @@ class EntryBuilder:
         out = []
         seen = set()
         for pos in group_order:
-            for syn in self.wn.senses(rec.word, pos):
+            for syn in cleaning.own_senses(self.wn, rec.word, pos):
                 for ex in syn.examples():
                     if len(ex) > MAX_SENTENCE_CHARS or ex.lower() in seen:
                         continue
