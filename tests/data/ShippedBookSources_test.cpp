@@ -66,7 +66,8 @@ bool allBooksPresent()
 
 // Calls `check(key, text)` for every text of a JSON value, with the key of
 // the member that holds it.
-void forEachText(const QJsonValue &value, const QString &key, const std::function<void(const QString &, const QString &)> &check)
+void forEachText(const QJsonValue &value, const QString &key,
+                 const std::function<void(const QString &, const QString &)> &check)
 {
     if (value.isString()) {
         check(key, value.toString());
@@ -108,7 +109,7 @@ const TextFault kTextFaults[] = {
     {"Misspelling", TextFault::Chinese,
      "家俱|松驰|精萃|寒喧|震憾|烦燥|暴燥|浮燥|手饰|蜂涌|安祥|座落|决窍|狼籍|陷井|复盖|锻练|基金计画"},
     {"NonStandardForm", TextFault::Chinese,
-     "摄象|偶象|图象|好象|(?:部|成|过)份(?!额)|份量|重迭|喝采|谘询|帐蓬|(?<=[不就正相很])象(?![征棋牙形])|"
+     "摄象|偶象|图象|好象|想像|(?:部|成|过)份(?!额)|份量|重迭|喝采|谘询|帐蓬|(?<=[不就正相很])象(?![征棋牙形])|"
      "(?<![现印对形气景迹抽意假表想万天星物具])象是"},
     // 帐 is the tent and the curtain; accounts are 账 (清账, 坏账, 账面 …).
     {"AccountWrittenWithTheTentZhang", TextFault::Chinese,
@@ -218,9 +219,9 @@ TEST(ShippedBookSources, TheSlangBookTeachesEveryWordByItsOwnGloss)
 {
     if (!allBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QSet<QString> borrowed = {QStringLiteral("partyer"), QStringLiteral("butt on"), QStringLiteral("eat on"),
-                                    QStringLiteral("to it"), QStringLiteral("fineer"), QStringLiteral("fudge together"),
-                                    QStringLiteral("shoo off")};
+    const QSet<QString> borrowed = {
+        QStringLiteral("partyer"), QStringLiteral("butt on"),        QStringLiteral("eat on"),  QStringLiteral("to it"),
+        QStringLiteral("fineer"),  QStringLiteral("fudge together"), QStringLiteral("shoo off")};
     int entries = 0;
     for (const Entry &entry : allEntries()) {
         if (entry.book != QLatin1String("all_slang"))

@@ -126,8 +126,13 @@ def entry_definitions(record, wordnet):
 _UNKNOWN_CLASS_RE = re.compile(r"^(?:(?:na|un)\.\s*|n (?=[\u4e00-\u9fff]))")
 
 
+# Box-drawing characters that stand in a few lines in place of a lost one
+# ("[医] │肢, 肢体").
+_BOX_RE = re.compile(r"[\u2500-\u257f]")
+
+
 def clean_chinese(text):
-    return _UNKNOWN_CLASS_RE.sub("", text)
+    return _BOX_RE.sub("", _UNKNOWN_CLASS_RE.sub("", text))
 
 
 def clean_body(value, key=""):
