@@ -56,6 +56,14 @@ const QString insertSlang = QStringLiteral(
 const QString slangKeyPresent = QStringLiteral(
     "SELECT 1 FROM slangs WHERE show_name = ? AND season = ? AND episode = ? AND phrase = ? LIMIT 1");
 
+// A stored row with the key whose texts differ from the given ones.
+const QString slangTextsDiffer = QStringLiteral(
+    "SELECT 1 FROM slangs WHERE show_name = ? AND season = ? AND episode = ? AND phrase = ? AND NOT "
+    "(meaning IS ? AND context IS ? AND culture_note IS ? AND episode_title IS ? AND episode_plot IS ?) LIMIT 1");
+const QString updateSlangTexts = QStringLiteral(
+    "UPDATE slangs SET meaning = ?, context = ?, culture_note = ?, episode_title = ?, episode_plot = ? "
+    "WHERE show_name = ? AND season = ? AND episode = ? AND phrase = ?");
+
 const QString ftsSearch = QStringLiteral("SELECT slangs.* FROM slang_fts JOIN slangs ON slangs.id = slang_fts.rowid "
                                          "WHERE slang_fts MATCH ? ORDER BY slang_fts.rank LIMIT %1")
                               .arg(SlangDatabaseService::searchLimit);
@@ -459,7 +467,8 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
             });
         }
         // No triggers keep the index in step; a file without FTS5 has none.
-        // Rows are only ever added, so with none added the index stays as it
+        // Rows are only added here (refreshSlangTexts rebuilds after its own
+        // changes), so with none added the index stays as it
         // is (every start imports the shipped files again, all repeats then),
         // unless it lacks rows an earlier run added and did not index.
         try {
@@ -469,6 +478,45 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
             return;
         }
         refreshTopRanks(db);
+    });
+}
+
+QFuture<int> SlangDatabaseService::refreshSlangTexts(const QList<Slang> &slangs)
+{
+    if (slangs.isEmpty())
+        return QtFuture::makeReadyFuture(0);
+    return inDatabase([slangs](SqlConnection &db) {
+        // Every start reads the shipped files again; only rows whose texts
+        // changed with a new release are written, so a start without such a
+        // change opens no write transaction.
+        QList<QVariantList> changed;
+        for (const Slang &slang : slangs) {
+            const QVariantMap map = slang.toMap();
+            const QVariantList key = {map.value(QStringLiteral("show_name")), map.value(QStringLiteral("season")),
+                                      map.value(QStringLiteral("episode")), map.value(QStringLiteral("phrase"))};
+            const QVariantList texts = {map.value(QStringLiteral("meaning")), map.value(QStringLiteral("context")),
+                                        map.value(QStringLiteral("culture_note")),
+                                        map.value(QStringLiteral("episode_title")),
+                                        map.value(QStringLiteral("episode_plot"))};
+            if (db.scalar(slangTextsDiffer, key + texts).isValid())
+                changed.append(texts + key);
+        }
+        qint64 updated = 0;
+        if (!changed.isEmpty()) {
+            db.transaction([&] {
+                for (const QVariantList &row : std::as_const(changed))
+                    updated += db.execute(updateSlangTexts, row);
+            });
+        }
+        if (updated > 0) {
+            try {
+                db.execute(rebuildFts);
+            } catch (const SqlError &) {
+                // no full-text index in this SQLite build
+            }
+            refreshTopRanks(db);
+        }
+        return int(updated);
     });
 }
 

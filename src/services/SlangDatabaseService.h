@@ -52,6 +52,12 @@ public:
     // rebuilt afterwards (a failure there is ignored). An empty list does
     // not open the file.
     virtual QFuture<void> insertSlangs(const QList<Slang> &slangs);
+    // Brings stored rows up to the texts of `slangs` (rows of the shipped
+    // files): a row with the same show, season, episode and phrase whose
+    // meaning, context, note, episode title or plot differ takes the new
+    // ones and keeps its id. One transaction, and an index rebuild, only
+    // when a row differs. The number of rows changed.
+    virtual QFuture<int> refreshSlangTexts(const QList<Slang> &slangs);
     // At most 50 entries matching `query`: the full-text index first (best
     // first), else a LIKE scan. The text only ever reaches SQLite as a bound
     // value or inside quoted terms. None for an empty query, without opening

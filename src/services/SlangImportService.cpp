@@ -229,6 +229,9 @@ int importLocalFile(SlangDatabaseService *db, const QString &path,
         if (rows.isEmpty())
             return 0;
         db->insertSlangs(rows).waitForFinished();
+        // An installation keeps the rows of earlier releases: corrected
+        // texts of the shipped files replace theirs.
+        db->refreshSlangTexts(rows).waitForFinished();
         return int(rows.size());
     } catch (const std::exception &error) {
         // The local tree is optional data of the learner's own: a bad file
@@ -288,6 +291,7 @@ int importHandbook(SlangDatabaseService *db, const QString &path)
         if (rows.isEmpty())
             return 0;
         db->insertSlangs(rows).waitForFinished();
+        db->refreshSlangTexts(rows).waitForFinished();
         qInfo().noquote() << "Imported" << rows.size() << "slangs from MD handbook";
         return int(rows.size());
     } catch (const std::exception &error) {
@@ -310,6 +314,9 @@ int importSeasonFile(SlangDatabaseService *db, const QString &assetPath, const Q
         if (rows.isEmpty())
             return 0;
         db->insertSlangs(rows).waitForFinished();
+        // An installation keeps the rows of earlier releases: corrected
+        // texts of the shipped files replace theirs.
+        db->refreshSlangTexts(rows).waitForFinished();
         return int(rows.size());
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error importing slang asset" << assetPath + QLatin1Char(':')

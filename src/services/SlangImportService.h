@@ -36,8 +36,9 @@ private:
 // season and the Markdown handbook) and from the optional local data folder,
 // and reads the season guides (overview, themes, character relations,
 // quotes). Every import may run again at any time: rows already stored are
-// skipped. Files are read and parsed on a background thread; every failure
-// is a console line and an empty result, never a message to the learner.
+// skipped, except that the shipped files bring the stored rows of their own
+// entries up to their texts (a corrected note reaches an installation). Files are read and parsed on a background
+// thread; every failure is a console line and an empty result, never a message to the learner.
 class SlangImportService
 {
 public:

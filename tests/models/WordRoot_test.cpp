@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsRead, ::testing::ValuesIn(kReadCase
 // Words found under a root they only look like: the etymology of the word
 // does not reach the root's source (covert is the past participle of cover,
 // contention comes from contendere, incipient from capere "to take", tennis
-// from tenez). The word may stand under the root it does come from.
+// from tenez, adjacent from jacēre "to lie", dismal perhaps from OF. disme). The word may stand under the root it does
+// come from.
 struct StruckMember
 {
     const char *name;
@@ -418,11 +419,17 @@ struct StruckMember
 };
 
 const StruckMember kStruckMembers[] = {
-    {"CovertIsNotTurned", "vers/vert", "covert"},           {"ContentionIsNotHeld", "ten/tin/tain", "contention"},
-    {"IncipientHasNoHead", "cap/capit/cipit", "incipient"}, {"TennisIsNotHeld", "ten/tin/tain", "tennis"},
-    {"CorridorIsNotSplit", "cur/curr/cor", "corridor"},     {"GrammarIsNotSplit", "gram", "grammar"},
-    {"GramophoneIsNotSplit", "gram", "gramophone"},         {"GenocideIsNoKind", "gen/gener", "genocide"},
+    {"CovertIsNotTurned", "vers/vert", "covert"},
+    {"ContentionIsNotHeld", "ten/tin/tain", "contention"},
+    {"IncipientHasNoHead", "cap/capit/cipit", "incipient"},
+    {"TennisIsNotHeld", "ten/tin/tain", "tennis"},
+    {"CorridorIsNotSplit", "cur/curr/cor", "corridor"},
+    {"GrammarIsNotSplit", "gram", "grammar"},
+    {"GramophoneIsNotSplit", "gram", "gramophone"},
+    {"GenocideIsNoKind", "gen/gener", "genocide"},
     {"AmateurishIsNotSplit", "am/ama/amor", "amateurish"},
+    {"AdjacentLiesAndIsNotThrown", "ject/jet/jac", "adjacent"},
+    {"DismalIsNoEvil", "mal/male", "dismal"},
 };
 
 class ShippedRootsMembership : public ::testing::TestWithParam<StruckMember>

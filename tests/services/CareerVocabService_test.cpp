@@ -272,6 +272,10 @@ const CareerSenseCase kCareerSenseCases[] = {
     {"TheBillIsSpeltWithZhang", "厨师", "bill", "账单", nullptr},
     {"BusinessClassIsNoSecondClass", "航空", "business class", "商务舱", nullptr},
     {"FogIsOnlyWeather", "航空", "fog", "雾", nullptr},
+    {"AFlightDelayIsYanwu", "航空", "delay", "延误", nullptr},
+    {"ASalesWarrantyIsBaoxiu", "销售", "warranty", "保修", nullptr},
+    {"ACustomersComplaintIsTousu", "销售", "complaint", "投诉", nullptr},
+    {"ADesignersSketchIsCaotu", "设计师", "sketch", "草图", nullptr},
 };
 
 // The shipped careers, read once for a table of cases about their words.

@@ -230,7 +230,11 @@ TEST_F(ShippedSlangDataTest, TheNotesThatOnlyRestatedTheMeaningShowThePhraseInUs
                                           "snowed under",
                                           "highway robbery",
                                           "last call",
-                                          "nest egg"};
+                                          "nest egg",
+                                          "pop quiz",
+                                          "life hack",
+                                          "plan B",
+                                          "home sweet home"};
     static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
     QHash<QString, Slang> byPhrase;
     for (const QString &path : shippedSeasonFiles())
@@ -244,6 +248,40 @@ TEST_F(ShippedSlangDataTest, TheNotesThatOnlyRestatedTheMeaningShowThePhraseInUs
         ASSERT_TRUE(row->cultureNote.has_value()) << phrase;
         EXPECT_TRUE(english.match(*row->cultureNote).hasMatch())
             << phrase << ": \"" << qPrintable(*row->cultureNote) << "\"";
+    }
+}
+
+// Notes found to say nothing of use: a remark any phrase could carry ("网上很
+//流行的说法"), the example given again as the note ("you can't miss it"), or
+// a description offered as the formal word (panhandler's "homeless person
+// asking for money"). Each now says how the phrase is used.
+TEST_F(ShippedSlangDataTest, NoNoteSaysNothingOfUse)
+{
+    struct Empty
+    {
+        const char *phrase;
+        const char *text;
+    };
+    static const Empty empties[] = {
+        {"life hack", "网上很流行的说法"},
+        {"pop quiz", "美国课堂很常见"},
+        {"plan B", "人人都懂的说法"},
+        {"home sweet home", "回家时感慨的固定说法"},
+        {"you can't miss it", "It's the big red building, you can't miss it"},
+        {"panhandler", "较正式的说法是 homeless person"},
+    };
+    QHash<QString, Slang> byPhrase;
+    for (const QString &path : shippedSeasonFiles())
+        for (const Slang &row : readSeasonFile(path).rows)
+            byPhrase.insert(row.phrase, row);
+    if (byPhrase.isEmpty())
+        GTEST_SKIP() << "no slang data shipped under assets/slang_data";
+    for (const Empty &empty : empties) {
+        const auto row = byPhrase.constFind(QString::fromUtf8(empty.phrase));
+        ASSERT_NE(row, byPhrase.constEnd()) << empty.phrase;
+        ASSERT_TRUE(row->cultureNote.has_value()) << empty.phrase;
+        EXPECT_FALSE(row->cultureNote->contains(QString::fromUtf8(empty.text)))
+            << empty.phrase << ": \"" << qPrintable(*row->cultureNote) << "\"";
     }
 }
 

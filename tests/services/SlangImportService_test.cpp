@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,6 +137,46 @@ TEST_F(SlangImportTest, ImportsTheHandbookAndEverySeasonFileAndASecondRunAddsNot
     ASSERT_EQ(first.size(), 4);
     EXPECT_EQ(await(SlangImportService::importFromAssets()), 4) << "the count includes skipped duplicates";
     EXPECT_EQ(rows(), first);
+}
+
+// A release that corrects a shipped note: an installation that imported the
+// old file shows the new note (and finds it), under the same row id, without
+// a second row.
+TEST_F(SlangImportTest, ACorrectedShippedNoteReplacesTheStoredOneInPlace)
+{
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 3);
+    const QList<Slang> before = rows();
+    ASSERT_EQ(before.size(), 3);
+
+    QByteArray corrected = seasonFile;
+    corrected.replace("\"culture_note\": \"随意\"", "\"culture_note\": \"朋友之间见面时说\"");
+    corrected.replace("\"meaning\": \"闲逛\"", "\"meaning\": \"一起消磨时间\"");
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), corrected);
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 3);
+
+    const QList<Slang> after = rows();
+    ASSERT_EQ(after.size(), 3);
+    QHash<QString, Slang> was;
+    for (const Slang &row : before)
+        was.insert(row.phrase, row);
+    for (const Slang &row : after) {
+        ASSERT_TRUE(was.contains(row.phrase)) << qPrintable(row.phrase);
+        EXPECT_EQ(row.id, was.value(row.phrase).id) << qPrintable(row.phrase);
+        if (row.phrase == QLatin1String("what's up"))
+            EXPECT_EQ(row.cultureNote, std::optional<QString>(QStringLiteral("朋友之间见面时说")));
+        else if (row.phrase == QLatin1String("hang out"))
+            EXPECT_EQ(row.meaning, QStringLiteral("一起消磨时间"));
+        else
+            EXPECT_EQ(row, was.value(row.phrase));
+    }
+    const QList<Slang> found = await(SlangDatabaseService::instance().searchSlangs(QStringLiteral("见面时说")));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().phrase, QStringLiteral("what's up"));
+    EXPECT_EQ(await(SlangDatabaseService::instance().refreshSlangTexts(
+                  SlangImportService::parseSeasonFile(QStringLiteral("Friends"), 2, corrected))),
+              0)
+        << "texts already current are not written again";
 }
 
 TEST(SlangSeasonFileTest, BuildsRowsInFileOrderWithDefaults)

@@ -12,6 +12,7 @@ level keeps words of its own: see `set_aside` and `BookMaker.make_all`.
 
 import re
 
+import cleaning
 from ecdict_source import EXCHANGE_FORM_CODES, INF_RANK, parse_translation
 from entries import has_translation
 from unfit import is_unfit, is_unfit_as_slang
@@ -294,7 +295,8 @@ class BookMaker:
             below.update(r.word.lower() for r in books[key])
         books["proper_nouns"] = self.fill("proper_nouns", counts["proper_nouns"],
                                           _fit(self.proper_noun_tiers()))
-        books["all_slang"] = self.fill("all_slang", counts["all_slang"], self.slang_tiers())
+        books["all_slang"] = self.fill("all_slang", counts["all_slang"],
+                                       cleaning.slang_fit(self.slang_tiers(), self.records))
         used = set()
         for recs in books.values():
             used.update(r.word.lower() for r in recs)

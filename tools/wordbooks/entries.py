@@ -6,8 +6,9 @@ left out of the line.
 
 import re
 
+import cleaning
 from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
-                           is_web_line, parse_definition, parse_translation)
+                           is_web_line, parse_translation)
 from wordnet_source import lookup_key
 import decency
 
@@ -164,7 +165,8 @@ class EntryBuilder:
     # ---- parts of an entry ----------------------------------------------
     def trans(self, rec):
         trans = decency.clean_trans(usable_trans(rec))
-        defs = [(g, t) for g, t in parse_definition(rec) if self.decency.definition_ok(t)]
+        defs = [(g, t) for g, t in cleaning.entry_definitions(rec, self.wn)
+                if self.decency.definition_ok(t)]
         by_group = {}
         loose = []
         for group, text in defs:
@@ -208,7 +210,7 @@ class EntryBuilder:
         out = []
         seen = set()
         for pos in group_order:
-            for syn in self.wn.senses(rec.word, pos):
+            for syn in cleaning.own_senses(self.wn, rec.word, pos):
                 if decency.offensive_synset(syn):
                     continue
                 for ex in syn.examples():

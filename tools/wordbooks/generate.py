@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import books as books_mod  # noqa: E402
+import cleaning  # noqa: E402
 import corrections  # noqa: E402
 import ecdict_source  # noqa: E402
 import entries  # noqa: E402
@@ -64,6 +65,14 @@ def main(argv=None):
     chosen = maker.make_all()
     builder.set_book_words(chosen)
 
+    simplifier = cleaning.Simplifier()
+    raw = {}
+    for key, _, _ in books_mod.CATALOGUE:
+        for rec in chosen[key]:
+            if rec.word not in raw:
+                raw[rec.word] = cleaning.clean_body(builder.body(rec))
+    simplifier.prepare(t for body in raw.values() for t in cleaning.strings(body))
+
     bodies = {}
     total = 0
     for key, rel_path, count in books_mod.CATALOGUE:
@@ -74,7 +83,7 @@ def main(argv=None):
             body = bodies.get(rec.word)
             if body is None:
                 body = bodies[rec.word] = corrections.correct_phonetics(
-                    rec.word, corrections.correct(builder.body(rec)))
+                    rec.word, corrections.correct(cleaning.simplify_body(raw[rec.word], simplifier)))
             lines.append(book_line(key, rank, rec, body))
         write_text(os.path.join(args.assets, rel_path), "\n".join(lines) + "\n")
         total += len(lines)

@@ -144,7 +144,8 @@ SOURCES = {
     "imag": L("imago|imagin|imag|image"),
     "integ": L("integer|integr|entier"),
     "it/itiner": L("ire\\b|iter|itiner|itum|itus|itio|iens|ient|euntis|inire|exire|initium|itiner"),
-    "ject/jet/jac": L("jacere|jac|ject|jet|jactare|giet|getter|jeter|iect"),
+    # adjacent is jacēre "to lie" (ad + jacere), not jacere "to throw"
+    "ject/jet/jac": [r"(?!adjac|jac\b)" + p for p in L("jacere|jac|ject|jet|jactare|giet|getter|jeter|iect")],
     "jud/jur/just": L("jus|juris|jur|judex|judic|jud|just|juge|jug"),
     "junct": L("jungere|junct|joindre|joint"),
     "kilo": A("kilo|chilioi|chili"),
@@ -165,7 +166,9 @@ SOURCES = {
     "lustr": L("lustr|lustrare|illustr"),
     "lys/lyt/lyze": A("lysis|lysi|lyt|lyein|luein|lyse|lyz"),
     "magn/magna/magni": L("magnus|magn|major|maj|maxim|maistre|master|maest|magist"),
-    "mal/male": L("malus|male|mal(?!l)|mau(?=v|d)"),
+    # "dies mali" is one guess at dismal, beside OF. disme (a tithe): too
+    # uncertain to file the word under the root
+    "mal/male": [r"(?!mali\b|dismal)" + p for p in L("malus|male|mal(?!l)|mau(?=v|d)")],
     "man/mani/manu": L("manus|manu|mani(?!a)|main|manier|manoeuvr|manche"),
     "mand": L("mandare|mand|mendare|mender|maund"),
     "mar/mari": L("mare|mari|marin"),

@@ -1,0 +1,241 @@
+// Checks that the shipped word books carry their sources' text without the
+// seams of joining them (tools/wordbooks/cleaning.py): no word-class marker
+// in front of an English definition ("v put in effect") or of a Chinese line
+// ("na. 涂去"), no WordNet sense of a capitalised name on the lower-case word
+// (seaman as a journalist), no misspelled or non-standard Chinese, no
+// traditional character and no markup; and that the slang book teaches no
+// word by a web gloss alone or by another head word's glosses.
+#include "core/AppPaths.h"
+#include "data/ShippedBooks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Entry
+{
+    QString book;
+    QString headWord;
+    QJsonObject body;
+};
+
+const QList<Entry> &allEntries()
+{
+    static const QList<Entry> entries = [] {
+        QList<Entry> out;
+        for (const BookInfo &book : ShippedBooks::catalogue()) {
+            QFile file(AppPaths::asset(book.shippedPath));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &raw : file.readAll().split('\n')) {
+                if (raw.trimmed().isEmpty())
+                    continue;
+                const QJsonObject line = QJsonDocument::fromJson(raw).object();
+                out.append({book.id, line.value(QStringLiteral("headWord")).toString(),
+                            line.value(QStringLiteral("content"))
+                                .toObject()
+                                .value(QStringLiteral("word"))
+                                .toObject()
+                                .value(QStringLiteral("content"))
+                                .toObject()});
+            }
+        }
+        return out;
+    }();
+    return entries;
+}
+
+bool allBooksPresent()
+{
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
+            return false;
+    }
+    return true;
+}
+
+// Calls `check(key, text)` for every text of a JSON value, with the key of
+// the member that holds it.
+void forEachText(const QJsonValue &value, const QString &key,
+                 const std::function<void(const QString &, const QString &)> &check)
+{
+    if (value.isString()) {
+        check(key, value.toString());
+    } else if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            forEachText(item, key, check);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            forEachText(it.value(), it.key(), check);
+    }
+}
+
+const QSet<QString> chineseKeys = {QStringLiteral("tranCn"), QStringLiteral("pCn"), QStringLiteral("tran"),
+                                   QStringLiteral("val")};
+
+// What no text of a book may hold, by the members it is looked for in.
+struct TextFault
+{
+    const char *name;
+    enum Where { English, Chinese, Anywhere } where;
+    const char *pattern;
+};
+
+const TextFault kTextFaults[] = {
+    // WordNet's one-letter classes ("v put in effect", "s devoid of
+    // intelligence", "r ahead of time", "a of or relating to") and GCIDE's
+    // labels ("prep. Abreast", "pron. & a.", "t. To sow" left of "v. t.").
+    {"WordClassMarkerInADefinition", TextFault::English,
+     "(?:^|; )(?:[vsr] |a (?:of|relating|having|concerning|characterized|capable|incapable|lacking|involving) |"
+     "(?:pron|prep|conj|imp|obj|dat|pl|t|i|na|Alt)\\. )"},
+    // ECDICT's label of an unknown class ("na. 【航】舱水", "un. 粗制滥造").
+    {"UnknownClassLabelInChinese", TextFault::Chinese, "^(?:na|un)\\. "},
+    {"HtmlMarkup", TextFault::Anywhere, "<\\s*/?\\s*(?:br|i|b|p|span|div)\\b[^>]*>"},
+    // Traditional characters found in the books (週末, 最後時刻，緊要的關頭, 地鼠龜, 採取 …).
+    {"TraditionalCharacter", TextFault::Chinese,
+     "[採佔週洩兇蹟摺託恆桿徵剎丟鍊菸醣龜勳後時緊關樞鑑決魨繮燻槓捲鎚橫帳賬錄們這說國學來對會為發與過還開門東電話號]"},
+    // Misspellings and the forms the standard lists replace.
+    {"Misspelling", TextFault::Chinese,
+     "家俱|松驰|精萃|寒喧|震憾|烦燥|暴燥|浮燥|手饰|蜂涌|安祥|座落|决窍|狼籍|陷井|复盖|锻练|基金计画"},
+    {"NonStandardForm", TextFault::Chinese,
+     "摄象|偶象|图象|好象|想像|(?:部|成|过)份(?!额)|份量|重迭|喝采|谘询|帐蓬|(?<=[不就正相很])象(?![征棋牙形])|"
+     "(?<![现印对形气景迹抽意假表想万天星物具])象是"},
+    // 帐 is the tent and the curtain; accounts are 账 (清账, 坏账, 账面 …).
+    {"AccountWrittenWithTheTentZhang", TextFault::Chinese,
+     "帐(?=[面款项务龄])|(?<=[清坏呆总入过划收要开赊赖赌老旧假货客己类户])帐(?![篷蓬幕子])|"
+     "(?:销售|商品|保管人|凭单|资本|公积|股本|流水)帐"},
+    {"TentWrittenWithTheAccountZhang", TextFault::Chinese, "账[篷蓬幕]|蚊账|营账"},
+};
+
+class ShippedBookText : public ::testing::TestWithParam<TextFault>
+{
+};
+
+TEST_P(ShippedBookText, NoBookHoldsTheFault)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const TextFault &fault = GetParam();
+    const QRegularExpression pattern(QString::fromUtf8(fault.pattern));
+    ASSERT_TRUE(pattern.isValid()) << pattern.errorString().toStdString();
+    int texts = 0;
+    int found = 0;
+    for (const Entry &entry : allEntries()) {
+        forEachText(entry.body, QString(), [&](const QString &key, const QString &text) {
+            const bool english = key == QLatin1String("tranOther");
+            const bool chinese = chineseKeys.contains(key);
+            if ((fault.where == TextFault::English && !english) || (fault.where == TextFault::Chinese && !chinese))
+                return;
+            ++texts;
+            const QRegularExpressionMatch match = pattern.match(text);
+            if (match.hasMatch() && ++found <= 20) {
+                ADD_FAILURE() << entry.book.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                              << text.mid(std::max<qsizetype>(0, match.capturedStart() - 15), 50).toStdString();
+            }
+        });
+    }
+    EXPECT_EQ(found, 0);
+    EXPECT_GT(texts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShippedBookText, ::testing::ValuesIn(kTextFaults),
+                         [](const ::testing::TestParamInfo<TextFault> &info) { return std::string(info.param.name); });
+
+// WordNet's senses of a person (a capitalised instance: "Seaman", "Wade")
+// end with the years of the life; a lower-case head word never shows one.
+TEST(ShippedBookSources, NoLowerCaseWordIsDefinedAsAPerson)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression lifeYears(
+        QStringLiteral("\\((?:born (?:in )?(?:about )?\\d{3,4}|(?:circa |about )?\\d{3,4}\\?{0,1}-"
+                       "(?:circa |about )?\\d{2,4}\\?{0,1})\\)"));
+    int checked = 0;
+    for (const Entry &entry : allEntries()) {
+        if (entry.headWord.isEmpty() || !entry.headWord.at(0).isLower())
+            continue;
+        for (const QJsonValue &trans : entry.body.value(QStringLiteral("trans")).toArray()) {
+            const QString english = trans.toObject().value(QStringLiteral("tranOther")).toString();
+            ++checked;
+            EXPECT_FALSE(lifeYears.match(english).hasMatch())
+                << entry.book.toStdString() << " / " << entry.headWord.toStdString() << ": " << english.toStdString();
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The words the fault was found on keep the sense of the word itself.
+struct OwnSense
+{
+    const char *word;
+    const char *definition;
+};
+
+TEST(ShippedBookSources, CommonWordsKeepTheirOwnDefinition)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const OwnSense senses[] = {
+        {"seaman", "a man who serves as a sailor"},
+        {"barber", "a hairdresser who cuts hair and shaves beards as a trade"},
+        {"hall", "a large room for gatherings or entertainment"},
+        {"accomplish", "put in effect"},
+        {"fatuous", "devoid of intelligence"},
+    };
+    for (const OwnSense &sense : senses) {
+        int seen = 0;
+        for (const Entry &entry : allEntries()) {
+            if (entry.headWord != QLatin1String(sense.word))
+                continue;
+            ++seen;
+            const QString english = entry.body.value(QStringLiteral("trans"))
+                                        .toArray()
+                                        .first()
+                                        .toObject()
+                                        .value(QStringLiteral("tranOther"))
+                                        .toString();
+            EXPECT_TRUE(english.startsWith(QLatin1String(sense.definition)))
+                << entry.book.toStdString() << " / " << sense.word << ": " << english.toStdString();
+        }
+        EXPECT_GT(seen, 0) << sense.word;
+    }
+}
+
+// A web gloss alone is often a literal machine translation ("fudge together
+// 一起软糖"); and some rows carry another head word's glosses ("partyer" those
+// of party, "butt on" those of button).
+TEST(ShippedBookSources, TheSlangBookTeachesEveryWordByItsOwnGloss)
+{
+    if (!allBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QSet<QString> borrowed = {
+        QStringLiteral("partyer"), QStringLiteral("butt on"),        QStringLiteral("eat on"),  QStringLiteral("to it"),
+        QStringLiteral("fineer"),  QStringLiteral("fudge together"), QStringLiteral("shoo off")};
+    int entries = 0;
+    for (const Entry &entry : allEntries()) {
+        if (entry.book != QLatin1String("all_slang"))
+            continue;
+        ++entries;
+        EXPECT_FALSE(borrowed.contains(entry.headWord)) << entry.headWord.toStdString();
+        const QJsonArray trans = entry.body.value(QStringLiteral("trans")).toArray();
+        bool own = false;
+        for (const QJsonValue &t : trans)
+            own = own || !t.toObject().value(QStringLiteral("tranCn")).toString().startsWith(QStringLiteral("[网络]"));
+        EXPECT_TRUE(own) << entry.headWord.toStdString() << ": "
+                         << QJsonDocument(trans).toJson(QJsonDocument::Compact).toStdString();
+    }
+    EXPECT_EQ(entries, 4676);
+}
+
+} // namespace
