@@ -281,12 +281,12 @@ QFuture<void> QtWindowController::startSystemMove()
 
 bool QtWindowController::blendsSeeThrough() const
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"xcb")
+    // X11 blends only while a compositor runs. Wayland, Windows and macOS
+    // always blend; the offscreen platform's pictures are taken over the
+    // window's own colour, as if blended.
+    if (QGuiApplication::platformName() == u"xcb")
         return x11CompositorRunning();
-    // Wayland, Windows and macOS always blend; the offscreen and minimal
-    // platforms (and a bare framebuffer) show the pixels as painted.
-    return platform.startsWith(u"wayland") || platform == u"windows" || platform == u"cocoa";
+    return true;
 }
 
 QFuture<void> QtWindowController::setTranslucent(bool translucent)
