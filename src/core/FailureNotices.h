@@ -8,12 +8,13 @@
 #include <functional>
 
 // Failures the learner must know about, each told once. A failure is reported
-// under a topic (what it means for the learner: changes not saved, ...) and a
-// source (the store or service that failed). The first report of a topic
-// tells the learner (told()); further reports of it stay quiet while any of
-// its sources is still failing, and once every source has recovered
-// (resolve()) the next failure is told again. So a full disk that fails the
-// settings and ten marks in a row gives one notice. A further source joining
+// under a topic (what it means for the learner: progress not saved, settings
+// not saved, ...) and a source (the store or service that failed). The first
+// report of a topic tells the learner (told()); further reports of it stay
+// quiet while any of its sources is still failing, and once every source has
+// recovered (resolve()) the next failure is told again. So ten marks in a row
+// on a full disk give one notice; the settings that fail with them give their
+// own, and neither hides the other. A further source joining
 // a told topic amends the notice (amended()) instead of telling again, so
 // the notice on screen names what failed last. The root view shows each
 // told() as one snack bar and updates it on amended(); anything below the
@@ -24,8 +25,11 @@ class FailureNotices : public QObject
     Q_OBJECT
 public:
     enum class Topic {
-        // A change the learner made (progress, a setting) was not stored.
+        // A setting the learner changed was not stored.
         UnsavedChanges,
+        // A progress change (a word marked, put into the word book, added to
+        // review, rated) was not stored: told ahead of every other snack.
+        UnsavedProgress,
         // No keychain keeps the session: it ends with this run.
         SessionThisRunOnly,
     };

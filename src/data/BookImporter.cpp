@@ -10,6 +10,7 @@
 #include "data/NdjsonWordParser.h"
 #include "data/WriteAheadLog.h"
 #include "models/Schema.h"
+#include "utils/FutureWatch.h"
 #include "utils/PromiseFinisher.h"
 
 #include <QDebug>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -689,7 +691,7 @@ void BookImporter::startBook(const RunPtr &run)
     run->loads[run->index] = QFuture<LoadedBook>();
     load.then(this, [this, run](const LoadedBook &loaded) {
         if (!loaded.error.isEmpty()) {
-            failBook(run, loaded.error);
+            failBook(run, std::make_exception_ptr(std::runtime_error(loaded.error.toStdString())));
             return;
         }
         prefetch(run, run->index + prefetchAhead);
@@ -711,7 +713,7 @@ void BookImporter::runBatch(const RunPtr &run)
                 writeBatch(connection, [&] { connection.execute(updateWordCountSql, {total, id}); });
             })
             .then(this, [this, run] { finishBook(run); })
-            .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
+            .onFailed(this, [this, run](const SqlError &error) { failBook(run, std::make_exception_ptr(error)); });
         return;
     }
 
@@ -731,7 +733,7 @@ void BookImporter::runBatch(const RunPtr &run)
                   // so the splash screen repaints between batches without a pause.
                   runBatch(run);
               })
-        .onFailed(this, [this, run](const SqlError &error) { failBook(run, error.message()); });
+        .onFailed(this, [this, run](const SqlError &error) { failBook(run, std::make_exception_ptr(error)); });
 }
 
 void BookImporter::finishBook(const RunPtr &run)
@@ -744,13 +746,15 @@ void BookImporter::finishBook(const RunPtr &run)
     startBook(run);
 }
 
-void BookImporter::failBook(const RunPtr &run, const QString &error)
+void BookImporter::failBook(const RunPtr &run, const std::exception_ptr &error)
 {
     const QString id = run->books.at(run->index)->id;
-    qWarning().noquote() << "book import:" << id << "failed:" << error;
-    report(QStringLiteral("导入 ") + id + QStringLiteral(" 失败: ") + error, run->outcome.done,
+    const QString why = failureText(error);
+    qWarning().noquote() << "book import:" << id << "failed:" << why;
+    report(QStringLiteral("导入 ") + id + QStringLiteral(" 失败: ") + why, run->outcome.done,
            ShippedBooks::totalWordCount());
     run->outcome.failedIds.append(id);
+    run->outcome.failures.insert(id, error);
     run->rows.reset();
     ++run->index;
     startBook(run);
@@ -775,6 +779,8 @@ void BookImporter::finishRun(const RunPtr &run)
             qWarning().noquote() << "book import: the imported books could not be made durable:" << error.message();
             // Not recorded: the next import writes what they lack.
             run->outcome.failedIds.append(run->outcome.importedIds);
+            for (const QString &id : std::as_const(run->outcome.importedIds))
+                run->outcome.failures.insert(id, std::make_exception_ptr(error));
             run->outcome.importedIds.clear();
             recordRun(run);
         });

@@ -4,11 +4,13 @@
 #include "data/ShippedBooks.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,9 @@ struct ImportOutcome
     QStringList importedIds;
     // Catalogue books that failed in this run, in order.
     QStringList failedIds;
+    // Why each of failedIds failed: the database's SqlError, or a
+    // std::runtime_error when its file could not be read.
+    QHash<QString, std::exception_ptr> failures;
     // Entries written (or found already present) in this run.
     int done = 0;
 
@@ -121,7 +126,7 @@ private:
     void startBook(const RunPtr &run);
     void runBatch(const RunPtr &run);
     void finishBook(const RunPtr &run);
-    void failBook(const RunPtr &run, const QString &error);
+    void failBook(const RunPtr &run, const std::exception_ptr &error);
     void finishRun(const RunPtr &run);
     void recordRun(const RunPtr &run);
     void prefetch(const RunPtr &run, int index);

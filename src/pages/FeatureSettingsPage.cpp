@@ -48,6 +48,8 @@ FeatureSettingsPage::FeatureSettingsPage(QWidget *parent)
     m_body->addWidget(content);
     column->addWidget(m_body, 1);
 
+    // Like the grid's card, the row follows a slang import that ends while it is shown.
+    FeatureCatalog::whenSlangLibraryChanges(this, [this] { loadSlangSubtitle(); });
     load();
 }
 
@@ -140,6 +142,11 @@ void FeatureSettingsPage::load()
         m_loaded = true;
         m_body->setCurrentIndex(ContentPage);
     });
+    loadSlangSubtitle();
+}
+
+void FeatureSettingsPage::loadSlangSubtitle()
+{
     // The slang row names the same show as the grid's card.
     whenFinished(FeatureCatalog::loadSlangCardSubtitle(), this, [this](QFuture<QString> done) {
         // Unread, the row keeps the show it was built with.

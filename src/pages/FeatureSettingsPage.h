@@ -29,6 +29,7 @@ private:
     enum BodyPage { LoadingPage = 0, ContentPage = 1 };
 
     void load();
+    void loadSlangSubtitle();
     QWidget *buildList();
     QWidget *buildKeyCard();
     void toggle(const QString &id);

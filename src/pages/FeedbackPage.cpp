@@ -247,7 +247,7 @@ QWidget *FeedbackPage::buildSuccess()
     };
     centred(QStringLiteral("感谢您的反馈！"), 22, QFont::Bold, "onSurface");
     centred(QStringLiteral("您的建议对我们非常重要，\n我们会认真听取每一条意见"), 14, QFont::Normal, "variant");
-    m_keptNote = centred(QStringLiteral("反馈已保存在本机，登录后将自动发送"), 13, QFont::Medium, "amber");
+    m_keptNote = centred(QString(), 13, QFont::Medium, "amber");
     m_keptNote->setObjectName(QStringLiteral("keptNote"));
     column->addSpacing(16);
 

@@ -20,6 +20,8 @@
 #include <QStackedLayout>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace {
 constexpr int updateNoticeMs = 3000;
 constexpr int mediaNoticeMs = 6000;
@@ -94,7 +96,11 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
     connect(&FailureNotices::instance(), &FailureNotices::told, this,
             [this](FailureNotices::Topic topic, const QString &text) {
                 m_failureShown.insert(topic, text);
-                showFailureNotice(text);
+                // Lost progress goes on screen at once, ahead of a snack that
+                // confirmed the same action (its page takes that one back) or
+                // a settings notice, which shows again after it.
+                showFailureNotice(
+                    text, topic == FailureNotices::Topic::UnsavedProgress ? NoticePlace::First : NoticePlace::Queued);
             });
     connect(&FailureNotices::instance(), &FailureNotices::amended, this,
             [this](FailureNotices::Topic topic, const QString &previous, const QString &text) {
@@ -102,7 +108,7 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
                 // Only the notice still on screen or waiting is brought up to
                 // date, in its place; one the learner has closed is not told again.
                 if (m_snackBars->isShowing() && m_snackBars->currentText() == previous) {
-                    showFailureNotice(text, true);
+                    showFailureNotice(text, NoticePlace::InPlace);
                 } else if (m_snackBars->queuedTexts().contains(previous)) {
                     m_snackBars->withdraw(previous);
                     showFailureNotice(text);
@@ -114,6 +120,20 @@ RootView::RootView(StartupSeams seams, SystemThemeDetector *detector, WindowCont
         const QString shown = m_failureShown.take(topic);
         if (!shown.isEmpty())
             m_snackBars->withdraw(shown);
+    });
+
+    // Books the start could not import are told over the home screen, ahead
+    // of a settings notice: they are what the learner misses there. A later
+    // list (the remaining books) takes the place of the one still shown.
+    connect(m_initializer, &AppInitializer::booksNotImported, this, [this](const QString &text) {
+        const QString previous = std::exchange(m_booksNotice, text);
+        if (!previous.isEmpty() && m_snackBars->isShowing() && m_snackBars->currentText() == previous) {
+            showFailureNotice(text, NoticePlace::InPlace);
+            return;
+        }
+        if (!previous.isEmpty())
+            m_snackBars->withdraw(previous);
+        showFailureNotice(text, NoticePlace::First);
     });
 
     applyTheme();
@@ -132,15 +152,22 @@ QString RootView::unsavedOnCloseNotice(const QString &cause)
     return QStringLiteral("部分设置仍无法保存（%1），再次关闭窗口将丢失这些更改").arg(cause);
 }
 
-void RootView::showFailureNotice(const QString &text, bool inPlace)
+void RootView::showFailureNotice(const QString &text, NoticePlace place)
 {
     // It stays until the learner has seen it: a notice that went by while
     // they looked away would leave them believing their work was kept.
     SnackBarRequest request{text, SnackBarHost::defaultDurationMs, noticeAction(), {}};
-    if (inPlace)
+    switch (place) {
+    case NoticePlace::InPlace:
         m_snackBars->replaceCurrent(std::move(request));
-    else
+        break;
+    case NoticePlace::First:
+        m_snackBars->showFirst(std::move(request));
+        break;
+    case NoticePlace::Queued:
         m_snackBars->show(std::move(request));
+        break;
+    }
 }
 
 void RootView::closeEvent(QCloseEvent *event)
@@ -153,7 +180,7 @@ void RootView::closeEvent(QCloseEvent *event)
         m_lossTold = true;
         event->ignore();
         // Now, not behind another notice: the next close loses the changes.
-        showFailureNotice(unsavedOnCloseNotice(Preferences::instance().saveFailureCause()), true);
+        showFailureNotice(unsavedOnCloseNotice(Preferences::instance().saveFailureCause()), NoticePlace::InPlace);
         return;
     }
     QWidget::closeEvent(event);

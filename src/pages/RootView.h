@@ -56,9 +56,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // A notice that stays until closed; `inPlace` puts it in place of the
-    // snack on screen instead of behind it.
-    void showFailureNotice(const QString &text, bool inPlace = false);
+    // Where a notice goes: behind the snacks that wait, in place of the
+    // snack on screen, or on screen at once with that snack waiting behind it.
+    enum class NoticePlace { Queued, InPlace, First };
+    // A notice that stays until closed.
+    void showFailureNotice(const QString &text, NoticePlace place = NoticePlace::Queued);
     void syncWithInitializer();
     void showSplash();
     void showError();
@@ -83,5 +85,7 @@ private:
     bool m_lossTold = false;
     // The text each failure topic has on screen, to take it away once resolved.
     QMap<FailureNotices::Topic, QString> m_failureShown;
+    // The last notice of books this start could not import.
+    QString m_booksNotice;
     QString m_appliedFont;
 };

@@ -121,6 +121,12 @@ SpecialPage::SpecialPage(QWidget *parent)
     m_body->addWidget(m_scroll);
     column->addWidget(m_body, 1);
 
+    // A first start fills the slang library after the grid was built: the
+    // card then names the show the library opens on, not the one it had.
+    FeatureCatalog::whenSlangLibraryChanges(this, [this] {
+        if (m_loaded)
+            loadSlangSubtitle();
+    });
     loadHidden();
 }
 
@@ -165,6 +171,13 @@ void SpecialPage::buildGrid(const QStringList &hidden)
     }
     m_loaded = true;
     placeCards();
+    loadSlangSubtitle();
+    m_body->setCurrentIndex(GridPage);
+    sizeCells();
+}
+
+void SpecialPage::loadSlangSubtitle()
+{
     // The slang card names the show its page opens on, as the library has it.
     whenFinished(FeatureCatalog::loadSlangCardSubtitle(), this, [this](QFuture<QString> done) {
         // Unread, the card keeps the show it was built with.
@@ -176,8 +189,6 @@ void SpecialPage::buildGrid(const QStringList &hidden)
                 card->setSubtitle(subtitle);
         }
     });
-    m_body->setCurrentIndex(GridPage);
-    sizeCells();
 }
 
 int SpecialPage::columnsFor(int width)

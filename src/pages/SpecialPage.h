@@ -44,6 +44,7 @@ private:
 
     void loadHidden();
     void buildGrid(const QStringList &hidden);
+    void loadSlangSubtitle();
     void sizeCells();
     void placeCards();
 

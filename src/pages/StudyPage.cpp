@@ -11,6 +11,7 @@
 #include "pages/study/StudyActionButton.h"
 #include "pages/study/StudyDefinitionView.h"
 #include "pages/study/StudyPlanSlot.h"
+#include "providers/BookImportFailures.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/ReviewProvider.h"
 #include "providers/WordProvider.h"
@@ -276,6 +277,7 @@ QWidget *StudyPage::buildEmptyState()
     m_emptyText = new QLabel(empty);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
     column->addWidget(m_emptyText);
     m_emptyButton = new QPushButton(empty);
     m_emptyButton->setObjectName(QStringLiteral("emptyButton"));
@@ -509,7 +511,14 @@ void StudyPage::refresh()
         m_emptyIcon->setPixmap(MaterialIcons::icon(searching ? QStringLiteral("search_off") : QStringLiteral("book"),
                                                    scheme.onSurfaceVariant)
                                    .pixmap(64, 64));
-        m_emptyText->setText(searching ? QStringLiteral("未找到匹配的单词") : QStringLiteral("暂无单词数据"));
+        // A book the app could not import says why it has no words.
+        const std::optional<QString> book = ProviderRegistry::isInstalled()
+            ? ProviderRegistry::instance().wordProvider().currentBook()
+            : std::nullopt;
+        const QString notImported = book ? BookImportFailures::studyPageText(*book) : QString();
+        m_emptyText->setText(searching                   ? QStringLiteral("未找到匹配的单词")
+                                 : notImported.isEmpty() ? QStringLiteral("暂无单词数据")
+                                                         : notImported);
         m_emptyButton->setText(searching ? QStringLiteral("清除搜索") : QStringLiteral("刷新词库"));
         m_body->setCurrentIndex(EmptyPage);
         return;
@@ -789,6 +798,7 @@ void StudyPage::markAsRemembered()
     whenFinished(ProviderRegistry::instance().wordProvider().markAsRemembered(*word), this, [this](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Marking the word remembered failed:" << failureText(failure);
+            takeBackConfirmation(QStringLiteral("已标记为已记住"));
             return;
         }
         snack(QStringLiteral("已标记为已记住"), LoopSource::remembered);
@@ -805,6 +815,7 @@ void StudyPage::markAsMastered()
     whenFinished(ProviderRegistry::instance().wordProvider().markAsMastered(*word), this, [this](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Marking the word mastered failed:" << failureText(failure);
+            takeBackConfirmation(QStringLiteral("已标记为已熟练"));
             return;
         }
         snack(QStringLiteral("已标记为已熟练"), LoopSource::mastered);
@@ -823,6 +834,7 @@ void StudyPage::addToReview()
                  [this](QFuture<void> done) {
                      if (const auto failure = futureFailure(done)) {
                          qWarning().noquote() << "Adding the word to review failed:" << failureText(failure);
+                         takeBackConfirmation(QStringLiteral("已加入复习计划"));
                          return;
                      }
                      snack(QStringLiteral("已加入复习计划"), LoopSource::review);
@@ -837,10 +849,19 @@ void StudyPage::addToWordBook()
     whenFinished(ProviderRegistry::instance().wordProvider().addToWordBook(*word), this, [this](QFuture<void> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "Adding the word to the word book failed:" << failureText(failure);
+            takeBackConfirmation(QStringLiteral("已加入生词本"));
             return;
         }
         snack(QStringLiteral("已加入生词本"), LoopSource::wordBook);
     });
+}
+
+void StudyPage::takeBackConfirmation(const QString &text)
+{
+    // An earlier success of the same action must not stand on screen (or come
+    // back after the failure notice) as if this one had been saved too.
+    if (SnackBarHost *host = SnackBarHost::of(this))
+        host->withdraw(text);
 }
 
 void StudyPage::snack(const QString &text, LoopSource source)

@@ -129,6 +129,8 @@ private:
     void toggleDedup();
     void openLoopQuiz(LoopSource source);
     void snack(const QString &text, LoopSource source);
+    // Takes the confirmation `text` of an action off the screen: that action just failed.
+    void takeBackConfirmation(const QString &text);
 
     // The list, its loads and the deck the page shows.
     StudyWords *m_words = nullptr;

@@ -4,6 +4,7 @@
 #include "pages/vocabtest/VocabIntroView.h"
 #include "pages/vocabtest/VocabQuizView.h"
 #include "pages/vocabtest/VocabResultView.h"
+#include "providers/BookImportFailures.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "providers/vocabtest/VocabQuiz.h"
@@ -149,7 +150,7 @@ void VocabTestPage::bootstrap()
             return;
         if (const auto failure = futureFailure(loaded)) {
             qWarning().noquote() << "vocabulary test: loading the bank failed:" << failureText(failure);
-            showError(QStringLiteral("题库加载失败：") + describeError(failure));
+            showError(VocabTestService::bankFailureText(failure));
             return;
         }
         const VocabBank bank = loaded.result();
@@ -383,9 +384,15 @@ void VocabTestPage::applyPlan()
         if (m_closed)
             return;
         setImporting(false);
-        if (futureFailure(done) || !done.result())
-            toast(VocabTestText::planImportFailedToast(name));
         ProviderRegistry::instance().wordProvider().setCurrentBook(plan.recommendBookId);
+        // Why the book is missing stays on screen; the study page says it too.
+        if (futureFailure(done) || !done.result()) {
+            QString cause = BookImportFailures::cause(plan.recommendBookId);
+            if (cause.isEmpty())
+                cause = QStringLiteral("词库暂时无法读取");
+            toast(VocabTestText::planImportFailedToast(name, cause));
+            return;
+        }
         toast(VocabTestText::planSavedToast(plan, name));
     });
 }

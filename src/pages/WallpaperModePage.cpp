@@ -529,8 +529,11 @@ QColor WallpaperModePage::backdrop() const
         const QColor picture = AppColors::composite(m_pictureTone, m_pictureTone.alphaF(), window);
         return AppColors::composite(QColor(Qt::black), m_state.bgDim, picture);
     }
+    // See-through, the card lies over what the window system shows there:
+    // the desktop where a compositor blends it (taken as the window colour),
+    // else black (the unpainted pixels), and its texts must read on that.
     if (m_state.isTransparent)
-        return window;
+        return m_window.blendsSeeThrough() ? window : QColor(Qt::black);
     const QColor stage = WallpaperLook::stageColor(m_state.cardColor);
     return AppColors::composite(stage, stage.alphaF(), window);
 }

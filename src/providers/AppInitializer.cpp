@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "models/Schema.h"
+#include "providers/BookImportFailures.h"
 #include "services/ErrorText.h"
 #include "services/StorageErrorText.h"
 #include "utils/FutureWatch.h"
@@ -149,12 +150,16 @@ void AppInitializer::prepareImport(const DatabasePtr &database)
         }
         m_status = loadingBooksText;
         emit stateChanged();
-        whenFinished(m_importer->importQuickStart(), this, [this](QFuture<void> imported) {
+        whenFinished(m_importer->importQuickStart(), this, [this](QFuture<ImportOutcome> imported) {
             if (const auto failure = futureFailure(imported)) {
                 fail(failure, QStringLiteral("导入词库失败：") + storageFailureCause(failure));
                 return;
             }
+            const bool missing = imported.resultCount() > 0 && noteImport(imported.result());
             finishInit();
+            // Told over the home screen, which is up now.
+            if (missing)
+                emit booksNotImported(BookImportFailures::noticeText());
         });
     });
 }
@@ -201,6 +206,13 @@ void AppInitializer::onImportProgress(const QString &status, int done, int total
     emit stateChanged();
 }
 
+bool AppInitializer::noteImport(const ImportOutcome &outcome)
+{
+    for (const QString &id : outcome.failedIds)
+        qWarning().noquote() << "start-up: book" << id << "not imported:" << failureText(outcome.failures.value(id));
+    return BookImportFailures::note(outcome);
+}
+
 void AppInitializer::importRemainingBooks()
 {
     if (m_importingRemaining || !m_importer)
@@ -219,7 +231,18 @@ void AppInitializer::importRemainingBooks()
             if (const auto failure = futureFailure(imported)) {
                 // The next start's index check takes in what it may have written.
                 qWarning().noquote() << "remaining books import failed:" << failureText(failure);
+                // None of the books the run was to import is recorded.
+                QStringList missing;
+                const QStringList recorded = BookImporter::importedBookIds();
+                for (const QString &id : ShippedBooks::remainingIds()) {
+                    if (!recorded.contains(id))
+                        missing.append(id);
+                }
+                if (BookImportFailures::noteAll(missing, failure))
+                    emit booksNotImported(BookImportFailures::noticeText());
             } else {
+                if (imported.resultCount() > 0 && noteImport(imported.result()))
+                    emit booksNotImported(BookImportFailures::noticeText());
                 wrote = imported.resultCount() > 0 && importWroteWords(imported.result());
                 // With every book already in (any later start) there is
                 // nothing to index: the start-up check has looked at the index.

@@ -20,7 +20,8 @@ class StartupImporter
 public:
     virtual ~StartupImporter() = default;
     virtual QFuture<bool> needsImport() = 0;
-    virtual QFuture<void> importQuickStart() = 0;
+    // What the run did: a book that failed is left for the next start.
+    virtual QFuture<ImportOutcome> importQuickStart() = 0;
     // What the run did: a later start finds every book in and imports none.
     virtual QFuture<ImportOutcome> importRemainingBooks() = 0;
     // Every shipped book again (existing rows and progress are kept).
@@ -144,6 +145,9 @@ signals:
     void updateNotice(const QString &text);
     // The steps after the home screen's first frame have all been started.
     void homeStepsStarted();
+    // Books could not be imported in this run (more than told before):
+    // `text` names them all and why (BookImportFailures::noticeText).
+    void booksNotImported(const QString &text);
 
 private:
     void openDatabase();
@@ -154,6 +158,8 @@ private:
     void fail(const QString &why, const QString &learnerText);
     void fail(const std::exception_ptr &failure, const QString &learnerText);
     void onImportProgress(const QString &status, int done, int total);
+    // Takes in the failed books of an import run; true when a book joined them.
+    bool noteImport(const ImportOutcome &outcome);
 
     StartupSeams m_seams;
     std::shared_ptr<StartupImporter> m_importer;

@@ -18,9 +18,9 @@ QFuture<void> watchProgressSave(const QFuture<void> &saving, QObject *context)
     whenFinished(saving, context, [](QFuture<void> done) {
         FailureNotices &notices = FailureNotices::instance();
         if (const auto failure = futureFailure(done))
-            notices.report(FailureNotices::Topic::UnsavedChanges, progressSource, progressNotSavedText(failure));
+            notices.report(FailureNotices::Topic::UnsavedProgress, progressSource, progressNotSavedText(failure));
         else
-            notices.resolve(FailureNotices::Topic::UnsavedChanges, progressSource);
+            notices.resolve(FailureNotices::Topic::UnsavedProgress, progressSource);
     });
     return saving;
 }

@@ -34,10 +34,7 @@ public:
     }
 
     QFuture<bool> needsImport() override { return BookImporter::needsImport(m_database); }
-    QFuture<void> importQuickStart() override
-    {
-        return m_importer->importQuickStart().then([](const ImportOutcome &) {});
-    }
+    QFuture<ImportOutcome> importQuickStart() override { return m_importer->importQuickStart(); }
     QFuture<ImportOutcome> importRemainingBooks() override { return m_importer->importRemainingBooks(); }
     void readRemainingAhead() override { m_importer->readRemainingAhead(); }
     QFuture<RefreshOutcome> refreshStoredBooks() override { return m_importer->refreshStoredBooks(); }

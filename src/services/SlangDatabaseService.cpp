@@ -438,7 +438,7 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
 {
     if (slangs.isEmpty())
         return QtFuture::makeReadyFuture();
-    return inDatabase([slangs](SqlConnection &db) {
+    return inDatabase([this, slangs](SqlConnection &db) {
         // Every start imports the shipped files again. Rows already in are
         // left out before writing, so a file of repeats opens no write
         // transaction (the rollback journal and its syncs cost more than
@@ -466,6 +466,10 @@ QFuture<void> SlangDatabaseService::insertSlangs(const QList<Slang> &slangs)
                     added += db.execute(insertSlang, row);
             });
         }
+        // Readers of what the library holds (the slang card's show) read it
+        // again; they are queued to their own thread.
+        if (added > 0)
+            emit libraryChanged();
         // No triggers keep the index in step; a file without FTS5 has none.
         // Rows are only added here (refreshSlangTexts rebuilds after its own
         // changes), so with none added the index stays as it

@@ -50,7 +50,7 @@ public:
     // One transaction for the whole list; rows whose show, season, episode
     // and phrase are already stored are skipped. The full-text index is
     // rebuilt afterwards (a failure there is ignored). An empty list does
-    // not open the file.
+    // not open the file. Rows added emit libraryChanged (from the worker).
     virtual QFuture<void> insertSlangs(const QList<Slang> &slangs);
     // Brings stored rows up to the texts of `slangs` (rows of the shipped
     // files): a row with the same show, season, episode and phrase whose
@@ -80,6 +80,10 @@ public:
     // Sorts the UTF-16 units of `token` into CJK and other, keeping their order.
     static CjkParts splitCjk(const QString &token);
     static bool isCjk(char16_t unit);
+
+signals:
+    // insertSlangs added rows: the shows and counts read before may be out of date.
+    void libraryChanged();
 
 private:
     struct Handle;

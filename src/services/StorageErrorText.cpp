@@ -115,5 +115,20 @@ QString startupFailureText(const std::exception_ptr &error, const QString &folde
         return QStringLiteral("无法创建数据文件夹：%1").arg(native(folder));
     if (QFileInfo(database).isDir())
         return QStringLiteral("无法打开词库数据库：%1 是一个文件夹，不是文件").arg(native(database));
+    // SQLite tells a folder it may not write in as a file it cannot open (it
+    // makes the write-ahead log's files beside the database): the permission
+    // is the cause the learner can act on.
+    const QFileInfo databaseInfo(database);
+    if (!folderInfo.isWritable())
+        return QStringLiteral("无法打开词库数据库：没有写入权限（%1）").arg(native(folder));
+    if (databaseInfo.exists() && !databaseInfo.isWritable())
+        return QStringLiteral("无法打开词库数据库：没有写入权限（%1）").arg(native(database));
     return QStringLiteral("无法打开词库数据库（%1）：%2").arg(storageFailureCause(error), native(database));
+}
+
+QString bookImportFailureCause(const std::exception_ptr &error)
+{
+    if (sqliteCodes(error).sqlite != 0)
+        return storageFailureCause(error);
+    return QStringLiteral("词书文件无法读取");
 }

@@ -15,7 +15,13 @@ QString storageFailureCause(const std::exception_ptr &error);
 QString storageCauseForCode(int sqliteCode);
 
 // Why start-up could not open the learner's data, with the path: the data
-// folder that is a file or cannot be made, a database that is a folder, or
-// the database's own failure (storageFailureCause). `folder` is the
+// folder that is a file or cannot be made, a database that is a folder, a
+// folder or database the learner may not write, or the database's own
+// failure (storageFailureCause). `folder` is the
 // app-support folder, `database` the main database file in it.
 QString startupFailureText(const std::exception_ptr &error, const QString &folder, const QString &database);
+
+// Why a shipped word book could not be imported, for the learner: the
+// storage cause when the database refused its rows (storageFailureCause), or
+// that its file could not be read.
+QString bookImportFailureCause(const std::exception_ptr &error);

@@ -92,23 +92,25 @@ BankCache &bankCache()
 
 VocabBank readBank(const QString &path)
 {
+    const QString damaged = QStringLiteral("题库文件已损坏，请重新安装应用");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw VocabBankError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        throw VocabBankError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
+                             file.exists() ? QStringLiteral("无法读取题库文件")
+                                           : QStringLiteral("题库文件缺失，请重新安装应用"));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        throw VocabBankError(QStringLiteral("%1 is not valid JSON (offset %2: %3)")
-                                 .arg(path)
-                                 .arg(error.offset)
-                                 .arg(error.errorString()));
+        throw VocabBankError(
+            QStringLiteral("%1 is not valid JSON (offset %2: %3)").arg(path).arg(error.offset).arg(error.errorString()),
+            damaged);
     if (!doc.isObject())
-        throw VocabBankError(QStringLiteral("%1 does not hold a JSON object").arg(path));
+        throw VocabBankError(QStringLiteral("%1 does not hold a JSON object").arg(path), damaged);
     VocabBank bank;
     try {
         bank = VocabBank::fromJson(doc.object());
     } catch (const JsonRecordError &e) {
-        throw VocabBankError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())));
+        throw VocabBankError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())), damaged);
     }
     // Only a bank that decoded completely is kept; of two overlapping first
     // reads, the one finishing last stays.
@@ -141,6 +143,21 @@ QFuture<VocabBank> VocabTestService::loadBank()
             return QtFuture::makeReadyFuture(*cache.bank);
     }
     return runFinishedHere(WorkPool::instance(), [path] { return readBank(path); });
+}
+
+QString VocabTestService::bankFailureText(const std::exception_ptr &failure)
+{
+    QString cause;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const VocabBankError &error) {
+        cause = error.learnerText();
+    } catch (...) {
+    }
+    if (cause.isEmpty())
+        cause = QStringLiteral("无法读取题库文件");
+    return QStringLiteral("题库加载失败：") + cause;
 }
 
 QFuture<std::optional<VocabTestResult>> VocabTestService::loadLastResult()

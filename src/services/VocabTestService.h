@@ -9,26 +9,32 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 // Why the word bank could not be loaded: the file, the JSON or a record. A
-// QException, so it travels through the bank's future unchanged.
+// QException, so it travels through the bank's future unchanged. `message`
+// is for the console (with the path); `learnerText` says it in Chinese,
+// without the path.
 class VocabBankError : public QException
 {
 public:
-    explicit VocabBankError(const QString &message)
+    explicit VocabBankError(const QString &message, const QString &learnerText = QString())
         : m_message(message)
+        , m_learnerText(learnerText)
         , m_what(message.toUtf8())
     {
     }
 
     QString message() const { return m_message; }
+    QString learnerText() const { return m_learnerText; }
     const char *what() const noexcept override { return m_what.constData(); }
     void raise() const override { throw *this; }
     VocabBankError *clone() const override { return new VocabBankError(*this); }
 
 private:
     QString m_message;
+    QString m_learnerText;
     QByteArray m_what;
 };
 
@@ -51,6 +57,9 @@ public:
     // or mistyped required key) fails the future with a VocabBankError and
     // caches nothing, so the next call reads again.
     static QFuture<VocabBank> loadBank();
+    // The page's line for a failed loadBank: "题库加载失败：" and the cause
+    // in Chinese, never a path.
+    static QString bankFailureText(const std::exception_ptr &failure);
 
     // The last finished result; none when absent, empty or undecodable.
     static QFuture<std::optional<VocabTestResult>> loadLastResult();

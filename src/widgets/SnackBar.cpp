@@ -503,6 +503,7 @@ bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
                 QTimer::singleShot(0, this, [this] {
                     if (!m_showing)
                         return;
+                    watchKeepClearWidgets();
                     watchSheets();
                     place();
                 });

@@ -1,12 +1,19 @@
 #include "widgets/WindowController.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <stdexcept>
+
+#ifdef KORVANE_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 namespace {
 std::unique_ptr<WindowController> s_instance;
@@ -18,6 +25,31 @@ template <typename T = void> QFuture<T> failed(const char *why)
 
 constexpr const char *kNoWindow = "no window to control";
 constexpr const char *kUnsupported = "not supported by this window controller";
+
+// An X11 compositor owns the selection _NET_WM_CM_S<screen> while it runs
+// (the first screen's: the app's windows are on it).
+bool x11CompositorRunning()
+{
+#if defined(KORVANE_HAVE_XCB) && QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    static const QByteArray name("_NET_WM_CM_S0");
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return true;
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool running = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    std::free(atom);
+    return running;
+#else
+    return true;
+#endif
+}
 } // namespace
 
 WindowController &WindowController::instance()
@@ -245,6 +277,16 @@ QFuture<void> QtWindowController::startSystemMove()
     if (!native || !native->startSystemMove())
         return failed("the window system cannot move the window");
     return QtFuture::makeReadyFuture();
+}
+
+bool QtWindowController::blendsSeeThrough() const
+{
+    // X11 blends only while a compositor runs. Wayland, Windows and macOS
+    // always blend; the offscreen platform's pictures are taken over the
+    // window's own colour, as if blended.
+    if (QGuiApplication::platformName() == u"xcb")
+        return x11CompositorRunning();
+    return true;
 }
 
 QFuture<void> QtWindowController::setTranslucent(bool translucent)

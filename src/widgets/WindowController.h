@@ -49,6 +49,11 @@ public:
     virtual QFuture<void> startSystemMove();
     // A see-through window background, or an opaque one.
     virtual QFuture<void> setTranslucent(bool translucent);
+    // Whether what lies behind a see-through window shows through it (a
+    // compositor blends it in). Without one the window system shows the
+    // unpainted pixels black, so a page that leaves them unpainted chooses
+    // its colours against black.
+    virtual bool blendsSeeThrough() const { return true; }
 };
 
 // The controller for a Qt top-level widget: window flags on the attached window.
@@ -75,6 +80,7 @@ public:
     QFuture<void> setPosition(const QPoint &position) override;
     QFuture<void> startSystemMove() override;
     QFuture<void> setTranslucent(bool translucent) override;
+    bool blendsSeeThrough() const override;
 
 private:
     void keepOnScreen();

@@ -85,11 +85,12 @@ public:
     }
 
     QFuture<bool> needsImport() override { return BookImporter::needsImport(m_database); }
-    QFuture<void> importQuickStart() override
+    QFuture<ImportOutcome> importQuickStart() override
     {
         return m_importer->importBookIds({kBook}).then([](const ImportOutcome &outcome) {
             if (!outcome.allSucceeded())
                 throw std::runtime_error("the book was not imported");
+            return outcome;
         });
     }
     QFuture<ImportOutcome> importRemainingBooks() override

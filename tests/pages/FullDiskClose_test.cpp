@@ -116,9 +116,11 @@ TEST_F(FullDiskCloseTest, MarksAndSettingsAreToldOnceAndClosingSaysTheSettingsGo
     press(Qt::Key_B);
     EXPECT_GT(disk.refusedWrites(), 0);
 
-    // Told once; the notice on screen names the progress that was not saved.
-    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    // Each told once: the progress that was not saved on screen, the
+    // settings waiting behind it.
+    ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(root->snackBars()->currentText(), QStringLiteral("未能保存学习进度：磁盘空间不足"));
+    EXPECT_EQ(root->snackBars()->queuedTexts(), QStringList{QStringLiteral("存储空间不足，部分设置未能保存")});
     for (const QString &text : std::as_const(snacks))
         EXPECT_FALSE(text.startsWith(QStringLiteral("已")))
             << "a confirmation for a change that was not saved: " << text.toStdString();
@@ -145,6 +147,52 @@ TEST_F(FullDiskCloseTest, MarksAndSettingsAreToldOnceAndClosingSaysTheSettingsGo
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 0);
 }
 
+// A mark that stood confirmed ("已标记为已记住" with its lasting "循环背词")
+// when the disk filled: the marks that then fail take its place at once, it
+// does not come back after the notice, and the settings notice waits behind.
+TEST_F(FullDiskCloseTest, ALostMarkReplacesTheConfirmationOfAnEarlierOne)
+{
+    press(Qt::Key_C);
+    ASSERT_TRUE(waitUntil([this] { return root->snackBars()->currentText() == QStringLiteral("已标记为已记住"); }));
+    const QString folder = QFileInfo(Preferences::instance().path()).absolutePath();
+    disk.fill();
+    auto full = std::make_unique<BlockedFolder>(folder);
+    Preferences::instance().set(PrefKeys::statsTotalCount, 1);
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Right);
+        press(Qt::Key_C);
+    }
+    SnackBarHost *bars = root->snackBars();
+    EXPECT_EQ(bars->currentText(), QStringLiteral("未能保存学习进度：磁盘空间不足"));
+    EXPECT_FALSE(bars->queuedTexts().contains(QStringLiteral("已标记为已记住")));
+    EXPECT_EQ(bars->queuedTexts(), QStringList{QStringLiteral("存储空间不足，部分设置未能保存")});
+    // Closing the notices leaves nothing that says the marks were kept.
+    for (int i = 0; i < 2 && bars->isShowing(); ++i)
+        bars->dismissCurrent();
+    EXPECT_FALSE(bars->isShowing()) << bars->currentText().toStdString();
+    EXPECT_EQ(countWhere(QStringLiteral("is_remembered = 1")), 1);
+    full.reset();
+    disk.free();
+}
+
+// The settings notice came first and was closed: a mark lost afterwards is
+// still told.
+TEST_F(FullDiskCloseTest, AMarkLostAfterAClosedSettingsNoticeIsStillTold)
+{
+    const QString folder = QFileInfo(Preferences::instance().path()).absolutePath();
+    disk.fill();
+    auto full = std::make_unique<BlockedFolder>(folder);
+    Preferences::instance().set(PrefKeys::statsTotalCount, 1);
+    SnackBarHost *bars = root->snackBars();
+    ASSERT_TRUE(waitUntil([bars] { return bars->currentText() == QStringLiteral("存储空间不足，部分设置未能保存"); }));
+    bars->dismissCurrent();
+    press(Qt::Key_C);
+    EXPECT_EQ(bars->currentText(), QStringLiteral("未能保存学习进度：磁盘空间不足"));
+    EXPECT_EQ(countWhere(QStringLiteral("is_remembered = 1")), 0);
+    full.reset();
+    disk.free();
+}
+
 // Space came back before the window closed: the kept settings are written by
 // the last try and the close goes at once; marks land again and the trouble ends.
 TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
@@ -154,7 +202,8 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
     auto full = std::make_unique<BlockedFolder>(QFileInfo(path).absolutePath());
     Preferences::instance().set(PrefKeys::statsTotalCount, 7);
     press(Qt::Key_C);
-    ASSERT_EQ(told.size(), 1);
+    // The settings and the mark, each told once.
+    ASSERT_EQ(told.size(), 2);
     const QString marked = word();
 
     full.reset();
@@ -166,6 +215,7 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
     // Everything is written again: the notice goes and the confirmation shows.
     ASSERT_TRUE(waitUntil([&] { return snacks.contains(QStringLiteral("已标记为已记住")); }));
     EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
+    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedProgress));
     EXPECT_TRUE(root->close());
     root.reset();
     ProviderRegistry::uninstall();
@@ -173,7 +223,7 @@ TEST_F(FullDiskCloseTest, SpaceBackBeforeClosingKeepsEveryChangeForTheNextStart)
     EXPECT_EQ(scalar(QStringLiteral("SELECT word FROM word WHERE is_remembered = 1")).toString(), marked);
     Preferences::open(path);
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 7);
-    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(told.size(), 2);
 }
 
 // A folder that takes no writes for want of permission is no full disk: the

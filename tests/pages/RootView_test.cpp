@@ -10,6 +10,7 @@
 #include "pages/StartupErrorScreen.h"
 #include "providers/AppProvider.h"
 #include "providers/AuthProvider.h"
+#include "providers/BookImportFailures.h"
 #include "services/UpdateInstaller.h"
 #include "support/BlockedFolder.h"
 #include "support/FakeStartup.h"
@@ -33,6 +34,14 @@ protected:
         auto root = std::make_unique<RootView>(fake.seams(), &detector, &windows);
         root->resize(1000, 700);
         return root;
+    }
+
+    // A book with words, so the study page shows its card and action bar.
+    void addWords()
+    {
+        execute(QStringLiteral("INSERT INTO book (id, name) VALUES ('CET4_3', 'CET4_3')"));
+        for (int i = 0; i < 3; ++i)
+            insertWord(QStringLiteral("w%1").arg(i), QStringLiteral("n. 词%1").arg(i), QStringLiteral("CET4_3"));
     }
 
     bool waitForScreen(RootView &root, RootView::Screen screen)
@@ -293,6 +302,82 @@ TEST_F(RootViewTest, AFullDiskIsToldOnceInASnack)
     }
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(Preferences::instance().flush());
+}
+
+// A first start on a small disk: the books that could not be written are
+// named with the cause over the home screen, ahead of the settings notice
+// that came during the splash, clear of the study page's action bar; the
+// remaining books that fail later join the same notice.
+TEST_F(RootViewTest, BooksNotImportedAreToldAheadOfTheSettingsNoticeAndClearOfTheActionBar)
+{
+    FailureNotices &notices = FailureNotices::instance();
+    notices.clear();
+    BookImportFailures::clearAll();
+    const auto full = std::make_exception_ptr(SqlError(QStringLiteral("database or disk is full"), 13));
+    fake.quickStart.importedIds = {QStringLiteral("CET4_3"), QStringLiteral("CET6_3")};
+    fake.quickStart.failedIds = {QStringLiteral("high_school")};
+    fake.quickStart.failures.insert(QStringLiteral("high_school"), full);
+    ImportOutcome remaining;
+    remaining.failedIds = {QStringLiteral("KaoYan_2"), QStringLiteral("TOEFL_2")};
+    for (const QString &id : std::as_const(remaining.failedIds))
+        remaining.failures.insert(id, full);
+    fake.remaining = remaining;
+    fake.holdDelay = true;
+    addWords();
+    auto root = makeRoot();
+    // The settings could not be written while the splash showed.
+    notices.report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"),
+                   QStringLiteral("存储空间不足，部分设置未能保存"));
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    SnackBarHost *snacks = root->snackBars();
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText().startsWith(QStringLiteral("词书")); }));
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("词书高中英语未能导入（磁盘空间不足），下次启动时会再次导入"));
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("存储空间不足，部分设置未能保存")});
+
+    ASSERT_TRUE(waitUntil([&] { return fake.delayPromise != nullptr; }));
+    fake.delayPromise->finish();
+    ASSERT_TRUE(waitUntil([&] { return snacks->currentText().contains(QStringLiteral("TOEFL")); }));
+    EXPECT_EQ(snacks->currentText(),
+              QStringLiteral("词书高中英语、考研、TOEFL未能导入（磁盘空间不足），下次启动时会再次导入"));
+    EXPECT_EQ(snacks->queuedTexts(), QStringList{QStringLiteral("存储空间不足，部分设置未能保存")});
+
+    // Neither notice covers the study page's action bar.
+    QWidget *bar = root->findChild<QWidget *>(QStringLiteral("actionBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitUntil([bar] { return bar->isVisible(); }));
+    const auto barRect = [&] { return QRect(bar->mapTo(root.get(), QPoint(0, 0)), bar->size()); };
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(snacks->snackWidget()->geometry().intersects(barRect()));
+    snacks->dismissCurrent();
+    EXPECT_EQ(snacks->currentText(), QStringLiteral("存储空间不足，部分设置未能保存"));
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(snacks->snackWidget()->geometry().intersects(barRect()));
+    notices.clear();
+    BookImportFailures::clearAll();
+}
+
+// A settings notice told while the splash showed moves clear of the study
+// page's action bar once the home screen comes up.
+TEST_F(RootViewTest, ANoticeFromTheSplashKeepsClearOfTheActionBarOnHome)
+{
+    FailureNotices &notices = FailureNotices::instance();
+    notices.clear();
+    addWords();
+    auto root = makeRoot();
+    notices.report(FailureNotices::Topic::UnsavedChanges, QStringLiteral("preferences"),
+                   QStringLiteral("存储空间不足，部分设置未能保存"));
+    root->show();
+    ASSERT_TRUE(waitForScreen(*root, RootView::Screen::Home));
+    QWidget *bar = root->findChild<QWidget *>(QStringLiteral("actionBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitUntil([bar] { return bar->isVisible(); }));
+    waitUntil([] { return false; }, 100);
+    SnackBarHost *snacks = root->snackBars();
+    ASSERT_EQ(snacks->currentText(), QStringLiteral("存储空间不足，部分设置未能保存"));
+    EXPECT_FALSE(
+        snacks->snackWidget()->geometry().intersects(QRect(bar->mapTo(root.get(), QPoint(0, 0)), bar->size())));
+    notices.clear();
 }
 
 // A failure told through the notice board stays on screen, whatever page

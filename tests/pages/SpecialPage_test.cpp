@@ -260,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpecialPageTest, MahjongSaysItCannotRunHereAndCanBeLeft)
 {
     start();
+    // The card promises no game its page cannot run.
+    EXPECT_EQ(card(QStringLiteral("mahjong"))->feature().subtitle, QStringLiteral("字母麻将·桌面版暂不可玩"));
     QTest::mouseClick(card(QStringLiteral("mahjong")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return host->top() != page; }));
     QWidget *mahjong = host->top();
@@ -305,4 +307,21 @@ TEST_F(SpecialPageTest, TheSlangCardNamesTheShowItsPageOpensOn)
     start();
     EXPECT_TRUE(waitUntil([this] { return card(QStringLiteral("slang"))->feature().subtitle == u"Abbey Road"; }))
         << card(QStringLiteral("slang"))->feature().subtitle.toStdString();
+}
+
+// A first start fills the slang library after the grid was built: the card
+// follows the import instead of naming a show the library does not open on.
+TEST_F(SpecialPageTest, TheSlangCardFollowsAnImportAfterTheGridWasBuilt)
+{
+    SlangDatabaseService library;
+    SlangDatabaseService::setInstance(&library);
+    const std::shared_ptr<void> restore(nullptr, [](void *) { SlangDatabaseService::setInstance(nullptr); });
+    start();
+    ASSERT_TRUE(waitUntil(
+        [this] { return card(QStringLiteral("slang"))->feature().subtitle == FeatureCatalog::slangSubtitle; }));
+    await(library.insertSlangs({FakeSlangSource::row(QStringLiteral("Zoo Days"), 1, 1, QStringLiteral("chill")),
+                                FakeSlangSource::row(QStringLiteral("Abbey Road"), 1, 1, QStringLiteral("salty"))}));
+    EXPECT_TRUE(waitUntil([this] { return card(QStringLiteral("slang"))->feature().subtitle == u"Abbey Road"; }))
+        << card(QStringLiteral("slang"))->feature().subtitle.toStdString();
+    host.reset();
 }

@@ -10,6 +10,7 @@
 #include "pages/WindowLooks.h"
 #include "pages/WordBookPage.h"
 #include "pages/WordSearchPage.h"
+#include "providers/BookImportFailures.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/StudyShortcuts.h"
@@ -346,7 +347,7 @@ TEST_P(StudyPageFullDiskTest, AFailedMarkSaysItWasNotSavedAndLeavesTheCard)
     click(button);
     ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
     EXPECT_EQ(snacks->currentText(), QString::fromUtf8(c.confirmation));
-    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedChanges));
+    EXPECT_FALSE(FailureNotices::instance().isFailing(FailureNotices::Topic::UnsavedProgress));
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, StudyPageFullDiskTest, ::testing::ValuesIn(failedMarkCases), ParamName{});
@@ -401,6 +402,21 @@ TEST_F(StudyPageTest, TheEmptyStateTakesNoKeysAndOffersARefresh)
     click(QStringLiteral("emptyButton"));
     ASSERT_TRUE(waitUntil([&] { return !isLoading() && !showsEmptyState(); }));
     EXPECT_EQ(currentWord(), QStringLiteral("apple"));
+}
+
+// The book chosen has no words because the app could not import it: the
+// page says which book and why instead of an empty list.
+TEST_F(StudyPageTest, ABookThatCouldNotBeImportedSaysWhyItHasNoWords)
+{
+    addBook(QStringLiteral("CET4_3"));
+    ProviderRegistry::instance().wordProvider().setCurrentBook(QStringLiteral("CET4_3"));
+    BookImportFailures::noteAll({QStringLiteral("CET4_3")},
+                                std::make_exception_ptr(SqlError(QStringLiteral("database or disk is full"), 13)));
+    start(false);
+    EXPECT_TRUE(showsEmptyState());
+    EXPECT_EQ(text(QStringLiteral("emptyText")),
+              QStringLiteral("词书「CET4」未能导入（磁盘空间不足）\n下次启动时会再次导入"));
+    BookImportFailures::clearAll();
 }
 
 TEST_F(StudyPageTest, AFailedLoadShowsTheEmptyStateInsteadOfASpinner)

@@ -7,10 +7,12 @@
 #include "pages/vocabtest/CountdownRing.h"
 #include "pages/vocabtest/LevelBars.h"
 #include "pages/vocabtest/SelfLevelCard.h"
+#include "providers/BookImportFailures.h"
 #include "support/FakeClock.h"
 #include "support/QueuedWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "utils/FutureWatch.h"
+#include "widgets/SnackBar.h"
 #include "widgets/TagChip.h"
 
 #include <QDir>
@@ -204,9 +206,18 @@ TEST_F(VocabTestPageTest, AMissingBankSaysWhyAndOffersNothing)
 {
     openPage();
     ASSERT_TRUE(errorShown());
-    EXPECT_TRUE(text(QStringLiteral("errorLabel")).startsWith(QStringLiteral("题库加载失败：")));
+    // In Chinese, without the file's path.
+    EXPECT_EQ(text(QStringLiteral("errorLabel")), QStringLiteral("题库加载失败：题库文件缺失，请重新安装应用"));
     EXPECT_EQ(page->phase(), VocabTestPage::Phase::Loading);
     EXPECT_EQ(startButton(), nullptr);
+}
+
+TEST_F(VocabTestPageTest, ADamagedBankSaysSoWithoutThePath)
+{
+    writeBank("{\"levels\": [");
+    openPage();
+    ASSERT_TRUE(errorShown());
+    EXPECT_EQ(text(QStringLiteral("errorLabel")), QStringLiteral("题库加载失败：题库文件已损坏，请重新安装应用"));
 }
 
 TEST_F(VocabTestPageTest, ABankWithoutWordsCannotStart)
@@ -561,9 +572,18 @@ TEST_F(VocabTestPageTest, ABookThatCannotBeImportedChangesNothingButThePlanIsSti
 
     click(QStringLiteral("applyPlanButton"));
     ASSERT_TRUE(waitUntil([this] { return words().currentBook() == primary; }));
-    EXPECT_TRUE(snackSeen(QStringLiteral("「小学英语」暂时无法导入，计划已先保存")));
+    // Why, and it stays on screen: no later snack takes its place.
+    const QString notice = QStringLiteral("「小学英语」暂时无法导入（词书文件无法读取），计划已先保存");
+    EXPECT_TRUE(snackSeen(notice));
+    waitUntil([] { return false; }, 100);
+    ASSERT_NE(SnackBarHost::of(page), nullptr);
+    EXPECT_EQ(SnackBarHost::of(page)->currentText(), notice);
     EXPECT_TRUE(await(VocabTestService::loadPlan()));
     EXPECT_EQ(Preferences::instance().get(PrefKeys::lastSelectedBook), primary);
+    // The study page says why its book has no words.
+    EXPECT_EQ(BookImportFailures::studyPageText(primary),
+              QStringLiteral("词书「小学英语」未能导入（词书文件无法读取）\n下次启动时会再次导入"));
+    BookImportFailures::clearAll();
 }
 
 TEST_F(VocabTestPageTest, ClosingThePageMidImportStillWritesThePlan)

@@ -73,6 +73,9 @@ public:
     }
     QFuture<void> startSystemMove() override { return done(QStringLiteral("move")); }
     QFuture<void> setTranslucent(bool on) override { return done(QStringLiteral("translucent %1").arg(on)); }
+    bool blendsSeeThrough() const override { return blends; }
+    // Whether a compositor runs.
+    bool blends = true;
 
 private:
     bool fails(const QString &call)
@@ -703,6 +706,31 @@ TEST_F(WallpaperModePageTest, TheCardStartsInTheAppsThemeAndItsTextsRead)
         ASSERT_TRUE(waitUntil([this] { return content() && content()->currentWord().has_value(); }));
         settle();
         const QImage shot = page->window()->grab().toImage();
+        const QStringList faults = LookChecks::lowContrastTexts(page->card(), shot);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+        page->onClose();
+        settle();
+    }
+    AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system"));
+}
+
+// See-through without a compositor: the window system shows the unpainted
+// pixels black, so the card's face is its colour over black, and every text
+// on it must read there, in both themes.
+TEST_F(WallpaperModePageTest, SeeThroughWithoutACompositorChoosesItsTextsAgainstBlack)
+{
+    controller.blends = false;
+    for (const Brightness app : {Brightness::Light, Brightness::Dark}) {
+        SCOPED_TRACE(app == Brightness::Dark ? "dark" : "light");
+        AppTheme::apply(*qApp, app, QStringLiteral("system"));
+        start();
+        ASSERT_TRUE(page->state().isTransparent);
+        ASSERT_TRUE(waitUntil([this] { return content() && content()->currentWord().has_value(); }));
+        settle();
+        // What is on screen: the page's own painting over black.
+        QImage shot(page->window()->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::black);
+        page->render(&shot, page->mapTo(page->window(), QPoint(0, 0)), QRegion(), QWidget::DrawChildren);
         const QStringList faults = LookChecks::lowContrastTexts(page->card(), shot);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
         page->onClose();

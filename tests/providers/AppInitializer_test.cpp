@@ -5,6 +5,7 @@
 #include "data/BookImporter.h"
 #include "models/Schema.h"
 #include "providers/AppInitializer.h"
+#include "providers/BookImportFailures.h"
 #include "providers/BurgerService.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -14,6 +15,7 @@
 #include "support/FakeStartup.h"
 #include "support/FullDiskVfs.h"
 #include "support/ParamName.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnv.h"
 #include "utils/FutureWatch.h"
@@ -25,7 +27,9 @@
 #include <QPromise>
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -233,6 +237,8 @@ struct UnusableFolderCase
     // Spoils the app-support folder; gives the path the message must name.
     std::function<QString(const QString &folder)> spoil;
     const char *says;
+    // The folder is read-only to the learner while the app starts.
+    bool readOnly = false;
 };
 
 void PrintTo(const UnusableFolderCase &c, std::ostream *os)
@@ -256,6 +262,22 @@ const UnusableFolderCase unusableFolderCases[] = {
          return database;
      },
      "是一个文件夹，不是文件"},
+    {"EmptyReadOnlyFolder", [](const QString &folder) { return folder; }, "没有写入权限", true},
+    {"ReadOnlyFolderWithADatabaseButNoLog",
+     [](const QString &folder) {
+         // An earlier run made the database and closed it: its log files are gone.
+         QFuture<DatabasePtr> earlier = AppDatabase::instance().database();
+         EXPECT_TRUE(waitUntil([&] { return earlier.isFinished(); }));
+         EXPECT_FALSE(futureFailure(earlier));
+         earlier = {};
+         AppDatabase::resetForTests();
+         const QString database = QDir(folder).filePath(QStringLiteral("korvane_words.db"));
+         QFile::remove(database + QStringLiteral("-wal"));
+         QFile::remove(database + QStringLiteral("-shm"));
+         EXPECT_TRUE(QFile::exists(database));
+         return folder;
+     },
+     "没有写入权限", true},
 };
 
 class UnusableFolderTest : public AppInitializerTest, public ::testing::WithParamInterface<UnusableFolderCase>
@@ -270,6 +292,9 @@ TEST_P(UnusableFolderTest, TheFailureNamesTheCauseAndThePath)
     const UnusableFolderCase &c = GetParam();
     AppDatabase::resetForTests();
     const QString named = c.spoil(AppPaths::appSupportDir());
+    std::optional<ReadOnlyFolder> readOnly;
+    if (c.readOnly)
+        readOnly.emplace(AppPaths::appSupportDir());
     StartupSeams real = seams();
     real.openDatabase = [] { return AppDatabase::instance().database(); };
     AppInitializer init(std::move(real));
@@ -279,6 +304,7 @@ TEST_P(UnusableFolderTest, TheFailureNamesTheCauseAndThePath)
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(named))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("网络"))) << text.toStdString();
+    readOnly.reset();
     AppDatabase::resetForTests();
 }
 
@@ -313,6 +339,39 @@ TEST_F(AppInitializerTest, AFullDiskAtStartSaysTheDiskIsFull)
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
     disk.free();
     AppDatabase::resetForTests();
+}
+
+// Books a first start could not write are told with the cause, the quick
+// start's once home is up and the remaining books' when their run failed as
+// a whole; the learner hears of every book in one text.
+TEST_F(AppInitializerTest, BooksNotImportedAreToldWithTheCause)
+{
+    BookImportFailures::clearAll();
+    fake.quickStart.importedIds = {QStringLiteral("CET4_3")};
+    fake.quickStart.failedIds = {QStringLiteral("CET6_3")};
+    fake.quickStart.failures.insert(
+        QStringLiteral("CET6_3"),
+        std::make_exception_ptr(SqlError(QStringLiteral("disk I/O error"), 10 /* SQLITE_IOERR */, ENOSPC)));
+    fake.heldRemaining = std::make_shared<QPromise<ImportOutcome>>();
+    AppInitializer init(seams());
+    QStringList told;
+    QObject::connect(&init, &AppInitializer::booksNotImported, &init, [&](const QString &text) {
+        EXPECT_TRUE(init.initialized());
+        told << text;
+    });
+    init.run();
+    ASSERT_TRUE(waitUntil([&] { return told.size() == 1; }));
+    EXPECT_EQ(told.first(), QStringLiteral("词书CET6未能导入（磁盘空间不足），下次启动时会再次导入"));
+    // The remaining books' run fails as a whole (their book rows could not be written).
+    ASSERT_TRUE(waitUntil([&] { return fake.count(QStringLiteral("importRemainingBooks")) == 1; }));
+    fake.heldRemaining->setException(
+        std::make_exception_ptr(SqlError(QStringLiteral("database or disk is full"), 13 /* SQLITE_FULL */)));
+    fake.heldRemaining->finish();
+    ASSERT_TRUE(waitUntil([&] { return told.size() == 2; }));
+    EXPECT_EQ(told.last(),
+              QStringLiteral("词书CET6、考研、TOEFL、GRE、IELTS、SAT、GMAT、常用词汇补充、专有名词"
+                             "未能导入（磁盘空间不足），下次启动时会再次导入"));
+    BookImportFailures::clearAll();
 }
 
 TEST_F(AppInitializerTest, AFailedQuickStartSaysWhatFailedAndWhy)
@@ -655,7 +714,7 @@ TEST_F(StartupImporterTest, RemainingBooksWriteWordsOnlyUntilEveryBookIsIn)
         waitUntil([&] { return imported.isFinished(); }, 30000);
         return imported.result();
     };
-    QFuture<void> quick = importer->importQuickStart();
+    QFuture<ImportOutcome> quick = importer->importQuickStart();
     waitUntil([&] { return quick.isFinished(); }, 30000);
     ASSERT_EQ(futureFailure(quick), nullptr);
     const ImportOutcome first = remaining();

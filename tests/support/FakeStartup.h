@@ -26,14 +26,15 @@ public:
             owner->log(QStringLiteral("needsImport"));
             return QtFuture::makeReadyFuture(owner->needsImport);
         }
-        QFuture<void> importQuickStart() override
+        QFuture<ImportOutcome> importQuickStart() override
         {
             owner->log(QStringLiteral("importQuickStart"));
             if (owner->failQuickStart)
-                return failure("disk full");
+                return QtFuture::makeExceptionalFuture<ImportOutcome>(
+                    std::make_exception_ptr(std::runtime_error("disk full")));
             for (const auto &[status, done, total] : owner->quickStartReports)
                 progress(status, done, total);
-            return QtFuture::makeReadyFuture();
+            return QtFuture::makeReadyFuture(owner->quickStart);
         }
         QFuture<ImportOutcome> importRemainingBooks() override
         {
@@ -170,6 +171,8 @@ public:
     std::shared_ptr<QPromise<void>> delayPromise;
     std::shared_ptr<QPromise<ImportOutcome>> heldRemaining;
     std::optional<ImportOutcome> remaining;
+    // What the quick start reports (every book in by default).
+    ImportOutcome quickStart;
     bool failRemaining = false;
     // What bringing the stored books in line reports (nothing to do by default).
     RefreshOutcome refreshed;

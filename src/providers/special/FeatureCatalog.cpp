@@ -64,7 +64,9 @@ const QList<Feature> &entries()
         feature("phonics", "spellcheck", "自然拼读", "字母及组合发音", 0xFF6366F1),
         feature("preposition", "label_outline", "介词指南", catalogPrepositionSubtitle(), 0xFFF97316),
         feature("daily_expression", "translate", "日常表达", "中文语气→多种英文说法", 0xFF6366F1),
-        feature("mahjong", "casino", "麻将英语", "4人在线字母麻将", 0xFF16A34A),
+        // The game needs a web view this desktop build lacks: the card says so
+        // rather than promise a game its page cannot run.
+        feature("mahjong", "casino", "麻将英语", "字母麻将·桌面版暂不可玩", 0xFF16A34A),
         feature("russian", "language", "俄语入门", "字母·常用语·数字", 0xFF6366F1),
     };
     return list;
@@ -121,6 +123,12 @@ QFuture<QStringList> FeatureCatalog::libraryShows()
 QString FeatureCatalog::slangCardSubtitle(const QStringList &shows)
 {
     return shows.isEmpty() ? slangSubtitle : shows.first();
+}
+
+QMetaObject::Connection FeatureCatalog::whenSlangLibraryChanges(QObject *context, std::function<void()> call)
+{
+    return QObject::connect(&SlangDatabaseService::instance(), &SlangDatabaseService::libraryChanged, context,
+                            std::move(call));
 }
 
 QFuture<QString> FeatureCatalog::loadSlangCardSubtitle()

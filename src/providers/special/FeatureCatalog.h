@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QFuture>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // One extra feature of the app: its fixed id (the key of the hidden set),
 // and how its card and its settings row show it. The page each opens is the
@@ -29,6 +32,9 @@ QString slangCardSubtitle(const QStringList &shows);
 // The slang card's subtitle as the library has it now: the one source of
 // the grid's card and the settings list's row, so the two always agree.
 QFuture<QString> loadSlangCardSubtitle();
+// Runs `call` (on `context`'s thread, while `context` lives) whenever the
+// slang library gained rows, so a card naming its show can read it again.
+QMetaObject::Connection whenSlangLibraryChanges(QObject *context, std::function<void()> call);
 // The twenty features in the grid's order.
 QList<Feature> gridOrder();
 // The same features in the settings page's order, which differs from the

@@ -5,6 +5,7 @@
 #include "data/WordCounts.h"
 #include "data/WordLists.h"
 #include "data/WordProgress.h"
+#include "providers/BookImportFailures.h"
 #include "services/ErrorText.h"
 #include "services/VocabTestService.h"
 #include "utils/FutureWatch.h"
@@ -14,6 +15,7 @@
 #include <QPromise>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -41,10 +43,17 @@ void countAfterImport(const QString &bookId, const std::shared_ptr<QPromise<bool
     whenFinished(WordCounts::getWordCountByBook(bookId), owner(), [promise, bookId](QFuture<int> done) {
         if (const auto failure = futureFailure(done)) {
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
+            BookImportFailures::noteAll({bookId}, failure);
             settleWith(*promise, false);
             return;
         }
-        settleWith(*promise, done.result() > 0);
+        const bool filled = done.result() > 0;
+        if (filled)
+            BookImportFailures::clear(bookId);
+        else if (BookImportFailures::cause(bookId).isEmpty())
+            // Imported without a word: its file holds none.
+            BookImportFailures::noteAll({bookId}, std::make_exception_ptr(std::runtime_error("no words")));
+        settleWith(*promise, filled);
     });
 }
 
@@ -54,6 +63,7 @@ void importBook(const QString &bookId, const std::shared_ptr<QPromise<bool>> &pr
         if (const auto failure = futureFailure(opened)) {
             qWarning().noquote() << "vocabulary test: opening the database to import" << bookId
                                  << "failed:" << failureText(failure);
+            BookImportFailures::noteAll({bookId}, failure);
             settleWith(*promise, false);
             return;
         }
@@ -63,9 +73,12 @@ void importBook(const QString &bookId, const std::shared_ptr<QPromise<bool>> &pr
                 importer->deleteLater();
                 if (const auto failure = futureFailure(done)) {
                     qWarning().noquote() << "vocabulary test: importing" << bookId << "failed:" << failureText(failure);
+                    BookImportFailures::noteAll({bookId}, failure);
                     settleWith(*promise, false);
                     return;
                 }
+                if (done.resultCount() > 0)
+                    BookImportFailures::note(done.result());
                 countAfterImport(bookId, promise);
             });
     });
@@ -119,6 +132,7 @@ QFuture<bool> ensureBookImported(const QString &bookId)
         if (const auto failure = futureFailure(done))
             qWarning().noquote() << "vocabulary test: counting" << bookId << "failed:" << failureText(failure);
         else if (done.result() > 0) {
+            BookImportFailures::clear(bookId);
             settleWith(*promise, true);
             return;
         }

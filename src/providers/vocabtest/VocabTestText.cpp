@@ -194,9 +194,9 @@ QString bookFailedToast(const QString &name)
     return quoted(name) + QStringLiteral("暂时无法导入，请稍后再试");
 }
 
-QString planImportFailedToast(const QString &name)
+QString planImportFailedToast(const QString &name, const QString &cause)
 {
-    return quoted(name) + QStringLiteral("暂时无法导入，计划已先保存");
+    return quoted(name) + QStringLiteral("暂时无法导入（%1），计划已先保存").arg(cause);
 }
 
 QString planSavedToast(const StudyPlan &plan, const QString &name)

@@ -85,7 +85,8 @@ QString planSummary(const VocabBank &bank, qint64 vocabulary, const std::optiona
 QString bookDisplayName(const QString &bookId);
 QString bookAppliedToast(const QString &name);
 QString bookFailedToast(const QString &name);
-QString planImportFailedToast(const QString &name);
+// The plan was saved but its book could not be imported, for `cause`.
+QString planImportFailedToast(const QString &name, const QString &cause);
 QString planSavedToast(const StudyPlan &plan, const QString &name);
 
 QString unknownWordsButtonText(qsizetype count);
