@@ -299,7 +299,7 @@ void ReviewPage::refresh()
         m_body->setCurrentIndex(FinishedPage);
         return;
     }
-    const int total = int(queue.dueWords().size());
+    const int total = queue.dueCount();
     const int position = queue.currentIndex() + 1;
     m_progressBar->setRange(0, total);
     m_progressBar->setValue(position);
