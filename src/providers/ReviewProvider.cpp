@@ -1,6 +1,7 @@
 #include "providers/ReviewProvider.h"
 
 #include "core/Clock.h"
+#include "core/WorkPool.h"
 #include "data/DailyRecords.h"
 #include "data/ReviewRecords.h"
 #include "data/WordProgress.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +33,15 @@ QFuture<void> refuseReviewOfWordWithoutId(const Word &word)
 // a rating's write never waits long behind them on the worker.
 constexpr int firstPageWords = 50;
 constexpr int laterPageWords = 2000;
+
+// A long list of whole words takes tens of ms to free: the last queue goes
+// on the work pool, so the new queue's first card does not wait for it.
+void dropOffThisThread(QList<Word> &&words)
+{
+    if (words.size() < 1000)
+        return;
+    WorkPool::instance().start([old = std::move(words)]() mutable { old.clear(); });
+}
 
 // Every due word, in record order, in one read on the worker.
 QFuture<QList<Word>> dueWordsNow()
@@ -79,7 +90,7 @@ QFuture<void> ReviewProvider::loadDueReviews()
                          m_dueCount = 0;
                      } else {
                          ReviewRecords::DueWords page = loaded.takeResult();
-                         m_dueWords = std::move(page.words);
+                         dropOffThisThread(std::exchange(m_dueWords, std::move(page.words)));
                          m_currentIndex = 0;
                          m_readingMore = !page.complete;
                          m_dueCount = m_readingMore ? std::max(page.total, int(m_dueWords.size()))
