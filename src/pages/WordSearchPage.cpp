@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -225,20 +224,6 @@ QWidget *WordSearchPage::buildResultsArea()
     m_listScroll->setObjectName(QStringLiteral("resultList"));
     m_listScroll->setWidgetResizable(true);
     m_listScroll->setFrameShape(QFrame::NoFrame);
-    // One content for good, holding the words' section and the slang's: each
-    // is made again only when what it shows changed, so the slang answer that
-    // comes after the words leaves the word tiles as they stand.
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("resultListContent"));
-    m_listColumn = new QVBoxLayout(content);
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(2);
-    m_wordSection = new QWidget(content);
-    m_slangSection = new QWidget(content);
-    m_listColumn->addWidget(m_wordSection);
-    m_listColumn->addWidget(m_slangSection);
-    m_listColumn->addStretch(1);
-    m_listScroll->setWidget(content);
     m_results->addWidget(m_listScroll);
 
     auto *detail = new QWidget;
@@ -413,79 +398,43 @@ void WordSearchPage::rebuildSuggestions()
     m_suggestionBox->setFixedHeight(qMin(suggestionBoxMaxHeight, wanted));
 }
 
-namespace {
-// A section of the result list: a column without margins.
-QVBoxLayout *sectionColumn(QWidget *section)
-{
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    return column;
-}
-} // namespace
-
-void WordSearchPage::replaceSection(QWidget *&section, QWidget *replacement)
-{
-    // Never called from inside a tile's or a card's own click. Deleted, not
-    // taken out: a widget given another parent is restyled with all its
-    // children under the app's style sheet, which costs more than deleting it.
-    const int at = m_listColumn->indexOf(section);
-    m_listColumn->removeWidget(section);
-    delete section;
-    m_listColumn->insertWidget(at, replacement);
-    section = replacement;
-}
-
 void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QList<Word> &results = ProviderRegistry::instance().wordProvider().searchResults();
     const QString query = m_field->text().trimmed();
-    QWidget *content = m_listScroll->widget();
 
-    // What each section shows, to make it again only when that changed.
-    QString wordsShown = QString::number(m_styledBrightness) + u'\n' + query + u'\n' + QString::number(results.size());
-    for (qsizetype i = 0; i < results.size() && i < shownWordLimit; ++i)
-        wordsShown += u'\n' + QString::number(results.at(i).id.value_or(-1)) + u' ' + results.at(i).word;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("resultListContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    if (!results.isEmpty()) {
+        column->addWidget(sectionHeader(content, QStringLiteral("wordHeader"), QStringLiteral("menu_book"),
+                                        QStringLiteral("单词 (%1)").arg(results.size()), scheme));
+        for (qsizetype i = 0; i < results.size() && i < shownWordLimit; ++i) {
+            auto *tile = new WordResultTile(results.at(i), query, content);
+            const Word word = results.at(i);
+            connect(tile, &WordResultTile::clicked, this, [this, word] { selectWord(word); });
+            column->addWidget(tile);
+        }
+    }
+    if (m_state->slangLoading())
+        column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
     const QList<Slang> &slang = m_state->slangHits();
-    QString slangShown = QString::number(m_styledBrightness) + u'\n' + QString::number(int(m_state->slangLoading()))
-        + u'\n' + QString::number(slang.size());
-    for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
-        slangShown += u'\n' + QString::number(slang.at(i).id.value_or(-1)) + u' ' + slang.at(i).phrase;
-
-    if (wordsShown != m_wordsShown) {
-        m_wordsShown = wordsShown;
-        auto *section = new QWidget(content);
-        QVBoxLayout *column = sectionColumn(section);
-        if (!results.isEmpty()) {
-            column->addWidget(sectionHeader(section, QStringLiteral("wordHeader"), QStringLiteral("menu_book"),
-                                            QStringLiteral("单词 (%1)").arg(results.size()), scheme));
-            for (qsizetype i = 0; i < results.size() && i < shownWordLimit; ++i) {
-                auto *tile = new WordResultTile(results.at(i), query, section);
-                const Word word = results.at(i);
-                connect(tile, &WordResultTile::clicked, this, [this, word] { selectWord(word); });
-                column->addWidget(tile);
-            }
-        }
-        replaceSection(m_wordSection, section);
-        // A new list starts at its top.
-        m_listScroll->verticalScrollBar()->setValue(0);
+    if (!slang.isEmpty()) {
+        column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
+                                        QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
+        for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
+            column->addWidget(new SlangCard(slang.at(i), content));
     }
-    if (slangShown != m_slangShown) {
-        m_slangShown = slangShown;
-        auto *section = new QWidget(content);
-        QVBoxLayout *column = sectionColumn(section);
-        if (m_state->slangLoading())
-            column->addWidget(spinner(section, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
-        if (!slang.isEmpty()) {
-            column->addWidget(sectionHeader(section, QStringLiteral("slangHeader"), QStringLiteral("movie"),
-                                            QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
-            for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
-                column->addWidget(new SlangCard(slang.at(i), section));
-        }
-        replaceSection(m_slangSection, section);
-    }
+    column->addStretch(1);
+    // The list shown before goes once this one is on screen: deleting its
+    // tiles here would hold up the first paint of the new ones.
+    if (QWidget *shown = m_listScroll->takeWidget())
+        shown->deleteLater();
+    m_listScroll->setWidget(content);
 }
 
 void WordSearchPage::rebuildNoResult()

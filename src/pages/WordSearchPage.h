@@ -59,8 +59,6 @@ private:
     void refresh();
     void rebuildSuggestions();
     void rebuildList();
-    // Puts `replacement` in the list in the place of `section`, which goes.
-    void replaceSection(QWidget *&section, QWidget *replacement);
     void rebuildNoResult();
     void applyStyle();
 
@@ -86,12 +84,6 @@ private:
     QLabel *m_placeholderIcon = nullptr;
     QStackedWidget *m_results = nullptr;
     QScrollArea *m_listScroll = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
-    // The list's two sections, and what each shows (see rebuildList).
-    QWidget *m_wordSection = nullptr;
-    QWidget *m_slangSection = nullptr;
-    QString m_wordsShown;
-    QString m_slangShown;
     QPushButton *m_backToList = nullptr;
     QScrollArea *m_detailScroll = nullptr;
     WordCard *m_detailCard = nullptr;
