@@ -7,13 +7,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace AppProcess {
 
@@ -83,5 +88,61 @@ inline bool copyStore(const QString &from, const QString &to)
     }
     return copied;
 }
+
+// User plus system processor time of a process or thread so far, in ms.
+inline double cpuMs(const QString &statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Reads the app's lines as they come.
+class Lines
+{
+public:
+    explicit Lines(QProcess &process)
+        : m_process(process)
+    {
+    }
+    // Waits up to `ms` for a line; std::nullopt when none came.
+    std::optional<QByteArray> next(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (true) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end >= 0) {
+                const QByteArray line = m_buffer.left(end);
+                m_buffer.remove(0, end + 1);
+                return line;
+            }
+            const int left = ms - int(waited.elapsed());
+            if (left <= 0 || m_process.state() != QProcess::Running)
+                return std::nullopt;
+            if (m_process.waitForReadyRead(std::min(left, 50)))
+                m_buffer += m_process.readAll();
+        }
+    }
+    // Reads lines until one holds `text`, at most `ms`.
+    bool waitFor(const QByteArray &text, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            const auto line = next(int(ms - waited.elapsed()));
+            if (line && line->contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QProcess &m_process;
+    QByteArray m_buffer;
+};
 
 } // namespace AppProcess

@@ -97,7 +97,8 @@ inline double residentMb()
 
 // An app-support folder holding every shipped book. The import takes a
 // minute; KORVANE_BENCH_STORE names a profile folder holding such a store
-// (korvane_words.db and preferences.ini) to copy instead.
+// (korvane_words.db and preferences.ini, and slang_words.db when it is
+// there) to copy instead.
 class ImportedStore
 {
 public:
@@ -113,6 +114,11 @@ public:
                 copied = QFile::copy(QDir(given).filePath(QString::fromLatin1(name)),
                                      support.filePath(QString::fromLatin1(name)))
                     && copied;
+            // The slang store too, where the profile has one: the search page
+            // searches slang beside the words.
+            const QString slang = QDir(given).filePath(QStringLiteral("slang_words.db"));
+            if (QFile::exists(slang))
+                QFile::copy(slang, support.filePath(QStringLiteral("slang_words.db")));
         }
         useProfileFolder(QDir(m_dir.path()));
         SecretStore::setInstance(std::make_unique<SecretStore>());

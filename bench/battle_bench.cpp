@@ -2,6 +2,7 @@
 // ids read, the draw, and the rows of the drawn words. Prints p50 and max per
 // mode against the goal.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "services/BattleService.h"
 
@@ -60,6 +61,11 @@ BENCHMARK(BM_BattleQuestionsHard)->Iterations(20)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "battle_bench",
+                            "drawing the battle's questions on a store holding every shipped book: the ids read, the "
+                            "draw and the rows of the drawn words, simple and hard mode (KORVANE_BENCH_STORE)",
+                            "p50 and max < 50 ms per mode"))
+        return 0;
     return runBenchmarks<QCoreApplication>(
         argc, argv,
         [] {

@@ -6,6 +6,7 @@
 // `--sheet FILE.png` it also saves every bun style and every eye, nose and
 // mouth style side by side, with `--fillings FILE.png` every filling in side
 // view and on its plate.
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "widgets/BurgerArt.h"
 #include "widgets/FacePreview.h"
@@ -142,6 +143,12 @@ void writeFillingSheet(const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(
+            argc, argv, "burger_art_bench",
+            "one paint of a 120-wide burger and of the face preview at 48 and 84 px; the 34 filling plates at 52 px; a "
+            "34-layer stack 190 px wide (--sheet FILE.png, --fillings FILE.png save the art)",
+            "< 0.5 ms each; plates < 8 ms; stack < 4 ms"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 // clean exit, however fast: the bench then fails (status 1).
 
 #include "AppProcess.h"
+#include "BenchHelp.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -270,6 +271,12 @@ Round runRound(VirtualDisplay &display, const Case &c, const QString &store)
 
 int main(int argc, char *argv[])
 {
+    if (BenchHelp::answered(argc, argv, "exit_time_bench",
+                            "the real executable in an Xvfb of its own: from the window manager's close to the "
+                            "process's end, closed 0.5 s and 3.5 s after home, plain and with hostile files in the "
+                            "local data folder; median and max over KORVANE_BENCH_ROUNDS (5) rounds",
+                            "<= 1 s, and every exit clean"))
+        return 0;
     QCoreApplication app(argc, argv);
     const int asked = qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS");
     const int rounds = asked > 0 ? asked : 5;

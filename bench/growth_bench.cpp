@@ -13,6 +13,7 @@
 // KORVANE_BENCH_ONLY_DOUBLED=1 imports the 14 books and measures only the
 // doubled store.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "LoopQuizRun.h"
 #include "NavigatorHost.h"
@@ -225,6 +226,12 @@ Figures measure(const QString &name, double importSeconds)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "growth_bench",
+                            "fresh stores of 1, 4 and 14 shipped books and the 14 doubled: import, index rebuild, "
+                            "searchAll p99, suggestions p99; then pasted texts and the loop quiz at 1x, 2x and 4x",
+                            "on the doubled store: rebuild <= 3 s; suggestions p99 <= 20 ms; pasted text max <= 50 ms "
+                            "at 1x, growing less than the store; loop quiz as loopquiz_bench at every size"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

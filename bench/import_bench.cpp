@@ -6,6 +6,7 @@
 // their per-round ratio are printed at the end. KORVANE_BENCH_ROUNDS sets the
 // number of rounds (5 by default).
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
@@ -254,6 +255,11 @@ Spread spreadOf(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "import_bench",
+                            "the full import of the fourteen books into a fresh file against a bare insert of the same "
+                            "rows, alternating round by round (KORVANE_BENCH_ROUNDS, 5)",
+                            "ratio <= 1.5x"))
+        return 0;
     return runBenchmarks<QCoreApplication>(
         argc, argv,
         [] {

@@ -10,6 +10,12 @@
 // interface thread's wake-ups (its voluntary context switches in /proc) over
 // KORVANE_BENCH_IDLE_SECONDS (10 by default) on each.
 //
+// With KORVANE_BENCH_STORE (a profile folder holding every book) it first
+// makes later starts on copies of it, and keeps the worst stall from the
+// splash's first frame ("splash: first frame shown") to the home screen's,
+// where a later start builds the home screen (KORVANE_BENCH_ONLY_LATER=1
+// stops after them).
+//
 // Pin it to two cores (`taskset -c 0,1`): the app inherits them. Each case
 // runs KORVANE_BENCH_ROUNDS first starts (3 by default). With
 // KORVANE_BENCH_STRESS_CORES set (such as "2,3") every case runs again
@@ -20,6 +26,7 @@
 // out the wake-ups.
 
 #include "AppProcess.h"
+#include "BenchHelp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +49,8 @@
 namespace {
 
 constexpr double stallGoalQuietMs = 100;
+// From the splash's first frame to home, on a later start.
+constexpr double laterStartStallGoalMs = 50;
 constexpr double stallGoalLoadedMs = 250;
 constexpr double keyGoalP99Ms = 100;
 constexpr double idleGoalPerSecond = 1;
@@ -84,62 +93,6 @@ long long interfaceThreadField(qint64 pid, const QByteArray &name)
     return -1;
 }
 
-// User plus system processor time of a process or thread so far, in ms.
-double cpuMs(const QString &statPath)
-{
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// Reads the app's lines as they come.
-class Lines
-{
-public:
-    explicit Lines(QProcess &process)
-        : m_process(process)
-    {
-    }
-    // Waits up to `ms` for a line; std::nullopt when none came.
-    std::optional<QByteArray> next(int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (true) {
-            const qsizetype end = m_buffer.indexOf('\n');
-            if (end >= 0) {
-                const QByteArray line = m_buffer.left(end);
-                m_buffer.remove(0, end + 1);
-                return line;
-            }
-            const int left = ms - int(waited.elapsed());
-            if (left <= 0 || m_process.state() != QProcess::Running)
-                return std::nullopt;
-            if (m_process.waitForReadyRead(std::min(left, 50)))
-                m_buffer += m_process.readAll();
-        }
-    }
-    // Reads lines until one holds `text`, at most `ms`.
-    bool waitFor(const QByteArray &text, int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            const auto line = next(int(ms - waited.elapsed()));
-            if (line && line->contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QProcess &m_process;
-    QByteArray m_buffer;
-};
-
 struct Round
 {
     bool ok = false;
@@ -168,7 +121,7 @@ Round runRound(const QProcessEnvironment &env, bool idle, int idleSeconds)
     if (!AppProcess::start(app, profile))
         return round;
     const qint64 pid = app.processId();
-    Lines lines(app);
+    AppProcess::Lines lines(app);
     if (!lines.waitFor("home: first frame shown", timeoutMs)) {
         std::fprintf(stderr, "no home screen\n");
         AppProcess::stop(app);
@@ -214,11 +167,11 @@ Round runRound(const QProcessEnvironment &env, bool idle, int idleSeconds)
 
     // Quiet: the index work after the import is over.
     const QString processStat = QStringLiteral("/proc/%1/stat").arg(pid);
-    double before = cpuMs(processStat);
+    double before = AppProcess::cpuMs(processStat);
     while (clock.elapsed() < timeoutMs && app.state() == QProcess::Running) {
         lines.next(quietWindowMs);
         QThread::msleep(quietWindowMs);
-        const double now = cpuMs(processStat);
+        const double now = AppProcess::cpuMs(processStat);
         if (now - before < quietCpuMs)
             break;
         before = now;
@@ -231,17 +184,85 @@ Round runRound(const QProcessEnvironment &env, bool idle, int idleSeconds)
         QThread::msleep(3000);
         app.readAll();
         const long long switches = interfaceThreadField(pid, "voluntary_ctxt_switches");
-        const double cpu = cpuMs(threadStat);
+        const double cpu = AppProcess::cpuMs(threadStat);
         QElapsedTimer span;
         span.start();
         QThread::msleep(idleSeconds * 1000);
         const double seconds = span.elapsed() / 1000.0;
         app.readAll();
         round.wakeups.push_back(double(interfaceThreadField(pid, "voluntary_ctxt_switches") - switches) / seconds);
-        round.idleCpuPercent.push_back((cpuMs(threadStat) - cpu) / (seconds * 10.0));
+        round.idleCpuPercent.push_back((AppProcess::cpuMs(threadStat) - cpu) / (seconds * 10.0));
     }
     AppProcess::stop(app);
     return round;
+}
+
+// A later start on a copy of a full store: the stalls from the splash's
+// first frame until the home screen's, and over the two seconds after it.
+struct LaterStart
+{
+    bool ok = false;
+    double splashSeconds = 0;
+    double homeSeconds = 0;
+    double worstBeforeHomeMs = 0;
+    int stallsBeforeHome = 0;
+    double worstAfterHomeMs = 0;
+};
+
+LaterStart runLaterStart(const QProcessEnvironment &env, const QString &store)
+{
+    LaterStart start;
+    QTemporaryDir work;
+    const QString profile = QDir(work.path()).filePath(QStringLiteral("profile"));
+    if (!AppProcess::copyStore(store, profile)) {
+        std::fprintf(stderr, "no word store in %s\n", qPrintable(store));
+        return start;
+    }
+    QProcess app;
+    QProcessEnvironment appEnv = env;
+    appEnv.insert(QStringLiteral("KORVANE_INTERFACE_PROBE"), QStringLiteral("1"));
+    app.setProcessEnvironment(appEnv);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    if (!AppProcess::start(app, profile))
+        return start;
+    AppProcess::Lines lines(app);
+    const auto stallOf = [](const QByteArray &line) { return line.mid(13).split(' ').value(0).toDouble(); };
+    while (clock.elapsed() < timeoutMs) {
+        const auto line = lines.next(1000);
+        if (!line) {
+            if (app.state() != QProcess::Running)
+                break;
+            continue;
+        }
+        if (line->contains("splash: first frame shown")) {
+            start.splashSeconds = clock.elapsed() / 1000.0;
+        } else if (line->contains("home: first frame shown")) {
+            start.homeSeconds = clock.elapsed() / 1000.0;
+            start.ok = true;
+            break;
+        } else if (line->startsWith("probe: stall ")) {
+            // The probe starts once the window is shown, with the splash in
+            // it: an app that does not name the splash's frame (an older
+            // build) is counted from there.
+            start.worstBeforeHomeMs = std::max(start.worstBeforeHomeMs, stallOf(*line));
+            ++start.stallsBeforeHome;
+        }
+    }
+    if (start.ok) {
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 2000) {
+            const auto line = lines.next(int(2000 - after.elapsed()));
+            if (line && line->startsWith("probe: stall "))
+                start.worstAfterHomeMs = std::max(start.worstAfterHomeMs, stallOf(*line));
+        }
+    } else {
+        std::fprintf(stderr, "no home frame seen\n");
+    }
+    AppProcess::stop(app);
+    return start;
 }
 
 // A virtual X display of the bench's own, when none is given.
@@ -295,6 +316,14 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(
+            argc, argv, "interface_bench",
+            "the real executable with its probe: each interface-thread stall of 20 ms and more and each key's time to "
+            "paint, from the splash's first frame to home on a later start (copies of KORVANE_BENCH_STORE) and from "
+            "home until every book is in on first starts; then the idle wake-ups on each tab",
+            "worst stall from the splash to home <= 50 ms (later start); from home to every book <= 100 ms quiet, <= "
+            "250 ms beside load; key to paint p99 <= 100 ms; idle wake-ups <= 1 a second"))
+        return 0;
     QCoreApplication app(argc, argv);
     const int rounds = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_ROUNDS") ?: 3);
     const int idleSeconds = std::max(2, qEnvironmentVariableIntValue("KORVANE_BENCH_IDLE_SECONDS") ?: 10);
@@ -307,6 +336,44 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     bool met = true;
+    const QString store = qEnvironmentVariable("KORVANE_BENCH_STORE");
+    if (!store.isEmpty()) {
+        std::vector<double> worst, after;
+        for (int i = 0; i < rounds; ++i) {
+            const LaterStart start = runLaterStart(env, store);
+            if (!start.ok) {
+                met = false;
+                continue;
+            }
+            const QString between = start.stallsBeforeHome == 0 ? QStringLiteral("under 20 ms")
+                                                                : QStringLiteral("%1 ms (%2 of 20 ms and more)")
+                                                                      .arg(start.worstBeforeHomeMs, 0, 'f', 0)
+                                                                      .arg(start.stallsBeforeHome);
+            const QString afterHome = start.worstAfterHomeMs > 0
+                ? QStringLiteral("%1 ms").arg(start.worstAfterHomeMs, 0, 'f', 0)
+                : QStringLiteral("under 20 ms");
+            std::printf("  later start, round %d: splash %.2f s, home %.2f s; worst stall between %s; in the 2 s after "
+                        "home %s\n",
+                        i + 1, start.splashSeconds, start.homeSeconds, qPrintable(between), qPrintable(afterHome));
+            std::fflush(stdout);
+            worst.push_back(start.worstBeforeHomeMs);
+            after.push_back(start.worstAfterHomeMs);
+        }
+        if (!worst.empty()) {
+            const double worstStall = *std::max_element(worst.begin(), worst.end());
+            std::printf("later start, %zu rounds: worst stall from the splash's first frame to home %.0f ms (median of "
+                        "rounds %.0f ms, 0 being none of 20 ms or more; goal <= %.0f ms); in the 2 s after home %.0f "
+                        "ms\n",
+                        worst.size(), worstStall, median(worst), laterStartStallGoalMs,
+                        *std::max_element(after.begin(), after.end()));
+            met = met && worstStall <= laterStartStallGoalMs;
+        }
+        std::fflush(stdout);
+        if (qEnvironmentVariable("KORVANE_BENCH_ONLY_LATER") == QLatin1String("1")) {
+            std::printf("%s\n", met ? "every goal met" : "goals missed");
+            return 0;
+        }
+    }
     for (const bool loaded : {false, true}) {
         if (loaded && stressCores.isEmpty())
             break;

@@ -2,6 +2,7 @@
 // time from creating the page until its list has rows and has painted them.
 // Prints the median per page at the end (goal: under 300 ms).
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
@@ -110,6 +111,10 @@ void report(const char *name, QList<double> millis)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "list_pages_bench",
+                            "the word book and the mastered words with 5,000 entries, to their first painted rows",
+                            "< 300 ms"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         report("word book", s_wordBook);
         report("mastered words", s_mastered);

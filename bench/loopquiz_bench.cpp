@@ -6,6 +6,7 @@
 // before the page; nothing kept after leaving (<= 2 MB, the allocator's and
 // SQLite's own noise).
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "LoopQuizRun.h"
 #include "NavigatorHost.h"
@@ -25,6 +26,11 @@ using LoopQuizRun::median;
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "loopquiz_bench",
+                            "the loop-quiz page over every word: first question, 60 words rated, the page left; "
+                            "resident memory before, open, peak and after (KORVANE_BENCH_ROUNDS, 5)",
+                            "first question <= 100 ms; open and peak <= +10 MB; <= +2 MB kept after leaving"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

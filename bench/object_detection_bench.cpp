@@ -5,6 +5,7 @@
 // before every paint); each also with nothing kept from the paint before
 // (box outlines and badge circles drawn afresh). Prints the median and p99
 // of one paint, wall clock and processor time.
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "pages/objectdetection/PictureArea.h"
 
@@ -76,6 +77,11 @@ void timePaint(const char *what, PictureArea &area, double goalMs, const std::fu
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "object_detection_bench",
+                            "one paint of the recognition page's picture area with 20 boxes: plain, one selected, a "
+                            "drag step, and the last two with nothing kept",
+                            "< 4 ms"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // mix of queries, spelling suggestions over misspellings, and the rebuild of
 // the full-text index. Prints p50 and p99 of each call against its goal.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "PastedTexts.h"
 #include "core/AppPaths.h"
@@ -521,6 +522,13 @@ int verify()
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(
+            argc, argv, "search_bench",
+            "searchAll over a mix of queries (first runs apart from repeats), pasted texts, spelling suggestions, the "
+            "index rebuild, searches during a rebuild; --samples, --verify (KORVANE_BENCH_STORE)",
+            "first-run p99 <= 5 ms; pasted text max <= 50 ms; suggestions p99 <= 20 ms; rebuild <= 3 s; a search "
+            "during a rebuild <= 50 ms; 0 mismatches"))
+        return 0;
     // As the app starts: every word row read makes local dates.
     LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);

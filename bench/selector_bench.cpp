@@ -4,6 +4,7 @@
 // (200 ms), and for comparison the time of loading every word row, which is
 // what the counts would cost without count queries.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "core/SecretStore.h"
 #include "data/AppDatabase.h"
@@ -87,6 +88,9 @@ BENCHMARK(BM_OpenSelector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "selector_bench", "the book selector from creation to its cards on screen",
+                            "<= 200 ms"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         if (!s_millis.isEmpty()) {
             std::sort(s_millis.begin(), s_millis.end());

@@ -7,6 +7,7 @@
 // plain statements (searchSlangsPlain) on both tables and prints the
 // mismatches.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
 #include "services/SlangDatabaseService.h"
@@ -260,6 +261,11 @@ BENCHMARK(BM_GeneratedRows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "slang_bench",
+                            "the slang corpus imported into a fresh file and again; searchSlangs over a query mix on "
+                            "the shipped corpus and 20,000 generated rows; --verify",
+                            "first import <= 1 s; repeat <= 0.5 s; search p99 <= 10 ms; 0 mismatches"))
+        return 0;
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--verify") == 0) {

@@ -2,6 +2,7 @@
 // every shipped book: the reads on the database worker, then the dedup by id
 // and the shuffle. Goal: under 300 ms.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/SlangSource.h"
@@ -59,6 +60,11 @@ BENCHMARK(BM_SleepModeAllSources)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(
+            argc, argv, "sleepmode_bench",
+            "the bedtime setup's word load with every source selected, to the shuffled list (KORVANE_BENCH_STORE)",
+            "< 300 ms"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         if (!s_sleepMs.isEmpty())
             std::printf("bedtime word load, every source (%lld words): median %.0f ms (goal < 300 ms)\n",

@@ -32,6 +32,7 @@
 // is for a real display (xvfb-run with QT_QPA_PLATFORM=xcb).
 
 #include "AppProcess.h"
+#include "BenchHelp.h"
 #include "data/WriteAheadLog.h"
 
 #include <QCoreApplication>
@@ -271,6 +272,12 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "start_memory_bench",
+                            "the real executable from /proc: a first start (home, every book, peak RSS) and later "
+                            "starts (CPU over the first 10 s, peak RSS, idle RSS, PSS and USS)",
+                            "first start: home <= 1.5 s, every book <= 5 s, peak <= 250 MB; later start: CPU <= 0.5 s, "
+                            "peak <= 80 MB, idle USS <= 20 MB"))
+        return 0;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString first = QDir(dir.path()).filePath(QStringLiteral("first"));

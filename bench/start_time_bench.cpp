@@ -11,6 +11,7 @@
 // KORVANE_BENCH_SKIP_FIRST=1 skips the first start.
 
 #include "AppProcess.h"
+#include "BenchHelp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,12 @@ std::optional<double> timeToHome(const QString &profile)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(
+            argc, argv, "start_time_bench",
+            "the real executable from the process start to the home screen's first frame: later starts on copies of "
+            "KORVANE_BENCH_STORE (median of KORVANE_BENCH_ROUNDS, 5) and a first start on an empty profile",
+            "later start < 1 s"))
+        return 0;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     int missed = 0;

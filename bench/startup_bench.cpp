@@ -2,6 +2,7 @@
 // from creating the root view until the home screen has painted its first
 // frame. Prints the median at the end (goal: under one second).
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
@@ -79,6 +80,9 @@ BENCHMARK(BM_RootViewToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "startup_bench",
+                            "the root view to the home screen's first frame on an imported store", "< 1 s"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         if (!s_millis.isEmpty()) {
             std::sort(s_millis.begin(), s_millis.end());

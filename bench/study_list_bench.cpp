@@ -7,6 +7,7 @@
 // The whole-row read the page used before is timed alongside for reference.
 // The page itself holds only each word's key and a chunk or two of cards.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "data/WordCounts.h"
 #include "data/WordListKeys.h"
@@ -142,6 +143,11 @@ BENCHMARK(BM_AllWords)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "study_list_bench",
+                            "the study page from creation to its first card on every word (cold and warm); memory of "
+                            "the list and the deck",
+                            "warm <= 500 ms; list <= 100 MB"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         if (s_coldMs >= 0 && !s_warmMs.isEmpty()) {
             std::sort(s_warmMs.begin(), s_warmMs.end());

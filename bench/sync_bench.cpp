@@ -7,6 +7,7 @@
 // was filled), so each run writes all 20,000 words and review items; a run
 // that applies fewer fails the bench.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "data/WordSyncMerge.h"
 #include "models/Schema.h"
@@ -97,6 +98,11 @@ void resetStore()
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "sync_bench",
+                            "gathering the store and writing the upload body for 20,000 words and review items; "
+                            "reading and merging a download of as many",
+                            "under 3 s each"))
+        return 0;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     useProfileFolder(QDir(dir.path()));

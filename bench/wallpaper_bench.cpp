@@ -3,6 +3,7 @@
 // shuffled, then the first card's whole word read by id. Goal: under 300 ms.
 // The old way, every word read as a whole row, is timed alongside.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
@@ -67,6 +68,11 @@ BENCHMARK(BM_WallpaperWholeRows)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "wallpaper_bench",
+                            "the wallpaper card's words mode: every word's id, word and definition read and shuffled, "
+                            "then the first card's whole word",
+                            "< 300 ms"))
+        return 0;
     return runBenchmarks<QApplication>(argc, argv, [] {
         if (!s_ms.isEmpty())
             std::printf("wallpaper load and shuffle (%lld words): median %.0f ms, worst %.0f ms (goal < 300 ms); "

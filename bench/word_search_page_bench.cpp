@@ -1,9 +1,13 @@
 // The search page on a store holding every shipped book: the time from a
-// submitted query (Enter in the field) to the result list, or the no-result
-// view, painted on screen. English words, Chinese words and misspellings.
-// Prints p50 and p99 against the goal. The store is imported first, or
-// copied from the profile folder KORVANE_BENCH_STORE names.
+// submitted query (Enter in the field) to the page settled and painted: the
+// word list (or the no-result view) standing, the slang search beside it
+// answered and its cards in the list, then one paint of the window. Common
+// words first (good, make, inter, str: long lists, slang beside them), then
+// English words, Chinese words and misspellings. Prints p50 and p99 against
+// the goals, and where the time goes. The store is imported first, or copied
+// from the profile folder KORVANE_BENCH_STORE names.
 
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 #include "NavigatorHost.h"
 #include "core/AppPaths.h"
@@ -15,6 +19,7 @@
 #include "pages/WordSearchPage.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
+#include "providers/wordsearch/WordSearchState.h"
 #include "theme/AppTheme.h"
 #include "widgets/Navigator.h"
 
@@ -51,18 +56,29 @@ const QStringList misspelt = {
     QStringLiteral("definately"), QStringLiteral("seperate"), QStringLiteral("untill"),    QStringLiteral("wierd"),
 };
 
+const QStringList commonQueries = {
+    QStringLiteral("good"),
+    QStringLiteral("make"),
+    QStringLiteral("inter"),
+    QStringLiteral("str"),
+};
+
 constexpr int rounds = 10;
 constexpr double goalMs = 100;
+constexpr double commonGoalMs = 50;
 
-// Done once the word search has answered and the list (or the no-result view) stands.
-bool resultsShown(const WordSearchPage &page)
+// Done once the word search has answered, the slang beside it too, and the
+// list (or the no-result view) stands.
+bool settled(const WordSearchPage &page)
 {
     const auto *area = page.findChild<QStackedWidget *>(QStringLiteral("resultsArea"));
-    return area && area->isVisible() && area->currentIndex() != 0;
+    const auto *state = page.findChild<WordSearchState *>();
+    return area && area->isVisible() && area->currentIndex() != 0 && state && !state->searching()
+        && !state->slangLoading();
 }
 
 // Where each submit's time goes: until the word search has answered (the
-// provider's last change), until the list stands, and the paint.
+// provider's last change), until the page has settled, and the paint.
 struct Phases
 {
     std::vector<double> answered;
@@ -84,7 +100,9 @@ double submitOnce(WordSearchPage &page, QWidget &window, const QString &query)
                                                               [&] { answeredAt = timer.nsecsElapsed(); });
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(field, &press);
-    while (!resultsShown(page))
+    // The paints the app makes on the way (the word list before the slang
+    // came) happen here too, as they would on screen.
+    while (!settled(page))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     const qint64 listedAt = timer.nsecsElapsed();
     QObject::disconnect(answered);
@@ -100,6 +118,11 @@ double submitOnce(WordSearchPage &page, QWidget &window, const QString &query)
 
 int main(int argc, char **argv)
 {
+    if (BenchHelp::answered(argc, argv, "word_search_page_bench",
+                            "the search page on the 14-book store: from Enter in the field to the settled paint of the "
+                            "results (English, Chinese, misspelt, and the common words good, make, inter, str)",
+                            "settled <= 50 ms after Enter for the common words; p99 <= 100 ms over the mix"))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -118,7 +141,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     // One warm-up pass, so the first figures do not carry the first reads of the file.
-    for (const QString &query : englishQueries + chineseQueries + misspelt)
+    for (const QString &query : commonQueries + englishQueries + chineseQueries + misspelt)
         submitOnce(*page, host.window(), query);
 
     std::printf("store: %d words\n", words);
@@ -135,6 +158,11 @@ int main(int argc, char **argv)
                     p.max);
     };
     s_phases = {};
+    run("common", commonQueries);
+    const std::vector<double> common = all;
+    const Percentiles c = percentiles(common);
+    std::printf("common     %4zu submits  settled p50 %7.2f ms  max %7.2f ms  (goal <= %.0f ms: %s)\n", common.size(),
+                c.p50, c.max, commonGoalMs, c.p99 <= commonGoalMs ? "met" : "MISSED");
     run("english", englishQueries);
     run("chinese", chineseQueries);
     run("misspelt", misspelt);
@@ -147,7 +175,7 @@ int main(int argc, char **argv)
     };
     std::printf("where the time goes (all submits):\n");
     phase("Enter to the search's answer", s_phases.answered);
-    phase("answer to the list standing", s_phases.listed);
+    phase("answer to the page settled", s_phases.listed);
     phase("painting the window", s_phases.painted);
     ProviderRegistry::uninstall();
     return 0;

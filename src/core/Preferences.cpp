@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -56,9 +57,14 @@ Preferences::Preferences(const QString &iniPath, QObject *parent)
     : QObject(parent)
     , m_path(iniPath)
     , m_retry(new QTimer(this))
+    , m_deferredTimer(new QTimer(this))
     , m_writer(new QThreadPool(this))
 {
     m_writer->setMaxThreadCount(1);
+    m_deferredTimer->setObjectName(QStringLiteral("preferencesDeferredWriteTimer"));
+    m_deferredTimer->setSingleShot(true);
+    m_deferredTimer->setInterval(deferredWriteIntervalMs);
+    connect(m_deferredTimer, &QTimer::timeout, this, &Preferences::writeDeferredSoon);
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     {
         const QSettings stored(iniPath, QSettings::IniFormat);
@@ -92,7 +98,8 @@ void closeInstance()
     if (!s_instance)
         return;
     s_instance->settleBackgroundWrites();
-    if (s_instance->hasUnsavedChanges() && !s_instance->saveBeforeClosing())
+    const bool pending = s_instance->hasUnsavedChanges() || s_instance->hasDeferredChanges();
+    if (pending && !s_instance->saveBeforeClosing())
         qWarning().noquote() << "preferences: closing with changes that could not be written to" << s_instance->path()
                              << "- they are lost";
     s_instance.reset();
@@ -237,10 +244,17 @@ void Preferences::setRetryInterval(int ms)
 bool Preferences::writeFile()
 {
     const QMutexLocker writing(&m_fileMutex);
+    return writeWholeFile();
+}
+
+bool Preferences::writeWholeFile()
+{
     QMap<QString, QString> values;
     {
         const QMutexLocker lock(&m_mutex);
         values = m_values;
+        // This write takes the deferred values too.
+        m_deferred.clear();
     }
     // The whole store goes to a new file, which then takes the old one's
     // place; a failure leaves the old file as it was.
@@ -401,21 +415,146 @@ void Preferences::writeThrough(const QString &name, const QString &text)
     emit changed(name);
 }
 
-void Preferences::setInBackground(const PrefKey<int> &key, int value)
+void Preferences::setDeferred(const PrefKey<int> &key, int value)
 {
     if (!keep(key.name, QString::number(value)))
         return;
-    // A write already queued has not copied the values yet: it takes this one.
-    if (!m_writeQueued.exchange(true)) {
-        m_writer->start([this] {
-            m_writeQueued = false;
-            // A write that lands with nothing kept unsaved before has nothing
-            // to tell the interface thread, which then sleeps on.
-            if (const bool written = writeFile(); !written || m_unsaved)
-                afterWrite(written);
-        });
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_deferred.insert(key.name);
     }
+    if (!m_deferredTimer->isActive())
+        m_deferredTimer->start();
     emit changed(key.name);
+}
+
+void Preferences::setDeferredWriteInterval(int ms)
+{
+    m_deferredTimer->setInterval(ms);
+}
+
+bool Preferences::hasDeferredChanges() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return !m_deferred.isEmpty();
+}
+
+void Preferences::writeDeferredSoon()
+{
+    m_writer->start([this] {
+        bool written = true;
+        {
+            const QMutexLocker writing(&m_fileMutex);
+            QMap<QString, QString> deferred;
+            {
+                const QMutexLocker lock(&m_mutex);
+                for (const QString &name : std::as_const(m_deferred))
+                    deferred.insert(name, m_values.value(name));
+                m_deferred.clear();
+            }
+            if (deferred.isEmpty())
+                return;
+            // A store with changes still unwritten, or a file this cannot
+            // amend, is written whole.
+            if (m_unsaved || !writeDeferredOnly(deferred))
+                written = writeWholeFile();
+        }
+        // A write that lands with nothing kept unsaved before has nothing
+        // to tell the interface thread, which then sleeps on.
+        if (!written || m_unsaved)
+            afterWrite(written);
+    });
+}
+
+namespace {
+// A name and a value the INI file holds as they are, with no quoting or
+// escape: what the deferred values are (usage_20260305=120).
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
+bool isPlainNumber(const QString &text)
+{
+    bool ok = false;
+    text.toInt(&ok);
+    return ok && text == text.trimmed() && !text.startsWith(u'+');
+}
+} // namespace
+
+bool Preferences::writeDeferredOnly(const QMap<QString, QString> &deferred)
+{
+    for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
+        if (!isPlainName(it.key()) || !isPlainNumber(it.value()))
+            return false;
+    }
+    QFile current(m_path);
+    if (!current.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = current.readAll();
+    current.close();
+    const QByteArray end = text.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    // Values without a group stand in the section [General]; the lines of a
+    // value the file holds already are replaced, the others go first in it.
+    qsizetype general = -1;
+    qsizetype sectionEnd = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.startsWith('['))
+            continue;
+        if (general >= 0) {
+            sectionEnd = i;
+            break;
+        }
+        if (line == "[General]")
+            general = i;
+    }
+    if (general < 0) {
+        if (lines.size() == 1 && lines.first().isEmpty())
+            lines.clear();
+        lines.prepend(QByteArrayLiteral("[General]"));
+        general = 0;
+        sectionEnd = 1;
+        if (lines.size() > 1)
+            lines.insert(1, QByteArray());
+    }
+    for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
+        const QByteArray name = it.key().toLatin1();
+        const QByteArray entry = name + '=' + it.value().toLatin1();
+        bool replaced = false;
+        for (qsizetype i = general + 1; i < sectionEnd; ++i) {
+            const QByteArray &line = lines.at(i);
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0 && line.left(equals).trimmed() == name) {
+                lines[i] = entry;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            lines.insert(general + 1, entry);
+            ++sectionEnd;
+        }
+    }
+    const QString saving = m_path + QStringLiteral(".saving");
+    QFile out(saving);
+    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const QByteArray amended = lines.join(end);
+    written = written && out.write(amended) == amended.size();
+    written = written && out.flush();
+    out.close();
+    written = written && out.error() == QFileDevice::NoError && replaceFile(saving, m_path);
+    if (!written)
+        QFile::remove(saving);
+    return written;
 }
 
 void Preferences::set(const PrefKey<bool> &key, bool value)

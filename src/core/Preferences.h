@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -176,19 +177,28 @@ public:
     void set(const PrefKey<QString> &key, const QString &value);
     void set(const PrefKey<QStringList> &key, const QStringList &value);
 
-    // As set, but the file is written on the store's own writer thread soon
-    // after, several such changes in one write: for a value that changes on
-    // a clock (the usage count every few seconds), whose write (two waits
-    // for the disk) would otherwise wake and hold the interface thread each
-    // time. A failed write is kept and told as any other.
-    void setInBackground(const PrefKey<int> &key, int value);
+    // As set, but the value is only kept in memory at first: for a value that
+    // changes on a clock (the usage count every few seconds). The file takes
+    // it with the next write of any other change, else on the store's own
+    // writer thread once `deferredWriteIntervalMs` has passed, and at close at
+    // the latest. That timed write of such values alone does not wait for the
+    // disk to confirm it (a power cut may cost the last minute of them), so an
+    // idle app neither holds the disk nor wakes a thread every few seconds.
+    // The name must be letters, digits and '_' only. A failed write is kept
+    // and told as any other.
+    void setDeferred(const PrefKey<int> &key, int value);
+    static constexpr int deferredWriteIntervalMs = 60 * 1000;
+    // How long a deferred value waits for its write (tests shorten it).
+    void setDeferredWriteInterval(int ms);
+    // True while a deferred value is in memory only.
+    bool hasDeferredChanges() const;
 
     // Raw text under a name, for moving values out of the store (legacy secrets).
     QString rawText(const QString &name) const;
 
     // True while some change is only in memory (its write failed).
     bool hasUnsavedChanges() const { return m_unsaved; }
-    // Waits for the write setInBackground queued, and takes in its outcome,
+    // Waits for the write of deferred values under way, and takes in its outcome,
     // so hasUnsavedChanges() tells the truth. On the store's own thread.
     void settleBackgroundWrites();
     // Writes the file now; true when it holds every value.
@@ -222,7 +232,15 @@ private:
     // Writes every value to a new file beside the store and renames it over
     // the store; false (the old file untouched) when that fails.
     bool writeFile();
+    // writeFile's work, with m_fileMutex already held.
+    bool writeWholeFile();
     void afterWrite(bool written);
+    // Writes the deferred values into the file as it stands, without waiting
+    // for the disk; false when that failed or could not be done so (the
+    // caller then writes the whole store).
+    bool writeDeferredOnly(const QMap<QString, QString> &deferred);
+    // Queues the write of the deferred values on the writer thread.
+    void writeDeferredSoon();
     // Stores `text` in memory; false when it was there already.
     bool keep(const QString &name, const QString &text);
     // Makes the spare room when it is missing or too small; quietly gives up
@@ -241,7 +259,10 @@ private:
     QTimer *m_retry = nullptr;
     // One file write at a time, whichever thread writes.
     QMutex m_fileMutex;
-    // One thread for the writes of setInBackground, and whether one is queued.
+    // Names of the values only in memory so far (setDeferred); under m_mutex.
+    QSet<QString> m_deferred;
+    // Starts with the first deferred value after a write, ends in writeDeferredSoon.
+    QTimer *m_deferredTimer = nullptr;
+    // One thread for the writes of deferred values.
     QThreadPool *m_writer = nullptr;
-    std::atomic_bool m_writeQueued{false};
 };

@@ -3,9 +3,11 @@
 #include "core/Clock.h"
 #include "core/ServerTime.h"
 #include "data/WordJobs.h"
+#include "data/WordRows.h"
 #include "models/Schema.h"
 
 namespace R = Schema::ReviewItem;
+namespace W = Schema::Word;
 
 using WordJobs::count;
 using WordJobs::floorSecs;
@@ -43,6 +45,35 @@ QFuture<QList<ReviewItem>> ReviewRecords::getDueReviewItems()
     return inDatabase([now](SqlConnection &db) {
         return readReviewItems(db.query(
             selectReviewItems % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?") % byId, {now}));
+    });
+}
+
+QFuture<ReviewRecords::DueWords> ReviewRecords::getDueWords(qint64 nowSecs, qint64 afterRecordId, int limit,
+                                                            bool withTotal)
+{
+    return inDatabase([nowSecs, afterRecordId, limit, withTotal](SqlConnection &db) {
+        // The record's id comes after the word's columns; the subquery names
+        // its columns apart from the word's.
+        static const QString sql = QStringLiteral("SELECT ") % WordRows::leadingColumns() % u',' % W::detailJson
+            % QStringLiteral(",due_record FROM ") % W::table % QStringLiteral(" JOIN (SELECT ") % R::id
+            % QStringLiteral(" AS due_record,") % R::wordId % QStringLiteral(" AS due_word FROM ") % R::table
+            % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ? AND ") % R::id
+            % QStringLiteral(" > ?) ON ") % W::id % QStringLiteral(" = due_word ORDER BY due_record LIMIT ?");
+        constexpr int recordColumn = WordRows::leadingColumnCount + 1;
+        DueWords page;
+        // One job on the worker's one connection: no write comes between the two reads.
+        db.forEachRowReader(sql, {nowSecs, afterRecordId, limit > 0 ? limit : -1}, [&page](const RowReader &row) {
+            page.words.append(WordRows::readWhole(row));
+            page.lastRecordId = row.integer(recordColumn);
+        });
+        page.complete = limit <= 0 || page.words.size() < limit;
+        if (withTotal) {
+            static const QString countSql = QStringLiteral("SELECT COUNT(*) FROM ") % R::table
+                % QStringLiteral(" JOIN ") % W::table % QStringLiteral(" ON ") % W::table % u'.' % W::id % u'='
+                % R::table % u'.' % R::wordId % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?");
+            page.total = db.scalar(countSql, {nowSecs}).toInt();
+        }
+        return page;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ReviewItem.h"
+#include "models/Word.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -17,9 +18,28 @@ class ReviewRecords
 public:
     ReviewRecords() = delete;
 
+    // One page of the words of the due records.
+    struct DueWords
+    {
+        // Whole words, in record order; records whose word is gone are left out.
+        QList<Word> words;
+        // The record of the last word: the next page starts after it.
+        qint64 lastRecordId = 0;
+        // Every due word, this page's and the following ones' (-1: not counted).
+        int total = -1;
+        // False when more words follow this page.
+        bool complete = true;
+    };
+
     // Records due now or earlier, in stored order.
     static QFuture<QList<ReviewItem>> getDueReviewItems();
     static QFuture<QList<ReviewItem>> getAllReviewItems();
+    // The words of the records due at `nowSecs` or earlier whose record id
+    // lies above `afterRecordId`, in record order, at most `limit` of them
+    // (0: all), read in one statement on the worker; `withTotal` also counts
+    // every due word. A queue shows the first page while it reads the rest.
+    static QFuture<DueWords> getDueWords(qint64 nowSecs, qint64 afterRecordId = 0, int limit = 0,
+                                         bool withTotal = false);
     static QFuture<std::optional<ReviewItem>> getReviewItemByWordId(qint64 wordId);
     // Inserts, replacing the word's existing record; gives the new row id.
     static QFuture<qint64> insertReviewItem(const ReviewItem &item);

@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,8 +77,10 @@ ReviewPage::ReviewPage(QWidget *parent)
 
     connect(&reviews(), &ReviewProvider::changed, this, &ReviewPage::refresh);
     applyStyle();
-    // Until the new load starts, the queue as the last visit left it.
-    refresh();
+    // Read while the page is pushed and drawn: the worker reads the first
+    // words meanwhile, so the first card comes with the first frames. The
+    // loading view stands until then, not the queue as the last visit left it.
+    detachLogged(reviews().loadDueReviews(), &reviews(), "review: loading failed:");
 }
 
 ReviewPage::~ReviewPage() = default;
@@ -299,7 +300,7 @@ void ReviewPage::refresh()
         m_body->setCurrentIndex(FinishedPage);
         return;
     }
-    const int total = int(queue.dueWords().size());
+    const int total = queue.dueCount();
     const int position = queue.currentIndex() + 1;
     m_progressBar->setRange(0, total);
     m_progressBar->setValue(position);
@@ -421,17 +422,6 @@ void ReviewPage::applyStyle()
 }
 
 // ----- events -----
-
-void ReviewPage::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    if (m_loadRequested)
-        return;
-    m_loadRequested = true;
-    // After the first frame, so the page shows before the queue is read.
-    QTimer::singleShot(0, this,
-                       [] { detachLogged(reviews().loadDueReviews(), &reviews(), "review: loading failed:"); });
-}
 
 bool ReviewPage::focusNextPrevChild(bool next)
 {

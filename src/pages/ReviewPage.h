@@ -33,7 +33,6 @@ public:
                                  const QString &general);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -55,7 +54,6 @@ private:
     // A word opens at its top, with the keyboard one Tab from the grades.
     void openWordAtTop();
 
-    bool m_loadRequested = false;
     // A grade in flight: a second click must not grade the same word again.
     bool m_grading = false;
 

@@ -238,11 +238,15 @@ void RootView::showHome()
     m_screen = Screen::Home;
     applyTheme();
 
-    m_home = new HomePage(m_windowController, this);
+    // The home page is made where it stays, in the navigator: moving a built
+    // page to another parent restyles every widget in it under the app's
+    // style sheet, which held up the first frame of home by tens of ms.
+    m_navigator = new Navigator(nullptr, this);
+    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    m_home = new HomePage(m_windowController, m_navigator);
     m_initializer->homeCreated(m_home);
     connect(m_home, &HomePage::firstFrameShown, m_initializer, [this] { m_initializer->homeFirstFrame(m_home); });
-    m_navigator = new Navigator(m_home, this);
-    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    m_navigator->setRoot(m_home);
     setScreen(m_navigator, Screen::Home);
     // A missing or damaged media module is told now, not at the first sound.
     MediaNotices::instance().checkModule();

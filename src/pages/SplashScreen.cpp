@@ -6,6 +6,7 @@
 #include "widgets/AppMark.h"
 #include "widgets/PictureRead.h"
 
+#include <QDebug>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -164,6 +165,9 @@ void SplashScreen::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), AppColors::withOpacity(AccentColors::blue, 0.12));
     if (!m_initRequested) {
         m_initRequested = true;
+        // One line per splash: the moment a learner first sees the app (the
+        // interface bench counts the stalls before home from here).
+        qInfo().noquote() << "splash: first frame shown";
         QTimer::singleShot(0, this, &SplashScreen::initRequested);
     }
 }

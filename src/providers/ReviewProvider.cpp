@@ -1,9 +1,9 @@
 #include "providers/ReviewProvider.h"
 
 #include "core/Clock.h"
+#include "core/WorkPool.h"
 #include "data/DailyRecords.h"
 #include "data/ReviewRecords.h"
-#include "data/WordLists.h"
 #include "data/WordProgress.h"
 #include "providers/ProgressSaves.h"
 #include "services/SyncService.h"
@@ -12,9 +12,11 @@
 
 #include <QDebug>
 #include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,36 +28,27 @@ QFuture<void> refuseReviewOfWordWithoutId(const Word &word)
     return failedFuture(QStringLiteral("word \"%1\" has no id, so it cannot be reviewed").arg(word.word));
 }
 
-using WordsPromise = std::shared_ptr<QPromise<QList<Word>>>;
+// The queue's first page: enough to show the first card at once, whatever
+// the number of due words; the rest is read in pages of the later size, so
+// a rating's write never waits long behind them on the worker.
+constexpr int firstPageWords = 50;
+constexpr int laterPageWords = 2000;
 
-// Looks up the words of items[index...] one after another, appending those
-// that exist to `words`, then finishes `promise` with them.
-void collectWords(const WordsPromise &promise, const std::shared_ptr<QList<ReviewItem>> &items,
-                  const std::shared_ptr<QList<Word>> &words, qsizetype index, QObject *context)
+// A long list of whole words takes tens of ms to free: the last queue goes
+// on the work pool, so the new queue's first card does not wait for it.
+void dropOffThisThread(QList<Word> &&words)
 {
-    if (index >= items->size()) {
-        promise->addResult(*words);
-        promise->finish();
+    if (words.size() < 1000)
         return;
-    }
-    thenStep(WordLists::getWordById(items->at(index).wordId), context, promise,
-             [promise, items, words, index, context](const std::optional<Word> &word) {
-                 // A record whose word is gone is skipped.
-                 if (word)
-                     words->append(*word);
-                 collectWords(promise, items, words, index + 1, context);
-             });
+    WorkPool::instance().start([old = std::move(words)]() mutable { old.clear(); });
 }
 
-// The words of the due records, in record order.
-QFuture<QList<Word>> dueWordsNow(QObject *context)
+// Every due word, in record order, in one read on the worker.
+QFuture<QList<Word>> dueWordsNow()
 {
-    auto promise = std::make_shared<QPromise<QList<Word>>>();
-    promise->start();
-    thenStep(ReviewRecords::getDueReviewItems(), context, promise, [promise, context](const QList<ReviewItem> &items) {
-        collectWords(promise, std::make_shared<QList<ReviewItem>>(items), std::make_shared<QList<Word>>(), 0, context);
+    return ReviewRecords::getDueWords(Clock::current().nowSecs()).then([](const ReviewRecords::DueWords &page) {
+        return page.words;
     });
-    return promise->future();
 }
 
 } // namespace
@@ -76,28 +69,74 @@ QFuture<void> ReviewProvider::loadDueReviews()
 {
     const quint64 generation = ++m_loadGeneration;
     m_isLoading = true;
+    m_readingMore = false;
+    m_moveWhenRead = false;
     emit changed();
 
+    const qint64 now = Clock::current().nowSecs();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(dueWordsNow(this), this, [this, promise, generation](QFuture<QList<Word>> loaded) {
-        // A newer load is running; it publishes.
-        if (generation != m_loadGeneration) {
-            promise->finish();
-            return;
-        }
-        if (const auto failure = futureFailure(loaded)) {
-            qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
-            m_dueWords.clear();
-        } else {
-            m_dueWords = loaded.result();
-            m_currentIndex = 0;
-        }
-        m_isLoading = false;
-        emit changed();
-        promise->finish();
-    });
+    whenFinished(ReviewRecords::getDueWords(now, 0, firstPageWords, true), this,
+                 [this, promise, generation, now](QFuture<ReviewRecords::DueWords> loaded) {
+                     // A newer load is running; it publishes.
+                     if (generation != m_loadGeneration) {
+                         promise->finish();
+                         return;
+                     }
+                     qint64 lastRecordId = 0;
+                     if (const auto failure = futureFailure(loaded)) {
+                         qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
+                         m_dueWords.clear();
+                         m_dueCount = 0;
+                     } else {
+                         ReviewRecords::DueWords page = loaded.takeResult();
+                         dropOffThisThread(std::exchange(m_dueWords, std::move(page.words)));
+                         m_currentIndex = 0;
+                         m_readingMore = !page.complete;
+                         m_dueCount = m_readingMore ? std::max(page.total, int(m_dueWords.size()))
+                                                    : int(m_dueWords.size());
+                         lastRecordId = page.lastRecordId;
+                     }
+                     m_isLoading = false;
+                     emit changed();
+                     if (!m_readingMore) {
+                         promise->finish();
+                         return;
+                     }
+                     readRest(promise, generation, now, lastRecordId);
+                 });
     return promise->future();
+}
+
+void ReviewProvider::readRest(const std::shared_ptr<QPromise<void>> &promise, quint64 generation, qint64 nowSecs,
+                              qint64 afterRecordId)
+{
+    whenFinished(ReviewRecords::getDueWords(nowSecs, afterRecordId, laterPageWords), this,
+                 [this, promise, generation, nowSecs](QFuture<ReviewRecords::DueWords> loaded) {
+                     if (generation != m_loadGeneration) {
+                         promise->finish();
+                         return;
+                     }
+                     if (const auto failure = futureFailure(loaded)) {
+                         // The queue keeps what it has read.
+                         qWarning().noquote()
+                             << "review: reading the rest of the due words failed:" << failureText(failure);
+                     } else {
+                         ReviewRecords::DueWords page = loaded.takeResult();
+                         m_dueWords.append(std::move(page.words));
+                         if (!page.complete) {
+                             readRest(promise, generation, nowSecs, page.lastRecordId);
+                             return;
+                         }
+                     }
+                     m_readingMore = false;
+                     m_dueCount = int(m_dueWords.size());
+                     if (std::exchange(m_moveWhenRead, false))
+                         moveToNext();
+                     else
+                         emit changed();
+                     promise->finish();
+                 });
 }
 
 void ReviewProvider::moveToNext()
@@ -105,6 +144,11 @@ void ReviewProvider::moveToNext()
     if (m_currentIndex < m_dueWords.size() - 1) {
         ++m_currentIndex;
         emit changed();
+        return;
+    }
+    // The next words are on their way.
+    if (m_readingMore) {
+        m_moveWhenRead = true;
         return;
     }
     // Read the list again: skipped words still due come back, rated ones
@@ -179,7 +223,7 @@ QFuture<QList<Word>> ReviewProvider::fetchDueWords()
 {
     auto promise = std::make_shared<QPromise<QList<Word>>>();
     promise->start();
-    whenFinished(dueWordsNow(this), this, [promise](QFuture<QList<Word>> loaded) {
+    whenFinished(dueWordsNow(), this, [promise](QFuture<QList<Word>> loaded) {
         if (const auto failure = futureFailure(loaded)) {
             qWarning().noquote() << "review: fetching the due words failed:" << failureText(failure);
             promise->addResult(QList<Word>());

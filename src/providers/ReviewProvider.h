@@ -5,7 +5,9 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 
+#include <memory>
 #include <optional>
 
 // Root state holder of the review queue: the words whose review records are
@@ -21,15 +23,20 @@ class ReviewProvider : public QObject
 public:
     explicit ReviewProvider(QObject *parent = nullptr);
 
+    // The due words read so far: a long list shows its first words while the
+    // rest are still being read (dueCount() counts them all meanwhile).
     const QList<Word> &dueWords() const { return m_dueWords; }
+    int dueCount() const { return m_dueCount; }
     int currentIndex() const { return m_currentIndex; }
     bool isLoading() const { return m_isLoading; }
     // The word at currentIndex; none when the index lies outside the list.
     std::optional<Word> currentWord() const;
 
     // Refills the list with the words of the due review records (records whose
-    // word is gone are left out) and goes back to the first. Never fails: a
-    // failure leaves the list empty.
+    // word is gone are left out) and goes back to the first. The first words
+    // show (loading ends) as soon as they are read; the others follow a page at
+    // a time on the database worker, and the future finishes once every one is
+    // in. Never fails: a failure leaves the list empty (or as far as it was read).
     QFuture<void> loadDueReviews();
     // Rates the word (`quality` 0 to 5), stores its next review, then moves on;
     // after the last word the list is loaded again (not awaited). Fails for a
@@ -51,8 +58,16 @@ signals:
 
 private:
     void moveToNext();
+    // Reads the pages after the record `afterRecordId` into the list.
+    void readRest(const std::shared_ptr<QPromise<void>> &promise, quint64 generation, qint64 nowSecs,
+                  qint64 afterRecordId);
 
     QList<Word> m_dueWords;
+    int m_dueCount = 0;
+    // More pages of the list are being read; a move past the last word read
+    // waits for them.
+    bool m_readingMore = false;
+    bool m_moveWhenRead = false;
     int m_currentIndex = 0;
     bool m_isLoading = false;
     // Bumped by each load; only the latest one publishes its list.

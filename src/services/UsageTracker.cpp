@@ -78,9 +78,10 @@ void UsageTracker::tick()
 
     // The store the tracker started with; a test's closed store is not written.
     if (m_prefs) {
-        // Written off the interface thread: the tick would otherwise wait for
-        // the disk every few seconds while nothing else happens.
-        m_prefs->setInBackground(PrefKeys::usageSeconds(today), m_todaySeconds);
+        // Kept in memory at each tick; the file takes it with the next other
+        // change, within a minute on the store's writer thread, and at close,
+        // so an idle app does not write (and wait for) the disk every few seconds.
+        m_prefs->setDeferred(PrefKeys::usageSeconds(today), m_todaySeconds);
     } else if (!m_storeGoneReported) {
         m_storeGoneReported = true;
         qWarning("usage tracker: the preference store is gone; the count is no longer stored");

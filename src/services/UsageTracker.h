@@ -50,7 +50,8 @@ public:
 
 public slots:
     // One step of the count: rolls over at a date change, adds 5 seconds,
-    // asks for a reminder per threshold just reached and writes the count.
+    // asks for a reminder per threshold just reached and stores the count
+    // (in memory at once; the file within a minute and at close).
     // The timer calls it; tests may call it directly.
     void tick();
 

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 using PreferencesTest = EnvTest;
 
 TEST_F(PreferencesTest, DefaultsWhenAbsent)
@@ -157,35 +159,100 @@ TEST_F(PreferencesTest, EachSpellOfFailuresIsToldOnce)
     EXPECT_EQ(Preferences::instance().get(PrefKeys::statsCorrectCount), 20);
 }
 
-// A value set in the background is read back at once and told as changed;
-// its file write runs on the store's writer thread (never the caller's), and
-// lands by the time the store closes at the latest.
-TEST_F(PreferencesTest, ABackgroundWriteIsKeptAtOnceAndLandsOffTheCallersThread)
+// A deferred value is read back at once and told as changed, but the file
+// takes it only with the next other write, when its time comes, or at close.
+TEST_F(PreferencesTest, ADeferredValueIsKeptAtOnceAndWrittenLater)
 {
     auto &prefs = Preferences::instance();
     const QString path = prefs.path();
     const PrefKey<int> usage{QStringLiteral("usage_20260305"), 0};
+    prefs.set(PrefKeys::statsTotalCount, 1);
     QSignalSpy changed(&prefs, &Preferences::changed);
-    prefs.setInBackground(usage, 5);
-    prefs.setInBackground(usage, 10);
+    prefs.setDeferred(usage, 5);
+    prefs.setDeferred(usage, 10);
     EXPECT_EQ(prefs.get(usage), 10);
     EXPECT_EQ(changed.count(), 2);
-    ASSERT_TRUE(waitUntil([&] { return preferencesFileBytes(path).contains("usage_20260305=10"); }))
+    EXPECT_TRUE(prefs.hasDeferredChanges());
+    prefs.settleBackgroundWrites();
+    EXPECT_FALSE(preferencesFileBytes(path).contains("usage_")) << "written before its time";
+
+    // Another change's write takes it along.
+    prefs.set(PrefKeys::statsTotalCount, 2);
+    EXPECT_TRUE(preferencesFileBytes(path).contains("usage_20260305=10"));
+    EXPECT_FALSE(prefs.hasDeferredChanges());
+
+    // Its own time.
+    prefs.setDeferredWriteInterval(20);
+    prefs.setDeferred(usage, 15);
+    ASSERT_TRUE(waitUntil([&] { return preferencesFileBytes(path).contains("usage_20260305=15"); }))
         << preferencesFileBytes(path).constData();
 
-    // Written on another thread: while the caller's thread is held, the file
-    // still takes the new value.
-    prefs.setInBackground(usage, 15);
-    QElapsedTimer held;
-    held.start();
-    while (!preferencesFileBytes(path).contains("usage_20260305=15") && held.elapsed() < 3000)
-        QThread::msleep(5);
-    EXPECT_TRUE(preferencesFileBytes(path).contains("usage_20260305=15")) << "written on the caller's thread";
-
-    prefs.setInBackground(usage, 20);
+    // Close.
+    prefs.setDeferredWriteInterval(60 * 60 * 1000);
+    prefs.setDeferred(usage, 20);
     Preferences::close();
     Preferences::open(path);
     EXPECT_EQ(Preferences::instance().get(usage), 20);
+    EXPECT_EQ(Preferences::instance().get(PrefKeys::statsTotalCount), 2);
+}
+
+// The timed write amends the deferred values' lines in the file as it stands:
+// every other value reads back as it was, whatever the file held before.
+TEST_F(PreferencesTest, TheTimedWriteOfDeferredValuesKeepsEveryOtherValue)
+{
+    const PrefKey<QString> grouped{QStringLiteral("group/inner"), {}};
+    const PrefKey<int> yesterday{QStringLiteral("usage_20260304"), 0};
+    const PrefKey<int> today{QStringLiteral("usage_20260305"), 0};
+    const struct
+    {
+        const char *name;
+        std::function<void(Preferences &)> fill;
+    } cases[] = {
+        {"no file yet", [](Preferences &) {}},
+        {"an empty file",
+         [](Preferences &prefs) {
+             prefs.set(PrefKeys::statsTotalCount, 1);
+             prefs.remove(PrefKeys::statsTotalCount);
+         }},
+        {"only a grouped value", [&](Preferences &prefs) { prefs.set(grouped, QStringLiteral("x = y")); }},
+        {"values of every kind, the count among them",
+         [&](Preferences &prefs) {
+             prefs.set(grouped, QStringLiteral("在组里"));
+             prefs.set(PrefKeys::fontFamily, QStringLiteral(" Noto, Sans \"CJK\"; =\\ \n@x "));
+             prefs.set(PrefKeys::authNickname, QStringLiteral("@小明"));
+             prefs.set(PrefKeys::hiddenFeatures, QStringList{QStringLiteral("slang"), QStringLiteral("a,b")});
+             prefs.set(PrefKeys::wallpaperBgDim, 0.125);
+             prefs.set(yesterday, 7200);
+             prefs.set(today, 5);
+             prefs.set(PrefKeys::booksImportedV8, true);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(QFileInfo(Preferences::instance().path()).absolutePath())
+                                 .filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".ini"));
+        Preferences::open(path);
+        auto &prefs = Preferences::instance();
+        c.fill(prefs);
+        prefs.setDeferredWriteInterval(10);
+        prefs.setDeferred(yesterday, 7300);
+        prefs.setDeferred(today, 125);
+        ASSERT_TRUE(waitUntil([&] { return !prefs.hasDeferredChanges(); }));
+        prefs.settleBackgroundWrites();
+        QMap<QString, QString> kept;
+        for (const QString &name : prefs.allKeys())
+            kept.insert(name, prefs.rawText(name));
+        EXPECT_FALSE(prefs.hasUnsavedChanges());
+
+        // Read by a store that never wrote.
+        const Preferences reread(path);
+        QMap<QString, QString> read;
+        for (const QString &name : reread.allKeys())
+            read.insert(name, reread.rawText(name));
+        EXPECT_EQ(read, kept) << preferencesFileBytes(path).constData();
+        EXPECT_EQ(reread.get(today), 125);
+        EXPECT_EQ(reread.get(yesterday), 7300);
+    }
 }
 
 // The learner hears of the failed write once, with its cause, from the app's notice board.

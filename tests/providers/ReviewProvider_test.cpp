@@ -48,6 +48,42 @@ protected:
     Word stored(qint64 id) { return await(WordLists::getWordById(id)).value(); }
     ReviewItem record(qint64 wordId) { return await(ReviewRecords::getReviewItemByWordId(wordId)).value(); }
     int recordCount() { return scalar(QStringLiteral("SELECT COUNT(*) FROM review_item")).toInt(); }
+    // A long queue: `count` words (w0000, w0001 ...) whose records were made
+    // in an order of their own (every third word first, then the others
+    // backwards), a tenth of them not due yet and records whose word is gone
+    // among them. Gives the words the queue is to show, as a look-up of each
+    // due record's word in record order gives them.
+    QStringList fillLongQueue(int count)
+    {
+        execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO word (word, definition, book_id, created_at) "
+                               "SELECT printf('w%04d', i), 'x', 'CET4_3', 1714557600000 FROM n"),
+                {count});
+        const QList<qint64> ids = [&] {
+            QList<qint64> all;
+            for (const Row &row : query(QStringLiteral("SELECT id FROM word ORDER BY id")))
+                all << row.value(QStringLiteral("id")).toLongLong();
+            return all;
+        }();
+        QList<qint64> order;
+        for (qsizetype i = 0; i < ids.size(); i += 3)
+            order << ids.at(i);
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            if (i % 3 != 0)
+                order << ids.at(i);
+        }
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            addRecord(order.at(i), i % 10 == 7 ? day : -60 - i);
+            if (i % 400 == 5)
+                addOrphanRecord(900000 + i);
+        }
+        QStringList expected;
+        for (const ReviewItem &item : await(ReviewRecords::getDueReviewItems())) {
+            if (const auto word = await(WordLists::getWordById(item.wordId)))
+                expected << word->word;
+        }
+        return expected;
+    }
     bool settle()
     {
         return waitUntil([&] { return !provider.isLoading(); });
@@ -79,6 +115,82 @@ TEST_F(ReviewProviderTest, LoadSkipsRecordsWhoseWordIsGoneButTheCountKeepsThem)
     EXPECT_EQ(provider.currentWord()->word, QStringLiteral("apple"));
     EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
     EXPECT_EQ(await(provider.pendingReviewCount()), 3);
+}
+
+namespace {
+
+// Events delivered through the interface thread's queue (a future's
+// continuation, a queued call) while installed.
+class QueuedCalls : public QObject
+{
+public:
+    QueuedCalls() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QueuedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The queue as the records give it, however long: the same words in the same
+// order as a look-up of each due record's word; it comes in a few trips
+// through the interface thread, not one per word, and the first card shows
+// before the rest is read.
+TEST_F(ReviewProviderTest, ALongQueueIsTheDueRecordsWordsInRecordOrderReadInAFewTrips)
+{
+    const QStringList expected = fillLongQueue(2300);
+    ASSERT_GT(expected.size(), 2050);
+
+    QList<qsizetype> shownFirst;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (!provider.isLoading() && shownFirst.isEmpty())
+            shownFirst.append(provider.dueWords().size());
+    });
+    QueuedCalls trips;
+    await(provider.loadDueReviews());
+    EXPECT_LE(trips.count, 12) << "a trip through the interface thread per word";
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
+    EXPECT_EQ(provider.currentIndex(), 0);
+    EXPECT_EQ(provider.dueCount(), expected.size());
+    ASSERT_EQ(shownFirst.size(), 1);
+    EXPECT_LT(shownFirst.first(), 100) << "the first card waited for every word";
+
+    // The loop quiz's list: the same words.
+    EXPECT_EQ(textsOf(await(provider.fetchDueWords())), expected);
+}
+
+// Moving past the last word read while the rest is on its way waits for it,
+// and counts it among the whole queue meanwhile.
+TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
+{
+    const QStringList expected = fillLongQueue(300);
+    bool moved = false;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (provider.isLoading() || moved)
+            return;
+        moved = true;
+        const qsizetype read = provider.dueWords().size();
+        ASSERT_LT(read, expected.size());
+        EXPECT_EQ(provider.dueCount(), expected.size());
+        for (qsizetype i = 0; i < read; ++i)
+            provider.skipWord();
+        EXPECT_EQ(provider.currentIndex(), read - 1);
+        EXPECT_FALSE(provider.isLoading()) << "the list was read again";
+    });
+    auto loaded = provider.loadDueReviews();
+    await(loaded);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(provider.currentWord());
+    EXPECT_EQ(provider.currentIndex(), 50);
+    EXPECT_EQ(provider.currentWord()->word, expected.at(50));
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
 }
 
 TEST_F(ReviewProviderTest, FailedLoadLeavesAnEmptyList)

@@ -4,6 +4,7 @@
 #include "support/FakeClock.h"
 #include "support/TestEnv.h"
 
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -42,6 +43,41 @@ TEST_F(UsageTrackerTest, TheKeyIsUsageAndTheLocalDateAsEightDigits)
     EXPECT_EQ(PrefKeys::usageSeconds(QDate(2026, 3, 5)).name, QStringLiteral("usage_20260305"));
     await(tracker->init(&home));
     EXPECT_EQ(tracker->todayKey(), QStringLiteral("usage_20260305"));
+}
+
+// The ticks keep the count in memory; the file takes the counted value once
+// a minute (no rewrite, and no wait for the disk, every 5 seconds while the
+// app sits idle) and at close.
+TEST_F(UsageTrackerTest, TheCountIsWrittenOnceAMinuteAndAtCloseNotAtEachTick)
+{
+    auto &prefs = Preferences::instance();
+    const QString path = prefs.path();
+    const auto fileHolds = [&path](const QByteArray &line) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(line);
+    };
+    prefs.set(PrefKeys::statsTotalCount, 1);
+    await(tracker->init(&home));
+    ticks(11);
+    prefs.settleBackgroundWrites();
+    EXPECT_EQ(stored(clock.today()), 55);
+    EXPECT_FALSE(fileHolds("usage_20260305")) << "the file was written at a tick";
+
+    auto *minute = prefs.findChild<QTimer *>(QStringLiteral("preferencesDeferredWriteTimer"));
+    ASSERT_NE(minute, nullptr) << "no timed write of the count";
+    EXPECT_TRUE(minute->isActive());
+    EXPECT_TRUE(minute->isSingleShot());
+    EXPECT_EQ(minute->interval(), 60 * 1000);
+    ticks(1);
+    minute->start(1);
+    ASSERT_TRUE(waitUntil([&] { return fileHolds("usage_20260305=60"); }));
+    EXPECT_FALSE(minute->isActive()) << "an idle store keeps its timer running";
+
+    ticks(3);
+    EXPECT_FALSE(fileHolds("usage_20260305=75"));
+    Preferences::close();
+    EXPECT_TRUE(fileHolds("usage_20260305=75"));
+    EXPECT_EQ(tracker->todaySeconds(), 75);
 }
 
 TEST_F(UsageTrackerTest, TwoHoursOfTicksGiveExactlyOneReminderOf120Minutes)

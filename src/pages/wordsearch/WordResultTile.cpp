@@ -7,6 +7,8 @@
 #include "widgets/PressableWidget.h"
 #include "widgets/TagChip.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -81,6 +83,53 @@ private:
     QColor m_fill;
 };
 
+// One line of rich text, the query's matches in bold, that tells its size
+// from its pieces' font metrics. A rich text label answers a layout's
+// question by laying out its whole document; a result list asks every tile,
+// and only the tiles on screen need that layout (for their paint).
+class HighlightLine : public QLabel
+{
+public:
+    HighlightLine(const QString &text, const QString &query, QWidget *parent)
+        : QLabel(parent)
+        , m_pieces(WordSearchText::highlightMatches(text, query))
+    {
+        setTextFormat(Qt::RichText);
+        setText(WordSearchHtml::highlighted(text, query, parent));
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid()) {
+            const QFontMetrics plain(font());
+            QFont boldFont = font();
+            boldFont.setBold(true);
+            const QFontMetrics bold(boldFont);
+            int width = 0;
+            for (const WordSearchText::Piece &piece : m_pieces)
+                width += (piece.highlighted ? bold : plain).horizontalAdvance(piece.text);
+            const QMargins margins = contentsMargins();
+            m_hint = QSize(width + margins.left() + margins.right() + 1,
+                           qMax(plain.height(), bold.height()) + margins.top() + margins.bottom());
+        }
+        return m_hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_hint = QSize();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    QList<WordSearchText::Piece> m_pieces;
+    mutable QSize m_hint;
+};
+
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -140,10 +189,8 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto *title = new QLabel(this);
+    auto *title = new HighlightLine(word.word, query, this);
     title->setObjectName(QStringLiteral("tileTitle"));
-    title->setTextFormat(Qt::RichText);
-    title->setText(WordSearchHtml::highlighted(word.word, query, this));
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont titleFont = title->font();
     titleFont.setPixelSize(16);
@@ -162,11 +209,8 @@ WordResultTile::WordResultTile(const Word &word, const QString &query, QWidget *
 
     const QString snippet = WordSearchText::extractSnippet(WordSearchText::snippetSource(word), query);
     if (!snippet.isEmpty()) {
-        auto *sub = new QLabel(this);
+        auto *sub = new HighlightLine(snippet, query, this);
         sub->setObjectName(QStringLiteral("tileSnippet"));
-        sub->setTextFormat(Qt::RichText);
-        sub->setText(WordSearchHtml::highlighted(snippet, query, this));
-        sub->setWordWrap(false);
         // One line: a long snippet is cut at the tile's edge instead of widening it.
         sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setTextColor(sub, scheme.onSurfaceVariant);
