@@ -36,6 +36,34 @@ QList<QPointer<QAbstractScrollArea>> &roomAreas()
     return areas;
 }
 
+// A view that scrolls up and down (not a text field, not a sideways strip).
+bool scrollsDown(const QAbstractScrollArea *area)
+{
+    return !area->inherits("QTextEdit") && !area->inherits("QPlainTextEdit")
+        && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+// The scrolling views under `snack` (host coordinates) that make room without
+// being marked: every shown one that scrolls down, the outermost of nested
+// ones, except those on a layer over the page or in the snack itself.
+QList<QAbstractScrollArea *> viewsUnder(QWidget *host, const QWidget *frame, const QRect &snack)
+{
+    QList<QAbstractScrollArea *> views;
+    for (QAbstractScrollArea *area : host->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible() || area->window() != host->window() || !scrollsDown(area))
+            continue;
+        bool outermost = true;
+        for (const QWidget *w = area->parentWidget(); w && w != host && outermost; w = w->parentWidget()) {
+            const auto *outer = qobject_cast<const QAbstractScrollArea *>(w);
+            outermost = w != frame && !qobject_cast<const HostOverlay *>(w) && !(outer && scrollsDown(outer));
+        }
+        const QWidget *view = area->viewport();
+        if (outermost && QRect(view->mapTo(host, QPoint(0, 0)), view->size()).intersects(snack))
+            views.append(area);
+    }
+    return views;
+}
+
 // An area's view margins are its own to set (a header, a ruler): the snack
 // host reaches them through this back door and only adds to the bottom one.
 struct ViewportMargins : QAbstractScrollArea
@@ -416,10 +444,21 @@ void SnackBarHost::watchKeepClearWidgets()
 
 void SnackBarHost::makeRoom(const QRect &snack)
 {
-    QList<QPointer<QAbstractScrollArea>> &areas = roomAreas();
-    areas.removeAll(nullptr);
+    roomAreas().removeAll(nullptr);
     m_rooms.removeIf([](const Room &room) { return room.area.isNull(); });
-    for (const QPointer<QAbstractScrollArea> &area : areas) {
+    // The marked areas, those giving room now, and every other view the snack lies over.
+    QList<QPointer<QAbstractScrollArea>> areas = roomAreas();
+    for (const Room &room : std::as_const(m_rooms)) {
+        if (!areas.contains(room.area))
+            areas.append(room.area);
+    }
+    if (m_host && !snack.isNull()) {
+        for (QAbstractScrollArea *view : viewsUnder(m_host.data(), m_frame, snack)) {
+            if (!areas.contains(view))
+                areas.append(view);
+        }
+    }
+    for (const QPointer<QAbstractScrollArea> &area : std::as_const(areas)) {
         if (!m_host || !m_host->isAncestorOf(area))
             continue;
         const auto given = std::find_if(m_rooms.cbegin(), m_rooms.cend(),
