@@ -43,9 +43,30 @@ bool scrollsDown(const QAbstractScrollArea *area)
         && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
 }
 
+// Whether a shown widget other than the snack lies over `widget` at `point`
+// (host coordinates): a sibling stacked above it or above one of its holders.
+bool coveredAt(const QWidget *widget, const QPoint &point, const QWidget *host, const QWidget *frame)
+{
+    for (const QWidget *w = widget; w && w != host; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
+            if (!above || above == frame || !above->isVisible() || above->isWindow())
+                continue;
+            if (QRect(above->mapTo(host, QPoint(0, 0)), above->size()).contains(point))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The scrolling views under `snack` (host coordinates) that make room without
-// being marked: every shown one that scrolls down, the outermost of nested
-// ones, except those on a layer over the page or in the snack itself.
+// being marked: every shown one that scrolls down and that the snack lies
+// right over (nothing else between them), the outermost of nested ones,
+// except those on a layer over the page or in the snack itself.
 QList<QAbstractScrollArea *> viewsUnder(QWidget *host, const QWidget *frame, const QRect &snack)
 {
     QList<QAbstractScrollArea *> views;
@@ -58,7 +79,8 @@ QList<QAbstractScrollArea *> viewsUnder(QWidget *host, const QWidget *frame, con
             outermost = w != frame && !qobject_cast<const HostOverlay *>(w) && !(outer && scrollsDown(outer));
         }
         const QWidget *view = area->viewport();
-        if (outermost && QRect(view->mapTo(host, QPoint(0, 0)), view->size()).intersects(snack))
+        const QRect under = QRect(view->mapTo(host, QPoint(0, 0)), view->size()) & snack;
+        if (outermost && !under.isEmpty() && !coveredAt(view, under.center(), host, frame))
             views.append(area);
     }
     return views;
