@@ -16,6 +16,7 @@
 #include "data/WordProgress.h"
 #include "pages/study/StudyDefinitionView.h"
 #include "support/ui/LookChecks.h"
+#include "theme/AppColors.h"
 #include "widgets/FloatingBurger.h"
 
 #include <QAbstractAnimation>
@@ -635,6 +636,63 @@ TEST(LookChecksTest, DisabledTextsAndIconsNeedThreeToOne)
     EXPECT_TRUE(icons.contains(u"paleToolIcon")) << icons.toStdString();
     // A plain fill without anything on it is one colour: 1 : 1.
     EXPECT_TRUE(icons.contains(u"paintedPaleIcon")) << icons.toStdString();
+}
+
+namespace {
+
+// Paints a line of white text and a white mark on `fill`, and lists their boxes.
+class PaintedBand : public QWidget
+{
+public:
+    PaintedBand(const QColor &fill, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(fill)
+    {
+        setProperty(LookChecks::paintedTextRects, QVariantList{QRect(40, 6, 150, 20)});
+        setProperty(LookChecks::paintedIconRects, QVariantList{QRect(8, 6, 20, 20)});
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_fill);
+        painter.fillRect(QRect(12, 10, 12, 12), Qt::white);
+        QFont font = this->font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(40, 6, 150, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("解锁成就，获得奖励"));
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
+
+// Texts and icons a widget paints itself are measured where it says it paints
+// them: white on amber fails, white on a deep orange reads.
+TEST(LookChecksTest, PaintedTextsAndIconsAreMeasuredWhereTheWidgetSays)
+{
+    QWidget window;
+    window.resize(220, 80);
+    auto *pale = new PaintedBand(AccentColors::amber, &window);
+    pale->setObjectName(QStringLiteral("paleBand"));
+    pale->setGeometry(0, 0, 220, 32);
+    auto *deep = new PaintedBand(QColor(0xFF9A3412), &window);
+    deep->setObjectName(QStringLiteral("deepBand"));
+    deep->setGeometry(0, 40, 220, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const QString texts = LookChecks::lowContrastTexts(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texts.contains(u"paleBand")) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(u"deepBand")) << texts.toStdString();
+    const QString icons = LookChecks::lowContrastIcons(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(icons.contains(u"paleBand")) << icons.toStdString();
+    EXPECT_FALSE(icons.contains(u"deepBand")) << icons.toStdString();
 }
 
 // A picture character among a label's words (📍, 🔊) is drawn in its own

@@ -266,6 +266,16 @@ protected:
 
     void studyTabOrder();
     void reviewAndLoopQuizStayInView(QSize size);
+    // The layer over the window stacked highest that is shown; nullptr when none is.
+    HostOverlay *topLayer() const
+    {
+        const QObjectList &children = root->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (auto *layer = qobject_cast<HostOverlay *>(*it); layer && layer->isVisible())
+                return layer;
+        }
+        return nullptr;
+    }
     void expectLayerKeepsTheKeyboard(const LayerCase &layerCase);
     void everyLayerKeepsTheKeyboard();
     void rootLearningStopsAreMarked();
@@ -1080,7 +1090,7 @@ void KeyboardWalkTest::expectLayerKeepsTheKeyboard(const LayerCase &layerCase)
     QWidget *page = top();
     const int tab = home->currentIndex();
     QPointer<HostOverlay> layer;
-    ASSERT_TRUE(waitUntil([&] { return (layer = HostOverlay::topIn(root.get())) != nullptr; })) << "no layer opened";
+    ASSERT_TRUE(waitUntil([&] { return (layer = topLayer()) != nullptr; })) << "no layer opened";
     // The unlock card closes itself after a while; the walk takes its time.
     for (QTimer *timer : layer->findChildren<QTimer *>())
         timer->stop();
@@ -1116,7 +1126,7 @@ void KeyboardWalkTest::expectLayerKeepsTheKeyboard(const LayerCase &layerCase)
     EXPECT_EQ(home->currentIndex(), tab);
     // Back to the opener; a layer opened without one (the unlock cards) gives
     // it to the page, or to the layer shown before it.
-    HostOverlay *under = HostOverlay::topIn(root.get());
+    HostOverlay *under = topLayer();
     EXPECT_TRUE(waitUntil([&] {
         QWidget *focused = QApplication::focusWidget();
         if (opener)
@@ -1207,13 +1217,13 @@ void KeyboardWalkTest::everyLayerKeepsTheKeyboard()
         if (HasFatalFailure())
             return;
         // Layers that came together (several achievements) go one Escape each.
-        while (HostOverlay::topIn(root.get())) {
+        while (topLayer()) {
             expectLayerKeepsTheKeyboard({"the layer under it", [] { return nullptr; }});
             if (HasFatalFailure())
                 return;
         }
         // The next layer opens from the home screen with no layer left.
-        for (HostOverlay *overlay = HostOverlay::topIn(root.get()); overlay; overlay = HostOverlay::topIn(root.get()))
+        for (HostOverlay *overlay = topLayer(); overlay; overlay = topLayer())
             overlay->hide();
         navigator->popToRoot();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1275,7 +1285,7 @@ TEST_F(KeyboardWalkTest, TheKeyboardReachesTheFontsTheRootMenuAndTheRowButtons)
     ASSERT_NE(fontRow, nullptr);
     QTest::keyClick(fontRow, Qt::Key_Space);
     HostOverlay *sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (sheet = HostOverlay::topIn(root.get())) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (sheet = topLayer()) != nullptr; }));
     pressOnWindow(Qt::Key_Tab);
     QWidget *first = QApplication::focusWidget();
     ASSERT_NE(first, nullptr);
@@ -1289,7 +1299,7 @@ TEST_F(KeyboardWalkTest, TheKeyboardReachesTheFontsTheRootMenuAndTheRowButtons)
     pressOnWindow(Qt::Key_Down);
     const QString chosen = second->objectName().mid(int(qstrlen("fontChoice_")));
     pressOnWindow(Qt::Key_Space);
-    EXPECT_TRUE(waitUntil([&] { return HostOverlay::topIn(root.get()) == nullptr; })) << "Space chose nothing";
+    EXPECT_TRUE(waitUntil([&] { return topLayer() == nullptr; })) << "Space chose nothing";
     EXPECT_EQ(ProviderRegistry::instance().appProvider().fontFamily(), chosen);
 
     // 词根记忆: the menu key and Shift+F10 open the card's level menu.
@@ -1388,4 +1398,34 @@ TEST_F(KeyboardWalkTest, RootLearningStopsAreMarkedAndReadAfterTheWords)
     rootLearningStopsAreMarked();
     switchToDarkTheme();
     rootLearningStopsAreMarked();
+}
+
+// Escape on an achievement's card, as 学习统计 opens, puts the card away and
+// leaves the learner on 学习统计.
+TEST_F(KeyboardWalkTest, EscapeOnAnUnlockCardClosesOnlyTheCard)
+{
+    WordProvider &words = ProviderRegistry::instance().wordProvider();
+    await(words.initStats());
+    words.recordTestResult(true);
+    ASSERT_TRUE(waitUntil([&] { return !words.newlyUnlocked().isEmpty(); }));
+    // By keys, as the learner does: Tab to the card of the grid, Space.
+    selectTab(special);
+    ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+    home->rail()->destination(special)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(KeyStep{"featureCard", "featureId", "stats"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("statsPage"); }));
+    QWidget *stats = top();
+    HostOverlay *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = topLayer()) != nullptr; }));
+    for (QTimer *timer : card->findChildren<QTimer *>())
+        timer->stop();
+    const QPointer<HostOverlay> shown(card);
+    // The page has slid in and read its numbers meanwhile.
+    expectShown(stats);
+    QTest::qWait(500);
+    pressOnWindow(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); })) << "the card stays";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), stats) << "Escape left 学习统计 for " << topName().toStdString();
 }
