@@ -7,6 +7,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "theme/FillColors.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
@@ -481,14 +482,18 @@ void RootLearningPage::buildCards()
         } ratings[] = {{u"认识", u"knowButton", AccentColors::green, MasteryLevel::mastered},
                        {u"模糊", u"vagueButton", AccentColors::yellow, MasteryLevel::learning},
                        {u"不认识", u"unknownButton", AccentColors::red, MasteryLevel::newRoot}};
+        QPushButton *last = nullptr;
         for (const auto &rating : ratings) {
             auto *button = actionButton(QString::fromUtf16(rating.label), QString::fromUtf16(rating.name), rating.color,
                                         host);
             const MasteryLevel level = rating.level;
             connect(button, &QPushButton::clicked, this, [this, level] { rate(level); });
             row->addWidget(button);
+            last = button;
         }
         m_cards->addLayout(row);
+        // A flip on a low window leaves the ratings below the fold: they are scrolled into sight once laid out.
+        QTimer::singleShot(0, last, [last] { FocusMarks::bringIntoView(last); });
     }
     m_cards->addStretch(1);
 }
