@@ -32,6 +32,7 @@
 #include "widgets/FaceCustomizerSheet.h"
 #include "widgets/FillingDropOverlay.h"
 #include "widgets/FillingSelectorSheet.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
@@ -42,6 +43,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -96,6 +98,8 @@ public:
     {
         setObjectName(QStringLiteral("fontChoice_") + option.id);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(option.label);
         setMinimumHeight(52);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(56, 6, 20, 6);
@@ -137,11 +141,31 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, 10, 10);
         }
+        FocusMarks::paintRing(painter, this, QRectF(rect()).adjusted(8, 1, -8, -1), 10);
     }
     void mouseReleaseEvent(QMouseEvent *) override
     {
         if (m_choose)
             m_choose();
+    }
+    // Space or Return chooses the font; ↑/↓ move between the choices.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_choose)
+                m_choose();
+            return;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const QList<FontChoiceRow *> rows = parentWidget()->findChildren<FontChoiceRow *>(
+                QString(), Qt::FindDirectChildrenOnly);
+            const qsizetype at = rows.indexOf(this) + (key == Qt::Key_Down ? 1 : -1);
+            if (at >= 0 && at < rows.size())
+                rows.at(at)->setFocus(key == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "theme/AppTheme.h"
 #include "theme/ColorScheme.h"
 #include "theme/FillColors.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/PageFrame.h"
@@ -52,6 +53,7 @@ QLabel *centredRootLabel(QLabel *label)
     return label;
 }
 
+// A filled button with white text: its colour deepened as far as the text needs.
 QPushButton *actionButton(const QString &text, const QString &name, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -59,10 +61,22 @@ QPushButton *actionButton(const QString &text, const QString &name, const QColor
     button->setMinimumHeight(42);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                       " padding: 6px 18px; font-weight: 600; }")
-            .arg(color.name()));
+        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid transparent; border-radius: 10px;"
+                       " padding: 4px 16px; font-weight: 600; }"
+                       " QPushButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(FillColors::behind(color, Qt::white).name(), AppTheme::focusRing(AppTheme::schemeFor(parent)).name()));
     return button;
+}
+
+// The controls Tab stops at inside `content`, in its focus chain's order (shown or not yet).
+QList<QWidget *> stopsOf(QWidget *content)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
+        if (content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !stops.contains(w))
+            stops.append(w);
+    }
+    return stops;
 }
 
 } // namespace
@@ -108,8 +122,11 @@ RootLearningPage::RootLearningPage(const WordRootModel &root, quint32 seed, QWid
     m_play->setIconSize(QSize(28, 28));
     m_play->setIcon(MaterialIcons::icon(QStringLiteral("play_arrow"), Qt::white));
     // The white play mark is the button's only label: the green deepened as far as it needs to show.
-    m_play->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }")
-                              .arg(FillColors::behind(AccentColors::green, Qt::white, AppColors::iconRatio).name()));
+    m_play->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 2px solid transparent; border-radius: 16px; }"
+                       " QToolButton[focusMark=\"true\"] { border-color: %2; }")
+            .arg(FillColors::behind(AccentColors::green, Qt::white, AppColors::iconRatio).name(),
+                 AppTheme::focusRing(AppTheme::schemeFor(this)).name()));
     m_play->setCursor(Qt::PointingHandCursor);
     connect(m_play, &QToolButton::clicked, this, &RootLearningPage::startQuiz);
     treeGrid->addWidget(m_play, 0, 0, Qt::AlignRight | Qt::AlignBottom);
@@ -267,14 +284,33 @@ void RootLearningPage::showTab()
                                       : scheme.onSurfaceVariant;
         m_navButtons[i]->setIcon(MaterialIcons::icon(m_navButtons[i]->property("iconName").toString(), color));
         m_navButtons[i]->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; border: none; font-weight: %2; }")
-                .arg(color.name(), selected ? QStringLiteral("600") : QStringLiteral("400")));
+            QStringLiteral("QToolButton { color: %1; border: 2px solid transparent; border-radius: 10px;"
+                           " font-weight: %2; }"
+                           " QToolButton[focusMark=\"true\"] { border-color: %3; }")
+                .arg(color.name(), selected ? QStringLiteral("600") : QStringLiteral("400"),
+                     AppTheme::focusRing(scheme).name()));
     }
     if (m_practice.tab() == RootPractice::CardsTab)
         buildCards();
     else if (m_practice.tab() == RootPractice::QuizTab)
         buildQuiz();
     m_tabs->setCurrentIndex(m_practice.tab());
+    orderTabStops();
+}
+
+void RootLearningPage::orderTabStops()
+{
+    // The tab's own controls are made after the bottom tabs; Tab reads them
+    // first, then ▶ (over the word rows), then the bottom tabs.
+    QList<QWidget *> chain = stopsOf(m_tabs->currentWidget());
+    if (m_practice.tab() == RootPractice::TreeTab) {
+        chain.removeAll(m_play);
+        chain.append(m_play);
+    }
+    for (QToolButton *button : std::as_const(m_navButtons))
+        chain.append(button);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void RootLearningPage::toggleWord(int index)
@@ -365,6 +401,7 @@ void RootLearningPage::buildTree()
         });
         m_treeWords->addWidget(card);
     }
+    orderTabStops();
 }
 
 void RootLearningPage::buildCards()
@@ -445,14 +482,18 @@ void RootLearningPage::buildCards()
         } ratings[] = {{u"认识", u"knowButton", AccentColors::green, MasteryLevel::mastered},
                        {u"模糊", u"vagueButton", AccentColors::yellow, MasteryLevel::learning},
                        {u"不认识", u"unknownButton", AccentColors::red, MasteryLevel::newRoot}};
+        QPushButton *last = nullptr;
         for (const auto &rating : ratings) {
             auto *button = actionButton(QString::fromUtf16(rating.label), QString::fromUtf16(rating.name), rating.color,
                                         host);
             const MasteryLevel level = rating.level;
             connect(button, &QPushButton::clicked, this, [this, level] { rate(level); });
             row->addWidget(button);
+            last = button;
         }
         m_cards->addLayout(row);
+        // A flip on a low window leaves the ratings below the fold: they are scrolled into sight once laid out.
+        QTimer::singleShot(0, last, [last] { FocusMarks::bringIntoView(last); });
     }
     m_cards->addStretch(1);
 }
@@ -555,7 +596,9 @@ void RootLearningPage::buildQuiz()
             m_practice.correct() ? QStringLiteral("🎉 正确！") : QStringLiteral("❌ 错误"), host, 15, true));
         result->setObjectName(QStringLiteral("quizResult"));
         result->setStyleSheet(
-            QStringLiteral("color: %1;").arg((m_practice.correct() ? AccentColors::green : AccentColors::red).name()));
+            QStringLiteral("color: %1;")
+                .arg(AppColors::readable(m_practice.correct() ? AccentColors::green : AccentColors::red, scheme.surface)
+                         .name()));
         m_quiz->addWidget(result);
         auto *nextButton = actionButton(m_practice.isLast() ? QStringLiteral("完成测试") : QStringLiteral("下一题"),
                                         QStringLiteral("quizNextButton"), AccentColors::indigo, host);

@@ -30,6 +30,7 @@ private:
     void selectTab(int tab);
     void startQuiz();
     void showTab();
+    void orderTabStops();
     void buildTree();
     void buildCards();
     void buildQuiz();

@@ -173,6 +173,13 @@ bool RootsBrowsePage::eventFilter(QObject *watched, QEvent *event)
                 navigator->push(new RootLearningPage(m_model->rootAt(index.row())));
             return true;
         }
+        // The keyboard's way to the card's ⋮ menu: the menu key, or Shift+F10.
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent *>(event)->modifiers();
+        if (index.isValid() && (key == Qt::Key_Menu || (key == Qt::Key_F10 && (modifiers & Qt::ShiftModifier)))) {
+            const QRect button = RootCardDelegate::menuButtonRect(m_list->visualRect(index));
+            openLevelMenu(index.row(), m_list->viewport()->mapToGlobal(button.bottomLeft()));
+            return true;
+        }
     }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -201,4 +208,7 @@ void RootsBrowsePage::openLevelMenu(int row, const QPoint &globalPos)
         connect(action, &QAction::triggered, m_catalog, [this, root, level] { m_catalog->setLevel(root, level); });
     }
     menu->popup(globalPos);
+    // Opened by keys, the first level is where the arrows start.
+    if (!menu->actions().isEmpty())
+        menu->setActiveAction(menu->actions().constFirst());
 }

@@ -333,6 +333,12 @@ void StatsPage::paintEvent(QPaintEvent *event)
 
 void StatsPage::showNewAchievements()
 {
+    // Left before the turn came (a page opened from here at once): the cards
+    // wait for the page's next frame rather than lie over the page opened.
+    if (!isVisible()) {
+        m_firstPaintSeen = false;
+        return;
+    }
     const QList<AchievementDefinition> pending = ProviderRegistry::instance().wordProvider().takeNewlyUnlocked();
     QWidget *host = window();
     for (const AchievementDefinition &definition : pending)

@@ -7,6 +7,7 @@
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/LoadingPane.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/SnackBar.h"
@@ -130,6 +131,11 @@ void VideoPage::rebuild()
 {
     const QList<VideoMeta> &videos = m_provider.videos();
     const bool loading = m_provider.isLoading();
+    // "重试" pressed by keys goes while the catalogue loads: the tab keeps the
+    // keyboard meanwhile, and gives it to what shows once the load is over.
+    const bool keyboardWaits = m_body->hasFocus();
+    if (m_retry->hasFocus() && (loading || !videos.isEmpty()))
+        m_body->setFocus(Qt::OtherFocusReason);
     if (videos.isEmpty()) {
         const QString error = m_provider.errorText();
         m_retry->setVisible(!error.isEmpty());
@@ -145,6 +151,8 @@ void VideoPage::rebuild()
         const bool waiting = loading || (!m_listening && m_provider.errorText().isEmpty());
         m_body->setCurrentIndex(waiting ? LoadingPage : EmptyPage);
         m_feed->setVideos({});
+        if (keyboardWaits && !waiting && m_retry->isVisibleTo(this))
+            m_retry->setFocus(Qt::OtherFocusReason);
         return;
     }
     QList<QPair<QString, QString>> pills;
@@ -157,6 +165,10 @@ void VideoPage::rebuild()
     m_categoryEmpty->setVisible(shown.isEmpty() && !loading);
     m_body->setCurrentIndex(FeedPage);
     placeFeedOverlays();
+    if (keyboardWaits && !loading) {
+        if (const QList<QWidget *> stops = FocusOrder::stopsIn(m_feedArea); !stops.isEmpty())
+            stops.constFirst()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void VideoPage::onProviderUpdate()
@@ -253,11 +265,13 @@ void VideoPage::restyle()
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     m_retry->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), scheme.primary));
     const QColor hover = scheme.primary;
-    m_retry->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; font-size: 15px; }"
-                       "QPushButton:hover { background: rgba(%2, %3, %4, 31); border-radius: 18px; }")
-            .arg(scheme.primary.name())
-            .arg(hover.red())
-            .arg(hover.green())
-            .arg(hover.blue()));
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 18px;"
+                                          " padding: 6px 14px; font-size: 15px; }"
+                                          "QPushButton:hover { background: rgba(%2, %3, %4, 31); }"
+                                          "QPushButton[focusMark=\"true\"] { border-color: %5; }")
+                               .arg(scheme.primary.name())
+                               .arg(hover.red())
+                               .arg(hover.green())
+                               .arg(hover.blue())
+                               .arg(AppTheme::focusRing(scheme).name()));
 }

@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "widgets/Easing.h"
+#include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
 
@@ -195,6 +196,9 @@ void AchievementUnlockSheet::paintEvent(QPaintEvent *)
     painter.setFont(sizedFont(font(), kDescriptionSize));
     painter.drawText(QRectF(card.left() + kUnlockPadding, y, textWidth, card.bottom() - kUnlockPadding - y),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_definition.description);
+    // The card is the sheet's one stop: the keyboard's mark runs round it.
+    painter.setOpacity(1.0);
+    FocusMarks::paintRing(painter, this, card.adjusted(-4, -4, 4, 4), kUnlockRadius + 4);
 }
 
 void AchievementUnlockSheet::dismissRequested()

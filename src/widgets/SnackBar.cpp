@@ -36,6 +36,56 @@ QList<QPointer<QAbstractScrollArea>> &roomAreas()
     return areas;
 }
 
+// A view that scrolls up and down (not a text field, not a sideways strip).
+bool scrollsDown(const QAbstractScrollArea *area)
+{
+    return !area->inherits("QTextEdit") && !area->inherits("QPlainTextEdit")
+        && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+// Whether a shown widget other than the snack lies over `widget` at `point`
+// (host coordinates): a sibling stacked above it or above one of its holders.
+bool coveredAt(const QWidget *widget, const QPoint &point, const QWidget *host, const QWidget *frame)
+{
+    for (const QWidget *w = widget; w && w != host; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent)
+            break;
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(siblings.at(i));
+            if (!above || above == frame || !above->isVisible() || above->isWindow())
+                continue;
+            if (QRect(above->mapTo(host, QPoint(0, 0)), above->size()).contains(point))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The scrolling views under `snack` (host coordinates) that make room without
+// being marked: every shown one that scrolls down and that the snack lies
+// right over (nothing else between them), the outermost of nested ones,
+// except those on a layer over the page or in the snack itself.
+QList<QAbstractScrollArea *> viewsUnder(QWidget *host, const QWidget *frame, const QRect &snack)
+{
+    QList<QAbstractScrollArea *> views;
+    for (QAbstractScrollArea *area : host->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible() || area->window() != host->window() || !scrollsDown(area))
+            continue;
+        bool outermost = true;
+        for (const QWidget *w = area->parentWidget(); w && w != host && outermost; w = w->parentWidget()) {
+            const auto *outer = qobject_cast<const QAbstractScrollArea *>(w);
+            outermost = w != frame && !qobject_cast<const HostOverlay *>(w) && !(outer && scrollsDown(outer));
+        }
+        const QWidget *view = area->viewport();
+        const QRect under = QRect(view->mapTo(host, QPoint(0, 0)), view->size()) & snack;
+        if (outermost && !under.isEmpty() && !coveredAt(view, under.center(), host, frame))
+            views.append(area);
+    }
+    return views;
+}
+
 // An area's view margins are its own to set (a header, a ruler): the snack
 // host reaches them through this back door and only adds to the bottom one.
 struct ViewportMargins : QAbstractScrollArea
@@ -416,10 +466,21 @@ void SnackBarHost::watchKeepClearWidgets()
 
 void SnackBarHost::makeRoom(const QRect &snack)
 {
-    QList<QPointer<QAbstractScrollArea>> &areas = roomAreas();
-    areas.removeAll(nullptr);
+    roomAreas().removeAll(nullptr);
     m_rooms.removeIf([](const Room &room) { return room.area.isNull(); });
-    for (const QPointer<QAbstractScrollArea> &area : areas) {
+    // The marked areas, those giving room now, and every other view the snack lies over.
+    QList<QPointer<QAbstractScrollArea>> areas = roomAreas();
+    for (const Room &room : std::as_const(m_rooms)) {
+        if (!areas.contains(room.area))
+            areas.append(room.area);
+    }
+    if (m_host && !snack.isNull()) {
+        for (QAbstractScrollArea *view : viewsUnder(m_host.data(), m_frame, snack)) {
+            if (!areas.contains(view))
+                areas.append(view);
+        }
+    }
+    for (const QPointer<QAbstractScrollArea> &area : std::as_const(areas)) {
         if (!m_host || !m_host->isAncestorOf(area))
             continue;
         const auto given = std::find_if(m_rooms.cbegin(), m_rooms.cend(),

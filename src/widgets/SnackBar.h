@@ -42,7 +42,8 @@ struct SnackBarRequest
 // queued twice. A snack stays above the
 // widgets marked with keepClear() (a page's bottom buttons) and above an open
 // sheet (beneath it while there is no room above it); a page's scrolling
-// content marked with makeRoomIn() ends above it. A snack shown for a page
+// content marked with makeRoomIn(), and every other shown view that scrolls
+// down under it, ends above it. A snack shown for a page
 // goes, with those it waits for, when the learner leaves that page.
 class SnackBarHost : public QObject
 {
@@ -147,8 +148,10 @@ private:
     void stepBack();
     void place();
     void watchKeepClearWidgets();
-    // Gives every area marked with makeRoomIn() the room `snack` (in the
-    // host's coordinates) takes from it; a null `snack` gives all of it back.
+    // Gives every area marked with makeRoomIn(), and every other shown view
+    // that scrolls down under the snack (the outermost of nested ones; not a
+    // text field, a sideways strip or a view on a sheet), the room `snack`
+    // (in the host's coordinates) takes from it; a null `snack` gives all of it back.
     void makeRoom(const QRect &snack);
     void setRoom(QAbstractScrollArea *area, int inset);
     void watchSheets();

@@ -60,21 +60,28 @@ RowGeometry geometryOf(const QRect &row, int buttonCount)
     return g;
 }
 
-QColor buttonColor(WordRowButton button, const Word &word, const ColorScheme &scheme)
+// A button's icon on the tile `under`: the accent as deep (or as light) as an icon needs to show.
+QColor buttonColor(WordRowButton button, const Word &word, const ColorScheme &scheme, const QColor &under)
 {
+    QColor accent = scheme.onSurfaceVariant;
     switch (button) {
     case WordRowButton::speak:
-        return scheme.primary;
+        accent = scheme.primary;
+        break;
     case WordRowButton::remember:
-        return word.isRemembered ? AccentColors::blue : AccentColors::lightGrey;
+        accent = word.isRemembered ? AccentColors::blue : scheme.onSurfaceVariant;
+        break;
     case WordRowButton::master:
-        return word.isMastered ? AccentColors::green : AccentColors::lightGrey;
+        accent = word.isMastered ? AccentColors::green : scheme.onSurfaceVariant;
+        break;
     case WordRowButton::remove:
-        return AccentColors::red;
+        accent = AccentColors::red;
+        break;
     case WordRowButton::unmaster:
-        return AccentColors::orange;
+        accent = AccentColors::orange;
+        break;
     }
-    return scheme.onSurfaceVariant;
+    return AppColors::readable(accent, under, AppColors::iconRatio);
 }
 
 } // namespace
@@ -148,7 +155,8 @@ public:
         painter->setBrush(hovered && !m_view->hoveredButton() ? AppColors::composite(scheme.onSurface, 0.05, tile)
                                                               : tile);
         painter->drawRoundedRect(QRectF(g.tile).adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius, kTileRadius);
-        if (FocusMarks::shows(m_view) && m_view->currentIndex() == index) {
+        const bool keyboardHere = FocusMarks::shows(m_view) && m_view->currentIndex() == index;
+        if (keyboardHere && !m_view->keyboardButton()) {
             painter->setPen(QPen(AppTheme::focusRing(scheme), 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(QRectF(g.tile).adjusted(1, 1, -1, -1), kTileRadius, kTileRadius);
@@ -160,7 +168,12 @@ public:
         const QList<WordRowButton> &buttons = m_view->buttons();
         for (int i = 0; i < buttons.size(); ++i) {
             const QRect box = g.buttons.at(i);
-            const QColor color = buttonColor(buttons.at(i), word, scheme);
+            const QColor color = buttonColor(buttons.at(i), word, scheme, tile);
+            if (keyboardHere && m_view->keyboardButton() == buttons.at(i)) {
+                painter->setPen(QPen(AppTheme::focusRing(scheme), 2));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawEllipse(QRectF(box).adjusted(1, 1, -1, -1));
+            }
             if (hovered && m_view->hoveredButton() == buttons.at(i)) {
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(AppColors::withOpacity(color, 0.12));
@@ -281,9 +294,13 @@ void WordListView::setWords(const QList<Word> &words)
     // A reload keeps the place in the list as far as the new list reaches.
     const int scrolled = verticalScrollBar()->value();
     const int current = currentIndex().row();
+    const std::optional<WordRowButton> keyButton = m_keyButton;
     m_model->setWords(words);
-    if (current >= 0 && !words.isEmpty())
+    if (current >= 0 && !words.isEmpty()) {
         setCurrentIndex(m_model->index(std::min<int>(current, static_cast<int>(words.size()) - 1)));
+        // The keyboard stays on the button it pressed.
+        m_keyButton = keyButton;
+    }
     verticalScrollBar()->setValue(scrolled);
     setHover(-1, std::nullopt);
 }
@@ -433,10 +450,70 @@ void WordListView::mouseMoveEvent(QMouseEvent *event)
 void WordListView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
-        emit wordActivated(words().at(currentIndex().row()));
+    const int row = currentIndex().row();
+    if (row < 0 || row >= count()) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        // Act on a copy: the handler may reload the list.
+        const Word word = words().at(row);
         event->accept();
+        if (m_keyButton)
+            emit buttonClicked(word, *m_keyButton);
+        else
+            emit wordActivated(word);
+        return;
+    }
+    if (key == Qt::Key_Delete && m_buttons.contains(WordRowButton::remove)) {
+        const Word word = words().at(row);
+        event->accept();
+        emit buttonClicked(word, WordRowButton::remove);
+        return;
+    }
+    if ((key == Qt::Key_Right || key == Qt::Key_Left) && event->modifiers() == Qt::NoModifier) {
+        // The row itself, then its buttons left to right.
+        const qsizetype at = m_keyButton ? m_buttons.indexOf(*m_keyButton) : -1;
+        const qsizetype to = std::clamp<qsizetype>(at + (key == Qt::Key_Right ? 1 : -1), -1, m_buttons.size() - 1);
+        event->accept();
+        if (to == at)
+            return;
+        m_keyButton = to < 0 ? std::nullopt : std::optional<WordRowButton>(m_buttons.at(to));
+        // Moving along the row is the keyboard's move: its mark shows.
+        FocusMarks::instance().setKeyboardNavigation(true);
+        update(currentIndex());
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void WordListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // Where the row buttons' icons are painted (in the view's coordinates), for the checks that read them.
+    QVariantList icons;
+    const QPoint offset = viewport()->pos();
+    const int middle = viewport()->width() / 2;
+    const QModelIndex first = indexAt(QPoint(middle, 0));
+    const QModelIndex last = indexAt(QPoint(middle, viewport()->height() - 1));
+    const int from = first.isValid() ? first.row() : 0;
+    const int to = last.isValid() ? last.row() : count() - 1;
+    for (int row = from; row <= to; ++row) {
+        if (!visualRect(m_model->index(row)).intersects(viewport()->rect()))
+            continue;
+        for (const WordRowButton button : std::as_const(m_buttons)) {
+            const QRect box = buttonRect(row, button);
+            const QRect icon(box.center().x() - kListIconSize / 2 + 1, box.center().y() - kListIconSize / 2 + 1,
+                             kListIconSize, kListIconSize);
+            icons.append(icon.translated(offset));
+        }
+    }
+    setProperty("paintedIconRects", icons);
+}
+
+void WordListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    // Another row starts at the row itself.
+    m_keyButton = std::nullopt;
 }

@@ -20,7 +20,9 @@ enum class WordAvatarStyle { orangeGradient, green };
 // of speech, the definition on one line and a few icon buttons. Rows are
 // painted, not built, so thousands of words cost no widget each. A click on a
 // button emits buttonClicked; a click elsewhere on the tile, Enter or Space
-// emits wordActivated.
+// emits wordActivated. By keys, → and ← move between the row and its buttons
+// (the ring follows), Space or Return on a button presses it, and Delete
+// presses the row's delete button where it has one.
 class WordListView : public QListView
 {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
     // The button under the mouse, for the hover circle.
     int hoveredRow() const { return m_hoverRow; }
     std::optional<WordRowButton> hoveredButton() const { return m_hoverButton; }
+    // The button of the current row the keyboard is on; none while it is on the row itself.
+    std::optional<WordRowButton> keyboardButton() const { return m_keyButton; }
 
 signals:
     void buttonClicked(const Word &word, WordRowButton button);
@@ -65,6 +69,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::optional<WordRowButton> buttonAt(int row, const QPoint &pos) const;
@@ -78,4 +84,5 @@ private:
     std::optional<WordRowButton> m_hoverButton;
     int m_pressRow = -1;
     std::optional<WordRowButton> m_pressButton;
+    std::optional<WordRowButton> m_keyButton;
 };

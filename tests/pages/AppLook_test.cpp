@@ -16,9 +16,11 @@
 #include "data/WordProgress.h"
 #include "pages/study/StudyDefinitionView.h"
 #include "support/ui/LookChecks.h"
+#include "theme/AppColors.h"
 #include "widgets/FloatingBurger.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -78,6 +81,37 @@ const std::vector<Route> &routesWithData()
          {card("slang", "slangPage"), click("seasonChip2"), click("tabButton2")}},
         // The loop quiz with its answer shown: the ratings wake up.
         {"data_loop_quiz_answer_shown", study, {click("loopQuizButton", "loopQuizPage"), click("revealButton")}},
+        // The word-root cards after a flip (the ratings on their colours) and the fill-in quiz, asked and answered.
+        {"data_root_cards_flipped",
+         special,
+         {card("roots", "rootsBrowsePage"), listRow("rootsList", "rootLearningPage"), click("cardsTabButton"),
+          click("flashCard")}},
+        {"data_root_quiz",
+         special,
+         {card("roots", "rootsBrowsePage"), listRow("rootsList", "rootLearningPage"), click("quizTabButton")}},
+        {"data_root_quiz_answered",
+         special,
+         {card("roots", "rootsBrowsePage"), listRow("rootsList", "rootLearningPage"), click("quizTabButton"),
+          click("quizSubmitButton")}},
+        // The word book's rows, with the snack of a row just removed over them (its last row
+        // in sight above it); the mastered words with theirs.
+        {"data_word_book_removed",
+         study,
+         {{Step::Act::openSheet, "detailButton", nullptr, nullptr, nullptr, "wordDetailScroll"},
+          click("wordBookButton", "wordBookPage"),
+          keys("wordBookList", "End Delete")},
+         Leave::back,
+         nullptr,
+         nullptr,
+         "已从生词本移除"},
+        {"data_mastered_removed",
+         special,
+         {card("stats", "statsPage"), click("masteredTile", "masteredWordsPage"),
+          keys("masteredList", "End Right Right Space")},
+         Leave::back,
+         nullptr,
+         nullptr,
+         "已从熟练词库移除"},
         {"data_vocab_test_result",
          special,
          {card("vocab_test", "vocabTestPage"), click("selfLevelCard_primary"), click("startTestButton"),
@@ -185,6 +219,13 @@ protected:
         return false;
     }
 
+    // Whether an achievement's unlock card is up.
+    bool unlockCardShown() const
+    {
+        const QList<QWidget *> cards = root->findChildren<QWidget *>(QStringLiteral("achievementUnlockSheet"));
+        return std::any_of(cards.begin(), cards.end(), [](const QWidget *card) { return card->isVisible(); });
+    }
+
     // Whether the picture of the old theme is still fading out over the window.
     bool themeFading() const
     {
@@ -264,12 +305,36 @@ protected:
         QTest::qWait(150);
         EXPECT_TRUE(waitUntil([this] { return !stillLoading(); }, 10000))
             << route.name << ", " << theme.toStdString() << ": still loading";
+        // An achievement's card celebrates on 学习统计 only; there Escape puts
+        // it away and leaves the page as it was, so the page itself is pictured.
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 10 && unlockCardShown(); ++i) {
+            EXPECT_EQ(topName(), QStringLiteral("statsPage"))
+                << route.name << ", " << theme.toStdString() << ": an achievement's card lies over the page";
+            QWidget *page = top();
+            QTest::keyClick(root->windowHandle(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(top(), page) << "Escape on the card left the page";
+        }
         for (const QSize &size : {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)}) {
             root->resize(size);
-            const QImage shot = settledShot();
             QWidget *scope = openSheet();
             if (!scope)
                 scope = top();
+            // A list under a snack, scrolled to its end, shows its last row above the snack.
+            QWidget *snack = root->snackBars()->snackWidget();
+            const bool snackShown = snack && snack->isVisible();
+            QList<QAbstractItemView *> listsAtEnd;
+            if (snackShown) {
+                for (QAbstractItemView *list : scope->findChildren<QAbstractItemView *>()) {
+                    if (list->isVisible() && list->model() && list->model()->rowCount() > 0
+                        && list->verticalScrollBar()->maximum() > 0) {
+                        list->scrollToBottom();
+                        listsAtEnd.append(list);
+                    }
+                }
+            }
+            const QImage shot = settledShot();
             const QString where = QStringLiteral("%1, %2, %3×%4")
                                       .arg(QString::fromUtf8(route.name), theme)
                                       .arg(size.width())
@@ -296,6 +361,15 @@ protected:
                            QStringLiteral("stretched past a readable width"), where);
                 expectNone(LookChecks::overLongLines(scope, readableWidth),
                            QStringLiteral("texts and pickers past a readable width"), where);
+            }
+            for (QAbstractItemView *list : std::as_const(listsAtEnd)) {
+                if (!snack->isVisible())
+                    continue;
+                const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+                const QRect row(list->viewport()->mapTo(root.get(), list->visualRect(last).topLeft()),
+                                list->visualRect(last).size());
+                if (row.intersects(inRoot(snack)))
+                    expectNone({LookChecks::describe(list)}, QStringLiteral("the snack hides the last row of"), where);
             }
             // A sheet's closing button shows whole without a scroll.
             for (QWidget *done : scope->findChildren<QWidget *>(QStringLiteral("doneButton"))) {
@@ -562,6 +636,63 @@ TEST(LookChecksTest, DisabledTextsAndIconsNeedThreeToOne)
     EXPECT_TRUE(icons.contains(u"paleToolIcon")) << icons.toStdString();
     // A plain fill without anything on it is one colour: 1 : 1.
     EXPECT_TRUE(icons.contains(u"paintedPaleIcon")) << icons.toStdString();
+}
+
+namespace {
+
+// Paints a line of white text and a white mark on `fill`, and lists their boxes.
+class PaintedBand : public QWidget
+{
+public:
+    PaintedBand(const QColor &fill, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(fill)
+    {
+        setProperty(LookChecks::paintedTextRects, QVariantList{QRect(40, 6, 150, 20)});
+        setProperty(LookChecks::paintedIconRects, QVariantList{QRect(8, 6, 20, 20)});
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_fill);
+        painter.fillRect(QRect(12, 10, 12, 12), Qt::white);
+        QFont font = this->font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(40, 6, 150, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("解锁成就，获得奖励"));
+    }
+
+private:
+    QColor m_fill;
+};
+
+} // namespace
+
+// Texts and icons a widget paints itself are measured where it says it paints
+// them: white on amber fails, white on a deep orange reads.
+TEST(LookChecksTest, PaintedTextsAndIconsAreMeasuredWhereTheWidgetSays)
+{
+    QWidget window;
+    window.resize(220, 80);
+    auto *pale = new PaintedBand(AccentColors::amber, &window);
+    pale->setObjectName(QStringLiteral("paleBand"));
+    pale->setGeometry(0, 0, 220, 32);
+    auto *deep = new PaintedBand(QColor(0xFF9A3412), &window);
+    deep->setObjectName(QStringLiteral("deepBand"));
+    deep->setGeometry(0, 40, 220, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const QString texts = LookChecks::lowContrastTexts(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(texts.contains(u"paleBand")) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(u"deepBand")) << texts.toStdString();
+    const QString icons = LookChecks::lowContrastIcons(&window, shot).join(QLatin1Char('\n'));
+    EXPECT_TRUE(icons.contains(u"paleBand")) << icons.toStdString();
+    EXPECT_FALSE(icons.contains(u"deepBand")) << icons.toStdString();
 }
 
 // A picture character among a label's words (📍, 🔊) is drawn in its own

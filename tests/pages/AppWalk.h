@@ -36,6 +36,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -68,7 +69,8 @@ struct Step
         typeEnter, // types `text` into the field named `target`, then Enter
         openSheet, // clicks `target`; a sheet whose content is named `expect` rises
         toggleTheme, // clicks `target`; the theme changes (put back when leaving)
-        clickUntil // clicks `target` whenever it can be pressed until a widget named `text` shows
+        clickUntil, // clicks `target` whenever it can be pressed until a widget named `text` shows
+        keys // gives `target` the focus and presses the keys `text` names, one after another ("Down Delete")
     };
     Act act = Act::click;
     const char *target = nullptr;
@@ -93,6 +95,8 @@ struct Route
     const char *snack = nullptr;
     // A control that goes back inside the last page first (a lesson's own arrow), when set.
     const char *inPageBack = nullptr;
+    // How a snack the last step must show starts, when set (one that names the row it acted on).
+    const char *snackStart = nullptr;
 };
 
 inline Step click(const char *target, const char *expect = nullptr)
@@ -118,6 +122,10 @@ inline Step typeEnter(const char *field, const char *text, const char *expect)
 inline Step clickUntil(const char *target, const char *shown)
 {
     return {Step::Act::clickUntil, target, nullptr, nullptr, shown, nullptr};
+}
+inline Step keys(const char *target, const char *names)
+{
+    return {Step::Act::keys, target, nullptr, nullptr, names, nullptr};
 }
 
 inline const std::vector<Route> &routes()
@@ -447,6 +455,14 @@ protected:
                     180000))
                     << step.text << " never showed";
                 break;
+            case Step::Act::keys:
+                target->setFocus(Qt::TabFocusReason);
+                for (const QString &name : QString::fromUtf8(step.text).split(u' ', Qt::SkipEmptyParts)) {
+                    const QKeySequence key(name);
+                    ASSERT_FALSE(key.isEmpty()) << "no key named " << name.toStdString();
+                    QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+                }
+                break;
             case Step::Act::typeEnter:
                 target->setFocus();
                 // What is typed replaces what the field held.
@@ -478,6 +494,13 @@ protected:
             const QString expected = QString::fromUtf8(route.snack);
             SnackBarHost *snacks = root->snackBars();
             EXPECT_TRUE(waitUntil([&] { return snacks->isShowing() && snacks->currentText() == expected; }, 10000))
+                << "showing: " << snacks->currentText().toStdString();
+        }
+        if (route.snackStart) {
+            const QString expected = QString::fromUtf8(route.snackStart);
+            SnackBarHost *snacks = root->snackBars();
+            EXPECT_TRUE(
+                waitUntil([&] { return snacks->isShowing() && snacks->currentText().startsWith(expected); }, 10000))
                 << "showing: " << snacks->currentText().toStdString();
         }
         expectShown(top());

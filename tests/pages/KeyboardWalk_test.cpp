@@ -8,18 +8,36 @@
 #include "AppWalk.h"
 
 #include "pages/ReviewPage.h"
+#include "pages/WordBookPage.h"
 #include "providers/ReviewProvider.h"
+#include "providers/WordProvider.h"
 #include "services/StudyShortcuts.h"
 #include "theme/AppTheme.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FloatingBurger.h"
+#include "widgets/HostOverlay.h"
+#include "widgets/WordListView.h"
 
+#include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
 using namespace appwalk;
+
+// A layer over the window (a sheet, the unlock card) or a dialog of the app:
+// how it opened, and where the focus goes back to when it closes.
+struct LayerCase
+{
+    const char *name;
+    // Opens the layer by keys; hands back the control the focus must come back to
+    // (nullptr: anywhere on the page it lies over).
+    std::function<QWidget *()> open;
+};
 
 class KeyboardWalkTest : public AppWalkFixture
 {
@@ -248,6 +266,19 @@ protected:
 
     void studyTabOrder();
     void reviewAndLoopQuizStayInView(QSize size);
+    // The layer over the window stacked highest that is shown; nullptr when none is.
+    HostOverlay *topLayer() const
+    {
+        const QObjectList &children = root->children();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (auto *layer = qobject_cast<HostOverlay *>(*it); layer && layer->isVisible())
+                return layer;
+        }
+        return nullptr;
+    }
+    void expectLayerKeepsTheKeyboard(const LayerCase &layerCase);
+    void everyLayerKeepsTheKeyboard();
+    void rootLearningStopsAreMarked();
 };
 
 // Positions of `names` in `walk`, which must all be there.
@@ -1046,4 +1077,355 @@ TEST_F(KeyboardWalkTest, BookTestDropDownsHighlightTheKeyboardsRow)
         }
         leaveByBackArrow(page);
     }
+}
+
+// The layer on top of the window keeps the keyboard: Tab and Shift+Tab go
+// round its own controls (each with the ring), Escape closes it and only it,
+// and the focus comes back to the control that opened it.
+void KeyboardWalkTest::expectLayerKeepsTheKeyboard(const LayerCase &layerCase)
+{
+    SCOPED_TRACE(std::string(layerCase.name) + " (" + themeName().toStdString() + ")");
+    const QPointer<QWidget> opener = layerCase.open();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *page = top();
+    const int tab = home->currentIndex();
+    QPointer<HostOverlay> layer;
+    ASSERT_TRUE(waitUntil([&] { return (layer = topLayer()) != nullptr; })) << "no layer opened";
+    // The unlock card closes itself after a while; the walk takes its time.
+    for (QTimer *timer : layer->findChildren<QTimer *>())
+        timer->stop();
+    const auto inLayer = [&](const QWidget *widget) {
+        return widget && layer && (widget == layer || layer->isAncestorOf(widget));
+    };
+    QList<QWidget *> seen;
+    for (int i = 0; i < 60; ++i) {
+        pressOnWindow(Qt::Key_Tab);
+        QWidget *stop = QApplication::focusWidget();
+        ASSERT_TRUE(inLayer(stop)) << "Tab left the layer for " << describe(stop) << " after " << seen.size()
+                                   << " stops";
+        if (seen.contains(stop))
+            break;
+        seen.append(stop);
+        const std::string fault = settledRingFault(stop);
+        EXPECT_EQ(fault, "") << describe(stop) << " (stop " << i << ")";
+    }
+    ASSERT_FALSE(seen.isEmpty());
+    for (qsizetype i = 0; i <= seen.size(); ++i) {
+        pressOnWindow(Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget *stop = QApplication::focusWidget();
+        ASSERT_TRUE(inLayer(stop)) << "Shift+Tab left the layer for " << describe(stop);
+        EXPECT_TRUE(seen.contains(stop)) << describe(stop) << " is reached by Shift+Tab only";
+    }
+    // Return on whatever has the keyboard now would act in the layer, not under it:
+    // the page and the tab below stay as they were until Escape.
+    EXPECT_EQ(top(), page);
+    pressOnWindow(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !layer || !layer->isVisible(); })) << "Escape left the layer open";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), page) << "Escape also left the page";
+    EXPECT_EQ(home->currentIndex(), tab);
+    // Back to the opener; a layer opened without one (the unlock cards) gives
+    // it to the page, or to the layer shown before it.
+    HostOverlay *under = topLayer();
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        if (opener)
+            return opener->hasFocus();
+        return focused
+            && (under ? focused == under || under->isAncestorOf(focused)
+                      : focused == page || page->isAncestorOf(focused));
+    })) << "the focus went to "
+        << describe(QApplication::focusWidget()) << ", not back to " << describe(opener);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void KeyboardWalkTest::everyLayerKeepsTheKeyboard()
+{
+    // Words in the word book (which also earns an achievement shown on 学习统计).
+    collectWords(2);
+    const auto focusRail = [this](Tab tab) {
+        selectTab(tab);
+        home->rail()->destination(tab)->setFocus(Qt::TabFocusReason);
+    };
+    const LayerCase layers[] = {
+        {"study detail sheet",
+         [&]() -> QWidget * {
+             focusRail(study);
+             QWidget *card = tabToName("cardArea");
+             if (card)
+                 QTest::keyClick(card, Qt::Key_Space);
+             return card;
+         }},
+        {"word book sheet",
+         [&]() -> QWidget * {
+             navigator->push(new WordBookPage);
+             auto *list = top()->findChild<WordListView *>(QStringLiteral("wordBookList"));
+             EXPECT_TRUE(waitUntil([&] { return list->isVisible() && list->count() == 2; }));
+             backArrowOf(top())->setFocus(Qt::TabFocusReason);
+             QWidget *rows = tabToName("wordBookList");
+             if (rows)
+                 QTest::keyClick(rows, Qt::Key_Space);
+             return rows;
+         }},
+        {"font picker",
+         [&]() -> QWidget * {
+             focusRail(profile);
+             QWidget *row = tabToName("fontRow");
+             if (row)
+                 QTest::keyClick(row, Qt::Key_Space);
+             return row;
+         }},
+        {"face customizer",
+         [&]() -> QWidget * {
+             focusRail(profile);
+             QWidget *mascot = tabToName("burgerMascot");
+             if (mascot)
+                 QTest::keyClick(mascot, Qt::Key_Space);
+             return mascot;
+         }},
+        {"filling selector",
+         [&]() -> QWidget * {
+             focusRail(profile);
+             QWidget *add = tabToName("manualAddFilling");
+             if (add)
+                 QTest::keyClick(add, Qt::Key_Space);
+             return add;
+         }},
+        {"loop quiz source",
+         [&]() -> QWidget * {
+             QWidget *quiz = openLoopQuiz();
+             if (!quiz)
+                 return nullptr;
+             QWidget *pick = tabToName("pickSourceButton");
+             if (pick)
+                 QTest::keyClick(pick, Qt::Key_Space);
+             // The quiz takes the keyboard back for its card.
+             return nullptr;
+         }},
+        {"achievement unlock",
+         [&]() -> QWidget * {
+             // A first test earns an achievement, announced when 学习统计 opens.
+             WordProvider &words = ProviderRegistry::instance().wordProvider();
+             words.recordTestResult(true);
+             EXPECT_TRUE(waitUntil([&] { return !words.newlyUnlocked().isEmpty(); }));
+             openCard("stats", "statsPage");
+             return nullptr;
+         }},
+    };
+    for (const LayerCase &layer : layers) {
+        expectLayerKeepsTheKeyboard(layer);
+        if (HasFatalFailure())
+            return;
+        // Layers that came together (several achievements) go one Escape each.
+        while (topLayer()) {
+            expectLayerKeepsTheKeyboard({"the layer under it", [] { return nullptr; }});
+            if (HasFatalFailure())
+                return;
+        }
+        // The next layer opens from the home screen with no layer left.
+        for (HostOverlay *overlay = topLayer(); overlay; overlay = topLayer())
+            overlay->hide();
+        navigator->popToRoot();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A dialog of the app is a window of its own: Tab goes round its buttons,
+    // Escape closes it, and the focus comes back.
+    ConfirmRequest request;
+    request.title = QStringLiteral("结束这一轮？");
+    request.message = QStringLiteral("还有 2 个词没背完，进度不会保存。");
+    request.cancelText = QStringLiteral("继续背");
+    request.confirmText = QStringLiteral("结束");
+    focusRail(study);
+    QWidget *opener = tabToName("loopQuizButton");
+    ASSERT_NE(opener, nullptr);
+    std::unique_ptr<AppDialog> dialog = AppDialog::forConfirm(root.get(), request);
+    dialog->open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QList<QWidget *> seen;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(dialog->windowHandle(), i % 2 ? Qt::Key_Tab : Qt::Key_Backtab,
+                        i % 2 ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget *stop = dialog->focusWidget();
+        ASSERT_TRUE(stop && dialog->isAncestorOf(stop)) << "Tab left the dialog for " << describe(stop);
+        if (!seen.contains(stop))
+            seen.append(stop);
+    }
+    EXPECT_GE(seen.size(), 2);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+    root->activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return opener->hasFocus(); })) << describe(QApplication::focusWidget());
+}
+
+TEST_F(KeyboardWalkTest, EverySheetAndDialogKeepsTheKeyboardUntilEscape)
+{
+    everyLayerKeepsTheKeyboard();
+}
+
+TEST_F(KeyboardWalkTest, EverySheetAndDialogKeepsTheKeyboardUntilEscapeInTheDarkTheme)
+{
+    switchToDarkTheme();
+    everyLayerKeepsTheKeyboard();
+}
+
+// Actions the mouse reaches are the keyboard's too: the font choices (↓ and
+// Space), the ⋮ level menu of a word-root card (the menu key, Shift+F10),
+// and the word book's row buttons (→ to a button, Space presses it, Delete
+// removes the row with its undo).
+TEST_F(KeyboardWalkTest, TheKeyboardReachesTheFontsTheRootMenuAndTheRowButtons)
+{
+    collectWords(2);
+
+    // 字体选择: the choices are stops; ↓ moves to the next, Space picks it.
+    selectTab(profile);
+    home->rail()->destination(profile)->setFocus(Qt::TabFocusReason);
+    QWidget *fontRow = tabToName("fontRow");
+    ASSERT_NE(fontRow, nullptr);
+    QTest::keyClick(fontRow, Qt::Key_Space);
+    HostOverlay *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = topLayer()) != nullptr; }));
+    pressOnWindow(Qt::Key_Tab);
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->objectName().startsWith(u"fontChoice_")) << describe(first);
+    pressOnWindow(Qt::Key_Down);
+    QWidget *second = QApplication::focusWidget();
+    ASSERT_NE(second, first) << "↓ does not move between the choices";
+    EXPECT_TRUE(second->objectName().startsWith(u"fontChoice_")) << describe(second);
+    pressOnWindow(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    pressOnWindow(Qt::Key_Down);
+    const QString chosen = second->objectName().mid(int(qstrlen("fontChoice_")));
+    pressOnWindow(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return topLayer() == nullptr; })) << "Space chose nothing";
+    EXPECT_EQ(ProviderRegistry::instance().appProvider().fontFamily(), chosen);
+
+    // 词根记忆: the menu key and Shift+F10 open the card's level menu.
+    QWidget *roots = openCard("roots", "rootsBrowsePage");
+    ASSERT_NE(roots, nullptr);
+    auto *list = roots->findChild<QAbstractItemView *>(QStringLiteral("rootsList"));
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(key == Qt::Key_Menu ? "menu key" : "Shift+F10");
+        QTest::keyClick(list, key, modifiers);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = roots->findChild<QMenu *>(QStringLiteral("rootLevelMenu"));
+            return menu && menu->isVisible();
+        })) << "no level menu";
+        EXPECT_EQ(menu->actions().size(), 3);
+        EXPECT_NE(menu->activeAction(), nullptr) << "the arrows have no row to start from";
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    navigator->popToRoot();
+    // The menu was a window of its own.
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+
+    // 生词本: → walks a row's buttons, Space presses one, Delete removes the row.
+    navigator->push(new WordBookPage);
+    auto *rows = top()->findChild<WordListView *>(QStringLiteral("wordBookList"));
+    ASSERT_TRUE(waitUntil([&] { return rows->isVisible() && rows->count() == 2; }));
+    backArrowOf(top())->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(tabToName("wordBookList"), rows);
+    if (!rows->currentIndex().isValid())
+        pressOnWindow(Qt::Key_Down);
+    ASSERT_TRUE(rows->currentIndex().isValid());
+    const QList<WordRowButton> order{WordRowButton::speak, WordRowButton::remember, WordRowButton::master,
+                                     WordRowButton::remove};
+    for (const WordRowButton button : order) {
+        pressOnWindow(Qt::Key_Right);
+        EXPECT_EQ(rows->keyboardButton(), button);
+    }
+    pressOnWindow(Qt::Key_Left);
+    pressOnWindow(Qt::Key_Left);
+    ASSERT_EQ(rows->keyboardButton(), WordRowButton::remember);
+    const QString word = rows->words().at(rows->currentIndex().row()).word;
+    pressOnWindow(Qt::Key_Space);
+    SnackBarHost *snacks = root->snackBars();
+    EXPECT_TRUE(waitUntil([&] { return snacks->currentText().endsWith(QStringLiteral("已标记为已记住")); }))
+        << snacks->currentText().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return scalar(QStringLiteral("SELECT is_remembered FROM word WHERE word = '%1'").arg(word)).toInt() == 1;
+    }));
+    snacks->clear();
+    EXPECT_TRUE(rows->hasFocus()) << describe(QApplication::focusWidget());
+    pressOnWindow(Qt::Key_Delete);
+    EXPECT_TRUE(waitUntil([&] { return rows->count() == 1; })) << "Delete removed nothing";
+    EXPECT_TRUE(waitUntil([&] { return snacks->currentText().startsWith(QStringLiteral("已从生词本移除")); }));
+    QWidget *undo = snacks->snackWidget()->findChild<QWidget *>(QStringLiteral("snackAction"));
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return rows->count() == 2; })) << "撤销 did not put the word back";
+}
+
+// The 词根 learning page: the word rows first, then ▶, then the bottom tabs,
+// each with the ring.
+void KeyboardWalkTest::rootLearningStopsAreMarked()
+{
+    QWidget *roots = openCard("roots", "rootsBrowsePage");
+    ASSERT_NE(roots, nullptr);
+    auto *list = roots->findChild<QAbstractItemView *>(QStringLiteral("rootsList"));
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("rootLearningPage"); }));
+    QWidget *page = top();
+    expectShown(page);
+    QTest::qWait(400);
+    const QStringList walk = expectEveryStopMarked(backArrowOf(page), "root_learning");
+    SCOPED_TRACE(walk.join(u' ').toStdString());
+    const qsizetype lastRow = walk.lastIndexOf(QStringLiteral("wordCard"));
+    ASSERT_GE(lastRow, 0);
+    expectInOrder(walk,
+                  {QStringLiteral("wordCard"), QStringLiteral("startQuizButton"), QStringLiteral("treeTabButton"),
+                   QStringLiteral("cardsTabButton"), QStringLiteral("quizTabButton")});
+    EXPECT_LT(lastRow, walk.indexOf(QStringLiteral("startQuizButton")));
+    navigator->popToRoot();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(KeyboardWalkTest, RootLearningStopsAreMarkedAndReadAfterTheWords)
+{
+    rootLearningStopsAreMarked();
+    switchToDarkTheme();
+    rootLearningStopsAreMarked();
+}
+
+// Escape on an achievement's card, as 学习统计 opens, puts the card away and
+// leaves the learner on 学习统计.
+TEST_F(KeyboardWalkTest, EscapeOnAnUnlockCardClosesOnlyTheCard)
+{
+    WordProvider &words = ProviderRegistry::instance().wordProvider();
+    await(words.initStats());
+    words.recordTestResult(true);
+    ASSERT_TRUE(waitUntil([&] { return !words.newlyUnlocked().isEmpty(); }));
+    // By keys, as the learner does: Tab to the card of the grid, Space.
+    selectTab(special);
+    ASSERT_TRUE(waitUntil([this] { return home->findChild<SpecialPage *>()->isLoaded(); }));
+    home->rail()->destination(special)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(KeyStep{"featureCard", "featureId", "stats"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return topName() == QStringLiteral("statsPage"); }));
+    QWidget *stats = top();
+    HostOverlay *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = topLayer()) != nullptr; }));
+    for (QTimer *timer : card->findChildren<QTimer *>())
+        timer->stop();
+    const QPointer<HostOverlay> shown(card);
+    // The page has slid in and read its numbers meanwhile.
+    expectShown(stats);
+    QTest::qWait(500);
+    pressOnWindow(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); })) << "the card stays";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), stats) << "Escape left 学习统计 for " << topName().toStdString();
 }

@@ -13,7 +13,9 @@
 #include "support/FakeBackend.h"
 #include "support/FakeVideoPlayer.h"
 #include "support/QueuedWork.h"
+#include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/FocusMarks.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -209,6 +212,51 @@ TEST_F(VideoPageTest, AFailedLoadSaysSoOnceWithRetry)
     EXPECT_EQ(bodyIndex(), 1);
     EXPECT_TRUE(provider().errorText().isEmpty());
     EXPECT_EQ(shown.count(), 0);
+}
+
+// "重试" reached by keys shows the ring, and pressing it keeps the keyboard on
+// the tab: on "重试" again when the load fails, on the feed when it comes.
+TEST_F(VideoPageTest, RetryByKeysShowsItsRingAndKeepsTheKeyboard)
+{
+    backend.on("GET", catalogPath, FakeReply::empty(500));
+    startAndLoad();
+    processQueuedEvents();
+    auto *retry = find<QPushButton>(QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry->isVisible());
+    retry->setFocus(Qt::TabFocusReason);
+    FocusMarks::instance().setKeyboardNavigation(false);
+    QCoreApplication::processEvents();
+    const QImage unmarked = retry->grab().toImage();
+    FocusMarks::instance().setKeyboardNavigation(true);
+    QCoreApplication::processEvents();
+    const QImage marked = retry->grab().toImage();
+    ASSERT_TRUE(retry->property(FocusMarks::property).toBool());
+    // The ring runs along the button's left edge.
+    const QColor ring = AppTheme::focusRing(AppTheme::schemeFor(retry));
+    const QColor edge = marked.pixelColor(QPoint(1, retry->height() / 2) * marked.devicePixelRatio());
+    EXPECT_LE(std::abs(edge.red() - ring.red()) + std::abs(edge.green() - ring.green())
+                  + std::abs(edge.blue() - ring.blue()),
+              48)
+        << edge.name().toStdString();
+    EXPECT_NE(marked, unmarked);
+
+    QTest::keyClick(retry, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 2 && !provider().isLoading(); }, 20000));
+    processQueuedEvents();
+    EXPECT_TRUE(waitUntil([&] { return retry->hasFocus(); }))
+        << "the focus went to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+
+    backend.on("GET", catalogPath, FakeReply::json(catalog()));
+    QTest::keyClick(retry, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 3 && !provider().isLoading(); }, 20000));
+    processQueuedEvents();
+    EXPECT_EQ(bodyIndex(), 1);
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && focused->isVisible() && page->isAncestorOf(focused);
+    })) << "the keyboard left the tab";
 }
 
 // The home screen builds the tab behind the others: nothing is asked for

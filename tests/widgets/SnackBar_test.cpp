@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -252,6 +253,49 @@ struct RuledList : QScrollArea
 
 } // namespace
 
+// Any list the snack lies over makes room by itself, the outermost of nested
+// ones; a text field and a sideways strip do not, nor a list a sheet covers.
+TEST_F(SnackBarTest, EveryListUnderTheSnackEndsAboveIt)
+{
+    auto *list = new RuledList(&host);
+    list->setGeometry(0, 0, 400, host.height());
+    list->show();
+    auto *inner = new RuledList(list->widget());
+    inner->setGeometry(0, 0, 300, 1500);
+    inner->show();
+    auto *strip = new RuledList(&host);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setGeometry(400, 0, 200, host.height());
+    strip->show();
+    auto *text = new QPlainTextEdit(&host);
+    text->setGeometry(600, 0, 200, host.height());
+    text->show();
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+
+    SnackBarRequest wide;
+    wide.text = QStringLiteral("已从生词本移除 \"apple\"");
+    snacks->show(wide);
+    const QRect frame = snacks->snackWidget()->geometry();
+    ASSERT_LT(frame.left(), list->width()) << "the snack lies beside the list";
+    EXPECT_EQ(list->viewInParent().bottom(), frame.top() - 1) << "the list's last row stays under the snack";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(inner->viewportMargins(), QMargins(0, 10, 0, 0));
+    EXPECT_EQ(strip->viewportMargins(), QMargins(0, 10, 0, 0));
+    EXPECT_EQ(text->viewport()->geometry().bottom(), text->height() - 1 - text->frameWidth());
+    snacks->dismissCurrent();
+    EXPECT_EQ(list->viewportMargins(), QMargins(0, 10, 0, 0));
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Under an open sheet the list is the sheet's to cover.
+    auto *sheet = new QWidget;
+    BottomSheet *over = BottomSheet::open(&host, sheet, 0.5);
+    snacks->show(wide);
+    EXPECT_EQ(list->viewportMargins(), QMargins(0, 10, 0, 0));
+    over->dismiss();
+    snacks->dismissCurrent();
+}
+
 // A list that makes room: its view ends at the snack's top edge while the
 // snack is up, so its last row scrolls clear of it; what stood under the
 // snack rises above it, and the list is as it was once the snack goes.
@@ -280,7 +324,8 @@ TEST_F(SnackBarTest, AListThatMakesRoomEndsAboveTheSnack)
         } else {
             EXPECT_EQ(bar->value(), before + host.height() - frame.top());
         }
-        // A list that does not ask for room is left as it is.
+        // A list that does not ask for room, and that the snack does not lie over (another list is between), is
+        // left as it is.
         EXPECT_EQ(other->viewportMargins(), QMargins(0, 10, 0, 0));
 
         // It follows the snack when the host changes size.

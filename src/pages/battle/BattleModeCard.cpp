@@ -81,18 +81,27 @@ void BattleModeCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius + 1, kRadius + 1);
     }
 
-    const QColor accent = AppColors::lerp(scheme.onSurfaceVariant, m_color, m_blend);
+    // The mode's colour, as deep (or light) as the tinted card needs for the icon and the title to read.
+    const QColor fill = AppColors::lerp(plain, tinted, m_blend);
+    const QColor accent = AppColors::lerp(scheme.onSurfaceVariant,
+                                          AppColors::readable(m_color, fill, AppColors::iconRatio), m_blend);
     qreal y = 22;
-    MaterialIcons::paint(painter, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize), m_icon, accent);
+    const QRectF icon((width() - kIconSize) / 2.0, y, kIconSize, kIconSize);
+    MaterialIcons::paint(painter, icon, m_icon, accent);
     y += kIconSize + 10;
 
     QFont titleFont = font();
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
     painter.setFont(titleFont);
-    painter.setPen(AppColors::lerp(scheme.onSurface, m_color, m_blend));
+    painter.setPen(AppColors::lerp(scheme.onSurface, AppColors::readable(m_color, fill), m_blend));
     const int titleHeight = QFontMetrics(titleFont).height();
-    painter.drawText(QRectF(8, y, width() - 16, titleHeight), Qt::AlignCenter, m_title);
+    const QRectF title(8, y, width() - 16, titleHeight);
+    painter.drawText(title, Qt::AlignCenter, m_title);
+    // Where the mode's own colour is painted, for the checks that read it.
+    setProperty("paintedIconRects", QVariantList{icon.toAlignedRect()});
+    setProperty("paintedTextRects",
+                QVariantList{QFontMetrics(titleFont).boundingRect(title.toAlignedRect(), Qt::AlignCenter, m_title)});
     y += titleHeight + 4;
 
     QFont smallFont = font();

@@ -48,9 +48,9 @@ void CareerTile::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(border / 2 + 1, border / 2 + 1, -border / 2 - 1, -border / 2 - 1);
     QPainterPath path;
     path.addRoundedRect(box, 14, 14);
-    painter.fillPath(path,
-                     m_selected ? AppColors::tag(scheme, accent).background
-                                : (underMouse() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow));
+    const QColor fill = m_selected ? AppColors::tag(scheme, accent).background
+                                   : (underMouse() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow);
+    painter.fillPath(path, fill);
     painter.setPen(QPen(m_selected ? accent : AppColors::withOpacity(scheme.outlineVariant, 0.8), border));
     painter.drawPath(path);
     if (FocusMarks::shows(this)) {
@@ -59,17 +59,23 @@ void CareerTile::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box.adjusted(3, 3, -3, -3), 11, 11);
     }
 
-    const QColor ink = m_selected ? accent : scheme.onSurfaceVariant;
-    MaterialIcons::paint(painter, QRectF(width() / 2.0 - 14, 12, 28, 28), m_icon, ink);
+    // The brand colour on its own tint, as deep (or light) as the icon and the name need to read.
+    const QColor ink = m_selected ? AppColors::readable(accent, fill, AppColors::iconRatio) : scheme.onSurfaceVariant;
+    const QRectF icon(width() / 2.0 - 14, 12, 28, 28);
+    MaterialIcons::paint(painter, icon, m_icon, ink);
 
     QFont nameFont = font();
     nameFont.setPixelSize(14);
     nameFont.setWeight(m_selected ? QFont::Bold : QFont::Medium);
     painter.setFont(nameFont);
-    painter.setPen(m_selected ? accent : scheme.onSurface);
+    painter.setPen(m_selected ? AppColors::readable(accent, fill) : scheme.onSurface);
     const QRect nameRect(6, 46, width() - 12, 22);
-    painter.drawText(nameRect, Qt::AlignCenter,
-                     QFontMetrics(nameFont).elidedText(text(), Qt::ElideRight, nameRect.width()));
+    const QString name = QFontMetrics(nameFont).elidedText(text(), Qt::ElideRight, nameRect.width());
+    painter.drawText(nameRect, Qt::AlignCenter, name);
+    // Where the icon and the name are painted, for the checks that read them.
+    setProperty("paintedIconRects", QVariantList{icon.toAlignedRect()});
+    setProperty("paintedTextRects",
+                QVariantList{QFontMetrics(nameFont).boundingRect(nameRect, Qt::AlignCenter, name) & nameRect});
 
     QFont countFont = font();
     countFont.setPixelSize(12);

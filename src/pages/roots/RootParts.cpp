@@ -21,9 +21,10 @@ QLabel *RootParts::chip(const QString &text, const QColor &color, QWidget *paren
     label->setMinimumWidth(28);
     label->setAlignment(Qt::AlignCenter);
     const QColor background = AppColors::composite(color, 0.2, AppTheme::schemeFor(parent).surface);
+    // The part's colour, as deep (or as light) as its tint needs for the text to read.
     label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 4px 10px;"
                                         " font-weight: 700; font-size: 15pt; }")
-                             .arg(background.name(), color.name()));
+                             .arg(background.name(), AppColors::readable(color, background).name()));
     return label;
 }
 

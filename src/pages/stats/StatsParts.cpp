@@ -2,6 +2,7 @@
 
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
+#include "theme/FillColors.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/Labels.h"
 #include "widgets/MaterialIcons.h"
@@ -214,9 +215,13 @@ void AchievementBanner::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // Amber to orange, both ends deep enough for the white lines on them
+    // (the second line is a touch see-through).
+    const QColor lineInk(255, 255, 255, 225);
+    const QColor from = FillColors::behind(AccentColors::amber, lineInk);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, underMouse() ? AccentColors::amber.lighter(108) : AccentColors::amber);
-    gradient.setColorAt(1, AccentColors::orange);
+    gradient.setColorAt(0, underMouse() ? FillColors::behind(from.lighter(108), lineInk) : from);
+    gradient.setColorAt(1, FillColors::behind(AccentColors::orange, lineInk));
     painter.setBrush(gradient);
     painter.setPen(FocusMarks::shows(this) ? QPen(AppTheme::focusRing(AppTheme::schemeFor(this)), 2) : QPen(Qt::NoPen));
     painter.drawRoundedRect(box, kPanelRadius, kPanelRadius);
@@ -239,9 +244,15 @@ void AchievementBanner::paintEvent(QPaintEvent *)
     QFont lineFont = font();
     lineFont.setPixelSize(13);
     painter.setFont(lineFont);
-    painter.setPen(QColor(255, 255, 255, 225));
+    painter.setPen(lineInk);
     painter.drawText(QRectF(textLeft, box.top() + 44, box.width() - textLeft - 48, 22),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("解锁成就，获得奖励"));
-    MaterialIcons::paint(painter, QRectF(box.right() - 38, box.center().y() - 10, 20, 20),
-                         QStringLiteral("arrow_forward_ios"), Qt::white);
+    const QRectF arrow(box.right() - 38, box.center().y() - 10, 20, 20);
+    MaterialIcons::paint(painter, arrow, QStringLiteral("arrow_forward_ios"), Qt::white);
+    // Where the texts and icons are painted, for the checks that read them.
+    setProperty("paintedTextRects",
+                QVariantList{QRectF(textLeft, box.top() + 16, box.width() - textLeft - 48, 26).toAlignedRect(),
+                             QRectF(textLeft, box.top() + 44, box.width() - textLeft - 48, 22).toAlignedRect()});
+    setProperty("paintedIconRects",
+                QVariantList{badge.adjusted(10, 10, -10, -10).toAlignedRect(), arrow.toAlignedRect()});
 }

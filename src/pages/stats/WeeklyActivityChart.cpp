@@ -70,6 +70,8 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = AppTheme::schemeFor(this);
     const bool dark = scheme.isDark();
 
+    // Today's numbers and day in the chart's colour, as deep (or light) as the panel needs to read.
+    const QColor todayInk = AppColors::readable(AccentColors::periwinkle, scheme.surfaceContainerLow);
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.surfaceContainerLow);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChartRadius, kChartRadius);
@@ -88,15 +90,20 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
     numberFont.setPixelSize(12);
     QFont labelFont = font();
     labelFont.setPixelSize(13);
+    // Where the numbers and days are painted, for the checks that read them.
+    QVariantList texts;
     for (int i = 0; i < m_days.size(); ++i) {
         const WeekDayActivity &day = m_days.at(i);
         const QRectF bar = barRect(i);
         if (day.value > 0) {
             numberFont.setBold(day.today);
             painter.setFont(numberFont);
-            painter.setPen(day.today ? AccentColors::periwinkle : scheme.onSurfaceVariant);
-            painter.drawText(QRectF(bar.left() - 8, bar.top() - kNumberHeight, bar.width() + 16, kNumberHeight - 2),
-                             Qt::AlignHCenter | Qt::AlignBottom, QString::number(day.value));
+            painter.setPen(day.today ? todayInk : scheme.onSurfaceVariant);
+            const QRectF number(bar.left() - 8, bar.top() - kNumberHeight, bar.width() + 16, kNumberHeight - 2);
+            painter.drawText(number, Qt::AlignHCenter | Qt::AlignBottom, QString::number(day.value));
+            texts.append(QFontMetrics(numberFont)
+                             .boundingRect(number.toAlignedRect(), Qt::AlignHCenter | Qt::AlignBottom,
+                                           QString::number(day.value)));
         }
         if (day.active) {
             QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
@@ -112,10 +119,12 @@ void WeeklyActivityChart::paintEvent(QPaintEvent *)
 
         labelFont.setWeight(day.today ? QFont::Bold : QFont::Normal);
         painter.setFont(labelFont);
-        painter.setPen(day.today ? AccentColors::periwinkle : scheme.onSurfaceVariant);
+        painter.setPen(day.today ? todayInk : scheme.onSurfaceVariant);
         const qreal labelTop = kChartPadding + kTitleHeight + kTitleGap + kNumberHeight + WeeklyActivity::maxBarHeight
             + kChartLabelGap;
-        painter.drawText(QRectF(bar.left() - 8, labelTop, bar.width() + 16, kLabelHeight), Qt::AlignCenter,
-                         day.weekdayLabel);
+        const QRectF label(bar.left() - 8, labelTop, bar.width() + 16, kLabelHeight);
+        painter.drawText(label, Qt::AlignCenter, day.weekdayLabel);
+        texts.append(QFontMetrics(labelFont).boundingRect(label.toAlignedRect(), Qt::AlignCenter, day.weekdayLabel));
     }
+    setProperty("paintedTextRects", texts);
 }

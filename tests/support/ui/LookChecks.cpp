@@ -274,6 +274,41 @@ QString describe(const QWidget *widget)
     return out;
 }
 
+namespace {
+
+// The painted boxes `widget` lists in `property` whose strongest pixel stands out less than `needed`.
+void lowContrastPaintedParts(QWidget *widget, const char *property, const char *what, double needed, const QImage &shot,
+                             QStringList &faults)
+{
+    const QVariantList rects = widget->property(property).toList();
+    if (rects.isEmpty() || isFloatingLayer(widget))
+        return;
+    const QRect visible = visibleRectInWindow(widget);
+    for (const QVariant &rect : rects) {
+        const QRect part = rect.toRect();
+        const QRect box = inWindow(widget, part & widget->rect()) & visible;
+        // Mostly out of sight: judged where it shows whole.
+        if (box.width() < 4 || box.height() < 4 || box.width() * box.height() * 2 < part.width() * part.height()
+            || !isOnTop(widget, box))
+            continue;
+        const BoxColours colours = boxColours(shot, box);
+        if (!colours.background.isValid())
+            continue;
+        const double measured = contrastRatio(colours.strongest, colours.background);
+        if (measured < needed) {
+            faults.append(QStringLiteral("%1: painted %2 at (%3, %4) %5 on %6 is %7 : 1, needs %8 : 1")
+                              .arg(describe(widget), QString::fromUtf8(what))
+                              .arg(part.x())
+                              .arg(part.y())
+                              .arg(colours.strongest.name(), colours.background.name())
+                              .arg(measured, 0, 'f', 2)
+                              .arg(needed, 0, 'f', 1));
+        }
+    }
+}
+
+} // namespace
+
 QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
 {
     QStringList faults;
@@ -330,6 +365,8 @@ QStringList lowContrastTexts(QWidget *scope, const QImage &shot)
                               .arg(needed, 0, 'f', 1));
         }
     }
+    for (QWidget *widget : std::as_const(widgets))
+        lowContrastPaintedParts(widget, paintedTextRects, "text", 4.5, shot, faults);
     return faults;
 }
 
@@ -395,6 +432,8 @@ QStringList lowContrastIcons(QWidget *scope, const QImage &shot)
                               .arg(iconRatio, 0, 'f', 1));
         }
     }
+    for (QWidget *widget : std::as_const(widgets))
+        lowContrastPaintedParts(widget, paintedIconRects, "icon", iconRatio, shot, faults);
     return faults;
 }
 

@@ -71,6 +71,14 @@ inline constexpr double iconRatio = 3.0;
 // the kit's IconGlyph or a painted icon (paintedIconRect); empty for none.
 QRect iconBox(const QWidget *widget);
 
+// A widget that paints several texts or icons of its own (a banner, a chart's
+// day labels, the buttons of a painted list row) lists their boxes (QRects in
+// its own coordinates, in a QVariantList) in these dynamic properties; each
+// box's strongest pixel must stand out from the colour most of the box shows,
+// 4.5 : 1 for a text and iconRatio for an icon.
+inline constexpr char paintedTextRects[] = "paintedTextRects";
+inline constexpr char paintedIconRects[] = "paintedIconRects";
+
 // Visible icons under `scope` (iconBox()) whose strongest pixel stands out
 // less than iconRatio from the colour most of their box shows in `shot`,
 // enabled or not: an icon that says what a control does, or how an answer
