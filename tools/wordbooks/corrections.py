@@ -47,9 +47,10 @@ def correct(value):
     return value
 
 
-# Phonetics put right, found by check_phonetics.py and reviewed by hand:
-# head word → the transcription in ECDICT's own notation, or "" where no
-# form is certain (the phonetic line is then left out). Keys are head words
+# British phonetics put right, found by check_phonetics.py and reviewed by
+# hand: head word → the transcription in the books' notation (see
+# phonetics.py), or "" where no form is certain (the British line is then
+# left out; the American one comes from the CMU dictionary either way). Keys are head words
 # as the books write them; the career lists (tools/careers) use the same table.
 PHONETICS = {
     # A consonant lost or added against both the spelling and the sound.
@@ -57,7 +58,7 @@ PHONETICS = {
     "Adolf": "'ædɒlf",
     "anxiously": "'æŋkʃəsli",
     "archetype": "'ɑ:kitaip",
-    "assault": "ə'sɒ:lt",
+    "assault": "ə'sɔ:lt",
     "attachment": "ə'tætʃmənt",
     "barb": "bɑ:b",
     "beholden": "bi'həuldən",
@@ -76,12 +77,12 @@ PHONETICS = {
     "habitual": "hə'bitʃuəl",
     "hamper": "'hæmpə",
     "Helens": "'helənz",
-    "homosexual": ".hɒməu'sekʃuəl",
-    "influential": ".influ'enʃəl",
+    "homosexual": ",hɒməu'sekʃuəl",
+    "influential": ",influ'enʃəl",
     "Jesse": "'dʒesi",
     "liberty": "'libəti",
     "long-standing": ",lɒŋ'stændiŋ",
-    "malfunction": ".mæl'fʌŋkʃən",
+    "malfunction": ",mæl'fʌŋkʃən",
     "measurement": "'meʒəmənt",
     "obstruction": "əb'strʌkʃən",
     "potty-mouthed": "'pɒti,mauðd",
@@ -101,7 +102,7 @@ PHONETICS = {
     "ironclad": "'aiənklæd",
     "Lewisham": "'lu:iʃəm",
     "Padua": "'pædjuə",
-    "philanthropic": ".filən'θrɒpik",
+    "philanthropic": ",filən'θrɒpik",
     "vacuum": "'vækjuəm",
     "watering hole": "'wɔ:təriŋ həul",
     "willowy": "'wiləui",
@@ -142,9 +143,88 @@ PHONETICS = {
     "empathy": "'empəθi",
     "gandy dancer": "'gændi ,dɑ:nsə",
     "gender-bender": "'dʒendə,bendə",
-    "homosexuality": ".hɒməusekʃu'æliti",
+    "homosexuality": ",hɒməusekʃu'æliti",
     "discomfiture": "dis'kʌmfitʃə",
     "shrivel up": "'ʃrivəl ʌp",
+    # A wrong vowel or stress, found against CMU and GCIDE.
+    "rich": "ritʃ",
+    "specialist": "'speʃəlist",
+    "scarce": "skɛəs",
+    "scarcely": "'skɛəsli",
+    "scarcity": "'skɛəsiti",
+    "fortunately": "'fɔ:tʃənətli",
+    "smog": "smɒg",
+    "residual": "ri'zidjuəl",
+    "constitute": "'kɒnstitju:t",
+    "certificate": "sə'tifikət",  # the noun; -keit is the verb
+    "mom": "mɒm",
+    "forthcoming": ",fɔ:θ'kʌmiŋ",
+    "briefly": "'bri:fli",
+    "collective": "kə'lektiv",
+    "contention": "kən'tenʃən",
+    "deepen": "'di:pən",
+    "seashore": "'si:ʃɔ:",
+    "terrifying": "'terifaiiŋ",
+    "sleazy": "'sli:zi",
+    "collaboration": "kə,læbə'reiʃən",
+    "specious": "'spi:ʃəs",
+    "gastritis": "gæ'straitis",
+    "glower": "'glauə",
+    "flaunt": "flɔ:nt",
+    "foremost": "'fɔ:məust",
+    "droll": "drəul",
+    "wont": "wəunt",
+    "etiquette": "'etiket",
+    "inconvenient": ",inkən'vi:njənt",
+    "totality": "təu'tæliti",
+    "constricted": "kən'striktid",
+    "bedsit": "'bedsit",
+    "processing": "'prəusesiŋ",
+    "condo": "'kɒndəu",
+    "ersatz": "'eəzæts",
+    "export": "'ekspɔ:t",  # n. 出口
+    "intern": "'intə:n",  # n. 实习生
+    "ingrate": "'ingreit",
+    "maestro": "'maistrəu",
+    "pejorative": "pi'dʒɒrətiv",
+    "survivability": "sə,vaivə'biliti",
+    "Pisces": "'paisi:z",
+    "Drury": "'druəri",
+    "Paolo": "'pauləu",
+    "Stalinist": "'stɑ:linist",
+    "Giovanni": "dʒəu'vɑ:ni",
+    "Maria": "mə'ri:ə",
+    "Matilda": "mə'tildə",
+    "Petra": "'petrə",
+    "Colombia": "kə'lɒmbiə",
+    "Colombian": "kə'lɒmbiən",
+    "Falmouth": "'fælməθ",
+    "Kuwait": "ku'weit",
+    "Marseille": "mɑ:'sei",
+    "Provence": "prɒ'vɑ:ns",
+    "Elliot": "'eliət",
+    "Himalayan": ",himə'leiən",
+    "Schwarzenegger": "'ʃwɔ:tsənegə",
+    "Mahal": "mə'hɑ:l",
+    "Edwina": "ed'wi:nə",
+    "Ebonics": "e'bɒniks",
+    "Nobel": "nəu'bel",
+    "Barclays": "'bɑ:kliz",
+    "Ralph": "rælf",
+    "redleg": "'redleg",
+    "Tanzanian": ",tænzə'ni:ən",
+    "Vladimir": "'vlædimiə",
+    "Rutland": "'rʌtlənd",  # ECDICT adds "(shire)"
+    # Two pronunciations fused into one line: the form of the entry's first
+    # sense where it is not the first form of the line (the British form
+    # where they differ only in accent).
+    "live": "laiv",  # a. 活的
+    "lead": "led",  # n. 铅
+    "august": "'ɔ:gəst",  # n. 八月
+    "garage": "'gærɑ:ʒ",
+    "ego": "'i:gəu",
+    "cloth": "klɒθ",
+    "ad lib": ",æd 'lib",
     # No certain form.
     "Brezhnev": "",
     "butt on": "",
@@ -160,10 +240,14 @@ PHONETICS = {
 
 
 def correct_phonetics(word, body):
-    """`body` with the reviewed phonetic of `word`, if the table has one."""
+    """`body` with the reviewed British phonetic of `word`, if the table has
+    one (the American line comes from the CMU dictionary and stays)."""
     if word not in PHONETICS:
         return body
-    rest = {k: v for k, v in body.items() if k not in ("usphone", "ukphone")}
-    if not PHONETICS[word]:
-        return rest
-    return dict({"usphone": PHONETICS[word], "ukphone": PHONETICS[word]}, **rest)
+    out = {}
+    if "usphone" in body:
+        out["usphone"] = body["usphone"]
+    if PHONETICS[word]:
+        out["ukphone"] = PHONETICS[word]
+    out.update((k, v) for k, v in body.items() if k not in ("usphone", "ukphone"))
+    return out
