@@ -94,29 +94,37 @@ const Pattern ukLine[] = {
     {"ɑ(?!:)", "an American short ɑ"},
 };
 
-QString firstProblem(const QString &phone, std::initializer_list<const Pattern *> groups,
-                     std::initializer_list<size_t> sizes)
+using Checks = QList<std::pair<QRegularExpression, QString>>;
+
+Checks compile(std::initializer_list<std::pair<const Pattern *, size_t>> groups)
 {
-    auto size = sizes.begin();
-    for (const Pattern *group : groups) {
-        for (size_t i = 0; i < *size; ++i) {
-            const QRegularExpression re(QString::fromUtf8(group[i].regex));
-            if (re.match(phone).hasMatch())
-                return QString::fromUtf8(group[i].why);
-        }
-        ++size;
+    Checks checks;
+    for (const auto &[group, size] : groups) {
+        for (size_t i = 0; i < size; ++i)
+            checks.append({QRegularExpression(QString::fromUtf8(group[i].regex)), QString::fromUtf8(group[i].why)});
+    }
+    return checks;
+}
+
+QString firstProblem(const QString &phone, const Checks &checks)
+{
+    for (const auto &[re, why] : checks) {
+        if (re.match(phone).hasMatch())
+            return why;
     }
     return {};
 }
 
 QString usProblem(const QString &phone)
 {
-    return firstProblem(phone, {bothLines, usLine}, {std::size(bothLines), std::size(usLine)});
+    static const Checks checks = compile({{bothLines, std::size(bothLines)}, {usLine, std::size(usLine)}});
+    return firstProblem(phone, checks);
 }
 
 QString ukProblem(const QString &phone)
 {
-    return firstProblem(phone, {bothLines, ukLine}, {std::size(bothLines), std::size(ukLine)});
+    static const Checks checks = compile({{bothLines, std::size(bothLines)}, {ukLine, std::size(ukLine)}});
+    return firstProblem(phone, checks);
 }
 
 class ShippedPhonetics : public ::testing::Test
