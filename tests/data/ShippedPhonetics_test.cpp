@@ -217,7 +217,7 @@ TEST_F(ShippedPhonetics, TheWordsASourceGotWrongAreRight)
     };
     const Case cases[] = {
         {"rich", "ritʃ", "ritʃ"},
-        {"specialist", "'speʃəlist", "'speʃəlist"},
+        {"specialist", "'speʃəlist", "'speʃələst"},
         {"scarce", "skɛəs", "skers"},
         {"scarcely", "'skɛəsli", "'skersli"},
         {"scarcity", "'skɛəsiti", "'skersiti"},

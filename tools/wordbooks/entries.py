@@ -10,7 +10,7 @@ from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
                            is_web_line, parse_definition, parse_translation)
 from wordnet_source import lookup_key
 import phonetics
-from corrections import PHONETICS
+from corrections import AMERICAN, PHONETICS
 
 MAX_TRANS = 6
 MAX_TRAN_OTHER_DEFS = 3
@@ -318,7 +318,7 @@ class EntryBuilder:
         trans = self.trans(rec)
         uk = british_line(rec)
         first_class = POS_GROUP.get(trans[0].get("pos", "")) if trans else None
-        us = phonetics.american(rec.word, self.cmu, uk, first_class)
+        us = AMERICAN.get(rec.word, phonetics.american(rec.word, self.cmu, uk, first_class))
         if us:
             body["usphone"] = us
         if uk:

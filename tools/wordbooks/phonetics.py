@@ -124,10 +124,11 @@ _ONSETS = {
     tuple(o.split()) for o in (
         "P R", "B R", "T R", "D R", "K R", "G R", "F R", "TH R", "SH R",
         "P L", "B L", "K L", "G L", "F L", "S L",
-        "S P", "S T", "S K", "S M", "S N", "S W", "S F",
+        "S P", "S T", "S K", "S M", "S N", "S W",
         "S P R", "S T R", "S K R", "S P L", "S K W", "S K Y", "S P Y",
         "T W", "D W", "K W", "G W", "TH W", "S W",
         "P Y", "B Y", "K Y", "G Y", "F Y", "V Y", "M Y", "HH Y",
+        "T Y", "D Y", "N Y", "S Y", "Z Y", "L Y", "TH Y",
     )
 }
 
@@ -136,21 +137,44 @@ def _vowel(phone):
     return phone[-1:].isdigit()
 
 
-def _onset(cluster, spelling):
+def _onset(cluster):
     if len(cluster) == 1:
         return cluster[0] not in ("NG", "ZH")
-    if cluster not in _ONSETS:
-        return False
-    # "whitewash" is 'wait,wɔ:ʃ, not 'wai,twɔ:ʃ: t, d and th before w start
-    # a syllable together only where the spelling has them together.
-    if cluster in (("T", "W"), ("D", "W"), ("TH", "W")) and spelling:
-        return {"T": "tw", "D": "dw", "TH": "thw"}[cluster[0]] in spelling
-    return True
+    return cluster in _ONSETS
 
 
-def american_from_arpa(arpa, spelling=""):
+_PREFIXES = {"in": ["IH N"], "un": ["AH N"], "dis": ["D IH S"], "mis": ["M IH S"], "non": ["N AA N"]}
+
+
+def _compound_split(phones, spelling, cmu):
+    """Where the first word of a compound ends in `phones` ("whitewash" is
+    white + wash: after W AY1 T), or None: a syllable never takes its first
+    consonants from the word before it ('wait,wɑ:ʃ, 'kris,krɔ:s)."""
+    if not cmu or not spelling.isalpha():
+        return None
+    bare = [p.rstrip("012") for p in phones]
+    for k in range(2, len(spelling) - 1):
+        first, second = spelling[:k], spelling[k:]
+        # A first word of three letters or more, or a prefix ("inaccurate"
+        # in'ækjərət, not i'nækjərət).
+        if (first not in cmu or k < 3) and first not in _PREFIXES or second not in cmu:
+            continue
+        for form in cmu.get(first, []) + _PREFIXES.get(first, []):
+            head = [p.rstrip("012") for p in form.split()]
+            if bare[:len(head)] == head and len(head) < len(bare):
+                return len(head)
+    return None
+
+
+def american_from_arpa(arpa, spelling="", cmu=None):
     """One CMU pronunciation ("K AA1 NG K ER0") in the notation."""
     phones = arpa.split()
+    # CMU writes the u of "actual", "sensual" as a glide: CH AH0 W AH0 L.
+    for i in range(1, len(phones) - 2):
+        if phones[i] == "AH0" and phones[i + 1] == "W" and phones[i - 1] in ("CH", "JH", "SH", "ZH") \
+                and _vowel(phones[i + 2]):
+            phones[i:i + 2] = ["UW0"]
+            break
     # A last "IY2" is the unstressed i of "-ity" ("liberality" … T IY2).
     if len(phones) > 2 and phones[-1] == "IY2" and phones[-2] == "T":
         phones[-1] = "IY0"
@@ -160,6 +184,12 @@ def american_from_arpa(arpa, spelling=""):
         if phones[i] == "ER2" and phones[i + 1][-1:] in ("1", "2"):
             phones[i] = "ER0"
     vowels = [i for i, p in enumerate(phones) if _vowel(p)]
+    # A secondary stress right before the main one is not marked
+    # ("investment" IH2 N V EH1 …: in'vestmənt).
+    for a, b in zip(vowels, vowels[1:]):
+        if phones[a].endswith("2") and phones[b].endswith("1"):
+            phones[a] = phones[a][:-1] + "0"
+    joint = _compound_split(phones, spelling, cmu)
     marks = {}
     if len(vowels) > 1:
         prev_end = -1
@@ -169,10 +199,12 @@ def american_from_arpa(arpa, spelling=""):
                 # Consonants since the last vowel; the mark goes before the
                 # longest cluster that may start a syllable.
                 start = prev_end + 1
+                if joint is not None and start <= joint <= i:
+                    start = joint
                 cut = i
                 for j in range(start, i):
                     cluster = tuple(phones[j:i])
-                    if _onset(cluster, spelling.lower()):
+                    if _onset(cluster):
                         cut = j
                         break
                 if prev_end == -1:
@@ -192,6 +224,9 @@ def american_from_arpa(arpa, spelling=""):
                 out.append("ʌ" if stress != "0" else "ə")
             elif base == "ER":
                 out.append(("ə:" if stress != "0" else "ə") + r)
+            elif base in ("AY", "AW", "OY") and phones[i + 1:i + 2] == ["R"] \
+                    and (i + 2 == len(phones) or not _vowel(phones[i + 2]) or phones[i + 2:] == ["IH0", "NG"]):
+                out.append(_ARPA_VOWELS[base] + "ə")  # "fire" F AY1 R: faiər
             elif stress == "0" and base in ("IY", "UW"):
                 out.append(base == "IY" and "i" or "u")
             else:
@@ -210,7 +245,10 @@ def _fold(text):
     t = text.replace(":", "").replace(",", "")
     t = re.sub(r"r(?![aeiouæʌəɒɔɑɛ])", "", t)  # British r-dropping
     for a, b in (("ou", "O"), ("əu", "O"), ("ei", "E"), ("ai", "I"), ("au", "W"), ("ɔi", "Y"),
-                 ("iə", "i"), ("ɛə", "e"), ("uə", "u"), ("ɑ", "o"), ("ɒ", "o"), ("ɔ", "o"),
+                 ("iə", "i"), ("ɛə", "e"), ("uə", "u"),
+                 # The open vowels part the accents (hot, bath, law), and an
+                 # unstressed vowel may be ə or i: neither decides a form.
+                 ("ɑ", "a"), ("æ", "a"), ("ɒ", "a"), ("ɔ", "a"), ("ə", "i"),
                  ("h", "")):
         t = t.replace(a, b)
     return t
@@ -235,7 +273,9 @@ def choose_cmu(forms, british_line, first_class):
     if len(forms) == 1:
         return forms[0]
     if british_line:
-        scored = [(-_similarity(american_from_arpa(f), british_line), i) for i, f in enumerate(forms)]
+        # The first form, CMU's most common one, unless another is clearly nearer.
+        scored = [(-_similarity(american_from_arpa(f), british_line) - (0.05 if i == 0 else 0), i)
+                  for i, f in enumerate(forms)]
         return forms[min(scored)[1]]
     stresses = [_primary_index(f) for f in forms]
     if len(set(stresses)) > 1 and first_class:
@@ -270,14 +310,16 @@ def american(word, cmu, british_line, first_class):
     w = word.lower()
     forms = cmu.get(w)
     if forms:
-        return american_from_arpa(choose_cmu(forms, british_line, first_class), w)
+        return american_from_arpa(choose_cmu(forms, british_line, first_class), w, cmu)
     tokens = [t for t in re.split(r"[\s-]+", w) if t]
     if len(tokens) < 2 or not all(t in cmu for t in tokens):
         return ""
     brit = british_line.split() if british_line else []
     if len(brit) != len(tokens):
         brit = [""] * len(tokens)
-    out = []
-    for token, b in zip(tokens, brit):
-        out.append(american_from_arpa(choose_cmu(cmu[token], b, None), token))
+    out = [american_from_arpa(choose_cmu(cmu[t], b, None), t, cmu) for t, b in zip(tokens, brit)]
+    if " " not in w:
+        # A hyphenated compound is one word with a stress in each part
+        # ("well-built" 'wel'bilt).
+        return "".join(p if re.search(r"['ˈ]", p) else "'" + p.lstrip(",") for p in out)
     return " ".join(out)
