@@ -137,6 +137,10 @@ def _vowel(phone):
     return phone[-1:].isdigit()
 
 
+# Short vowels, which never end a stressed syllable.
+_LAX = {"AE", "EH", "IH", "AH", "UH"}
+
+
 def _onset(cluster):
     if len(cluster) == 1:
         return cluster[0] not in ("NG", "ZH")
@@ -153,11 +157,11 @@ def _compound_split(phones, spelling, cmu):
     if not cmu or not spelling.isalpha():
         return None
     bare = [p.rstrip("012") for p in phones]
-    for k in range(2, len(spelling) - 1):
+    for k in range(2, len(spelling) - 2):
         first, second = spelling[:k], spelling[k:]
-        # A first word of three letters or more, or a prefix ("inaccurate"
-        # in'ækjərət, not i'nækjərət).
-        if (first not in cmu or k < 3) and first not in _PREFIXES or second not in cmu:
+        # A first word of four letters or more, or a prefix ("inaccurate"
+        # in'ækjərət, not i'nækjərət), before one of three or more.
+        if (first not in cmu or k < 4) and first not in _PREFIXES or second not in cmu:
             continue
         for form in cmu.get(first, []) + _PREFIXES.get(first, []):
             head = [p.rstrip("012") for p in form.split()]
@@ -183,6 +187,9 @@ def american_from_arpa(arpa, spelling="", cmu=None):
     for i in range(len(phones) - 1):
         if phones[i] == "ER2" and phones[i + 1][-1:] in ("1", "2"):
             phones[i] = "ER0"
+        # "idiot" IH1 D IY2 AH0 T: 'idiət
+        if phones[i] == "IY2" and phones[i + 1].endswith("0") and _vowel(phones[i + 1]):
+            phones[i] = "IY0"
     vowels = [i for i, p in enumerate(phones) if _vowel(p)]
     # A secondary stress right before the main one is not marked
     # ("investment" IH2 N V EH1 …: in'vestmənt).
@@ -207,6 +214,11 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                     if _onset(cluster):
                         cut = j
                         break
+                # A short stressed vowel keeps a consonant after it
+                # ("frustrating" 'frʌs,treitiŋ, "McIntyre" 'mækin,taiər).
+                if prev_end >= 0 and cut == prev_end + 1 and cut < i and phones[prev_end][-1] in "12" \
+                        and phones[prev_end][:-1] in _LAX:
+                    cut = next((j for j in range(cut + 1, i) if _onset(tuple(phones[j:i]))), i)
                 if prev_end == -1:
                     cut = 0  # the consonants a word starts with stay together
                 marks[cut] = "'" if stress == "1" else ","
