@@ -223,6 +223,7 @@ PHONETICS = {
     "defect": "'di:fekt",  # n. 缺点
     "drenched": "drentʃt",
     "lawmaker": "'lɔ:,meikə",
+    "coordinate": "kəu'ɔ:dinət",  # n. 坐标; -neit is the verb
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
     # where they differ only in accent).
@@ -259,6 +260,9 @@ AMERICAN = {
     "Dr": "'dɑ:ktər",  # CMU: "drive"
     "Christmastime": "'krisməs,taim",
     "McIntyre": "'mækin,taiər",
+    "refugee": ",refju'dʒi:",
+    "cynosure": "'sainə,ʃur",
+    "backup": "'bæk,ʌp",
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",

@@ -152,10 +152,11 @@ _PREFIXES = {"in": ["IH N"], "un": ["AH N"], "dis": ["D IH S"], "mis": ["M IH S"
 
 def _compound_split(phones, spelling, cmu):
     """Where the first word of a compound ends in `phones` ("whitewash" is
-    white + wash: after W AY1 T), or None: a syllable never takes its first
-    consonants from the word before it ('wait,wɑ:ʃ, 'kris,krɔ:s)."""
+    white + wash: after W AY1 T), or None, and whether that first part is a
+    prefix: a syllable never takes its first consonants from the word
+    before it ('wait,wɑ:ʃ, 'kris,krɔ:s)."""
     if not cmu or not spelling.isalpha():
-        return None
+        return None, False
     bare = [p.rstrip("012") for p in phones]
     for k in range(2, len(spelling) - 2):
         first, second = spelling[:k], spelling[k:]
@@ -166,8 +167,8 @@ def _compound_split(phones, spelling, cmu):
         for form in cmu.get(first, []) + _PREFIXES.get(first, []):
             head = [p.rstrip("012") for p in form.split()]
             if bare[:len(head)] == head and len(head) < len(bare):
-                return len(head)
-    return None
+                return len(head), first in _PREFIXES
+    return None, False
 
 
 def american_from_arpa(arpa, spelling="", cmu=None):
@@ -196,7 +197,7 @@ def american_from_arpa(arpa, spelling="", cmu=None):
     for a, b in zip(vowels, vowels[1:]):
         if phones[a].endswith("2") and phones[b].endswith("1"):
             phones[a] = phones[a][:-1] + "0"
-    joint = _compound_split(phones, spelling, cmu)
+    joint, prefix = _compound_split(phones, spelling, cmu)
     marks = {}
     if len(vowels) > 1:
         prev_end = -1
@@ -206,7 +207,9 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                 # Consonants since the last vowel; the mark goes before the
                 # longest cluster that may start a syllable.
                 start = prev_end + 1
-                if joint is not None and start <= joint <= i:
+                # (A prefix may leave the syllable without a consonant:
+                # in'ækjərət; a word not: pre'sti:ʒ, not prest'i:ʒ.)
+                if joint is not None and start <= joint and (joint < i or prefix):
                     start = joint
                 cut = i
                 for j in range(start, i):
@@ -214,11 +217,12 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                     if _onset(cluster):
                         cut = j
                         break
-                # A short stressed vowel keeps a consonant after it
-                # ("frustrating" 'frʌs,treitiŋ, "McIntyre" 'mækin,taiər).
+                # A short stressed vowel keeps a consonant after it when the
+                # next syllable still starts with one ("frustrating"
+                # 'frʌs,treitiŋ; but "shadow" 'ʃæ,dou).
                 if prev_end >= 0 and cut == prev_end + 1 and cut < i and phones[prev_end][-1] in "12" \
                         and phones[prev_end][:-1] in _LAX:
-                    cut = next((j for j in range(cut + 1, i) if _onset(tuple(phones[j:i]))), i)
+                    cut = next((j for j in range(cut + 1, i) if _onset(tuple(phones[j:i]))), cut)
                 if prev_end == -1:
                     cut = 0  # the consonants a word starts with stay together
                 marks[cut] = "'" if stress == "1" else ","
@@ -235,6 +239,8 @@ def american_from_arpa(arpa, spelling="", cmu=None):
             if base == "AH":
                 out.append("ʌ" if stress != "0" else "ə")
             elif base == "ER":
+                if phones[i + 1:i + 2] == ["R"]:
+                    r = ""  # "emerald" EH1 M ER0 R AH0 L D
                 out.append(("ə:" if stress != "0" else "ə") + r)
             elif base in ("AY", "AW", "OY") and phones[i + 1:i + 2] == ["R"] \
                     and (i + 2 == len(phones) or not _vowel(phones[i + 2]) or phones[i + 2:] == ["IH0", "NG"]):
