@@ -224,6 +224,7 @@ PHONETICS = {
     "drenched": "drentʃt",
     "lawmaker": "'lɔ:,meikə",
     "coordinate": "kəu'ɔ:dinət",  # n. 坐标; -neit is the verb
+    "cyclical": "'siklikəl",
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
     # where they differ only in accent).
@@ -263,6 +264,9 @@ AMERICAN = {
     "refugee": ",refju'dʒi:",
     "cynosure": "'sainə,ʃur",
     "backup": "'bæk,ʌp",
+    "inasmuch": ",inəz'mʌtʃ",
+    "retort": "ri'tɔ:rt",  # CMU has only the vessel's 'ri:,tɔ:rt
+    "loth": "louθ",
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",

@@ -174,15 +174,22 @@ def _compound_split(phones, spelling, cmu):
 def american_from_arpa(arpa, spelling="", cmu=None):
     """One CMU pronunciation ("K AA1 NG K ER0") in the notation."""
     phones = arpa.split()
-    # CMU writes the u of "actual", "sensual" as a glide: CH AH0 W AH0 L.
+    # No yod after ʃ, ʒ, tʃ, dʒ ("educate" JH Y UW0: 'edʒu,keit).
+    phones = [p for i, p in enumerate(phones)
+              if not (p == "Y" and i > 0 and phones[i - 1] in ("CH", "JH", "SH", "ZH"))]
+    # CMU writes the u of "actual", "sensual", "visualize" as a glide:
+    # CH AH0 W AH0 L, ZH W AH0 L.
     for i in range(1, len(phones) - 2):
         if phones[i] == "AH0" and phones[i + 1] == "W" and phones[i - 1] in ("CH", "JH", "SH", "ZH") \
                 and _vowel(phones[i + 2]):
             phones[i:i + 2] = ["UW0"]
             break
-    # A last "IY2" is the unstressed i of "-ity" ("liberality" … T IY2).
-    if len(phones) > 2 and phones[-1] == "IY2" and phones[-2] == "T":
-        phones[-1] = "IY0"
+        if phones[i] == "W" and phones[i - 1] in ("CH", "JH", "SH", "ZH") and _vowel(phones[i + 1]):
+            phones[i] = "UW0"
+            break
+    # A last "IY2" is the unstressed i of "-ity" ("liberality" … T IY2)
+    if len(phones) > 2 and phones[-1] == "IY2" and phones[-2] in ("T", "L"):
+        phones[-1] = "IY0"  # and of "-ly" ("culturally" … L IY2)
     # A secondary stress on ER right before a stressed vowel is the r that
     # starts that syllable ("liberate" L IH1 B ER2 EY2 T: 'libə,reit).
     for i in range(len(phones) - 1):
@@ -292,7 +299,7 @@ def choose_cmu(forms, british_line, first_class):
         return forms[0]
     if british_line:
         # The first form, CMU's most common one, unless another is clearly nearer.
-        scored = [(-_similarity(american_from_arpa(f), british_line) - (0.05 if i == 0 else 0), i)
+        scored = [(-_similarity(american_from_arpa(f), british_line) - (0.1 if i == 0 else 0), i)
                   for i, f in enumerate(forms)]
         return forms[min(scored)[1]]
     stresses = [_primary_index(f) for f in forms]
