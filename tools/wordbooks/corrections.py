@@ -225,6 +225,9 @@ PHONETICS = {
     "lawmaker": "'lɔ:,meikə",
     "coordinate": "kəu'ɔ:dinət",  # n. 坐标; -neit is the verb
     "cyclical": "'siklikəl",
+    "invalid": "'invəlid",  # n. 病人; in'vælid is the adjective
+    "overlap": "'əuvəlæp",  # n. 重叠
+    "conservationist": ",kɒnsə'veiʃənist",
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
     # where they differ only in accent).
@@ -267,6 +270,10 @@ AMERICAN = {
     "inasmuch": ",inəz'mʌtʃ",
     "retort": "ri'tɔ:rt",  # CMU has only the vessel's 'ri:,tɔ:rt
     "loth": "louθ",
+    "enquiry": "in'kwairi",
+    "overcome": ",ouvər'kʌm",
+    "hospital": "'hɑ:spitəl",
+    "individualism": ",ində'vidʒuə,lizəm",
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",

@@ -195,9 +195,9 @@ def american_from_arpa(arpa, spelling="", cmu=None):
     for i in range(len(phones) - 1):
         if phones[i] == "ER2" and phones[i + 1][-1:] in ("1", "2"):
             phones[i] = "ER0"
-        # "idiot" IH1 D IY2 AH0 T: 'idiət
-        if phones[i] == "IY2" and phones[i + 1].endswith("0") and _vowel(phones[i + 1]):
-            phones[i] = "IY0"
+        # "idiot" IH1 D IY2 AH0 T: 'idiət; "Joshua" … SH UW2 AH0: 'dʒɑ:ʃuə
+        if phones[i] in ("IY2", "UW2") and phones[i + 1].endswith("0") and _vowel(phones[i + 1]):
+            phones[i] = phones[i][:-1] + "0"
     vowels = [i for i, p in enumerate(phones) if _vowel(p)]
     # A secondary stress right before the main one is not marked
     # ("investment" IH2 N V EH1 …: in'vestmənt).
@@ -327,6 +327,23 @@ def load_cmu(path):
     return cmu
 
 
+def _marry(us, british_line):
+    """CMU often gives "marry" the vowel of "merry" ("marriage" M EH1 R …);
+    where the British line has one æ before r and a vowel, and the American
+    one e in its place, the American line takes æ too ('mæridʒ)."""
+    before_r = r"r(?=[aeiouæʌəɒɔɑɛ])"
+    if british_line and len(re.findall("æ" + before_r, british_line)) == 1 \
+            and len(re.findall("e" + before_r, us)) == 1 and "ær" not in us:
+        b = british_line.replace(",", "'").split("'")
+        u = us.replace(",", "'").split("'")
+        # the same syllable count before it: the e is the British æ
+        bi = [i for i, part in enumerate(b) if re.search("æ" + before_r, part)]
+        ui = [i for i, part in enumerate(u) if re.search("e" + before_r, part)]
+        if bi and ui and bi[0] == ui[0]:
+            return re.sub("e(?=" + before_r + ")", "æ", us, count=1)
+    return us
+
+
 def american(word, cmu, british_line, first_class):
     """The American line of `word`, or "" when CMU lacks the word (or, for
     a phrase, one of its words)."""
@@ -335,7 +352,7 @@ def american(word, cmu, british_line, first_class):
     w = word.lower()
     forms = cmu.get(w)
     if forms:
-        return american_from_arpa(choose_cmu(forms, british_line, first_class), w, cmu)
+        return _marry(american_from_arpa(choose_cmu(forms, british_line, first_class), w, cmu), british_line)
     tokens = [t for t in re.split(r"[\s-]+", w) if t]
     if len(tokens) < 2 or not all(t in cmu for t in tokens):
         return ""
