@@ -228,6 +228,10 @@ PHONETICS = {
     "invalid": "'invəlid",  # n. 病人; in'vælid is the adjective
     "overlap": "'əuvəlæp",  # n. 重叠
     "conservationist": ",kɒnsə'veiʃənist",
+    "excise": "'eksaiz",  # n. 消费税
+    "permit": "'pə:mit",  # n. 许可证
+    "dingy": "'dindʒi",
+    "in a similar way": "in ə 'similə wei",
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
     # where they differ only in accent).
@@ -274,6 +278,8 @@ AMERICAN = {
     "overcome": ",ouvər'kʌm",
     "hospital": "'hɑ:spitəl",
     "individualism": ",ində'vidʒuə,lizəm",
+    "audible": "'ɔ:dəbəl",
+    "egress": "'i:gres",  # n.; CMU has only the verb
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",

@@ -199,10 +199,11 @@ def american_from_arpa(arpa, spelling="", cmu=None):
         if phones[i] in ("IY2", "UW2") and phones[i + 1].endswith("0") and _vowel(phones[i + 1]):
             phones[i] = phones[i][:-1] + "0"
     vowels = [i for i, p in enumerate(phones) if _vowel(p)]
-    # A secondary stress right before the main one is not marked
-    # ("investment" IH2 N V EH1 …: in'vestmənt).
+    # A secondary stress right before another stress is not marked
+    # ("investment" IH2 N V EH1 …: in'vestmənt; "infatuation" IH2 N F AE2
+    # CH UW0 EY1 …: in,fætʃu'eiʃən).
     for a, b in zip(vowels, vowels[1:]):
-        if phones[a].endswith("2") and phones[b].endswith("1"):
+        if phones[a].endswith("2") and phones[b][-1] in "12":
             phones[a] = phones[a][:-1] + "0"
     joint, prefix = _compound_split(phones, spelling, cmu)
     marks = {}
@@ -252,6 +253,8 @@ def american_from_arpa(arpa, spelling="", cmu=None):
             elif base in ("AY", "AW", "OY") and phones[i + 1:i + 2] == ["R"] \
                     and (i + 2 == len(phones) or not _vowel(phones[i + 2]) or phones[i + 2:] == ["IH0", "NG"]):
                 out.append(_ARPA_VOWELS[base] + "ə")  # "fire" F AY1 R: faiər
+            elif base == "IY" and phones[i + 1:i + 2] == ["R"]:
+                out.append("i")  # "here" HH IY1 R: hir, as "near" N IH1 R
             elif stress == "0" and base in ("IY", "UW"):
                 out.append(base == "IY" and "i" or "u")
             else:
