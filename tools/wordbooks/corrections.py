@@ -231,6 +231,8 @@ PHONETICS = {
     "excise": "'eksaiz",  # n. 消费税
     "permit": "'pə:mit",  # n. 许可证
     "dingy": "'dindʒi",
+    "unusual": "ʌn'ju:ʒuəl",
+    "produce": "'prɒdju:s",  # n. 产品
     "in a similar way": "in ə 'similə wei",
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
@@ -279,6 +281,11 @@ AMERICAN = {
     "hospital": "'hɑ:spitəl",
     "individualism": ",ində'vidʒuə,lizəm",
     "audible": "'ɔ:dəbəl",
+    "awful": "'ɔ:fəl",
+    "articulate": "ɑ:r'tikjələt",  # a. 清楚的; -,leit is the verb
+    "proficient": "prə'fiʃənt",
+    "insignificant": ",insig'nifikənt",  # CMU: N Y IH1
+    "produce": "'proudu:s",
     "egress": "'i:gres",  # n.; CMU has only the verb
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").

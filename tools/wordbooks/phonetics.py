@@ -147,7 +147,8 @@ def _onset(cluster):
     return cluster in _ONSETS
 
 
-_PREFIXES = {"in": ["IH N"], "un": ["AH N"], "dis": ["D IH S"], "mis": ["M IH S"], "non": ["N AA N"]}
+_PREFIXES = {"in": ["IH N"], "un": ["AH N"], "dis": ["D IH S"], "mis": ["M IH S"], "non": ["N AA N"],
+             "out": ["AW T"]}
 
 
 def _compound_split(phones, spelling, cmu):
@@ -184,7 +185,7 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                 and _vowel(phones[i + 2]):
             phones[i:i + 2] = ["UW0"]
             break
-        if phones[i] == "W" and phones[i - 1] in ("CH", "JH", "SH", "ZH") and _vowel(phones[i + 1]):
+        if phones[i] == "W" and phones[i - 1] in ("CH", "JH", "SH", "ZH") and phones[i + 1] == "AH0":
             phones[i] = "UW0"
             break
     # A last "IY2" is the unstressed i of "-ity" ("liberality" … T IY2)
@@ -202,9 +203,10 @@ def american_from_arpa(arpa, spelling="", cmu=None):
     # A secondary stress right before another stress is not marked
     # ("investment" IH2 N V EH1 …: in'vestmənt; "infatuation" IH2 N F AE2
     # CH UW0 EY1 …: in,fætʃu'eiʃən).
-    for a, b in zip(vowels, vowels[1:]):
-        if phones[a].endswith("2") and phones[b][-1] in "12":
-            phones[a] = phones[a][:-1] + "0"
+    for kinds in ("1", "2"):
+        for a, b in zip(vowels, vowels[1:]):
+            if phones[a].endswith("2") and phones[b][-1] in kinds:
+                phones[a] = phones[a][:-1] + "0"
     joint, prefix = _compound_split(phones, spelling, cmu)
     marks = {}
     if len(vowels) > 1:
@@ -272,6 +274,7 @@ def _fold(text):
     vowel qualities folded across the two accents, consonants."""
     t = text.replace(":", "").replace(",", "")
     t = re.sub(r"r(?![aeiouæʌəɒɔɑɛ])", "", t)  # British r-dropping
+    t = re.sub(r"(?<=[tdnslzθ])j(?=u)", "", t)  # British yod: tju:b, American tu:b
     for a, b in (("ou", "O"), ("əu", "O"), ("ei", "E"), ("ai", "I"), ("au", "W"), ("ɔi", "Y"),
                  ("iə", "i"), ("ɛə", "e"), ("uə", "u"),
                  # The open vowels part the accents (hot, bath, law), and an
