@@ -747,6 +747,7 @@ REVIEWED_VARIANTS = {
     "primarily": "'praimərili",
     "proceeds": "'prəusi:dz",
     "processing": "'prəusesiŋ",
+    "produce": "'prɒdju:s",
     "progress": "'prəugres",
     "prolix": "'prəuliks",
     "Provence": "prɒ'vɑ:ns",
