@@ -233,6 +233,9 @@ PHONETICS = {
     "dingy": "'dindʒi",
     "unusual": "ʌn'ju:ʒuəl",
     "produce": "'prɒdju:s",  # n. 产品
+    "agreeable": "ə'gri:əbl",
+    "initiate": "i'niʃiət",  # n. 新加入者; -eit is the verb
+    "agglomerate": "ə'glɒmərət",  # n.
     "in a similar way": "in ə 'similə wei",
     # Two pronunciations fused into one line: the form of the entry's first
     # sense where it is not the first form of the line (the British form
@@ -285,6 +288,8 @@ AMERICAN = {
     "articulate": "ɑ:r'tikjələt",  # a. 清楚的; -,leit is the verb
     "proficient": "prə'fiʃənt",
     "insignificant": ",insig'nifikənt",  # CMU: N Y IH1
+    "instantaneous": ",instən'teiniəs",
+    "initiate": "i'niʃiət",  # n.
     "produce": "'proudu:s",
     "egress": "'i:gres",  # n.; CMU has only the verb
     # French and Italian phrases read as English words ("a" as the article,

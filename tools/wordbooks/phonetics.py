@@ -168,7 +168,10 @@ def _compound_split(phones, spelling, cmu):
         for form in cmu.get(first, []) + _PREFIXES.get(first, []):
             head = [p.rstrip("012") for p in form.split()]
             if bare[:len(head)] == head and len(head) < len(bare):
-                return len(head), first in _PREFIXES
+                # Only a prefix, or two words of four letters or more
+                # ("headache" 'hed,eik), may leave the next syllable
+                # without a consonant.
+                return len(head), first in _PREFIXES or (k >= 4 and len(second) >= 4)
     return None, False
 
 
@@ -189,8 +192,8 @@ def american_from_arpa(arpa, spelling="", cmu=None):
             phones[i] = "UW0"
             break
     # A last "IY2" is the unstressed i of "-ity" ("liberality" … T IY2)
-    if len(phones) > 2 and phones[-1] == "IY2" and phones[-2] in ("T", "L"):
-        phones[-1] = "IY0"  # and of "-ly" ("culturally" … L IY2)
+    if len(phones) > 2 and phones[-1] == "IY2" and (phones[-2] in ("T", "L") or phones[-3][-1:] == "1"):
+        phones[-1] = "IY0"  # and of "-ly" ("culturally" … L IY2), "pony" P OW1 N IY2
     # A secondary stress on ER right before a stressed vowel is the r that
     # starts that syllable ("liberate" L IH1 B ER2 EY2 T: 'libə,reit).
     for i in range(len(phones) - 1):
@@ -218,7 +221,7 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                 # longest cluster that may start a syllable.
                 start = prev_end + 1
                 # (A prefix may leave the syllable without a consonant:
-                # in'ækjərət; a word not: pre'sti:ʒ, not prest'i:ʒ.)
+                # in'ækjərət; a short word not: pre'sti:ʒ, not prest'i:ʒ.)
                 if joint is not None and start <= joint and (joint < i or prefix):
                     start = joint
                 cut = i
@@ -305,7 +308,7 @@ def choose_cmu(forms, british_line, first_class):
         return forms[0]
     if british_line:
         # The first form, CMU's most common one, unless another is clearly nearer.
-        scored = [(-_similarity(american_from_arpa(f), british_line) - (0.1 if i == 0 else 0), i)
+        scored = [(-_similarity(american_from_arpa(f), british_line) - (0.04 if i == 0 else 0), i)
                   for i, f in enumerate(forms)]
         return forms[min(scored)[1]]
     stresses = [_primary_index(f) for f in forms]
