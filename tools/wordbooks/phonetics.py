@@ -222,7 +222,7 @@ def american_from_arpa(arpa, spelling="", cmu=None):
                 start = prev_end + 1
                 # (A prefix may leave the syllable without a consonant:
                 # in'ækjərət; a short word not: pre'sti:ʒ, not prest'i:ʒ.)
-                if joint is not None and start <= joint and (joint < i or prefix):
+                if joint is not None and start <= joint <= i and (joint < i or prefix):
                     start = joint
                 cut = i
                 for j in range(start, i):
