@@ -256,8 +256,9 @@ TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
     EXPECT_GT(phonetics, 0);
 }
 
-// The phonetics the corrections table puts right ("splendid" was 'spendid)
-// are the ones every book shows; a word the table gives no phonetic shows none.
+// The British phonetics the corrections table puts right ("splendid" was
+// 'spendid) are the ones every book shows; a word the table gives no British
+// phonetic shows none.
 TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
 {
     if (!allBooksPresent())
@@ -284,9 +285,10 @@ TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
             if (at == reviewed.constEnd())
                 continue;
             seen.insert(line.headWord);
-            for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")})
-                EXPECT_EQ(line.content.value(key).toString(), *at)
-                    << book.id.toStdString() << " / " << line.headWord.toStdString() << " " << key.toStdString();
+            // The table holds British transcriptions; the American line comes
+            // from the CMU dictionary.
+            EXPECT_EQ(line.content.value(QStringLiteral("ukphone")).toString(), *at)
+                << book.id.toStdString() << " / " << line.headWord.toStdString();
         }
     }
     // The books hold the table's words (a few are career words only).

@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "wordbooks"))
 
 from corrections import PHONETICS  # noqa: E402
+from phonetics import british  # noqa: E402
 from ecdict_source import is_web_line, load_records, parse_translation  # noqa: E402
 from examples import EXAMPLES  # noqa: E402
 from wordlist import CAREERS, CORRECTIONS, MEANINGS, SENSES  # noqa: E402
@@ -81,7 +82,7 @@ def find(word, exact, folded):
 def reviewed_phonetic(rec):
     """ECDICT's transcription, or the one the word books' reviewed table
     (tools/wordbooks/corrections.py) puts in its place."""
-    return PHONETICS.get(rec.word, rec.phonetic)
+    return PHONETICS.get(rec.word, british(rec.phonetic))
 
 
 def phonetic(word, rec, exact, folded):

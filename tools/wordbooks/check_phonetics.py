@@ -2,7 +2,7 @@
 """Check the phonetics of the shipped word books and career lists.
 
     python3 tools/wordbooks/check_phonetics.py --cmu /tmp/phon/package/index.js \
-        [--assets assets] [--all]
+        [--gcide /usr/share/dictd/gcide.dict.dz] [--assets assets] [--all]
 
 --cmu is the `index.js` of the npm package `cmu-pronouncing-dictionary`
 (the CMU Pronouncing Dictionary in ARPAbet); without it only the form of
@@ -11,7 +11,7 @@ the word, its transcription, what is wrong and the CMU forms. Words the
 reviewed table REVIEWED_VARIANTS accepts are left out unless --all is given.
 Exits with status 1 when anything is flagged.
 
-Two checks:
+Three checks:
 
 - Form (no dictionary needed): a transcription holds only the letters and
   marks of the books' notation; no Latin "c", "q", "x", "y", no brackets or
@@ -27,6 +27,15 @@ Two checks:
   spelling has a letter for it; one the transcription adds only when the
   spelling has no letter for it either. A transcription sharing less than
   half its consonants with the word is flagged as another word's.
+- Stress (British lines of single words): the syllable the main stress mark
+  stands before and its vowel against CMU's primary stress, where the
+  vowel may be any CMU has for it in either accent (the British ɒ is CMU's
+  AA or AO, ɑ: its AA or AE, iə its IH or IY before R ...); a word CMU lacks
+  is checked for the place of the stress against GCIDE (--gcide, Debian's
+  dict-gcide), whose head words mark the stressed syllable.
+
+The American lines are read from CMU by the generator; only their form is
+checked here.
 """
 
 import argparse
@@ -200,6 +209,115 @@ def consonant_problems(word, phone, prons):
     return best[1] if best else []
 
 
+# Vowels of the British line, longest first, and the CMU vowels each may be
+# heard as in either accent.
+UK_VOWELS = (
+    ("i:", {"IY"}), ("ɑ:", {"AA", "AE"}), ("ɔ:", {"AO", "AA", "OW"}), ("u:", {"UW", "UH"}),
+    ("ə:", {"ER"}), ("ei", {"EY"}), ("ai", {"AY"}), ("ɔi", {"OY"}), ("əu", {"OW"}),
+    ("au", {"AW"}), ("iə", {"IH", "IY"}), ("ɛə", {"EH", "AE", "EY"}),
+    ("uə", {"UH", "UW", "AO", "ER", "OW"}), ("i", {"IH"}), ("e", {"EH"}), ("æ", {"AE"}),
+    ("ʌ", {"AH"}), ("ə", {"AH", "ER", "IH"}), ("ɒ", {"AA", "AO"}), ("u", {"UH", "UW"}),
+)
+# Before an r the accents part further: "hurry" 'hʌri is HH ER1 IY0,
+# "carry" 'kæri K EH1 R IY0, "very" 'veri V EH1 R IY0.
+BEFORE_R = {"ʌ": {"ER"}, "æ": {"EH"}, "e": {"EY", "ER"}, "ɒ": {"AO"}, "i": {"IY", "ER"},
+            "u": {"ER"}}
+
+
+def uk_syllables(phone):
+    """The vowels of a transcription, in order, and the indexes of those a
+    main stress mark stands before (a compound may have two)."""
+    vowels, stressed, i = [], [], 0
+    while i < len(phone):
+        if phone[i] == "'":
+            stressed.append(len(vowels))
+        for v, _ in UK_VOWELS:
+            if phone.startswith(v, i):
+                vowels.append((v, phone[i + len(v):i + len(v) + 1]))
+                i += len(v)
+                break
+        else:
+            i += 1
+    return vowels, stressed
+
+
+def arpa_stresses(pron):
+    """The stressed syllables of a CMU form, main or secondary: (index,
+    vowel) pairs. CMU often gives the secondary stress of a British
+    transcription as its main one ("circulation", S ER1 … EY2)."""
+    vowels = [p for p in pron.split() if p[-1:].isdigit()]
+    return [(i, p[:-1]) for i, p in enumerate(vowels) if p[-1] in "12"]
+
+
+def stress_problems(word, phone, prons, gcide_stress):
+    """What is wrong with the main stress of a British one-word line: its
+    place against CMU (or, where CMU lacks the word, GCIDE) and its vowel
+    against CMU."""
+    if " " in word.strip() or " " in phone:
+        return []
+    forms = variants(phone)[:1] or [phone]
+    vowels, marks = uk_syllables(forms[0])
+    if not marks:
+        if len(vowels) != 1:
+            return []
+        marks = [0]
+    marks = [m for m in marks if m < len(vowels)]
+    if not marks:
+        return []
+    # "iə" and "uə" may be one vowel or two ("'ɔ:diəns"), and so may the
+    # ə after ai and au ("aiə'rɒnik", CMU AY0 R AA1 …).
+    places = set()
+    for m in marks:
+        before = [v for v, _ in vowels[:m]]
+        two = sum(1 for v in before if v in ("iə", "uə"))
+        merged = sum(1 for a, b in zip(before, before[1:] + [vowels[m][0]])
+                     if a in ("ai", "au") and b == "ə")
+        places |= {m, m + two, m - merged}
+    at = marks[0]
+    vowel, after = vowels[at]
+    if not prons:
+        if gcide_stress and not places & gcide_stress and len(vowels) > 1:
+            return ["main stress on syllable %d, GCIDE %s"
+                    % (at + 1, "/".join(str(g + 1) for g in sorted(gcide_stress)))]
+        return []
+    heard = dict(UK_VOWELS)[vowel] | (BEFORE_R.get(vowel, set()) if after == "r" else set())
+    found = [f for p in prons for f in arpa_stresses(p)]
+    if not found:
+        return []
+    for m in marks:
+        v, a = vowels[m]
+        ok = dict(UK_VOWELS)[v] | (BEFORE_R.get(v, set()) if a == "r" else set())
+        if any(i in places and cmu_v in ok for i, cmu_v in found):
+            return []
+    if not any(i in places for i, _ in found) and len(vowels) > 1:
+        return ["main stress on syllable %d, CMU %s"
+                % (at + 1, " | ".join(arpa_stress_text(p) for p in prons))]
+    return ["stressed vowel %s, CMU %s" % (vowel, "/".join(sorted(set(v for i, v in found if i in places))))]
+
+
+def arpa_stress_text(pron):
+    return "/".join(str(i + 1) for i, _ in arpa_stresses(pron))
+
+
+def load_gcide(path):
+    """GCIDE's stressed syllables: lower-case head word → the indexes of the
+    syllable its '"' follows ("Re*sid\"u*al" gives 1)."""
+    import gzip
+    out = {}
+    head = re.compile(r"^([A-Za-z][A-Za-z' -]*) \\([^\\]+)\\")
+    with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = head.match(line)
+            if not m or '"' not in m.group(2):
+                continue
+            marked = m.group(2)
+            if re.sub(r"[*\"`']", "", marked).lower() != m.group(1).lower():
+                continue
+            index = len(re.findall(r"[*\"`']", marked[:marked.index('"')]))
+            out.setdefault(m.group(1).lower(), set()).add(index)
+    return out
+
+
 def load_cmu(path):
     cmu = {}
     entry = re.compile(r'\s*"([^"]+)": "([^"]+)",?$')
@@ -225,7 +343,7 @@ def cmu_prons(cmu, word):
 
 
 def book_phonetics(assets):
-    found, words = {}, set()
+    found, american, words = {}, {}, set()
     pattern = os.path.join(assets, "word", "dict-master", "book", "**", "*.json")
     for path in sorted(glob.glob(pattern, recursive=True)):
         with open(path, encoding="utf-8") as f:
@@ -235,9 +353,10 @@ def book_phonetics(assets):
                 entry = json.loads(line)
                 words.add(entry["headWord"])
                 body = entry["content"]["word"].get("content", {})
-                for key in ("usphone", "ukphone"):
-                    if body.get(key):
-                        found.setdefault(entry["headWord"], set()).add(body[key])
+                if body.get("ukphone"):
+                    found.setdefault(entry["headWord"], set()).add(body["ukphone"])
+                if body.get("usphone"):
+                    american.setdefault(entry["headWord"], set()).add(body["usphone"])
     # The career lists: {"en": word, "phonetic": "/…/"} items.
     for path in sorted(glob.glob(os.path.join(assets, "careers", "*.json"))):
         with open(path, encoding="utf-8") as f:
@@ -251,27 +370,39 @@ def book_phonetics(assets):
                     words.add(value["en"])
                     found.setdefault(value["en"], set()).add(value["phonetic"].strip("/"))
                 stack.extend(value.values())
-    return found, words
+    return found, american, words
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--cmu", help="index.js of the cmu-pronouncing-dictionary package")
+    ap.add_argument("--gcide", help="gcide.dict.dz of Debian's dict-gcide (stress where CMU lacks a word)")
     ap.add_argument("--assets", default="assets")
     ap.add_argument("--all", action="store_true", help="also list reviewed variants")
     args = ap.parse_args(argv)
 
     cmu = load_cmu(args.cmu) if args.cmu else {}
-    phonetics, words = book_phonetics(args.assets)
+    gcide = load_gcide(args.gcide) if args.gcide else {}
+    phonetics, american, words = book_phonetics(args.assets)
     flagged = compared = 0
+    for word in sorted(american, key=lambda w: (w.lower(), w)):
+        for phone in sorted(american[word]):
+            probs = form_problems(phone)
+            if probs:
+                flagged += 1
+                print("%s\t%s\t%s\t(American line)" % (word, phone, "; ".join(probs)))
     for word in sorted(phonetics, key=lambda w: (w.lower(), w)):
         for phone in sorted(phonetics[word]):
             probs = form_problems(phone)
             prons = cmu_prons(cmu, word)
+            reviewed = not args.all and REVIEWED_VARIANTS.get(word) == phone
             if prons:
                 compared += 1
-                if not probs and (args.all or REVIEWED_VARIANTS.get(word) != phone):
+                if not probs and not reviewed:
                     probs = consonant_problems(word, phone, prons)
+            if not probs and not reviewed and (cmu or gcide):
+                probs = stress_problems(word, phone, cmu.get(word.lower(), []),
+                                        gcide.get(word.lower()))
             if probs:
                 flagged += 1
                 print("%s\t%s\t%s\t%s" % (word, phone, "; ".join(probs), " | ".join(prons)))
@@ -279,8 +410,9 @@ def main(argv=None):
         if word not in words:
             flagged += 1
             print("%s\t\tin the corrections table but in no book or career list" % word)
-    print("%d transcriptions, %d compared with CMU, %d flagged"
-          % (sum(len(v) for v in phonetics.values()), compared, flagged), file=sys.stderr)
+    print("%d British and %d American transcriptions, %d compared with CMU, %d flagged"
+          % (sum(len(v) for v in phonetics.values()), sum(len(v) for v in american.values()),
+             compared, flagged), file=sys.stderr)
     return 1 if flagged else 0
 
 
@@ -288,12 +420,12 @@ def main(argv=None):
 # accepted pronunciation, a British form CMU lacks, or a spelling whose
 # letters the check cannot see (word → the transcription accepted).
 REVIEWED_VARIANTS = {
-    "ab initio": ".æbi'niʃiəu",  # British, CMU has the Latin t
+    "ab initio": ",æbi'niʃiəu",  # British, CMU has the Latin t
     "algae": "'ælgi:",  # g and dʒ both good
-    "amateurish": ".æmə'tə:riʃ",  # British
+    "amateurish": ",æmə'tə:riʃ",  # British
     "argot": "'ɑ:gəu",  # French, British
     "assiduous": "ə'sidjuəs",  # British
-    "au courant": "ˌəʊku:ˈrɑ:ŋ",  # French
+    "au courant": ",əuku:'rɑ:ŋ",  # French
     "au fait": "əu'fe",  # French
     "Auschwitz": "'auʃ,vits",  # German
     "barrage": "'bærɑ:dʒ",  # British
@@ -301,51 +433,51 @@ REVIEWED_VARIANTS = {
     "Beijing": "beidʒiŋ",  # dʒ is the better form
     "Berger": "'bə:dʒə",  # name, both
     "blotch": "blɒtʃ",  # tʃ against T CH
-    "braggadocio": ".brægə'dəutʃiəu",  # British
+    "braggadocio": ",brægə'dəutʃiəu",  # British
     "Bundestag": "'bundəstɑ:k",  # German
     "Caesarean": "si'zɛəriən",  # British
-    "chauvinistic": ".ʃəuvi'nistik",  # CMU wrong
+    "chauvinistic": ",ʃəuvi'nistik",  # CMU wrong
     "chimera": "kai'miərə",  # British
     "Christmastime": "'krisməstaim",  # silent t
     "Clapham": "'klæpəm",  # British place name
     "commensurate": "kə'menʃərit",  # British
-    "consortium": "kən'sɒ:tjəm",  # British
+    "consortium": "kən'sɔ:tjəm",  # British
     "Echinacea": ",ekə'neiʃiə",  # British
     "ennui": "'ɒnwi:",  # British
-    "espionage": ".espiə'nɑ:ʒ",  # British
+    "espionage": ",espiə'nɑ:ʒ",  # British
     "ex officio": "eks ə'fiʃiəu",  # British
     "Flaubert": "fləu'ber",  # French
     "fracas": "'frækɑ:",  # British
     "genuine": "'dʒenjuin",  # CMU's glide
     "Goethe": "'gə:tə",  # German
-    "Gothenburg": "'ɡɔθənbə:ɡ",  # British
+    "Gothenburg": "'gɒθənbə:g",  # British
     "grandeur": "'grændʒə",  # British
     "Greenwich": "'grinidʒ",  # British
     "Haitian": "'heitiən",  # both
-    "Halloween": ".hæləu'i:n",  # British
+    "Halloween": ",hæləu'i:n",  # British
     "Hinduism": "'hinduizm",  # British
     "in absentia": "in æb'sentiə",  # Latin
-    "inasmuch": ".inəz'mʌtʃ",  # CMU wrong
-    "individualism": ".indi'vidʒuəlizm",  # British
+    "inasmuch": ",inəz'mʌtʃ",  # CMU wrong
+    "individualism": ",indi'vidʒuəlizm",  # British
     "inexplicable": "in'eksplikəbl",  # British
-    "Kalashnikov": "kə'lɑːʃnɪkɒf",  # Russian
+    "Kalashnikov": "kə'lɑ:ʃnikɒf",  # Russian
     "Khrushchev": "kru'ʃtʃɒf",  # Russian
     "largesse": "lɑ:'dʒes",  # British
     "leisurely": "'li:ʒəli",  # ʒ against Z
     "lieutenant": "lef'tenənt",  # British
     "Lourdes": "luəd",  # French
-    "mixology": "mik'sɔlədʒi",  # CMU wrong
-    "nausea": "'nɒ:ʃjə",  # British
+    "mixology": "mik'sɒlədʒi",  # CMU wrong
+    "nausea": "'nɔ:ʃjə",  # British
     "Neanderthal": "ni'ændətɑ:l",  # British
     "nuptial": "'nʌpʃəl",  # British
-    "outshine": ".aut'ʃain",  # CMU wrong
+    "outshine": ",aut'ʃain",  # CMU wrong
     "pasteurize": "'pæstəraiz",  # British
     "penchant": "'pə:ŋʃə:ŋ",  # French
-    "reportage": ".repɒ:'tɑ:ʒ",  # French
+    "reportage": ",repɔ:'tɑ:ʒ",  # French
     "reschedule": "ri:ʃedju:l",  # British
     "restaurant": "'restərɒŋ",  # British
     "Rosenthal": "'rəuzəntɑ:l",  # German
-    "Rothschild": "'rɔθtʃaild, 'rəuʃilt",  # name, both
+    "Rothschild": "'rɒθtʃaild",  # name, both
     "sangfroid": "sɒŋ'frwɑ:",  # French
     "schism": "'sizm",  # British
     "slough": "slau",  # the bog; slough off is another word
@@ -357,6 +489,356 @@ REVIEWED_VARIANTS = {
     "Tunisian": "tju:'niziən",  # British
     "Valencia": "və'lenʃiə",  # British
     "willowy": "'wiləui",  # CMU's glide
+    # The stress check (place and vowel of the main stress) flagged these
+    # and review found them good: British stress or vowels CMU lacks
+    # ('bælei, 'gærɑ:ʒ, 'kʌləndə, frɒm), the British forms of names and
+    # foreign words, and CMU's own slips.
+    "acclimate": "ə'klaimit",
+    "accomplice": "ə'kʌmplis",
+    "accomplish": "ə'kʌmpliʃ",
+    "accomplished": "ə'kʌmpliʃt",
+    "accomplishment": "ə'kʌmpliʃmənt",
+    "acerbic": "ə'sə:bik",
+    "Adolf": "'ædɒlf",
+    "adumbrate": "'ædʌmbreit",
+    "advert": "əd'və:t",
+    "Aeneas": "i'ni:əs",
+    "aesthete": "'i:sθi:t",
+    "albino": "æl'bi:nəu",
+    "Allah": "'ælə",
+    "aluminium": ",ælju'miniəm",
+    "amenity": "ə'mi:niti",
+    "amortize": "ə'mɔ:taiz",
+    "ancillary": "æn'siləri",
+    "anesthetist": "æ'ni:sθətist",
+    "annul": "ə'nʌl",
+    "Anthea": "æn'θi:ə",
+    "apparatus": ",æpə'reitəs",
+    "arboreal": "ɑ:'bəuriəl",
+    "aristocrat": "'æristəkræt",
+    "artisan": ",ɑ:ti'zæn",
+    "Aryan": "'ɛəriən",
+    "Assam": "ə'sæm",
+    "assay": "ə'sei",
+    "au jus": "əu'ʒu:",
+    "aver": "ə'və:",
+    "Aviv": "ɑ:'viv",
+    "Babel": "'beibl",
+    "Babylonian": ",bæbi'lɒnjən",
+    "ballet": "'bælei",
+    "Barnett": "'bɑ:net",
+    "baroque": "bə'rɒk",
+    "bedizen": "bi'daizn",
+    "Belgrade": ",bel'greid",
+    "Benin": "be'nin",
+    "Bernstein": "bə:n'stein",
+    "bipartisan": "bai,pɑ:ti'zæn",
+    "Boer": "'bəuə",
+    "Boleyn": "'bulin",
+    "Bolshevik": "'bɒlʃivik",
+    "Bolshevism": "'bɒlʃivizm",
+    "Bracknell": "'bræknəl",
+    "Braun": "braun",
+    "brochure": "'brəuʃə",
+    "Brunei": "'bru:nai",
+    "brusque": "brusk",
+    "buoy": "bɔi",
+    "Byzantine": "bi'zæntain",
+    "cabal": "kə'bæl",
+    "cachet": "kæ'ʃei",
+    "cadaver": "kə'deivə",
+    "Capel": "'kæpəl",
+    "capillary": "kæ'piləri",
+    "capitalize": "kə'pitəlaiz",
+    "Cartier": "kɑ:'ti:ə",
+    "Castile": "kæs'ti:l",
+    "centenary": "sen'ti:nəri",
+    "centrifugal": "sen'trifjugl",
+    "chagrin": "'ʃægrin",
+    "charade": "ʃə'rɑ:d",
+    "chary": "'tʃɛəri",
+    "Chechen": "tʃə'tʃen",
+    "chimpanzee": ",tʃimpən'zi:",
+    "cliche": "'kli:ʃei",
+    "Clio": "'klaiəu",
+    "colander": "'kʌləndə",
+    "Colombia": "kə'lɒmbiə",
+    "Colombian": "kə'lɒmbiən",
+    "comatose": "'kɒmətəus",
+    "comity": "'kɒmiti",
+    "communal": "'kɒmjunəl",
+    "compatriot": "kəm'pætriət",
+    "complaisance": "kəm'pleizəns",
+    "confidant": ",kɒnfi'dænt",
+    "conjure": "'kʌndʒə",
+    "consort": "'kɒnsɔ:t",
+    "constable": "'kʌnstəbl",
+    "contrite": "'kɒntrait",
+    "cornet": "'kɔ:nit",
+    "corvet": "kɔ:'vet",
+    "Coventry": "'kɒvəntri",
+    "covert": "'kʌvət",
+    "crochet": "'krəuʃei",
+    "Crompton": "'krʌmptən",
+    "culinary": "'kʌlinəri",
+    "cyclone": "'saikləun",
+    "cynosure": "'sinə,zjuə",
+    "Czechoslovakia": ",tʃekəusləu'vækiə",
+    "Darren": "'dærən",
+    "debark": "di'bɑ:k",
+    "debris": "'deibri:",
+    "dehydrated": ",di:hai'dreitid",
+    "demarcate": "'di:mɑ:keit",
+    "demiss": "'demis",
+    "depot": "'depəu",
+    "derby": "'dɑ:bi",
+    "Derbyshire": "'dɑ:biʃiə",
+    "desecrate": "'desikreit",
+    "despicable": "'despikəbl",
+    "desuetude": "di'sju:itju:d",
+    "detailed": "'di:teild",
+    "deterioration": "di,tiəriə'reiʃən",
+    "Devonshire": "'devənʃiə",
+    "dieter": "'daiətə",
+    "dobie": "'dəubi",
+    "docile": "'dəusail",
+    "dour": "duə",
+    "dumbfound": "dʌm'faund",
+    "Dundas": "dʌn'dæs",
+    "Dunedin": "dʌ'ni:din",
+    "Dunkirk": "dʌn'kə:k",
+    "duress": "djuə'reis",
+    "ebullience": "i'bʌljəns",
+    "Edie": "'i:di",
+    "egoism": "'egəuizm",
+    "egotist": "'egəutist",
+    "egress": "'i:gres",
+    "eh": "ei",
+    "elongate": "'i:lɒŋgeit",
+    "Emilia": "i'miliə",
+    "Emlyn": "'emlin",
+    "employee": ",emplɔi'i:",
+    "empyreal": ",empai'ri:əl",
+    "encomium": "en'kəumjəm",
+    "endurance": "in'djuərəns",
+    "enervate": "'enəveit",
+    "espy": "i'spai",
+    "excitability": "ik,saitə'biliti",
+    "explicable": "'eksplikəbl",
+    "extant": "ek'stænt",
+    "extricable": "'ekstrikəbl",
+    "falcon": "'fɔ:lkən",
+    "falconer": "'fɔ:lkənə",
+    "falsehood": "'fɔ:lshud",
+    "familiarity": "fə,mili'æriti",
+    "feral": "'fiərəl",
+    "fetish": "'fi:tiʃ",
+    "Fiji": "fi:'dʒi:",
+    "fillet": "'filit",
+    "foment": "fəu'ment",
+    "foreknowledge": "'fɔ:nɒlidʒ",
+    "forty-niner": ",fɔ:ti'nainə",
+    "Freda": "'fri:də",
+    "Freudian": "'frɔidiən",
+    "from": "frɒm",
+    "frontier": "'frʌntjə",
+    "fulcrum": "'fʌlkrəm",
+    "fulminate": "'fʌlmineit",
+    "galvanization": ",gælvənai'zeiʃən",
+    "Gandhi": "'gændi:",
+    "garage": "'gærɑ:ʒ",
+    "gaucherie": "'gəuʃəri:",
+    "genealogy": ",dʒi:ni'ælədʒi",
+    "genuflect": "'dʒenjuflekt",
+    "gratis": "'greitis",
+    "grimace": "gri'meis",
+    "Guyana": "gai'ænə",
+    "harass": "'hærəs",
+    "harassment": "'hærəsmənt",
+    "hemophilia": ",hi:mə'filiə",
+    "herculean": ",hə:kju:'ljən",
+    "Hezbollah": ",hezbə'lɑ:",
+    "hirsute": "'hə:sju:t",
+    "hysteria": "his'tiəriə",
+    "Ianthe": "ai'ænθi",
+    "idyll": "'idil",
+    "impecunious": ",impi'kju:njəs",
+    "impolitic": "im'pɒlitik",
+    "improviser": "'imprəvaizə",
+    "inculpate": "'inkʌlpeit",
+    "inebriate": "i'ni:briət",
+    "infiltrate": "in'filtreit",
+    "instantaneous": ",instən'teinjəs",
+    "internecine": ",intə'ni:sain",
+    "irate": "'aireit",
+    "Islamic": "iz'læmik",
+    "Islamist": "iz'lɑ:mist",
+    "Isobel": "'izəbel",
+    "Janata": "'dʒʌnətɑ:",
+    "Jekyll": "'dʒi:kil",
+    "kindy": "'kindi",
+    "Kyoto": "ki'əutəu",
+    "Lagos": "'lɑ:gəs",
+    "lamentable": "'læməntəbl",
+    "lipid": "'lipid",
+    "loth": "ləuθ",
+    "Lothian": "'ləuðiən",
+    "Mainz": "maints",
+    "Malay": "mə'lei",
+    "margarine": ",mɑ:dʒə'ri:n",
+    "marijuana": ",mæriju'ɑ:nə",
+    "Marseille": "mɑ:'sei",
+    "Marseilles": "mɑ:'seilz",
+    "martinet": ",mɑ:ti'net",
+    "Masai": "mɑ:'sai",
+    "massage": "'mæsɑ:ʒ",
+    "Matisse": "mə'ti:s",
+    "mauve": "məuv",
+    "Maya": "'mɑ:jə",
+    "Mayan": "'mɑ:jən",
+    "medieval": ",medi'i:vl",
+    "microcomputer": ",maikrəu'kɒmpjutə",
+    "microprocessor": ",maikrəu'prəusesə",
+    "milieu": "'mi:ljə:",
+    "minutely": "mai'nju:tli",
+    "mirage": "'mirɑ:ʒ",
+    "miscellany": "mi'seləni",
+    "monetary": "'mʌnitəri",
+    "Montenegro": ",mɒnti'ni:grəu",
+    "mony": "'mɒni",
+    "mortification": ",mɔ:tifi'keiʃən",
+    "Mosley": "'mɒzli",
+    "mundane": "'mʌndein",
+    "Nahum": "'neiəm",
+    "Namibia": "nə'mi:biə",
+    "narcissism": "nɑ:'sisizm",
+    "narcissist": "nɑ:'sisist",
+    "nascent": "'næsnt",
+    "Nevis": "'ni:vis",
+    "Newfoundland": ",nju:fənd'lænd",
+    "nonpareil": "'nɒnpərəl",
+    "nuance": "nju:'ɑ:ns",
+    "obfuscate": "ɒb'fʌskeit",
+    "obverse": "'ɒbvə:s",
+    "oday": "'əudei",
+    "Oedipus": "'i:dipəs",
+    "of": "ɒv",
+    "oligarch": "'ɒligɑ:k",
+    "onerous": "'ɒnərəs",
+    "Osman": "ɒz'mɑ:n",
+    "Pablo": "'pæbləu",
+    "panache": "pə'næʃ",
+    "pasta": "'pæstə",
+    "patina": "'pætinə",
+    "patricide": "'pætrisaid",
+    "patzer": "'pɑ:tsə",
+    "Pauline": "'pɔ:lain",
+    "perfume": "'pə:fju:m",
+    "Peronist": "pə'rəunist",
+    "picturesque": ",piktʃə'resk",
+    "placate": "plə'keit",
+    "polk": "pɒlk",
+    "potpourri": "pəu'puri(:)",
+    "preamble": "'pri:æmbl",
+    "precedence": "pri'si:dns",
+    "prelude": "'prelju:d",
+    "premier": "'pri:mjə",
+    "prescience": "'presiəns",
+    "primarily": "'praimərili",
+    "proceeds": "'prəusi:dz",
+    "processing": "'prəusesiŋ",
+    "produce": "'prɒdju:s",
+    "progress": "'prəugres",
+    "prolix": "'prəuliks",
+    "Provence": "prɒ'vɑ:ns",
+    "provost": "'prɒvəst",
+    "pueblo": "pu'ebləu",
+    "puerile": "'pjuərail",
+    "pugnacious": "pʌg'neiʃəs",
+    "Purcell": "'pə:sl",
+    "pyromania": ",pairə'meiniə",
+    "quaff": "kwæf",
+    "raconteur": "rækɒn'tə:",
+    "rapprochement": "ræ'prɒʃmə:ŋ",
+    "recourse": "ri'kɔ:s",
+    "refugee": ",refju'dʒi:",
+    "Regina": "ri'dʒainə",
+    "renaissance": "ri'neisəns",
+    "renege": "ri'ni:g",
+    "repatriate": "ri:'pætrieit",
+    "requite": "ri'kwait",
+    "researcher": "ri:'sə:tʃə",
+    "resource": "ri'sɔ:s",
+    "respiratory": "ri'spaiərətəri",
+    "rewind": "ri:'waind",
+    "ribald": "'ribɔ:ld",
+    "Rousseau": "'ru:səu",
+    "sacrilegious": ",sækri'lidʒəs",
+    "Sahara": "sə'hɑ:rə",
+    "saline": "'seilain",
+    "salon": "'sælɔ:ŋ",
+    "salve": "sælv",
+    "Sara": "'sɑ:rə",
+    "Sardinia": "sɑ:'dinjə",
+    "savant": "'sævənt",
+    "scenario": "si'nɑ:riəu",
+    "schmutz": "ʃmuts",
+    "secretive": "si'kri:tiv",
+    "seventeen": "sevn'ti:n",
+    "seventeenth": "sevn'ti:nθ",
+    "Seychelles": "sei'ʃelz",
+    "shant": "ʃænt",
+    "Shrewsbury": "'ʃrəuzbəri",
+    "Slavic": "'slævik",
+    "Slovakia": "sləu'vækiə",
+    "sojourn": "'sɒdʒə:n",
+    "somatic": "səu'mætik",
+    "sonorous": "səu'nɔ:rəs",
+    "spectator": "spek'teitə",
+    "sri": "sri",
+    "stereo": "'stiəriəu",
+    "stereotype": "'stiəriətaip",
+    "stratum": "'streitəm",
+    "subspecies": "'sʌb,spi:ʃi:z",
+    "summarily": "'sʌmərili",
+    "superfluous": "sju'pə:fluəs",
+    "surmise": "'sə:maiz",
+    "Talbot": "'tɔ:lbət",
+    "Tanzanian": ",tænzə'ni:ən",
+    "tara": "tə'rɑ:",
+    "tata": ",tæ'tɑ:",
+    "terrain": "'terein",
+    "thereof": ",ðɛər'ɒv",
+    "Timor": "'ti:mɔ:",
+    "tirade": "'taireid",
+    "tolly": "'tɒli",
+    "Tolstoy": "'tɒlstɔi",
+    "tournament": "'tə:nəmənt",
+    "Transvaal": "'trænzvɑ:l",
+    "undisputable": ",ʌndis'pju:təbl",
+    "unkempt": "'ʌnkempt",
+    "untoward": "ʌn'təuəd",
+    "up-to-date": "'ʌptə'deit",
+    "vacate": "və'keit",
+    "variegation": ",vɛəri'geiʃən",
+    "Verdun": "'vedʌn",
+    "Versailles": "veə'sai",
+    "Vietnam": ",vjet'næm",
+    "vitiate": "'viʃieit",
+    "Wark": "wɑ:k",
+    "Weber": "'wi:bə",
+    "what": "hwɒt",
+    "whereby": "(h)weə'bai",
+    "wizen": "'wizn",
+    "wizened": "'wiznd",
+    "Woburn": "'wəubən",
+    "Wolsey": "'wulzi",
+    "wrath": "rɔ:θ",
+    "wuss": "wus",
+    "Yeo": "jəu",
+    "Yoruba": "'jɑ:rubə",
+    "Zaire": "zə'i:rə",
+    "zenith": "'zeniθ",
 }
 
 if __name__ == "__main__":

@@ -120,9 +120,10 @@ def correct(value):
     return value
 
 
-# Phonetics put right, found by check_phonetics.py and reviewed by hand:
-# head word → the transcription in ECDICT's own notation, or "" where no
-# form is certain (the phonetic line is then left out). Keys are head words
+# British phonetics put right, found by check_phonetics.py and reviewed by
+# hand: head word → the transcription in the books' notation (see
+# phonetics.py), or "" where no form is certain (the British line is then
+# left out; the American one comes from the CMU dictionary either way). Keys are head words
 # as the books write them; the career lists (tools/careers) use the same table.
 PHONETICS = {
     # ECDICT's IPA for the phrase has a barred o (ɵ) for the schwa.
@@ -132,7 +133,7 @@ PHONETICS = {
     "Adolf": "'ædɒlf",
     "anxiously": "'æŋkʃəsli",
     "archetype": "'ɑ:kitaip",
-    "assault": "ə'sɒ:lt",
+    "assault": "ə'sɔ:lt",
     "attachment": "ə'tætʃmənt",
     "barb": "bɑ:b",
     "beholden": "bi'həuldən",
@@ -151,12 +152,12 @@ PHONETICS = {
     "habitual": "hə'bitʃuəl",
     "hamper": "'hæmpə",
     "Helens": "'helənz",
-    "homosexual": ".hɒməu'sekʃuəl",
-    "influential": ".influ'enʃəl",
+    "homosexual": ",hɒməu'sekʃuəl",
+    "influential": ",influ'enʃəl",
     "Jesse": "'dʒesi",
     "liberty": "'libəti",
     "long-standing": ",lɒŋ'stændiŋ",
-    "malfunction": ".mæl'fʌŋkʃən",
+    "malfunction": ",mæl'fʌŋkʃən",
     "measurement": "'meʒəmənt",
     "obstruction": "əb'strʌkʃən",
     "potty-mouthed": "'pɒti,mauðd",
@@ -176,7 +177,7 @@ PHONETICS = {
     "ironclad": "'aiənklæd",
     "Lewisham": "'lu:iʃəm",
     "Padua": "'pædjuə",
-    "philanthropic": ".filən'θrɒpik",
+    "philanthropic": ",filən'θrɒpik",
     "vacuum": "'vækjuəm",
     "watering hole": "'wɔ:təriŋ həul",
     "willowy": "'wiləui",
@@ -217,9 +218,110 @@ PHONETICS = {
     "empathy": "'empəθi",
     "gandy dancer": "'gændi ,dɑ:nsə",
     "gender-bender": "'dʒendə,bendə",
-    "homosexuality": ".hɒməusekʃu'æliti",
+    "homosexuality": ",hɒməusekʃu'æliti",
     "discomfiture": "dis'kʌmfitʃə",
     "shrivel up": "'ʃrivəl ʌp",
+    # A wrong vowel or stress, found against CMU and GCIDE.
+    "rich": "ritʃ",
+    "specialist": "'speʃəlist",
+    "scarce": "skɛəs",
+    "scarcely": "'skɛəsli",
+    "scarcity": "'skɛəsiti",
+    "fortunately": "'fɔ:tʃənətli",
+    "smog": "smɒg",
+    "residual": "ri'zidjuəl",
+    "constitute": "'kɒnstitju:t",
+    "certificate": "sə'tifikət",  # the noun; -keit is the verb
+    "mom": "mɒm",
+    "forthcoming": ",fɔ:θ'kʌmiŋ",
+    "briefly": "'bri:fli",
+    "collective": "kə'lektiv",
+    "contention": "kən'tenʃən",
+    "deepen": "'di:pən",
+    "seashore": "'si:ʃɔ:",
+    "terrifying": "'terifaiiŋ",
+    "sleazy": "'sli:zi",
+    "collaboration": "kə,læbə'reiʃən",
+    "specious": "'spi:ʃəs",
+    "gastritis": "gæ'straitis",
+    "glower": "'glauə",
+    "flaunt": "flɔ:nt",
+    "foremost": "'fɔ:məust",
+    "droll": "drəul",
+    "wont": "wəunt",
+    "etiquette": "'etiket",
+    "inconvenient": ",inkən'vi:njənt",
+    "totality": "təu'tæliti",
+    "constricted": "kən'striktid",
+    "bedsit": "'bedsit",
+    "processing": "'prəusesiŋ",
+    "condo": "'kɒndəu",
+    "ersatz": "'eəzæts",
+    "export": "'ekspɔ:t",  # n. 出口
+    "intern": "'intə:n",  # n. 实习生
+    "ingrate": "'ingreit",
+    "maestro": "'maistrəu",
+    "pejorative": "pi'dʒɒrətiv",
+    "survivability": "sə,vaivə'biliti",
+    "Pisces": "'paisi:z",
+    "Drury": "'druəri",
+    "Paolo": "'pauləu",
+    "Stalinist": "'stɑ:linist",
+    "Giovanni": "dʒəu'vɑ:ni",
+    "Maria": "mə'ri:ə",
+    "Matilda": "mə'tildə",
+    "Petra": "'petrə",
+    "Colombia": "kə'lɒmbiə",
+    "Colombian": "kə'lɒmbiən",
+    "Falmouth": "'fælməθ",
+    "Kuwait": "ku'weit",
+    "Marseille": "mɑ:'sei",
+    "Provence": "prɒ'vɑ:ns",
+    "Elliot": "'eliət",
+    "Himalayan": ",himə'leiən",
+    "Schwarzenegger": "'ʃwɔ:tsənegə",
+    "Mahal": "mə'hɑ:l",
+    "Edwina": "ed'wi:nə",
+    "Ebonics": "e'bɒniks",
+    "Nobel": "nəu'bel",
+    "Barclays": "'bɑ:kliz",
+    "Ralph": "rælf",
+    "redleg": "'redleg",
+    "Tanzanian": ",tænzə'ni:ən",
+    "Vladimir": "'vlædimiə",
+    "Rutland": "'rʌtlənd",  # ECDICT adds "(shire)"
+    "extract": "'ekstrækt",  # n. 摘录; ik'strækt is the verb
+    "attribute": "'ætribju:t",  # n. 属性; ə'tribju:t is the verb
+    "separate": "'sepərət",  # the adjective and noun; -reit is the verb
+    "nail-biter": "'neil,baitə",
+    "record": "'rekɔ:d",  # n. 记录
+    "defect": "'di:fekt",  # n. 缺点
+    "drenched": "drentʃt",
+    "lawmaker": "'lɔ:,meikə",
+    "coordinate": "kəu'ɔ:dinət",  # n. 坐标; -neit is the verb
+    "cyclical": "'siklikəl",
+    "invalid": "'invəlid",  # n. 病人; in'vælid is the adjective
+    "overlap": "'əuvəlæp",  # n. 重叠
+    "conservationist": ",kɒnsə'veiʃənist",
+    "excise": "'eksaiz",  # n. 消费税
+    "permit": "'pə:mit",  # n. 许可证
+    "dingy": "'dindʒi",
+    "unusual": "ʌn'ju:ʒuəl",
+    "produce": "'prɒdju:s",  # n. 产品
+    "agreeable": "ə'gri:əbl",
+    "initiate": "i'niʃiət",  # n. 新加入者; -eit is the verb
+    "agglomerate": "ə'glɒmərət",  # n.
+    "in a similar way": "in ə 'similə wei",
+    # Two pronunciations fused into one line: the form of the entry's first
+    # sense where it is not the first form of the line (the British form
+    # where they differ only in accent).
+    "live": "laiv",  # a. 活的
+    "lead": "led",  # n. 铅
+    "august": "'ɔ:gəst",  # n. 八月
+    "garage": "'gærɑ:ʒ",
+    "ego": "'i:gəu",
+    "cloth": "klɒθ",
+    "ad lib": ",æd 'lib",
     # No certain form.
     "Brezhnev": "",
     "butt on": "",
@@ -234,11 +336,65 @@ PHONETICS = {
 }
 
 
+# American lines put right, in the American notation (see phonetics.py):
+# head word → the reviewed transcription, or "" where the CMU dictionary's
+# words joined do not say the phrase (the line is left out).
+AMERICAN = {
+    # CMU's slips: a rarer vowel as its only form, a spelling pronunciation,
+    # another word's form.
+    "raw": "rɔ:",
+    "congruent": "'kɑ:ŋgruənt",
+    "aluminium": ",æljə'miniəm",
+    "Dr": "'dɑ:ktər",  # CMU: "drive"
+    "Christmastime": "'krisməs,taim",
+    "McIntyre": "'mækin,taiər",
+    "refugee": ",refju'dʒi:",
+    "cynosure": "'sainə,ʃur",
+    "backup": "'bæk,ʌp",
+    "inasmuch": ",inəz'mʌtʃ",
+    "retort": "ri'tɔ:rt",  # CMU has only the vessel's 'ri:,tɔ:rt
+    "loth": "louθ",
+    "enquiry": "in'kwairi",
+    "overcome": ",ouvər'kʌm",
+    "hospital": "'hɑ:spitəl",
+    "individualism": ",ində'vidʒuə,lizəm",
+    "audible": "'ɔ:dəbəl",
+    "awful": "'ɔ:fəl",
+    "articulate": "ɑ:r'tikjələt",  # a. 清楚的; -,leit is the verb
+    "proficient": "prə'fiʃənt",
+    "insignificant": ",insig'nifikənt",  # CMU: N Y IH1
+    "instantaneous": ",instən'teiniəs",
+    "initiate": "i'niʃiət",  # n.
+    "produce": "'proudu:s",
+    "egress": "'i:gres",  # n.; CMU has only the verb
+    # French and Italian phrases read as English words ("a" as the article,
+    # "fait" as "fate", "en" as in "end").
+    "a cappella": "",
+    "a la carte": "",
+    "a la mode": "",
+    "a priori": "",
+    "au courant": "",
+    "au fait": "",
+    "au jus": "",
+    "de jure": "",
+    "de rigueur": "",
+    "en bloc": "",
+    "en clair": "",
+    "en garde": "",
+    "en masse": "",
+    "en route": "",
+}
+
+
 def correct_phonetics(word, body):
-    """`body` with the reviewed phonetic of `word`, if the table has one."""
+    """`body` with the reviewed British phonetic of `word`, if the table has
+    one (the American line comes from the CMU dictionary and stays)."""
     if word not in PHONETICS:
         return body
-    rest = {k: v for k, v in body.items() if k not in ("usphone", "ukphone")}
-    if not PHONETICS[word]:
-        return rest
-    return dict({"usphone": PHONETICS[word], "ukphone": PHONETICS[word]}, **rest)
+    out = {}
+    if "usphone" in body:
+        out["usphone"] = body["usphone"]
+    if PHONETICS[word]:
+        out["ukphone"] = PHONETICS[word]
+    out.update((k, v) for k, v in body.items() if k not in ("usphone", "ukphone"))
+    return out

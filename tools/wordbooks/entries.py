@@ -11,6 +11,8 @@ from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
                            is_web_line, parse_translation)
 from wordnet_source import lookup_key
 import decency
+import phonetics
+from corrections import AMERICAN, PHONETICS
 
 MAX_TRANS = 6
 MAX_TRAN_OTHER_DEFS = 3
@@ -64,8 +66,9 @@ def first_meaning(record):
 
 
 class EntryBuilder:
-    def __init__(self, records, wordnet, word_roots):
+    def __init__(self, records, wordnet, word_roots, cmu=None):
         self.wn = wordnet
+        self.cmu = cmu or {}
         self.by_word = {}
         for rec in records:
             self.by_word.setdefault(rec.word, rec)
@@ -365,10 +368,14 @@ class EntryBuilder:
 
     def body(self, rec):
         body = {}
-        if rec.phonetic:
-            body["usphone"] = rec.phonetic
-            body["ukphone"] = rec.phonetic
         trans = self.trans(rec)
+        uk = british_line(rec)
+        first_class = POS_GROUP.get(trans[0].get("pos", "")) if trans else None
+        us = AMERICAN.get(rec.word, phonetics.american(rec.word, self.cmu, uk, first_class))
+        if us:
+            body["usphone"] = us
+        if uk:
+            body["ukphone"] = uk
         if trans:
             body["trans"] = trans
         group_order = []
@@ -395,6 +402,14 @@ class EntryBuilder:
         if mnemonic:
             body["remMethod"] = {"val": mnemonic}
         return body
+
+
+def british_line(rec):
+    """The British transcription: the reviewed one of the corrections
+    table, or ECDICT's in the books' notation."""
+    if rec.word in PHONETICS:
+        return PHONETICS[rec.word]
+    return phonetics.british(rec.phonetic)
 
 
 def _join_defs(defs):
