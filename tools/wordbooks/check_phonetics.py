@@ -421,6 +421,7 @@ def main(argv=None):
 # letters the check cannot see (word → the transcription accepted).
 REVIEWED_VARIANTS = {
     "ab initio": ",æbi'niʃiəu",  # British, CMU has the Latin t
+    "prima facie": ",praimə 'feiʃi:",  # British, CMU has the Latin c as s
     "algae": "'ælgi:",  # g and dʒ both good
     "amateurish": ",æmə'tə:riʃ",  # British
     "argot": "'ɑ:gəu",  # French, British

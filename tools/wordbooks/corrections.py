@@ -206,7 +206,6 @@ PHONETICS = {
     "stickman": "'stikmæn",
     "stylewise": "'stailwaiz",
     "three-hour": ",θri: 'auə",
-    "trannie": "'træni",
     # Stress or sounds of another form.
     "Alzheimer": "'ælts,haimə",
     "improv": "'imprɒv",
@@ -322,9 +321,10 @@ PHONETICS = {
     "ego": "'i:gəu",
     "cloth": "klɒθ",
     "ad lib": ",æd 'lib",
+    "per diem": "pə: 'di:em",
+    "prima facie": ",praimə 'feiʃi:",
     # No certain form.
     "Brezhnev": "",
-    "butt on": "",
     "Caen": "",
     "heano": "",  # the phonetic of "beano", which the entry misspells
     "Camus": "",
