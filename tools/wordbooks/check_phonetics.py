@@ -49,6 +49,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from corrections import PHONETICS  # noqa: E402
+from phonetics import load_cmu  # noqa: E402
 
 # Everything a transcription of the books may hold: the IPA letters of the
 # notation, its length marks, stress marks (' ˈ primary; , . ˌ secondary),
@@ -316,18 +317,6 @@ def load_gcide(path):
             index = len(re.findall(r"[*\"`']", marked[:marked.index('"')]))
             out.setdefault(m.group(1).lower(), set()).add(index)
     return out
-
-
-def load_cmu(path):
-    cmu = {}
-    entry = re.compile(r'\s*"([^"]+)": "([^"]+)",?$')
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            m = entry.match(line)
-            if m:
-                word = re.sub(r"\(\d+\)$", "", m.group(1))
-                cmu.setdefault(word, []).append(m.group(2))
-    return cmu
 
 
 def cmu_prons(cmu, word):
