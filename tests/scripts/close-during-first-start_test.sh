@@ -26,6 +26,8 @@
 # KORVANE_CLOSE_LOAD=0  no load beside the app
 # Status 77 (skipped) without Xvfb.
 set -uo pipefail
+# shellcheck source=app-end.sh
+source "$(dirname "$0")/app-end.sh"
 app=$1
 tool=$2
 backend=${3:-}
@@ -124,19 +126,7 @@ close_app_at() {
         sleep 0.02
     done
     closed=$(now_ms)
-    local waited=0
-    while kill -0 "$app_pid" 2>/dev/null && ((waited < 3000)); do
-        sleep 0.02
-        waited=$((waited + 1))
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        kill -ABRT "$app_pid"
-        wait "$app_pid"
-        status=124
-    else
-        wait "$app_pid"
-        status=$?
-    fi
+    await_app_end 3000 0.02
     took=$(($(now_ms) - closed))
 }
 

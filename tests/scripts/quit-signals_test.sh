@@ -10,6 +10,8 @@ set -uo pipefail
 # Job control: a job started in the background keeps SIGINT, as an app started
 # from a terminal does (without it the shell starts it with SIGINT ignored).
 set -m
+# shellcheck source=app-end.sh
+source "$(dirname "$0")/app-end.sh"
 app=$1
 work=$(mktemp -d)
 app_pid=
@@ -48,19 +50,7 @@ wait_for() {
 # Sends signal $1 and waits for the end (60 s at most); sets `status`.
 signal_app() {
     kill "-$1" "$app_pid"
-    local waited=0
-    while kill -0 "$app_pid" 2>/dev/null && ((waited < 600)); do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        kill -ABRT "$app_pid"
-        wait "$app_pid"
-        status=124
-    else
-        wait "$app_pid"
-        status=$?
-    fi
+    await_app_end 600 0.1
     app_pid=
 }
 
