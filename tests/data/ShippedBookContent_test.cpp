@@ -5,12 +5,11 @@
 // Cyrillic letter (a garbled character, or one standing in for an IPA one);
 // every phonetic is written in the books' notation without a garbled letter,
 // and the reviewed phonetics of the corrections table are the ones shipped.
+#include "ShippedBookLines.h"
+
 #include "core/AppPaths.h"
-#include "data/ShippedBooks.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,68 +29,13 @@ QString toolsFile(const QString &name)
     return QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/") + name;
 }
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The words of one of the lists of unfit.py: `NAME = frozenset("""` then one
-// word a line up to the closing quotes.
-QSet<QString> reviewedList(const QString &source, const QString &name)
-{
-    QSet<QString> words;
-    const QString opening = name + QStringLiteral(" = frozenset(\"\"\"");
-    const qsizetype start = source.indexOf(opening);
-    if (start < 0)
-        return words;
-    const qsizetype from = start + opening.size();
-    const qsizetype end = source.indexOf(QStringLiteral("\"\"\""), from);
-    for (const QString &line : source.mid(from, end - from).split(u'\n')) {
-        if (!line.trimmed().isEmpty())
-            words.insert(line.trimmed());
-    }
-    return words;
-}
-
-struct BookLine
-{
-    QString headWord;
-    QJsonObject content;
-    QString text;
-};
-
-QList<BookLine> readBook(const BookInfo &book)
-{
-    QList<BookLine> lines;
-    QFile file(AppPaths::asset(book.shippedPath));
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        if (raw.trimmed().isEmpty())
-            continue;
-        const QJsonObject entry = QJsonDocument::fromJson(raw).object();
-        BookLine line;
-        line.headWord = entry.value(QStringLiteral("headWord")).toString();
-        line.content = entry.value(QStringLiteral("content"))
-                           .toObject()
-                           .value(QStringLiteral("word"))
-                           .toObject()
-                           .value(QStringLiteral("content"))
-                           .toObject();
-        line.text = QString::fromUtf8(raw);
-        lines << line;
-    }
-    return lines;
-}
-
 // Calls `check` with every non-empty US and UK transcription of every
 // shipped book; returns how many there were.
-int forEachTranscription(const std::function<void(const BookInfo &, const BookLine &, const QString &)> &check)
+int forEachTranscription(const std::function<void(const BookInfo &, const ShippedLine &, const QString &)> &check)
 {
     int count = 0;
     for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
+        for (const ShippedLine &line : readShippedBook(book)) {
             for (const QString &key : {QStringLiteral("usphone"), QStringLiteral("ukphone")}) {
                 const QString phone = line.content.value(key).toString();
                 if (phone.isEmpty())
@@ -104,20 +48,11 @@ int forEachTranscription(const std::function<void(const BookInfo &, const BookLi
     return count;
 }
 
-bool allBooksPresent()
-{
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
-            return false;
-    }
-    return true;
-}
-
 const QString slangBook = QStringLiteral("all_slang");
 
 TEST(ShippedBookContent, NoBookTeachesASlurOrAnObscenity)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const QString source = readText(toolsFile(QStringLiteral("unfit.py")));
     const QSet<QString> unfit = reviewedList(source, QStringLiteral("UNFIT"));
@@ -145,7 +80,7 @@ TEST(ShippedBookContent, NoBookTeachesASlurOrAnObscenity)
         QRegularExpression::CaseInsensitiveOption);
     for (const BookInfo &book : ShippedBooks::catalogue()) {
         SCOPED_TRACE(book.id.toStdString());
-        for (const BookLine &line : readBook(book)) {
+        for (const ShippedLine &line : readShippedBook(book)) {
             const QString word = line.headWord.toLower();
             EXPECT_FALSE(unfit.contains(word)) << line.headWord.toStdString();
             if (book.id != slangBook)
@@ -165,7 +100,7 @@ TEST(ShippedBookContent, NoBookTeachesASlurOrAnObscenity)
 
 TEST(ShippedBookContent, NoBookHoldsAMisspellingTheCorrectionsTablePutsRight)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     // ("记录片", "纪录片"), one pair a line
     static const QRegularExpression pair(QStringLiteral("^\\s*\\(\"([^\"]+)\", \"([^\"]+)\"\\),"),
@@ -176,7 +111,7 @@ TEST(ShippedBookContent, NoBookHoldsAMisspellingTheCorrectionsTablePutsRight)
         wrong << it.next().captured(1);
     ASSERT_TRUE(wrong.contains(QStringLiteral("记录片")));
     for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
+        for (const ShippedLine &line : readShippedBook(book)) {
             for (const QString &text : std::as_const(wrong))
                 EXPECT_FALSE(line.text.contains(text))
                     << book.id.toStdString() << " / " << line.headWord.toStdString() << ": " << text.toStdString();
@@ -186,11 +121,11 @@ TEST(ShippedBookContent, NoBookHoldsAMisspellingTheCorrectionsTablePutsRight)
 
 TEST(ShippedBookContent, NoTranscriptionHoldsACyrillicLetter)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
     const int transcriptions = forEachTranscription(
-        [](const BookInfo &book, const BookLine &line, const QString &phone) {
+        [](const BookInfo &book, const ShippedLine &line, const QString &phone) {
             EXPECT_FALSE(cyrillic.match(phone).hasMatch())
                 << book.id.toStdString() << " / " << line.headWord.toStdString() << ": " << phone.toStdString();
         });
@@ -205,7 +140,7 @@ TEST(ShippedBookContent, NoTranscriptionHoldsACyrillicLetter)
 // consonants, and none is the end of a word only ("-fitʃə").
 TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     static const QString vowels = QStringLiteral("aeiouæʌəɒɔɑɛɪʊɜɚ");
     static const QString sounds = vowels + QStringLiteral("bdfghjklmnprstvwzðŋθʃʒɡ");
@@ -248,11 +183,12 @@ TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
          {"'splendid", ".ɒ:ltə'geðə", "'senti,mi:tə(r)", "'kɔndʌkt, -dəkt", "jɔ:'selvz", "ˌʌn'siːzənəbli"})
         EXPECT_TRUE(problem(QString::fromUtf8(good)).isEmpty()) << good;
 
-    const int phonetics = forEachTranscription([&](const BookInfo &book, const BookLine &line, const QString &phone) {
-        const QString found = problem(phone);
-        EXPECT_TRUE(found.isEmpty()) << book.id.toStdString() << " / " << line.headWord.toStdString() << ": "
-                                     << phone.toStdString() << " (" << found.toStdString() << ")";
-    });
+    const int phonetics = forEachTranscription(
+        [&](const BookInfo &book, const ShippedLine &line, const QString &phone) {
+            const QString found = problem(phone);
+            EXPECT_TRUE(found.isEmpty()) << book.id.toStdString() << " / " << line.headWord.toStdString() << ": "
+                                         << phone.toStdString() << " (" << found.toStdString() << ")";
+        });
     EXPECT_GT(phonetics, 0);
 }
 
@@ -261,7 +197,7 @@ TEST(ShippedBookContent, EveryPhoneticIsWrittenInTheNotation)
 // phonetic shows none.
 TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const QString source = readText(toolsFile(QStringLiteral("corrections.py")));
     const qsizetype start = source.indexOf(QStringLiteral("PHONETICS = {"));
@@ -280,7 +216,7 @@ TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
 
     QSet<QString> seen;
     for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
+        for (const ShippedLine &line : readShippedBook(book)) {
             const auto at = reviewed.constFind(line.headWord);
             if (at == reviewed.constEnd())
                 continue;
@@ -300,12 +236,12 @@ TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
 // related words), and no transcription keeps a Cyrillic letter either.
 TEST(ShippedBookContent, NoTextOfABookHoldsACyrillicLetter)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
     int lines = 0;
     for (const BookInfo &book : ShippedBooks::catalogue()) {
-        for (const BookLine &line : readBook(book)) {
+        for (const ShippedLine &line : readShippedBook(book)) {
             ++lines;
             const QRegularExpressionMatch found = cyrillic.match(line.text);
             EXPECT_FALSE(found.hasMatch())

@@ -3,12 +3,11 @@
 // of the book generator (tools/wordbooks/unfit.py): no slur or obscenity as a
 // synonym, a phrase or its Chinese, a related word, an English definition or
 // an example sentence, and none of the places where one was found before.
+#include "ShippedBookLines.h"
+
 #include "core/AppPaths.h"
-#include "data/ShippedBooks.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,29 +18,10 @@
 
 namespace {
 
-QString readText(const QString &path)
+// The text of unfit.py, which holds the reviewed lists.
+QString unfitSource()
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The words of one of the lists of unfit.py: `NAME = frozenset("""` then one
-// word a line up to the closing quotes.
-QSet<QString> reviewedList(const QString &name)
-{
-    const QString source = readText(QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/unfit.py"));
-    QSet<QString> words;
-    const QString opening = name + QStringLiteral(" = frozenset(\"\"\"");
-    const qsizetype start = source.indexOf(opening);
-    if (start < 0)
-        return words;
-    const qsizetype from = start + opening.size();
-    const qsizetype end = source.indexOf(QStringLiteral("\"\"\""), from);
-    for (const QString &line : source.mid(from, end - from).split(u'\n')) {
-        if (!line.trimmed().isEmpty())
-            words.insert(line.trimmed());
-    }
-    return words;
+    return readText(QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/unfit.py"));
 }
 
 // One pattern matching any of the words as a whole word, ignoring case.
@@ -120,48 +100,6 @@ QStringList fieldTexts(const QJsonObject &body, Field field)
     return out;
 }
 
-struct Entry
-{
-    QString bookId;
-    QString headWord;
-    QJsonObject body;
-};
-
-const QList<Entry> &shippedEntries()
-{
-    static const QList<Entry> entries = [] {
-        QList<Entry> out;
-        for (const BookInfo &book : ShippedBooks::catalogue()) {
-            QFile file(AppPaths::asset(book.shippedPath));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &raw : file.readAll().split('\n')) {
-                if (raw.trimmed().isEmpty())
-                    continue;
-                const QJsonObject line = QJsonDocument::fromJson(raw).object();
-                out << Entry{book.id, line.value(QStringLiteral("headWord")).toString(),
-                             line.value(QStringLiteral("content"))
-                                 .toObject()
-                                 .value(QStringLiteral("word"))
-                                 .toObject()
-                                 .value(QStringLiteral("content"))
-                                 .toObject()};
-            }
-        }
-        return out;
-    }();
-    return entries;
-}
-
-bool allBooksPresent()
-{
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
-            return false;
-    }
-    return true;
-}
-
 // A place where an ordinary word showed a slur or an obscenity: the text
 // must be in none of the books that hold the word (as a whole word for
 // English, anywhere for Chinese).
@@ -183,7 +121,7 @@ class ShippedBookDecency : public testing::TestWithParam<Place>
 
 TEST_P(ShippedBookDecency, AnOrdinaryWordNoLongerShowsIt)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const Place place = GetParam();
     const QString text = QString::fromUtf8(place.text);
@@ -191,11 +129,11 @@ TEST_P(ShippedBookDecency, AnOrdinaryWordNoLongerShowsIt)
     const QRegularExpression pattern = english ? wholeWords({text})
                                                : QRegularExpression(QRegularExpression::escape(text));
     int held = 0;
-    for (const Entry &entry : shippedEntries()) {
+    for (const ShippedLine &entry : shippedLines()) {
         if (entry.headWord != QString::fromUtf8(place.headWord))
             continue;
         ++held;
-        for (const QString &shown : fieldTexts(entry.body, place.field))
+        for (const QString &shown : fieldTexts(entry.content, place.field))
             EXPECT_FALSE(pattern.match(shown).hasMatch())
                 << entry.bookId.toStdString() << " " << place.headWord << ": " << shown.toStdString();
     }
@@ -244,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The innocent senses that share a spelling stay.
 TEST(ShippedBookDecencyKept, InnocentSensesThatShareASpellingStay)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const struct
     {
@@ -259,19 +197,19 @@ TEST(ShippedBookDecencyKept, InnocentSensesThatShareASpellingStay)
                 {"breast", Field::Synonym, "bosom"}};
     for (const auto &k : kept) {
         bool shown = false;
-        for (const Entry &entry : shippedEntries()) {
+        for (const ShippedLine &entry : shippedLines()) {
             if (entry.headWord == QString::fromUtf8(k.headWord)) {
-                for (const QString &text : fieldTexts(entry.body, k.field))
+                for (const QString &text : fieldTexts(entry.content, k.field))
                     shown = shown || text.contains(QString::fromUtf8(k.text));
             }
         }
         EXPECT_TRUE(shown) << k.headWord << " / " << fieldName(k.field) << " / " << k.text;
     }
     bool hun = false;
-    for (const Entry &entry : shippedEntries()) {
+    for (const ShippedLine &entry : shippedLines()) {
         if (entry.headWord != QStringLiteral("Hun"))
             continue;
-        for (const QJsonValue &trans : entry.body.value(QStringLiteral("trans")).toArray()) {
+        for (const QJsonValue &trans : entry.content.value(QStringLiteral("trans")).toArray()) {
             const QString chinese = trans.toObject().value(QStringLiteral("tranCn")).toString();
             hun = hun || chinese.contains(QStringLiteral("匈奴人"));
             EXPECT_FALSE(chinese.contains(QStringLiteral("德国佬"))) << chinese.toStdString();
@@ -284,15 +222,15 @@ TEST(ShippedBookDecencyKept, InnocentSensesThatShareASpellingStay)
 // field of any book holds a word of that list.
 TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QSet<QString> unfit = reviewedList(QStringLiteral("UNFIT"));
+    const QSet<QString> unfit = reviewedList(unfitSource(), QStringLiteral("UNFIT"));
     for (const char *word : {"blowjob", "gamahuche", "red-hot poker", "jack off", "shemale", "trannie", "woofter",
                              "moffie", "bulldagger", "fisheater", "scumbag", "skin flick", "mick", "fagot"})
         ASSERT_TRUE(unfit.contains(QString::fromUtf8(word))) << word;
-    QSet<QString> notSynonyms = reviewedList(QStringLiteral("UNFIT_AS_SYNONYM"));
+    QSet<QString> notSynonyms = reviewedList(unfitSource(), QStringLiteral("UNFIT_AS_SYNONYM"));
     ASSERT_FALSE(notSynonyms.isEmpty());
-    notSynonyms.unite(reviewedList(QStringLiteral("UNFIT_AS_SLANG")));
+    notSynonyms.unite(reviewedList(unfitSource(), QStringLiteral("UNFIT_AS_SLANG")));
     const QRegularExpression listed = wholeWords(unfit);
     // The source's own marks of an offensive sense, in English, and crude
     // Chinese words (性交 but not the 性 交 of 对称性交变应力, "symmetric alternating stress").
@@ -303,12 +241,12 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
     static const QRegularExpression crude(
         QStringLiteral("狗娘|鸡巴|他妈的|(?<!称)性交(?![变流替错换叉])|手淫|口交|做爱|黄色影片|德国佬|黑鬼"));
     int fields = 0;
-    for (const Entry &entry : shippedEntries()) {
+    for (const ShippedLine &entry : shippedLines()) {
         const std::string where = entry.bookId.toStdString() + " " + entry.headWord.toStdString();
         EXPECT_FALSE(listed.match(entry.headWord).hasMatch()) << where;
         for (Field field : {Field::Synonym, Field::Phrase, Field::PhraseChinese, Field::Definition, Field::Sentence,
                             Field::Related}) {
-            for (const QString &text : fieldTexts(entry.body, field)) {
+            for (const QString &text : fieldTexts(entry.content, field)) {
                 ++fields;
                 EXPECT_FALSE(listed.match(text).hasMatch())
                     << where << " " << fieldName(field) << ": " << text.toStdString();
@@ -331,7 +269,7 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
 // is the whole entry only ("get laid off" is not "get laid").
 TEST(ShippedBookDecencyEveryField, NoOtherWordListHoldsAWordOfTheReviewedList)
 {
-    const QSet<QString> unfit = reviewedList(QStringLiteral("UNFIT"));
+    const QSet<QString> unfit = reviewedList(unfitSource(), QStringLiteral("UNFIT"));
     QSet<QString> single;
     for (const QString &word : unfit) {
         if (!word.contains(u' '))

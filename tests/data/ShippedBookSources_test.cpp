@@ -5,11 +5,8 @@
 // (seaman as a journalist), no misspelled or non-standard Chinese, no
 // traditional character and no markup; and that the slang book teaches no
 // word by a web gloss alone or by another head word's glosses.
-#include "core/AppPaths.h"
-#include "data/ShippedBooks.h"
+#include "ShippedBookLines.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,48 +18,6 @@
 #include <functional>
 
 namespace {
-
-struct Entry
-{
-    QString book;
-    QString headWord;
-    QJsonObject body;
-};
-
-const QList<Entry> &allEntries()
-{
-    static const QList<Entry> entries = [] {
-        QList<Entry> out;
-        for (const BookInfo &book : ShippedBooks::catalogue()) {
-            QFile file(AppPaths::asset(book.shippedPath));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &raw : file.readAll().split('\n')) {
-                if (raw.trimmed().isEmpty())
-                    continue;
-                const QJsonObject line = QJsonDocument::fromJson(raw).object();
-                out.append({book.id, line.value(QStringLiteral("headWord")).toString(),
-                            line.value(QStringLiteral("content"))
-                                .toObject()
-                                .value(QStringLiteral("word"))
-                                .toObject()
-                                .value(QStringLiteral("content"))
-                                .toObject()});
-            }
-        }
-        return out;
-    }();
-    return entries;
-}
-
-bool allBooksPresent()
-{
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
-            return false;
-    }
-    return true;
-}
 
 // Calls `check(key, text)` for every text of a JSON value, with the key of
 // the member that holds it.
@@ -124,15 +79,15 @@ class ShippedBookText : public ::testing::TestWithParam<TextFault>
 
 TEST_P(ShippedBookText, NoBookHoldsTheFault)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const TextFault &fault = GetParam();
     const QRegularExpression pattern(QString::fromUtf8(fault.pattern));
     ASSERT_TRUE(pattern.isValid()) << pattern.errorString().toStdString();
     int texts = 0;
     int found = 0;
-    for (const Entry &entry : allEntries()) {
-        forEachText(entry.body, QString(), [&](const QString &key, const QString &text) {
+    for (const ShippedLine &entry : shippedLines()) {
+        forEachText(entry.content, QString(), [&](const QString &key, const QString &text) {
             const bool english = key == QLatin1String("tranOther");
             const bool chinese = chineseKeys.contains(key);
             if ((fault.where == TextFault::English && !english) || (fault.where == TextFault::Chinese && !chinese))
@@ -140,7 +95,7 @@ TEST_P(ShippedBookText, NoBookHoldsTheFault)
             ++texts;
             const QRegularExpressionMatch match = pattern.match(text);
             if (match.hasMatch() && ++found <= 20) {
-                ADD_FAILURE() << entry.book.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                ADD_FAILURE() << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
                               << text.mid(std::max<qsizetype>(0, match.capturedStart() - 15), 50).toStdString();
             }
         });
@@ -156,20 +111,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ShippedBookText, ::testing::ValuesIn(kTextFault
 // end with the years of the life; a lower-case head word never shows one.
 TEST(ShippedBookSources, NoLowerCaseWordIsDefinedAsAPerson)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression lifeYears(
         QStringLiteral("\\((?:born (?:in )?(?:about )?\\d{3,4}|(?:circa |about )?\\d{3,4}\\?{0,1}-"
                        "(?:circa |about )?\\d{2,4}\\?{0,1})\\)"));
     int checked = 0;
-    for (const Entry &entry : allEntries()) {
+    for (const ShippedLine &entry : shippedLines()) {
         if (entry.headWord.isEmpty() || !entry.headWord.at(0).isLower())
             continue;
-        for (const QJsonValue &trans : entry.body.value(QStringLiteral("trans")).toArray()) {
+        for (const QJsonValue &trans : entry.content.value(QStringLiteral("trans")).toArray()) {
             const QString english = trans.toObject().value(QStringLiteral("tranOther")).toString();
             ++checked;
             EXPECT_FALSE(lifeYears.match(english).hasMatch())
-                << entry.book.toStdString() << " / " << entry.headWord.toStdString() << ": " << english.toStdString();
+                << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << english.toStdString();
         }
     }
     EXPECT_GT(checked, 0);
@@ -184,7 +139,7 @@ struct OwnSense
 
 TEST(ShippedBookSources, CommonWordsKeepTheirOwnDefinition)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const OwnSense senses[] = {
         {"seaman", "a man who serves as a sailor"},
@@ -195,18 +150,18 @@ TEST(ShippedBookSources, CommonWordsKeepTheirOwnDefinition)
     };
     for (const OwnSense &sense : senses) {
         int seen = 0;
-        for (const Entry &entry : allEntries()) {
+        for (const ShippedLine &entry : shippedLines()) {
             if (entry.headWord != QLatin1String(sense.word))
                 continue;
             ++seen;
-            const QString english = entry.body.value(QStringLiteral("trans"))
+            const QString english = entry.content.value(QStringLiteral("trans"))
                                         .toArray()
                                         .first()
                                         .toObject()
                                         .value(QStringLiteral("tranOther"))
                                         .toString();
             EXPECT_TRUE(english.startsWith(QLatin1String(sense.definition)))
-                << entry.book.toStdString() << " / " << sense.word << ": " << english.toStdString();
+                << entry.bookId.toStdString() << " / " << sense.word << ": " << english.toStdString();
         }
         EXPECT_GT(seen, 0) << sense.word;
     }
@@ -217,18 +172,18 @@ TEST(ShippedBookSources, CommonWordsKeepTheirOwnDefinition)
 // of party, "butt on" those of button).
 TEST(ShippedBookSources, TheSlangBookTeachesEveryWordByItsOwnGloss)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const QSet<QString> borrowed = {
         QStringLiteral("partyer"), QStringLiteral("butt on"),        QStringLiteral("eat on"),  QStringLiteral("to it"),
         QStringLiteral("fineer"),  QStringLiteral("fudge together"), QStringLiteral("shoo off")};
     int entries = 0;
-    for (const Entry &entry : allEntries()) {
-        if (entry.book != QLatin1String("all_slang"))
+    for (const ShippedLine &entry : shippedLines()) {
+        if (entry.bookId != QLatin1String("all_slang"))
             continue;
         ++entries;
         EXPECT_FALSE(borrowed.contains(entry.headWord)) << entry.headWord.toStdString();
-        const QJsonArray trans = entry.body.value(QStringLiteral("trans")).toArray();
+        const QJsonArray trans = entry.content.value(QStringLiteral("trans")).toArray();
         bool own = false;
         for (const QJsonValue &t : trans)
             own = own || !t.toObject().value(QStringLiteral("tranCn")).toString().startsWith(QStringLiteral("[网络]"));

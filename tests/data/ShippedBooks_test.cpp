@@ -1,3 +1,5 @@
+#include "ShippedBookLines.h"
+
 #include "core/AppPaths.h"
 #include "data/BookImporter.h"
 #include "data/NdjsonWordParser.h"
@@ -5,7 +7,6 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,15 +21,6 @@ namespace {
 QString shippedFile(const BookInfo &book)
 {
     return AppPaths::asset(book.shippedPath);
-}
-
-bool allBooksPresent()
-{
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        if (!QFileInfo(shippedFile(book)).isFile())
-            return false;
-    }
-    return true;
 }
 
 class ShippedBookTest : public ::testing::TestWithParam<BookInfo>
@@ -69,7 +61,7 @@ using ShippedBooksImportTest = DatabaseTest;
 
 TEST_F(ShippedBooksImportTest, EveryBookImportsWithItsExpectedCount)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
     const ImportOutcome outcome = await(importer.importBookIds(ShippedBooks::allBookIds()), 120000);
@@ -91,7 +83,7 @@ const char *const ladderBooks[] = {"primary_school", "middle_school", "high_scho
 
 TEST_F(ShippedBooksImportTest, EveryLadderBookKeepsATenthOfItsWordsWithDeduplication)
 {
-    if (!allBooksPresent())
+    if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     BookImporter importer(db);
     ASSERT_TRUE(await(importer.importBookIds(ShippedBooks::allBookIds()), 120000).allSucceeded());

@@ -4,12 +4,12 @@
 // form in one notation (no IPA letters mixed in, no ɒ: beside ɔ:, no two
 // pronunciations fused into one line); and the forms that were wrong in the
 // source are the right ones.
+#include "ShippedBookLines.h"
+
 #include "core/AppPaths.h"
-#include "data/ShippedBooks.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,29 +33,15 @@ struct Phones
 QList<Phones> readPhones()
 {
     QList<Phones> out;
-    for (const BookInfo &book : ShippedBooks::catalogue()) {
-        QFile file(AppPaths::asset(book.shippedPath));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QByteArray &raw : file.readAll().split('\n')) {
-            if (raw.trimmed().isEmpty())
-                continue;
-            const QJsonObject entry = QJsonDocument::fromJson(raw).object();
-            const QJsonObject body = entry.value(QStringLiteral("content"))
-                                         .toObject()
-                                         .value(QStringLiteral("word"))
-                                         .toObject()
-                                         .value(QStringLiteral("content"))
-                                         .toObject();
-            Phones p;
-            p.book = book.id;
-            p.headWord = entry.value(QStringLiteral("headWord")).toString();
-            p.hasUs = body.contains(QStringLiteral("usphone"));
-            p.hasUk = body.contains(QStringLiteral("ukphone"));
-            p.us = body.value(QStringLiteral("usphone")).toString();
-            p.uk = body.value(QStringLiteral("ukphone")).toString();
-            out << p;
-        }
+    for (const ShippedLine &line : shippedLines()) {
+        Phones p;
+        p.book = line.bookId;
+        p.headWord = line.headWord;
+        p.hasUs = line.content.contains(QStringLiteral("usphone"));
+        p.hasUk = line.content.contains(QStringLiteral("ukphone"));
+        p.us = line.content.value(QStringLiteral("usphone")).toString();
+        p.uk = line.content.value(QStringLiteral("ukphone")).toString();
+        out << p;
     }
     return out;
 }
@@ -132,10 +118,8 @@ class ShippedPhonetics : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const BookInfo &book : ShippedBooks::catalogue()) {
-            if (!QFileInfo(AppPaths::asset(book.shippedPath)).isFile())
-                GTEST_SKIP() << "shipped books not generated yet";
-        }
+        if (!allShippedBooksPresent())
+            GTEST_SKIP() << "shipped books not generated yet";
         phones = readPhones();
         ASSERT_FALSE(phones.isEmpty());
     }
