@@ -1147,15 +1147,16 @@ void KeyboardWalkTest::everyLayerKeepsTheKeyboard()
         selectTab(tab);
         home->rail()->destination(tab)->setFocus(Qt::TabFocusReason);
     };
+    // Tabs from the tab's rail entry to the named control and presses Space on it.
+    const auto pressFromRail = [&](Tab tab, const char *name) -> QWidget * {
+        focusRail(tab);
+        QWidget *control = tabToName(name);
+        if (control)
+            QTest::keyClick(control, Qt::Key_Space);
+        return control;
+    };
     const LayerCase layers[] = {
-        {"study detail sheet",
-         [&]() -> QWidget * {
-             focusRail(study);
-             QWidget *card = tabToName("cardArea");
-             if (card)
-                 QTest::keyClick(card, Qt::Key_Space);
-             return card;
-         }},
+        {"study detail sheet", [&] { return pressFromRail(study, "cardArea"); }},
         {"word book sheet",
          [&]() -> QWidget * {
              navigator->push(new WordBookPage);
@@ -1167,30 +1168,9 @@ void KeyboardWalkTest::everyLayerKeepsTheKeyboard()
                  QTest::keyClick(rows, Qt::Key_Space);
              return rows;
          }},
-        {"font picker",
-         [&]() -> QWidget * {
-             focusRail(profile);
-             QWidget *row = tabToName("fontRow");
-             if (row)
-                 QTest::keyClick(row, Qt::Key_Space);
-             return row;
-         }},
-        {"face customizer",
-         [&]() -> QWidget * {
-             focusRail(profile);
-             QWidget *mascot = tabToName("burgerMascot");
-             if (mascot)
-                 QTest::keyClick(mascot, Qt::Key_Space);
-             return mascot;
-         }},
-        {"filling selector",
-         [&]() -> QWidget * {
-             focusRail(profile);
-             QWidget *add = tabToName("manualAddFilling");
-             if (add)
-                 QTest::keyClick(add, Qt::Key_Space);
-             return add;
-         }},
+        {"font picker", [&] { return pressFromRail(profile, "fontRow"); }},
+        {"face customizer", [&] { return pressFromRail(profile, "burgerMascot"); }},
+        {"filling selector", [&] { return pressFromRail(profile, "manualAddFilling"); }},
         {"loop quiz source",
          [&]() -> QWidget * {
              QWidget *quiz = openLoopQuiz();
