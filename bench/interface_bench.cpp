@@ -106,19 +106,26 @@ struct Round
     std::vector<double> idleCpuPercent;
 };
 
+// Starts the app on `profile` with the interface probe on and its output in
+// one channel; `clock` starts as the process does.
+bool startProbed(QProcess &app, const QProcessEnvironment &env, const QString &profile, QElapsedTimer &clock)
+{
+    QProcessEnvironment appEnv = env;
+    appEnv.insert(QStringLiteral("KORVANE_INTERFACE_PROBE"), QStringLiteral("1"));
+    app.setProcessEnvironment(appEnv);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    clock.start();
+    return AppProcess::start(app, profile);
+}
+
 Round runRound(const QProcessEnvironment &env, bool idle, int idleSeconds)
 {
     Round round;
     QTemporaryDir work;
     const QString profile = QDir(work.path()).filePath(QStringLiteral("profile"));
     QProcess app;
-    QProcessEnvironment appEnv = env;
-    appEnv.insert(QStringLiteral("KORVANE_INTERFACE_PROBE"), QStringLiteral("1"));
-    app.setProcessEnvironment(appEnv);
-    app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
-    clock.start();
-    if (!AppProcess::start(app, profile))
+    if (!startProbed(app, env, profile, clock))
         return round;
     const qint64 pid = app.processId();
     AppProcess::Lines lines(app);
@@ -219,13 +226,8 @@ LaterStart runLaterStart(const QProcessEnvironment &env, const QString &store)
         return start;
     }
     QProcess app;
-    QProcessEnvironment appEnv = env;
-    appEnv.insert(QStringLiteral("KORVANE_INTERFACE_PROBE"), QStringLiteral("1"));
-    app.setProcessEnvironment(appEnv);
-    app.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
-    clock.start();
-    if (!AppProcess::start(app, profile))
+    if (!startProbed(app, env, profile, clock))
         return start;
     AppProcess::Lines lines(app);
     const auto stallOf = [](const QByteArray &line) { return line.mid(13).split(' ').value(0).toDouble(); };
