@@ -66,11 +66,14 @@ QFuture<std::optional<ReviewItem>> ReviewRecords::getReviewItemByWordId(qint64 w
 QFuture<qint64> ReviewRecords::insertReviewItem(const ReviewItem &item)
 {
     const QVariantMap map = item.toMap();
+    const ServerTime::Stamp stamp = ServerTime::stamp();
     const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
                                  map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions),
-                                 ServerTime::stampMs(),      map.value(R::wordId)};
-    return inDatabase([params](SqlConnection &db) {
+                                 stamp.ms,                   map.value(R::wordId)};
+    return inDatabase([params, stamp](SqlConnection &db) {
+        qint64 id = 0;
         // The replaced record's change time still counts for the new one.
+        db.transaction([&] {
         db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
                        % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
                        % u',' % R::modifiedAt
@@ -78,7 +81,10 @@ QFuture<qint64> ReviewRecords::insertReviewItem(const ReviewItem &item)
                        % QStringLiteral("), 0) + 1) FROM ") % R::table % QStringLiteral(" WHERE ") % R::wordId
                        % QStringLiteral(" = ?))"),
                    params);
-        return db.lastInsertId();
+        id = db.lastInsertId();
+        WordJobs::markProvisional(db, R::table, id, {R::modifiedAt}, stamp);
+        });
+        return id;
     });
 }
 
@@ -87,15 +93,19 @@ QFuture<void> ReviewRecords::updateReviewItem(const ReviewItem &item)
     if (!item.id)
         return QtFuture::makeReadyFuture();
     const QVariantMap map = item.toMap();
+    const ServerTime::Stamp stamp = ServerTime::stamp();
     const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
-                                 map.value(R::easeFactor), map.value(R::repetitions),    ServerTime::stampMs(),
+                                 map.value(R::easeFactor), map.value(R::repetitions),    stamp.ms,
                                  map.value(R::id)};
-    return inDatabase([params](SqlConnection &db) {
+    return inDatabase([params, stamp, id = *item.id](SqlConnection &db) {
+        db.transaction([&] {
         db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
                        % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
                        % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ")
                        % stampModified(R::modifiedAt) % QStringLiteral(" WHERE ") % R::id % QStringLiteral(" = ?"),
                    params);
+        WordJobs::markProvisional(db, R::table, id, {R::modifiedAt}, stamp);
+        });
     });
 }
 
