@@ -63,9 +63,9 @@ inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"),
 // as last accepted from its replies; until a run reads the backend's clock,
 // its stamps are this clock plus this offset, provisionally (see ServerTime)
 inline const PrefKey<qint64> serverClockOffsetMs{QStringLiteral("server_clock_offset_ms"), 0};
-// The server's clock (as this installation read it) when the last download
-// that merged every kind was asked for; 0 before the first
-inline const PrefKey<qint64> syncLastMergedMs{QStringLiteral("sync_last_merged_ms"), 0};
+// The server's clock (as this installation read it) when the last upload the
+// server took was gathered; 0 before the first
+inline const PrefKey<qint64> syncLastUploadedMs{QStringLiteral("sync_last_uploaded_ms"), 0};
 // Usage ping: the installation id, made on the first ping and kept for good
 inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings

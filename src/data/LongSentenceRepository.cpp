@@ -95,12 +95,12 @@ QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, 
     return AppDatabase::instance().run([id, isRemembered, isMastered, stamp](SqlConnection &db) {
         // The change time goes to now, or just past a later one a merge left.
         db.transaction([&] {
-        db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
-                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
-                       % QStringLiteral(" = MAX(?, COALESCE(") % L::modifiedAt % QStringLiteral(", 0) + 1) WHERE ")
-                       % L::id % QStringLiteral(" = ?"),
-                   {flagValue(isRemembered), flagValue(isMastered), stamp.ms, id});
-        WordJobs::markProvisional(db, L::table, id, {L::modifiedAt}, stamp);
+            db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
+                           % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
+                           % QStringLiteral(" = MAX(?, COALESCE(") % L::modifiedAt % QStringLiteral(", 0) + 1) WHERE ")
+                           % L::id % QStringLiteral(" = ?"),
+                       {flagValue(isRemembered), flagValue(isMastered), stamp.ms, id});
+            WordJobs::markProvisional(db, L::table, id, {L::modifiedAt}, stamp);
         });
     });
 }

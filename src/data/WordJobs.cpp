@@ -64,12 +64,12 @@ void markProvisional(SqlConnection &db, const QString &table, qint64 rowId, cons
     // outranked was not stamped here.
     for (const QString &column : columns) {
         try {
-            db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % P::table % u'(' % P::tableName % u',' % P::rowId
-                           % u',' % P::columnName % u',' % P::stampMs % u',' % P::run % u',' % P::monotonicMs % u','
-                           % P::wallOffsetMs % QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ? FROM ") % table
-                           % QStringLiteral(" WHERE id = ? AND ") % column % QStringLiteral(" = ?"),
-                       {table, rowId, column, stamp.ms, stamp.run, stamp.monotonicMs, stamp.wallOffsetMs, rowId,
-                        stamp.ms});
+            db.execute(
+                QStringLiteral("INSERT OR REPLACE INTO ") % P::table % u'(' % P::tableName % u',' % P::rowId % u','
+                    % P::columnName % u',' % P::stampMs % u',' % P::run % u',' % P::monotonicMs % u',' % P::wallOffsetMs
+                    % QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ? FROM ") % table
+                    % QStringLiteral(" WHERE id = ? AND ") % column % QStringLiteral(" = ?"),
+                {table, rowId, column, stamp.ms, stamp.run, stamp.monotonicMs, stamp.wallOffsetMs, rowId, stamp.ms});
         } catch (const SqlError &error) {
             qWarning().noquote() << "word repository: a provisional change time could not be marked:"
                                  << error.message();

@@ -86,10 +86,10 @@ WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, const Server
                        % stamps % stampModified(W::modifiedAt) % QStringLiteral(" WHERE ") % W::id
                        % QStringLiteral(" = ?"),
                    params);
-        WordJobs::markProvisional(db, W::table, wordId,
-                                  {W::modifiedAt, W::wordBookModifiedAt, W::rememberedModifiedAt,
-                                   W::masteredModifiedAt, W::reviewModifiedAt},
-                                  stamp);
+        WordJobs::markProvisional(
+            db, W::table, wordId,
+            {W::modifiedAt, W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt},
+            stamp);
         change.word = Word::fromMap(db.query(WordJobs::selectWordById(), {wordId}).first());
     });
     return change;

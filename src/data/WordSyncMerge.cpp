@@ -44,13 +44,12 @@ QFuture<Rows> WordSyncMerge::getAllReviewItemsForSync()
 {
     return inDatabase([](SqlConnection &db) {
         return db.query(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
-                        % QStringLiteral(", r.") % R::nextReviewDate
-                        % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
-                        % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
-                        % QStringLiteral(", w.") % W::word % QStringLiteral(", w.") % W::bookId
-                        % QStringLiteral(" FROM ") % R::table % QStringLiteral(" r LEFT JOIN ") % W::table
-                        % QStringLiteral(" w ON w.") % W::id % QStringLiteral(" = r.") % R::wordId
-                        % QStringLiteral(" ORDER BY r.") % R::id);
+                        % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.") % R::intervalDays
+                        % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.") % R::repetitions
+                        % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.") % W::word
+                        % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
+                        % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
+                        % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
     });
 }
 namespace {
@@ -371,10 +370,10 @@ int compareSchedules(const ReviewEntry &server, const Row &local)
 
 } // namespace
 
-QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries, qint64 lastMergedMs)
+QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries, qint64 lastUploadedMs)
 {
     const qint64 nowSecs = ServerTime::nowMs() / 1000;
-    return inDatabase([entries, nowSecs, lastMergedMs](SqlConnection &db) {
+    return inDatabase([entries, nowSecs, lastUploadedMs](SqlConnection &db) {
         MergeTally tally;
         db.transaction([&] {
             for (const ReviewEntry &received : entries) {
@@ -408,16 +407,17 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
                 const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review
-                // wins, unless the record changed here since the last merge:
+                // wins, unless the record changed here since the last upload:
                 // a server copy without a change time does not know of that
                 // change (a lapse moves the next review earlier).
                 const bool timed = entry.modifiedMs && localMs;
-                const bool changedSinceMerge = !entry.modifiedMs && localMs && *localMs >= lastMergedMs;
+                const bool changedSinceUpload = !entry.modifiedMs && localMs && *localMs >= lastUploadedMs;
                 const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
-                    : changedSinceMerge ? false
-                                        : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                    : changedSinceUpload
+                    ? false
+                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
                 if (!take) {
-                    if (changedSinceMerge && valueOrder != 0)
+                    if (changedSinceUpload && valueOrder != 0)
                         ++tally.localNewer;
                     // The record kept here is not the server's: it goes up
                     // stamped past the server's, so any server keeps it.
@@ -506,7 +506,7 @@ void forEachTimedTable(SqlConnection &db, const std::function<void(const TimedTa
 
 // Moves every marked column that still holds its provisional stamp to where
 // the settlement puts it, and drops every mark.
-void settleStamps(SqlConnection &db, const ServerTime::Settlement &settlement)
+int settleStamps(SqlConnection &db, const ServerTime::Settlement &settlement)
 {
     namespace P = Schema::ProvisionalStamp;
     const Rows marks = db.query(QStringLiteral("SELECT ") % P::tableName % QStringLiteral(", ") % P::rowId
@@ -533,6 +533,7 @@ void settleStamps(SqlConnection &db, const ServerTime::Settlement &settlement)
                    {target, mark.value(P::rowId), stamped});
     }
     db.execute(QStringLiteral("DELETE FROM ") % P::table);
+    return int(marks.size());
 }
 
 void boundStamps(SqlConnection &db, qint64 presentMs)
@@ -571,16 +572,18 @@ void boundStamps(SqlConnection &db, qint64 presentMs)
 
 } // namespace
 
-QFuture<void> WordSyncMerge::settleProvisionalStamps(const ServerTime::Settlement &settlement, qint64 presentMs)
+QFuture<int> WordSyncMerge::settleProvisionalStamps(const ServerTime::Settlement &settlement, qint64 presentMs)
 {
     return inDatabase([settlement, presentMs](SqlConnection &db) {
+        int settled = 0;
         db.transaction([&] {
             if (!db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
                           {Schema::ProvisionalStamp::table})
                      .isEmpty())
-                settleStamps(db, settlement);
+                settled = settleStamps(db, settlement);
             boundStamps(db, presentMs);
         });
+        return settled;
     });
 }
 

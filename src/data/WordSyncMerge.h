@@ -34,8 +34,9 @@ public:
     // with the interval counted from now by the server's clock (see
     // SyncMergeRule::maxIntervalDays and ServerTime). An entry without a
     // change time never replaces a record changed here at or after
-    // `lastMergedMs` (the server's clock when the last full merge asked).
-    static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries, qint64 lastMergedMs = 0);
+    // `lastUploadedMs` (the server's clock when the last upload the server
+    // took was gathered): that change never reached the server.
+    static QFuture<MergeTally> mergeReviewItems(const QList<ReviewEntry> &entries, qint64 lastUploadedMs = 0);
     // Each counter keeps the larger number.
     static QFuture<void> mergeDailyStats(const QList<DailyStatEntry> &entries);
     // Stores the days (replacing a local row of the same day), then gives
@@ -47,8 +48,9 @@ public:
     // every provisional change time (see ServerTime) that its column still
     // holds to where the settlement puts it and drops every mark, then does
     // as boundChangeTimes, all in one transaction: a crash leaves either the
-    // stamps moved and unmarked, or both as they were.
-    static QFuture<void> settleProvisionalStamps(const ServerTime::Settlement &settlement, qint64 presentMs);
+    // stamps moved and unmarked, or both as they were. Gives the number of
+    // marks settled.
+    static QFuture<int> settleProvisionalStamps(const ServerTime::Settlement &settlement, qint64 presentMs);
     // The rows (table, id) holding a provisional change time: they go up only
     // once it is settled.
     static QFuture<QSet<std::pair<QString, qint64>>> provisionalRows();

@@ -463,13 +463,12 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind, qint64 presentMs)
     return entries;
 }
 
-QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 presentMs,
-                                          std::optional<qint64> *newest)
+QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 presentMs, std::optional<qint64> *newest)
 {
     const DayRange days(presentMs);
     QList<LongSentenceEntry> entries;
-    for (auto it = kind.begin();
-         it != kind.end() && underCap(SyncDataType::longSentences, entries.size(), kind.size()); ++it) {
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::longSentences, entries.size(), kind.size());
+         ++it) {
         const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("sentence_"));
         if (!id) {
             skipKey(SyncDataType::longSentences, it.key(), "(not \"sentence_\" and a sentence id)");
@@ -579,8 +578,7 @@ QByteArray uploadBody(const SyncSnapshot &snapshot)
         case SyncDataType::checkins:
             writeCheckins(w, snapshot.checkins);
             break;
-        case SyncDataType::statsCounters:
-        {
+        case SyncDataType::statsCounters: {
             // What a download would drop never goes up: a count stored by an
             // earlier release past its range goes as 0.
             const auto inRange = [](int count) { return count >= 0 && count <= SyncBounds::maxTestCount ? count : 0; };

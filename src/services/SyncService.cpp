@@ -118,40 +118,49 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
     // No change time goes up past this installation's reading of the server's
     // clock, and none that is still provisional; then one kind after the
     // other, in registry order.
-    thenStep(WordSyncMerge::boundChangeTimes(ServerTime::nowMs()), this, promise, [=, this] {
-      thenStep(WordSyncMerge::provisionalRows(), this, promise, [=, this](const QSet<std::pair<QString, qint64>> &held) {
-        snapshot->heldBack = held;
-        thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
-            snapshot->words = rows;
-            thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
-                snapshot->reviewItems = rows;
-                thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
-                    snapshot->dailyStats = rows;
-                    thenStep(
-                        m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
-                            snapshot->longSentences = rows;
-                            thenStep(DailyRecords::getAllCheckins(), this, promise, [=, this](const Rows &rows) {
-                                snapshot->checkins = rows;
-                                Preferences &prefs = Preferences::instance();
-                                snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
-                                snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
-                                thenStep(m_achievements.init(), this, promise, [=, this] {
-                                    snapshot->achievementIds = m_achievements.unlockedIds();
-                                    // 20,000 words make a few megabytes of text: not on the UI thread.
-                                    thenStep(
-                                        QtConcurrent::run(&WorkPool::instance(),
-                                                          [snapshot] { return SyncPayload::uploadBody(*snapshot); }),
-                                        this, promise, [promise](const QByteArray &body) {
-                                            promise->addResult(body);
-                                            promise->finish();
-                                        });
-                                });
-                            });
+    // Before this run read the server's clock its estimate may be far off
+    // (a clock set since the last run): nothing is bounded by it then.
+    const QFuture<void> bounded = ServerTime::anchored() ? WordSyncMerge::boundChangeTimes(ServerTime::nowMs())
+                                                         : QtFuture::makeReadyFuture();
+    thenStep(bounded, this, promise, [=, this] {
+        thenStep(
+            WordSyncMerge::provisionalRows(), this, promise, [=, this](const QSet<std::pair<QString, qint64>> &held) {
+                snapshot->heldBack = held;
+                thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+                    snapshot->words = rows;
+                    thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+                        snapshot->reviewItems = rows;
+                        thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
+                            snapshot->dailyStats = rows;
+                            thenStep(m_sentences.getAllWithTimestamps(), this, promise,
+                                     [=, this](const QList<QVariantMap> &rows) {
+                                         snapshot->longSentences = rows;
+                                         thenStep(DailyRecords::getAllCheckins(), this, promise,
+                                                  [=, this](const Rows &rows) {
+                                                      snapshot->checkins = rows;
+                                                      Preferences &prefs = Preferences::instance();
+                                                      snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
+                                                      snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
+                                                      thenStep(m_achievements.init(), this, promise, [=, this] {
+                                                          snapshot->achievementIds = m_achievements.unlockedIds();
+                                                          // 20,000 words make a few megabytes of text: not on the UI
+                                                          // thread.
+                                                          thenStep(QtConcurrent::run(&WorkPool::instance(),
+                                                                                     [snapshot] {
+                                                                                         return SyncPayload::uploadBody(
+                                                                                             *snapshot);
+                                                                                     }),
+                                                                   this, promise, [promise](const QByteArray &body) {
+                                                                       promise->addResult(body);
+                                                                       promise->finish();
+                                                                   });
+                                                      });
+                                                  });
+                                     });
                         });
+                    });
                 });
             });
-        });
-      });
     });
     return promise->future();
 }
@@ -164,7 +173,8 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     const std::optional<QString> asked = m_token;
-    thenStep(gatherUploadBody(), this, promise, [this, promise, failures, asked](const QByteArray &body) {
+    const qint64 gatheredAtMs = ServerTime::nowMs();
+    thenStep(gatherUploadBody(), this, promise, [this, promise, failures, asked, gatheredAtMs](const QByteArray &body) {
         // Signed out, or in as someone else, while gathering: nothing goes up.
         if (m_token != asked) {
             promise->finish();
@@ -173,8 +183,8 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
         // The server could not hand a larger copy back: a download takes at
         // most maxDownloadBytes.
         if (body.size() > maxDownloadBytes) {
-            qWarning().noquote() << "sync: the upload would be" << body.size() << "bytes, over the"
-                                 << maxDownloadBytes << "a download takes; not sent";
+            qWarning().noquote() << "sync: the upload would be" << body.size() << "bytes, over the" << maxDownloadBytes
+                                 << "a download takes; not sent";
             if (failures == UploadFailures::raise) {
                 failPromise(*promise, std::make_exception_ptr(SyncTooLargeError()));
                 return;
@@ -189,7 +199,7 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
         const qint64 sentMs = Clock::current().monotonicMs();
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
                                                           QByteArrayLiteral("application/json"), options);
-        whenFinished(sent, this, [this, promise, failures, sentMs, asked](QFuture<HttpResponse> done) {
+        whenFinished(sent, this, [this, promise, failures, sentMs, asked, gatheredAtMs](QFuture<HttpResponse> done) {
             if (m_token != asked) {
                 qInfo().noquote() << "sync: an upload reply for an earlier session is dropped";
                 promise->finish();
@@ -204,6 +214,7 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
                 }
             } else {
                 learnServerClock(done.result(), sentMs, true);
+                Preferences::instance().set(PrefKeys::syncLastUploadedMs, gatheredAtMs);
             }
             promise->finish();
         });
@@ -293,10 +304,9 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
         succeed(false);
         return true;
     };
-    // The local changes since the last merge outrank a server entry without
+    // The local changes since the last upload outrank a server entry without
     // a change time (see WordSyncMerge::mergeReviewItems).
-    const qint64 lastMergedMs = Preferences::instance().get(PrefKeys::syncLastMergedMs);
-    const qint64 askedAtMs = ServerTime::nowMs();
+    const qint64 lastUploadedMs = Preferences::instance().get(PrefKeys::syncLastUploadedMs);
     whenFinished(m_http.get(ApiPaths::syncDownload, options), this, [=, this](QFuture<HttpResponse> got) {
         if (stale())
             return;
@@ -313,7 +323,8 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
         }
         // Read against this installation's estimate of the server's clock: a
         // reply's Date counts only once it was accepted.
-        const bool dated = SyncPayload::serverClockMs(response.header(QByteArrayLiteral("Date"))).has_value();
+        const std::optional<qint64> dateMs = SyncPayload::serverClockMs(response.header(QByteArrayLiteral("Date")));
+        const bool dated = dateMs.has_value();
         const qint64 receivedMs = Clock::current().monotonicMs();
         const qint64 receivedWallMs = Clock::current().nowMs();
         const auto readBody = [body = response.body](qint64 present) {
@@ -352,15 +363,17 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
                     fail(std::make_exception_ptr(SyncShapeError(download->failure)));
                     return;
                 }
-                if (!download->failedKind)
-                    Preferences::instance().set(PrefKeys::syncLastMergedMs, askedAtMs);
                 m_lastSyncTime = Clock::current().now().toLocalTime();
                 postStatus(SyncStatus::upToDate, [succeed] { succeed(false); });
             });
-            applyFrom(download, 0, applied, asked, lastMergedMs);
+            applyFrom(download, 0, applied, asked, lastUploadedMs);
         };
         if (dated) {
-            whenFinished(readBody(ServerTime::nowMs()), this, mergeRead);
+            // Not yet accepted, the estimate may lag: no time the reply's Date
+            // does not pass is read as past the present.
+            const qint64 present = ServerTime::anchored() ? ServerTime::nowMs()
+                                                          : std::max(ServerTime::nowMs(), *dateMs);
+            whenFinished(readBody(present), this, mergeRead);
             return;
         }
         // Without a Date, the copy's newest change stands in for the server's
@@ -384,7 +397,7 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
 
 void SyncService::applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
                             const std::shared_ptr<QPromise<void>> &promise, const std::optional<QString> &asked,
-                            qint64 lastMergedMs)
+                            qint64 lastUploadedMs)
 {
     const QList<SyncTypeInfo> &kinds = SyncDataRegistry::all();
     // The session changed: nothing more of this reply is merged.
@@ -393,13 +406,13 @@ void SyncService::applyFrom(const std::shared_ptr<const SyncDownload> &download,
         return;
     }
     // Each kind is merged before the next one starts.
-    thenStep(applyKind(*download, kinds.at(index).type, lastMergedMs), this, promise,
-             [this, download, index, promise, asked, lastMergedMs] {
-                 applyFrom(download, index + 1, promise, asked, lastMergedMs);
+    thenStep(applyKind(*download, kinds.at(index).type, lastUploadedMs), this, promise,
+             [this, download, index, promise, asked, lastUploadedMs] {
+                 applyFrom(download, index + 1, promise, asked, lastUploadedMs);
              });
 }
 
-QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType type, qint64 lastMergedMs)
+QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType type, qint64 lastUploadedMs)
 {
     switch (type) {
     case SyncDataType::wordProgress:
@@ -411,7 +424,7 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems) {
-            return WordSyncMerge::mergeReviewItems(*download.reviewItems, lastMergedMs)
+            return WordSyncMerge::mergeReviewItems(*download.reviewItems, lastUploadedMs)
                 .then(this, [this](const MergeTally &tally) { uploadWhenServerLacks(tally); });
         }
         break;
@@ -462,8 +475,8 @@ void SyncService::learnServerClock(const HttpResponse &response, qint64 sentMs, 
     if (receivedMs - sentMs > maxClockReadingSpanMs || receivedMs < sentMs)
         return;
     const qint64 midpoint = sentMs + (receivedMs - sentMs) / 2;
-    const std::optional<ServerTime::Settlement> settlement =
-        ServerTime::learn({*serverMs, midpoint, clock.nowMs() - (receivedMs - midpoint)});
+    const std::optional<ServerTime::Settlement> settlement = ServerTime::learn(
+        {*serverMs, midpoint, clock.nowMs() - (receivedMs - midpoint)});
     if (settlement)
         settle(*settlement, afterUpload);
 }
@@ -472,10 +485,17 @@ void SyncService::settle(const ServerTime::Settlement &settlement, bool afterUpl
 {
     // Queued on the database worker ahead of any merge of this reply; the
     // rows it settles were held back from uploads until now.
-    detachLogged(WordSyncMerge::settleProvisionalStamps(settlement, ServerTime::nowMs()), this,
-                 "sync: the provisional change times could not be settled:");
-    if (afterUpload || !m_isSyncing)
-        onDataChanged();
+    const QFuture<int> settled = WordSyncMerge::settleProvisionalStamps(settlement, ServerTime::nowMs());
+    whenFinished(settled, this, [this, afterUpload](QFuture<int> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "sync: the provisional change times could not be settled:"
+                                 << describeError(failure);
+            return;
+        }
+        // The rows held back go up now, unless a manual sync's upload follows.
+        if (done.result() > 0 && m_token && (afterUpload || !m_isSyncing))
+            onDataChanged();
+    });
 }
 
 void SyncService::applyCounters(const SyncCounters &counters)
@@ -490,8 +510,8 @@ void SyncService::applyCounters(const SyncCounters &counters)
         if (*counters.correctCount <= total)
             prefs.set(PrefKeys::statsCorrectCount, *counters.correctCount);
         else
-            qWarning().noquote() << "sync: \"correctCount\"" << *counters.correctCount << "is more than the"
-                                 << total << "tests taken; dropped";
+            qWarning().noquote() << "sync: \"correctCount\"" << *counters.correctCount << "is more than the" << total
+                                 << "tests taken; dropped";
     }
 }
 

@@ -102,8 +102,8 @@ private:
     // Stops when the session is no longer the one that asked (`asked`).
     void applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
                    const std::shared_ptr<QPromise<void>> &promise, const std::optional<QString> &asked,
-                   qint64 lastMergedMs);
-    QFuture<void> applyKind(const SyncDownload &download, SyncDataType type, qint64 lastMergedMs);
+                   qint64 lastUploadedMs);
+    QFuture<void> applyKind(const SyncDownload &download, SyncDataType type, qint64 lastUploadedMs);
     QFuture<void> applyAchievements(const QStringList &ids);
     void applyCounters(const SyncCounters &counters);
     void uploadWhenServerLacks(const MergeTally &tally);

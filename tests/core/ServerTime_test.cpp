@@ -139,9 +139,8 @@ TEST_F(ServerTimeTest, ProvisionalStampsAreSettledByTheirOwnRecord)
     ASSERT_TRUE(settlement.has_value());
     EXPECT_EQ(ServerTime::settled(*settlement, stamp.ms, stamp.run, stamp.monotonicMs, stamp.wallOffsetMs),
               ServerTime::nowMs() - 60000);
-    EXPECT_EQ(
-        ServerTime::settled(*settlement, earlier.ms, earlier.run, earlier.monotonicMs, earlier.wallOffsetMs),
-        earlier.ms - 4 * dayMs);
+    EXPECT_EQ(ServerTime::settled(*settlement, earlier.ms, earlier.run, earlier.monotonicMs, earlier.wallOffsetMs),
+              earlier.ms - 4 * dayMs);
 }
 
 TEST_F(ServerTimeTest, NonsenseReadingsAndOffsetsAreBounded)

@@ -155,24 +155,21 @@ const HostileCase hostileCases[] = {
          EXPECT_LE(t.scalar(QStringLiteral("SELECT COALESCE(last_reviewed_at, 0) FROM word WHERE id = ?"), {t.apple})
                        .toLongLong(),
                    SyncFixture::startMs / 1000 + 2 * 24 * 3600);
-         EXPECT_EQ(t.scalar(QStringLiteral("SELECT COALESCE(review_count, 0) FROM word WHERE id = ?"), {t.apple})
-                       .toInt(),
-                   0);
-         EXPECT_EQ(t.scalar(QStringLiteral("SELECT COALESCE(memory_level, 0) FROM word WHERE id = ?"), {t.apple})
-                       .toInt(),
-                   0);
+         EXPECT_EQ(
+             t.scalar(QStringLiteral("SELECT COALESCE(review_count, 0) FROM word WHERE id = ?"), {t.apple}).toInt(), 0);
+         EXPECT_EQ(
+             t.scalar(QStringLiteral("SELECT COALESCE(memory_level, 0) FROM word WHERE id = ?"), {t.apple}).toInt(), 0);
      }},
     {"TenMegabytesOfLastReviewed", longSentences,
      [] {
-         return QJsonObject{
-             {QStringLiteral("sentence_1"), QJsonObject{{QStringLiteral("ir"), true},
-                                                        {QStringLiteral("lra"), QString(10 * 1024 * 1024, u'9')},
-                                                        {QStringLiteral("mt"), double(SyncFixture::startMs + 1)},
-                                                        {QStringLiteral("s"), QStringLiteral("Keep going.")}}}};
+         return QJsonObject{{QStringLiteral("sentence_1"),
+                             QJsonObject{{QStringLiteral("ir"), true},
+                                         {QStringLiteral("lra"), QString(10 * 1024 * 1024, u'9')},
+                                         {QStringLiteral("mt"), double(SyncFixture::startMs + 1)},
+                                         {QStringLiteral("s"), QStringLiteral("Keep going.")}}}};
      },
      [](SyncBoundsTest &t) {
-         EXPECT_LT(t.scalar(QStringLiteral("SELECT LENGTH(COALESCE(last_reviewed_at, '')) FROM long_sentence"))
-                       .toInt(),
+         EXPECT_LT(t.scalar(QStringLiteral("SELECT LENGTH(COALESCE(last_reviewed_at, '')) FROM long_sentence")).toInt(),
                    64);
          EXPECT_LT(QJsonDocument(t.server.lastUpload()).toJson(QJsonDocument::Compact).size(), 64 * 1024);
      }},
@@ -201,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SyncHostileValueTest, ::testing::ValuesIn(hosti
 // since no upload grows past what a download takes.
 TEST_F(SyncBoundsTest, ALargeReplyNeverMakesAnUploadTooLargeToDownload)
 {
-    for (int i = 0; i < 3; ++i)
+    // Six sentences of 2 MB each here; the reply knows three of them.
+    for (int i = 0; i < 6; ++i)
         execute(QStringLiteral("INSERT INTO long_sentence (sentence, created_at, is_remembered) VALUES (?, "
                                "'2024-04-01T08:00:00.000', 1)"),
                 {QString(2 * 1024 * 1024, QChar(u'a' + i))});
@@ -209,7 +207,7 @@ TEST_F(SyncBoundsTest, ALargeReplyNeverMakesAnUploadTooLargeToDownload)
     for (int i = 0; i < 3; ++i)
         sentences.insert(QStringLiteral("sentence_%1").arg(i + 2),
                          QJsonObject{{QStringLiteral("ir"), true},
-                                     {QStringLiteral("lra"), QString(28 * 1024 * 1024 / 3, u'7')},
+                                     {QStringLiteral("lra"), QString(22 * 1024 * 1024 / 3, u'7')},
                                      {QStringLiteral("mt"), double(startMs + 1)},
                                      {QStringLiteral("s"), QString(2 * 1024 * 1024, QChar(u'a' + i))}});
     server.putKind(longSentences, sentences);
@@ -277,7 +275,8 @@ TEST_P(SyncSessionTest, ALateReplyForAnotherSessionIsDroppedUnread)
                            {QStringLiteral("mt"), double(startMs - 1000)},
                            {QStringLiteral("w"), QStringLiteral("apple")},
                            {QStringLiteral("b"), book}});
-    server.putKind(statsCounters, QJsonObject{{QStringLiteral("correctCount"), 7}, {QStringLiteral("totalTestCount"), 9}});
+    server.putKind(statsCounters,
+                   QJsonObject{{QStringLiteral("correctCount"), 7}, {QStringLiteral("totalTestCount"), 9}});
     backend.on("GET", QStringLiteral("/api/sync/download"),
                [this](const FakeRequest &) { return FakeReply::json(server.downloadBody()).after(300); });
     const QFuture<void> slow = service->downloadAll();
@@ -325,9 +324,9 @@ TEST_F(SyncBoundsTest, ALapseOutlivesACopyWithoutAChangeTime)
     clock.advanceSecs(60);
     download();
     EXPECT_EQ(scalar(QStringLiteral("SELECT interval_days FROM review_item WHERE word_id = ?"), {apple}).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT next_review_date FROM review_item WHERE word_id = ?"), {apple})
-                  .toLongLong(),
-              clock.nowSecs() - 60 + 600);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT next_review_date FROM review_item WHERE word_id = ?"), {apple}).toLongLong(),
+        clock.nowSecs() - 60 + 600);
     sync();
     EXPECT_EQ(uploaded(reviewItems).value(QStringLiteral("word_1")).toObject().value(QStringLiteral("int")).toInt(), 1);
 }

@@ -24,8 +24,8 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,8 +97,8 @@ public:
         // The words are numbered differently on the two sides.
         for (SyncTwin *twin : {&a, &b, &c}) {
             use(*twin);
-            const QStringList words = twin == &a ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"),
-                                                               QStringLiteral("cat")}
+            const QStringList words = twin == &a
+                ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"), QStringLiteral("cat")}
                 : twin == &b ? QStringList{QStringLiteral("cat"), QStringLiteral("bear"), QStringLiteral("apple")}
                              : QStringList{QStringLiteral("bear"), QStringLiteral("apple"), QStringLiteral("cat")};
             for (const QString &word : words)
@@ -1057,8 +1057,8 @@ std::vector<DatelessCase> datelessCases()
     for (int earlier = 0; earlier < 3; ++earlier) {
         for (int later = 0; later < 3; ++later) {
             if (earlier != later)
-                cases.push_back({std::string(names[earlier]) + "EditsFirst_" + names[later] + "EditsLater", earlier,
-                                 later});
+                cases.push_back(
+                    {std::string(names[earlier]) + "EditsFirst_" + names[later] + "EditsLater", earlier, later});
         }
     }
     return cases;
@@ -1169,7 +1169,8 @@ TEST_F(SyncTwins, AKillAtAnyWriteOfTheCorrectionLosesNoEdit)
     for (int at = 1; at <= 40 && !ranToTheEnd; ++at) {
         use(b);
         copyFolder(pristine, support);
-        server.putKind(twinWordProgress, copy.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject());
+        server.putKind(twinWordProgress,
+                       copy.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject());
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(killDirVariable), support);
@@ -1217,8 +1218,7 @@ TEST(SyncKillChildProcess, SyncsUntilKilled)
     if (support.isEmpty())
         GTEST_SKIP() << "runs as the child of SyncTwins' kill case";
     const int killAt = qEnvironmentVariableIntValue(killAtVariable);
-    const QDateTime world =
-        QDateTime::fromMSecsSinceEpoch(qgetenv(killNowVariable).toLongLong(), QTimeZone::utc());
+    const QDateTime world = QDateTime::fromMSecsSinceEpoch(qgetenv(killNowVariable).toLongLong(), QTimeZone::utc());
     FakeClock clock(world.addSecs(qgetenv(killOffsetVariable).toLongLong()));
     AppPaths::Overrides overrides;
     overrides.appSupport = QString::fromLocal8Bit(support);
@@ -1232,7 +1232,8 @@ TEST(SyncKillChildProcess, SyncsUntilKilled)
     server.setClock([world] { return world; });
     QFile copyFile(QString::fromLocal8Bit(qgetenv(killCopyVariable)));
     ASSERT_TRUE(copyFile.open(QIODevice::ReadOnly));
-    const QJsonObject data = QJsonDocument::fromJson(copyFile.readAll()).object().value(QStringLiteral("data")).toObject();
+    const QJsonObject data =
+        QJsonDocument::fromJson(copyFile.readAll()).object().value(QStringLiteral("data")).toObject();
     for (auto it = data.begin(); it != data.end(); ++it)
         server.putKind(it.key(), it.value().toObject());
     ApiConfig::setBaseUrlOverride(backend.baseUrl());
