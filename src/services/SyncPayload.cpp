@@ -335,6 +335,15 @@ struct DayRange
         const QDate date = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
         return date >= first && date <= last;
     }
+
+    // One console line for all the days a kind named outside the range.
+    void tellSkipped(SyncDataType type, qsizetype count) const
+    {
+        if (count > 0)
+            qWarning().noquote() << "sync: skipping" << count << SyncDataRegistry::serverKey(type)
+                                 << "entries dated before" << first.toString(Qt::ISODate) << "or after"
+                                 << last.toString(Qt::ISODate);
+    }
 };
 
 // Whether one more entry of `type` may be read; says so once at the cap.
@@ -437,6 +446,7 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind, qint64 presentMs)
 {
     const DayRange days(presentMs);
     QList<DailyStatEntry> entries;
+    qsizetype outOfRange = 0;
     for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::dailyStats, entries.size(), kind.size());
          ++it) {
         const EntryReader e(SyncDataType::dailyStats, it.key(), it.value());
@@ -445,7 +455,7 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind, qint64 presentMs)
             continue;
         }
         if (!days.holds(it.key())) {
-            skipKey(SyncDataType::dailyStats, it.key(), "(before the first year or after tomorrow)");
+            ++outOfRange;
             continue;
         }
         // A count out of range drops the day: its other counts are no better.
@@ -460,6 +470,7 @@ QList<DailyStatEntry> readDailyStats(const QJsonObject &kind, qint64 presentMs)
         if (inRange)
             entries.append(entry);
     }
+    days.tellSkipped(SyncDataType::dailyStats, outOfRange);
     return entries;
 }
 
@@ -492,6 +503,7 @@ QList<CheckinEntry> readCheckins(const QJsonObject &kind, qint64 presentMs)
 {
     const DayRange days(presentMs);
     QList<CheckinEntry> entries;
+    qsizetype outOfRange = 0;
     for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::checkins, entries.size(), kind.size());
          ++it) {
         const EntryReader e(SyncDataType::checkins, it.key(), it.value());
@@ -500,11 +512,12 @@ QList<CheckinEntry> readCheckins(const QJsonObject &kind, qint64 presentMs)
             continue;
         }
         if (!days.holds(it.key())) {
-            skipKey(SyncDataType::checkins, it.key(), "(before the first year or after tomorrow)");
+            ++outOfRange;
             continue;
         }
         entries.append({it.key(), e.boundedCount(QLatin1StringView("streak"), 1, SyncBounds::maxDayCount).value_or(1)});
     }
+    days.tellSkipped(SyncDataType::checkins, outOfRange);
     return entries;
 }
 

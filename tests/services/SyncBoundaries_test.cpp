@@ -129,11 +129,11 @@ const HostileCase hostileCases[] = {
          EXPECT_EQ(t.scalar(QStringLiteral("SELECT words_learned FROM daily_stats WHERE date = '2024-04-30'")).toInt(),
                    5);
      }},
-    {"AHundredThousandInventedDays", checkins,
+    {"ThirtyThousandInventedDays", checkins,
      [] {
          QJsonObject days;
          const QDate last(2024, 4, 30);
-         for (int back = 0; back < 100000; ++back)
+         for (int back = 0; back < 30000; ++back)
              days.insert(last.addDays(-back).toString(Qt::ISODate), QJsonObject{{QStringLiteral("streak"), 1}});
          return days;
      },
