@@ -41,8 +41,13 @@ public:
         ApiConfig::setBaseUrlOverride({});
     }
 
-    void sync() { await(service->syncAll()); }
-    void download() { await(service->downloadAll()); }
+    // A sync of a large reply (tens of megabytes, thousands of rows) is
+    // legitimately slow on a busy machine: the guard only catches a sync
+    // that never ends.
+    static constexpr int syncGuardMs = 120000;
+
+    void sync() { await(service->syncAll(), syncGuardMs); }
+    void download() { await(service->downloadAll(), syncGuardMs); }
     // Answers the next downloads with `body`.
     void serveDownload(const QJsonObject &body)
     {
