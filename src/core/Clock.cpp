@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 namespace {
@@ -10,6 +12,16 @@ std::atomic<const Clock *> s_current{&s_systemClock};
 QDateTime Clock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 Clock::monotonicMs() const
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 const Clock &Clock::current()

@@ -15,6 +15,10 @@ public:
     QDate today() const { return now().toLocalTime().date(); }
     qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
     qint64 nowSecs() const { return now().toSecsSinceEpoch(); }
+    // Milliseconds on a clock that only moves forward, at the pace of real
+    // time, from an arbitrary start in this process: setting the wall clock
+    // (by hand or by the network time service) does not move it.
+    virtual qint64 monotonicMs() const;
 
     // The process-wide clock; the system clock unless a test installed another.
     static const Clock &current();

@@ -61,14 +61,12 @@ inline const PrefKey<QString> authAvatarUrl{QStringLiteral("auth_avatar_url"), {
 inline const PrefKey<int> authUserId{QStringLiteral("auth_user_id"), 0};
 inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"), {}};
 // Sync: how far the backend's clock is ahead of this one (negative: behind),
-// learned from its replies; local changes are stamped by the backend's clock
-// (see ServerTime)
+// as last accepted from its replies; until a run reads the backend's clock,
+// its stamps are this clock plus this offset, provisionally (see ServerTime)
 inline const PrefKey<qint64> serverClockOffsetMs{QStringLiteral("server_clock_offset_ms"), 0};
-// The earliest and the latest stamp handed out under that offset since it was
-// last learned or confirmed (the latest written at most once a minute); absent
-// when none was
-inline const PrefKey<qint64> serverClockStampsFromMs{QStringLiteral("server_clock_stamps_from_ms"), 0};
-inline const PrefKey<qint64> serverClockStampsToMs{QStringLiteral("server_clock_stamps_to_ms"), 0};
+// The server's clock (as this installation read it) when the last upload the
+// server took was gathered; 0 before the first
+inline const PrefKey<qint64> syncLastUploadedMs{QStringLiteral("sync_last_uploaded_ms"), 0};
 // Usage ping: the installation id, made on the first ping and kept for good
 inline const PrefKey<QString> analyticsDeviceId{QStringLiteral("analytics_device_id"), {}};
 // Application settings

@@ -4,7 +4,9 @@
 #include "core/Preferences.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMutex>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,18 +15,59 @@ namespace ServerTime {
 
 namespace {
 
-QMutex &windowLock()
+// Readings before this are no clock of a live server.
+constexpr qint64 earliestReadingMs = 946684800000; // 2000-01-01
+// Without a Date, how far the copy's newest change may lie from this clock
+// and still be followed.
+constexpr qint64 copyReachMs = 30LL * 24 * 3600 * 1000;
+
+// What one run knows about the backend's clock: stamps are base + the
+// monotonic time.
+struct Run
+{
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qint64 baseMs = 0;
+    bool anchored = false;
+    // A reading that disagreed, waiting for a second one.
+    std::optional<qint64> heldBaseMs;
+};
+
+QMutex &runLock()
 {
     static QMutex lock;
     return lock;
 }
 
-void clearWindow(Preferences &prefs)
+// One run per preferences file: each profile learns its own reading.
+QHash<QString, Run> &runs()
 {
-    if (prefs.contains(PrefKeys::serverClockStampsFromMs))
-        prefs.remove(PrefKeys::serverClockStampsFromMs);
-    if (prefs.contains(PrefKeys::serverClockStampsToMs))
-        prefs.remove(PrefKeys::serverClockStampsToMs);
+    static QHash<QString, Run> all;
+    return all;
+}
+
+QString profileKey()
+{
+    return Preferences::isOpen() ? Preferences::instance().path() : QString();
+}
+
+// The run of the open profile; begun by the wall clock and the kept offset.
+Run &currentRun()
+{
+    QHash<QString, Run> &all = runs();
+    const QString key = profileKey();
+    auto found = all.find(key);
+    if (found == all.end()) {
+        Run run;
+        const Clock &clock = Clock::current();
+        run.baseMs = clock.nowMs() + offsetMs() - clock.monotonicMs();
+        found = all.insert(key, run);
+    }
+    return *found;
+}
+
+bool everLearned()
+{
+    return Preferences::isOpen() && Preferences::instance().contains(PrefKeys::serverClockOffsetMs);
 }
 
 } // namespace
@@ -39,52 +82,105 @@ qint64 offsetMs()
 
 qint64 nowMs()
 {
-    return Clock::current().nowMs() + offsetMs();
+    const QMutexLocker locker(&runLock());
+    return currentRun().baseMs + Clock::current().monotonicMs();
+}
+
+bool anchored()
+{
+    const QMutexLocker locker(&runLock());
+    return currentRun().anchored;
+}
+
+Stamp stamp()
+{
+    const QMutexLocker locker(&runLock());
+    const Run &run = currentRun();
+    const Clock &clock = Clock::current();
+    Stamp made;
+    made.monotonicMs = clock.monotonicMs();
+    made.ms = run.baseMs + made.monotonicMs;
+    made.provisional = !run.anchored;
+    made.run = run.id;
+    made.wallOffsetMs = made.ms - clock.nowMs();
+    return made;
 }
 
 qint64 stampMs()
 {
-    const qint64 now = nowMs();
-    if (!Preferences::isOpen())
-        return now;
-    const QMutexLocker locker(&windowLock());
-    Preferences &prefs = Preferences::instance();
-    if (!prefs.contains(PrefKeys::serverClockStampsFromMs) || now < prefs.get(PrefKeys::serverClockStampsFromMs))
-        prefs.set(PrefKeys::serverClockStampsFromMs, now);
-    if (!prefs.contains(PrefKeys::serverClockStampsToMs)
-        || now > prefs.get(PrefKeys::serverClockStampsToMs) + windowSlackMs)
-        prefs.set(PrefKeys::serverClockStampsToMs, now);
-    return now;
+    return stamp().ms;
 }
 
-std::optional<Rebase> learn(qint64 serverMs, qint64 localMs)
+std::optional<Settlement> learn(const Reading &reading)
 {
-    if (!Preferences::isOpen())
-        return std::nullopt;
-    const QMutexLocker locker(&windowLock());
-    Preferences &prefs = Preferences::instance();
-    const qint64 measured = serverMs - localMs;
-    const qint64 bounded = std::clamp(measured, -maxOffsetMs, maxOffsetMs);
-    const qint64 kept = offsetMs();
-    if (std::abs(bounded - kept) <= toleranceMs) {
-        // The stamps made so far were made by the right clock.
-        clearWindow(prefs);
+    const QMutexLocker locker(&runLock());
+    if (reading.serverMs < earliestReadingMs || std::abs(reading.serverMs - reading.wallMs) > maxOffsetMs) {
+        qWarning().noquote() << "server time: a reply dated" << reading.serverMs / 1000
+                             << "s since 1970 is no clock reading; ignored";
         return std::nullopt;
     }
-    Rebase rebase;
-    rebase.shiftMs = bounded - kept;
-    if (prefs.contains(PrefKeys::serverClockStampsFromMs) && prefs.contains(PrefKeys::serverClockStampsToMs)) {
-        rebase.fromMs = prefs.get(PrefKeys::serverClockStampsFromMs);
-        rebase.toMs = prefs.get(PrefKeys::serverClockStampsToMs) + windowSlackMs;
+    Run &run = currentRun();
+    const qint64 measuredBase = reading.serverMs - reading.monotonicMs;
+    const bool agrees = std::abs(measuredBase - run.baseMs) <= toleranceMs;
+    const bool confirmed = run.heldBaseMs && std::abs(measuredBase - *run.heldBaseMs) <= toleranceMs;
+    if (!agrees && !confirmed && (run.anchored || everLearned())) {
+        qWarning().noquote() << "server time: a reply's Date is" << (measuredBase - run.baseMs) / 1000
+                             << "s off this installation's reading; held until another reply agrees";
+        run.heldBaseMs = measuredBase;
+        return std::nullopt;
     }
-    if (bounded != measured)
-        qWarning().noquote() << "server time: this clock is" << measured / 1000 << "s off the backend's; correcting by"
-                             << bounded / 1000 << "s only";
-    else
-        qInfo().noquote() << "server time: this clock is" << measured / 1000 << "s off the backend's";
-    prefs.set(PrefKeys::serverClockOffsetMs, bounded);
-    clearWindow(prefs);
-    return rebase;
+    run.heldBaseMs.reset();
+    const bool wasAnchored = run.anchored;
+    // A reading that agrees leaves an accepted base alone: stamps never step back.
+    if (!(wasAnchored && agrees))
+        run.baseMs = measuredBase;
+    run.anchored = true;
+    const qint64 wallOffset = reading.serverMs - reading.wallMs;
+    if (Preferences::isOpen() && (!everLearned() || offsetMs() != wallOffset)) {
+        if (!agrees)
+            qInfo().noquote() << "server time: this clock is" << wallOffset / 1000 << "s off the backend's";
+        Preferences::instance().set(PrefKeys::serverClockOffsetMs, wallOffset);
+    }
+    if (wasAnchored)
+        return std::nullopt;
+    return Settlement{run.id, reading.serverMs, reading.monotonicMs, wallOffset};
+}
+
+std::optional<Settlement> learnWithoutDate(qint64 newestSeenMs, qint64 monotonicMs, qint64 wallMs)
+{
+    const QMutexLocker locker(&runLock());
+    Run &run = currentRun();
+    if (run.anchored)
+        return std::nullopt;
+    const qint64 estimate = run.baseMs + monotonicMs;
+    // Once calibrated, the kept offset holds; a change time further off than
+    // a month is no clock's error to follow.
+    const bool usable = !everLearned() && newestSeenMs >= earliestReadingMs
+        && std::abs(newestSeenMs - estimate) <= copyReachMs;
+    const qint64 reading = usable ? newestSeenMs : estimate;
+    if (std::abs(reading - estimate) > toleranceMs)
+        qWarning().noquote() << "server time: no Date from the backend; stamping by the newest change on the server,"
+                             << (reading - estimate) / 1000 << "s off this clock";
+    run.baseMs = reading - monotonicMs;
+    run.anchored = true;
+    run.heldBaseMs.reset();
+    if (Preferences::isOpen() && !everLearned())
+        Preferences::instance().set(PrefKeys::serverClockOffsetMs, reading - wallMs);
+    return Settlement{run.id, reading, monotonicMs, reading - wallMs};
+}
+
+qint64 settled(const Settlement &settlement, qint64 stampMs, const QString &run, qint64 monotonicMs,
+               qint64 wallOffsetMs)
+{
+    if (run == settlement.run)
+        return settlement.serverMs - (settlement.monotonicMs - monotonicMs);
+    return stampMs + std::clamp(settlement.wallOffsetMs - wallOffsetMs, -2 * maxOffsetMs, 2 * maxOffsetMs);
+}
+
+void endRun()
+{
+    const QMutexLocker locker(&runLock());
+    runs().remove(profileKey());
 }
 
 } // namespace ServerTime

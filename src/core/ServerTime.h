@@ -1,57 +1,95 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
 
-// The backend's clock as this machine reckons it: the local clock moved by
-// the offset learned from the backend's replies (their Date header). Local
-// changes of the records that sync are stamped with it, so an installation
-// whose clock is wrong, by hours or by days, still orders its changes rightly
-// against another's. The offset is kept in the preferences, so it holds from
-// the first change after a start, and the whole offset applies however far
-// the clock is off (maxOffsetMs only keeps a hand-edited file from making
-// nonsense of the arithmetic).
+// The backend's clock as this installation reckons it, for stamping the
+// changes that sync. Within a run, a stamp is the last accepted reading of
+// the backend's clock (a reply's Date header) plus the monotonic time since
+// it, so setting the wall clock, by hand or by the network time service,
+// moves no stamp. Before this run's first accepted reading, a stamp is the
+// wall clock plus the offset kept in the preferences (learned in an earlier
+// run), plus the monotonic time since the run began; such a stamp is
+// provisional: its writer marks it on its own row (WordJobs::markProvisional),
+// and the first accepted reading settles every mark in one transaction
+// (WordSyncMerge::settleProvisionalStamps).
 //
-// A change stamped before the offset was known, or after this clock was set
-// to another time, carries this clock's error. So the stamps handed out
-// since the offset was last learned or confirmed are remembered as a window
-// (kept in the preferences too, so it holds across starts); when a reply
-// shows another offset, learn() says which stamps to move and by how much.
+// A reading is evidence, not truth: one that disagrees with the estimate by
+// more than the tolerance is held, and changes nothing until a second reply
+// agrees with it (a caching proxy or one server node with a wrong clock).
+// The first reading a profile ever gets has nothing to disagree with and is
+// taken.
 namespace ServerTime {
 
 inline constexpr qint64 maxOffsetMs = 100LL * 365 * 24 * 3600 * 1000;
-// A reading closer than this to the kept offset leaves it alone: the Date
-// header has whole seconds, and the reply took some time to arrive.
-inline constexpr qint64 toleranceMs = 2000;
-// The window's upper end is written at most once a minute (a write of the
-// preferences file per change would cost the interface thread); the window
-// reaches this far past it.
-inline constexpr qint64 windowSlackMs = 60 * 1000;
+// A reading this close to the estimate agrees with it: the Date header has
+// whole seconds, and the reply took some time to arrive.
+inline constexpr qint64 toleranceMs = 5000;
 
-// The kept offset, bounded; 0 while the preferences are closed.
+// The kept offset of the backend's clock to the wall clock, bounded; 0 while
+// the preferences are closed or none was ever learned.
 qint64 offsetMs();
-// Clock::current().nowMs() + offsetMs().
+// The estimate of the backend's clock now.
 qint64 nowMs();
-// nowMs(), for stamping a local change: the stamp joins the window of
-// stamps made under the kept offset.
+// This run has accepted a reading: stamps are not provisional.
+bool anchored();
+
+// A stamp for a local change, and what settling it later needs.
+struct Stamp
+{
+    qint64 ms = 0;
+    bool provisional = false;
+    // The run it was made in, the monotonic time then, and its offset to the
+    // wall clock then.
+    QString run;
+    qint64 monotonicMs = 0;
+    qint64 wallOffsetMs = 0;
+};
+Stamp stamp();
 qint64 stampMs();
 
-// Stamps made here under the offset a reply has just replaced.
-struct Rebase
+// One reading: the backend's clock read `serverMs` when the monotonic clock
+// read `monotonicMs` and the wall clock `wallMs`.
+struct Reading
 {
-    // The new offset minus the old: what to add to those stamps.
-    qint64 shiftMs = 0;
-    // The stamps handed out under the old offset since it was last learned
-    // or confirmed lie within [fromMs, toMs]; none when there were none.
-    std::optional<qint64> fromMs;
-    std::optional<qint64> toMs;
+    qint64 serverMs = 0;
+    qint64 monotonicMs = 0;
+    qint64 wallMs = 0;
 };
 
-// The backend's clock read `serverMs` when this one read `localMs`. A reading
-// within the tolerance of the kept offset confirms it (the window starts
-// afresh); otherwise the new offset is kept (with a console line) and the
-// stamps to move are returned.
-std::optional<Rebase> learn(qint64 serverMs, qint64 localMs);
+// What the first accepted reading of a run says about the provisional stamps.
+struct Settlement
+{
+    QString run;
+    qint64 serverMs = 0;
+    qint64 monotonicMs = 0;
+    // serverMs minus the wall clock at the reading.
+    qint64 wallOffsetMs = 0;
+};
+
+// Weighs a reading (see above). Returns the settlement when this run has just
+// accepted its first reading; the accepted offset is kept in the preferences.
+std::optional<Settlement> learn(const Reading &reading);
+
+// A download without a Date header, whose copy showed `newestSeenMs` as its
+// newest change time (0 for none). The run's first such reply stands in for
+// a reading. The profile's first ever one calibrates: the copy's newest
+// change (when within a month of this clock) is taken as now, and that
+// offset is kept, so every installation stamps on the copy's clock, late by
+// at most the time the copy lay unchanged then, and a clock days off wins
+// nothing for days; later runs go by the kept offset (see the README's sync
+// section). Once this run accepted a reading, nothing changes.
+std::optional<Settlement> learnWithoutDate(qint64 newestSeenMs, qint64 monotonicMs, qint64 wallMs);
+
+// Where a provisional stamp belongs by a settlement: by the monotonic time
+// when it was made in the same run, else by the wall clock's offset.
+qint64 settled(const Settlement &settlement, qint64 stampMs, const QString &run, qint64 monotonicMs,
+               qint64 wallOffsetMs);
+
+// The run ends here, as at an exit: the next use begins a new one (tests
+// start an installation again with it).
+void endRun();
 
 } // namespace ServerTime

@@ -90,6 +90,16 @@ const QString createDailyStats = QStringLiteral("CREATE TABLE daily_stats ("
                                                 "words_mastered INTEGER DEFAULT 0, "
                                                 "words_reviewed INTEGER DEFAULT 0)");
 
+const QString createProvisionalStamp = QStringLiteral("CREATE TABLE IF NOT EXISTS provisional_stamp ("
+                                                      "table_name TEXT NOT NULL, "
+                                                      "row_id INTEGER NOT NULL, "
+                                                      "column_name TEXT NOT NULL, "
+                                                      "stamp_ms INTEGER NOT NULL, "
+                                                      "run TEXT NOT NULL, "
+                                                      "monotonic_ms INTEGER NOT NULL, "
+                                                      "wall_offset_ms INTEGER NOT NULL, "
+                                                      "PRIMARY KEY (table_name, row_id, column_name))");
+
 const QString createLongSentence = QStringLiteral("CREATE TABLE long_sentence ("
                                                   "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                                   "sentence TEXT NOT NULL, "
@@ -197,6 +207,7 @@ void onCreate(SqlConnection &db)
         createCheckin,
         createDailyStats,
         createLongSentence,
+        createProvisionalStamp,
     };
     for (const QString &sql : statements)
         db.execute(sql);
@@ -259,6 +270,7 @@ OpenOutcome onUpgrade(SqlConnection &db, int oldVersion)
         addFieldChangeTimes(db);
         bringBackFutureChangeTimes(db, Clock::current().nowMs());
     });
+    step(13, [&] { db.execute(createProvisionalStamp); });
     return outcome;
 }
 

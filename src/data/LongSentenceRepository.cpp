@@ -2,6 +2,7 @@
 
 #include "core/ServerTime.h"
 #include "data/AppDatabase.h"
+#include "data/WordJobs.h"
 #include "models/Schema.h"
 
 #include <QDebug>
@@ -90,14 +91,17 @@ QFuture<void> LongSentenceRepository::update(const LongSentence &sentence)
 
 QFuture<void> LongSentenceRepository::updateFlags(qint64 id, bool isRemembered, bool isMastered)
 {
-    const qint64 now = ServerTime::stampMs();
-    return AppDatabase::instance().run([id, isRemembered, isMastered, now](SqlConnection &db) {
+    const ServerTime::Stamp stamp = ServerTime::stamp();
+    return AppDatabase::instance().run([id, isRemembered, isMastered, stamp](SqlConnection &db) {
         // The change time goes to now, or just past a later one a merge left.
-        db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
-                       % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
-                       % QStringLiteral(" = MAX(?, COALESCE(") % L::modifiedAt % QStringLiteral(", 0) + 1) WHERE ")
-                       % L::id % QStringLiteral(" = ?"),
-                   {flagValue(isRemembered), flagValue(isMastered), now, id});
+        db.transaction([&] {
+            db.execute(QStringLiteral("UPDATE ") % L::table % QStringLiteral(" SET ") % L::isRemembered
+                           % QStringLiteral(" = ?, ") % L::isMastered % QStringLiteral(" = ?, ") % L::modifiedAt
+                           % QStringLiteral(" = MAX(?, COALESCE(") % L::modifiedAt % QStringLiteral(", 0) + 1) WHERE ")
+                           % L::id % QStringLiteral(" = ?"),
+                       {flagValue(isRemembered), flagValue(isMastered), stamp.ms, id});
+            WordJobs::markProvisional(db, L::table, id, {L::modifiedAt}, stamp);
+        });
     });
 }
 

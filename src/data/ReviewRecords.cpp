@@ -97,19 +97,30 @@ QFuture<std::optional<ReviewItem>> ReviewRecords::getReviewItemByWordId(qint64 w
 QFuture<qint64> ReviewRecords::insertReviewItem(const ReviewItem &item)
 {
     const QVariantMap map = item.toMap();
-    const QVariantList params = {map.value(R::id),           map.value(R::wordId),     map.value(R::nextReviewDate),
-                                 map.value(R::intervalDays), map.value(R::easeFactor), map.value(R::repetitions),
-                                 ServerTime::stampMs(),      map.value(R::wordId)};
-    return inDatabase([params](SqlConnection &db) {
+    const ServerTime::Stamp stamp = ServerTime::stamp();
+    const QVariantList params = {map.value(R::id),
+                                 map.value(R::wordId),
+                                 map.value(R::nextReviewDate),
+                                 map.value(R::intervalDays),
+                                 map.value(R::easeFactor),
+                                 map.value(R::repetitions),
+                                 stamp.ms,
+                                 map.value(R::wordId)};
+    return inDatabase([params, stamp](SqlConnection &db) {
+        qint64 id = 0;
         // The replaced record's change time still counts for the new one.
-        db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
-                       % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
-                       % u',' % R::modifiedAt
-                       % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, (SELECT MAX(?, COALESCE(MAX(") % R::modifiedAt
-                       % QStringLiteral("), 0) + 1) FROM ") % R::table % QStringLiteral(" WHERE ") % R::wordId
-                       % QStringLiteral(" = ?))"),
-                   params);
-        return db.lastInsertId();
+        db.transaction([&] {
+            db.execute(QStringLiteral("INSERT OR REPLACE INTO ") % R::table % u'(' % R::id % u',' % R::wordId % u','
+                           % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions
+                           % u',' % R::modifiedAt
+                           % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, (SELECT MAX(?, COALESCE(MAX(") % R::modifiedAt
+                           % QStringLiteral("), 0) + 1) FROM ") % R::table % QStringLiteral(" WHERE ") % R::wordId
+                           % QStringLiteral(" = ?))"),
+                       params);
+            id = db.lastInsertId();
+            WordJobs::markProvisional(db, R::table, id, {R::modifiedAt}, stamp);
+        });
+        return id;
     });
 }
 
@@ -118,15 +129,20 @@ QFuture<void> ReviewRecords::updateReviewItem(const ReviewItem &item)
     if (!item.id)
         return QtFuture::makeReadyFuture();
     const QVariantMap map = item.toMap();
+    const ServerTime::Stamp stamp = ServerTime::stamp();
     const QVariantList params = {map.value(R::wordId),     map.value(R::nextReviewDate), map.value(R::intervalDays),
-                                 map.value(R::easeFactor), map.value(R::repetitions),    ServerTime::stampMs(),
+                                 map.value(R::easeFactor), map.value(R::repetitions),    stamp.ms,
                                  map.value(R::id)};
-    return inDatabase([params](SqlConnection &db) {
-        db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId % QStringLiteral(" = ?, ")
-                       % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ")
-                       % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ")
-                       % stampModified(R::modifiedAt) % QStringLiteral(" WHERE ") % R::id % QStringLiteral(" = ?"),
-                   params);
+    return inDatabase([params, stamp, id = *item.id](SqlConnection &db) {
+        db.transaction([&] {
+            db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::wordId
+                           % QStringLiteral(" = ?, ") % R::nextReviewDate % QStringLiteral(" = ?, ") % R::intervalDays
+                           % QStringLiteral(" = ?, ") % R::easeFactor % QStringLiteral(" = ?, ") % R::repetitions
+                           % QStringLiteral(" = ?, ") % stampModified(R::modifiedAt) % QStringLiteral(" WHERE ") % R::id
+                           % QStringLiteral(" = ?"),
+                       params);
+            WordJobs::markProvisional(db, R::table, id, {R::modifiedAt}, stamp);
+        });
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "models/Schema.h"
 
+#include <QDebug>
+
 namespace W = Schema::Word;
 namespace C = Schema::Checkin;
 namespace D = Schema::DailyStats;
@@ -50,6 +52,30 @@ const QString &selectWordById()
 QString stampModified(const QString &column)
 {
     return column % QStringLiteral(" = MAX(?, COALESCE(") % column % QStringLiteral(", 0) + 1)");
+}
+
+void markProvisional(SqlConnection &db, const QString &table, qint64 rowId, const QStringList &columns,
+                     const ServerTime::Stamp &stamp)
+{
+    namespace P = Schema::ProvisionalStamp;
+    if (!stamp.provisional)
+        return;
+    // Only a column that holds the stamp: one a merged time or a later one
+    // outranked was not stamped here.
+    for (const QString &column : columns) {
+        try {
+            db.execute(
+                QStringLiteral("INSERT OR REPLACE INTO ") % P::table % u'(' % P::tableName % u',' % P::rowId % u','
+                    % P::columnName % u',' % P::stampMs % u',' % P::run % u',' % P::monotonicMs % u',' % P::wallOffsetMs
+                    % QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ? FROM ") % table
+                    % QStringLiteral(" WHERE id = ? AND ") % column % QStringLiteral(" = ?"),
+                {table, rowId, column, stamp.ms, stamp.run, stamp.monotonicMs, stamp.wallOffsetMs, rowId, stamp.ms});
+        } catch (const SqlError &error) {
+            qWarning().noquote() << "word repository: a provisional change time could not be marked:"
+                                 << error.message();
+            return;
+        }
+    }
 }
 
 QString groupTimeAsStored(const QString &column)

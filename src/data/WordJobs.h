@@ -3,14 +3,17 @@
 // What the classes over the main database's word tables share (WordLists,
 // WordProgress, WordCounts, ReviewRecords, DailyRecords, WordSyncMerge and
 // WordSearch): running a job on the database worker, and the few statement
-// pieces that two of them write alike. For those classes only.
+// pieces that two of them write alike. For those classes only (and
+// markProvisional for LongSentenceRepository, whose rows sync too).
 
+#include "core/ServerTime.h"
 #include "data/AppDatabase.h"
 #include "data/Database.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -40,6 +43,13 @@ const QString &selectWordById();
 // the sync sees this change as the newest: "<column> = MAX(?, …)", bound to
 // now in milliseconds.
 QString stampModified(const QString &column);
+// After a local change stamped with `stamp`: when the stamp is provisional,
+// marks each of `columns` of the row that holds it (in the caller's
+// transaction), so the first accepted reading of the backend's clock settles
+// it. A store without the mark table (a failed upgrade step) keeps the stamp
+// unmarked, with a console line.
+void markProvisional(SqlConnection &db, const QString &table, qint64 rowId, const QStringList &columns,
+                     const ServerTime::Stamp &stamp);
 // A field group's change time as the row holds it: its own column; a row
 // from before the groups had times has only modified_at (or, older still,
 // its last review) standing for all of them. Written out whenever a group

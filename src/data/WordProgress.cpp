@@ -68,9 +68,10 @@ QString stampFields(Touches touched, QVariantList &params, qint64 nowMs)
     return sql;
 }
 
-WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs, Touches touched,
+WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, const ServerTime::Stamp &stamp, Touches touched,
                                   const QString &assignments, QVariantList params = {})
 {
+    const qint64 nowMs = stamp.ms;
     WordProgressChange change;
     db.transaction([&] {
         const Rows before = db.query(QStringLiteral("SELECT ") % W::isRemembered % QStringLiteral(" FROM ") % W::table
@@ -85,6 +86,10 @@ WordProgressChange changeProgress(SqlConnection &db, qint64 wordId, qint64 nowMs
                        % stamps % stampModified(W::modifiedAt) % QStringLiteral(" WHERE ") % W::id
                        % QStringLiteral(" = ?"),
                    params);
+        WordJobs::markProvisional(
+            db, W::table, wordId,
+            {W::modifiedAt, W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt},
+            stamp);
         change.word = Word::fromMap(db.query(WordJobs::selectWordById(), {wordId}).first());
     });
     return change;
@@ -123,7 +128,7 @@ QFuture<void> WordProgress::updateWord(const Word &word)
 
 QFuture<WordProgressChange> WordProgress::markRemembered(qint64 wordId)
 {
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::remembered,
                               W::isRemembered % QStringLiteral(" = 1, ") % recordOriginalBook);
@@ -132,7 +137,7 @@ QFuture<WordProgressChange> WordProgress::markRemembered(qint64 wordId)
 
 QFuture<WordProgressChange> WordProgress::markMastered(qint64 wordId)
 {
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::mastered | Touches::remembered,
                               W::isMastered % QStringLiteral(" = 1, ") % W::isRemembered % QStringLiteral(" = 1, ")
@@ -142,7 +147,7 @@ QFuture<WordProgressChange> WordProgress::markMastered(qint64 wordId)
 
 QFuture<Word> WordProgress::unmarkMastered(qint64 wordId)
 {
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::mastered, W::isMastered % QStringLiteral(" = 0"));
     }));
@@ -150,7 +155,7 @@ QFuture<Word> WordProgress::unmarkMastered(qint64 wordId)
 
 QFuture<Word> WordProgress::setInWordBook(qint64 wordId, bool inWordBook)
 {
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return wordOnly(inDatabase([wordId, inWordBook, now](SqlConnection &db) {
         const QString assignments = inWordBook
             ? QString(W::isInWordbook % QStringLiteral(" = 1, ") % recordOriginalBook)
@@ -162,7 +167,7 @@ QFuture<Word> WordProgress::setInWordBook(qint64 wordId, bool inWordBook)
 QFuture<Word> WordProgress::recordReview(qint64 wordId, const QDateTime &reviewedAt, int memoryLevel)
 {
     const qint64 reviewedSecs = floorSecs(reviewedAt);
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return wordOnly(inDatabase([wordId, reviewedSecs, memoryLevel, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::lastReviewedAt % QStringLiteral(" = ?, ") % W::memoryLevel % QStringLiteral(" = ?, ")
@@ -175,7 +180,7 @@ QFuture<Word> WordProgress::recordReview(qint64 wordId, const QDateTime &reviewe
 
 QFuture<Word> WordProgress::markAddedToReview(qint64 wordId)
 {
-    const qint64 now = ServerTime::stampMs();
+    const ServerTime::Stamp now = ServerTime::stamp();
     return wordOnly(inDatabase([wordId, now](SqlConnection &db) {
         return changeProgress(db, wordId, now, Touches::review | Touches::remembered,
                               W::reviewCount % QStringLiteral(" = COALESCE(") % W::reviewCount

@@ -43,13 +43,13 @@ QFuture<Rows> WordSyncMerge::getAllWordsWithProgress()
 QFuture<Rows> WordSyncMerge::getAllReviewItemsForSync()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT r.") % R::wordId % QStringLiteral(", r.") % R::nextReviewDate
-                        % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
-                        % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
-                        % QStringLiteral(", w.") % W::word % QStringLiteral(", w.") % W::bookId
-                        % QStringLiteral(" FROM ") % R::table % QStringLiteral(" r LEFT JOIN ") % W::table
-                        % QStringLiteral(" w ON w.") % W::id % QStringLiteral(" = r.") % R::wordId
-                        % QStringLiteral(" ORDER BY r.") % R::id);
+        return db.query(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
+                        % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.") % R::intervalDays
+                        % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.") % R::repetitions
+                        % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.") % W::word
+                        % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
+                        % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
+                        % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
     });
 }
 namespace {
@@ -370,10 +370,10 @@ int compareSchedules(const ReviewEntry &server, const Row &local)
 
 } // namespace
 
-QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries)
+QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &entries, qint64 lastUploadedMs)
 {
     const qint64 nowSecs = ServerTime::nowMs() / 1000;
-    return inDatabase([entries, nowSecs](SqlConnection &db) {
+    return inDatabase([entries, nowSecs, lastUploadedMs](SqlConnection &db) {
         MergeTally tally;
         db.transaction([&] {
             for (const ReviewEntry &received : entries) {
@@ -406,12 +406,19 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 const Row &item = local.first();
                 const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
                 const int valueOrder = compareSchedules(entry, item);
-                // Without change times on both sides, the later next review wins.
+                // Without change times on both sides, the later next review
+                // wins, unless the record changed here since the last upload:
+                // a server copy without a change time does not know of that
+                // change (a lapse moves the next review earlier).
                 const bool timed = entry.modifiedMs && localMs;
-                const bool take = timed
-                    ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                const bool changedSinceUpload = !entry.modifiedMs && localMs && *localMs >= lastUploadedMs;
+                const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                    : changedSinceUpload
+                    ? false
                     : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
                 if (!take) {
+                    if (changedSinceUpload && valueOrder != 0)
+                        ++tally.localNewer;
                     // The record kept here is not the server's: it goes up
                     // stamped past the server's, so any server keeps it.
                     if (timed && valueOrder != 0) {
@@ -497,17 +504,36 @@ void forEachTimedTable(SqlConnection &db, const std::function<void(const TimedTa
     }
 }
 
-void shiftStamps(SqlConnection &db, const ServerTime::Rebase &rebase)
+// Moves every marked column that still holds its provisional stamp to where
+// the settlement puts it, and drops every mark.
+int settleStamps(SqlConnection &db, const ServerTime::Settlement &settlement)
 {
-    if (!rebase.fromMs || !rebase.toMs || rebase.shiftMs == 0)
-        return;
-    forEachTimedTable(db, [&](const TimedTable &timed) {
-        for (const QString &column : timed.columns)
-            db.execute(QStringLiteral("UPDATE ") % timed.table % QStringLiteral(" SET ") % column
-                           % QStringLiteral(" = ") % column % QStringLiteral(" + ? WHERE ") % column
-                           % QStringLiteral(" BETWEEN ? AND ?"),
-                       {rebase.shiftMs, *rebase.fromMs, *rebase.toMs});
-    });
+    namespace P = Schema::ProvisionalStamp;
+    const Rows marks = db.query(QStringLiteral("SELECT ") % P::tableName % QStringLiteral(", ") % P::rowId
+                                % QStringLiteral(", ") % P::columnName % QStringLiteral(", ") % P::stampMs
+                                % QStringLiteral(", ") % P::run % QStringLiteral(", ") % P::monotonicMs
+                                % QStringLiteral(", ") % P::wallOffsetMs % QStringLiteral(" FROM ") % P::table);
+    for (const Row &mark : marks) {
+        const QString table = mark.value(P::tableName).toString();
+        const QString column = mark.value(P::columnName).toString();
+        // Names from the file are used only when they are the ones written.
+        const auto known = std::find_if(timedTables().begin(), timedTables().end(), [&](const TimedTable &timed) {
+            return timed.table == table && timed.columns.contains(column);
+        });
+        if (known == timedTables().end()) {
+            qWarning().noquote() << "sync: a provisional change time names an unknown column; dropped";
+            continue;
+        }
+        const qint64 stamped = mark.value(P::stampMs).toLongLong();
+        const qint64 target = ServerTime::settled(settlement, stamped, mark.value(P::run).toString(),
+                                                  mark.value(P::monotonicMs).toLongLong(),
+                                                  mark.value(P::wallOffsetMs).toLongLong());
+        db.execute(QStringLiteral("UPDATE ") % known->table % QStringLiteral(" SET ") % column
+                       % QStringLiteral(" = ? WHERE id = ? AND ") % column % QStringLiteral(" = ?"),
+                   {target, mark.value(P::rowId), stamped});
+    }
+    db.execute(QStringLiteral("DELETE FROM ") % P::table);
+    return int(marks.size());
 }
 
 void boundStamps(SqlConnection &db, qint64 presentMs)
@@ -546,13 +572,33 @@ void boundStamps(SqlConnection &db, qint64 presentMs)
 
 } // namespace
 
-QFuture<void> WordSyncMerge::moveChangeTimes(const ServerTime::Rebase &rebase, qint64 presentMs)
+QFuture<int> WordSyncMerge::settleProvisionalStamps(const ServerTime::Settlement &settlement, qint64 presentMs)
 {
-    return inDatabase([rebase, presentMs](SqlConnection &db) {
+    return inDatabase([settlement, presentMs](SqlConnection &db) {
+        int settled = 0;
         db.transaction([&] {
-            shiftStamps(db, rebase);
+            if (!db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          {Schema::ProvisionalStamp::table})
+                     .isEmpty())
+                settled = settleStamps(db, settlement);
             boundStamps(db, presentMs);
         });
+        return settled;
+    });
+}
+
+QFuture<QSet<std::pair<QString, qint64>>> WordSyncMerge::provisionalRows()
+{
+    return inDatabase([](SqlConnection &db) {
+        namespace P = Schema::ProvisionalStamp;
+        QSet<std::pair<QString, qint64>> rows;
+        if (db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {P::table})
+                .isEmpty())
+            return rows;
+        for (const Row &row : db.query(QStringLiteral("SELECT DISTINCT ") % P::tableName % QStringLiteral(", ")
+                                       % P::rowId % QStringLiteral(" FROM ") % P::table))
+            rows.insert({row.value(P::tableName).toString(), row.value(P::rowId).toLongLong()});
+        return rows;
     });
 }
 

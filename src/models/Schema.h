@@ -6,7 +6,7 @@
 // never spell them out. The tables themselves are created in AppDatabase.cpp.
 namespace Schema {
 
-inline constexpr int version = 12;
+inline constexpr int version = 13;
 inline const QString fileName = QStringLiteral("korvane_words.db");
 
 namespace Book {
@@ -148,6 +148,21 @@ inline const QString lastReviewedAt = QStringLiteral("last_reviewed_at");
 inline const QString reviewCount = QStringLiteral("review_count");
 inline const QString modifiedAt = QStringLiteral("modified_at");
 } // namespace LongSentence
+
+// A change time stamped before this run had read the backend's clock: one
+// row per stamped column, with what settling it needs (see ServerTime). The
+// first accepted reading moves these columns and deletes these rows in one
+// transaction.
+namespace ProvisionalStamp {
+inline const QString table = QStringLiteral("provisional_stamp");
+inline const QString tableName = QStringLiteral("table_name");
+inline const QString rowId = QStringLiteral("row_id");
+inline const QString columnName = QStringLiteral("column_name");
+inline const QString stampMs = QStringLiteral("stamp_ms");
+inline const QString run = QStringLiteral("run");
+inline const QString monotonicMs = QStringLiteral("monotonic_ms");
+inline const QString wallOffsetMs = QStringLiteral("wall_offset_ms");
+} // namespace ProvisionalStamp
 
 // Contentless FTS5 index over words; each entry's rowid is a word id.
 namespace WordFts {

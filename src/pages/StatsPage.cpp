@@ -54,7 +54,7 @@ const Tip kTips[] = {
     {"event_available", "坚持签到", "连续签到可获得额外成就奖励", AccentColors::orange},
 };
 
-QString count(int value)
+QString count(qint64 value)
 {
     return QString::number(value);
 }
@@ -265,7 +265,7 @@ void StatsPage::showSnapshot()
     const StatsSnapshot &s = m_snapshot;
     m_masteredTile->setValue(count(s.masteredTotal));
     m_reviewsTile->setValue(count(s.reviewTotal));
-    m_todayTotal->setText(QStringLiteral("共 ") + count(s.today.learned + s.today.mastered + s.today.reviewed)
+    m_todayTotal->setText(QStringLiteral("共 ") + count(qint64(s.today.learned) + s.today.mastered + s.today.reviewed)
                           + QStringLiteral(" 次"));
     m_todayLearned->setValue(count(s.today.learned));
     m_todayMastered->setValue(count(s.today.mastered));

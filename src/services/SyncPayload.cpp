@@ -1,5 +1,6 @@
 #include "services/SyncPayload.h"
 
+#include "core/Clock.h"
 #include "data/Database.h"
 #include "models/Achievement.h"
 #include "models/Schema.h"
@@ -67,13 +68,15 @@ const QList<std::pair<QString, QString>> &wordFieldTimes()
 // while on a busy machine, and the exit waits for the pool that writes it.
 constexpr int rowsBetweenCloseChecks = 256;
 
-void writeWords(OrderedJsonWriter &w, const Rows &rows)
+void writeWords(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
 {
     w.beginObject();
     int written = 0;
     for (const Row &row : rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
+        if (heldBack.contains({W::table, row.value(W::id).toLongLong()}))
+            continue;
         w.key(QString::number(row.value(W::id).toLongLong())).beginObject();
         w.field(u"ib", flag(row.value(W::isInWordbook)));
         w.field(u"ir", flag(row.value(W::isRemembered)));
@@ -99,13 +102,15 @@ void writeWords(OrderedJsonWriter &w, const Rows &rows)
     w.endObject();
 }
 
-void writeReviewItems(OrderedJsonWriter &w, const Rows &rows)
+void writeReviewItems(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
 {
     w.beginObject();
     int written = 0;
     for (const Row &row : rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
+        if (heldBack.contains({R::table, row.value(R::id).toLongLong()}))
+            continue;
         w.key(QString(QStringLiteral("word_") + QString::number(row.value(R::wordId).toLongLong()))).beginObject();
         w.field(u"nrd", integerOr(row.value(R::nextReviewDate), 0));
         w.field(u"int", integerOr(row.value(R::intervalDays), 1));
@@ -136,10 +141,13 @@ void writeDailyStats(OrderedJsonWriter &w, const Rows &rows)
     w.endObject();
 }
 
-void writeLongSentences(OrderedJsonWriter &w, const QList<QVariantMap> &rows)
+void writeLongSentences(OrderedJsonWriter &w, const QList<QVariantMap> &rows,
+                        const QSet<std::pair<QString, qint64>> &heldBack)
 {
     w.beginObject();
     for (const QVariantMap &row : rows) {
+        if (heldBack.contains({L::table, row.value(L::id).toLongLong()}))
+            continue;
         w.key(QString(QStringLiteral("sentence_") + QString::number(row.value(L::id).toLongLong()))).beginObject();
         w.field(u"ir", flag(row.value(L::isRemembered)));
         w.field(u"im", flag(row.value(L::isMastered)));
@@ -180,10 +188,11 @@ class EntryReader
 {
 public:
     EntryReader(SyncDataType type, const QString &key, const QJsonValue &value,
-                qint64 presentMs = std::numeric_limits<qint64>::max())
+                qint64 presentMs = std::numeric_limits<qint64>::max(), std::optional<qint64> *newest = nullptr)
         : m_type(type)
         , m_key(key)
         , m_presentMs(presentMs)
+        , m_newest(newest)
     {
         if (!value.isObject())
             wrongShape(type, key, QStringLiteral("the entry is not an object"));
@@ -198,6 +207,8 @@ public:
         const std::optional<qint64> value = integer(name);
         if (!value)
             return std::nullopt;
+        if (m_newest && (!*m_newest || **m_newest < *value))
+            *m_newest = *value;
         const qint64 read = SyncMergeRule::asOfPresent(*value, m_presentMs);
         if (read != *value)
             qWarning().noquote() << "sync:" << SyncDataRegistry::serverKey(m_type) << "entry" << m_key << "has \""
@@ -205,22 +216,25 @@ public:
         return read;
     }
 
-    // A count within [low, high]; one outside is stored as the nearer end,
+    // A number within [low, high]; one outside is dropped (as if absent),
     // with a console line.
-    std::optional<int> boundedCount(QLatin1StringView name, int low, int high) const
+    std::optional<qint64> within(QLatin1StringView name, qint64 low, qint64 high) const
     {
         const std::optional<qint64> value = integer(name);
-        if (!value)
-            return std::nullopt;
-        const qint64 bounded = std::clamp<qint64>(*value, low, high);
-        if (bounded != *value)
-            qWarning().noquote() << QStringLiteral("sync: %1 entry %2 has \"%3\" %4, outside %5 to %6; stored as %7")
-                                        .arg(SyncDataRegistry::serverKey(m_type), m_key, name)
-                                        .arg(*value)
-                                        .arg(low)
-                                        .arg(high)
-                                        .arg(bounded);
-        return int(bounded);
+        if (!value || (*value >= low && *value <= high))
+            return value;
+        qWarning().noquote() << QStringLiteral("sync: %1 entry %2 has \"%3\" %4, outside %5 to %6; dropped")
+                                    .arg(SyncDataRegistry::serverKey(m_type), m_key, name)
+                                    .arg(*value)
+                                    .arg(low)
+                                    .arg(high);
+        return std::nullopt;
+    }
+
+    std::optional<int> boundedCount(QLatin1StringView name, int low, int high) const
+    {
+        const std::optional<qint64> value = within(name, low, high);
+        return value ? std::optional<int>(int(*value)) : std::nullopt;
     }
 
     std::optional<qint64> integer(QLatin1StringView name) const
@@ -268,6 +282,7 @@ private:
     SyncDataType m_type;
     QString m_key;
     qint64 m_presentMs;
+    std::optional<qint64> *m_newest;
     QJsonObject m_object;
 };
 
@@ -295,28 +310,98 @@ bool isRealDate(const QString &key)
     return date.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == key;
 }
 
+// The days a download may name: from the first year to tomorrow by the
+// server's present (this clock's, without one).
+struct DayRange
+{
+    QDate first;
+    QDate last;
+    qint64 firstSecs = 0;
+    qint64 lastSecs = 0;
+
+    explicit DayRange(qint64 presentMs)
+        : first(SyncBounds::firstYear, 1, 1)
+    {
+        const QDateTime present = presentMs == std::numeric_limits<qint64>::max()
+            ? Clock::current().now()
+            : QDateTime::fromMSecsSinceEpoch(presentMs, QTimeZone::utc());
+        last = present.toLocalTime().date().addDays(1);
+        firstSecs = QDateTime(first, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
+        lastSecs = present.toSecsSinceEpoch() + 2 * 24 * 3600;
+    }
+
+    bool holds(const QString &key) const
+    {
+        const QDate date = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+        return date >= first && date <= last;
+    }
+
+    // One console line for all the days a kind named outside the range.
+    void tellSkipped(SyncDataType type, qsizetype count) const
+    {
+        if (count > 0)
+            qWarning().noquote() << "sync: skipping" << count << SyncDataRegistry::serverKey(type)
+                                 << "entries dated before" << first.toString(Qt::ISODate) << "or after"
+                                 << last.toString(Qt::ISODate);
+    }
+};
+
+// Whether one more entry of `type` may be read; says so once at the cap.
+bool underCap(SyncDataType type, qsizetype read, qsizetype all)
+{
+    if (read < SyncBounds::maxEntriesPerKind)
+        return true;
+    qWarning().noquote() << "sync:" << SyncDataRegistry::serverKey(type) << "holds" << all << "entries; the"
+                         << all - read << "past" << SyncBounds::maxEntriesPerKind << "are dropped";
+    return false;
+}
+
+// A long sentence's "last reviewed" text: empty, or an ISO-8601 time within
+// the day range; anything else is dropped.
+QString timeTextOrEmpty(const QString &key, const QString &text, const DayRange &days)
+{
+    if (text.isEmpty())
+        return text;
+    QDateTime when;
+    if (text.size() <= SyncBounds::maxTimeTextLength) {
+        when = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!when.isValid())
+            when = QDateTime::fromString(text, Qt::ISODate);
+    }
+    if (when.isValid() && when.date() >= days.first && when.date() <= days.last)
+        return text;
+    qWarning().noquote() << "sync: long_sentences entry" << key << "has a \"lra\" of" << text.size()
+                         << "characters that is no time in range; dropped";
+    return QString();
+}
+
 void skipKey(SyncDataType type, const QString &key, const char *why)
 {
     qWarning().noquote() << "sync: skipping" << SyncDataRegistry::serverKey(type) << "entry" << key << why;
 }
 
-QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presentMs)
+QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presentMs, std::optional<qint64> *newest)
 {
+    const DayRange days(presentMs);
     QList<WordProgressEntry> entries;
-    entries.reserve(kind.size());
-    for (auto it = kind.begin(); it != kind.end(); ++it) {
+    entries.reserve(std::min<qsizetype>(kind.size(), SyncBounds::maxEntriesPerKind));
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::wordProgress, entries.size(), kind.size());
+         ++it) {
         const std::optional<qint64> id = decimalId(it.key());
         if (!id) {
             skipKey(SyncDataType::wordProgress, it.key(), "(not a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), presentMs);
+        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), presentMs, newest);
         WordProgressEntry entry;
         entry.wordId = *id;
         entry.inWordBook = e.flag(QLatin1StringView("ib"));
         entry.remembered = e.flag(QLatin1StringView("ir"));
         entry.mastered = e.flag(QLatin1StringView("im"));
-        entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0);
+        // 0 is "never"; another time must lie within the day range.
+        entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0) == 0
+            ? 0
+            : e.within(QLatin1StringView("lr"), days.firstSecs, days.lastSecs).value_or(0);
         entry.reviewCount = e.boundedCount(QLatin1StringView("rv"), 0, SyncMergeRule::maxReviewCount);
         entry.memoryLevel = e.boundedCount(QLatin1StringView("ml"), 0, SyncMergeRule::maxMemoryLevel);
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
@@ -331,17 +416,18 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presen
     return entries;
 }
 
-QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs)
+QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs, std::optional<qint64> *newest)
 {
     QList<ReviewEntry> entries;
-    entries.reserve(kind.size());
-    for (auto it = kind.begin(); it != kind.end(); ++it) {
+    entries.reserve(std::min<qsizetype>(kind.size(), SyncBounds::maxEntriesPerKind));
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::reviewItems, entries.size(), kind.size());
+         ++it) {
         const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("word_"));
         if (!id) {
             skipKey(SyncDataType::reviewItems, it.key(), "(not \"word_\" and a word id)");
             continue;
         }
-        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), presentMs);
+        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), presentMs, newest);
         ReviewEntry entry;
         entry.wordId = *id;
         entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
@@ -356,37 +442,55 @@ QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs)
     return entries;
 }
 
-QList<DailyStatEntry> readDailyStats(const QJsonObject &kind)
+QList<DailyStatEntry> readDailyStats(const QJsonObject &kind, qint64 presentMs)
 {
+    const DayRange days(presentMs);
     QList<DailyStatEntry> entries;
-    for (auto it = kind.begin(); it != kind.end(); ++it) {
+    qsizetype outOfRange = 0;
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::dailyStats, entries.size(), kind.size());
+         ++it) {
         const EntryReader e(SyncDataType::dailyStats, it.key(), it.value());
         if (!isRealDate(it.key())) {
             skipKey(SyncDataType::dailyStats, it.key(), "(not a YYYY-MM-DD date)");
             continue;
         }
-        entries.append({it.key(), e.count(QLatin1StringView("learned")).value_or(0),
-                        e.count(QLatin1StringView("mastered")).value_or(0),
-                        e.count(QLatin1StringView("reviewed")).value_or(0)});
+        if (!days.holds(it.key())) {
+            ++outOfRange;
+            continue;
+        }
+        // A count out of range drops the day: its other counts are no better.
+        bool inRange = true;
+        const auto dayCount = [&](const char *name) {
+            const QLatin1StringView key(name);
+            const std::optional<int> read = e.boundedCount(key, 0, SyncBounds::maxDayCount);
+            inRange = inRange && (read || !e.integer(key));
+            return read.value_or(0);
+        };
+        const DailyStatEntry entry{it.key(), dayCount("learned"), dayCount("mastered"), dayCount("reviewed")};
+        if (inRange)
+            entries.append(entry);
     }
+    days.tellSkipped(SyncDataType::dailyStats, outOfRange);
     return entries;
 }
 
-QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 presentMs)
+QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 presentMs, std::optional<qint64> *newest)
 {
+    const DayRange days(presentMs);
     QList<LongSentenceEntry> entries;
-    for (auto it = kind.begin(); it != kind.end(); ++it) {
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::longSentences, entries.size(), kind.size());
+         ++it) {
         const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("sentence_"));
         if (!id) {
             skipKey(SyncDataType::longSentences, it.key(), "(not \"sentence_\" and a sentence id)");
             continue;
         }
-        const EntryReader e(SyncDataType::longSentences, it.key(), it.value(), presentMs);
+        const EntryReader e(SyncDataType::longSentences, it.key(), it.value(), presentMs, newest);
         LongSentenceEntry entry;
         entry.sentenceId = *id;
         entry.remembered = e.flag(QLatin1StringView("ir"));
         entry.mastered = e.flag(QLatin1StringView("im"));
-        entry.lastReviewedAt = e.text(QLatin1StringView("lra")).value_or(QString());
+        entry.lastReviewedAt = timeTextOrEmpty(it.key(), e.text(QLatin1StringView("lra")).value_or(QString()), days);
         entry.reviewCount = e.boundedCount(QLatin1StringView("rc"), 0, SyncMergeRule::maxReviewCount).value_or(0);
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.sentence = e.text(QLatin1StringView("s")).value_or(QString());
@@ -395,25 +499,39 @@ QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 prese
     return entries;
 }
 
-QList<CheckinEntry> readCheckins(const QJsonObject &kind)
+QList<CheckinEntry> readCheckins(const QJsonObject &kind, qint64 presentMs)
 {
+    const DayRange days(presentMs);
     QList<CheckinEntry> entries;
-    for (auto it = kind.begin(); it != kind.end(); ++it) {
+    qsizetype outOfRange = 0;
+    for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::checkins, entries.size(), kind.size());
+         ++it) {
         const EntryReader e(SyncDataType::checkins, it.key(), it.value());
         if (!isRealDate(it.key())) {
             skipKey(SyncDataType::checkins, it.key(), "(not a YYYY-MM-DD date)");
             continue;
         }
-        entries.append({it.key(), e.count(QLatin1StringView("streak")).value_or(1)});
+        if (!days.holds(it.key())) {
+            ++outOfRange;
+            continue;
+        }
+        entries.append({it.key(), e.boundedCount(QLatin1StringView("streak"), 1, SyncBounds::maxDayCount).value_or(1)});
     }
+    days.tellSkipped(SyncDataType::checkins, outOfRange);
     return entries;
 }
 
 SyncCounters readCounters(const QJsonObject &kind)
 {
     const EntryReader e(SyncDataType::statsCounters, QString(), kind);
-    return {e.count(QLatin1StringView("correctCount")).value_or(0),
-            e.count(QLatin1StringView("totalTestCount")).value_or(0)};
+    SyncCounters counters{e.boundedCount(QLatin1StringView("correctCount"), 0, SyncBounds::maxTestCount),
+                          e.boundedCount(QLatin1StringView("totalTestCount"), 0, SyncBounds::maxTestCount)};
+    if (counters.correctCount && counters.totalTestCount && *counters.correctCount > *counters.totalTestCount) {
+        qWarning().noquote() << "sync: stats_counters has \"correctCount\"" << *counters.correctCount
+                             << "over \"totalTestCount\"" << *counters.totalTestCount << "; dropped";
+        counters.correctCount.reset();
+    }
+    return counters;
 }
 
 QStringList readAchievements(const QJsonObject &kind)
@@ -424,7 +542,10 @@ QStringList readAchievements(const QJsonObject &kind)
     if (!ids.isArray())
         wrongShape(SyncDataType::achievements, QStringLiteral("ids"), QStringLiteral("\"ids\" is not a list"));
     QStringList texts;
-    for (const QJsonValue &id : ids.toArray()) {
+    const QJsonArray list = ids.toArray();
+    for (const QJsonValue &id : list) {
+        if (!underCap(SyncDataType::achievements, texts.size(), list.size()))
+            break;
         if (id.isString()) {
             texts.append(id.toString());
         } else if (id.isDouble()) {
@@ -456,26 +577,31 @@ QByteArray uploadBody(const SyncSnapshot &snapshot)
         w.key(info.serverKey);
         switch (info.type) {
         case SyncDataType::wordProgress:
-            writeWords(w, snapshot.words);
+            writeWords(w, snapshot.words, snapshot.heldBack);
             break;
         case SyncDataType::reviewItems:
-            writeReviewItems(w, snapshot.reviewItems);
+            writeReviewItems(w, snapshot.reviewItems, snapshot.heldBack);
             break;
         case SyncDataType::dailyStats:
             writeDailyStats(w, snapshot.dailyStats);
             break;
         case SyncDataType::longSentences:
-            writeLongSentences(w, snapshot.longSentences);
+            writeLongSentences(w, snapshot.longSentences, snapshot.heldBack);
             break;
         case SyncDataType::checkins:
             writeCheckins(w, snapshot.checkins);
             break;
-        case SyncDataType::statsCounters:
+        case SyncDataType::statsCounters: {
+            // What a download would drop never goes up: a count stored by an
+            // earlier release past its range goes as 0.
+            const auto inRange = [](int count) { return count >= 0 && count <= SyncBounds::maxTestCount ? count : 0; };
+            const int total = inRange(snapshot.totalTestCount);
             w.beginObject()
-                .field(u"correctCount", snapshot.correctCount)
-                .field(u"totalTestCount", snapshot.totalTestCount)
+                .field(u"correctCount", std::min(inRange(snapshot.correctCount), total))
+                .field(u"totalTestCount", total)
                 .endObject();
             break;
+        }
         case SyncDataType::achievements:
             w.beginObject().key(u"ids").beginArray();
             for (const QString &id : snapshot.achievementIds)
@@ -520,19 +646,19 @@ SyncDownload readDownload(const QByteArray &body, qint64 presentMs)
                 continue;
             switch (info.type) {
             case SyncDataType::wordProgress:
-                download.wordProgress = readWordProgress(kind, presentMs);
+                download.wordProgress = readWordProgress(kind, presentMs, &download.newestChangeMs);
                 break;
             case SyncDataType::reviewItems:
-                download.reviewItems = readReviewEntries(kind, presentMs);
+                download.reviewItems = readReviewEntries(kind, presentMs, &download.newestChangeMs);
                 break;
             case SyncDataType::dailyStats:
-                download.dailyStats = readDailyStats(kind);
+                download.dailyStats = readDailyStats(kind, presentMs);
                 break;
             case SyncDataType::longSentences:
-                download.longSentences = readLongSentences(kind, presentMs);
+                download.longSentences = readLongSentences(kind, presentMs, &download.newestChangeMs);
                 break;
             case SyncDataType::checkins:
-                download.checkins = readCheckins(kind);
+                download.checkins = readCheckins(kind, presentMs);
                 break;
             case SyncDataType::statsCounters:
                 download.counters = readCounters(kind);

@@ -7,12 +7,14 @@
 #include <QByteArray>
 #include <QException>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 // Everything an upload carries, as read from the local stores.
 struct SyncSnapshot
@@ -30,13 +32,30 @@ struct SyncSnapshot
     int correctCount = 0;
     int totalTestCount = 0;
     QStringList achievementIds;
+    // Rows (table, id) whose change time is still provisional: left out.
+    QSet<std::pair<QString, qint64>> heldBack;
 };
 
+// The two test counters of a download; one out of its range is dropped.
 struct SyncCounters
 {
-    int correctCount = 0;
-    int totalTestCount = 0;
+    std::optional<int> correctCount;
+    std::optional<int> totalTestCount;
 };
+
+// What a download may store, whatever it holds: every count to its range,
+// dates between firstDay and tomorrow, and at most maxEntriesPerKind entries
+// of each kind. A value outside is dropped with a console line.
+namespace SyncBounds {
+inline constexpr int maxEntriesPerKind = 200000;
+// A day's learned, mastered or reviewed count, a check-in streak.
+inline constexpr int maxDayCount = 100000;
+// Each test counter.
+inline constexpr int maxTestCount = 100000000;
+inline constexpr int firstYear = 2000;
+// A long sentence's "last reviewed" time as text.
+inline constexpr int maxTimeTextLength = 40;
+} // namespace SyncBounds
 
 // A download reply, read and checked kind by kind in registry order. A kind
 // that is absent, null or empty stays unset and is left alone.
@@ -57,6 +76,9 @@ struct SyncDownload
     std::optional<SyncDataType> failedKind;
     // What was wrong, naming the kind and the entry key (for the console).
     QString failure;
+
+    // The newest change time the reply holds, as sent; none without any.
+    std::optional<qint64> newestChangeMs;
 
     // Whether `type` was read (it comes before any failure).
     bool readable(SyncDataType type) const { return !failedKind || int(type) < int(*failedKind); }
@@ -90,10 +112,13 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // of their kind, and daily-statistics and check-in keys that are not real
 // YYYY-MM-DD dates, are skipped with a console line. Change times further
 // past `presentMs` (the server's clock) than the allowance are read as made
-// at `presentMs` (SyncMergeRule::asOfPresent); a word's memory level and
-// review count, and a sentence's review count, are bounded to their range
-// (SyncMergeRule::maxMemoryLevel, maxReviewCount), with a console line;
-// achievement ids only as far as the table knows them, each once.
+// at `presentMs` (SyncMergeRule::asOfPresent). Whatever SyncBounds keeps out
+// is dropped with a console line: a word's memory level and review count,
+// a sentence's review count and a last review out of range, a day's count or
+// a test counter out of range, dates before the first year or after
+// tomorrow (by `presentMs`), a "last reviewed" text that is not a time, and
+// entries past the cap; achievement ids only as far as the table knows
+// them, each once.
 SyncDownload readDownload(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
 
 // The server's clock as its reply's Date header gives it (an HTTP date, or

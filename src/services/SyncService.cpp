@@ -11,10 +11,33 @@
 #include "utils/FutureWatch.h"
 
 #include <QDebug>
+#include <QException>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <limits>
+
 namespace {
+
+// An upload larger than a download takes.
+class SyncTooLargeError : public QException
+{
+public:
+    const char *what() const noexcept override { return "sync upload over the download limit"; }
+    SyncTooLargeError *clone() const override { return new SyncTooLargeError(*this); }
+    void raise() const override { throw *this; }
+};
+
+bool isTooLarge(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncTooLargeError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 template <typename T> QFuture<void> discardResult(QFuture<T> future)
 {
@@ -93,38 +116,51 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
     auto promise = std::make_shared<QPromise<QByteArray>>();
     promise->start();
     // No change time goes up past this installation's reading of the server's
-    // clock; then one kind after the other, in registry order.
-    thenStep(WordSyncMerge::boundChangeTimes(ServerTime::nowMs()), this, promise, [=, this] {
-        thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
-            snapshot->words = rows;
-            thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
-                snapshot->reviewItems = rows;
-                thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
-                    snapshot->dailyStats = rows;
-                    thenStep(
-                        m_sentences.getAllWithTimestamps(), this, promise, [=, this](const QList<QVariantMap> &rows) {
-                            snapshot->longSentences = rows;
-                            thenStep(DailyRecords::getAllCheckins(), this, promise, [=, this](const Rows &rows) {
-                                snapshot->checkins = rows;
-                                Preferences &prefs = Preferences::instance();
-                                snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
-                                snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
-                                thenStep(m_achievements.init(), this, promise, [=, this] {
-                                    snapshot->achievementIds = m_achievements.unlockedIds();
-                                    // 20,000 words make a few megabytes of text: not on the UI thread.
-                                    thenStep(
-                                        QtConcurrent::run(&WorkPool::instance(),
-                                                          [snapshot] { return SyncPayload::uploadBody(*snapshot); }),
-                                        this, promise, [promise](const QByteArray &body) {
-                                            promise->addResult(body);
-                                            promise->finish();
-                                        });
-                                });
-                            });
+    // clock, and none that is still provisional; then one kind after the
+    // other, in registry order.
+    // Before this run read the server's clock its estimate may be far off
+    // (a clock set since the last run): nothing is bounded by it then.
+    const QFuture<void> bounded = ServerTime::anchored() ? WordSyncMerge::boundChangeTimes(ServerTime::nowMs())
+                                                         : QtFuture::makeReadyFuture();
+    thenStep(bounded, this, promise, [=, this] {
+        thenStep(
+            WordSyncMerge::provisionalRows(), this, promise, [=, this](const QSet<std::pair<QString, qint64>> &held) {
+                snapshot->heldBack = held;
+                thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+                    snapshot->words = rows;
+                    thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+                        snapshot->reviewItems = rows;
+                        thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
+                            snapshot->dailyStats = rows;
+                            thenStep(m_sentences.getAllWithTimestamps(), this, promise,
+                                     [=, this](const QList<QVariantMap> &rows) {
+                                         snapshot->longSentences = rows;
+                                         thenStep(DailyRecords::getAllCheckins(), this, promise,
+                                                  [=, this](const Rows &rows) {
+                                                      snapshot->checkins = rows;
+                                                      Preferences &prefs = Preferences::instance();
+                                                      snapshot->correctCount = prefs.get(PrefKeys::statsCorrectCount);
+                                                      snapshot->totalTestCount = prefs.get(PrefKeys::statsTotalCount);
+                                                      thenStep(m_achievements.init(), this, promise, [=, this] {
+                                                          snapshot->achievementIds = m_achievements.unlockedIds();
+                                                          // 20,000 words make a few megabytes of text: not on the UI
+                                                          // thread.
+                                                          thenStep(QtConcurrent::run(&WorkPool::instance(),
+                                                                                     [snapshot] {
+                                                                                         return SyncPayload::uploadBody(
+                                                                                             *snapshot);
+                                                                                     }),
+                                                                   this, promise, [promise](const QByteArray &body) {
+                                                                       promise->addResult(body);
+                                                                       promise->finish();
+                                                                   });
+                                                      });
+                                                  });
+                                     });
                         });
+                    });
                 });
             });
-        });
     });
     return promise->future();
 }
@@ -136,9 +172,23 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
     emit uploadStarted();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    thenStep(gatherUploadBody(), this, promise, [this, promise, failures](const QByteArray &body) {
-        // Signed out while gathering: nothing goes up.
-        if (!m_token) {
+    const std::optional<QString> asked = m_token;
+    const qint64 gatheredAtMs = ServerTime::nowMs();
+    thenStep(gatherUploadBody(), this, promise, [this, promise, failures, asked, gatheredAtMs](const QByteArray &body) {
+        // Signed out, or in as someone else, while gathering: nothing goes up.
+        if (m_token != asked) {
+            promise->finish();
+            return;
+        }
+        // The server could not hand a larger copy back: a download takes at
+        // most maxDownloadBytes.
+        if (body.size() > maxDownloadBytes) {
+            qWarning().noquote() << "sync: the upload would be" << body.size() << "bytes, over the" << maxDownloadBytes
+                                 << "a download takes; not sent";
+            if (failures == UploadFailures::raise) {
+                failPromise(*promise, std::make_exception_ptr(SyncTooLargeError()));
+                return;
+            }
             promise->finish();
             return;
         }
@@ -146,10 +196,15 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
         // The reply is not read; a large one is no answer of this backend.
         HttpRequestOptions options = authorized();
         options.maxReplyBytes = maxUploadReplyBytes;
-        const qint64 sentMs = Clock::current().nowMs();
+        const qint64 sentMs = Clock::current().monotonicMs();
         const QFuture<HttpResponse> sent = m_http.sendRaw(QByteArrayLiteral("POST"), ApiPaths::syncUpload, body,
                                                           QByteArrayLiteral("application/json"), options);
-        whenFinished(sent, this, [this, promise, failures, sentMs](QFuture<HttpResponse> done) {
+        whenFinished(sent, this, [this, promise, failures, sentMs, asked, gatheredAtMs](QFuture<HttpResponse> done) {
+            if (m_token != asked) {
+                qInfo().noquote() << "sync: an upload reply for an earlier session is dropped";
+                promise->finish();
+                return;
+            }
             if (const auto failure = futureFailure(done)) {
                 // Nothing is retried: the next upload carries every kind in full.
                 qInfo().noquote() << "sync: upload failed:" << describeError(failure);
@@ -158,7 +213,8 @@ QFuture<void> SyncService::uploadAll(UploadFailures failures)
                     return;
                 }
             } else {
-                learnServerClock(done.result(), sentMs);
+                learnServerClock(done.result(), sentMs, true);
+                Preferences::instance().set(PrefKeys::syncLastUploadedMs, gatheredAtMs);
             }
             promise->finish();
         });
@@ -186,7 +242,7 @@ QFuture<void> SyncService::syncAll()
         }
         whenFinished(uploadAll(UploadFailures::raise), this, [this, promise](QFuture<void> uploaded) {
             if (const auto failure = futureFailure(uploaded)) {
-                m_lastError = friendlyError(failure, manualSyncFallback);
+                m_lastError = isTooLarge(failure) ? uploadTooLargeText : friendlyError(failure, manualSyncFallback);
                 finishManualSync(SyncStatus::error, promise);
                 return;
             }
@@ -237,30 +293,53 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
     m_http.setBaseUrl(ApiConfig::baseUrl());
     HttpRequestOptions options = authorized();
     options.query = {{QStringLiteral("types"), QStringLiteral("all")}};
-    const qint64 sentMs = Clock::current().nowMs();
+    const qint64 sentMs = Clock::current().monotonicMs();
+    const std::optional<QString> asked = m_token;
+    // A reply that reaches another session than the one that asked is none
+    // of its business: dropped unread.
+    const auto stale = [this, asked, succeed] {
+        if (m_token == asked)
+            return false;
+        qInfo().noquote() << "sync: a download reply for an earlier session is dropped";
+        succeed(false);
+        return true;
+    };
+    // The local changes since the last upload outrank a server entry without
+    // a change time (see WordSyncMerge::mergeReviewItems).
+    const qint64 lastUploadedMs = Preferences::instance().get(PrefKeys::syncLastUploadedMs);
     whenFinished(m_http.get(ApiPaths::syncDownload, options), this, [=, this](QFuture<HttpResponse> got) {
+        if (stale())
+            return;
         if (const auto failure = futureFailure(got)) {
             fail(failure);
             return;
         }
         const HttpResponse response = got.result();
-        learnServerClock(response, sentMs);
+        learnServerClock(response, sentMs, false);
         // Only 200 is a success; another 2xx applies nothing.
         if (response.status != 200) {
             succeed(false);
             return;
         }
-        const qint64 present = SyncPayload::serverPresentMs(response.header(QByteArrayLiteral("Date")),
-                                                            ServerTime::nowMs());
-        const QFuture<SyncDownload> read = QtConcurrent::run(&WorkPool::instance(), [body = response.body, present] {
-            try {
-                return SyncPayload::readDownload(body, present);
-            } catch (const FormatError &error) {
-                // Half a reply reads as no JSON: that is the wrong shape too.
-                throw SyncShapeError(error.message());
-            }
-        });
-        whenFinished(read, this, [=, this](QFuture<SyncDownload> done) {
+        // Read against this installation's estimate of the server's clock: a
+        // reply's Date counts only once it was accepted.
+        const std::optional<qint64> dateMs = SyncPayload::serverClockMs(response.header(QByteArrayLiteral("Date")));
+        const bool dated = dateMs.has_value();
+        const qint64 receivedMs = Clock::current().monotonicMs();
+        const qint64 receivedWallMs = Clock::current().nowMs();
+        const auto readBody = [body = response.body](qint64 present) {
+            return QtConcurrent::run(&WorkPool::instance(), [body, present] {
+                try {
+                    return SyncPayload::readDownload(body, present);
+                } catch (const FormatError &error) {
+                    // Half a reply reads as no JSON: that is the wrong shape too.
+                    throw SyncShapeError(error.message());
+                }
+            });
+        };
+        const auto mergeRead = [=, this](QFuture<SyncDownload> done) {
+            if (stale())
+                return;
             if (const auto failure = futureFailure(done)) {
                 fail(failure);
                 return;
@@ -273,6 +352,8 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
             auto applied = std::make_shared<QPromise<void>>();
             applied->start();
             whenFinished(applied->future(), this, [=, this](QFuture<void> merged) {
+                if (stale())
+                    return;
                 if (const auto failure = futureFailure(merged)) {
                     fail(failure);
                     return;
@@ -285,26 +366,53 @@ QFuture<bool> SyncService::downloadAllReportingFailure()
                 m_lastSyncTime = Clock::current().now().toLocalTime();
                 postStatus(SyncStatus::upToDate, [succeed] { succeed(false); });
             });
-            applyFrom(download, 0, applied);
+            applyFrom(download, 0, applied, asked, lastUploadedMs);
+        };
+        if (dated) {
+            // Not yet accepted, the estimate may lag: no time the reply's Date
+            // does not pass is read as past the present.
+            const qint64 present = ServerTime::anchored() ? ServerTime::nowMs()
+                                                          : std::max(ServerTime::nowMs(), *dateMs);
+            whenFinished(readBody(present), this, mergeRead);
+            return;
+        }
+        // Without a Date, the copy's newest change stands in for the server's
+        // clock (see ServerTime::learnWithoutDate): read once for it, settle,
+        // then read against the estimate that gives.
+        whenFinished(readBody(std::numeric_limits<qint64>::max()), this, [=, this](QFuture<SyncDownload> first) {
+            if (stale())
+                return;
+            if (const auto failure = futureFailure(first)) {
+                fail(failure);
+                return;
+            }
+            if (const auto settlement = ServerTime::learnWithoutDate(first.result().newestChangeMs.value_or(0),
+                                                                     receivedMs, receivedWallMs))
+                settle(*settlement, false);
+            whenFinished(readBody(ServerTime::nowMs()), this, mergeRead);
         });
     });
     return promise->future();
 }
 
 void SyncService::applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
-                            const std::shared_ptr<QPromise<void>> &promise)
+                            const std::shared_ptr<QPromise<void>> &promise, const std::optional<QString> &asked,
+                            qint64 lastUploadedMs)
 {
     const QList<SyncTypeInfo> &kinds = SyncDataRegistry::all();
-    if (index >= kinds.size() || !download->readable(kinds.at(index).type)) {
+    // The session changed: nothing more of this reply is merged.
+    if (index >= kinds.size() || !download->readable(kinds.at(index).type) || m_token != asked) {
         promise->finish();
         return;
     }
     // Each kind is merged before the next one starts.
-    thenStep(applyKind(*download, kinds.at(index).type), this, promise,
-             [this, download, index, promise] { applyFrom(download, index + 1, promise); });
+    thenStep(applyKind(*download, kinds.at(index).type, lastUploadedMs), this, promise,
+             [this, download, index, promise, asked, lastUploadedMs] {
+                 applyFrom(download, index + 1, promise, asked, lastUploadedMs);
+             });
 }
 
-QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType type)
+QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType type, qint64 lastUploadedMs)
 {
     switch (type) {
     case SyncDataType::wordProgress:
@@ -316,9 +424,8 @@ QFuture<void> SyncService::applyKind(const SyncDownload &download, SyncDataType 
         break;
     case SyncDataType::reviewItems:
         if (download.reviewItems) {
-            return WordSyncMerge::mergeReviewItems(*download.reviewItems).then(this, [this](const MergeTally &tally) {
-                uploadWhenServerLacks(tally);
-            });
+            return WordSyncMerge::mergeReviewItems(*download.reviewItems, lastUploadedMs)
+                .then(this, [this](const MergeTally &tally) { uploadWhenServerLacks(tally); });
         }
         break;
     case SyncDataType::dailyStats:
@@ -356,30 +463,56 @@ void SyncService::uploadWhenServerLacks(const MergeTally &tally)
         onDataChanged();
 }
 
-void SyncService::learnServerClock(const HttpResponse &response, qint64 sentMs)
+void SyncService::learnServerClock(const HttpResponse &response, qint64 sentMs, bool afterUpload)
 {
     const std::optional<qint64> serverMs = SyncPayload::serverClockMs(response.header(QByteArrayLiteral("Date")));
     if (!serverMs)
         return;
     // The server read its clock between the request leaving and the reply
     // arriving; a slow exchange says too little about when.
-    const qint64 receivedMs = Clock::current().nowMs();
+    const Clock &clock = Clock::current();
+    const qint64 receivedMs = clock.monotonicMs();
     if (receivedMs - sentMs > maxClockReadingSpanMs || receivedMs < sentMs)
         return;
-    const std::optional<ServerTime::Rebase> rebase = ServerTime::learn(*serverMs, sentMs + (receivedMs - sentMs) / 2);
-    if (rebase)
-        detachLogged(WordSyncMerge::moveChangeTimes(*rebase, ServerTime::nowMs()), this,
-                     "sync: the change times could not be moved to the server's clock:");
+    const qint64 midpoint = sentMs + (receivedMs - sentMs) / 2;
+    const std::optional<ServerTime::Settlement> settlement = ServerTime::learn(
+        {*serverMs, midpoint, clock.nowMs() - (receivedMs - midpoint)});
+    if (settlement)
+        settle(*settlement, afterUpload);
+}
+
+void SyncService::settle(const ServerTime::Settlement &settlement, bool afterUpload)
+{
+    // Queued on the database worker ahead of any merge of this reply; the
+    // rows it settles were held back from uploads until now.
+    const QFuture<int> settled = WordSyncMerge::settleProvisionalStamps(settlement, ServerTime::nowMs());
+    whenFinished(settled, this, [this, afterUpload](QFuture<int> done) {
+        if (const auto failure = futureFailure(done)) {
+            qWarning().noquote() << "sync: the provisional change times could not be settled:"
+                                 << describeError(failure);
+            return;
+        }
+        // The rows held back go up now, unless a manual sync's upload follows.
+        if (done.result() > 0 && m_token && (afterUpload || !m_isSyncing))
+            onDataChanged();
+    });
 }
 
 void SyncService::applyCounters(const SyncCounters &counters)
 {
-    // Each counter only grows: the larger of the two sides wins.
+    // Each counter only grows: the larger of the two sides wins, as long as
+    // no more tests are counted right than were taken.
     Preferences &prefs = Preferences::instance();
-    if (counters.correctCount > prefs.get(PrefKeys::statsCorrectCount))
-        prefs.set(PrefKeys::statsCorrectCount, counters.correctCount);
-    if (counters.totalTestCount > prefs.get(PrefKeys::statsTotalCount))
-        prefs.set(PrefKeys::statsTotalCount, counters.totalTestCount);
+    const int total = std::max(counters.totalTestCount.value_or(0), prefs.get(PrefKeys::statsTotalCount));
+    if (counters.totalTestCount && *counters.totalTestCount > prefs.get(PrefKeys::statsTotalCount))
+        prefs.set(PrefKeys::statsTotalCount, *counters.totalTestCount);
+    if (counters.correctCount && *counters.correctCount > prefs.get(PrefKeys::statsCorrectCount)) {
+        if (*counters.correctCount <= total)
+            prefs.set(PrefKeys::statsCorrectCount, *counters.correctCount);
+        else
+            qWarning().noquote() << "sync: \"correctCount\"" << *counters.correctCount << "is more than the" << total
+                                 << "tests taken; dropped";
+    }
 }
 
 QFuture<void> SyncService::applyAchievements(const QStringList &ids)

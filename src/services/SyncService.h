@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServerTime.h"
 #include "data/LongSentenceRepository.h"
 #include "services/AchievementService.h"
 #include "services/HttpClient.h"
@@ -32,6 +33,8 @@ public:
     static constexpr std::chrono::milliseconds defaultUploadDelay{3000};
     inline static const QString manualSyncFallback = QStringLiteral("同步失败，请稍后重试");
     inline static const QString downloadFallback = QStringLiteral("下载同步失败，请稍后重试");
+    // The manual sync's text when the learning data is too large to upload.
+    inline static const QString uploadTooLargeText = QStringLiteral("学习数据超过 32 MB，无法上传同步");
     // Bounds of each exchange with the backend: the whole exchange, the
     // download reply (every kind of a large study history fits many times
     // over) and the upload reply, which is not read.
@@ -96,17 +99,23 @@ private:
     // The download; its result says whether it ended in failure.
     QFuture<bool> downloadAllReportingFailure();
     // Applies the readable kinds from registry position `index` on.
+    // Stops when the session is no longer the one that asked (`asked`).
     void applyFrom(const std::shared_ptr<const SyncDownload> &download, int index,
-                   const std::shared_ptr<QPromise<void>> &promise);
-    QFuture<void> applyKind(const SyncDownload &download, SyncDataType type);
+                   const std::shared_ptr<QPromise<void>> &promise, const std::optional<QString> &asked,
+                   qint64 lastUploadedMs);
+    QFuture<void> applyKind(const SyncDownload &download, SyncDataType type, qint64 lastUploadedMs);
     QFuture<void> applyAchievements(const QStringList &ids);
     void applyCounters(const SyncCounters &counters);
     void uploadWhenServerLacks(const MergeTally &tally);
-    // Keeps the offset to the server's clock that a reply's Date header
-    // shows (see ServerTime); `sentMs` is when the request left. When the
-    // offset changed, the stamps made under the old one are moved, on the
-    // database worker ahead of any merge of the reply.
-    void learnServerClock(const HttpResponse &response, qint64 sentMs);
+    // Weighs the reading of the server's clock a reply's Date header gives
+    // (see ServerTime); `sentMs` is the monotonic time the request left. The
+    // run's first accepted reading settles the provisional change times, on
+    // the database worker ahead of any merge of the reply, and asks for an
+    // upload of the rows held back until then (unless a manual sync, whose
+    // upload follows, asked).
+    void learnServerClock(const HttpResponse &response, qint64 sentMs, bool afterUpload);
+    // Settles the provisional change times by the run's first reading.
+    void settle(const ServerTime::Settlement &settlement, bool afterUpload);
     HttpRequestOptions authorized() const;
     // Emits `status` once the current step is done; then runs `after`.
     void postStatus(SyncStatus status, std::function<void()> after = {});

@@ -13,108 +13,143 @@
 namespace {
 
 constexpr qint64 hourMs = 3600LL * 1000;
-
-struct OffsetCase
-{
-    const char *name;
-    // The offset kept before the reading, and the reading's offset.
-    qint64 keptMs;
-    qint64 readMs;
-    bool learned;
-    qint64 keptAfterMs;
-    // The console says the correction was cut short.
-    bool bounded;
-};
-
 constexpr qint64 dayMs = 24 * hourMs;
 
-void PrintTo(const OffsetCase &c, std::ostream *os)
+class ServerTimeTest : public EnvTest
+{
+protected:
+    void TearDown() override { ServerTime::endRun(); }
+
+    // A reply read now, the server's clock `offsetMs` off this wall clock.
+    std::optional<ServerTime::Settlement> reply(qint64 offsetMs)
+    {
+        return ServerTime::learn({clock.nowMs() + offsetMs, clock.monotonicMs(), clock.nowMs()});
+    }
+
+    FakeClock clock{QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc())};
+};
+
+struct FirstReadingCase
+{
+    const char *name;
+    qint64 offsetMs;
+};
+
+void PrintTo(const FirstReadingCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ServerTimeTest : public EnvTest, public ::testing::WithParamInterface<OffsetCase>
+class ServerTimeFirstReading : public ServerTimeTest, public ::testing::WithParamInterface<FirstReadingCase>
 {
-protected:
-    FakeClock clock{QDateTime(QDate(2024, 5, 1), QTime(10, 0), QTimeZone::utc())};
 };
 
 } // namespace
 
-TEST_P(ServerTimeTest, LearnsTheOffsetOfAReplyBeyondTheTolerance)
+// A profile that never read the server's clock takes its first reading
+// whole, however far off; from then on the wall clock moves no stamp.
+TEST_P(ServerTimeFirstReading, IsTakenAndStampsFollowTheMonotonicClock)
 {
-    const OffsetCase &c = GetParam();
-    Preferences::instance().set(PrefKeys::serverClockOffsetMs, c.keptMs);
-    const ConsoleLog log;
-    const qint64 local = clock.nowMs();
-    const std::optional<ServerTime::Rebase> rebase = ServerTime::learn(local + c.readMs, local);
-    EXPECT_EQ(rebase.has_value(), c.learned);
-    if (rebase) {
-        EXPECT_EQ(rebase->shiftMs, c.keptAfterMs - c.keptMs);
-    }
-    EXPECT_EQ(ServerTime::offsetMs(), c.keptAfterMs);
-    EXPECT_EQ(ServerTime::nowMs(), local + c.keptAfterMs);
-    EXPECT_EQ(log.contains(QStringLiteral("correcting by")), c.bounded);
+    const qint64 offset = GetParam().offsetMs;
+    EXPECT_TRUE(ServerTime::stamp().provisional);
+    const std::optional<ServerTime::Settlement> settlement = reply(offset);
+    ASSERT_TRUE(settlement.has_value());
+    EXPECT_EQ(settlement->wallOffsetMs, offset);
+    EXPECT_EQ(ServerTime::offsetMs(), offset);
+    const qint64 serverNow = clock.nowMs() + offset;
+    EXPECT_EQ(ServerTime::nowMs(), serverNow);
+    // The clock is set eight hours ahead, then three days back, while time runs on.
+    clock.advanceSecs(60);
+    clock.set(clock.now().addSecs(8 * 3600));
+    EXPECT_EQ(ServerTime::stamp().ms, serverNow + 60000);
+    EXPECT_FALSE(ServerTime::stamp().provisional);
+    clock.advanceSecs(60);
+    clock.set(clock.now().addDays(-3));
+    EXPECT_EQ(ServerTime::stampMs(), serverNow + 120000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, ServerTimeTest,
-    ::testing::Values(OffsetCase{"TwoHoursBehind", 0, 2 * hourMs, true, 2 * hourMs, false},
-                      OffsetCase{"TwoHoursAhead", 0, -2 * hourMs, true, -2 * hourMs, false},
-                      // The Date header has whole seconds: such jitter is no news.
-                      OffsetCase{"WithinTheTolerance", 2 * hourMs, 2 * hourMs - 1500, false, 2 * hourMs, false},
-                      OffsetCase{"ClockSetRightSince", 2 * hourMs, 0, true, 0, false},
-                      // Days off are corrected whole.
-                      OffsetCase{"TenDaysBehind", 0, 10 * dayMs, true, 10 * dayMs, false},
-                      OffsetCase{"FiveDaysAhead", 0, -5 * dayMs, true, -5 * dayMs, false},
-                      // Only nonsense is cut short.
-                      OffsetCase{"TwoCenturiesBehind", 0, 2 * 36500 * dayMs, true, ServerTime::maxOffsetMs, true}),
-    ParamName());
+INSTANTIATE_TEST_SUITE_P(Offsets, ServerTimeFirstReading,
+                         ::testing::Values(FirstReadingCase{"Right", 0}, FirstReadingCase{"TwoHoursBehind", 2 * hourMs},
+                                           FirstReadingCase{"FiveDaysAhead", -5 * dayMs},
+                                           FirstReadingCase{"TenDaysBehind", 10 * dayMs}),
+                         ParamName());
 
-TEST(ServerTimeStore, TheOffsetIsKeptAcrossStartsAndBoundedWhenRead)
+// After a reading was accepted, one reply that disagrees changes nothing;
+// a second that agrees with it moves the estimate (no stamp); a reply back
+// at the estimate drops the held one.
+TEST_F(ServerTimeTest, AReadingThatDisagreesWaitsForASecond)
 {
-    const TestEnv env;
-    const FakeClock clock;
-    const QString path = Preferences::instance().path();
-    ASSERT_TRUE(ServerTime::learn(clock.nowMs() + 2 * hourMs, clock.nowMs()).has_value());
-    Preferences::close();
-    EXPECT_EQ(ServerTime::offsetMs(), 0) << "without preferences there is no offset";
-    Preferences::open(path);
+    ASSERT_TRUE(reply(0).has_value());
+    const ConsoleLog log;
+    for (const qint64 wrong : {-10 * 60 * 1000LL, -dayMs, 50 * 365 * dayMs}) {
+        const qint64 before = ServerTime::nowMs();
+        EXPECT_FALSE(reply(wrong).has_value());
+        EXPECT_EQ(ServerTime::nowMs(), before) << wrong;
+        // The right clock again: the wrong reading is forgotten.
+        clock.advanceSecs(30);
+        EXPECT_FALSE(reply(0).has_value());
+        clock.advanceSecs(30);
+        EXPECT_FALSE(reply(wrong).has_value());
+        EXPECT_EQ(ServerTime::nowMs(), clock.nowMs()) << wrong;
+    }
+    EXPECT_EQ(log.count(QStringLiteral("held until another reply agrees")), 6);
+    // Two replies that agree with each other: the server's clock did move.
+    clock.advanceSecs(30);
+    EXPECT_FALSE(reply(hourMs).has_value());
+    clock.advanceSecs(30);
+    EXPECT_FALSE(reply(hourMs + 1000).has_value());
+    EXPECT_EQ(ServerTime::nowMs(), clock.nowMs() + hourMs + 1000);
+    EXPECT_EQ(ServerTime::offsetMs(), hourMs + 1000);
+}
+
+// A later run begins by the wall clock and the kept offset; its first
+// reading must agree with that, or with a second reading.
+TEST_F(ServerTimeTest, ALaterRunChecksItsFirstReadingAgainstTheKeptOffset)
+{
+    ASSERT_TRUE(reply(2 * hourMs).has_value());
+    ServerTime::endRun();
+    clock.advanceSecs(600);
+    // The clock was set eight hours ahead between the runs.
+    clock.set(clock.now().addSecs(8 * 3600));
     EXPECT_EQ(ServerTime::nowMs(), clock.nowMs() + 2 * hourMs);
+    EXPECT_TRUE(ServerTime::stamp().provisional);
+    EXPECT_FALSE(reply(2 * hourMs - 8 * hourMs).has_value());
+    EXPECT_TRUE(ServerTime::stamp().provisional);
+    clock.advanceSecs(10);
+    const std::optional<ServerTime::Settlement> settlement = reply(-6 * hourMs);
+    ASSERT_TRUE(settlement.has_value());
+    EXPECT_FALSE(ServerTime::stamp().provisional);
+    EXPECT_EQ(ServerTime::offsetMs(), -6 * hourMs);
+}
+
+// Where a provisional stamp belongs: one of this run by the monotonic time
+// since it, one of an earlier run by the wall clock's offset then and now.
+TEST_F(ServerTimeTest, ProvisionalStampsAreSettledByTheirOwnRecord)
+{
+    const ServerTime::Stamp earlier = ServerTime::stamp();
+    ASSERT_TRUE(earlier.provisional);
+    ServerTime::endRun();
+    clock.advanceSecs(3600);
+    const ServerTime::Stamp stamp = ServerTime::stamp();
+    ASSERT_NE(stamp.run, earlier.run);
+    // The clock goes back a day before the first reply, which finds it four days ahead.
+    clock.advanceSecs(60);
+    clock.set(clock.now().addDays(-1));
+    const std::optional<ServerTime::Settlement> settlement = reply(-4 * dayMs);
+    ASSERT_TRUE(settlement.has_value());
+    EXPECT_EQ(ServerTime::settled(*settlement, stamp.ms, stamp.run, stamp.monotonicMs, stamp.wallOffsetMs),
+              ServerTime::nowMs() - 60000);
+    EXPECT_EQ(ServerTime::settled(*settlement, earlier.ms, earlier.run, earlier.monotonicMs, earlier.wallOffsetMs),
+              earlier.ms - 4 * dayMs);
+}
+
+TEST_F(ServerTimeTest, NonsenseReadingsAndOffsetsAreBounded)
+{
+    const ConsoleLog log;
+    EXPECT_FALSE(ServerTime::learn({0, clock.monotonicMs(), clock.nowMs()}).has_value());
+    EXPECT_FALSE(ServerTime::anchored());
+    EXPECT_TRUE(log.contains(QStringLiteral("is no clock reading")));
     // A value edited into the file counts only as far as the bound.
     Preferences::instance().set(PrefKeys::serverClockOffsetMs, 1000 * 365 * dayMs);
     EXPECT_EQ(ServerTime::offsetMs(), ServerTime::maxOffsetMs);
-}
-
-TEST(ServerTimeStamps, TheStampsMadeUnderAnOffsetAreNamedWhenAReplyReplacesIt)
-{
-    const TestEnv env;
-    FakeClock clock;
-    const QString path = Preferences::instance().path();
-    // Never reached the server; two changes an hour apart, and a start between them.
-    const qint64 first = ServerTime::stampMs();
-    EXPECT_EQ(first, clock.nowMs());
-    clock.advanceSecs(3600);
-    Preferences::close();
-    Preferences::open(path);
-    const qint64 second = ServerTime::stampMs();
-    // The server's clock is five days behind this one.
-    const std::optional<ServerTime::Rebase> rebase = ServerTime::learn(clock.nowMs() - 5 * dayMs, clock.nowMs());
-    ASSERT_TRUE(rebase.has_value());
-    EXPECT_EQ(rebase->shiftMs, -5 * dayMs);
-    ASSERT_TRUE(rebase->fromMs && rebase->toMs);
-    EXPECT_EQ(*rebase->fromMs, first);
-    EXPECT_GE(*rebase->toMs, second);
-    EXPECT_LE(*rebase->toMs, second + ServerTime::windowSlackMs);
-
-    // Stamps under the new offset, then a reply that confirms it: the window
-    // starts afresh, so a later change of offset names only later stamps.
-    const qint64 third = ServerTime::stampMs();
-    EXPECT_EQ(third, clock.nowMs() - 5 * dayMs);
-    EXPECT_FALSE(ServerTime::learn(clock.nowMs() - 5 * dayMs + 1000, clock.nowMs()).has_value());
-    clock.advanceSecs(600);
-    const std::optional<ServerTime::Rebase> none = ServerTime::learn(clock.nowMs(), clock.nowMs());
-    ASSERT_TRUE(none.has_value());
-    EXPECT_EQ(none->shiftMs, 5 * dayMs);
-    EXPECT_FALSE(none->fromMs);
 }

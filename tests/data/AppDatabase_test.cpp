@@ -86,7 +86,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
         QStringLiteral("idx_word_older_v%1").arg(WordRowBuilder::dataVersion),
     };
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::version);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_FALSE(repairFlagWritten());
@@ -249,7 +249,7 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
     const DatabasePtr reopened = await(AppDatabase::instance().database());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(await(reopened->scalar(QStringLiteral("SELECT name FROM book"))).toString(), QStringLiteral("四级"));
-    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(reopened->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), Schema::version);
     EXPECT_FALSE(repairFlagWritten());
 }
 
@@ -350,18 +350,18 @@ TEST_F(AppDatabaseTest, NewerFileIsOpenedAsItIs)
     runSqlScript(mainDbPath(),
                  QStringLiteral("CREATE TABLE future_thing (x TEXT);"
                                 "INSERT INTO future_thing VALUES ('keep');"
-                                "PRAGMA user_version = 13;"));
+                                "PRAGMA user_version = 14;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 13);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 14);
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT x FROM future_thing"))).toString(), QStringLiteral("keep"));
     EXPECT_FALSE(hasTable(db, Schema::Book::table));
     EXPECT_FALSE(repairFlagWritten());
 
-    // Still 13 on the next start.
+    // Still 14 on the next start.
     AppDatabase::resetForTests();
     const DatabasePtr again = await(AppDatabase::instance().database());
-    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 13);
+    EXPECT_EQ(await(again->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 14);
 }
 
 TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
@@ -371,7 +371,7 @@ TEST_F(AppDatabaseTest, MissingFullTextModuleAloneIsIgnored)
     runSqlScript(mainDbPath(), QStringLiteral("CREATE TABLE word_fts_data (id INTEGER PRIMARY KEY, block BLOB);"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), Schema::version);
     EXPECT_FALSE(hasTable(db, Schema::WordFts::table));
     EXPECT_TRUE(hasTable(db, Schema::LongSentence::table));
 }
@@ -408,7 +408,7 @@ TEST_P(FailedOpenTest, FailsWithoutCachingAndALaterRequestSucceeds)
     c.fixIt(support);
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), Schema::version);
     EXPECT_TRUE(hasTable(db, Schema::Checkin::table));
     EXPECT_TRUE(hasTable(db, Schema::WordFts::table));
 }
@@ -519,7 +519,7 @@ TEST_P(UpgradeTest, KeepsDataAndRunsTheMissingSteps)
 
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), Schema::version);
     EXPECT_TRUE(Preferences::instance().get(PrefKeys::vocabRepairV10Needed));
 
     const QStringList wordColumns = columnsOf(db, Schema::Word::table);
@@ -586,7 +586,7 @@ TEST_F(AppDatabaseTest, Version11GetsTheFieldChangeTimesAndLosesTimesFarAhead)
                      + QStringLiteral("PRAGMA user_version = 11;"));
     const DatabasePtr db = await(AppDatabase::instance().database());
     ASSERT_TRUE(db);
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 12);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), Schema::version);
     const QStringList wordColumns = columnsOf(db, Schema::Word::table);
     for (const QString &column : {Schema::Word::wordBookModifiedAt, Schema::Word::rememberedModifiedAt,
                                   Schema::Word::masteredModifiedAt, Schema::Word::reviewModifiedAt})

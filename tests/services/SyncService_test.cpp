@@ -65,6 +65,8 @@ TEST_F(SyncUploadTest, BodyOfASmallStoreIsExactlyTheSevenKindsInOrder)
         R"("checkins":{"2024-04-30":{"streak":3}},)"
         R"("stats_counters":{"correctCount":7,"totalTestCount":9},)"
         R"("achievements":{"ids":["first_word","streak_3"]}}})");
+    // The run has read the server's clock: the stamps made so far are settled and go up.
+    download();
     EXPECT_EQ(QString::fromUtf8(await(service->gatherUploadBody())), expected);
     EXPECT_EQ(apple, 1);
 }
@@ -83,6 +85,7 @@ TEST_F(SyncUploadTest, AClearedWordStillGoesUpWithItsChangeTime)
     await(WordProgress::setInWordBook(id, true));
     clock.advanceSecs(5);
     await(WordProgress::setInWordBook(id, false));
+    download();
     const QJsonObject entry = QJsonDocument::fromJson(await(service->gatherUploadBody()))
                                   .object()[QStringLiteral("data")][QStringLiteral("word_progress")]
                                   .toObject()[QStringLiteral("1")]

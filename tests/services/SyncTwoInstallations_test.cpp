@@ -6,6 +6,7 @@
 // folder and sets the clock to its own reading of the time.
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
+#include "core/ServerTime.h"
 #include "data/AppDatabase.h"
 #include "data/DailyRecords.h"
 #include "data/WordProgress.h"
@@ -20,16 +21,23 @@
 #include "support/ParamName.h"
 #include "support/TestDatabase.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -87,11 +95,12 @@ public:
         // The server's replies carry its clock, as a real server's do.
         server.setClock([this] { return world; });
         // The words are numbered differently on the two sides.
-        for (SyncTwin *twin : {&a, &b}) {
+        for (SyncTwin *twin : {&a, &b, &c}) {
             use(*twin);
             const QStringList words = twin == &a
                 ? QStringList{QStringLiteral("apple"), QStringLiteral("bear"), QStringLiteral("cat")}
-                : QStringList{QStringLiteral("cat"), QStringLiteral("bear"), QStringLiteral("apple")};
+                : twin == &b ? QStringList{QStringLiteral("cat"), QStringLiteral("bear"), QStringLiteral("apple")}
+                             : QStringList{QStringLiteral("bear"), QStringLiteral("apple"), QStringLiteral("cat")};
             for (const QString &word : words)
                 insertWord(word);
             startService(*twin);
@@ -115,6 +124,7 @@ public:
     {
         use(twin);
         twin.service.reset();
+        ServerTime::endRun();
         Preferences::close();
         Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
         startService(twin);
@@ -122,8 +132,11 @@ public:
 
     void TearDown() override
     {
-        for (SyncTwin *twin : {&a, &b})
+        for (SyncTwin *twin : {&a, &b, &c}) {
             twin->service.reset();
+            use(*twin);
+            ServerTime::endRun();
+        }
         db.reset();
         ApiConfig::setBaseUrlOverride({});
     }
@@ -149,6 +162,7 @@ public:
     void advance(qint64 secs)
     {
         world = world.addSecs(secs);
+        clock.elapseMs(secs * 1000);
         clock.set(world.addSecs(active->clockOffsetSecs));
     }
 
@@ -224,6 +238,8 @@ public:
     FakeSyncServer server{backend};
     SyncTwin a{"a"};
     SyncTwin b{"b"};
+    // A third installation, for the cases that need one.
+    SyncTwin c{"c"};
     SyncTwin *active = nullptr;
     DatabasePtr db;
 };
@@ -861,4 +877,397 @@ TEST(SyncTwinChildProcess, MergesUntilKilled)
         std::fputs(QStringLiteral("merged %1\n").arg(round).toLatin1().constData(), stdout);
         std::fflush(stdout);
     }
+}
+
+// ----- clocks set while the app runs -----
+
+namespace {
+
+QByteArray httpDate(const QDateTime &when)
+{
+    return QLocale::c().toString(when.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+}
+
+QJsonObject entryOnServer(const FakeSyncServer &server, const QString &text)
+{
+    const QJsonObject kind = server.kind(twinWordProgress);
+    for (auto it = kind.begin(); it != kind.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("w")).toString() == text)
+            return it.value().toObject();
+    }
+    return {};
+}
+
+struct ClockChangeCase
+{
+    const char *name;
+    // a's clock minus the server's when it first syncs, and after it was set.
+    qint64 startSecs;
+    qint64 setToSecs;
+};
+
+void PrintTo(const ClockChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncClockChangeTest : public SyncTwins, public ::testing::WithParamInterface<ClockChangeCase>
+{
+};
+
+} // namespace
+
+// a has merged b's "bear in the word book"; then a marks apple, its clock is
+// set (by hand, or the network time service puts a dual-boot clock right),
+// and a marks cat. b takes bear out and syncs; a syncs. Bear stays out
+// everywhere, and a's two marks stay.
+TEST_P(SyncClockChangeTest, AClockSetWhileRunningMovesNoEdit)
+{
+    const ClockChangeCase &c = GetParam();
+    a.clockOffsetSecs = c.startSecs;
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("bear")), true));
+    sync(b);
+    advance(60);
+    sync(a);
+    ASSERT_EQ(column(a, QStringLiteral("bear"), "is_in_wordbook"), 1);
+    advance(60);
+    await(WordProgress::markRemembered(idOf(a, QStringLiteral("apple"))));
+    advance(60);
+    a.clockOffsetSecs = c.setToSecs;
+    await(WordProgress::markRemembered(idOf(a, QStringLiteral("cat"))));
+    advance(60);
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("bear")), false));
+    sync(b);
+    advance(60);
+    sync(a);
+    for (int round = 0; round < 2; ++round) {
+        advance(30);
+        sync(b);
+        advance(30);
+        sync(a);
+    }
+    EXPECT_FALSE(entryOnServer(server, QStringLiteral("bear")).value(QStringLiteral("ib")).toBool());
+    for (SyncTwin *twin : {&a, &b}) {
+        EXPECT_EQ(column(*twin, QStringLiteral("bear"), "is_in_wordbook"), 0) << twin->name;
+        EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_remembered"), 1) << twin->name;
+        EXPECT_EQ(column(*twin, QStringLiteral("cat"), "is_remembered"), 1) << twin->name;
+    }
+    EXPECT_EQ(progressOf(a), progressOf(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SyncClockChangeTest,
+                         ::testing::Values(ClockChangeCase{"SetBackEightHours", 0, -8 * 3600},
+                                           ClockChangeCase{"SetBackThreeDays", 0, -3 * 24 * 3600},
+                                           ClockChangeCase{"SetForwardTwoDays", 0, 2 * 24 * 3600},
+                                           ClockChangeCase{"DualBootClockPutRight", 8 * 3600, 0}),
+                         ParamName());
+
+// ----- one reply with a wrong Date -----
+
+namespace {
+
+struct WrongDateCase
+{
+    const char *name;
+    // The reply's Date minus the server's true time.
+    qint64 skewSecs;
+};
+
+void PrintTo(const WrongDateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SyncWrongDateTest : public SyncTwins, public ::testing::WithParamInterface<WrongDateCase>
+{
+};
+
+} // namespace
+
+// Both have synced. b adds apple to its word book and syncs; a minute later
+// a, which has not seen that, takes it out: the later edit. One download to
+// a is dated wrong (a caching proxy, a server node with a wrong clock). The
+// later edit stays, and so does b's add again a while after.
+TEST_P(SyncWrongDateTest, OneWrongReplyMovesNoEdit)
+{
+    sync(a);
+    sync(b);
+    advance(60);
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("apple")), true));
+    sync(b);
+    advance(60);
+    await(WordProgress::setInWordBook(idOf(a, QStringLiteral("apple")), false));
+    advance(30);
+    const qint64 skew = GetParam().skewSecs;
+    backend.on("GET", QStringLiteral("/api/sync/download"), [this, skew](const FakeRequest &) {
+        return FakeReply::json(server.downloadBody()).withHeader("Date", httpDate(world.addSecs(skew)));
+    });
+    download(a);
+    server.install();
+    advance(30);
+    await(WordProgress::markRemembered(idOf(a, QStringLiteral("cat"))));
+    for (int round = 0; round < 2; ++round) {
+        advance(30);
+        sync(a);
+        advance(30);
+        sync(b);
+    }
+    for (SyncTwin *twin : {&a, &b}) {
+        EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 0) << twin->name;
+        EXPECT_EQ(column(*twin, QStringLiteral("cat"), "is_remembered"), 1) << twin->name;
+    }
+    advance(600);
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("apple")), true));
+    sync(b);
+    advance(30);
+    sync(a);
+    for (SyncTwin *twin : {&a, &b})
+        EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 1) << twin->name;
+    EXPECT_EQ(progressOf(a), progressOf(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skews, SyncWrongDateTest,
+                         ::testing::Values(WrongDateCase{"TenMinutesBehind", -600},
+                                           WrongDateCase{"ADayBehind", -24 * 3600},
+                                           WrongDateCase{"ADayAhead", 24 * 3600},
+                                           WrongDateCase{"FiftyYearsAhead", 50LL * 365 * 24 * 3600}),
+                         ParamName());
+
+// ----- a backend that sends no Date -----
+
+namespace {
+
+struct DatelessCase
+{
+    std::string name;
+    // Indexes into a (five days ahead), b (right) and c (two days behind).
+    int earlier;
+    int later;
+};
+
+void PrintTo(const DatelessCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<DatelessCase> datelessCases()
+{
+    const char *names[] = {"FiveDaysAhead", "Right", "TwoDaysBehind"};
+    std::vector<DatelessCase> cases;
+    for (int earlier = 0; earlier < 3; ++earlier) {
+        for (int later = 0; later < 3; ++later) {
+            if (earlier != later)
+                cases.push_back(
+                    {std::string(names[earlier]) + "EditsFirst_" + names[later] + "EditsLater", earlier, later});
+        }
+    }
+    return cases;
+}
+
+class SyncDatelessTest : public SyncTwins, public ::testing::WithParamInterface<DatelessCase>
+{
+};
+
+} // namespace
+
+// Three installations, clocks five days ahead, right and two days behind,
+// and a server that sends no Date. After each has synced once, one adds
+// apple to its word book and syncs; ten minutes later another, which has
+// not synced since, adds and removes it and syncs. Two rounds later all
+// three and the server agree that the later edit (out) won.
+TEST_P(SyncDatelessTest, NoClockDaysOffWinsAnEdit)
+{
+    server.setClock({});
+    a.clockOffsetSecs = 5 * 24 * 3600;
+    c.clockOffsetSecs = -2 * 24 * 3600;
+    SyncTwin *twins[] = {&a, &b, &c};
+    // b has kept its progress on the server for a while.
+    await(WordProgress::markRemembered(idOf(b, QStringLiteral("bear"))));
+    sync(b);
+    advance(60);
+    for (SyncTwin *twin : twins) {
+        sync(*twin);
+        restart(*twin);
+        advance(60);
+    }
+    SyncTwin &earlier = *twins[GetParam().earlier];
+    SyncTwin &later = *twins[GetParam().later];
+    await(WordProgress::setInWordBook(idOf(earlier, QStringLiteral("apple")), true));
+    sync(earlier);
+    advance(600);
+    const qint64 apple = idOf(later, QStringLiteral("apple"));
+    await(WordProgress::setInWordBook(apple, true));
+    advance(60);
+    await(WordProgress::setInWordBook(apple, false));
+    sync(later);
+    for (int round = 0; round < 2; ++round) {
+        for (SyncTwin *twin : twins) {
+            advance(30);
+            sync(*twin);
+        }
+    }
+    EXPECT_FALSE(entryOnServer(server, QStringLiteral("apple")).value(QStringLiteral("ib")).toBool());
+    for (SyncTwin *twin : twins) {
+        EXPECT_EQ(column(*twin, QStringLiteral("apple"), "is_in_wordbook"), 0) << twin->name;
+        EXPECT_EQ(column(*twin, QStringLiteral("bear"), "is_remembered"), 1) << twin->name;
+    }
+    EXPECT_EQ(progressOf(a), progressOf(b));
+    EXPECT_EQ(progressOf(b), progressOf(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SyncDatelessTest, ::testing::ValuesIn(datelessCases()), ParamName());
+
+// ----- a kill at each write of a correction -----
+
+namespace {
+
+constexpr char killDirVariable[] = "KORVANE_SYNC_KILL_DIR";
+constexpr char killAtVariable[] = "KORVANE_SYNC_KILL_AT";
+constexpr char killCopyVariable[] = "KORVANE_SYNC_KILL_COPY";
+constexpr char killNowVariable[] = "KORVANE_SYNC_KILL_NOW";
+constexpr char killOffsetVariable[] = "KORVANE_SYNC_KILL_OFFSET";
+
+void copyFolder(const QString &from, const QString &to)
+{
+    std::filesystem::remove_all(to.toStdString());
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
+}
+
+} // namespace
+
+// b adds apple and takes it out again, and syncs. Then a, whose clock is
+// five days behind and which never reached the server, adds it: the later
+// edit. a's first sync runs in a child process that is killed at its first,
+// second, … write (before each database commit, after each write of the
+// preferences) until one sync runs to its end. After each kill, a starts
+// again and syncs: apple stays in its word book, here and on the server.
+TEST_F(SyncTwins, AKillAtAnyWriteOfTheCorrectionLosesNoEdit)
+{
+    a.clockOffsetSecs = -5 * 24 * 3600;
+    const qint64 bApple = idOf(b, QStringLiteral("apple"));
+    await(WordProgress::setInWordBook(bApple, true));
+    advance(60);
+    await(WordProgress::setInWordBook(bApple, false));
+    sync(b);
+    advance(600);
+    await(WordProgress::setInWordBook(idOf(a, QStringLiteral("apple")), true));
+    advance(60);
+    // a is closed; its folder as it is now is where every try starts.
+    use(b);
+    const QString support = a.dir.filePath(QStringLiteral("support"));
+    const QString pristine = a.dir.filePath(QStringLiteral("pristine"));
+    copyFolder(support, pristine);
+    const QJsonObject copy = server.downloadBody();
+    const QString copyPath = a.dir.filePath(QStringLiteral("copy.json"));
+    QFile copyFile(copyPath);
+    ASSERT_TRUE(copyFile.open(QIODevice::WriteOnly));
+    copyFile.write(QJsonDocument(copy).toJson(QJsonDocument::Compact));
+    copyFile.close();
+
+    bool ranToTheEnd = false;
+    int killedAt = 0;
+    for (int at = 1; at <= 40 && !ranToTheEnd; ++at) {
+        use(b);
+        copyFolder(pristine, support);
+        server.putKind(twinWordProgress,
+                       copy.value(QStringLiteral("data")).toObject().value(twinWordProgress).toObject());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(killDirVariable), support);
+        environment.insert(QString::fromLatin1(killAtVariable), QString::number(at));
+        environment.insert(QString::fromLatin1(killCopyVariable), copyPath);
+        environment.insert(QString::fromLatin1(killNowVariable), QString::number(world.toMSecsSinceEpoch()));
+        environment.insert(QString::fromLatin1(killOffsetVariable), QString::number(a.clockOffsetSecs));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SyncKillChildProcess.SyncsUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray said = child.readAllStandardOutput();
+        ranToTheEnd = child.exitStatus() == QProcess::NormalExit;
+        if (ranToTheEnd) {
+            ASSERT_TRUE(said.contains("synced")) << said.toStdString();
+        } else {
+            ASSERT_TRUE(said.contains("killed at")) << at << ": " << said.toStdString();
+            killedAt = at;
+        }
+        // a starts again (a new run) and syncs with the server.
+        active = nullptr;
+        restart(a);
+        advance(30);
+        sync(a);
+        EXPECT_EQ(column(a, QStringLiteral("apple"), "is_in_wordbook"), 1) << "killed at write " << at;
+        EXPECT_TRUE(entryOnServer(server, QStringLiteral("apple")).value(QStringLiteral("ib")).toBool())
+            << "killed at write " << at;
+        use(b);
+    }
+    EXPECT_TRUE(ranToTheEnd);
+    EXPECT_GE(killedAt, 3) << "the sync wrote too little to test";
+    advance(30);
+    sync(b);
+    EXPECT_EQ(column(b, QStringLiteral("apple"), "is_in_wordbook"), 1);
+}
+
+// The child of the kill case: a's sync against a server of its own holding
+// the copy it is given, killed at the numbered write. Skipped when run on
+// its own.
+TEST(SyncKillChildProcess, SyncsUntilKilled)
+{
+    const QByteArray support = qgetenv(killDirVariable);
+    if (support.isEmpty())
+        GTEST_SKIP() << "runs as the child of SyncTwins' kill case";
+    const int killAt = qEnvironmentVariableIntValue(killAtVariable);
+    const QDateTime world = QDateTime::fromMSecsSinceEpoch(qgetenv(killNowVariable).toLongLong(), QTimeZone::utc());
+    FakeClock clock(world.addSecs(qgetenv(killOffsetVariable).toLongLong()));
+    AppPaths::Overrides overrides;
+    overrides.appSupport = QString::fromLocal8Bit(support);
+    AppPaths::setOverrides(overrides);
+    Preferences::open(AppPaths::appSupportFile(QStringLiteral("preferences.ini")));
+    const DatabasePtr db = openTestDatabase();
+    ASSERT_TRUE(db);
+
+    FakeBackend backend;
+    FakeSyncServer server(backend);
+    server.setClock([world] { return world; });
+    QFile copyFile(QString::fromLocal8Bit(qgetenv(killCopyVariable)));
+    ASSERT_TRUE(copyFile.open(QIODevice::ReadOnly));
+    const QJsonObject data =
+        QJsonDocument::fromJson(copyFile.readAll()).object().value(QStringLiteral("data")).toObject();
+    for (auto it = data.begin(); it != data.end(); ++it)
+        server.putKind(it.key(), it.value().toObject());
+    ApiConfig::setBaseUrlOverride(backend.baseUrl());
+
+    static std::atomic<int> writes{0};
+    static int limit = 0;
+    limit = killAt;
+    const auto write = [](const char *what) {
+        if (++writes == limit) {
+            std::printf("killed at %d (%s)\n", limit, what);
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+    };
+    QObject::connect(&Preferences::instance(), &Preferences::changed, &Preferences::instance(),
+                     [write](const QString &) { write("preferences"); });
+    await(db->run([](SqlConnection &c) {
+        sqlite3_commit_hook(
+            c.raw(),
+            [](void *) {
+                if (++writes == limit) {
+                    std::printf("killed at %d (database commit)\n", limit);
+                    std::fflush(stdout);
+                    std::raise(SIGKILL);
+                }
+                return 0;
+            },
+            nullptr);
+    }));
+    SyncService service;
+    service.setToken(QStringLiteral("tok-twins"));
+    service.setUploadDelay(std::chrono::hours(1));
+    await(service.syncAll(), 30000);
+    std::printf("synced after %d writes\n", writes.load());
+    std::fflush(stdout);
+    ApiConfig::setBaseUrlOverride({});
 }

@@ -14,8 +14,8 @@
 #include <memory>
 
 // A fresh store, a fake clock at 2024-05-01 10:00 UTC, a fake backend with
-// the sync server on it and a signed-in sync service of the test's own that
-// records its status events.
+// the sync server on it (its replies dated by the same clock) and a
+// signed-in sync service of the test's own that records its status events.
 class SyncFixture : public DatabaseTest
 {
 public:
@@ -26,6 +26,9 @@ public:
     {
         DatabaseTest::SetUp();
         ApiConfig::setBaseUrlOverride(backend.baseUrl());
+        // The server's replies carry its clock, as a real server's must; it
+        // reads the same time as this installation's.
+        server.setClock([this] { return clock.now(); });
         service = std::make_unique<SyncService>();
         service->setToken(token);
         service->setUploadDelay(std::chrono::milliseconds(30));
@@ -38,8 +41,13 @@ public:
         ApiConfig::setBaseUrlOverride({});
     }
 
-    void sync() { await(service->syncAll()); }
-    void download() { await(service->downloadAll()); }
+    // A sync of a large reply (tens of megabytes, thousands of rows) is
+    // legitimately slow on a busy machine: the guard only catches a sync
+    // that never ends.
+    static constexpr int syncGuardMs = 120000;
+
+    void sync() { await(service->syncAll(), syncGuardMs); }
+    void download() { await(service->downloadAll(), syncGuardMs); }
     // Answers the next downloads with `body`.
     void serveDownload(const QJsonObject &body)
     {

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/FailureNotices.h"
 #include "core/Preferences.h"
+#include "core/ServerTime.h"
 #include "data/AppDatabase.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ TestEnv::TestEnv()
 TestEnv::~TestEnv()
 {
     AppDatabase::resetForTests();
+    // The run's reading of the backend's clock belongs to this folder's profile.
+    ServerTime::endRun();
     Preferences::close();
     AppPaths::clearOverrides();
     FailureNotices::instance().clear();

@@ -55,15 +55,17 @@ QList<WeekDayActivity> compute(const QDate &today, const QSet<QString> &checkinD
                                const QList<QVariantMap> &dailyRows)
 {
     namespace D = Schema::DailyStats;
-    QHash<QString, int> valueByDay;
-    int largest = 0;
+    // Summed in 64 bits: three stored counters may each be near the int's end.
+    QHash<QString, qint64> valueByDay;
+    qint64 largest = 0;
     for (const QVariantMap &row : dailyRows) {
-        const int value = count(row, D::wordsLearned) + count(row, D::wordsMastered) + count(row, D::wordsReviewed);
+        const qint64 value = qint64(count(row, D::wordsLearned)) + count(row, D::wordsMastered)
+            + count(row, D::wordsReviewed);
         valueByDay.insert(row.value(D::date).toString(), value);
         largest = std::max(largest, value);
     }
     // With no rows the scale is 1, so every column stays a stub.
-    const int scale = dailyRows.isEmpty() ? 1 : largest;
+    const qint64 scale = dailyRows.isEmpty() ? 1 : largest;
 
     QList<WeekDayActivity> week;
     week.reserve(days);

@@ -27,7 +27,7 @@ struct WeekDayActivity
 {
     QDate date;
     // Learned + mastered + reviewed of that day's counters.
-    int value = 0;
+    qint64 value = 0;
     // Checked in, or any activity.
     bool active = false;
     bool today = false;
