@@ -56,7 +56,7 @@ bool repairFlagWritten()
 
 using FreshDatabaseTest = DatabaseTest;
 
-TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
+TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion13)
 {
     const Rows rows = query(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type IN ('table', 'index') "
@@ -79,6 +79,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion12)
         Schema::Checkin::table,
         Schema::DailyStats::table,
         Schema::LongSentence::table,
+        Schema::ProvisionalStamp::table,
         Schema::WordFts::table,
         Schema::Word::indexMastered,
         Schema::Word::indexRemembered,
