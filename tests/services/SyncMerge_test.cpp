@@ -287,7 +287,7 @@ struct CountCase
     // apple's review count and memory level afterwards (before: 3 and 2).
     int reviewCount;
     int memoryLevel;
-    // The console names the entry whose counts were bounded.
+    // The console names the entry whose counts were dropped.
     bool said;
 };
 
@@ -298,16 +298,17 @@ void PrintTo(const CountCase &c, std::ostream *os)
 
 const CountCase countCases[] = {
     {"WithinTheirRange", obj({{"rv", 7}, {"ml", 4}}), 7, 4, false},
-    {"HugeLevelAndNegativeCount", obj({{"rv", -1}, {"ml", 1000000000}}), 0, 4, true},
-    {"NegativeLevel", obj({{"ml", -3}}), 3, 0, true},
-    {"CountPastAnySaneNumber", obj({{"rv", 1e12}}), 100000, 2, true},
+    // A count out of its range is dropped: the local one stays.
+    {"HugeLevelAndNegativeCount", obj({{"rv", -1}, {"ml", 1000000000}}), 3, 2, true},
+    {"NegativeLevel", obj({{"ml", -3}}), 3, 2, true},
+    {"CountPastAnySaneNumber", obj({{"rv", 1e12}}), 3, 2, true},
 };
 
 class CountMergeTest : public MergeTest, public ::testing::WithParamInterface<CountCase>
 {
 };
 
-TEST_P(CountMergeTest, CountsFromTheServerAreBoundedWithAConsoleLine)
+TEST_P(CountMergeTest, CountsOutOfTheirRangeAreDroppedWithAConsoleLine)
 {
     const CountCase &c = GetParam();
     QJsonObject entry = c.counts;
@@ -410,9 +411,11 @@ const ReviewCase reviewCases[] = {
     {"HostileNumbersForANewItem", false, 0, QStringLiteral("word_1"),
      obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", 1e300}, {"rep", 1e300}, {"mt", 9e15}}),
      QStringLiteral("nrd=4868157600 int=36500 ef=2.5 rep=36500 mt=1714557600000"), QStringLiteral("none")},
+    // The reply has no Date: its newest change time (changedAt + 1) stands
+    // for the server's now, so the due date is bounded from there.
     {"HostileNumbersOverALocalItem", true, changedAt, QStringLiteral("word_1"),
      obj({{"nrd", 9e18}, {"int", 1e300}, {"ef", -3.0}, {"mt", changedAt + 1}}),
-     QStringLiteral("nrd=4868157600 int=36500 ef=1.3 rep=1 mt=1714550000501"), QStringLiteral("none")},
+     QStringLiteral("nrd=4868150000 int=36500 ef=1.3 rep=1 mt=1714550000501"), QStringLiteral("none")},
     {"NegativeIntervalBecomesOneDay", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}, {"int", -5}}),
      QStringLiteral("nrd=1714644000 int=1 ef=2.5 rep=1 mt=0"), QStringLiteral("none")},
     {"FarDateWithoutAnIntervalIsBoundedByTheLocalOne", true, 0, QStringLiteral("word_1"), obj({{"nrd", 9e18}}),
