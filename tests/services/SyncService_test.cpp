@@ -392,6 +392,9 @@ struct ServerClockReading
     // How long the exchange takes by this clock.
     qint64 exchangeSecs;
     qint64 learnedOffsetSecs;
+    // Manual syncs until the reading is taken: a reading that disagrees with
+    // the one this run already holds waits for a second reply that agrees.
+    int rounds = 1;
 };
 
 void PrintTo(const ServerClockReading &c, std::ostream *os)
@@ -410,6 +413,8 @@ TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
     const ServerClockReading &c = GetParam();
     const qint64 apple = insertWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"), QStringLiteral("CET4_3"));
     const QString route = QString::fromLatin1(c.route);
+    // Only the route under test reads the server's clock; the other sends no Date.
+    server.setClock({});
     backend.on(c.method, route, [this, &c, route](const FakeRequest &request) {
         if (route.endsWith(QStringLiteral("upload")))
             server.store(request.json().toObject());
@@ -423,6 +428,11 @@ TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
         clock.advanceSecs(c.exchangeSecs);
         return reply;
     });
+    for (int round = 1; round < c.rounds; ++round) {
+        sync();
+        ASSERT_EQ(statuses.last(), SyncStatus::upToDate);
+        EXPECT_EQ(Preferences::instance().get(PrefKeys::serverClockOffsetMs), 0) << "round " << round;
+    }
     sync();
     ASSERT_EQ(statuses.last(), SyncStatus::upToDate);
     EXPECT_EQ(Preferences::instance().get(PrefKeys::serverClockOffsetMs), c.learnedOffsetSecs * 1000);
@@ -434,12 +444,14 @@ TEST_P(ServerClockTest, LaterChangesAreStampedByTheServersClock)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ServerClockTest,
-    ::testing::Values(ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
-                      ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600},
-                      ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
-                      // Read somewhere in a minute: too vague to correct by.
-                      ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
-                      // Eight seconds: the middle of the exchange stands for the reading.
-                      ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8,
-                                         2 * 3600 - 4}),
+    ::testing::Values(
+        ServerClockReading{"DownloadTwoHoursAhead", "/api/sync/download", "GET", 2 * 3600, 0, 2 * 3600},
+        // The download before it, without a Date, has set this run's reading:
+        // the upload's Date counts once a second upload confirms it.
+        ServerClockReading{"UploadTwoHoursBehind", "/api/sync/upload", "POST", -2 * 3600, 0, -2 * 3600, 2},
+        ServerClockReading{"NoDateHeader", "/api/sync/download", "GET", std::nullopt, 0, 0},
+        // Read somewhere in a minute: too vague to correct by.
+        ServerClockReading{"SlowExchange", "/api/sync/download", "GET", 2 * 3600, 60, 0},
+        // Eight seconds: the middle of the exchange stands for the reading.
+        ServerClockReading{"ExchangeOfEightSeconds", "/api/sync/download", "GET", 2 * 3600, 8, 2 * 3600 - 4}),
     ParamName());
