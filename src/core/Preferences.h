@@ -64,6 +64,9 @@ inline const PrefKey<QString> lastActiveTime{QStringLiteral("last_active_time"),
 // as last accepted from its replies; until a run reads the backend's clock,
 // its stamps are this clock plus this offset, provisionally (see ServerTime)
 inline const PrefKey<qint64> serverClockOffsetMs{QStringLiteral("server_clock_offset_ms"), 0};
+// Sync: the latest time the backend's clock is known to have passed (an
+// accepted reading, or a bound taken in a run that had one); 0 before the first
+inline const PrefKey<qint64> serverClockPassedMs{QStringLiteral("server_clock_passed_ms"), 0};
 // The server's clock (as this installation read it) when the last upload the
 // server took was gathered; 0 before the first
 inline const PrefKey<qint64> syncLastUploadedMs{QStringLiteral("sync_last_uploaded_ms"), 0};

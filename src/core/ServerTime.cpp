@@ -70,6 +70,14 @@ bool everLearned()
     return Preferences::isOpen() && Preferences::instance().contains(PrefKeys::serverClockOffsetMs);
 }
 
+// Keeps `serverMs` as a time the backend's clock has passed, unless a later
+// one is kept.
+void notePassed(qint64 serverMs)
+{
+    if (Preferences::isOpen() && serverMs > Preferences::instance().get(PrefKeys::serverClockPassedMs))
+        Preferences::instance().set(PrefKeys::serverClockPassedMs, serverMs);
+}
+
 } // namespace
 
 qint64 offsetMs()
@@ -90,6 +98,23 @@ bool anchored()
 {
     const QMutexLocker locker(&runLock());
     return currentRun().anchored;
+}
+
+qint64 boundingPresentMs()
+{
+    const QMutexLocker locker(&runLock());
+    const Run &run = currentRun();
+    const qint64 estimate = run.baseMs + Clock::current().monotonicMs();
+    if (run.anchored) {
+        notePassed(estimate);
+        return estimate;
+    }
+    if (!Preferences::isOpen())
+        return estimate;
+    // A kept time past the estimate by more than the longest offset is no
+    // reading of this backend: the file was edited by hand.
+    const qint64 passed = Preferences::instance().get(PrefKeys::serverClockPassedMs);
+    return passed - estimate > maxOffsetMs ? estimate : std::max(estimate, passed);
 }
 
 Stamp stamp()
@@ -130,6 +155,7 @@ std::optional<Settlement> learn(const Reading &reading)
         return std::nullopt;
     }
     run.heldBaseMs.reset();
+    notePassed(reading.serverMs);
     const bool wasAnchored = run.anchored;
     // A reading that agrees leaves an accepted base alone: stamps never step back.
     if (!(wasAnchored && agrees))

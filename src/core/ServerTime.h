@@ -36,6 +36,14 @@ qint64 nowMs();
 // This run has accepted a reading: stamps are not provisional.
 bool anchored();
 
+// The present that no change time may pass before it goes up (see
+// WordSyncMerge::boundChangeTimes). Once this run accepted a reading, the
+// estimate; it is kept as a time the backend's clock has passed. Before, the
+// estimate may lag (the wall clock set back since the last run): the later
+// of it and the latest time the backend's clock is known to have passed, so
+// a time an earlier run stamped by the backend's clock is not brought back.
+qint64 boundingPresentMs();
+
 // A stamp for a local change, and what settling it later needs.
 struct Stamp
 {

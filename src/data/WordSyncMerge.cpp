@@ -492,11 +492,16 @@ const QList<TimedTable> &timedTables()
 
 // Runs `body` for each timed table; a table the store lacks (an upgrade step
 // that failed) is passed over with a console line.
+bool hasTable(SqlConnection &db, const QString &table)
+{
+    return !db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                .isEmpty();
+}
+
 void forEachTimedTable(SqlConnection &db, const std::function<void(const TimedTable &)> &body)
 {
     for (const TimedTable &timed : timedTables()) {
-        if (db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {timed.table})
-                .isEmpty()) {
+        if (!hasTable(db, timed.table)) {
             qWarning().noquote() << "sync: no table" << timed.table << "to move change times in";
             continue;
         }
@@ -538,7 +543,11 @@ int settleStamps(SqlConnection &db, const ServerTime::Settlement &settlement)
 
 void boundStamps(SqlConnection &db, qint64 presentMs)
 {
+    namespace P = Schema::ProvisionalStamp;
     const qint64 limit = presentMs + SyncMergeRule::clockAllowanceMs;
+    // A provisional time waits for its settlement, which moves only a column
+    // that still holds it.
+    const bool marks = hasTable(db, P::table);
     forEachTimedTable(db, [&](const TimedTable &timed) {
         QStringList sets;
         QStringList past;
@@ -552,8 +561,14 @@ void boundStamps(SqlConnection &db, qint64 presentMs)
             past << column % QStringLiteral(" > ?");
             params << limit;
         }
+        QString unmarked;
+        if (marks) {
+            unmarked = QStringLiteral(" AND id NOT IN (SELECT ") % P::rowId % QStringLiteral(" FROM ") % P::table
+                % QStringLiteral(" WHERE ") % P::tableName % QStringLiteral(" = ?)");
+            params << timed.table;
+        }
         db.execute(QStringLiteral("UPDATE ") % timed.table % QStringLiteral(" SET ") % sets.join(QStringLiteral(", "))
-                       % QStringLiteral(" WHERE ") % past.join(QStringLiteral(" OR ")),
+                       % QStringLiteral(" WHERE (") % past.join(QStringLiteral(" OR ")) % u')' % unmarked,
                    params);
     });
     // A word's modified_at stays the newest time its groups have, so a later
@@ -577,9 +592,7 @@ QFuture<int> WordSyncMerge::settleProvisionalStamps(const ServerTime::Settlement
     return inDatabase([settlement, presentMs](SqlConnection &db) {
         int settled = 0;
         db.transaction([&] {
-            if (!db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                          {Schema::ProvisionalStamp::table})
-                     .isEmpty())
+            if (hasTable(db, Schema::ProvisionalStamp::table))
                 settled = settleStamps(db, settlement);
             boundStamps(db, presentMs);
         });
@@ -592,8 +605,7 @@ QFuture<QSet<std::pair<QString, qint64>>> WordSyncMerge::provisionalRows()
     return inDatabase([](SqlConnection &db) {
         namespace P = Schema::ProvisionalStamp;
         QSet<std::pair<QString, qint64>> rows;
-        if (db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {P::table})
-                .isEmpty())
+        if (!hasTable(db, P::table))
             return rows;
         for (const Row &row : db.query(QStringLiteral("SELECT DISTINCT ") % P::tableName % QStringLiteral(", ")
                                        % P::rowId % QStringLiteral(" FROM ") % P::table))

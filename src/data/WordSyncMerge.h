@@ -57,6 +57,7 @@ public:
     // Brings every change time further past `presentMs` (this installation's
     // reading of the server's clock) than SyncMergeRule::clockAllowanceMs
     // back to `presentMs`, as a download reads such a time: run before each
-    // upload, so none goes up past the server's clock.
+    // upload (with ServerTime::boundingPresentMs), so none goes up past the
+    // server's clock. A row with a provisional time is left to its settlement.
     static QFuture<void> boundChangeTimes(qint64 presentMs);
 };

@@ -118,11 +118,11 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
     // No change time goes up past this installation's reading of the server's
     // clock, and none that is still provisional; then one kind after the
     // other, in registry order.
-    // Before this run read the server's clock its estimate may be far off
-    // (a clock set since the last run): nothing is bounded by it then.
-    const QFuture<void> bounded = ServerTime::anchored() ? WordSyncMerge::boundChangeTimes(ServerTime::nowMs())
-                                                         : QtFuture::makeReadyFuture();
-    thenStep(bounded, this, promise, [=, this] {
+    // Before this run read the server's clock, its estimate may lag (a clock
+    // set back since the last run): the bound is then never below a time the
+    // server's clock is known to have passed, and provisional times wait for
+    // their settlement.
+    thenStep(WordSyncMerge::boundChangeTimes(ServerTime::boundingPresentMs()), this, promise, [=, this] {
         thenStep(
             WordSyncMerge::provisionalRows(), this, promise, [=, this](const QSet<std::pair<QString, qint64>> &held) {
                 snapshot->heldBack = held;
