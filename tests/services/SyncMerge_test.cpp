@@ -264,6 +264,43 @@ TEST_F(MergeTest, NoChangeTimeGoesUpPastTheServersClock)
     EXPECT_EQ(word(apple).value(QStringLiteral("modified_at")).toLongLong(), now + 1000);
 }
 
+TEST_F(MergeTest, AClockSetBackSinceTheLastRunBringsNoChangeTimeBack)
+{
+    const qint64 now = clock.now().toMSecsSinceEpoch();
+    constexpr qint64 dayMs = 24LL * 3600 * 1000;
+    // An earlier run knew the server's clock three days past this clock's
+    // present reading: the clock was set back since, and this run has not
+    // read the server's clock yet.
+    Preferences::instance().set(PrefKeys::serverClockPassedMs, now + 3 * dayMs);
+    // apple was stamped by that run; the review record lies past even that.
+    execute(QStringLiteral("UPDATE word SET modified_at = ? WHERE id = ?"), {now + 3 * dayMs - 1000, apple});
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, ease_factor, "
+                           "repetitions, modified_at) VALUES (?, ?, 3, 2.5, 1, ?)"),
+            {apple, dueAt, now + 5 * dayMs});
+    // bear was stamped provisionally by a run that never reached the server.
+    execute(
+        QStringLiteral("UPDATE word SET is_in_wordbook = 1, modified_at = ?, wordbook_modified_at = ? WHERE id = ?"),
+        {now + 5 * dayMs, now + 5 * dayMs, bear});
+    execute(QStringLiteral("INSERT INTO provisional_stamp VALUES ('word', ?, 'modified_at', ?, 'earlier', 0, 0), "
+                           "('word', ?, 'wordbook_modified_at', ?, 'earlier', 0, 0)"),
+            {bear, now + 5 * dayMs, bear, now + 5 * dayMs});
+    const QJsonObject data =
+        QJsonDocument::fromJson(await(service->gatherUploadBody())).object().value(QStringLiteral("data")).toObject();
+    const QJsonObject words = data.value(QStringLiteral("word_progress")).toObject();
+    EXPECT_EQ(qint64(words.value(QStringLiteral("1")).toObject().value(QStringLiteral("mt")).toDouble()),
+              now + 3 * dayMs - 1000);
+    EXPECT_EQ(qint64(data.value(QStringLiteral("review_items"))
+                         .toObject()
+                         .value(QStringLiteral("word_1"))
+                         .toObject()
+                         .value(QStringLiteral("mt"))
+                         .toDouble()),
+              now + 3 * dayMs);
+    // The provisional row waits for its settlement, as it was.
+    EXPECT_FALSE(words.contains(QStringLiteral("2")));
+    EXPECT_EQ(word(bear).value(QStringLiteral("modified_at")).toLongLong(), now + 5 * dayMs);
+}
+
 TEST_F(MergeTest, AServerClockGivenInTheReplyBoundsItsChangeTimes)
 {
     // The server says it is a year past this clock: a time a month ahead of
