@@ -28,6 +28,8 @@ struct Run
     QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     qint64 baseMs = 0;
     bool anchored = false;
+    // Anchored by a reply's Date, not by a copy's change times.
+    bool dated = false;
     // A reading that disagreed, waiting for a second one.
     std::optional<qint64> heldBaseMs;
 };
@@ -161,6 +163,7 @@ std::optional<Settlement> learn(const Reading &reading)
     if (!(wasAnchored && agrees))
         run.baseMs = measuredBase;
     run.anchored = true;
+    run.dated = true;
     const qint64 wallOffset = reading.serverMs - reading.wallMs;
     if (Preferences::isOpen() && (!everLearned() || offsetMs() != wallOffset)) {
         if (!agrees)
@@ -176,22 +179,28 @@ std::optional<Settlement> learnWithoutDate(qint64 newestSeenMs, qint64 monotonic
 {
     const QMutexLocker locker(&runLock());
     Run &run = currentRun();
-    if (run.anchored)
+    if (run.dated)
         return std::nullopt;
     const qint64 estimate = run.baseMs + monotonicMs;
-    // Once calibrated, the kept offset holds; a change time further off than
-    // a month is no clock's error to follow.
-    const bool usable = !everLearned() && newestSeenMs >= earliestReadingMs
-        && std::abs(newestSeenMs - estimate) <= copyReachMs;
-    const qint64 reading = usable ? newestSeenMs : estimate;
+    // A change time further off than a month is no clock's error to follow.
+    const bool reachable = newestSeenMs >= earliestReadingMs && std::abs(newestSeenMs - estimate) <= copyReachMs;
+    // The first copy ever calibrates; after that a copy only moves this clock
+    // forward, so an edit made here after a download is later than every
+    // change that download brought.
+    const bool follow = reachable && (!everLearned() || newestSeenMs > estimate);
+    const qint64 reading = follow ? newestSeenMs : estimate;
     if (std::abs(reading - estimate) > toleranceMs)
         qWarning().noquote() << "server time: no Date from the backend; stamping by the newest change on the server,"
                              << (reading - estimate) / 1000 << "s off this clock";
+    if (Preferences::isOpen() && (follow || !everLearned()))
+        Preferences::instance().set(PrefKeys::serverClockOffsetMs, reading - wallMs);
     run.baseMs = reading - monotonicMs;
+    // A Date held for confirmation stays held: a copy's change times are no
+    // second reading of the clock.
+    if (run.anchored)
+        return std::nullopt;
     run.anchored = true;
     run.heldBaseMs.reset();
-    if (Preferences::isOpen() && !everLearned())
-        Preferences::instance().set(PrefKeys::serverClockOffsetMs, reading - wallMs);
     return Settlement{run.id, reading, monotonicMs, reading - wallMs};
 }
 

@@ -85,10 +85,11 @@ std::optional<Settlement> learn(const Reading &reading);
 // newest change time (0 for none). The run's first such reply stands in for
 // a reading. The profile's first ever one calibrates: the copy's newest
 // change (when within a month of this clock) is taken as now, and that
-// offset is kept, so every installation stamps on the copy's clock, late by
-// at most the time the copy lay unchanged then, and a clock days off wins
-// nothing for days; later runs go by the kept offset (see the README's sync
-// section). Once this run accepted a reading, nothing changes.
+// offset is kept, so every installation stamps on the copy's clock and a
+// clock days off wins nothing for days. Every later copy whose newest change
+// lies ahead of this clock moves it forward to that change, never back, so
+// an edit made after a download is later than all it brought (see the
+// README's sync section). Once this run accepted a Date, nothing changes.
 std::optional<Settlement> learnWithoutDate(qint64 newestSeenMs, qint64 monotonicMs, qint64 wallMs);
 
 // Where a provisional stamp belongs by a settlement: by the monotonic time

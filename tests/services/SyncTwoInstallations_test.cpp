@@ -1117,6 +1117,38 @@ TEST_P(SyncDatelessTest, NoClockDaysOffWinsAnEdit)
 
 INSTANTIATE_TEST_SUITE_P(Clocks, SyncDatelessTest, ::testing::ValuesIn(datelessCases()), ParamName());
 
+// A server that sends no Date, and b's progress left unchanged there for
+// twenty days before a first syncs: a then stamps twenty days late. b adds
+// apple and syncs; a syncs, sees it, takes it out and syncs. a's edit came
+// after it saw b's, so it wins on both sides and on the server.
+TEST_F(SyncTwins, WithoutADateAnEditMadeAfterSeeingAnotherWinsOverIt)
+{
+    server.setClock({});
+    await(WordProgress::markRemembered(idOf(b, QStringLiteral("bear"))));
+    sync(b);
+    advance(20 * 24 * 3600);
+    sync(a);
+    advance(60);
+    await(WordProgress::setInWordBook(idOf(b, QStringLiteral("apple")), true));
+    sync(b);
+    advance(60);
+    sync(a);
+    ASSERT_EQ(column(a, QStringLiteral("apple"), "is_in_wordbook"), 1);
+    advance(60);
+    await(WordProgress::setInWordBook(idOf(a, QStringLiteral("apple")), false));
+    sync(a);
+    for (int round = 0; round < 2; ++round) {
+        advance(30);
+        sync(b);
+        advance(30);
+        sync(a);
+    }
+    EXPECT_FALSE(entryOnServer(server, QStringLiteral("apple")).value(QStringLiteral("ib")).toBool());
+    EXPECT_EQ(column(a, QStringLiteral("apple"), "is_in_wordbook"), 0);
+    EXPECT_EQ(column(b, QStringLiteral("apple"), "is_in_wordbook"), 0);
+    EXPECT_EQ(column(a, QStringLiteral("bear"), "is_remembered"), 1);
+}
+
 // ----- a kill at each write of a correction -----
 
 namespace {
