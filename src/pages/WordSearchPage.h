@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class LazyColumn;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -83,7 +84,7 @@ private:
     QStackedWidget *m_body = nullptr;
     QLabel *m_placeholderIcon = nullptr;
     QStackedWidget *m_results = nullptr;
-    QScrollArea *m_listScroll = nullptr;
+    LazyColumn *m_resultList = nullptr;
     QPushButton *m_backToList = nullptr;
     QScrollArea *m_detailScroll = nullptr;
     WordCard *m_detailCard = nullptr;
