@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -211,6 +213,58 @@ double submitOnce(WordSearchPage &page, PaintedHost &host, const QString &query)
     return double(paintedAt) / 1e6;
 }
 
+// Sends a key press and its release to the focused widget, as the keyboard would.
+void pressKey(Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
+    QCoreApplication::processEvents();
+}
+
+// Saves pictures of the page into `folder` instead of timing it: in both
+// themes at three window sizes, the results of a long list (its top, a row
+// reached by keys, its end), of one word with slang beside it and of a
+// misspelling.
+void saveShots(PaintedHost &host, WordSearchPage &page, const QString &folder)
+{
+    QDir().mkpath(folder);
+    const auto save = [&](const QString &name) {
+        QCoreApplication::processEvents();
+        host.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    };
+    const QList<QSize> sizes = {QSize(720, 520), QSize(1280, 800), QSize(1600, 1000)};
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        const QString theme = brightness == Brightness::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const QSize &size : sizes) {
+            host.resize(size);
+            const QString stem = QStringLiteral("%1-%2x%3-").arg(theme).arg(size.width()).arg(size.height());
+            for (const QString &query : {QStringLiteral("good"), QStringLiteral("apple"), QStringLiteral("aple")}) {
+                submitOnce(page, host, query);
+                save(stem + query);
+            }
+            submitOnce(page, host, QStringLiteral("good"));
+            page.findChild<QLineEdit *>(QStringLiteral("searchField"))->setFocus();
+            pressKey(Qt::Key_Tab);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
+            save(stem + QStringLiteral("good-keys"));
+            if (auto *list = page.findChild<QScrollArea *>(QStringLiteral("resultList"))) {
+                for (int i = 0; i < 50; ++i) {
+                    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+                    QCoreApplication::processEvents();
+                }
+            }
+            save(stem + QStringLiteral("good-end"));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -222,7 +276,8 @@ int main(int argc, char **argv)
             "the words and the slang are in; no forced repaint), for the common words good, make, "
             "inter, str, then English, Chinese and misspelt queries; p50 and p99. Offscreen unless "
             "QT_QPA_PLATFORM says otherwise (xcb under Xvfb for a real display)",
-            "settled <= 50 ms after Enter for the common words; p99 <= 100 ms over the mix"))
+            "settled <= 50 ms after Enter for the common words; p99 <= 100 ms over the mix. With --shots DIR it "
+            "times nothing and saves pictures of the page in both themes at 720 x 520, 1280 x 800 and 1600 x 1000"))
         return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -242,6 +297,11 @@ int main(int argc, char **argv)
     host.navigator()->push(page);
     QCoreApplication::processEvents();
     host.watch(page->findChild<QWidget *>(QStringLiteral("resultsArea")), [page] { return settled(*page); });
+    if (const int at = QCoreApplication::arguments().indexOf(QStringLiteral("--shots")); at > 0) {
+        saveShots(host, *page, QCoreApplication::arguments().value(at + 1, QStringLiteral("shots")));
+        ProviderRegistry::uninstall();
+        return 0;
+    }
     std::printf("platform: %s, window %d x %d\n", qPrintable(QGuiApplication::platformName()), host.width(),
                 host.height());
 

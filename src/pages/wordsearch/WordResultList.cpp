@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr int kTileGap = WordResultList::rowHeight - 56;
+constexpr int kTileGap = 2;
+// How much of what stands above the list shows with its first row.
+constexpr int kAboveFirstRow = 48;
 constexpr int kPadLeft = 12;
 constexpr int kPadRight = 8;
 constexpr int kSpacing = 12;
@@ -30,7 +32,7 @@ constexpr int kChevronSize = 22;
 constexpr int kTagGap = 8;
 constexpr int kTagPadX = 8;
 constexpr int kTagPadY = 3;
-constexpr int kLineGap = 2;
+constexpr int kLineGap = 3;
 constexpr qreal kTileRadius = 10;
 constexpr qreal kBadgeRadius = 10;
 constexpr qreal kTagRadius = 6;
@@ -494,6 +496,11 @@ void WordResultList::bringRowIntoView(int row)
         if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
             continue;
         const QPoint centre = viewport()->mapTo(area->widget(), rect.center());
+        if (row == 0) {
+            // The first row shows with what stands above the list (its header).
+            const QPoint top = viewport()->mapTo(area->widget(), QPoint(rect.center().x(), 0));
+            area->ensureVisible(top.x(), top.y(), 0, kAboveFirstRow);
+        }
         // Room above and below for the ring and a glimpse of the next row.
         area->ensureVisible(centre.x(), centre.y(), 0, rect.height() / 2 + 16);
     }

@@ -23,7 +23,7 @@ class WordResultList : public QListView
 public:
     static constexpr int badgeSize = 40;
     // A tile and the gap under it.
-    static constexpr int rowHeight = 58;
+    static constexpr int rowHeight = 61;
 
     // What a row tells besides its word (Qt::DisplayRole).
     enum Role {
