@@ -15,6 +15,7 @@
 #include "widgets/SlangCard.h"
 #include "widgets/WordCard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -424,6 +425,7 @@ void WordSearchPage::rebuildList()
             connect(list, &WordResultList::wordActivated, this, &WordSearchPage::selectWord);
             // Tab goes from the field straight to the words.
             QWidget::setTabOrder(m_field, list);
+            m_wordList = list;
             return list;
         });
     }
@@ -447,11 +449,20 @@ void WordSearchPage::rebuildList()
             parts.append([hit](int, QWidget *parent) { return new SlangCard(hit, parent); });
         }
     }
+    // The keyboard stays on the words when they are shown anew (the slang
+    // came, the theme changed), on the same row as far as the list reaches.
+    QWidget *focused = QApplication::focusWidget();
+    const int keyRow = m_wordList && focused == m_wordList ? m_wordList->currentIndex().row() : -1;
+    m_wordList = nullptr;
     // The list shown before goes once this one is on screen (the column
     // deletes its parts later): deleting them here would hold up the first
     // paint of the new ones.
     m_resultList->setItems(int(parts.size()),
                            [parts](int index, QWidget *parent) { return parts.at(index)(index, parent); });
+    if (keyRow >= 0 && m_wordList && m_wordList->count() > 0) {
+        m_wordList->setFocus(Qt::OtherFocusReason);
+        m_wordList->setCurrentIndex(m_wordList->model()->index(qMin(keyRow, m_wordList->count() - 1), 0));
+    }
 }
 
 void WordSearchPage::rebuildNoResult()

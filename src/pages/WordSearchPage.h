@@ -3,6 +3,7 @@
 #include "models/Word.h"
 #include "providers/wordsearch/WordSearchState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AppBar;
@@ -17,6 +18,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class WordCard;
+class WordResultList;
 
 // The dictionary: type-ahead while typing; on Enter the matching words of
 // every book and the matching slang, one word in full, or spelling
@@ -85,6 +87,8 @@ private:
     QLabel *m_placeholderIcon = nullptr;
     QStackedWidget *m_results = nullptr;
     LazyColumn *m_resultList = nullptr;
+    // The words of the list shown; null while it lists none (or before they are made).
+    QPointer<WordResultList> m_wordList;
     QPushButton *m_backToList = nullptr;
     QScrollArea *m_detailScroll = nullptr;
     WordCard *m_detailCard = nullptr;

@@ -29,8 +29,11 @@ void LazyColumn::setItems(int count, Factory factory)
 {
     while (m_layout->count() > 1) {
         QLayoutItem *item = m_layout->takeAt(0);
-        if (QWidget *widget = item->widget())
+        // Gone from view and from the Tab chain at once; deleted once back in the event loop.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_factory = std::move(factory);

@@ -757,4 +757,30 @@ TEST_F(WordSearchPageTest, TheTilesArePaintedInBothThemes)
     }
 }
 
+// The slang comes while the learner walks the words by keys: the list shown
+// anew keeps the keyboard on the same row.
+TEST_F(WordSearchPageTest, TheKeyboardStaysOnItsRowWhenTheSlangComes)
+{
+    for (const char *text : {"apple", "apply", "appeal"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    slang.hold = true;
+    slang.answer = slangs(2);
+    start();
+    submit(QStringLiteral("app"));
+    ASSERT_TRUE(waitUntil([&] { return area() == List && tileCount() == 3; }));
+    QTest::keyClick(field(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), wordList());
+    QTest::keyClick(wordList(), Qt::Key_Down);
+    QTest::keyClick(wordList(), Qt::Key_Down);
+    WordResultList *before = wordList();
+    slang.release();
+    ASSERT_TRUE(waitUntil([&] { return listed() && slangCards() == 2; }));
+    ASSERT_NE(wordList(), before);
+    EXPECT_EQ(QApplication::focusWidget(), wordList());
+    EXPECT_EQ(wordList()->currentIndex().row(), 2);
+    QTest::keyClick(wordList(), Qt::Key_Return);
+    ASSERT_EQ(area(), Detail);
+    EXPECT_EQ(page->findChild<WordCard *>(QStringLiteral("detailCard"))->word().word, tileWords().value(2));
+}
+
 } // namespace
