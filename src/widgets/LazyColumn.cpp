@@ -113,6 +113,9 @@ void LazyColumn::fill()
     while (m_built < m_count && m_builtHeight < wanted) {
         QWidget *widget = m_factory(m_built, m_content);
         m_layout->insertWidget(m_built, widget);
+        // Shown now, not by the layout's later call: a control of it takes
+        // Tab (and the focus) from the moment it is made.
+        widget->show();
         const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
         m_builtHeight += std::max(height, 1) + m_layout->spacing();
         ++m_built;

@@ -658,7 +658,10 @@ TEST_P(WordSearchOpenTest, TheListShowsTheFoundWordsAndOpensTheOneChosen)
     } else {
         // Tab goes from the field to the list, onto its first row.
         QTest::keyClick(field(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), wordList());
+        ASSERT_EQ(QApplication::focusWidget(), wordList())
+            << QApplication::focusWidget()->metaObject()->className() << " "
+            << QApplication::focusWidget()->objectName().toStdString() << " visible "
+            << QApplication::focusWidget()->isVisible();
         EXPECT_EQ(wordList()->currentIndex().row(), 0);
         QTest::keyClick(wordList(), Qt::Key_Down);
         EXPECT_EQ(wordList()->currentIndex().row(), 1);
