@@ -148,15 +148,23 @@ protected:
     QLineEdit *field() const { return find<QLineEdit>(QStringLiteral("searchField")); }
     int body() const { return find<QStackedWidget>(QStringLiteral("searchBody"))->currentIndex(); }
     int area() const { return find<QStackedWidget>(QStringLiteral("resultsArea"))->currentIndex(); }
+    // Parts of a list shown before are hidden at once but deleted later: only the shown ones count.
     bool visible(const QString &name) const
     {
-        QWidget *widget = page->findChild<QWidget *>(name);
-        return widget && widget->isVisibleTo(page);
+        for (QWidget *widget : page->findChildren<QWidget *>(name)) {
+            if (widget->isVisibleTo(page))
+                return true;
+        }
+        return false;
     }
     QString labelText(const QString &name) const
     {
-        auto *label = page->findChild<QLabel *>(name);
-        return label ? label->text() : QString();
+        const QList<QLabel *> labels = page->findChildren<QLabel *>(name);
+        for (QLabel *label : labels) {
+            if (label->isVisibleTo(page))
+                return label->text();
+        }
+        return labels.isEmpty() ? QString() : labels.first()->text();
     }
     // The painted list of the found words; null while none are listed.
     WordResultList *wordList() const
