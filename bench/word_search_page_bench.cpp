@@ -213,6 +213,40 @@ double submitOnce(WordSearchPage &page, PaintedHost &host, const QString &query)
     return double(paintedAt) / 1e6;
 }
 
+// The page opened with `query` (as the study page opens it from its search
+// box): from making the page to its settled paint, the page pushed over
+// `base`; then it is left again.
+double openOnce(PaintedHost &host, WordSearchPage &base, const QString &query)
+{
+    QElapsedTimer timer;
+    timer.start();
+    host.reset(&timer);
+    auto *page = new WordSearchPage(query);
+    host.watch(page->findChild<QWidget *>(QStringLiteral("resultsArea")), [page] { return settled(*page); });
+    host.navigator()->push(page);
+    while (!settled(*page))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const qint64 listedAt = timer.nsecsElapsed();
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 seen = host.lastPaintEndNs();
+    while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (host.lastPaintEndNs() != seen) {
+            seen = host.lastPaintEndNs();
+            quiet.restart();
+        }
+        if (timer.elapsed() > 10000)
+            break;
+    }
+    const qint64 paintedAt = std::max(host.settledPaintEndNs(), listedAt);
+    host.navigator()->back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    host.watch(base.findChild<QWidget *>(QStringLiteral("resultsArea")), [&base] { return settled(base); });
+    QCoreApplication::processEvents();
+    return double(paintedAt) / 1e6;
+}
+
 // Sends a key press and its release to the focused widget, as the keyboard would.
 void pressKey(Qt::Key key)
 {
@@ -334,6 +368,17 @@ int main(int argc, char **argv)
             ms.push_back(submitOnce(*page, host, query));
         const Percentiles q = percentiles(ms);
         std::printf("  %-8s %4zu submits  p50 %7.2f ms  p99 %7.2f ms\n", qPrintable(query), ms.size(), q.p50, q.p99);
+    }
+    {
+        std::vector<double> ms;
+        for (int round = 0; round < rounds; ++round) {
+            for (const QString &query : commonQueries)
+                ms.push_back(openOnce(host, *page, query));
+        }
+        const Percentiles o = percentiles(ms);
+        std::printf("opened with a common word (page made, pushed, searched after its first frame): %zu opens  "
+                    "p50 %7.2f ms  p99 %7.2f ms\n",
+                    ms.size(), o.p50, o.p99);
     }
     run("english", englishQueries);
     run("chinese", chineseQueries);
