@@ -311,7 +311,9 @@ int main(int argc, char **argv)
             "inter, str, then English, Chinese and misspelt queries; p50 and p99. Offscreen unless "
             "QT_QPA_PLATFORM says otherwise (xcb under Xvfb for a real display)",
             "settled <= 50 ms after Enter for the common words; p99 <= 100 ms over the mix. With --shots DIR it "
-            "times nothing and saves pictures of the page in both themes at 720 x 520, 1280 x 800 and 1600 x 1000"))
+            "times nothing and saves pictures of the page in both themes at 720 x 520, 1280 x 800 and 1600 x 1000; "
+            "with "
+            "--opens it times only the page opened with a common word"))
         return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -344,6 +346,8 @@ int main(int argc, char **argv)
         submitOnce(*page, host, query);
 
     std::printf("store: %d words\n", words);
+    // With --opens only the page opened with a common word is timed.
+    const bool opensOnly = QCoreApplication::arguments().contains(QStringLiteral("--opens"));
     std::vector<double> all;
     const auto run = [&](const char *name, const QStringList &queries) {
         std::vector<double> ms;
@@ -357,12 +361,13 @@ int main(int argc, char **argv)
                     p.max);
     };
     s_phases = {};
-    run("common", commonQueries);
-    const std::vector<double> common = all;
-    const Percentiles c = percentiles(common);
-    std::printf("common     %4zu submits  settled paint p50 %7.2f ms  p99 %7.2f ms  (goal p99 <= %.0f ms: %s)\n",
-                common.size(), c.p50, c.p99, commonGoalMs, c.p99 <= commonGoalMs ? "met" : "MISSED");
-    for (const QString &query : commonQueries) {
+    if (!opensOnly) {
+        run("common", commonQueries);
+        const Percentiles c = percentiles(all);
+        std::printf("common     %4zu submits  settled paint p50 %7.2f ms  p99 %7.2f ms  (goal p99 <= %.0f ms: %s)\n",
+                    all.size(), c.p50, c.p99, commonGoalMs, c.p99 <= commonGoalMs ? "met" : "MISSED");
+    }
+    for (const QString &query : opensOnly ? QStringList() : commonQueries) {
         std::vector<double> ms;
         for (int round = 0; round < rounds; ++round)
             ms.push_back(submitOnce(*page, host, query));
@@ -379,6 +384,10 @@ int main(int argc, char **argv)
         std::printf("opened with a common word (page made, pushed, searched after its first frame): %zu opens  "
                     "p50 %7.2f ms  p99 %7.2f ms\n",
                     ms.size(), o.p50, o.p99);
+    }
+    if (opensOnly) {
+        ProviderRegistry::uninstall();
+        return 0;
     }
     run("english", englishQueries);
     run("chinese", chineseQueries);
