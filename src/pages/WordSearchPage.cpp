@@ -109,7 +109,13 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     // The field and the result rows keep a readable width on a wide window.
     column->addLayout(MaxWidthContent::centredRow(content), 1);
 
+    // The word provider is shared: a page left beneath another search page
+    // keeps its own list, instead of building the other page's answers out
+    // of sight while that page waits for them. Its own answers come through
+    // its state.
     connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
+        if (!isVisible())
+            return;
         m_listDirty = true;
         refresh();
     });
@@ -263,8 +269,9 @@ void WordSearchPage::showEvent(QShowEvent *event)
     m_field->setFocus();
     const QString trimmed = m_initialQuery.trimmed();
     if (!trimmed.isEmpty()) {
-        // After the first frame, so the page is on screen before the search runs.
-        QTimer::singleShot(0, this, [this, trimmed] { m_state->submit(trimmed); });
+        // At once: the search runs off the UI thread while the page's first
+        // frame is painted, which shows it searching.
+        m_state->submit(trimmed);
     }
 }
 

@@ -631,6 +631,26 @@ TEST_F(WordSearchPageTest, BackButtonAndEscapeLeaveThePage)
     EXPECT_EQ(navigator->currentPage(), root);
 }
 
+TEST_F(WordSearchPageTest, APageLeftBeneathAnotherSearchKeepsItsOwnList)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    addWord(QStringLiteral("pear"), QStringLiteral("n. 梨"));
+    start(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    WordSearchPage *beneath = page;
+    page = new WordSearchPage(QStringLiteral("pear"));
+    navigator->push(page);
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("pear")});
+    QCoreApplication::processEvents();
+    page = beneath;
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    ASSERT_TRUE(navigator->back());
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    EXPECT_EQ(field()->text(), QStringLiteral("apple"));
+}
+
 // How the learner opens the second word of the list.
 enum class OpenBy { click, tabDownReturn, tabDownEnter, tabDownSpace };
 
