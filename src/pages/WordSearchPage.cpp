@@ -1,19 +1,21 @@
 #include "pages/WordSearchPage.h"
 
 #include "pages/WordBookPage.h"
-#include "pages/wordsearch/WordResultTile.h"
+#include "pages/wordsearch/WordResultList.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
 #include "widgets/AppBar.h"
 #include "widgets/Labels.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/MaterialIcons.h"
 #include "widgets/MaxWidthContent.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 #include "widgets/WordCard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -107,7 +109,13 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
     // The field and the result rows keep a readable width on a wide window.
     column->addLayout(MaxWidthContent::centredRow(content), 1);
 
+    // The word provider is shared: a page left beneath another search page
+    // keeps its own list, instead of building the other page's answers out
+    // of sight while that page waits for them. Its own answers come through
+    // its state.
     connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::changed, this, [this] {
+        if (!isVisible())
+            return;
         m_listDirty = true;
         refresh();
     });
@@ -220,11 +228,10 @@ QWidget *WordSearchPage::buildResultsArea()
     searchingColumn->addWidget(spinner(searching, QStringLiteral("searchSpinner"), 160), 0, Qt::AlignCenter);
     m_results->addWidget(searching);
 
-    m_listScroll = new QScrollArea;
-    m_listScroll->setObjectName(QStringLiteral("resultList"));
-    m_listScroll->setWidgetResizable(true);
-    m_listScroll->setFrameShape(QFrame::NoFrame);
-    m_results->addWidget(m_listScroll);
+    m_resultList = new LazyColumn;
+    m_resultList->setObjectName(QStringLiteral("resultList"));
+    m_resultList->setSpacing(2);
+    m_results->addWidget(m_resultList);
 
     auto *detail = new QWidget;
     detail->setObjectName(QStringLiteral("wordDetail"));
@@ -262,8 +269,9 @@ void WordSearchPage::showEvent(QShowEvent *event)
     m_field->setFocus();
     const QString trimmed = m_initialQuery.trimmed();
     if (!trimmed.isEmpty()) {
-        // After the first frame, so the page is on screen before the search runs.
-        QTimer::singleShot(0, this, [this, trimmed] { m_state->submit(trimmed); });
+        // At once: the search runs off the UI thread while the page's first
+        // frame is painted, which shows it searching.
+        m_state->submit(trimmed);
     }
 }
 
@@ -401,40 +409,67 @@ void WordSearchPage::rebuildSuggestions()
 void WordSearchPage::rebuildList()
 {
     m_listDirty = false;
-    const ColorScheme &scheme = AppTheme::schemeFor(this);
     const QList<Word> &results = ProviderRegistry::instance().wordProvider().searchResults();
+    const QList<Slang> &slang = m_state->slangHits();
     const QString query = m_field->text().trimmed();
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("resultListContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    // The list's parts in order; the column makes each one only when it
+    // comes near the view, so slang cards far below the words cost nothing
+    // until the learner scrolls to them.
+    using Part = LazyColumn::Factory;
+    QList<Part> parts;
     if (!results.isEmpty()) {
-        column->addWidget(sectionHeader(content, QStringLiteral("wordHeader"), QStringLiteral("menu_book"),
-                                        QStringLiteral("单词 (%1)").arg(results.size()), scheme));
-        for (qsizetype i = 0; i < results.size() && i < shownWordLimit; ++i) {
-            auto *tile = new WordResultTile(results.at(i), query, content);
-            const Word word = results.at(i);
-            connect(tile, &WordResultTile::clicked, this, [this, word] { selectWord(word); });
-            column->addWidget(tile);
+        const QString header = QStringLiteral("单词 (%1)").arg(results.size());
+        parts.append([this, header](int, QWidget *parent) {
+            return sectionHeader(parent, QStringLiteral("wordHeader"), QStringLiteral("menu_book"), header,
+                                 AppTheme::schemeFor(this));
+        });
+        const QList<Word> shown = results.mid(0, shownWordLimit);
+        parts.append([this, shown, query, header](int, QWidget *parent) {
+            auto *list = new WordResultList(parent);
+            list->setAccessibleName(header);
+            list->setWords(shown, query);
+            connect(list, &WordResultList::wordActivated, this, &WordSearchPage::selectWord);
+            // Tab goes from the field straight to the words.
+            QWidget::setTabOrder(m_field, list);
+            m_wordList = list;
+            return list;
+        });
+    }
+    if (m_state->slangLoading()) {
+        parts.append([](int, QWidget *parent) {
+            auto *box = new QWidget(parent);
+            auto *row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 4, 0, 4);
+            row->addWidget(spinner(box, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
+            return box;
+        });
+    }
+    if (!slang.isEmpty()) {
+        const QString header = QStringLiteral("俚语 (%1)").arg(slang.size());
+        parts.append([this, header](int, QWidget *parent) {
+            return sectionHeader(parent, QStringLiteral("slangHeader"), QStringLiteral("movie"), header,
+                                 AppTheme::schemeFor(this));
+        });
+        for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i) {
+            const Slang hit = slang.at(i);
+            parts.append([hit](int, QWidget *parent) { return new SlangCard(hit, parent); });
         }
     }
-    if (m_state->slangLoading())
-        column->addWidget(spinner(content, QStringLiteral("slangSpinner"), 80), 0, Qt::AlignHCenter);
-    const QList<Slang> &slang = m_state->slangHits();
-    if (!slang.isEmpty()) {
-        column->addWidget(sectionHeader(content, QStringLiteral("slangHeader"), QStringLiteral("movie"),
-                                        QStringLiteral("俚语 (%1)").arg(slang.size()), scheme));
-        for (qsizetype i = 0; i < slang.size() && i < shownSlangLimit; ++i)
-            column->addWidget(new SlangCard(slang.at(i), content));
+    // The keyboard stays on the words when they are shown anew (the slang
+    // came, the theme changed), on the same row as far as the list reaches.
+    QWidget *focused = QApplication::focusWidget();
+    const int keyRow = m_wordList && focused == m_wordList ? m_wordList->currentIndex().row() : -1;
+    m_wordList = nullptr;
+    // The list shown before goes once this one is on screen (the column
+    // deletes its parts later): deleting them here would hold up the first
+    // paint of the new ones.
+    m_resultList->setItems(int(parts.size()),
+                           [parts](int index, QWidget *parent) { return parts.at(index)(index, parent); });
+    if (keyRow >= 0 && m_wordList && m_wordList->count() > 0) {
+        m_wordList->setFocus(Qt::OtherFocusReason);
+        m_wordList->setCurrentIndex(m_wordList->model()->index(qMin(keyRow, m_wordList->count() - 1), 0));
     }
-    column->addStretch(1);
-    // The list shown before goes once this one is on screen: deleting its
-    // tiles here would hold up the first paint of the new ones.
-    if (QWidget *shown = m_listScroll->takeWidget())
-        shown->deleteLater();
-    m_listScroll->setWidget(content);
 }
 
 void WordSearchPage::rebuildNoResult()

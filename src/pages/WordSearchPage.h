@@ -3,6 +3,7 @@
 #include "models/Word.h"
 #include "providers/wordsearch/WordSearchState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AppBar;
@@ -11,11 +12,13 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class LazyColumn;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class WordCard;
+class WordResultList;
 
 // The dictionary: type-ahead while typing; on Enter the matching words of
 // every book and the matching slang, one word in full, or spelling
@@ -83,7 +86,9 @@ private:
     QStackedWidget *m_body = nullptr;
     QLabel *m_placeholderIcon = nullptr;
     QStackedWidget *m_results = nullptr;
-    QScrollArea *m_listScroll = nullptr;
+    LazyColumn *m_resultList = nullptr;
+    // The words of the list shown; null while it lists none (or before they are made).
+    QPointer<WordResultList> m_wordList;
     QPushButton *m_backToList = nullptr;
     QScrollArea *m_detailScroll = nullptr;
     WordCard *m_detailCard = nullptr;

@@ -29,8 +29,11 @@ void LazyColumn::setItems(int count, Factory factory)
 {
     while (m_layout->count() > 1) {
         QLayoutItem *item = m_layout->takeAt(0);
-        if (QWidget *widget = item->widget())
+        // Gone from view and from the Tab chain at once; deleted once back in the event loop.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_factory = std::move(factory);
@@ -110,6 +113,9 @@ void LazyColumn::fill()
     while (m_built < m_count && m_builtHeight < wanted) {
         QWidget *widget = m_factory(m_built, m_content);
         m_layout->insertWidget(m_built, widget);
+        // Shown now, not by the layout's later call: a control of it takes
+        // Tab (and the focus) from the moment it is made.
+        widget->show();
         const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
         m_builtHeight += std::max(height, 1) + m_layout->spacing();
         ++m_built;

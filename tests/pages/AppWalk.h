@@ -153,7 +153,7 @@ inline const std::vector<Route> &routes()
         {"study_search", study, {typeEnter("searchEdit", "quarrel", "wordSearchPage")}},
         {"study_search_word_book",
          study,
-         {typeEnter("searchEdit", "quarrel", "wordSearchPage"), click("resultTile"),
+         {typeEnter("searchEdit", "quarrel", "wordSearchPage"), listRow("wordResults", nullptr),
           click("wordBookButton", "wordBookPage")}},
         // Every card of the feature grid.
         {"grid_review", special, {card("review", "reviewPage")}},

@@ -5,25 +5,29 @@
 #include "data/WordSearch.h"
 #include "pages/PageFakes.h"
 #include "pages/WordBookPage.h"
-#include "pages/wordsearch/WordResultTile.h"
+#include "pages/wordsearch/WordResultList.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "services/SlangDatabaseService.h"
 #include "support/ParamName.h"
 #include "support/QueuedWork.h"
+#include "theme/AppTheme.h"
 #include "utils/FutureWatch.h"
+#include "widgets/LazyColumn.h"
 #include "widgets/Navigator.h"
 #include "widgets/SlangCard.h"
 #include "widgets/TagChip.h"
 #include "widgets/WordCard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTest>
@@ -144,26 +148,78 @@ protected:
     QLineEdit *field() const { return find<QLineEdit>(QStringLiteral("searchField")); }
     int body() const { return find<QStackedWidget>(QStringLiteral("searchBody"))->currentIndex(); }
     int area() const { return find<QStackedWidget>(QStringLiteral("resultsArea"))->currentIndex(); }
+    // Parts of a list shown before are hidden at once but deleted later: only the shown ones count.
     bool visible(const QString &name) const
     {
-        QWidget *widget = page->findChild<QWidget *>(name);
-        return widget && widget->isVisibleTo(page);
+        for (QWidget *widget : page->findChildren<QWidget *>(name)) {
+            if (widget->isVisibleTo(page))
+                return true;
+        }
+        return false;
     }
     QString labelText(const QString &name) const
     {
-        auto *label = page->findChild<QLabel *>(name);
-        return label ? label->text() : QString();
+        const QList<QLabel *> labels = page->findChildren<QLabel *>(name);
+        for (QLabel *label : labels) {
+            if (label->isVisibleTo(page))
+                return label->text();
+        }
+        return labels.isEmpty() ? QString() : labels.first()->text();
     }
-    QList<WordResultTile *> tiles() const
+    // The painted list of the found words; null while none are listed.
+    WordResultList *wordList() const
     {
-        return find<QWidget>(QStringLiteral("resultList"))->findChildren<WordResultTile *>();
+        // The parts of the list shown; those of a list shown before may await their deletion.
+        auto *column = find<LazyColumn>(QStringLiteral("resultList"));
+        for (int i = 0; column && i < column->builtCount(); ++i) {
+            if (auto *list = qobject_cast<WordResultList *>(column->itemWidget(i)))
+                return list;
+        }
+        return nullptr;
     }
     QStringList tileWords() const
     {
         QStringList texts;
-        for (const WordResultTile *tile : tiles())
-            texts.append(tile->word().word);
+        if (WordResultList *list = wordList()) {
+            for (int row = 0; row < list->count(); ++row)
+                texts.append(list->model()->index(row, 0).data().toString());
+        }
         return texts;
+    }
+    int tileCount() const
+    {
+        WordResultList *list = wordList();
+        return list ? list->count() : 0;
+    }
+    QVariant tileData(int row, int role) const { return wordList()->model()->index(row, 0).data(role); }
+    // Clicks the tile of `row` as the learner does, scrolled into view first.
+    void clickTile(int row)
+    {
+        WordResultList *list = wordList();
+        ASSERT_NE(list, nullptr);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        find<LazyColumn>(QStringLiteral("resultList"))->ensureWidgetVisible(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // The slang cards the list shows now (those of a list shown before may await their deletion).
+    int slangCards() const
+    {
+        auto *column = find<LazyColumn>(QStringLiteral("resultList"));
+        int cards = 0;
+        for (int i = 0; column && i < column->builtCount(); ++i)
+            cards += qobject_cast<SlangCard *>(column->itemWidget(i)) ? 1 : 0;
+        return cards;
+    }
+    // The slang cards of the list once the learner has scrolled to its end
+    // (the column makes its cards as they come into view).
+    int slangCardsScrolledTo()
+    {
+        auto *column = find<LazyColumn>(QStringLiteral("resultList"));
+        for (int i = 0; i < 100 && column->builtCount() < column->count(); ++i) {
+            column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        return slangCards();
     }
     QList<QAbstractButton *> buttons(const QString &name) const { return page->findChildren<QAbstractButton *>(name); }
     QStringList suggestionRows() const
@@ -263,7 +319,7 @@ TEST_F(WordSearchPageTest, SuggestionsStayHiddenOnceAQueryWasSubmitted)
     EXPECT_FALSE(visible(QStringLiteral("suggestionBox")));
     EXPECT_FALSE(visible(QStringLiteral("typeAheadSpinner")));
     EXPECT_EQ(area(), List);
-    EXPECT_EQ(tileWords().size(), 3);
+    EXPECT_EQ(tileCount(), 3);
 }
 
 // The type-ahead's answer is held up (a job holds the database) until the
@@ -365,7 +421,7 @@ TEST_P(WordSearchSlangRuleTest, SearchesSlangForLongQueriesOrWhenNoWordWasFound)
     ASSERT_TRUE(waitUntil([&] { return area() != Searching && !visible(QStringLiteral("slangSpinner")); }));
     finishDatabaseWork();
     EXPECT_EQ(!slang.queries.isEmpty(), GetParam().slangSearched);
-    EXPECT_EQ(page->findChildren<SlangCard *>().size(), GetParam().slangSearched ? 2 : 0);
+    EXPECT_EQ(slangCards(), GetParam().slangSearched ? 2 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, WordSearchSlangRuleTest,
@@ -386,7 +442,7 @@ TEST_F(WordSearchPageTest, AFailingSlangSearchLeavesOnlyTheWords)
     EXPECT_EQ(slang.queries.size(), 1);
     EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
     EXPECT_FALSE(visible(QStringLiteral("slangHeader")));
-    EXPECT_TRUE(page->findChildren<SlangCard *>().isEmpty());
+    EXPECT_EQ(slangCards(), 0);
 }
 
 TEST_F(WordSearchPageTest, HeadersCountEveryResultBeyondWhatIsListed)
@@ -400,9 +456,9 @@ TEST_F(WordSearchPageTest, HeadersCountEveryResultBeyondWhatIsListed)
     submit(QStringLiteral("test"));
     ASSERT_TRUE(waitUntil([&] { return listed(); }));
     EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (50)"));
-    EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
+    EXPECT_EQ(tileCount(), WordSearchPage::shownWordLimit);
+    EXPECT_EQ(slangCardsScrolledTo(), WordSearchPage::shownSlangLimit);
     EXPECT_EQ(labelText(QStringLiteral("slangHeader")), QStringLiteral("俚语 (50)"));
-    EXPECT_EQ(page->findChildren<SlangCard *>().size(), WordSearchPage::shownSlangLimit);
 }
 
 // Most words stand in several books; the header counts words, up to 50.
@@ -424,7 +480,7 @@ TEST_F(WordSearchPageTest, TheWordHeaderCountsWordsNotTheirEntriesInEachBook)
     submit(QStringLiteral("test"));
     ASSERT_TRUE(waitUntil([&] { return listed(); }));
     EXPECT_EQ(labelText(QStringLiteral("wordHeader")), QStringLiteral("单词 (50)"));
-    EXPECT_EQ(tiles().size(), WordSearchPage::shownWordLimit);
+    EXPECT_EQ(tileCount(), WordSearchPage::shownWordLimit);
     submit(QStringLiteral("trial"));
     ASSERT_TRUE(
         waitUntil([&] { return listed() && labelText(QStringLiteral("wordHeader")) != QStringLiteral("单词 (50)"); }));
@@ -462,7 +518,7 @@ TEST_F(WordSearchPageTest, TheNoResultViewGivesWayToSlang)
     slang.release();
     ASSERT_TRUE(waitUntil([&] { return area() == List; }));
     EXPECT_FALSE(visible(QStringLiteral("wordHeader")));
-    EXPECT_EQ(page->findChildren<SlangCard *>().size(), 3);
+    EXPECT_EQ(slangCards(), 3);
 }
 
 TEST_F(WordSearchPageTest, ClearingGoesBackToTheStartView)
@@ -508,15 +564,12 @@ TEST_F(WordSearchPageTest, TilesHighlightTheFieldAndNameWhereTheyMatched)
     start();
     submit(QStringLiteral("apple"));
     ASSERT_TRUE(waitUntil([&] { return listed(); }));
-    WordResultTile *tile = tiles().value(0);
-    ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(tile->findChild<QLabel *>(QStringLiteral("letterBadge"))->text(), QStringLiteral("A"));
-    const QString title = tile->findChild<QLabel *>(QStringLiteral("tileTitle"))->text();
-    EXPECT_TRUE(title.contains(QStringLiteral(">Apple</span>"))) << title.toStdString();
-    auto *label = tile->findChild<TagChip *>(QStringLiteral("matchLabel"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("单词"));
-    EXPECT_TRUE(tile->findChild<QLabel *>(QStringLiteral("tileSnippet"))->text().contains(QStringLiteral("苹果树")));
+    ASSERT_EQ(tileCount(), 1);
+    EXPECT_EQ(tileData(0, WordResultList::BadgeRole).toString(), QStringLiteral("A"));
+    EXPECT_EQ(tileData(0, WordResultList::TitleHighlightsRole).toStringList(), QStringList{QStringLiteral("Apple")});
+    EXPECT_EQ(tileData(0, WordResultList::MatchLabelRole).toString(), QStringLiteral("单词"));
+    EXPECT_TRUE(tileData(0, WordResultList::SnippetRole).toString().contains(QStringLiteral("苹果树")));
+    EXPECT_EQ(tileData(0, Qt::AccessibleTextRole).toString(), QStringLiteral("Apple"));
 }
 
 TEST_F(WordSearchPageTest, AHomophoneInTheDetailChangesTheListBehindIt)
@@ -529,7 +582,7 @@ TEST_F(WordSearchPageTest, AHomophoneInTheDetailChangesTheListBehindIt)
     submit(QStringLiteral("right"));
     ASSERT_TRUE(waitUntil([&] { return listed(); }));
     ASSERT_EQ(tileWords(), QStringList{QStringLiteral("right")});
-    QTest::mouseClick(tiles().first(), Qt::LeftButton);
+    clickTile(0);
     EXPECT_EQ(area(), Detail);
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget *>(QStringLiteral("homophoneChip")) != nullptr; }));
     QWidget *chip = page->findChild<QWidget *>(QStringLiteral("homophoneChip"));
@@ -543,7 +596,7 @@ TEST_F(WordSearchPageTest, AHomophoneInTheDetailChangesTheListBehindIt)
     QTest::mouseClick(find(QStringLiteral("backToResultsButton")), Qt::LeftButton);
     EXPECT_EQ(area(), List);
     EXPECT_EQ(tileWords(), QStringList{QStringLiteral("write")});
-    EXPECT_EQ(page->findChildren<SlangCard *>().size(), 1) << "the slang still belongs to the typed query";
+    EXPECT_EQ(slangCards(), 1) << "the slang still belongs to the typed query";
     EXPECT_EQ(slang.queries, QStringList{QStringLiteral("right")});
 }
 
@@ -552,7 +605,7 @@ TEST_F(WordSearchPageTest, AddingToTheWordBookFromTheDetailOpensTheWordBook)
     addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
     start(QStringLiteral("apple"));
     ASSERT_TRUE(waitUntil([&] { return listed(); }));
-    QTest::mouseClick(tiles().first(), Qt::LeftButton);
+    clickTile(0);
     auto *card = page->findChild<WordCard *>(QStringLiteral("detailCard"));
     ASSERT_NE(card, nullptr);
     auto *add = card->findChild<QWidget *>(QStringLiteral("wordBookButton"));
@@ -576,6 +629,189 @@ TEST_F(WordSearchPageTest, BackButtonAndEscapeLeaveThePage)
     field()->setFocus();
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_EQ(navigator->currentPage(), root);
+}
+
+TEST_F(WordSearchPageTest, APageLeftBeneathAnotherSearchKeepsItsOwnList)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    addWord(QStringLiteral("pear"), QStringLiteral("n. 梨"));
+    start(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    WordSearchPage *beneath = page;
+    page = new WordSearchPage(QStringLiteral("pear"));
+    navigator->push(page);
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("pear")});
+    QCoreApplication::processEvents();
+    page = beneath;
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    ASSERT_TRUE(navigator->back());
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    EXPECT_EQ(tileWords(), QStringList{QStringLiteral("apple")});
+    EXPECT_EQ(field()->text(), QStringLiteral("apple"));
+}
+
+// How the learner opens the second word of the list.
+enum class OpenBy { click, tabDownReturn, tabDownEnter, tabDownSpace };
+
+struct OpenCase
+{
+    const char *name;
+    OpenBy how;
+};
+
+class WordSearchOpenTest : public WordSearchPageTest, public ::testing::WithParamInterface<OpenCase>
+{
+};
+
+TEST_P(WordSearchOpenTest, TheListShowsTheFoundWordsAndOpensTheOneChosen)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    addWord(QStringLiteral("apply"), QStringLiteral("v. 申请"));
+    addWord(QStringLiteral("appeal"), QStringLiteral("n. 呼吁"));
+    start();
+    submit(QStringLiteral("appl"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    // The rows are the provider's words, in its order.
+    QStringList found;
+    for (const Word &word : words().searchResults())
+        found.append(word.word);
+    ASSERT_EQ(tileWords(), found);
+    ASSERT_GE(found.size(), 2);
+    EXPECT_EQ(wordList()->accessibleName(), QStringLiteral("单词 (%1)").arg(found.size()));
+    EXPECT_EQ(tileData(1, WordResultList::SnippetRole).toString(), words().searchResults().at(1).definition);
+
+    if (GetParam().how == OpenBy::click) {
+        clickTile(1);
+    } else {
+        // Tab goes from the field to the list, onto its first row.
+        QTest::keyClick(field(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), wordList())
+            << QApplication::focusWidget()->metaObject()->className() << " "
+            << QApplication::focusWidget()->objectName().toStdString() << " visible "
+            << QApplication::focusWidget()->isVisible();
+        EXPECT_EQ(wordList()->currentIndex().row(), 0);
+        QTest::keyClick(wordList(), Qt::Key_Down);
+        EXPECT_EQ(wordList()->currentIndex().row(), 1);
+        const Qt::Key key = GetParam().how == OpenBy::tabDownReturn ? Qt::Key_Return
+            : GetParam().how == OpenBy::tabDownEnter                ? Qt::Key_Enter
+                                                                    : Qt::Key_Space;
+        QTest::keyClick(wordList(), key);
+    }
+    ASSERT_EQ(area(), Detail);
+    auto *card = page->findChild<WordCard *>(QStringLiteral("detailCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->word().word, found.at(1));
+
+    QTest::mouseClick(find(QStringLiteral("backToResultsButton")), Qt::LeftButton);
+    EXPECT_EQ(area(), List);
+    EXPECT_EQ(tileWords(), found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Way, WordSearchOpenTest,
+                         ::testing::Values(OpenCase{"click", OpenBy::click},
+                                           OpenCase{"tabDownReturn", OpenBy::tabDownReturn},
+                                           OpenCase{"tabDownEnter", OpenBy::tabDownEnter},
+                                           OpenCase{"tabDownSpace", OpenBy::tabDownSpace}),
+                         ParamName());
+
+// Walking the rows by keys keeps the current one in view; Escape still leaves the page.
+TEST_F(WordSearchPageTest, TheKeysWalkALongListInViewAndEscapeLeaves)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 40; ++i)
+        addWord(QStringLiteral("test%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 测试"));
+    execute(QStringLiteral("COMMIT"));
+    start();
+    submit(QStringLiteral("test"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    QTest::keyClick(field(), Qt::Key_Tab);
+    WordResultList *list = wordList();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    auto *column = find<LazyColumn>(QStringLiteral("resultList"));
+    for (int i = 0; i < WordSearchPage::shownWordLimit - 1; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), WordSearchPage::shownWordLimit - 1);
+    const QRect last = list->visualRect(list->currentIndex());
+    const QPoint top = list->viewport()->mapTo(column->viewport(), last.topLeft());
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LE(top.y() + last.height(), column->viewport()->height()) << "the current row is out of view";
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(navigator->currentPage(), root);
+}
+
+// The slang cards under a long word list are made as the learner scrolls to
+// them, not with the words.
+TEST_F(WordSearchPageTest, SlangCardsBelowALongWordListAreMadeWhenScrolledTo)
+{
+    execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 40; ++i)
+        addWord(QStringLiteral("test%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("n. 测试"));
+    execute(QStringLiteral("COMMIT"));
+    slang.answer = slangs(20);
+    start();
+    submit(QStringLiteral("test"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    ASSERT_EQ(tileCount(), WordSearchPage::shownWordLimit);
+    EXPECT_TRUE(page->findChildren<SlangCard *>().isEmpty());
+    EXPECT_EQ(slangCardsScrolledTo(), 20);
+    EXPECT_TRUE(visible(QStringLiteral("slangHeader")));
+}
+
+// Both themes paint the tiles: the badge, the word and the highlight stand
+// out from the page behind them.
+TEST_F(WordSearchPageTest, TheTilesArePaintedInBothThemes)
+{
+    addWord(QStringLiteral("apple"), QStringLiteral("n. 苹果"));
+    start();
+    submit(QStringLiteral("apple"));
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    auto light = qScopeGuard([] { AppTheme::apply(*qApp, Brightness::Light, QStringLiteral("system")); });
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        AppTheme::apply(*qApp, brightness, QStringLiteral("system"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WordResultList *list = wordList();
+        ASSERT_NE(list, nullptr);
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect tile = list->visualRect(list->model()->index(0, 0));
+        const QColor page = image.pixelColor(tile.right() - 2, tile.bottom());
+        int differing = 0;
+        for (int x = tile.left(); x < tile.right(); x += 2) {
+            for (int y = tile.top(); y < tile.bottom(); y += 2) {
+                if (image.pixelColor(x, y) != page)
+                    ++differing;
+            }
+        }
+        EXPECT_GT(differing, 100) << "nothing painted in theme " << int(brightness);
+    }
+}
+
+// The slang comes while the learner walks the words by keys: the list shown
+// anew keeps the keyboard on the same row.
+TEST_F(WordSearchPageTest, TheKeyboardStaysOnItsRowWhenTheSlangComes)
+{
+    for (const char *text : {"apple", "apply", "appeal"})
+        addWord(QString::fromLatin1(text), QStringLiteral("n. 词"));
+    slang.hold = true;
+    slang.answer = slangs(2);
+    start();
+    submit(QStringLiteral("app"));
+    ASSERT_TRUE(waitUntil([&] { return area() == List && tileCount() == 3; }));
+    QTest::keyClick(field(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), wordList());
+    QTest::keyClick(wordList(), Qt::Key_Down);
+    QTest::keyClick(wordList(), Qt::Key_Down);
+    WordResultList *before = wordList();
+    slang.release();
+    ASSERT_TRUE(waitUntil([&] { return listed() && slangCards() == 2; }));
+    ASSERT_NE(wordList(), before);
+    EXPECT_EQ(QApplication::focusWidget(), wordList());
+    EXPECT_EQ(wordList()->currentIndex().row(), 2);
+    QTest::keyClick(wordList(), Qt::Key_Return);
+    ASSERT_EQ(area(), Detail);
+    EXPECT_EQ(page->findChild<WordCard *>(QStringLiteral("detailCard"))->word().word, tileWords().value(2));
 }
 
 } // namespace
