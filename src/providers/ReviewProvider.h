@@ -29,7 +29,11 @@ public:
     int dueCount() const { return m_dueCount; }
     int currentIndex() const { return m_currentIndex; }
     bool isLoading() const { return m_isLoading; }
-    // The word at currentIndex; none when the index lies outside the list.
+    // The learner moved past the last word read while the next page is read:
+    // the move is made once it comes, and no word is current meanwhile.
+    bool waitsForNextWord() const { return m_moveWhenRead; }
+    // The word at currentIndex; none when the index lies outside the list or
+    // the queue waits for its next word.
     std::optional<Word> currentWord() const;
 
     // Refills the list with the words of the due review records (records whose
@@ -58,11 +62,16 @@ signals:
 
 private:
     void moveToNext();
+    // Keeps the words of a replaced queue until they can be freed.
+    void retire(QList<Word> &&words);
     // Reads the pages after the record `afterRecordId` into the list.
     void readRest(const std::shared_ptr<QPromise<void>> &promise, quint64 generation, qint64 nowSecs,
                   qint64 afterRecordId);
 
     QList<Word> m_dueWords;
+    // The words of the queues that loads replaced, freed while the new
+    // queue's later pages are read.
+    QList<Word> m_replaced;
     int m_dueCount = 0;
     // More pages of the list are being read; a move past the last word read
     // waits for them.

@@ -193,6 +193,70 @@ TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
     EXPECT_EQ(textsOf(provider.dueWords()), expected);
 }
 
+// Past the last word read, while the next page is read, no word is current:
+// the word answered cannot be answered again, and a second press does not
+// move twice. The move is made as soon as the next page is in.
+TEST_F(ReviewProviderTest, AMovePastTheWordsReadLeavesNoWordToAnswerUntilTheNextPage)
+{
+    const QStringList expected = fillLongQueue(2300);
+    qsizetype firstPage = -1;
+    std::optional<Word> whileWaiting;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (provider.isLoading() || firstPage >= 0)
+            return;
+        firstPage = provider.dueWords().size();
+        ASSERT_LT(firstPage, expected.size());
+        while (provider.currentIndex() < firstPage - 1)
+            provider.skipWord();
+        provider.skipWord();
+        whileWaiting = provider.currentWord();
+        EXPECT_TRUE(provider.waitsForNextWord());
+        provider.skipWord();
+    });
+    auto loaded = provider.loadDueReviews();
+    ASSERT_TRUE(waitUntil([&] { return firstPage >= 0; }));
+    EXPECT_FALSE(whileWaiting) << "the word already answered is still there to be answered";
+    ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value(); }));
+    EXPECT_FALSE(provider.waitsForNextWord());
+    EXPECT_EQ(provider.currentIndex(), firstPage);
+    EXPECT_EQ(provider.currentWord()->word, expected.at(firstPage));
+    await(loaded);
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
+}
+
+// A whole session over a long queue: every due word comes once, in record
+// order, across the pages, while the first words are rated as the later
+// pages are read; the rated words leave the queue and every other stays.
+TEST_F(ReviewProviderTest, ASessionOverALongQueueShowsEveryDueWordOnceAndRatingsLoseNothing)
+{
+    const QStringList expected = fillLongQueue(2300);
+    constexpr int rated = 100;
+    ASSERT_GT(expected.size(), 2050);
+    provider.loadDueReviews();
+    QStringList shown;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value(); })) << "at word " << i;
+        const Word word = *provider.currentWord();
+        shown << word.word;
+        EXPECT_EQ(provider.dueCount(), expected.size()) << "at word " << i;
+        if (i == expected.size() - 1)
+            break;
+        if (i < rated)
+            await(provider.markAsRemembered(word, 4));
+        else
+            provider.skipWord();
+    }
+    EXPECT_EQ(shown, expected);
+    ASSERT_TRUE(settle());
+
+    // Past the last word the queue is read again: the skipped words are
+    // still due, the rated ones are not.
+    provider.skipWord();
+    EXPECT_TRUE(provider.isLoading());
+    await(provider.loadDueReviews());
+    EXPECT_EQ(textsOf(provider.dueWords()), expected.mid(rated));
+}
+
 TEST_F(ReviewProviderTest, FailedLoadLeavesAnEmptyList)
 {
     const qint64 apple = addWord("apple");
