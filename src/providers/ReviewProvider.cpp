@@ -154,7 +154,8 @@ void ReviewProvider::readRest(const std::shared_ptr<QPromise<void>> &promise, qu
                          m_dueWords.append(std::move(page.words));
                          if (!page.complete) {
                              // The replaced queue goes in as many parts as pages remain.
-                             const qsizetype pagesLeft = 1 + (m_dueCount - m_dueWords.size()) / laterPageWords;
+                             const qsizetype pagesLeft = 1
+                                 + std::max<qsizetype>(0, m_dueCount - m_dueWords.size()) / laterPageWords;
                              dropOffThisThread(takeLast(m_replaced, (m_replaced.size() + pagesLeft) / (pagesLeft + 1)));
                              readRest(promise, generation, nowSecs, page.lastRecordId);
                              // A move that waited for this page goes on now.
