@@ -303,9 +303,17 @@ void ReviewPage::refresh()
     }
     const int total = queue.dueCount();
     const int position = queue.currentIndex() + 1;
-    m_progressBar->setRange(0, total);
-    m_progressBar->setValue(position);
-    m_progressText->setText(QStringLiteral("%1/%2").arg(position).arg(total));
+    if (total < 0) {
+        // A long queue shows its first card before it is counted: the
+        // progress stays blank until the count comes.
+        m_progressBar->setRange(0, 1);
+        m_progressBar->setValue(0);
+        m_progressText->clear();
+    } else {
+        m_progressBar->setRange(0, total);
+        m_progressBar->setValue(position);
+        m_progressText->setText(QStringLiteral("%1/%2").arg(position).arg(total));
+    }
 
     m_wordLabel->setText(word->word);
     const QString phonetic = shownPhonetic(word->usPhonetic, word->ukPhonetic, word->phonetic);

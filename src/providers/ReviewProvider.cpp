@@ -87,45 +87,64 @@ QFuture<void> ReviewProvider::loadDueReviews()
     const qint64 now = Clock::current().nowSecs();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(ReviewRecords::getDueWords(now, 0, firstPageWords, true), this,
-                 [this, promise, generation, now](QFuture<ReviewRecords::DueWords> loaded) {
-                     // A newer load is running; it publishes.
-                     if (generation != m_loadGeneration) {
-                         promise->finish();
-                         return;
-                     }
-                     qint64 lastRecordId = 0;
-                     if (const auto failure = futureFailure(loaded)) {
-                         qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
-                         retire(std::exchange(m_dueWords, {}));
-                         m_dueCount = 0;
-                     } else {
-                         ReviewRecords::DueWords page = loaded.takeResult();
-                         // Freed a part with each later page (see readRest):
-                         // a long queue freed on another thread at once held
-                         // the allocator's lock from the new card's layout
-                         // and paint for tens of ms.
-                         retire(std::exchange(m_dueWords, {}));
-                         m_currentIndex = 0;
-                         m_readingMore = !page.complete;
-                         m_dueCount = m_readingMore ? std::max(page.total, int(page.words.size()))
-                                                    : int(page.words.size());
-                         // Room for the whole queue at once: the later pages
-                         // move in without the list growing again and again.
-                         m_dueWords.reserve(m_dueCount);
-                         m_dueWords.append(std::move(page.words));
-                         lastRecordId = page.lastRecordId;
-                     }
-                     m_isLoading = false;
-                     emit changed();
-                     if (!m_readingMore) {
-                         dropOffThisThread(std::exchange(m_replaced, {}));
-                         promise->finish();
-                         return;
-                     }
-                     readRest(promise, generation, now, lastRecordId);
-                 });
+    const QFuture<ReviewRecords::DueWords> firstPage = ReviewRecords::getDueWords(now, 0, firstPageWords);
+    // Counted on the worker right after the first page, before the later
+    // pages: the first card does not wait for the count of a long queue.
+    const QFuture<int> counted = ReviewRecords::getDueWordCount(now);
+    whenFinished(firstPage, this, [this, promise, generation, now, counted](QFuture<ReviewRecords::DueWords> loaded) {
+        // A newer load is running; it publishes.
+        if (generation != m_loadGeneration) {
+            promise->finish();
+            return;
+        }
+        qint64 lastRecordId = 0;
+        if (const auto failure = futureFailure(loaded)) {
+            qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
+            retire(std::exchange(m_dueWords, {}));
+            m_dueCount = 0;
+        } else {
+            ReviewRecords::DueWords page = loaded.takeResult();
+            // Freed a part with each later page (see readRest):
+            // a long queue freed on another thread at once held
+            // the allocator's lock from the new card's layout
+            // and paint for tens of ms.
+            retire(std::exchange(m_dueWords, {}));
+            m_currentIndex = 0;
+            m_readingMore = !page.complete;
+            // A queue that fits its first page is counted by it.
+            m_dueCount = m_readingMore ? -1 : int(page.words.size());
+            m_dueWords = std::move(page.words);
+            lastRecordId = page.lastRecordId;
+        }
+        m_isLoading = false;
+        emit changed();
+        if (!m_readingMore) {
+            dropOffThisThread(std::exchange(m_replaced, {}));
+            promise->finish();
+            return;
+        }
+        // Watched only now: the count comes in after the first card.
+        whenFinished(counted, this, [this, generation](QFuture<int> done) { takeCount(generation, done); });
+        readRest(promise, generation, now, lastRecordId);
+    });
     return promise->future();
+}
+
+void ReviewProvider::takeCount(quint64 generation, QFuture<int> counted)
+{
+    // A newer load, or the whole queue already read and so counted.
+    if (generation != m_loadGeneration || !m_readingMore)
+        return;
+    if (const auto failure = futureFailure(counted)) {
+        // The count comes with the last page instead.
+        qWarning().noquote() << "review: counting the due words failed:" << failureText(failure);
+        return;
+    }
+    m_dueCount = std::max(counted.result(), int(m_dueWords.size()));
+    // Room for the whole queue at once: the later pages move in without the
+    // list growing again and again.
+    m_dueWords.reserve(m_dueCount);
+    emit changed();
 }
 
 void ReviewProvider::retire(QList<Word> &&words)

@@ -24,8 +24,10 @@ public:
     explicit ReviewProvider(QObject *parent = nullptr);
 
     // The due words read so far: a long list shows its first words while the
-    // rest are still being read (dueCount() counts them all meanwhile).
+    // rest are still being read.
     const QList<Word> &dueWords() const { return m_dueWords; }
+    // Every due word, those still being read included; -1 while a long list,
+    // its first words already shown, is still being counted.
     int dueCount() const { return m_dueCount; }
     int currentIndex() const { return m_currentIndex; }
     bool isLoading() const { return m_isLoading; }
@@ -38,7 +40,8 @@ public:
 
     // Refills the list with the words of the due review records (records whose
     // word is gone are left out) and goes back to the first. The first words
-    // show (loading ends) as soon as they are read; the others follow a page at
+    // show (loading ends) as soon as they are read, before a long list is
+    // counted (changed() once it is); the others follow a page at
     // a time on the database worker, and the future finishes once every one is
     // in. Never fails: a failure leaves the list empty (or as far as it was read).
     QFuture<void> loadDueReviews();
@@ -64,6 +67,9 @@ private:
     void moveToNext();
     // Keeps the words of a replaced queue until they can be freed.
     void retire(QList<Word> &&words);
+    // Takes the count of the load `generation`, unless a newer load or the
+    // last page came first.
+    void takeCount(quint64 generation, QFuture<int> counted);
     // Reads the pages after the record `afterRecordId` into the list.
     void readRest(const std::shared_ptr<QPromise<void>> &promise, quint64 generation, qint64 nowSecs,
                   qint64 afterRecordId);

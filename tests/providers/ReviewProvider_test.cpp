@@ -114,6 +114,7 @@ TEST_F(ReviewProviderTest, LoadSkipsRecordsWhoseWordIsGoneButTheCountKeepsThem)
     EXPECT_EQ(provider.currentIndex(), 0);
     EXPECT_EQ(provider.currentWord()->word, QStringLiteral("apple"));
     EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
+    EXPECT_EQ(provider.dueCount(), 2);
     EXPECT_EQ(await(provider.pendingReviewCount()), 3);
 }
 
@@ -166,6 +167,36 @@ TEST_F(ReviewProviderTest, ALongQueueIsTheDueRecordsWordsInRecordOrderReadInAFew
     EXPECT_EQ(textsOf(await(provider.fetchDueWords())), expected);
 }
 
+// A long queue shows its first card before it is counted; the count comes
+// next, before the rest of the words, and is never a number but the whole
+// queue's.
+TEST_F(ReviewProviderTest, ALongQueuesFirstCardComesBeforeItsCountAndTheCountBeforeTheRest)
+{
+    const QStringList expected = fillLongQueue(2300);
+    struct Seen
+    {
+        qsizetype read;
+        int count;
+        bool hasWord;
+    };
+    QList<Seen> seen;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (!provider.isLoading())
+            seen.append({provider.dueWords().size(), provider.dueCount(), provider.currentWord().has_value()});
+    });
+    await(provider.loadDueReviews());
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_TRUE(seen.at(0).hasWord);
+    EXPECT_LT(seen.at(0).read, expected.size());
+    EXPECT_EQ(seen.at(0).count, -1) << "the first card waited for the count";
+    EXPECT_EQ(seen.at(1).read, seen.at(0).read) << "the count came after a later page";
+    EXPECT_EQ(seen.at(1).count, expected.size());
+    for (const Seen &each : seen.mid(1))
+        EXPECT_EQ(each.count, expected.size());
+    EXPECT_EQ(provider.dueCount(), expected.size());
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
+}
+
 // Moving past the last word read while the rest is on its way waits for it,
 // and counts it among the whole queue meanwhile.
 TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
@@ -173,7 +204,7 @@ TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
     const QStringList expected = fillLongQueue(300);
     bool moved = false;
     QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
-        if (provider.isLoading() || moved)
+        if (provider.isLoading() || moved || provider.dueCount() < 0)
             return;
         moved = true;
         const qsizetype read = provider.dueWords().size();
@@ -235,7 +266,9 @@ TEST_F(ReviewProviderTest, ASessionOverALongQueueShowsEveryDueWordOnceAndRatings
     provider.loadDueReviews();
     QStringList shown;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value(); })) << "at word " << i;
+        // The first word shows before the queue is counted.
+        ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value() && provider.dueCount() >= 0; }))
+            << "at word " << i;
         const Word word = *provider.currentWord();
         shown << word.word;
         EXPECT_EQ(provider.dueCount(), expected.size()) << "at word " << i;
