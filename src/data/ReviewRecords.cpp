@@ -48,10 +48,9 @@ QFuture<QList<ReviewItem>> ReviewRecords::getDueReviewItems()
     });
 }
 
-QFuture<ReviewRecords::DueWords> ReviewRecords::getDueWords(qint64 nowSecs, qint64 afterRecordId, int limit,
-                                                            bool withTotal)
+QFuture<ReviewRecords::DueWords> ReviewRecords::getDueWords(qint64 nowSecs, qint64 afterRecordId, int limit)
 {
-    return inDatabase([nowSecs, afterRecordId, limit, withTotal](SqlConnection &db) {
+    return inDatabase([nowSecs, afterRecordId, limit](SqlConnection &db) {
         // The record's id comes after the word's columns; the subquery names
         // its columns apart from the word's.
         static const QString sql = QStringLiteral("SELECT ") % WordRows::leadingColumns() % u',' % W::detailJson
@@ -61,20 +60,21 @@ QFuture<ReviewRecords::DueWords> ReviewRecords::getDueWords(qint64 nowSecs, qint
             % QStringLiteral(" > ?) ON ") % W::id % QStringLiteral(" = due_word ORDER BY due_record LIMIT ?");
         constexpr int recordColumn = WordRows::leadingColumnCount + 1;
         DueWords page;
-        // One job on the worker's one connection: no write comes between the two reads.
         db.forEachRowReader(sql, {nowSecs, afterRecordId, limit > 0 ? limit : -1}, [&page](const RowReader &row) {
             page.words.append(WordRows::readWhole(row));
             page.lastRecordId = row.integer(recordColumn);
         });
         page.complete = limit <= 0 || page.words.size() < limit;
-        if (withTotal) {
-            static const QString countSql = QStringLiteral("SELECT COUNT(*) FROM ") % R::table
-                % QStringLiteral(" JOIN ") % W::table % QStringLiteral(" ON ") % W::table % u'.' % W::id % u'='
-                % R::table % u'.' % R::wordId % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?");
-            page.total = db.scalar(countSql, {nowSecs}).toInt();
-        }
         return page;
     });
+}
+
+QFuture<int> ReviewRecords::getDueWordCount(qint64 nowSecs)
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM ") % R::table % QStringLiteral(" JOIN ") % W::table
+                     % QStringLiteral(" ON ") % W::table % u'.' % W::id % u'=' % R::table % u'.' % R::wordId
+                     % QStringLiteral(" WHERE ") % R::nextReviewDate % QStringLiteral(" <= ?"),
+                 {nowSecs});
 }
 
 QFuture<QList<ReviewItem>> ReviewRecords::getAllReviewItems()

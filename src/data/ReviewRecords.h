@@ -25,8 +25,6 @@ public:
         QList<Word> words;
         // The record of the last word: the next page starts after it.
         qint64 lastRecordId = 0;
-        // Every due word, this page's and the following ones' (-1: not counted).
-        int total = -1;
         // False when more words follow this page.
         bool complete = true;
     };
@@ -36,10 +34,12 @@ public:
     static QFuture<QList<ReviewItem>> getAllReviewItems();
     // The words of the records due at `nowSecs` or earlier whose record id
     // lies above `afterRecordId`, in record order, at most `limit` of them
-    // (0: all), read in one statement on the worker; `withTotal` also counts
-    // every due word. A queue shows the first page while it reads the rest.
-    static QFuture<DueWords> getDueWords(qint64 nowSecs, qint64 afterRecordId = 0, int limit = 0,
-                                         bool withTotal = false);
+    // (0: all), read in one statement on the worker. A queue shows the first
+    // page while it reads the rest.
+    static QFuture<DueWords> getDueWords(qint64 nowSecs, qint64 afterRecordId = 0, int limit = 0);
+    // The words of the records due at `nowSecs` or earlier (records whose word
+    // is gone are not counted).
+    static QFuture<int> getDueWordCount(qint64 nowSecs);
     static QFuture<std::optional<ReviewItem>> getReviewItemByWordId(qint64 wordId);
     // Inserts, replacing the word's existing record; gives the new row id.
     static QFuture<qint64> insertReviewItem(const ReviewItem &item);

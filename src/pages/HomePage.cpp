@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString pinTooltip = QStringLiteral("置顶窗口");
 const QString unpinTooltip = QStringLiteral("取消置顶");
@@ -42,6 +44,9 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     setObjectName(QStringLiteral("homePage"));
     ProviderRegistry &registry = ProviderRegistry::instance();
     m_appProvider = &registry.appProvider();
+    // Made with the home screen, as it records the day's check-in when made:
+    // the profile tab that shows it may be built only later.
+    registry.checkinProvider();
 
     m_rail = new NavigationRail(
         {
@@ -82,15 +87,24 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     titleRow->addWidget(m_title, 1);
     titleRow->addWidget(m_pin);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("homePages"));
-    m_pages->addWidget(new StudyPage(m_pages));
-    m_pages->addWidget(new SpecialPage(m_pages));
-    m_pages->addWidget(new VideoPage(m_pages));
-    m_pages->addWidget(new ProfilePage(m_pages));
-
-    // The mascot's layer shares the pages' cell and lies above them.
+    // The mascot's layer shares the pages' cell and lies above them. The
+    // stack is made in its cell: moving it there once its tabs were built
+    // restyled every widget of every tab, which held up the first frame.
     auto *body = new QWidget(this);
+    m_pages = new QStackedWidget(body);
+    m_pages->setObjectName(QStringLiteral("homePages"));
+    // Only the tab shown first is built now; the others stand as empty
+    // widgets until they are first shown, or are built one per turn of the
+    // event loop once the home screen has been painted.
+    const int firstTab = std::clamp(m_appProvider->currentTabIndex(), 0, tabCount - 1);
+    for (int index = 0; index < tabCount; ++index) {
+        if (index == firstTab) {
+            m_pages->addWidget(makeTab(index));
+            m_built[index] = true;
+        } else {
+            m_pages->addWidget(new QWidget(m_pages));
+        }
+    }
     auto *bodyGrid = new QGridLayout(body);
     bodyGrid->setContentsMargins(0, 0, 0, 0);
     bodyGrid->addWidget(m_pages, 0, 0);
@@ -209,13 +223,49 @@ int HomePage::currentIndex() const
     return m_pages->currentIndex();
 }
 
-QWidget *HomePage::page(int index) const
+QWidget *HomePage::page(int index)
 {
+    if (index < 0 || index >= tabCount)
+        return nullptr;
+    if (!m_built[index]) {
+        m_built[index] = true;
+        // The empty stand-in is never the current page: a tab is built
+        // before the stack shows it.
+        QWidget *standIn = m_pages->widget(index);
+        m_pages->insertWidget(index, makeTab(index));
+        m_pages->removeWidget(standIn);
+        delete standIn;
+    }
     return m_pages->widget(index);
+}
+
+QWidget *HomePage::makeTab(int index)
+{
+    switch (index) {
+    case 0:
+        return new StudyPage(m_pages);
+    case 1:
+        return new SpecialPage(m_pages);
+    case 2:
+        return new VideoPage(m_pages);
+    default:
+        return new ProfilePage(m_pages);
+    }
+}
+
+void HomePage::buildNextTab()
+{
+    const auto unbuilt = std::find(m_built.begin(), m_built.end(), false);
+    if (unbuilt == m_built.end())
+        return;
+    page(int(unbuilt - m_built.begin()));
+    // One tab a turn: the learner's keys and paints come in between.
+    QTimer::singleShot(0, this, &HomePage::buildNextTab);
 }
 
 void HomePage::showTab(int index)
 {
+    page(index);
     m_rail->setSelectedIndex(index);
     m_pages->setCurrentIndex(index);
     m_title->setText(titleFor(index));
@@ -249,6 +299,7 @@ void HomePage::paintEvent(QPaintEvent *event)
         return;
     m_firstFrameSeen = true;
     QTimer::singleShot(0, this, &HomePage::firstFrameShown);
+    QTimer::singleShot(0, this, &HomePage::buildNextTab);
 }
 
 void HomePage::changeEvent(QEvent *event)

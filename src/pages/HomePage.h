@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class AppProvider;
 class FloatingBurger;
 class NavigationRail;
@@ -15,7 +17,8 @@ class WindowController;
 // The main screen once start-up is done: the navigation rail with the four
 // tabs on the left; on the right a title bar with the tab's title and the pin
 // button above the four tab pages, which all stay alive in one stack with
-// the floating mascot over them.
+// the floating mascot over them. The tab shown first is built with the
+// screen, the others on their first show or soon after the first frame.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -36,7 +39,8 @@ public:
     NavigationRail *rail() const { return m_rail; }
     QToolButton *pinButton() const { return m_pin; }
     QStackedWidget *pages() const { return m_pages; }
-    QWidget *page(int index) const;
+    // The tab's page, built now when it has not been yet (null outside the tabs).
+    QWidget *page(int index);
     FloatingBurger *floatingBurger() const { return m_burger; }
 
     // Where Tab stops, in reading order: the rail, the title bar, the shown
@@ -59,6 +63,10 @@ protected:
 
 private:
     void showTab(int index);
+    QWidget *makeTab(int index);
+    // Builds the first tab not built yet, then asks for the next on the
+    // next turn of the event loop.
+    void buildNextTab();
     // Where the shown tab has texts, controls and cards, in the burger layer.
     QList<QRect> contentUnderBurger() const;
     void togglePin();
@@ -74,4 +82,5 @@ private:
     FloatingBurger *m_burger = nullptr;
     bool m_pinned = false;
     bool m_firstFrameSeen = false;
+    std::array<bool, tabCount> m_built{};
 };

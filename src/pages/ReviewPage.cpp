@@ -288,7 +288,8 @@ QWidget *ReviewPage::buildFinished()
 void ReviewPage::refresh()
 {
     const ReviewProvider &queue = reviews();
-    if (queue.isLoading()) {
+    // The next word of a long queue still being read counts as loading too.
+    if (queue.isLoading() || queue.waitsForNextWord()) {
         // Hiding the grades would send the focus on to some other control.
         if (QWidget *focused = QApplication::focusWidget(); focused && m_ratingDock->isAncestorOf(focused))
             m_focusAfterLoad = focused;
@@ -302,9 +303,17 @@ void ReviewPage::refresh()
     }
     const int total = queue.dueCount();
     const int position = queue.currentIndex() + 1;
-    m_progressBar->setRange(0, total);
-    m_progressBar->setValue(position);
-    m_progressText->setText(QStringLiteral("%1/%2").arg(position).arg(total));
+    if (total < 0) {
+        // A long queue shows its first card before it is counted: the
+        // progress stays blank until the count comes.
+        m_progressBar->setRange(0, 1);
+        m_progressBar->setValue(0);
+        m_progressText->clear();
+    } else {
+        m_progressBar->setRange(0, total);
+        m_progressBar->setValue(position);
+        m_progressText->setText(QStringLiteral("%1/%2").arg(position).arg(total));
+    }
 
     m_wordLabel->setText(word->word);
     const QString phonetic = shownPhonetic(word->usPhonetic, word->ukPhonetic, word->phonetic);
@@ -318,13 +327,16 @@ void ReviewPage::refresh()
     // The card keeps its own state (accent, added to the word book) while it
     // shows the same word; it moves on only with the queue.
     if (!m_card) {
-        m_card = new WordCard(*word, [this] {
+        const auto addedToWordBook = [this] {
             if (!m_card)
                 return;
             Word added = m_card->word();
             added.isInWordBook = true;
             m_card->setWord(added);
-        });
+        };
+        // Made in its slot: a card built alone and moved in afterwards is
+        // styled and laid out twice, which held up the first card.
+        m_card = new WordCard(*word, addedToWordBook, m_cardSlot);
         m_card->setObjectName(QStringLiteral("reviewWordCard"));
         m_cardSlot->layout()->addWidget(m_card);
     } else if (m_card->word().id != word->id) {

@@ -34,13 +34,24 @@ QFuture<void> refuseReviewOfWordWithoutId(const Word &word)
 constexpr int firstPageWords = 50;
 constexpr int laterPageWords = 2000;
 
-// A long list of whole words takes tens of ms to free: the last queue goes
-// on the work pool, so the new queue's first card does not wait for it.
-void dropOffThisThread(QList<Word> &&words)
+// Whole words take time to free: a long run of them goes on the work pool.
+void dropOffThisThread(QList<Word> words)
 {
     if (words.size() < 1000)
         return;
     WorkPool::instance().start([old = std::move(words)]() mutable { old.clear(); });
+}
+
+// The last `count` words of `words`, moved out of it.
+QList<Word> takeLast(QList<Word> &words, qsizetype count)
+{
+    count = std::min(count, words.size());
+    QList<Word> taken;
+    taken.reserve(count);
+    for (auto word = words.end() - count; word != words.end(); ++word)
+        taken.append(std::move(*word));
+    words.resize(words.size() - count);
+    return taken;
 }
 
 // Every due word, in record order, in one read on the worker.
@@ -60,7 +71,7 @@ ReviewProvider::ReviewProvider(QObject *parent)
 
 std::optional<Word> ReviewProvider::currentWord() const
 {
-    if (m_currentIndex < 0 || m_currentIndex >= m_dueWords.size())
+    if (m_moveWhenRead || m_currentIndex < 0 || m_currentIndex >= m_dueWords.size())
         return std::nullopt;
     return m_dueWords.at(m_currentIndex);
 }
@@ -76,36 +87,72 @@ QFuture<void> ReviewProvider::loadDueReviews()
     const qint64 now = Clock::current().nowSecs();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    whenFinished(ReviewRecords::getDueWords(now, 0, firstPageWords, true), this,
-                 [this, promise, generation, now](QFuture<ReviewRecords::DueWords> loaded) {
-                     // A newer load is running; it publishes.
-                     if (generation != m_loadGeneration) {
-                         promise->finish();
-                         return;
-                     }
-                     qint64 lastRecordId = 0;
-                     if (const auto failure = futureFailure(loaded)) {
-                         qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
-                         m_dueWords.clear();
-                         m_dueCount = 0;
-                     } else {
-                         ReviewRecords::DueWords page = loaded.takeResult();
-                         dropOffThisThread(std::exchange(m_dueWords, std::move(page.words)));
-                         m_currentIndex = 0;
-                         m_readingMore = !page.complete;
-                         m_dueCount = m_readingMore ? std::max(page.total, int(m_dueWords.size()))
-                                                    : int(m_dueWords.size());
-                         lastRecordId = page.lastRecordId;
-                     }
-                     m_isLoading = false;
-                     emit changed();
-                     if (!m_readingMore) {
-                         promise->finish();
-                         return;
-                     }
-                     readRest(promise, generation, now, lastRecordId);
-                 });
+    const QFuture<ReviewRecords::DueWords> firstPage = ReviewRecords::getDueWords(now, 0, firstPageWords);
+    // Counted on the worker right after the first page, before the later
+    // pages: the first card does not wait for the count of a long queue.
+    const QFuture<int> counted = ReviewRecords::getDueWordCount(now);
+    whenFinished(firstPage, this, [this, promise, generation, now, counted](QFuture<ReviewRecords::DueWords> loaded) {
+        // A newer load is running; it publishes.
+        if (generation != m_loadGeneration) {
+            promise->finish();
+            return;
+        }
+        qint64 lastRecordId = 0;
+        if (const auto failure = futureFailure(loaded)) {
+            qWarning().noquote() << "review: loading the due words failed:" << failureText(failure);
+            retire(std::exchange(m_dueWords, {}));
+            m_dueCount = 0;
+        } else {
+            ReviewRecords::DueWords page = loaded.takeResult();
+            // Freed a part with each later page (see readRest):
+            // a long queue freed on another thread at once held
+            // the allocator's lock from the new card's layout
+            // and paint for tens of ms.
+            retire(std::exchange(m_dueWords, {}));
+            m_currentIndex = 0;
+            m_readingMore = !page.complete;
+            // A queue that fits its first page is counted by it.
+            m_dueCount = m_readingMore ? -1 : int(page.words.size());
+            m_dueWords = std::move(page.words);
+            lastRecordId = page.lastRecordId;
+        }
+        m_isLoading = false;
+        emit changed();
+        if (!m_readingMore) {
+            dropOffThisThread(std::exchange(m_replaced, {}));
+            promise->finish();
+            return;
+        }
+        // Watched only now: the count comes in after the first card.
+        whenFinished(counted, this, [this, generation](QFuture<int> done) { takeCount(generation, done); });
+        readRest(promise, generation, now, lastRecordId);
+    });
     return promise->future();
+}
+
+void ReviewProvider::takeCount(quint64 generation, QFuture<int> counted)
+{
+    // A newer load, or the whole queue already read and so counted.
+    if (generation != m_loadGeneration || !m_readingMore)
+        return;
+    if (const auto failure = futureFailure(counted)) {
+        // The count comes with the last page instead.
+        qWarning().noquote() << "review: counting the due words failed:" << failureText(failure);
+        return;
+    }
+    m_dueCount = std::max(counted.result(), int(m_dueWords.size()));
+    // Room for the whole queue at once: the later pages move in without the
+    // list growing again and again.
+    m_dueWords.reserve(m_dueCount);
+    emit changed();
+}
+
+void ReviewProvider::retire(QList<Word> &&words)
+{
+    if (m_replaced.isEmpty())
+        m_replaced = std::move(words);
+    else
+        m_replaced.append(std::move(words));
 }
 
 void ReviewProvider::readRest(const std::shared_ptr<QPromise<void>> &promise, quint64 generation, qint64 nowSecs,
@@ -125,12 +172,20 @@ void ReviewProvider::readRest(const std::shared_ptr<QPromise<void>> &promise, qu
                          ReviewRecords::DueWords page = loaded.takeResult();
                          m_dueWords.append(std::move(page.words));
                          if (!page.complete) {
+                             // The replaced queue goes in as many parts as pages remain.
+                             const qsizetype pagesLeft = 1
+                                 + std::max<qsizetype>(0, m_dueCount - m_dueWords.size()) / laterPageWords;
+                             dropOffThisThread(takeLast(m_replaced, (m_replaced.size() + pagesLeft) / (pagesLeft + 1)));
                              readRest(promise, generation, nowSecs, page.lastRecordId);
+                             // A move that waited for this page goes on now.
+                             if (std::exchange(m_moveWhenRead, false))
+                                 moveToNext();
                              return;
                          }
                      }
                      m_readingMore = false;
                      m_dueCount = int(m_dueWords.size());
+                     dropOffThisThread(std::exchange(m_replaced, {}));
                      if (std::exchange(m_moveWhenRead, false))
                          moveToNext();
                      else
@@ -146,9 +201,11 @@ void ReviewProvider::moveToNext()
         emit changed();
         return;
     }
-    // The next words are on their way.
+    // The next words are on their way: the word shown has been answered, so
+    // it is no longer current (it cannot be graded twice) until they come.
     if (m_readingMore) {
-        m_moveWhenRead = true;
+        if (!std::exchange(m_moveWhenRead, true))
+            emit changed();
         return;
     }
     // Read the list again: skipped words still due come back, rated ones

@@ -68,6 +68,8 @@ TEST_F(AppWalkTest, TheRoutesCoverEveryCardAndEveryRow)
     // Nothing is hidden on a fresh profile: the grid shows the whole catalogue.
     EXPECT_EQ(home->findChild<SpecialPage *>()->cards().size(), FeatureCatalog::gridOrder().size());
 
+    // The rows as the learner finds them: on the shown "我的" tab.
+    selectTab(profile);
     int rows = 0;
     for (const ProfileRow *row : home->findChildren<ProfileRow *>()) {
         const QWidget *trailing = row->trailing();

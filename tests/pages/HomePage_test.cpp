@@ -1,6 +1,10 @@
 #include "PageFakes.h"
 
 #include "pages/HomePage.h"
+#include "pages/ProfilePage.h"
+#include "pages/SpecialPage.h"
+#include "pages/StudyPage.h"
+#include "pages/VideoPage.h"
 #include "providers/AppProvider.h"
 #include "theme/AppColors.h"
 #include "theme/AppTheme.h"
@@ -8,7 +12,9 @@
 #include "widgets/FocusMarks.h"
 #include "widgets/NavigationRail.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -124,6 +130,60 @@ TEST_F(HomePageTest, EachDestinationShowsItsTitleAndPage)
         EXPECT_EQ(home->pages()->currentWidget(), pages.at(i));
     }
     EXPECT_EQ(home->pages()->count(), HomePage::tabCount);
+}
+
+namespace {
+
+// What a tab holds, widget by widget in tree order: kind, name, text and
+// whether it shows.
+QStringList outline(QWidget *tab)
+{
+    QStringList lines;
+    for (QWidget *widget : tab->findChildren<QWidget *>()) {
+        QString text;
+        if (const auto *label = qobject_cast<QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text)
+                     .arg(widget->isVisibleTo(tab));
+    }
+    return lines;
+}
+
+} // namespace
+
+// Only the tab shown first is built with the screen; the others are built
+// once it has been painted, without being shown, and each holds what it
+// holds when the screen starts on it.
+TEST_F(HomePageTest, HiddenTabsAreBuiltAfterTheFirstFrameAsWhenTheScreenStartsOnThem)
+{
+    EXPECT_NE(home->findChild<StudyPage *>(), nullptr);
+    EXPECT_EQ(home->findChild<SpecialPage *>(), nullptr);
+    EXPECT_EQ(home->findChild<VideoPage *>(), nullptr);
+    EXPECT_EQ(home->findChild<ProfilePage *>(), nullptr);
+    home->show();
+    ASSERT_TRUE(waitUntil([&] {
+        return home->findChild<SpecialPage *>() && home->findChild<VideoPage *>() && home->findChild<ProfilePage *>();
+    }));
+    EXPECT_EQ(home->currentIndex(), 0);
+    EXPECT_EQ(home->pages()->count(), HomePage::tabCount);
+
+    for (int tab = 1; tab < HomePage::tabCount; ++tab) {
+        SCOPED_TRACE(tab);
+        ProviderRegistry::instance().appProvider().setCurrentTabIndex(tab);
+        HomePage startedThere(&windows);
+        startedThere.resize(home->size());
+        startedThere.show();
+        EXPECT_EQ(startedThere.findChild<StudyPage *>(), nullptr);
+        QWidget *later = home->page(tab);
+        QWidget *atStart = startedThere.page(tab);
+        EXPECT_EQ(home->pages()->currentWidget(), later);
+        EXPECT_STREQ(later->metaObject()->className(), atStart->metaObject()->className());
+        waitUntil([&] { return outline(later) == outline(atStart); });
+        EXPECT_EQ(outline(later), outline(atStart));
+    }
 }
 
 TEST_F(HomePageTest, SelectedDestinationUsesTheFilledIcon)

@@ -140,6 +140,41 @@ TEST_F(ReviewPageTest, ProgressReadsOneOfTwelveFirstAndTwelveOfTwelveLast)
     EXPECT_EQ(bar->value(), bar->maximum()) << "the bar is full on the last word";
 }
 
+// A long queue's first card shows before the queue is counted: the progress
+// stays blank until the count comes, and then reads the whole queue.
+TEST_F(ReviewPageTest, ALongQueuesProgressIsBlankUntilCountedThenReadsTheWholeQueue)
+{
+    for (int i = 0; i < 120; ++i)
+        addDue(QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')));
+    window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    navigator = new Navigator(new QWidget, window.get());
+    column->addWidget(navigator);
+    window->resize(900, 900);
+    window->show();
+    page = new ReviewPage;
+    navigator->push(page);
+    auto *bar = find<QProgressBar>(QStringLiteral("progressBar"));
+    // Connected after the page: each entry is what the page shows.
+    QStringList shown;
+    QList<int> values;
+    QObject::connect(&reviews(), &ReviewProvider::changed, window.get(), [&] {
+        if (body()->currentIndex() != ReviewingPage)
+            return;
+        shown << progress();
+        values << bar->value();
+    });
+    ASSERT_TRUE(waitUntil([&] { return reviews().dueWords().size() == 120; }));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), QString()) << "a number shown before the queue was counted";
+    EXPECT_EQ(values.first(), 0);
+    for (const QString &text : shown.mid(1))
+        EXPECT_EQ(text, QStringLiteral("1/120"));
+    EXPECT_EQ(shownWord(), QStringLiteral("w000"));
+    EXPECT_EQ(bar->maximum(), 120);
+    EXPECT_EQ(bar->value(), 1);
+}
+
 TEST_F(ReviewPageTest, TheWordPanelShowsTheWordItsTagAndDefinitionAndSpeaksIt)
 {
     addDue(QStringLiteral("abandon"),

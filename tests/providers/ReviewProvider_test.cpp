@@ -114,6 +114,7 @@ TEST_F(ReviewProviderTest, LoadSkipsRecordsWhoseWordIsGoneButTheCountKeepsThem)
     EXPECT_EQ(provider.currentIndex(), 0);
     EXPECT_EQ(provider.currentWord()->word, QStringLiteral("apple"));
     EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
+    EXPECT_EQ(provider.dueCount(), 2);
     EXPECT_EQ(await(provider.pendingReviewCount()), 3);
 }
 
@@ -166,6 +167,36 @@ TEST_F(ReviewProviderTest, ALongQueueIsTheDueRecordsWordsInRecordOrderReadInAFew
     EXPECT_EQ(textsOf(await(provider.fetchDueWords())), expected);
 }
 
+// A long queue shows its first card before it is counted; the count comes
+// next, before the rest of the words, and is never a number but the whole
+// queue's.
+TEST_F(ReviewProviderTest, ALongQueuesFirstCardComesBeforeItsCountAndTheCountBeforeTheRest)
+{
+    const QStringList expected = fillLongQueue(2300);
+    struct Seen
+    {
+        qsizetype read;
+        int count;
+        bool hasWord;
+    };
+    QList<Seen> seen;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (!provider.isLoading())
+            seen.append({provider.dueWords().size(), provider.dueCount(), provider.currentWord().has_value()});
+    });
+    await(provider.loadDueReviews());
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_TRUE(seen.at(0).hasWord);
+    EXPECT_LT(seen.at(0).read, expected.size());
+    EXPECT_EQ(seen.at(0).count, -1) << "the first card waited for the count";
+    EXPECT_EQ(seen.at(1).read, seen.at(0).read) << "the count came after a later page";
+    EXPECT_EQ(seen.at(1).count, expected.size());
+    for (const Seen &each : seen.mid(1))
+        EXPECT_EQ(each.count, expected.size());
+    EXPECT_EQ(provider.dueCount(), expected.size());
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
+}
+
 // Moving past the last word read while the rest is on its way waits for it,
 // and counts it among the whole queue meanwhile.
 TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
@@ -173,7 +204,7 @@ TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
     const QStringList expected = fillLongQueue(300);
     bool moved = false;
     QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
-        if (provider.isLoading() || moved)
+        if (provider.isLoading() || moved || provider.dueCount() < 0)
             return;
         moved = true;
         const qsizetype read = provider.dueWords().size();
@@ -191,6 +222,72 @@ TEST_F(ReviewProviderTest, MovingPastTheWordsReadSoFarWaitsForTheRest)
     EXPECT_EQ(provider.currentIndex(), 50);
     EXPECT_EQ(provider.currentWord()->word, expected.at(50));
     EXPECT_EQ(textsOf(provider.dueWords()), expected);
+}
+
+// Past the last word read, while the next page is read, no word is current:
+// the word answered cannot be answered again, and a second press does not
+// move twice. The move is made as soon as the next page is in.
+TEST_F(ReviewProviderTest, AMovePastTheWordsReadLeavesNoWordToAnswerUntilTheNextPage)
+{
+    const QStringList expected = fillLongQueue(2300);
+    qsizetype firstPage = -1;
+    std::optional<Word> whileWaiting;
+    QObject::connect(&provider, &ReviewProvider::changed, &provider, [&] {
+        if (provider.isLoading() || firstPage >= 0)
+            return;
+        firstPage = provider.dueWords().size();
+        ASSERT_LT(firstPage, expected.size());
+        while (provider.currentIndex() < firstPage - 1)
+            provider.skipWord();
+        provider.skipWord();
+        whileWaiting = provider.currentWord();
+        EXPECT_TRUE(provider.waitsForNextWord());
+        provider.skipWord();
+    });
+    auto loaded = provider.loadDueReviews();
+    ASSERT_TRUE(waitUntil([&] { return firstPage >= 0; }));
+    EXPECT_FALSE(whileWaiting) << "the word already answered is still there to be answered";
+    ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value(); }));
+    EXPECT_FALSE(provider.waitsForNextWord());
+    EXPECT_EQ(provider.currentIndex(), firstPage);
+    EXPECT_EQ(provider.currentWord()->word, expected.at(firstPage));
+    await(loaded);
+    EXPECT_EQ(textsOf(provider.dueWords()), expected);
+}
+
+// A whole session over a long queue: every due word comes once, in record
+// order, across the pages, while the first words are rated as the later
+// pages are read; the rated words leave the queue and every other stays.
+TEST_F(ReviewProviderTest, ASessionOverALongQueueShowsEveryDueWordOnceAndRatingsLoseNothing)
+{
+    const QStringList expected = fillLongQueue(2300);
+    constexpr int rated = 100;
+    ASSERT_GT(expected.size(), 2050);
+    provider.loadDueReviews();
+    QStringList shown;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        // The first word shows before the queue is counted.
+        ASSERT_TRUE(waitUntil([&] { return provider.currentWord().has_value() && provider.dueCount() >= 0; }))
+            << "at word " << i;
+        const Word word = *provider.currentWord();
+        shown << word.word;
+        EXPECT_EQ(provider.dueCount(), expected.size()) << "at word " << i;
+        if (i == expected.size() - 1)
+            break;
+        if (i < rated)
+            await(provider.markAsRemembered(word, 4));
+        else
+            provider.skipWord();
+    }
+    EXPECT_EQ(shown, expected);
+    ASSERT_TRUE(settle());
+
+    // Past the last word the queue is read again: the skipped words are
+    // still due, the rated ones are not.
+    provider.skipWord();
+    EXPECT_TRUE(provider.isLoading());
+    await(provider.loadDueReviews());
+    EXPECT_EQ(textsOf(provider.dueWords()), expected.mid(rated));
 }
 
 TEST_F(ReviewProviderTest, FailedLoadLeavesAnEmptyList)
