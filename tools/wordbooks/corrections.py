@@ -70,6 +70,8 @@ CORRECTIONS = (
     ("清淡俱乐部", "清谈俱乐部"),
     ("[经] 定户", "[经] 订户"),
     ("杏仁粹取", "杏仁萃取"),
+    ("to do sht", "to do sth"),
+    ("像皮圈", "橡皮圈"),   # rubber is 橡皮   # a phrase's head word: "scheme to do sht"
     # Forms the standard lists replace: 像 for likeness and images, 分 for
     # parts and shares, 叠, 彩, 咨.
     ("摄象", "摄像"),
@@ -347,6 +349,15 @@ AMERICAN = {
     "aluminium": ",æljə'miniəm",
     "Dr": "'dɑ:ktər",  # CMU: "drive"
     "Christmastime": "'krisməs,taim",
+    # the stress of another sense ("undertaking" as the undertaker's trade),
+    # a last syllable stressed (IY2) and "sink" for "siŋk"
+    "undertaking": ",ʌndər'teikiŋ",
+    "underutilized": ",ʌndər'ju:tə,laizd",
+    "idiosyncrasy": ",idiə'siŋkrəsi",
+    "diploma": "di'ploumə",   # CMU: a last AA0
+    "oversee": ",ouvər'si:",   # CMU: the stress of "overseer"
+    "grandeur": "'grændʒər",   # CMU: only the French græn'du:r
+    "leisurely": "'li:ʒərli",   # CMU: z for the ʒ of "leisure"
     "McIntyre": "'mækin,taiər",
     "refugee": ",refju'dʒi:",
     "cynosure": "'sainə,ʃur",
