@@ -477,7 +477,8 @@ class EntryBuilder:
         if rec.word not in PHONETICS:
             forms = self.cmu.get(rec.word.lower(), [])
             uk = phonetics.one_main_stress(phonetics.class_stress(
-                phonetics.noun_ate(uk, rec.word, forms, first_class), rec.word, forms, first_class), rec.word)
+                phonetics.noun_ate(uk, rec.word, forms, first_class), rec.word, forms, first_class), rec.word,
+                cmu_forms=forms)
         us = AMERICAN.get(rec.word, phonetics.one_main_stress(
             phonetics.american(rec.word, self.cmu, uk, first_class), rec.word, uk))
         if us:

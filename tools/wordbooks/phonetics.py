@@ -117,10 +117,11 @@ def _main_place(line):
     return len(_VOWEL_RE.findall(line[:line.index("'")])) if "'" in line else None
 
 
-def one_main_stress(line, word, british_line=""):
+def one_main_stress(line, word, british_line="", cmu_forms=()):
     """A word's line with one main stress: of two or more "'" the one on the
     syllable the British line stresses ("sightseeing" 'sait,si:iŋ like
-    'saitsi:iŋ), else the last ("eighteen" ,ei'ti:n, "underestimate"
+    'saitsi:iŋ) or, for the British line, CMU's first form ("malapropism"
+    'mælə,prɒpizəm), else the last ("eighteen" ,ei'ti:n, "underestimate"
     ,ʌndər'estə,meit) keeps it and the others become secondary; a word of
     one syllable has no mark ("glance" glɑ:ns), and one of a vowel and a
     syllabic consonant has it in front ("tribal" 'traibl). A phrase, or a
@@ -131,6 +132,8 @@ def one_main_stress(line, word, british_line=""):
         marks = [m.start() for m in re.finditer("'", line)]
         keep = marks[-1]
         place = _main_place(british_line) if british_line and british_line.count("'") == 1 else None
+        if place is None and cmu_forms:
+            place = _primary_index(cmu_forms[0])
         for m in marks:
             if place is not None and len(_VOWEL_RE.findall(line[:m])) == place:
                 keep = m
