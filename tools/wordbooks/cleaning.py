@@ -87,7 +87,10 @@ def gloss_definition(gloss):
     # an example quoted after the definition without a semicolon ('being
     # present (at meeting or event etc.) "attendant members of the
     # congreation"')
-    text = re.sub(r'\s*"[^"]*"\s*$', "", text)
+    # (but not the phrase a definition names: 'a demand especially in the
+    # phrase "make claim for"')
+    if not re.search(r'(?:phrase|expression|term|word|as in|called)\s*"[^"]*"\s*$', text):
+        text = re.sub(r'\s*"[^"]*"\s*$', "", text)
     # a note on another word of the synset ("advanced in years; (`aged' is
     # pronounced as two syllables)" on "elderly")
     text = _OTHER_WORD_NOTE_RE.sub("", text)

@@ -130,6 +130,7 @@ def correct(value):
 PHONETICS = {
     # Two main stresses in ECDICT, the first being the main one (GCIDE,
     # Oxford); "passerby" as Oxford has it (CMU's only form is a slip).
+    "furniture": "'fə:nitʃə",   # ECDICT: 'fənitʃə
     "malapropism": "'mæləprɒpizəm",
     "dingdong": "'diŋdɒŋ",
     "thousandfold": "'θauzndfəuld",
@@ -362,6 +363,7 @@ AMERICAN = {
     "idiosyncrasy": ",idiə'siŋkrəsi",
     "diploma": "di'ploumə",   # CMU: a last AA0
     "oversee": ",ouvər'si:",   # CMU: the stress of "overseer"
+    "three-dimensional": "'θri:di'menʃənəl",   # CMU: a z after "three"
     "grandeur": "'grændʒər",   # CMU: only the French græn'du:r
     "leisurely": "'li:ʒərli",   # CMU: z for the ʒ of "leisure"
     "McIntyre": "'mækin,taiər",

@@ -276,10 +276,12 @@ class EntryBuilder:
         ranked.sort(key=lambda r: r[:3])
         # WordNet's most used sense of the word, where its senses are
         # counted, stays first unless another has the line's very first
-        # meaning ("crab" 螃蟹: the animal before "a quarrelsome grouch",
-        # taught as 脾气乖戾的人).
+        # meaning, or one holding it ("crab" 螃蟹: the animal before "a
+        # quarrelsome grouch", taught as 脾气乖戾的人; but "bank" 银行: "a
+        # financial institution", whose "banking concern" is 银行业, before
+        # "sloping land").
         top = senses[0][0] if senses else None
-        if ranked and ranked[0][0][0] > 0 and top is not ranked[0][3] \
+        if ranked and ranked[0][0][0] >= 1 and top is not ranked[0][3] \
                 and top is next(iter(cleaning.own_senses(self.wn, word, top.pos)), None) \
                 and lookup_key(top.words[0]) == lookup_key(word) and self.wn.tagged_count(word, top.pos) > 0:
             first = next(r for r in ranked if r[3] is top)
@@ -515,6 +517,8 @@ class EntryBuilder:
 
 # Words of a definition that say nothing of its meaning.
 _STOP_WORDS = frozenset("""
+all and any are but can etc for has her his its may not one our out own she the too two use was who
+why yet you
 about above after again against also among another anything around away back because been before
 being below between both cause caused causes certain could done down each either else especially
 every from further have having into itself kind made make makes making many more most much often
@@ -526,7 +530,7 @@ _TOKEN_RE = re.compile(r"[A-Za-z]+")
 
 
 def _content_words(text):
-    return [w for w in _TOKEN_RE.findall(text.lower()) if len(w) >= 4 and w not in _STOP_WORDS]
+    return [w for w in _TOKEN_RE.findall(text.lower()) if len(w) >= 3 and w not in _STOP_WORDS]
 
 
 def _form_of(other, word):
@@ -558,10 +562,11 @@ def _transitive_here(synset, word, taught_by_vi):
 
 def _place(match, compound):
     """Where a shared meaning puts a sense: the place of the meaning in the
-    line, three places later when only two characters of it are shared,
-    one more for a compound of the word itself."""
+    line, half a place later when one meaning holds the other, three places
+    later when only two characters of it are shared, one more for a compound
+    of the word itself."""
     kind, place = match
-    return (place + (3 + compound if kind else 0), kind + compound)
+    return (place + {0: 0, 2: 0.5, 1: 3}[kind] + compound, kind + compound)
 
 
 def _holds_word(compound, word):
