@@ -281,7 +281,9 @@ def _compound_split(phones, spelling, cmu):
                 # without a consonant.
                 # (a particle after a stressed first word: not "portend")
                 particle = second in _PARTICLES and any(p[-1:] in ("1", "2") for p in phones[:len(head)])
-                return len(head), first in _PREFIXES or (k >= 4 and (len(second) >= 4 or particle))
+                # (and the rest is said as the second word: not "come-dian")
+                said = any([p.rstrip("012") for p in f.split()] == bare[len(head):] for f in cmu[second])
+                return len(head), first in _PREFIXES or (k >= 4 and said and (len(second) >= 4 or particle))
     return None, False
 
 
