@@ -109,7 +109,8 @@ def british(text):
 
 _VOWEL_RE = re.compile(r"i:|ɑ:|ɔ:|u:|ə:|ei|ai|ɔi|əu|au|iə|ɛə|uə|ou|[ieæɒuʌəɑɔ]")
 # A syllable of l, n or m alone ("angle" 'æŋgl, "burden" 'bə:dn).
-_SYLLABIC_RE = re.compile(r"[^aeiouəɔɑæʌɛɒ:',][lnm](?![aeiouəɔɑæʌɛɒ])")
+# ("Carl" kɑ:rl and "film" have none: an r or l before it.)
+_SYLLABIC_RE = re.compile(r"[^aeiouəɔɑæʌɛɒ:',rl][lnm](?![aeiouəɔɑæʌɛɒ])")
 
 
 def _main_place(line):
