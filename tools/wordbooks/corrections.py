@@ -71,7 +71,9 @@ CORRECTIONS = (
     ("[经] 定户", "[经] 订户"),
     ("杏仁粹取", "杏仁萃取"),
     ("to do sht", "to do sth"),
-    ("像皮圈", "橡皮圈"),   # rubber is 橡皮   # a phrase's head word: "scheme to do sht"
+    ("像皮圈", "橡皮圈"),   # rubber is 橡皮
+    ("愚味", "愚昧"),
+    ("whirl winf", "whirlwind"),   # a phrase's head word   # a phrase's head word: "scheme to do sht"
     # Forms the standard lists replace: 像 for likeness and images, 分 for
     # parts and shares, 叠, 彩, 咨.
     ("摄象", "摄像"),
@@ -131,6 +133,7 @@ PHONETICS = {
     # Two main stresses in ECDICT, the first being the main one (GCIDE,
     # Oxford); "passerby" as Oxford has it (CMU's only form is a slip).
     "furniture": "'fə:nitʃə",   # ECDICT: 'fənitʃə
+    "maximum": "'mæksiməm",   # ECDICT: 'mæksimən
     "malapropism": "'mæləprɒpizəm",
     "dingdong": "'diŋdɒŋ",
     "thousandfold": "'θauzndfəuld",
