@@ -250,7 +250,7 @@ _LAX = {"AE", "EH", "IH", "AH", "UH"}
 
 def _onset(cluster):
     if len(cluster) == 1:
-        return cluster[0] not in ("NG", "ZH")
+        return cluster[0] != "NG"  # ʒ starts a syllable inside a word: lʌg'ʒuriəs
     return cluster in _ONSETS
 
 
