@@ -293,7 +293,9 @@ class EntryBuilder:
         lines = self._chinese_cache.get(word)
         if lines is None:
             rec = self.record(word)
-            lines = [t for _, t in usable_trans(rec)] if rec is not None else []
+            # (not a web line: often a literal machine translation, "crabby
+            # person" 螃蟹的人)
+            lines = [t for _, t in usable_trans(rec) if not is_web_line(t)] if rec is not None else []
             self._chinese_cache[word] = lines
         return lines
 
