@@ -137,8 +137,10 @@ namespace WordRowBuilder {
 // books are brought in line once (BookImporter::refreshStoredBooks): 2 left
 // slurs out of the slang book and corrected senses, 3 corrected phonetics, 4
 // left offensive senses out of every field (synonyms, phrases, definitions,
-// examples, related words). The insert below spells the same number.
-inline constexpr int dataVersion = 4;
+// examples, related words), 5 gave each Chinese line the English senses it
+// teaches (a vt. line the senses with an object) and the American line from
+// the CMU dictionary. The insert below spells the same number.
+inline constexpr int dataVersion = 5;
 // The test of a row stored from older books, as the refresh and its partial
 // index (idx_word_older_v<version>, created when the main database opens) both spell it.
 inline QString olderRowTest()
@@ -149,7 +151,7 @@ inline QString olderRowTest()
 inline constexpr const char *insertSql =
     "INSERT OR IGNORE INTO word (word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, "
     "created_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, source, data_version, "
-    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 4, ?)";
+    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 5, ?)";
 inline constexpr int insertParameterCount = 9;
 
 // "pos. meaning" per definition (just the meaning without a pos), joined with "；".

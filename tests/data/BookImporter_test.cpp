@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QThreadPool>
 #include <QTimer>
@@ -972,6 +975,60 @@ TEST_F(BookImporterTest, AVersionThreeRowTakesTheCleanedFieldsAndKeepsItsProgres
     EXPECT_EQ(scalar(QStringLiteral("SELECT repetitions FROM review_item WHERE word_id = ?"), {spade.value("id")})
                   .toLongLong(),
               4);
+}
+
+// Rows stored from the books of data version 4 pair a Chinese line with
+// another kind of sense ("lord" vi 称王 beside "make a lord of someone") and
+// repeat the British line as the American one; the refresh gives them the
+// new text and keeps the progress.
+TEST_F(BookImporterTest, AVersionFourRowTakesTheNewDefinitionsAndPhoneticsAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("CET4_3");
+    const auto line = [](const char *us, const char *viEnglish, const char *vtEnglish) {
+        return QStringLiteral(
+                   R"({"headWord":"lord","content":{"word":{"content":{"usphone":"%1","ukphone":"lɔ:d",)"
+                   R"("trans":[{"pos":"vi","tranCn":"称王, 作威作福"%2},{"pos":"vt","tranCn":"使成贵族"%3}]}}}})")
+            .arg(QString::fromUtf8(us), QString::fromUtf8(viEnglish), QString::fromUtf8(vtEnglish))
+            .toUtf8();
+    };
+    writeShipped(book, line("lɔ:d", R"(,"tranOther":"make a lord of someone")", "") + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 4"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, is_mastered = 1, review_count = 9, "
+                           "memory_level = 5, last_reviewed_at = 1700000000 WHERE word = 'lord'"));
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, repetitions) "
+                           "SELECT id, 1800000000, 12, 5 FROM word WHERE word = 'lord'"));
+
+    writeShipped(book, line("lɔ:rd", "", R"(,"tranOther":"make a lord of someone")") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 1);
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(outcome.added, 0);
+
+    const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = 'lord'"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    EXPECT_EQ(row.value("us_phonetic").toString(), QStringLiteral("lɔ:rd"));
+    EXPECT_EQ(row.value("uk_phonetic").toString(), QStringLiteral("lɔ:d"));
+    const QJsonArray trans = QJsonDocument::fromJson(row.value("detail_json").toString().toUtf8())
+                                 .object()
+                                 .value(QStringLiteral("definitions"))
+                                 .toArray();
+    ASSERT_EQ(trans.size(), 2);
+    EXPECT_FALSE(trans[0].toObject().value(QStringLiteral("tranOther")).toString().contains(QStringLiteral("lord")));
+    EXPECT_EQ(trans[1].toObject().value(QStringLiteral("tranOther")).toString(),
+              QStringLiteral("make a lord of someone"));
+    EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(row.value("is_mastered").toLongLong(), 1);
+    EXPECT_EQ(row.value("review_count").toLongLong(), 9);
+    EXPECT_EQ(row.value("memory_level").toLongLong(), 5);
+    EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT repetitions FROM review_item WHERE word_id = ?"), {row.value("id")}).toLongLong(),
+        5);
 }
 
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)

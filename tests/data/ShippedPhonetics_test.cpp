@@ -220,6 +220,12 @@ TEST_F(ShippedPhonetics, TheWordsASourceGotWrongAreRight)
         {"desert", "'dezət", "'dezərt"},
         {"draft", "drɑ:ft", "dræft"},
         {"plant", "plɑ:nt", "plænt"},
+        // the noun's -ət where the first meaning is the noun; the r of a
+        // compound's first word ("over-all"); one main stress
+        {"advocate", "'ædvəkət", "'ædvəkət"},
+        {"overall", "'əuvərɔ:l", "'ouvər,ɔ:l"},
+        {"eighteen", ",ei'ti:n", "ei'ti:n"},
+        {"glance", "glɑ:ns", "glæns"},
     };
     QHash<QString, int> found;
     for (const Phones &p : std::as_const(phones)) {
@@ -233,6 +239,35 @@ TEST_F(ShippedPhonetics, TheWordsASourceGotWrongAreRight)
     }
     for (const Case &c : cases)
         EXPECT_GT(found.value(QString::fromUtf8(c.word)), 0) << c.word << " is in no book";
+}
+
+// One main stress in a word: of the two a compound or a number was given
+// ('ei'ti:n, 'ʌndər'estə,meit) the last is the main one (,ei'ti:n); a word of
+// one syllable has no mark (glɑ:ns, not 'glɑ:ns). Phrases and hyphenated
+// compounds keep a main stress in each part ('wel'bilt).
+TEST_F(ShippedPhonetics, AWordHasOneMainStressAndAOneSyllableWordNone)
+{
+    static const QRegularExpression apart(QStringLiteral("[\\s-]"));
+    int words = 0;
+    for (const Phones &p : std::as_const(phones)) {
+        if (p.headWord.contains(apart))
+            continue;
+        ++words;
+        EXPECT_LE(p.uk.count(QLatin1Char('\'')), 1) << where(p);
+        EXPECT_LE(p.us.count(QLatin1Char('\'')), 1) << where(p);
+    }
+    EXPECT_GT(words, 40000);
+    const QSet<QString> oneSyllable = {QStringLiteral("glance"), QStringLiteral("flesh"), QStringLiteral("freight"),
+                                       QStringLiteral("range"),  QStringLiteral("skill"), QStringLiteral("next"),
+                                       QStringLiteral("queen"),  QStringLiteral("health")};
+    int seen = 0;
+    for (const Phones &p : std::as_const(phones)) {
+        if (!oneSyllable.contains(p.headWord))
+            continue;
+        ++seen;
+        EXPECT_FALSE(p.uk.contains(QLatin1Char('\'')) || p.uk.contains(QLatin1Char(','))) << where(p);
+    }
+    EXPECT_GE(seen, oneSyllable.size());
 }
 
 // The career lists show the British line of the books' table, in the same

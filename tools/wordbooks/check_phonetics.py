@@ -409,6 +409,11 @@ def main(argv=None):
 # accepted pronunciation, a British form CMU lacks, or a spelling whose
 # letters the check cannot see (word → the transcription accepted).
 REVIEWED_VARIANTS = {
+    "Czechoslovakian": ",tʃekəusləu'vækiən",  # British æ, CMU has AA
+    "levelheaded": ",levəl'hedid",  # Oxford; GCIDE stresses the first
+    "lowbred": ",ləu'bred",  # as "well-bred"; GCIDE stresses the first
+    "passerby": ",pæsə'bai",  # Oxford; CMU's only form is a slip
+    "rainforest": "'rein,fɒrist",  # CMU has AY (a slip)
     "ab initio": ",æbi'niʃiəu",  # British, CMU has the Latin t
     "prima facie": ",praimə 'feiʃi:",  # British, CMU has the Latin c as s
     "algae": "'ælgi:",  # g and dʒ both good

@@ -208,6 +208,29 @@ def shares_meaning(lines, other_lines):
     return bool(_pairs(mine) & _pairs(theirs))
 
 
+def shared_meaning(line, other_lines):
+    """How `line` shares a meaning with another word's Chinese lines:
+    (0, place) for the same meaning, (2, place) for one that holds the other
+    ("银行", "银行业"), (1, place) for two characters in a row of one, the
+    place being that of the first such meaning in `line`; None when they
+    share none."""
+    theirs = _meanings(other_lines)
+    if not theirs:
+        return None
+    their_pairs = _pairs(theirs)
+    parts = [p.strip().strip(".。…").strip() for p in re.split(r"[,，；;、]", _BRACKET_RE.sub("", line))]
+    for i, part in enumerate(parts):
+        if part and part in theirs:
+            return (0, i)
+    for i, part in enumerate(parts):
+        if len(part) >= 2 and any(len(t) >= 2 and (part in t or t in part) for t in theirs):
+            return (2, i)  # one holds the other ("银行" in "银行业")
+    for i, part in enumerate(parts):
+        if part and _pairs([part]) & their_pairs:
+            return (1, i)
+    return None
+
+
 # Characters that make a pair of characters a grammatical ending rather
 # than a meaning ("的人", "使成").
 _FUNCTION_CHARS = frozenset("的地得使之者了被把一")

@@ -93,6 +93,8 @@ def main(argv=None):
         total += len(lines)
         print("%-18s %5d" % (key, len(lines)), file=sys.stderr)
     print("total              %5d" % total, file=sys.stderr)
+    print("Chinese lines beside WordNet senses: %d teach one of them first, %d none"
+          % (builder.taught_lines, builder.untaught_lines), file=sys.stderr)
 
     known = frozenset(r.word.lower() for r in records if entries.has_translation(r))
     lm = lemma_map.build(wn.exceptions(), records, known, wn.related)

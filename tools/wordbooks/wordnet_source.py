@@ -21,15 +21,33 @@ def lookup_key(word):
     return word.strip().lower().replace(" ", "_")
 
 
-class Synset:
-    __slots__ = ("offset", "pos", "words", "pointers", "gloss")
+# WordNet's generic verb frames that take an object ("Somebody ----s
+# something", "Somebody ----s somebody to INFINITIVE", "Somebody ----s that
+# CLAUSE" ...); the others ("Something ----s", "Somebody ----s PP",
+# "Something ----s to somebody" ...) are intransitive.
+TRANSITIVE_FRAMES = frozenset((5, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29, 30,
+                               31, 32, 33))
 
-    def __init__(self, offset, pos, words, pointers, gloss):
+
+class Synset:
+    __slots__ = ("offset", "pos", "words", "pointers", "gloss", "frames")
+
+    def __init__(self, offset, pos, words, pointers, gloss, frames=()):
         self.offset = offset
         self.pos = pos            # "n", "v", "adj", "adv"
         self.words = words        # display lemmas in synset order
         self.pointers = pointers  # (symbol, offset, pos, source, target)
         self.gloss = gloss
+        self.frames = frames      # verbs: (frame number, word number or 0 for all)
+
+    def transitivity(self, word):
+        """For a verb sense: (takes an object, is used without one), by
+        WordNet's frames for `word` (or for the whole synset)."""
+        key = lookup_key(word)
+        member = next((n for n, w in enumerate(self.words, 1) if lookup_key(w) == key), None)
+        nums = [f for f, w in self.frames if w == 0 or w == member]
+        return (any(f in TRANSITIVE_FRAMES for f in nums),
+                any(f not in TRANSITIVE_FRAMES for f in nums))
 
     def examples(self):
         return [m.strip() for m in _QUOTE_RE.findall(self.gloss) if m.strip()]
@@ -79,7 +97,12 @@ class WordNet:
                 sym, off, ppos, st = parts[i:i + 4]
                 pointers.append((sym, off, _SS_TYPE[ppos], int(st[:2], 16), int(st[2:], 16)))
                 i += 4
-            self.synsets[(pos, offset)] = Synset(offset, pos, words, pointers, gloss.strip())
+            frames = []
+            if pos == "v" and i < len(parts):
+                for _ in range(int(parts[i])):
+                    frames.append((int(parts[i + 2]), int(parts[i + 3], 16)))
+                    i += 3
+            self.synsets[(pos, offset)] = Synset(offset, pos, words, pointers, gloss.strip(), tuple(frames))
 
     def senses(self, word, pos):
         """Synsets of a word for one word class, most frequent sense first."""
