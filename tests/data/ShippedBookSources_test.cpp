@@ -175,6 +175,28 @@ TEST(ShippedBookSources, CommonWordsKeepTheirOwnDefinition)
     }
 }
 
+// A word's English definition expected beside its Chinese lines of a class.
+struct SenseCase
+{
+    const char *word;
+    const char *pos;
+    const char *definition;
+};
+
+// Hands `visit` each Chinese line of `word` in every shipped book, in order;
+// a visit that returns false ends that book's entry.
+void eachLineOf(const char *word, const std::function<bool(const ShippedLine &, const QJsonObject &)> &visit)
+{
+    for (const ShippedLine &entry : shippedLines()) {
+        if (entry.headWord != QLatin1String(word))
+            continue;
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
+            if (!visit(entry, value.toObject()))
+                break;
+        }
+    }
+}
+
 // A word taught as a transitive and as an intransitive verb shows beside each
 // Chinese line the English senses WordNet uses with, and without, an object:
 // "lord" vi 称王 is not "make a lord of someone", which is vt 使成贵族.
@@ -182,13 +204,7 @@ TEST(ShippedBookSources, EachVerbLineShowsTheSensesOfItsKind)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    struct Case
-    {
-        const char *word;
-        const char *pos;
-        const char *definition;
-    };
-    const Case cases[] = {
+    const SenseCase cases[] = {
         {"lord", "vt", "make a lord of someone"},
         {"wax", "vt", "cover with wax"},
         {"wax", "vi", "increase in phase"},
@@ -197,24 +213,20 @@ TEST(ShippedBookSources, EachVerbLineShowsTheSensesOfItsKind)
         {"abide", "vt", "put up with something or somebody unpleasant"},
         {"venture", "vi", "proceed somewhere despite the risk"},
     };
-    for (const Case &c : cases) {
+    for (const SenseCase &c : cases) {
         int seen = 0;
-        for (const ShippedLine &entry : shippedLines()) {
-            if (entry.headWord != QLatin1String(c.word))
-                continue;
-            for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
-                const QJsonObject trans = value.toObject();
-                const QString pos = trans.value(QStringLiteral("pos")).toString();
-                if (pos != QLatin1String("vt") && pos != QLatin1String("vi"))
-                    continue;
-                const QString english = trans.value(QStringLiteral("tranOther")).toString();
-                const bool own = pos == QLatin1String(c.pos);
-                seen += own ? 1 : 0;
-                EXPECT_EQ(english.contains(QLatin1String(c.definition)), own)
-                    << entry.bookId.toStdString() << " / " << c.word << " " << pos.toStdString() << ": "
-                    << english.toStdString();
-            }
-        }
+        eachLineOf(c.word, [&](const ShippedLine &entry, const QJsonObject &trans) {
+            const QString pos = trans.value(QStringLiteral("pos")).toString();
+            if (pos != QLatin1String("vt") && pos != QLatin1String("vi"))
+                return true;
+            const QString english = trans.value(QStringLiteral("tranOther")).toString();
+            const bool own = pos == QLatin1String(c.pos);
+            seen += own ? 1 : 0;
+            EXPECT_EQ(english.contains(QLatin1String(c.definition)), own)
+                << entry.bookId.toStdString() << " / " << c.word << " " << pos.toStdString() << ": "
+                << english.toStdString();
+            return true;
+        });
         EXPECT_GT(seen, 0) << c.word << " " << c.pos;
     }
 }
@@ -226,13 +238,7 @@ TEST(ShippedBookSources, TheFirstDefinitionIsASenseTheChineseLineTeaches)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    struct Case
-    {
-        const char *word;
-        const char *pos;
-        const char *definition;
-    };
-    const Case cases[] = {
+    const SenseCase cases[] = {
         {"depressed", "adj", "filled with melancholy and despondency"},
         {"lot", "n", "your overall circumstances or condition in life"},
         {"stride", "n", "a step in walking or running"},
@@ -243,23 +249,18 @@ TEST(ShippedBookSources, TheFirstDefinitionIsASenseTheChineseLineTeaches)
         {"crab", "n", "decapod having eyes on short stalks"},
         {"ordinary", "adj", "lacking special distinction"},
     };
-    for (const Case &c : cases) {
+    for (const SenseCase &c : cases) {
         int seen = 0;
-        for (const ShippedLine &entry : shippedLines()) {
-            if (entry.headWord != QLatin1String(c.word))
-                continue;
-            for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
-                const QJsonObject trans = value.toObject();
-                if (trans.value(QStringLiteral("pos")).toString() != QLatin1String(c.pos))
-                    continue;
-                ++seen;
-                const QString english = trans.value(QStringLiteral("tranOther")).toString();
-                EXPECT_TRUE(english.startsWith(QLatin1String(c.definition)))
-                    << entry.bookId.toStdString() << " / " << c.word << " " << c.pos << " "
-                    << trans.value(QStringLiteral("tranCn")).toString().toStdString() << ": " << english.toStdString();
-                break;
-            }
-        }
+        eachLineOf(c.word, [&](const ShippedLine &entry, const QJsonObject &trans) {
+            if (trans.value(QStringLiteral("pos")).toString() != QLatin1String(c.pos))
+                return true;
+            ++seen;
+            const QString english = trans.value(QStringLiteral("tranOther")).toString();
+            EXPECT_TRUE(english.startsWith(QLatin1String(c.definition)))
+                << entry.bookId.toStdString() << " / " << c.word << " " << c.pos << " "
+                << trans.value(QStringLiteral("tranCn")).toString().toStdString() << ": " << english.toStdString();
+            return false;
+        });
         EXPECT_GT(seen, 0) << c.word << " " << c.pos;
     }
 }
