@@ -157,6 +157,28 @@ private:
     qint64 m_settledPaintEndNs = -1;
 };
 
+// Lets the window paint as it would on its own until the results area has
+// stayed unpainted for a while after its last paint (ten seconds at most);
+// the end of that last paint, never before `listedAt`, on `timer`.
+qint64 settledPaintNs(PaintedHost &host, const QElapsedTimer &timer, qint64 listedAt, const QString &query)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 seen = host.lastPaintEndNs();
+    while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (host.lastPaintEndNs() != seen) {
+            seen = host.lastPaintEndNs();
+            quiet.restart();
+        }
+        if (timer.elapsed() > 10000) {
+            std::fprintf(stderr, "no settled paint for \"%s\"\n", qPrintable(query));
+            break;
+        }
+    }
+    return std::max(host.settledPaintEndNs(), listedAt);
+}
+
 // Where each submit's time goes: until the word search has answered (the
 // provider's last change), until the page has settled, and from there to
 // the settled paint.
@@ -192,21 +214,7 @@ double submitOnce(WordSearchPage &page, PaintedHost &host, const QString &query)
     QObject::disconnect(answered);
     // Then the window paints as it would on its own, until the results area
     // has stayed unpainted for a while after its last paint.
-    QElapsedTimer quiet;
-    quiet.start();
-    qint64 seen = host.lastPaintEndNs();
-    while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        if (host.lastPaintEndNs() != seen) {
-            seen = host.lastPaintEndNs();
-            quiet.restart();
-        }
-        if (timer.elapsed() > 10000) {
-            std::fprintf(stderr, "no settled paint for \"%s\"\n", qPrintable(query));
-            break;
-        }
-    }
-    const qint64 paintedAt = std::max(host.settledPaintEndNs(), listedAt);
+    const qint64 paintedAt = settledPaintNs(host, timer, listedAt, query);
     s_phases.answered.push_back(double(std::max<qint64>(answeredAt, 0)) / 1e6);
     s_phases.listed.push_back(double(listedAt - std::max<qint64>(answeredAt, 0)) / 1e6);
     s_phases.painted.push_back(double(paintedAt - listedAt) / 1e6);
@@ -227,19 +235,7 @@ double openOnce(PaintedHost &host, WordSearchPage &base, const QString &query)
     while (!settled(*page))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     const qint64 listedAt = timer.nsecsElapsed();
-    QElapsedTimer quiet;
-    quiet.start();
-    qint64 seen = host.lastPaintEndNs();
-    while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        if (host.lastPaintEndNs() != seen) {
-            seen = host.lastPaintEndNs();
-            quiet.restart();
-        }
-        if (timer.elapsed() > 10000)
-            break;
-    }
-    const qint64 paintedAt = std::max(host.settledPaintEndNs(), listedAt);
+    const qint64 paintedAt = settledPaintNs(host, timer, listedAt, query);
     host.navigator()->back();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     host.watch(base.findChild<QWidget *>(QStringLiteral("resultsArea")), [&base] { return settled(base); });
