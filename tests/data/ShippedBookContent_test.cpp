@@ -252,6 +252,231 @@ TEST(ShippedBookContent, NoTextOfABookHoldsACyrillicLetter)
     EXPECT_GT(lines, 0);
 }
 
+// The entries a teacher corrected in samples of the books, with the text of
+// another word they showed (nothing of it may come back).
+struct ForeignText
+{
+    const char *book;
+    const char *headWord;
+    const char *text;
+    const char *why;
+};
+
+// Every entry `headWord` of `book` (the one or two books the sample found it
+// in); false when the book has none.
+bool forEntry(const QString &bookId, const QString &headWord, const std::function<void(const ShippedLine &)> &check)
+{
+    bool found = false;
+    for (const ShippedLine &line : shippedLines()) {
+        if (line.bookId == bookId && line.headWord == headWord) {
+            found = true;
+            check(line);
+        }
+    }
+    return found;
+}
+
+// ECDICT's lines of its specialist glossaries ("[计] 主群组", "[医] 碟").
+const QRegularExpression &fieldLine()
+{
+    static const QRegularExpression re(QStringLiteral("^\\[(?:医|化|计|经|法|电|机|建)\\]"));
+    return re;
+}
+
+// A related word is the word's own form or a word made from it, glossed by its
+// own entry: not another head word spelled alike ("kings" is not "Kings"
+// 《列王纪》, "evening" 傍晚 is not a form of "even"), not a subject-field or
+// abbreviation line ("fathering" [医]父爱, "edits" 实验数字电视系统), and not
+// one of ECDICT's made-up plurals ("brutals" (brutal 的复数) a. 残忍的).
+TEST(ShippedBookContent, RelatedWordsAreGlossedAsTheWordsOwnForms)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const ForeignText cases[] = {
+        {"primary_school", "hot", "高级廷德尔谱图", "an abbreviation's gloss on the plural"},
+        {"primary_school", "hot", "hot up", "a phrase's gloss on the -ing form"},
+        {"primary_school", "king", "列王纪", "the Bible book's gloss on the plural"},
+        {"primary_school", "father", "父爱", "a medical glossary line on the -ing form"},
+        {"KaoYan_2", "edit", "实验数字电视系统", "an abbreviation's gloss on the third person"},
+        {"CET4_3", "guide", "[计] 引导的", "a computing line on the -ing form"},
+        {"KaoYan_2", "bet", "北京英语水平考试", "an abbreviation's gloss on the plural"},
+        {"KaoYan_2", "bet", "较好的", "the adjective better as the one who bets"},
+        {"middle_school", "nut", "采拾坚果", "the name Nutting"},
+        {"middle_school", "even", "傍晚", "evening as a form of even"},
+        {"middle_school", "kind", "有几分", "kinder as an adverb"},
+        {"KaoYan_2", "fury", "复仇女神", "the Furies as the plural of fury"},
+        {"KaoYan_2", "brutal", "(brutal 的复数)", "a made-up plural of an adjective"},
+        {"KaoYan_2", "stem", "炮泥", "the noun stemming as a form of stem"},
+        {"common_supplement", "massage", "格式处理", "a computing line on the -ing form"},
+        {"common_supplement", "mound", "肌耸起", "a medical line on the -ing form"},
+        {"proper_nouns", "Montana", "Montanas", "a made-up plural of a name"},
+    };
+    for (const ForeignText &c : cases) {
+        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+            const QString rels = QString::fromUtf8(
+                QJsonDocument(line.content.value(QStringLiteral("relWord")).toObject()).toJson(QJsonDocument::Compact));
+            EXPECT_FALSE(rels.contains(QString::fromUtf8(c.text)))
+                << c.book << " / " << c.headWord << ": " << c.text << " (" << c.why << ")";
+        });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+
+    static const QRegularExpression madeUpPlural(QStringLiteral("^[(（][^)）]*的复数[)）]"));
+    int rels = 0;
+    for (const ShippedLine &line : shippedLines()) {
+        for (const QJsonValue &group : line.content.value(QStringLiteral("relWord")).toObject().value(QStringLiteral("rels")).toArray()) {
+            for (const QJsonValue &word : group.toObject().value(QStringLiteral("words")).toArray()) {
+                ++rels;
+                const QString tran = word.toObject().value(QStringLiteral("tran")).toString();
+                EXPECT_FALSE(madeUpPlural.match(tran).hasMatch())
+                    << line.bookId.toStdString() << " / " << line.headWord.toStdString() << ": " << tran.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(rels, 0);
+}
+
+// Beside a general line (with a word class or without) a card shows no line
+// of ECDICT's specialist glossaries: keyed on the spelling, they repeat the
+// general meanings under a field they do not belong to ("serious" [电] 严重的)
+// or give an acronym's or a program's meaning ("for" [计] DOS批处理命令). A
+// word they are all the meanings of keeps them.
+TEST(ShippedBookContent, NoSubjectFieldLineStandsBesideAGeneralLine)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    // The lines a teacher struck, and the entries must still be there.
+    const ForeignText cases[] = {
+        {"primary_school", "for", "DOS批处理命令", "a DOS command"},
+        {"primary_school", "face", "现场可改变的控制元件", "an acronym's meaning"},
+        {"primary_school", "magazine", "介质装卸程序", "a program"},
+        {"CET4_3", "nut", "Novell NetWare", "a product"},
+        {"primary_school", "serious", "[电] 严重的", "a general meaning under electronics"},
+        {"CET4_3", "less", "最低成本估算与调度法", "an acronym's meaning"},
+    };
+    for (const ForeignText &c : cases) {
+        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+            const QString trans = QString::fromUtf8(
+                QJsonDocument(line.content.value(QStringLiteral("trans")).toArray()).toJson(QJsonDocument::Compact));
+            EXPECT_FALSE(trans.contains(QString::fromUtf8(c.text)))
+                << c.book << " / " << c.headWord << ": " << c.text << " (" << c.why << ")";
+        });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+
+    int fieldOnly = 0;
+    for (const ShippedLine &line : shippedLines()) {
+        const QJsonArray trans = line.content.value(QStringLiteral("trans")).toArray();
+        const bool general = std::any_of(trans.begin(), trans.end(), [](const QJsonValue &t) {
+            const QJsonObject o = t.toObject();
+            return !o.value(QStringLiteral("pos")).toString().isEmpty()
+                || !fieldLine().match(o.value(QStringLiteral("tranCn")).toString()).hasMatch();
+        });
+        if (!general) {
+            ++fieldOnly;
+            continue;
+        }
+        for (const QJsonValue &t : trans) {
+            const QString cn = t.toObject().value(QStringLiteral("tranCn")).toString();
+            EXPECT_FALSE(fieldLine().match(cn).hasMatch())
+                << line.bookId.toStdString() << " / " << line.headWord.toStdString() << ": " << cn.toStdString();
+        }
+    }
+    // ("Kelvin" [化] 开(尔文) keeps its lines)
+    EXPECT_GT(fieldOnly, 0);
+}
+
+// The names book holds no entry whose Chinese is a phrase's cut from it
+// ("Royston" crow <英>[鸟]冠鸦, "Drury" lane 特鲁里街) or a lower-case word's
+// said alike ("Hardie" with the meanings of "hardy": 难的, 艰苦的, 勇敢的).
+TEST(ShippedBookContent, NamesBookHoldsNoOtherWordsMeanings)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression phraseRest(QStringLiteral("^[a-z][a-z'\\-]{2,}[\\s,\\[]"));
+    QSet<QString> heads;
+    int names = 0;
+    for (const ShippedLine &line : shippedLines()) {
+        if (line.bookId != QStringLiteral("proper_nouns"))
+            continue;
+        ++names;
+        heads.insert(line.headWord);
+        const QJsonArray trans = line.content.value(QStringLiteral("trans")).toArray();
+        const bool allPhraseRests = !trans.isEmpty() && std::all_of(trans.begin(), trans.end(), [](const QJsonValue &t) {
+            return phraseRest.match(t.toObject().value(QStringLiteral("tranCn")).toString()).hasMatch();
+        });
+        EXPECT_FALSE(allPhraseRests) << line.headWord.toStdString();
+    }
+    ASSERT_GT(names, 0);
+    for (const char *word : {"Hardie", "Yeo", "Royston", "Bevin", "Drury", "Thetford", "Beaufort", "Bryce"})
+        EXPECT_FALSE(heads.contains(QString::fromUtf8(word))) << word;
+    // (names whose Chinese starts with a person's name stay)
+    for (const char *word : {"Orwellian", "Rousseau", "Pickwick"})
+        EXPECT_TRUE(heads.contains(QString::fromUtf8(word))) << word;
+}
+
+// The American line as a teacher reads it against CMU: a schwa where CMU
+// writes IH0 for the reduced vowel the British line has as ə ("personal"
+// P ER1 S IH0 N AH0 L), and no word split into a name ("campaigner" is not
+// camp + Aigner) or a consonant lost at a prefix ("dissatisfy").
+TEST(ShippedBookContent, AmericanLinesAsATeacherReadsThem)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *book;
+        const char *headWord;
+        const char *us;
+    } cases[] = {
+        {"primary_school", "personal", "'pə:rsənəl"},
+        {"primary_school", "even", "'i:vən"},
+        {"CET4_3", "character", "'kærəktər"},
+        {"KaoYan_2", "competent", "'kɑ:mpətənt"},
+        {"common_supplement", "campaigner", "kæm'peinər"},
+        {"CET4_3", "teenager", "'ti:,neidʒər"},
+        {"CET4_3", "dissatisfy", "di'sætəs,fai"},
+        {"CET6_3", "discern", "di'sə:rn"},
+        {"middle_school", "September", "sep'tembər"},
+    };
+    for (const auto &c : cases) {
+        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+            EXPECT_EQ(line.content.value(QStringLiteral("usphone")).toString(), QString::fromUtf8(c.us))
+                << c.book << " / " << c.headWord;
+        });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+}
+
+// A season note of the slang guides tells something the example does not: it
+// never repeats the example sentence ("word of mouth": "The restaurant grew by
+// word of mouth." in both).
+TEST(ShippedBookContent, NoSlangNoteRepeatsItsExample)
+{
+    const QDir folder(AppPaths::asset(QStringLiteral("slang_data")));
+    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no slang guides shipped";
+    int notes = 0;
+    for (const QString &name : files) {
+        for (const QJsonValue &episode : QJsonDocument::fromJson(readText(folder.filePath(name)).toUtf8()).array()) {
+            for (const QJsonValue &item : episode.toObject().value(QStringLiteral("slang_and_phrases")).toArray()) {
+                const QJsonObject o = item.toObject();
+                // "Let's talk and clear the air. | 同事之间有矛盾"
+                QString example = o.value(QStringLiteral("context")).toString().section(u'|', 0, 0).trimmed();
+                while (!example.isEmpty() && QStringLiteral(".!?").contains(example.back()))
+                    example.chop(1);
+                const QString note = o.value(QStringLiteral("culture_note")).toString();
+                ++notes;
+                EXPECT_FALSE(!example.isEmpty() && note.contains(example))
+                    << name.toStdString() << " / " << o.value(QStringLiteral("phrase")).toString().toStdString() << ": "
+                    << note.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(notes, 0);
+}
+
 // The slang library (美剧俚语, the bedtime mode, the wallpaper) comes from the
 // hand-written guides of assets/slang_data, not from the generated books; no
 // phrase of them may be a word the reviewed lists leave out of every book.

@@ -14,7 +14,7 @@ import re
 
 import cleaning
 from ecdict_source import EXCHANGE_FORM_CODES, INF_RANK, parse_translation
-from entries import has_translation
+from entries import begins_in_english, has_translation
 from unfit import is_unfit, is_unfit_as_slang
 import decency
 
@@ -171,6 +171,11 @@ class BookMaker:
             for base in bases:
                 self._add_base(form.replace("_", " "), base.replace("_", " "))
         self.all_words = frozenset(r.word for r in records)
+        self._by_phonetic = None
+        # Frequent lower-case words that are not names ("sea", "council"; not
+        # "george" 乔治（男子名）).
+        self.common = frozenset(r.word for r in records if r.word.islower() and r.rank <= decency.COMMON_RANK
+                                and not _NAME_MARK_RE.search(r.translation))
         seen = set()
         self.records = []
         for rec in records:
@@ -370,10 +375,31 @@ class BookMaker:
             trans = parse_translation(r)
             if trans and trans[0][0] == "abbr":
                 continue
+            if all(not pos and begins_in_english(t, self.common) for pos, t in trans) \
+                    or self._homophone_glosses(r, trans):
+                continue
             caps.append(r)
         known = [r for r in caps if r.rank < 10 ** 9]
         rest = [r for r in caps if r.rank >= 10 ** 9 and " " not in r.word and r.tags]
         return [_ranked(known), _ranked(rest)]
+
+    def _homophone_glosses(self, rec, trans):
+        """Whether a name carries the meanings of a lower-case word said
+        alike ("Hardie" with those of "hardy": 难的, 艰苦的, 勇敢的): no noun
+        line, and most of its meanings are that word's."""
+        if not rec.phonetic or any(pos in ("n", "") for pos, _ in trans):
+            return False
+        if self._by_phonetic is None:
+            self._by_phonetic = {}
+            for r in self.records:
+                if r.word.islower() and r.phonetic:
+                    self._by_phonetic.setdefault(r.phonetic, []).append(r)
+        mine = decency.meanings([t for _, t in trans])
+        for other in self._by_phonetic.get(rec.phonetic, ()):
+            if other.word != rec.word.lower() and \
+                    len(mine & decency.meanings([t for _, t in parse_translation(other)])) * 3 >= len(mine) * 2:
+                return True
+        return False
 
     def slang_tiers(self):
         marked = []

@@ -459,6 +459,7 @@ REVIEWED_VARIANTS = {
     "Khrushchev": "kru'ʃtʃɒf",  # Russian
     "largesse": "lɑ:'dʒes",  # British
     "leisurely": "'li:ʒəli",  # ʒ against Z
+    "Lesotho": "li'su:tu:",  # Sesotho th is t; CMU reads the spelling
     "lieutenant": "lef'tenənt",  # British
     "Lourdes": "luəd",  # French
     "mixology": "mik'sɒlədʒi",  # CMU wrong

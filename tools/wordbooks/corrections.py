@@ -275,7 +275,6 @@ PHONETICS = {
     "pejorative": "pi'dʒɒrətiv",
     "survivability": "sə,vaivə'biliti",
     "Pisces": "'paisi:z",
-    "Drury": "'druəri",
     "Paolo": "'pauləu",
     "Stalinist": "'stɑ:linist",
     "Giovanni": "dʒəu'vɑ:ni",
@@ -389,6 +388,12 @@ AMERICAN = {
     "initiate": "i'niʃiət",  # n.
     "produce": "'proudu:s",
     "egress": "'i:gres",  # n.; CMU has only the verb
+    # a word read as two ("sept" + "ember", "quint" + "essence", "in" + "ane")
+    "September": "sep'tembər",
+    "quintessence": "kwin'tesəns",
+    "Winchester": "'win,tʃestər",
+    "inane": "i'nein",
+    "Lesotho": "lə'su:tu:",  # CMU reads the spelling (L EH0 S OW1 TH OW0)
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",

@@ -198,6 +198,11 @@ def _meanings(lines):
     return out
 
 
+def meanings(lines):
+    """The meanings of Chinese lines, each without its notes in brackets."""
+    return _meanings(lines)
+
+
 def shares_meaning(lines, other_lines):
     """True when two words' Chinese lines share a meaning: the same one, or
     two characters in a row of one."""

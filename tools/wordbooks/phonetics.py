@@ -258,11 +258,12 @@ _PREFIXES = {"in": ["IH N"], "un": ["AH N"], "dis": ["D IH S"], "mis": ["M IH S"
              "out": ["AW T"]}
 
 
-def _compound_split(phones, spelling, cmu):
+def _compound_split(phones, spelling, cmu, words=None):
     """Where the first word of a compound ends in `phones` ("whitewash" is
     white + wash: after W AY1 T), or None, and whether that first part is a
     prefix: a syllable never takes its first consonants from the word
-    before it ('wait,wɑ:ʃ, 'kris,krɔ:s)."""
+    before it ('wait,wɑ:ʃ, 'kris,krɔ:s). With `words`, the second part must
+    be one of them: CMU also lists names ("campaigner" is not camp + Aigner)."""
     if not cmu or not spelling.isalpha():
         return None, False
     bare = [p.rstrip("012") for p in phones]
@@ -271,6 +272,8 @@ def _compound_split(phones, spelling, cmu):
         # A first word of four letters or more, or a prefix ("inaccurate"
         # in'ækjərət, not i'nækjərət), before one of three or more.
         if (first not in cmu or k < 4) and first not in _PREFIXES or second not in cmu:
+            continue
+        if words is not None and second not in words:
             continue
         for form in cmu.get(first, []) + _PREFIXES.get(first, []):
             head = [p.rstrip("012") for p in form.split()]
@@ -284,6 +287,11 @@ def _compound_split(phones, spelling, cmu):
                 particle = second in _PARTICLES and any(p[-1:] in ("1", "2") for p in phones[:len(head)])
                 # (and the rest is said as the second word: not "come-dian")
                 said = any([p.rstrip("012") for p in f.split()] == bare[len(head):] for f in cmu[second])
+                # A consonant both parts spell is said once and starts the
+                # second ("dissatisfy" D IH0 S AE1 …: ,dis'sæt… is di'sæt…).
+                if not said and any([p.rstrip("012") for p in f.split()] == bare[len(head) - 1:]
+                                    for f in cmu[second]):
+                    return len(head) - 1, False
                 return len(head), first in _PREFIXES or (k >= 4 and said and (len(second) >= 4 or particle))
     return None, False
 
@@ -294,10 +302,10 @@ _PARTICLES = frozenset(("out", "off", "all", "end"))
 
 
 # Endings that CMU also lists as words of their own.
-_SUFFIX_WORDS = frozenset("ado ary ate ell ess ine ion ism ist ity ive ize ous".split())
+_SUFFIX_WORDS = frozenset("ado ary ate ell ess ine ing ion ism ist ity ive ize ous".split())
 
 
-def american_from_arpa(arpa, spelling="", cmu=None):
+def american_from_arpa(arpa, spelling="", cmu=None, words=None):
     """One CMU pronunciation ("K AA1 NG K ER0") in the notation."""
     phones = arpa.split()
     # No yod after ʃ, ʒ, tʃ, dʒ ("educate" JH Y UW0: 'edʒu,keit).
@@ -332,7 +340,7 @@ def american_from_arpa(arpa, spelling="", cmu=None):
         for a, b in zip(vowels, vowels[1:]):
             if phones[a].endswith("2") and phones[b][-1] in kinds:
                 phones[a] = phones[a][:-1] + "0"
-    joint, prefix = _compound_split(phones, spelling, cmu)
+    joint, prefix = _compound_split(phones, spelling, cmu, words)
     marks = {}
     if len(vowels) > 1:
         prev_end = -1
@@ -476,22 +484,51 @@ def _marry(us, british_line):
     return us
 
 
-def american(word, cmu, british_line, first_class):
+def _reduced(arpa, british_line):
+    """CMU writes many reduced vowels as IH0 where dictionaries have a schwa
+    ("personal" P ER1 S IH0 N AH0 L, "even" IY1 V IH0 N); where the British
+    line has as many syllables and ə before the same consonant in that one,
+    the American line takes ə too ('pə:rsənəl, 'i:vən). Its syllabic
+    consonants count as ə and the consonant ('pə:snl)."""
+    phones = arpa.split()
+    if "IH0" not in phones or not british_line or " " in british_line:
+        return arpa
+    spelled = _SYLLABIC_ONE_RE.sub(r"ə\1", british_line)
+    british_vowels = list(_VOWEL_RE.finditer(spelled))
+    vowels = [i for i, p in enumerate(phones) if _vowel(p)]
+    if len(british_vowels) != len(vowels):
+        return arpa
+    for i, v in zip(vowels, british_vowels):
+        after = _ARPA_CONSONANTS.get(phones[i + 1], "?") if i + 1 < len(phones) else ""
+        if phones[i] == "IH0" and v.group() == "ə" and spelled[v.end():].startswith(after) \
+                and (after or v.end() == len(spelled)):
+            phones[i] = "AH0"
+    return " ".join(phones)
+
+
+# One syllabic l, n or m (see _SYLLABIC_RE).
+_SYLLABIC_ONE_RE = re.compile(r"(?<=[^aeiouəɔɑæʌɛɒ:',rl])([lnm])(?![aeiouəɔɑæʌɛɒ])")
+
+
+def american(word, cmu, british_line, first_class, words=None):
     """The American line of `word`, or "" when CMU lacks the word (or, for
-    a phrase, one of its words)."""
+    a phrase, one of its words). `words`: the words a compound may be made
+    of (see `_compound_split`)."""
     if not cmu:
         return ""
     w = word.lower()
     forms = cmu.get(w)
     if forms:
-        return _marry(american_from_arpa(choose_cmu(forms, british_line, first_class), w, cmu), british_line)
+        arpa = _reduced(choose_cmu(forms, british_line, first_class), british_line)
+        return _marry(american_from_arpa(arpa, w, cmu, words), british_line)
     tokens = [t for t in re.split(r"[\s-]+", w) if t]
     if len(tokens) < 2 or not all(t in cmu for t in tokens):
         return ""
     brit = british_line.split() if british_line else []
     if len(brit) != len(tokens):
         brit = [""] * len(tokens)
-    out = [american_from_arpa(choose_cmu(cmu[t], b, None), t, cmu) for t, b in zip(tokens, brit)]
+    out = [american_from_arpa(_reduced(choose_cmu(cmu[t], b, None), b), t, cmu, words)
+           for t, b in zip(tokens, brit)]
     if " " not in w:
         # A hyphenated compound is one word with a stress in each part
         # ("well-built" 'wel'bilt).
