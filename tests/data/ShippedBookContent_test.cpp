@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -276,6 +277,24 @@ bool forEntry(const QString &bookId, const QString &headWord, const std::functio
     return found;
 }
 
+// No case's entry shows its text in the member `part` of its card ("trans",
+// "relWord"), and every case's entry is still in its book.
+void expectNoneShown(std::initializer_list<ForeignText> cases, const QString &part)
+{
+    for (const ForeignText &c : cases) {
+        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord),
+                                    [&](const ShippedLine &line) {
+                                        const QJsonValue value = line.content.value(part);
+                                        const QByteArray json = value.isArray()
+                                            ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+                                        EXPECT_FALSE(QString::fromUtf8(json).contains(QString::fromUtf8(c.text)))
+                                            << c.book << " / " << c.headWord << ": " << c.text << " (" << c.why << ")";
+                                    });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+}
+
 // ECDICT's lines of its specialist glossaries ("[计] 主群组", "[医] 碟").
 const QRegularExpression &fieldLine()
 {
@@ -292,7 +311,7 @@ TEST(ShippedBookContent, RelatedWordsAreGlossedAsTheWordsOwnForms)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const ForeignText cases[] = {
+    const std::initializer_list<ForeignText> cases = {
         {"primary_school", "hot", "高级廷德尔谱图", "an abbreviation's gloss on the plural"},
         {"primary_school", "hot", "hot up", "a phrase's gloss on the -ing form"},
         {"primary_school", "king", "列王纪", "the Bible book's gloss on the plural"},
@@ -310,25 +329,26 @@ TEST(ShippedBookContent, RelatedWordsAreGlossedAsTheWordsOwnForms)
         {"common_supplement", "massage", "格式处理", "a computing line on the -ing form"},
         {"common_supplement", "mound", "肌耸起", "a medical line on the -ing form"},
         {"proper_nouns", "Montana", "Montanas", "a made-up plural of a name"},
+        {"TOEFL_2", "stomach", "胃，腹部，胃口", "a noun's meaning on the past tense"},
+        {"IELTS_2", "strive", "strife的", "another word's plural"},
+        {"GRE_2", "pious", "pious的变形", "no meaning, only \"a form of pious\""},
+        {"middle_school", "comment", "& vi.", "the label of a second class"},
+        {"GMAT_2", "opaque", "(opaque 的过去时)", "a made-up past tense"},
     };
-    for (const ForeignText &c : cases) {
-        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-            const QString rels = QString::fromUtf8(
-                QJsonDocument(line.content.value(QStringLiteral("relWord")).toObject()).toJson(QJsonDocument::Compact));
-            EXPECT_FALSE(rels.contains(QString::fromUtf8(c.text)))
-                << c.book << " / " << c.headWord << ": " << c.text << " (" << c.why << ")";
-        });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
+    expectNoneShown(cases, QStringLiteral("relWord"));
 
-    static const QRegularExpression madeUpPlural(QStringLiteral("^[(（][^)）]*的复数[)）]"));
+    // ("brutals" (brutal 的复数) a. 残忍的, "fitfulness" fitful的变形,
+    // "commented" & vi. 评论)
+    static const QRegularExpression noMeaning(QStringLiteral(
+        "^[(（][A-Za-z'\\- ]+ 的(?:复数|现在分词|第三人称 -s形式|过去分词|过去时|比较级|最高级)[)）]|的变形$|^&"));
     int rels = 0;
     for (const ShippedLine &line : shippedLines()) {
-        for (const QJsonValue &group : line.content.value(QStringLiteral("relWord")).toObject().value(QStringLiteral("rels")).toArray()) {
+        for (const QJsonValue &group :
+             line.content.value(QStringLiteral("relWord")).toObject().value(QStringLiteral("rels")).toArray()) {
             for (const QJsonValue &word : group.toObject().value(QStringLiteral("words")).toArray()) {
                 ++rels;
                 const QString tran = word.toObject().value(QStringLiteral("tran")).toString();
-                EXPECT_FALSE(madeUpPlural.match(tran).hasMatch())
+                EXPECT_FALSE(noMeaning.match(tran).hasMatch())
                     << line.bookId.toStdString() << " / " << line.headWord.toStdString() << ": " << tran.toStdString();
             }
         }
@@ -336,17 +356,18 @@ TEST(ShippedBookContent, RelatedWordsAreGlossedAsTheWordsOwnForms)
     EXPECT_GT(rels, 0);
 }
 
-// Beside a general line (with a word class or without) a card shows no line
-// of ECDICT's specialist glossaries: keyed on the spelling, they repeat the
-// general meanings under a field they do not belong to ("serious" [电] 严重的)
-// or give an acronym's or a program's meaning ("for" [计] DOS批处理命令). A
-// word they are all the meanings of keeps them.
+// Beside a general line a card shows no line of ECDICT's specialist
+// glossaries (with a word class or without: "a" art. [计] 累加器): keyed on
+// the spelling, they repeat the general meanings under a field they do not
+// belong to ("serious" [电] 严重的) or give an acronym's or a program's
+// meaning ("for" [计] DOS批处理命令). A word they are all the meanings of
+// keeps them.
 TEST(ShippedBookContent, NoSubjectFieldLineStandsBesideAGeneralLine)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     // The lines a teacher struck, and the entries must still be there.
-    const ForeignText cases[] = {
+    const std::initializer_list<ForeignText> cases = {
         {"primary_school", "for", "DOS批处理命令", "a DOS command"},
         {"primary_school", "face", "现场可改变的控制元件", "an acronym's meaning"},
         {"primary_school", "magazine", "介质装卸程序", "a program"},
@@ -354,23 +375,13 @@ TEST(ShippedBookContent, NoSubjectFieldLineStandsBesideAGeneralLine)
         {"primary_school", "serious", "[电] 严重的", "a general meaning under electronics"},
         {"CET4_3", "less", "最低成本估算与调度法", "an acronym's meaning"},
     };
-    for (const ForeignText &c : cases) {
-        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-            const QString trans = QString::fromUtf8(
-                QJsonDocument(line.content.value(QStringLiteral("trans")).toArray()).toJson(QJsonDocument::Compact));
-            EXPECT_FALSE(trans.contains(QString::fromUtf8(c.text)))
-                << c.book << " / " << c.headWord << ": " << c.text << " (" << c.why << ")";
-        });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
+    expectNoneShown(cases, QStringLiteral("trans"));
 
     int fieldOnly = 0;
     for (const ShippedLine &line : shippedLines()) {
         const QJsonArray trans = line.content.value(QStringLiteral("trans")).toArray();
         const bool general = std::any_of(trans.begin(), trans.end(), [](const QJsonValue &t) {
-            const QJsonObject o = t.toObject();
-            return !o.value(QStringLiteral("pos")).toString().isEmpty()
-                || !fieldLine().match(o.value(QStringLiteral("tranCn")).toString()).hasMatch();
+            return !fieldLine().match(t.toObject().value(QStringLiteral("tranCn")).toString()).hasMatch();
         });
         if (!general) {
             ++fieldOnly;
@@ -402,9 +413,10 @@ TEST(ShippedBookContent, NamesBookHoldsNoOtherWordsMeanings)
         ++names;
         heads.insert(line.headWord);
         const QJsonArray trans = line.content.value(QStringLiteral("trans")).toArray();
-        const bool allPhraseRests = !trans.isEmpty() && std::all_of(trans.begin(), trans.end(), [](const QJsonValue &t) {
-            return phraseRest.match(t.toObject().value(QStringLiteral("tranCn")).toString()).hasMatch();
-        });
+        const bool allPhraseRests = !trans.isEmpty()
+            && std::all_of(trans.begin(), trans.end(), [](const QJsonValue &t) {
+                   return phraseRest.match(t.toObject().value(QStringLiteral("tranCn")).toString()).hasMatch();
+               });
         EXPECT_FALSE(allPhraseRests) << line.headWord.toStdString();
     }
     ASSERT_GT(names, 0);
@@ -415,11 +427,12 @@ TEST(ShippedBookContent, NamesBookHoldsNoOtherWordsMeanings)
         EXPECT_TRUE(heads.contains(QString::fromUtf8(word))) << word;
 }
 
-// The American line as a teacher reads it against CMU: a schwa where CMU
-// writes IH0 for the reduced vowel the British line has as ə ("personal"
-// P ER1 S IH0 N AH0 L), and no word split into a name ("campaigner" is not
-// camp + Aigner) or a consonant lost at a prefix ("dissatisfy").
-TEST(ShippedBookContent, AmericanLinesAsATeacherReadsThem)
+// The phonetic lines as a teacher reads them against CMU: in the American
+// one a schwa where CMU writes IH0 for the reduced vowel the British line has
+// as ə ("personal" P ER1 S IH0 N AH0 L), and no word split into a name
+// ("campaigner" is not camp + Aigner) or a consonant lost at a prefix
+// ("dissatisfy"); a British line of two syllables with its main stress.
+TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
@@ -427,7 +440,8 @@ TEST(ShippedBookContent, AmericanLinesAsATeacherReadsThem)
     {
         const char *book;
         const char *headWord;
-        const char *us;
+        const char *phone;
+        const char *key = "usphone";
     } cases[] = {
         {"primary_school", "personal", "'pə:rsənəl"},
         {"primary_school", "even", "'i:vən"},
@@ -438,14 +452,37 @@ TEST(ShippedBookContent, AmericanLinesAsATeacherReadsThem)
         {"CET4_3", "dissatisfy", "di'sætəs,fai"},
         {"CET6_3", "discern", "di'sə:rn"},
         {"middle_school", "September", "sep'tembər"},
+        // a British line ECDICT gives without its main stress
+        {"CET6_3", "mammal", "'mæməl", "ukphone"},
+        {"common_supplement", "freezer", "'fri:zə", "ukphone"},
     };
     for (const auto &c : cases) {
-        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-            EXPECT_EQ(line.content.value(QStringLiteral("usphone")).toString(), QString::fromUtf8(c.us))
-                << c.book << " / " << c.headWord;
-        });
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                EXPECT_EQ(line.content.value(QString::fromUtf8(c.key)).toString(), QString::fromUtf8(c.phone))
+                    << c.book << " / " << c.headWord << " " << c.key;
+            });
         EXPECT_TRUE(found) << c.book << " / " << c.headWord;
     }
+}
+
+// No Chinese line ends in, or runs into the next meaning with, the colon that
+// led to an example in ECDICT's source ("blubber out" 哭诉, 哭着讲：).
+TEST(ShippedBookContent, NoChineseLineKeepsTheColonOfALostExample)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression leftColon(QStringLiteral("[：:]\\s*(?:[；;]|$)"));
+    int lines = 0;
+    for (const ShippedLine &line : shippedLines()) {
+        for (const QJsonValue &t : line.content.value(QStringLiteral("trans")).toArray()) {
+            const QString cn = t.toObject().value(QStringLiteral("tranCn")).toString();
+            ++lines;
+            EXPECT_FALSE(leftColon.match(cn).hasMatch())
+                << line.bookId.toStdString() << " / " << line.headWord.toStdString() << ": " << cn.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 0);
 }
 
 // A season note of the slang guides tells something the example does not: it

@@ -425,7 +425,7 @@ REVIEWED_VARIANTS = {
     "Auschwitz": "'auʃ,vits",  # German
     "barrage": "'bærɑ:dʒ",  # British
     "Basle": "bɑ:l",  # British
-    "Beijing": "beidʒiŋ",  # dʒ is the better form
+    "Beijing": "bei'dʒiŋ",  # dʒ is the better form
     "Berger": "'bə:dʒə",  # name, both
     "blotch": "blɒtʃ",  # tʃ against T CH
     "braggadocio": ",brægə'dəutʃiəu",  # British
@@ -470,7 +470,7 @@ REVIEWED_VARIANTS = {
     "pasteurize": "'pæstəraiz",  # British
     "penchant": "'pə:ŋʃə:ŋ",  # French
     "reportage": ",repɔ:'tɑ:ʒ",  # French
-    "reschedule": "ri:ʃedju:l",  # British
+    "reschedule": "ri:'ʃedju:l",  # British
     "restaurant": "'restərɒŋ",  # British
     "Rosenthal": "'rəuzəntɑ:l",  # German
     "Rothschild": "'rɒθtʃaild",  # name, both

@@ -279,6 +279,7 @@ PHONETICS = {
     "Stalinist": "'stɑ:linist",
     "Giovanni": "dʒəu'vɑ:ni",
     "Maria": "mə'ri:ə",
+    "Liam": "'li:əm",
     "Matilda": "mə'tildə",
     "Petra": "'petrə",
     "Colombia": "kə'lɒmbiə",

@@ -23,6 +23,8 @@ CN_POS = {
 _CN_POS_RE = re.compile(
     r"^(n|vt|vi|v|adj|adv|ad|a|prep|conj|pron|num|art|interj|int|aux|abbr|pref|suf)\.\s*(.+)$")
 
+_SECOND_LABEL_RE = re.compile(r"^&\s*(?:n|vt|vi|v|adj|adv|a|ad)\.\s*")
+
 # Word classes grouped the way WordNet groups them.
 POS_GROUP = {"n": "n", "v": "v", "vt": "v", "vi": "v", "adj": "adj", "adv": "adv"}
 
@@ -142,8 +144,9 @@ def parse_translation(record):
             continue
         m = _CN_POS_RE.match(line)
         if m:
-            # A few lines carry a stray "+" before the meaning.
-            text = m.group(2).strip().lstrip("+").strip()
+            # A few lines carry a stray "+" before the meaning, and lines of
+            # two classes the second one's label ("vt. & vi. 达到顶点").
+            text = _SECOND_LABEL_RE.sub("", m.group(2).strip().lstrip("+").strip())
             if text:
                 out.append((CN_POS[m.group(1)], text))
         else:

@@ -63,24 +63,30 @@ def field_line(text):
 
 
 def shown_lines(lines):
-    """The Chinese lines a card shows: beside a general line (labelled with
-    a word class or not) no subject-field line. The glossaries are keyed on
+    """The Chinese lines a card shows: beside a general line no line of a
+    subject field (with a word class or not: "a" art. [计] 累加器). The glossaries are keyed on
     the spelling alone, so beside the general meanings their lines mostly
     repeat them under a field they do not belong to ("serious" [电] 严重的,
     "cruel" [法] 残忍的) or give an acronym's or a program's meaning ("main"
     [计] 主群组, "for" [计] DOS批处理命令, "less" [计] 最低成本估算与调度法).
     A word with no other line keeps them: they are all it means ("Kelvin"
     [化] 开(尔文))."""
-    general = [(pos, text) for pos, text in lines if pos or not field_line(text)]
-    return general or lines
+    general = [(pos, text) for pos, text in lines if not field_line(text)]
+    # (a colon left over from the examples ECDICT's source had after a
+    # meaning: "blubber out" 哭诉, 哭着讲：, "butt" 用头顶撞：；遇到：)
+    return [(pos, _LEFT_COLON_RE.sub("", text) or text) for pos, text in general or lines]
+
+
+_LEFT_COLON_RE = re.compile(r"\s*[：:]\s*(?=[；;]|$)")
 
 
 def has_translation(record):
     return bool(usable_trans(record))
 
 
-# ECDICT's plurals of any word, made from its lines ("(brutal 的复数) a. 残忍的").
-_MADE_UP_PLURAL_RE = re.compile(r"^[(（][^)）]*的复数[)）]")
+# ECDICT's forms of any word, made from its lines ("(brutal 的复数) a. 残忍的",
+# "(carpenter 的过去时) n. 木匠").
+_MADE_UP_FORM_RE = re.compile(r"^[(（][A-Za-z'\- ]+ 的(?:复数|现在分词|第三人称 -s形式|过去分词|过去时|比较级|最高级)[)）]")
 # A meaning that starts with the English words of the phrase it belongs to
 # ("hot up 激烈起来").
 _ENGLISH_START_RE = re.compile(r"^([A-Za-z][a-z'\-]{2,})[\s,\[]")
@@ -100,7 +106,10 @@ def first_meaning(record, group=None):
     a word class, its first line of that class. A word whose lines are all
     of other classes is another word spelled alike ("better" 较好的 is not
     the noun of "bet"): None."""
-    trans = shown_lines(usable_trans(record))
+    lines = usable_trans(record)
+    if lines and _MADE_UP_FORM_RE.match(lines[0][1]):
+        return None  # ("settlings" (settling 的复数) n. 沉淀物)
+    trans = [(pos, text) for pos, text in shown_lines(lines) if not _NO_MEANING_RE.match(text)]
     if group and any(pos for pos, _ in trans):
         trans = [(pos, text) for pos, text in trans if POS_GROUP.get(pos) == group]
     if not trans:
@@ -108,6 +117,17 @@ def first_meaning(record, group=None):
     pos, text = trans[0]
     return pos, short_meaning(text)
 
+
+# The word classes of ECDICT's exchange forms: past tense and participle,
+# present participle, third person, plural, comparative and superlative.
+_FORM_CLASSES = {"p": ("v", "adj"), "d": ("v", "adj"), "i": ("v", "adj", "n"), "3": ("v",), "s": ("n",),
+                 "r": ("adj", "adv"), "t": ("adj", "adv")}
+# A meaning of a form's line under a label of its own, up to the next one.
+_LABELLED_PART_RE = re.compile(r"[，,；;]\s*\[[^\]]*\][^，,；;]*")
+# The stem a form's meaning names ("保持( retain的过去式和过去分词 )").
+_NAMED_STEM_RE = re.compile(r"[(（]\s*([A-Za-z][A-Za-z'\- ]*?)\s*的")
+# ECDICT's stand-in for a meaning ("fitfulness" fitful的变形).
+_NO_MEANING_RE = re.compile(r"^[A-Za-z'\-，,. ]+(?:（[^）]*）)?的变形$")
 
 # WordNet's word classes by their letters.
 _WN_GROUP = {"a": "adj", "s": "adj", "r": "adv"}
@@ -490,14 +510,15 @@ class EntryBuilder:
         cands = []
         lemma = rec.exchange.get("0")
         if lemma and lemma != rec.word and "1" in rec.exchange:
-            cands.append((lemma, False, None))
+            cands.append((lemma, None, None))
         for code in EXCHANGE_FORM_CODES:
             value = rec.exchange.get(code)
             if value:
-                cands.append((value, True, None))
+                cands.append((value, code, None))
         for pos, w in self.wn.derivations(rec.word):
-            cands.append((w, _verb_or_plural_form(w, rec.word), POS_GROUP.get(pos, _WN_GROUP.get(pos))))
-        own = [t for _, t in usable_trans(rec)]
+            cands.append((w, "" if _verb_or_plural_form(w, rec.word) else None,
+                          POS_GROUP.get(pos, _WN_GROUP.get(pos))))
+        own = usable_trans(rec)
         groups = {}
         order = []
         seen = {rec.word.lower()}
@@ -513,7 +534,8 @@ class EntryBuilder:
             # translation: "noticeableness 便宜")
             if other is None or not cleaning.has_own_gloss(other):
                 continue
-            meaning = self._form_meaning(other, rec.word, own) if form else first_meaning(other, group)
+            meaning = self._form_meaning(other, rec.word, own, form) if form is not None \
+                else first_meaning(other, group)
             if not meaning:
                 continue
             pos, tran = meaning
@@ -529,25 +551,41 @@ class EntryBuilder:
         return [{"pos": pos, "words": groups[pos]} for pos in order]
 
     @staticmethod
-    def _form_meaning(form, word, own):
+    def _form_meaning(form, word, own, code):
         """The first meaning of an inflected form's own entry, where that
         teaches the form of this word: it names the word ("warmed …( warm
         的过去式 )") or shares a meaning with it ("silencing" 沉默). A form
         spelled like another word gives that word's meanings ("evening" 傍晚
         of "even", "stemming" 炮泥, "edits" abbr. 实验数字电视系统), and
-        ECDICT's made-up plurals of every word ("brutals" (brutal 的复数) a.
+        ECDICT's made-up forms of every word ("brutals" (brutal 的复数) a.
         残忍的) teach nothing; neither is taken, nor a subject-field line
         ("fathering" [医]父爱) or a phrase's meaning ("hotting" hot up
-        激烈起来)."""
-        for pos, text in usable_trans(form):
-            if pos == "abbr" or field_line(text) or _MADE_UP_PLURAL_RE.match(text) or begins_in_english(text):
+        激烈起来). The meaning must be of the form's class (ECDICT's exchange
+        `code`: "stomached" 胃 is no verb) and name no other word as its
+        stem ("strives" 冲突( strife的名词复数 ))."""
+        lines = usable_trans(form)
+        if lines and _MADE_UP_FORM_RE.match(lines[0][1]):
+            return None
+        for pos, text in lines:
+            if pos == "abbr" or field_line(text) or begins_in_english(text):
                 continue
-            named = re.search(r"[(（]\s*%s\s*的" % re.escape(word), text, re.IGNORECASE)
-            # (the same meaning, or one holding the other: two characters
-            # alike are not enough, "stemming" 填塞物 beside 堵塞物)
-            shared = decency.shared_meaning(text, own)
+            if pos and POS_GROUP.get(pos, pos) not in _FORM_CLASSES.get(code, (POS_GROUP.get(pos, pos),)):
+                return None
+            stems = {m.lower() for m in _NAMED_STEM_RE.findall(text)}
+            if stems - {word.lower()}:
+                return None
+            named = word.lower() in stems
+            # (the same meaning, or one holding the other, as one of the
+            # word's lines of the form's class: two characters alike are not
+            # enough, "stemming" 填塞物 beside 堵塞物)
+            # (an -ing form as the verb's or adjective's: "stomaching" 胃 is not)
+            classes = ("v", "adj") if code == "i" else _FORM_CLASSES.get(code)
+            mine = [t for p, t in own if not classes or POS_GROUP.get(p, p) in classes] or [t for _, t in own]
+            shared = decency.shared_meaning(text, mine)
             if named or shared is not None and shared[0] != 1:
-                return pos, short_meaning(text)
+                # (without the meanings of other fields or of a name:
+                # "germans" 德国人，[医]德国人，[人名] 杰曼斯)
+                return pos, short_meaning(_LABELLED_PART_RE.sub("", text).strip("，, "))
             return None
         return None
 
@@ -558,9 +596,9 @@ class EntryBuilder:
         first_class = POS_GROUP.get(trans[0].get("pos", "")) if trans else None
         if rec.word not in PHONETICS:
             forms = self.cmu.get(rec.word.lower(), [])
-            uk = phonetics.one_main_stress(phonetics.class_stress(
-                phonetics.noun_ate(uk, rec.word, forms, first_class), rec.word, forms, first_class), rec.word,
-                cmu_forms=forms)
+            uk = phonetics.unmarked_stress(phonetics.noun_ate(uk, rec.word, forms, first_class), forms)
+            uk = phonetics.one_main_stress(phonetics.class_stress(uk, rec.word, forms, first_class), rec.word,
+                                           cmu_forms=forms)
         us = AMERICAN.get(rec.word, phonetics.one_main_stress(
             phonetics.american(rec.word, self.cmu, uk, first_class, self.plain_words), rec.word, uk))
         if us:
