@@ -411,6 +411,11 @@ class EntryBuilder:
             rank = max(_common_rank(self.record(part)) for part in word.split(" "))
         else:
             rank = _common_rank(self.record(word))
+            # a word of another class first ("company" a noun, "thwart" a
+            # verb) only where WordNet's tagged texts use it in this one
+            first = next((p for p, t in usable_trans(self.record(word)) if p and not is_web_line(t)), None)
+            if first and POS_GROUP.get(first) != group and self.wn.tagged_count(word, group) == 0:
+                return False
         if rank > max(COMMON_SYNONYM_RANK, rec.rank):
             return False
         # (WordNet's tagged texts use the first senses it counts; the rest
@@ -473,8 +478,9 @@ class EntryBuilder:
                 # man = dustman" 清洁工人, not also its sandman 睡神)
                 trans = [(pos, _MEANING_SPLIT_RE.split(t)[0]) for pos, t in usable_trans(target)
                          if not is_web_line(t)][:1] or trans
-            if not phrase_fit.fit(rec.word, p.word, trans[0][1], self._attested(p, trans[0][1], rec),
-                                  self._is_word, self._used_with):
+            if self._split_word(p, trans[0][1]) or not phrase_fit.fit(
+                    rec.word, p.word, trans[0][1], self._attested(p, trans[0][1], rec), self._is_word,
+                    self._used_with, not self.wn.senses(rec.word, "v") and not self.wn.senses(rec.word, "adj")):
                 continue
             # Subject-field lines ("[计] ...") are technical terms.
             technical = trans[0][1].startswith(("[", "【"))
@@ -504,11 +510,12 @@ class EntryBuilder:
         split tree, nor "champion lode" 巨矿脉)."""
         if rec.collins > 0 or rec.oxford > 0 or rec.rank < INF_RANK:
             return True
-        if self._in_wordnet(rec.word.replace(" ", "")) or self._in_wordnet(rec.word.replace(" ", "-")):
-            return True  # WordNet writes it solid or hyphenated ("spadework")
         if not self._in_wordnet(rec.word):
-            return False
-        if any(self.wn.tagged_count(rec.word, g) > 0 for g in ("n", "v", "adj", "adv")):
+            # WordNet writes it solid or hyphenated ("spadework" 铲活 of 铲子,
+            # but not "whole some", a slip for "wholesome")
+            if not (self._in_wordnet(rec.word.replace(" ", "")) or self._in_wordnet(rec.word.replace(" ", "-"))):
+                return False
+        elif any(self.wn.tagged_count(rec.word, g) > 0 for g in ("n", "v", "adj", "adv")):
             return True
         return bool(phrase_fit.characters(chinese) & phrase_fit.characters(" ".join(self._chinese(head.word))))
 
@@ -527,7 +534,27 @@ class EntryBuilder:
         return any((form, particle) in self._gloss_pairs for form in {word} | _inflections(word))
 
     def _is_word(self, word):
-        return self.record(word) is not None or self._in_wordnet(word)
+        """A word ECDICT or WordNet holds as written; a lower-case one only
+        where it is not a name written small ("university of chicago")."""
+        if word in self.by_word:
+            return True
+        if word != word.lower():
+            return self.record(word) is not None or self._in_wordnet(word)
+        return any(word in syn.words for g in ("n", "v", "adj", "adv") for syn in self.wn.senses(word, g))
+
+    def _split_word(self, rec, chinese):
+        """A row that splits one word ("sea man" 海员 for "seaman", "whole
+        sale" 批发): its words joined are a word of the same meaning, and
+        WordNet does not know it apart ("paddy field" beside "paddyfield")."""
+        if self._in_wordnet(rec.word):
+            return False
+        for joined in (rec.word.replace(" ", ""), rec.word.replace(" ", "-")):
+            other = self.by_word.get(joined)
+            if other is not None and other is not rec:
+                match = decency.shared_meaning(chinese, self._chinese(joined))
+                if match is not None and match[0] != 1:
+                    return True
+        return False
 
     def rel_words(self, rec):
         cands = []
