@@ -4,7 +4,9 @@
 // book a misspelling the corrections table puts right, and no text a
 // Cyrillic letter (a garbled character, or one standing in for an IPA one);
 // every phonetic is written in the books' notation without a garbled letter,
-// and the reviewed phonetics of the corrections table are the ones shipped.
+// the reviewed phonetics of the corrections table are the ones shipped, and
+// the synonyms and phrases are a learner's (of the sense taught, common, not
+// a name, a sentence or a subject-field term).
 #include "ShippedBookLines.h"
 
 #include "core/AppPaths.h"
@@ -539,6 +541,98 @@ TEST(ShippedBookContent, NoSlangGuideTeachesASlurOrAnObscenity)
         }
     }
     EXPECT_GT(phrases, 0);
+}
+
+// Synonyms of a sense the Chinese line beside them does not teach, rare or
+// dated ones, phrases made of the word itself; and phrases a learner does not
+// study: a typing slip, a software message, a name or an acronym's
+// expansion, a whole sentence, a subject-field term, a row whose Chinese says
+// another thing.
+class ShippedBookSynonymsAndPhrases : public testing::TestWithParam<Place>
+{
+};
+
+TEST_P(ShippedBookSynonymsAndPhrases, TheWordNoLongerShowsIt)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    expectShownNowhere(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ShippedBookSynonymsAndPhrases,
+    testing::Values(
+        // Another sense's members, or words whose own Chinese is not the line's.
+        Place{"father", Field::Synonym, "mother"}, Place{"father", Field::Synonym, "get"},
+        Place{"hot", Field::Synonym, "raging"}, Place{"throw", Field::Synonym, "shed"},
+        Place{"throw", Field::Synonym, "throw away"}, Place{"air", Field::Synonym, "atmosphere"},
+        Place{"defeat", Field::Synonym, "kill"}, Place{"defeat", Field::Synonym, "vote out"},
+        Place{"opposition", Field::Synonym, "opponent"}, Place{"arrive", Field::Synonym, "go far"},
+        Place{"rag", Field::Synonym, "tag"},
+        // Rare, dated or informal words.
+        Place{"child", Field::Synonym, "shaver"}, Place{"child", Field::Synonym, "fry"},
+        Place{"prohibit", Field::Synonym, "nix"}, Place{"applaud", Field::Synonym, "spat"},
+        Place{"convenient", Field::Synonym, "commodious"}, Place{"lavatory", Field::Synonym, "john"},
+        Place{"spouse", Field::Synonym, "better half"}, Place{"force", Field::Synonym, "hale"},
+        // Phrases of the word itself.
+        Place{"wear", Field::Synonym, "wear off"}, Place{"wear", Field::Synonym, "wear out"},
+        Place{"morning", Field::Synonym, "good morning"}, Place{"morning", Field::Synonym, "morning time"},
+        Place{"magazine", Field::Synonym, "magazine publisher"}, Place{"soar", Field::Synonym, "soar up"},
+        // Phrases.
+        Place{"month", Field::Phrase, "month aftermonth"}, Place{"somehow", Field::Phrase, "somehow w"},
+        Place{"refreshing", Field::Phrase, "refreshing the monory"},
+        Place{"because", Field::Phrase, "because you have not provided a username"},
+        Place{"because", Field::Phrase, "Because It's Time Network"},
+        Place{"yesterday", Field::Phrase, "Yesterday it rained all day"},
+        Place{"malfunction", Field::Phrase, "malfunction routine"}, Place{"tree", Field::Phrase, "Tree Only"},
+        Place{"white", Field::Phrase, "white power"}, Place{"nowhere", Field::Phrase, "nowhere near"},
+        Place{"barber", Field::Phrase, "barber chair"}, Place{"champion", Field::Phrase, "champion lode"},
+        Place{"kill", Field::Phrase, "kill down"}, Place{"radical", Field::Phrase, "radical treatment"},
+        Place{"stuff", Field::PhraseChinese, "dunk shet"}, Place{"beware", Field::PhraseChinese, "谨访"},
+        Place{"crowd", Field::PhraseChinese, "[计]"}));
+
+// Across every book: no synonym is a phrase made of its head word ("wear
+// off" of "wear"), and no phrase is a subject-field term ("[计] 故障分析"), a
+// name or a sentence beside a lower-case word, or longer than four words
+// besides the patternSlots of a pattern ("remind sb of sth").
+TEST(ShippedBookSynonymsAndPhrasesEverywhere, NoSynonymHoldsItsWordAndNoPhraseIsATermANameOrASentence)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression fieldLabel(QStringLiteral("^(?:[a-z]+\\.\\s*)?[\\[【]"));
+    static const QRegularExpression separator(QStringLiteral("[\\s-]+"));
+    static const QSet<QString> patternSlots = {QStringLiteral("sb"),    QStringLiteral("sth"),    QStringLiteral("sb's"),
+                                        QStringLiteral("one"),   QStringLiteral("one's"),  QStringLiteral("oneself"),
+                                        QStringLiteral("somebody"), QStringLiteral("something"),
+                                        QStringLiteral("do"),    QStringLiteral("doing")};
+    int synonyms = 0;
+    int phrases = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        const std::string where = entry.bookId.toStdString() + " " + entry.headWord.toStdString() + ": ";
+        const QString head = entry.headWord.toLower();
+        for (const QString &synonym : fieldTexts(entry.content, Field::Synonym)) {
+            ++synonyms;
+            EXPECT_FALSE(synonym.toLower().split(separator).contains(head)) << where << synonym.toStdString();
+        }
+        const bool lowerCase = entry.headWord.front().isLower();
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("phrase"))
+                                           .toObject()
+                                           .value(QStringLiteral("phrases"))
+                                           .toArray()) {
+            ++phrases;
+            const QString phrase = value.toObject().value(QStringLiteral("pContent")).toString();
+            const QString chinese = value.toObject().value(QStringLiteral("pCn")).toString();
+            EXPECT_FALSE(fieldLabel.match(chinese).hasMatch()) << where << phrase.toStdString() << " " << chinese.toStdString();
+            EXPECT_FALSE(lowerCase && phrase.front().isUpper()) << where << phrase.toStdString();
+            const QStringList words = phrase.split(u' ');
+            EXPECT_LE(std::count_if(words.begin(), words.end(),
+                                    [](const QString &w) { return !patternSlots.contains(w.toLower()); }),
+                      4)
+                << where << phrase.toStdString();
+        }
+    }
+    EXPECT_GT(synonyms, 10000);
+    EXPECT_GT(phrases, 10000);
 }
 
 } // namespace

@@ -2,19 +2,29 @@
 
 // The readers the tests of the shipped data share (ShippedBooks,
 // ShippedBookContent, ShippedBookDecency, ShippedBookSources,
-// ShippedPhonetics): the entries of the shipped word books, a text file, and
-// the reviewed word lists of the book generator (tools/wordbooks/unfit.py).
+// ShippedPhonetics): the entries of the shipped word books, a text file, the
+// reviewed word lists of the book generator (tools/wordbooks/unfit.py), the
+// texts of one field of an entry, and the check that a word's field no
+// longer shows a text found there before.
 
 #include "core/AppPaths.h"
 #include "data/ShippedBooks.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
 
 // One entry of a shipped book: one line of its file.
 struct ShippedLine
@@ -94,4 +104,115 @@ inline QSet<QString> reviewedList(const QString &source, const QString &name)
             words.insert(line.trimmed());
     }
     return words;
+}
+
+// One pattern matching any of the words as a whole word, ignoring case.
+inline QRegularExpression wholeWords(const QSet<QString> &words)
+{
+    QStringList sorted(words.begin(), words.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+    QStringList escaped;
+    for (const QString &w : sorted)
+        escaped << QRegularExpression::escape(w);
+    return QRegularExpression(QStringLiteral("(?<![A-Za-z0-9'\\-])(?:") + escaped.join(u'|')
+                                  + QStringLiteral(")(?![A-Za-z0-9'\\-])"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+enum class Field { Synonym, Phrase, PhraseChinese, Definition, Sentence, Related };
+
+inline const char *fieldName(Field field)
+{
+    switch (field) {
+    case Field::Synonym:
+        return "synonym";
+    case Field::Phrase:
+        return "phrase";
+    case Field::PhraseChinese:
+        return "phrase Chinese";
+    case Field::Definition:
+        return "English definition";
+    case Field::Sentence:
+        return "example sentence";
+    case Field::Related:
+        return "related word";
+    }
+    return "";
+}
+
+// The texts of one field of an entry body, as the word card shows them.
+inline QStringList fieldTexts(const QJsonObject &body, Field field)
+{
+    QStringList out;
+    const auto each = [&body](const char *object, const char *list) {
+        return body.value(QLatin1String(object)).toObject().value(QLatin1String(list)).toArray();
+    };
+    switch (field) {
+    case Field::Synonym:
+        for (const QJsonValue &group : each("syno", "synos")) {
+            for (const QJsonValue &word : group.toObject().value(QStringLiteral("hwds")).toArray())
+                out << word.toObject().value(QStringLiteral("w")).toString();
+        }
+        break;
+    case Field::Phrase:
+    case Field::PhraseChinese:
+        for (const QJsonValue &phrase : each("phrase", "phrases"))
+            out << phrase.toObject()
+                       .value(field == Field::Phrase ? QStringLiteral("pContent") : QStringLiteral("pCn"))
+                       .toString();
+        break;
+    case Field::Definition:
+        for (const QJsonValue &trans : body.value(QStringLiteral("trans")).toArray())
+            out << trans.toObject().value(QStringLiteral("tranOther")).toString();
+        break;
+    case Field::Sentence:
+        for (const QJsonValue &sentence : each("sentence", "sentences"))
+            out << sentence.toObject().value(QStringLiteral("sContent")).toString();
+        break;
+    case Field::Related:
+        for (const QJsonValue &group : each("relWord", "rels")) {
+            for (const QJsonValue &word : group.toObject().value(QStringLiteral("words")).toArray())
+                out << word.toObject().value(QStringLiteral("hwd")).toString() + u' '
+                        + word.toObject().value(QStringLiteral("tran")).toString();
+        }
+        break;
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+// A place where a word showed what it must not (a slur, a synonym of
+// another sense): the text must be in none of the books that hold the word
+// (as a whole word for English, anywhere for Chinese).
+struct Place
+{
+    const char *headWord;
+    Field field;
+    const char *text;
+};
+
+inline void PrintTo(const Place &place, std::ostream *os)
+{
+    *os << place.headWord << " / " << fieldName(place.field) << " / " << place.text;
+}
+
+// Fails the running test where a book holding the place's word shows its
+// text in its field, or when no book holds the word.
+inline void expectShownNowhere(const Place &place)
+{
+    const QString text = QString::fromUtf8(place.text);
+    const bool english = text.front().isLetterOrNumber() && text.front().unicode() < 0x80;
+    const QRegularExpression pattern = english ? wholeWords({text})
+                                               : QRegularExpression(QRegularExpression::escape(text));
+    int held = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        if (entry.headWord != QString::fromUtf8(place.headWord))
+            continue;
+        ++held;
+        for (const QString &shown : fieldTexts(entry.content, place.field))
+            EXPECT_FALSE(pattern.match(shown).hasMatch())
+                << entry.bookId.toStdString() << " " << place.headWord << ": " << shown.toStdString();
+    }
+    EXPECT_GT(held, 0) << place.headWord << " is in no book";
 }
