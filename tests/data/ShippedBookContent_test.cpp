@@ -252,6 +252,147 @@ TEST(ShippedBookContent, NoTextOfABookHoldsACyrillicLetter)
     EXPECT_GT(lines, 0);
 }
 
+// The English line beside a Chinese line of a word, in every book that
+// teaches the word: `visit(book, tranOther)` for its first line of `pos`.
+// Returns how many books were seen.
+int forFirstLineOf(const char *word, const char *pos, const std::function<void(const QString &, const QString &)> &visit)
+{
+    int seen = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        if (entry.headWord != QLatin1String(word))
+            continue;
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
+            const QJsonObject trans = value.toObject();
+            if (trans.value(QStringLiteral("pos")).toString() != QLatin1String(pos))
+                continue;
+            ++seen;
+            visit(entry.bookId, trans.value(QStringLiteral("tranOther")).toString());
+            break;
+        }
+    }
+    return seen;
+}
+
+struct FirstSense
+{
+    const char *word;
+    const char *pos;
+    const char *definition; // the start of the English line
+};
+
+// Beside a Chinese line comes first the everyday sense the line teaches, not
+// a rare one that shares a word with it: "throw" 投, 掷, 抛 is "propel through
+// the air" before "get rid of" (whose "cast" is also 投), "dead" 死的 "no
+// longer having life" before "not surviving in active use".
+TEST(ShippedBookContent, TheEverydaySenseComesFirst)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"throw", "vt", "propel through the air"},
+        {"dead", "adj", "no longer having or seeming to have or expecting to have life"},
+        {"bad", "adj", "having undesirable or negative qualities"},
+        {"good", "adj", "having desirable or positive qualities"},
+        {"key", "n", "metal device shaped in such a way"},
+        {"line", "n", "a formation of people or things one beside another"},
+        {"population", "n", "the people who inhabit a territory or state"},
+        {"capital", "n", "a seat of government"},
+        {"thing", "n", "a separate and self-contained entity"},
+    };
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_TRUE(english.startsWith(QLatin1String(c.definition)))
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
+// A line the sources cannot tie to any of the word's senses goes without an
+// English line rather than show another sense: "ordinary" 平常的人(或事) is
+// not "a judge of a probate court", "main" 主要部分 not "any very large body
+// of (salt) water".
+TEST(ShippedBookContent, NoLineShowsASenseItDoesNotTeach)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"ordinary", "n", "a judge of a probate court"},
+        {"main", "n", "any very large body of (salt) water"},
+        {"cold", "adj", "sexually unresponsive"},
+    };
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_FALSE(english.startsWith(QLatin1String(c.definition)))
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
+// The English lines read as clauses: none repeats ("discover": "make a
+// discovery, make a new finding; make a discovery; ..."), and GCIDE's
+// sentences lose their full stops before a semicolon ("for the reason
+// that.; In order that"), their usage notes ("-- used substantively") and
+// their pointers to other entries ("See Who, and Which.").
+TEST(ShippedBookContent, EnglishLinesReadAsClauses)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QRegularExpression seam(QStringLiteral("\\.\\s*;|--\\s*(?:used|equivalent)\\b|(?:^|[.;] )See [A-Z]"));
+    int lines = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
+            const QString english = value.toObject().value(QStringLiteral("tranOther")).toString();
+            if (english.isEmpty())
+                continue;
+            ++lines;
+            QSet<QString> clauses;
+            for (const QString &clause : english.split(QStringLiteral("; "))) {
+                const QString key = clause.toLower().simplified();
+                EXPECT_FALSE(clauses.contains(key))
+                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                    << english.toStdString();
+                clauses.insert(key);
+            }
+            EXPECT_FALSE(seam.match(english).hasMatch())
+                << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << english.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 10000);
+}
+
+// An example shows a sense shown beside a Chinese line: "board" (木板, 甲板,
+// 膳食, 会议桌) has no "the board has seven members", a committee no line
+// teaches.
+TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *word;
+        const char *example;
+    } cases[] = {
+        {"board", "the board has seven members"},
+        {"water", "they invaded our territorial waters"},
+        {"population", "it is an estimate of the mean of the population"},
+    };
+    for (const auto &c : cases) {
+        int seen = 0;
+        for (const ShippedLine &entry : shippedLines()) {
+            if (entry.headWord != QLatin1String(c.word))
+                continue;
+            ++seen;
+            for (const QJsonValue &value :
+                 entry.content.value(QStringLiteral("sentence")).toObject().value(QStringLiteral("sentences")).toArray())
+                EXPECT_NE(value.toObject().value(QStringLiteral("sContent")).toString(), QLatin1String(c.example))
+                    << entry.bookId.toStdString() << " / " << c.word;
+        }
+        EXPECT_GT(seen, 0) << c.word;
+    }
+}
+
 // The slang library (美剧俚语, the bedtime mode, the wallpaper) comes from the
 // hand-written guides of assets/slang_data, not from the generated books; no
 // phrase of them may be a word the reviewed lists leave out of every book.
