@@ -234,20 +234,20 @@ class EntryBuilder:
                 elif group in used_groups:
                     senses = []
                 used_groups.add(group)
-                ranked = self._reviewed_first(rec.word, pos, self.taught_first(rec.word, text, senses))
+                elsewhere = [t for p, t in trans if p != pos and POS_GROUP.get(p) == group]
+                ranked = self._reviewed_first(rec.word, pos, self.taught_first(rec.word, text, senses, elsewhere))
                 if ranked and ranked[0][2]:
                     self.taught_lines += 1
                 elif ranked:
                     self.untaught_lines += 1
-                    # Nothing ties the line to a sense, and WordNet knows
-                    # several: unless the one shown first is the word's
-                    # everyday sense ("change" 变化: "an event that occurs
-                    # when something passes from one state or phase to
-                    # another"), the line goes without ("ordinary" 平常的人
-                    # (或事) is not "a judge of a probate court").
-                    if len(ranked) > 1 and ranked[0][0] is not self._most_used(
-                            rec.word, [syn for syn, _, _ in ranked], False):
-                        ranked = []
+                    # Nothing ties the line to a sense, and WordNet knows more
+                    # than the line shows: it shows the ones WordNet finds in
+                    # use ("change" 变化: "an event that occurs when something
+                    # passes from one state or phase to another"), or none
+                    # when they are guesses ("ordinary" 平常的人(或事) is not
+                    # "a judge of a probate court").
+                    if len(ranked) > MAX_TRAN_OTHER_DEFS:
+                        ranked = self._untaught_shown(rec.word, ranked)
                 others = [d for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
@@ -291,16 +291,18 @@ class EntryBuilder:
         return table
 
     def _reviewed_first(self, word, pos, ranked):
-        """`ranked` with the sense of the reviewed table first."""
+        """`ranked` with the sense of the reviewed table first, and after it
+        only senses the line teaches."""
         start = self.first_senses.get((word, pos))
         if start is None:
             return ranked
         if start == NO_SENSE:
             return []
         first = [r for r in ranked if r[1].startswith(start)]
-        return [(syn, text, True) for syn, text, _ in first] + [r for r in ranked if not r[1].startswith(start)]
+        return [(syn, text, True) for syn, text, _ in first] + [r for r in ranked
+                                                                 if r[2] and not r[1].startswith(start)]
 
-    def taught_first(self, word, line, senses):
+    def taught_first(self, word, line, senses, elsewhere=()):
         """`senses` as (synset, definition, taught), the ones the Chinese line
         teaches first. A sense is taught when another of its words, or a word
         of its definition, has a meaning of the line ("depressed" 沮丧的:
@@ -312,7 +314,10 @@ class EntryBuilder:
         sense the word heads in WordNet comes before one of another word's
         ("bid" 出价: "an attempt to get something" before "command, bid: an
         authoritative direction"), each in WordNet's order (the most used
-        first)."""
+        first). The word's everyday sense goes first unless one of the
+        rules below tells otherwise, or another line of its class
+        (`elsewhere`) teaches it and this one does not ("charge" vt. 控诉:
+        not "to make a rush at", which is vi. 冲锋)."""
         # A word in every sense ("license" beside "licence") tells none apart.
         everywhere = set.intersection(*[{lookup_key(w) for w in syn.words} for syn, _ in senses]) \
             if len(senses) > 1 else set()
@@ -320,6 +325,11 @@ class EntryBuilder:
         ranked = []
         for n, (syn, text) in enumerate(senses):
             best = untaught
+            # another word whose everyday sense this is has the line's first
+            # meaning ("distribute" 分配 for "deal" vt. 分配: "administer or
+            # bestow"; not "cast" 投 for "throw" 投: "get rid of", one of
+            # cast's rarer senses)
+            solid = False
             for w in syn.words:
                 if _form_of(w, word) or lookup_key(w) in everywhere:
                     continue
@@ -327,7 +337,9 @@ class EntryBuilder:
                 if match is not None:
                     # a compound of the word itself ("peacock butterfly"
                     # 孔雀蛱蝶) tells less
-                    best = min(best, _place(match, _holds_word(w, word)))
+                    place = _place(match, _holds_word(w, word))
+                    best = min(best, place)
+                    solid = solid or (place[0] < 1 and self._most_used(w, self.wn.senses(w, syn.pos), False, 0) is syn)
             by_word = best
             for w in _content_words(text):
                 if not _form_of(w, word):
@@ -336,7 +348,7 @@ class EntryBuilder:
                         best = min(best, _place(match, False))
             heads = 0 if lookup_key(syn.words[0]) == lookup_key(word) else 1
             # (whether another word of the sense has the line's first meaning)
-            ranked.append((best, heads, n, syn, text, by_word[0] < 1))
+            ranked.append((best, heads, n, syn, text, (by_word[0] < 1, solid)))
         ranked.sort(key=lambda r: r[:3])
         # WordNet's most used sense of the word, where its senses are
         # counted, stays first unless another has the line's very first
@@ -362,29 +374,48 @@ class EntryBuilder:
         # times, before "get rid of", whose "cast" is 投; but "deal" vt 分配:
         # "administer or bestow", whose "distribute" is 分配, before "deal,
         # cover, treat, handle", none of them 分配).
-        strong = bool(ranked) and ranked[0][5]
+        strong, solid = ranked[0][5] if ranked else (False, False)
         common = self._most_used(word, [syn for syn, _ in senses], strong)
-        if common is not None and ranked[0][3] is not common \
+        if common is not None and ranked[0][3] is not common and not solid \
                 and self.wn.sense_count(word, ranked[0][3]) * DOMINANT_RATIO <= self.wn.sense_count(word, common) \
-                and not (strong and self._could_be_taught(word, common)):
+                and not (strong and self._could_be_taught(word, common)) \
+                and not self._taught_elsewhere(word, common, line, elsewhere):
             first = next(r for r in ranked if r[3] is common)
             ranked.remove(first)
             ranked.insert(0, first)
         return [(syn, text, best != untaught) for best, _, _, syn, text, _ in ranked]
 
+    def _untaught_shown(self, word, ranked):
+        """Of the many senses of a line that teaches none: the ones
+        WordNet's concordance tagged, when the first is the word's most used
+        sense; else none."""
+        tagged = [r for r in ranked if self.wn.sense_count(word, r[0]) > 0]
+        if ranked[0][0] is not self._most_used(word, [syn for syn, _, _ in ranked], False, 1):
+            return []
+        return tagged
+
+    def _taught_elsewhere(self, word, synset, line, elsewhere):
+        """Whether another word of the sense shares a meaning with one of
+        the `elsewhere` lines and none with `line`."""
+        others = [self._chinese(w) for w in synset.words if not _form_of(w, word)]
+        if any(decency.shared_meaning(line, c) is not None for c in others):
+            return False
+        return any(decency.shared_meaning(e, c) is not None for e in elsewhere for c in others)
+
     def _could_be_taught(self, word, synset):
         """Whether another word of the sense has Chinese lines of its own."""
         return any(not _form_of(w, word) and self._chinese(w) for w in synset.words)
 
-    def _most_used(self, word, synsets, half):
+    def _most_used(self, word, synsets, half, least=DOMINANT_MIN_TAGS):
         """The one of `synsets` the word is most often tagged in, when that
-        is often enough to tell and, with `half`, at least half of the
-        word's tagged uses among them (None otherwise)."""
+        is at least `least` times (the first of them when `least` is 0) and,
+        with `half`, at least half of the word's tagged uses among them
+        (None otherwise)."""
         counts = [self.wn.sense_count(word, syn) for syn in synsets]
         if not counts:
             return None
         best = max(counts)
-        if best < DOMINANT_MIN_TAGS or (half and best * 2 < sum(counts)):
+        if best < least or (half and best * 2 < sum(counts)):
             return None
         return synsets[counts.index(best)]
 
