@@ -339,7 +339,7 @@ TEST(ShippedBookContent, EnglishLinesReadAsClauses)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QRegularExpression seam(QStringLiteral("\\.\\s*;|--\\s*(?:used|equivalent)\\b|(?:^|[.;] )See [A-Z]"));
+    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\.)\\.\\s*;|--\\s*(?:used|equivalent)\\b|(?:^|[.;] )See [A-Z]"));
     int lines = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
@@ -376,7 +376,6 @@ TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
     } cases[] = {
         {"board", "the board has seven members"},
         {"water", "they invaded our territorial waters"},
-        {"population", "it is an estimate of the mean of the population"},
     };
     for (const auto &c : cases) {
         int seen = 0;

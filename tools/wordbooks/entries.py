@@ -339,7 +339,7 @@ class EntryBuilder:
                     # 孔雀蛱蝶) tells less
                     place = _place(match, _holds_word(w, word))
                     best = min(best, place)
-                    solid = solid or (place[0] < 1 and self._most_used(w, self.wn.senses(w, syn.pos), False, 0) is syn)
+                    solid = solid or (place[0] < 1 and self._most_used(w, self.wn.senses(w, syn.pos), False, 1) is syn)
             by_word = best
             for w in _content_words(text):
                 if not _form_of(w, word):
@@ -348,7 +348,7 @@ class EntryBuilder:
                         best = min(best, _place(match, False))
             heads = 0 if lookup_key(syn.words[0]) == lookup_key(word) else 1
             # (whether another word of the sense has the line's first meaning)
-            ranked.append((best, heads, n, syn, text, (by_word[0] < 1, solid)))
+            ranked.append((best, heads, n, syn, text, (by_word[0] < 1, solid, by_word != untaught)))
         ranked.sort(key=lambda r: r[:3])
         # WordNet's most used sense of the word, where its senses are
         # counted, stays first unless another has the line's very first
@@ -368,14 +368,16 @@ class EntryBuilder:
         # as the sense before it, and that sense is not given the line's first
         # meaning by another of its words ("line" 列, 线: "a formation of
         # people or things one beside another" before "space for one line of
-        # print", whose "column" is 列) or the everyday sense has at least half
-        # of the word's uses and no other word whose Chinese could tie it to
+        # print", whose "column" is 列; where another word ties that sense to
+        # the line at all, the everyday sense needs half the word's uses:
+        # "call" vt. 呼叫, 召集 keeps "order, summon" before "assign a name") or
+        # the everyday sense has at least half of the word's uses and no other word whose Chinese could tie it to
         # the line ("throw" 投, 掷, 抛: "propel through the air", tagged 53
         # times, before "get rid of", whose "cast" is 投; but "deal" vt 分配:
         # "administer or bestow", whose "distribute" is 分配, before "deal,
         # cover, treat, handle", none of them 分配).
-        strong, solid = ranked[0][5] if ranked else (False, False)
-        common = self._most_used(word, [syn for syn, _ in senses], strong)
+        strong, solid, by_word = ranked[0][5] if ranked else (False, False, False)
+        common = self._most_used(word, [syn for syn, _ in senses], by_word)
         if common is not None and ranked[0][3] is not common and not solid \
                 and self.wn.sense_count(word, ranked[0][3]) * DOMINANT_RATIO <= self.wn.sense_count(word, common) \
                 and not (strong and self._could_be_taught(word, common)) \
@@ -758,6 +760,10 @@ a an any as at by for from in of on one or that the this those to used with
 """.split())
 
 
+# Abbreviations whose full stop stays ("used esp.; ...").
+_ABBREVIATION_BEFORE = "".join(r"(?<!\b%s)" % a for a in ("esp", "etc", "fig", "viz", "cf", "lit", "i.e", "e.g"))
+
+
 def _gcide_clauses(text):
     """GCIDE's sentences as the books' clauses: without the full stop before
     a semicolon and at the end ("for the reason that.; In order that;
@@ -766,12 +772,12 @@ def _gcide_clauses(text):
     pointers to other entries ("See Who, and Which.")."""
     text = re.sub(r"\s*--\s*(?:used|equivalent)\b[^;]*", "", text)
     text = re.sub(r"(?:^|(?<=[.;]))\s*See [A-Z][^;]*$", "", text)
-    text = re.sub(r"(?<![A-Z]\.)(?<!etc\.)(?<![.]{2})\.\s*;", ";", text)
+    text = re.sub(r"(?<![A-Z]\.)(?<![.]{2})%s\.\s*;" % _ABBREVIATION_BEFORE, ";", text)
     text = re.sub(r";\s*;", ";", text)
     text = re.sub(r"(?:^|(?<=; ))([A-Z][a-z]*)\b",
                   lambda m: m.group(1).lower() if m.group(1).lower() in _GCIDE_LEADS else m.group(1), text)
     text = text.strip(" ;")
-    if text.endswith(".") and not re.search(r"(?:\betc|\b[A-Za-z])\.$", text) and text.count(".") == 1:
+    if text.endswith(".") and not re.search(r"\b(?:esp|etc|fig|viz|cf|lit|[A-Za-z])\.$", text):
         text = text[:-1]
     return text
 
