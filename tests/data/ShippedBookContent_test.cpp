@@ -278,52 +278,39 @@ struct FirstSense
     const char *word;
     const char *pos;
     const char *definition; // the start of the English line
+    bool first; // whether the line starts with it, or must not
 };
 
 // Beside a Chinese line comes first the everyday sense the line teaches, not
 // a rare one that shares a word with it: "throw" 投, 掷, 抛 is "propel through
 // the air" before "get rid of" (whose "cast" is also 投), "dead" 死的 "no
-// longer having life" before "not surviving in active use".
+// longer having life" before "not surviving in active use". A line the
+// sources cannot tie to any sense goes without rather than show another:
+// "ordinary" 平常的人(或事) is not "a judge of a probate court", "main" 主要部分
+// not "any very large body of (salt) water".
 TEST(ShippedBookContent, TheEverydaySenseComesFirst)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     const FirstSense cases[] = {
-        {"throw", "vt", "propel through the air"},
-        {"dead", "adj", "no longer having or seeming to have or expecting to have life"},
-        {"bad", "adj", "having undesirable or negative qualities"},
-        {"good", "adj", "having desirable or positive qualities"},
-        {"key", "n", "metal device shaped in such a way"},
-        {"line", "n", "a formation of people or things one beside another"},
-        {"population", "n", "the people who inhabit a territory or state"},
-        {"capital", "n", "a seat of government"},
-        {"thing", "n", "a separate and self-contained entity"},
+        {"throw", "vt", "propel through the air", true},
+        {"dead", "adj", "no longer having or seeming to have or expecting to have life", true},
+        {"bad", "adj", "having undesirable or negative qualities", true},
+        {"good", "adj", "having desirable or positive qualities", true},
+        {"key", "n", "metal device shaped in such a way", true},
+        {"line", "n", "a formation of people or things one beside another", true},
+        {"population", "n", "the people who inhabit a territory or state", true},
+        {"capital", "n", "a seat of government", true},
+        {"thing", "n", "a separate and self-contained entity", true},
+        {"get", "vt", "come into the possession of something", true},
+        {"vessel", "n", "a craft designed for water transportation", true},
+        {"ordinary", "n", "a judge of a probate court", false},
+        {"main", "n", "any very large body of (salt) water", false},
+        {"cold", "adj", "sexually unresponsive", false},
     };
     for (const FirstSense &c : cases) {
         const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
-            EXPECT_TRUE(english.startsWith(QLatin1String(c.definition)))
-                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
-        });
-        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
-    }
-}
-
-// A line the sources cannot tie to any of the word's senses goes without an
-// English line rather than show another sense: "ordinary" 平常的人(或事) is
-// not "a judge of a probate court", "main" 主要部分 not "any very large body
-// of (salt) water".
-TEST(ShippedBookContent, NoLineShowsASenseItDoesNotTeach)
-{
-    if (!allShippedBooksPresent())
-        GTEST_SKIP() << "shipped books not generated yet";
-    const FirstSense cases[] = {
-        {"ordinary", "n", "a judge of a probate court"},
-        {"main", "n", "any very large body of (salt) water"},
-        {"cold", "adj", "sexually unresponsive"},
-    };
-    for (const FirstSense &c : cases) {
-        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
-            EXPECT_FALSE(english.startsWith(QLatin1String(c.definition)))
+            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
                 << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
         });
         EXPECT_GT(seen, 0) << c.word << " " << c.pos;
