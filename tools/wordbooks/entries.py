@@ -28,7 +28,7 @@ MAX_MEANINGS_SHORT = 4
 MAX_SHORT_CHARS = 40
 # A sense tagged this often, and this many times as often as the sense the
 # Chinese line would put first, is shown first (see `taught_first`).
-DOMINANT_MIN_TAGS = 5
+DOMINANT_MIN_TAGS = 10
 DOMINANT_RATIO = 3
 
 _MEANING_SPLIT_RE = re.compile(r"\s*[,，；;]\s*")
