@@ -326,7 +326,7 @@ TEST(ShippedBookContent, EnglishLinesReadAsClauses)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\.)\\.\\s*;|--\\s*(?:used|equivalent)\\b|(?:^|[.;] )See [A-Z]"));
+    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\.)\\.\\s*;|--\\s*[a-z]|(?:^|[.;] )See\\b"));
     int lines = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {

@@ -770,8 +770,8 @@ def _gcide_clauses(text):
     that."), a capitalised article or preposition at the head of a clause
     in lower case, and without its usage notes ("-- used substantively") and
     pointers to other entries ("See Who, and Which.")."""
-    text = re.sub(r"\s*--\s*(?:used|equivalent)\b[^;]*", "", text)
-    text = re.sub(r"(?:^|(?<=[.;]))\s*See [A-Z][^;]*$", "", text)
+    text = re.sub(r"\s*--\s*[a-z][^;]*", "", text)
+    text = re.sub(r"(?:^|(?<=[.;]))\s*See\b[^;]*$", "", text)
     text = re.sub(r"(?<![A-Z]\.)(?<![.]{2})%s\.\s*;" % _ABBREVIATION_BEFORE, ";", text)
     text = re.sub(r";\s*;", ";", text)
     text = re.sub(r"(?:^|(?<=; ))([A-Z][a-z]*)\b",
