@@ -776,7 +776,7 @@ def _gcide_clauses(text):
     text = re.sub(r";\s*;", ";", text)
     text = re.sub(r"(?:^|(?<=; ))([A-Z][a-z]*)\b",
                   lambda m: m.group(1).lower() if m.group(1).lower() in _GCIDE_LEADS else m.group(1), text)
-    text = text.strip(" ;")
+    text = text.strip(" ;,:")
     if text.endswith(".") and not re.search(r"\b(?:esp|etc|fig|viz|cf|lit|[A-Za-z])\.$", text):
         text = text[:-1]
     return text
