@@ -255,6 +255,133 @@ TEST(ShippedBookContent, NoTextOfABookHoldsACyrillicLetter)
     EXPECT_GT(lines, 0);
 }
 
+// The English line beside a Chinese line of a word, in every book that
+// teaches the word: `visit(book, tranOther)` for its first line of `pos`.
+// Returns how many books were seen.
+int forFirstLineOf(const char *word, const char *pos, const std::function<void(const QString &, const QString &)> &visit)
+{
+    int seen = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        if (entry.headWord != QLatin1String(word))
+            continue;
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
+            const QJsonObject trans = value.toObject();
+            if (trans.value(QStringLiteral("pos")).toString() != QLatin1String(pos))
+                continue;
+            ++seen;
+            visit(entry.bookId, trans.value(QStringLiteral("tranOther")).toString());
+            break;
+        }
+    }
+    return seen;
+}
+
+struct FirstSense
+{
+    const char *word;
+    const char *pos;
+    const char *definition; // the start of the English line
+    bool first; // whether the line starts with it, or must not
+};
+
+// Beside a Chinese line comes first the everyday sense the line teaches, not
+// a rare one that shares a word with it: "throw" 投, 掷, 抛 is "propel through
+// the air" before "get rid of" (whose "cast" is also 投), "dead" 死的 "no
+// longer having life" before "not surviving in active use". A line the
+// sources cannot tie to any sense goes without rather than show another:
+// "ordinary" 平常的人(或事) is not "a judge of a probate court", "main" 主要部分
+// not "any very large body of (salt) water".
+TEST(ShippedBookContent, TheEverydaySenseComesFirst)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"throw", "vt", "propel through the air", true},
+        {"dead", "adj", "no longer having or seeming to have or expecting to have life", true},
+        {"bad", "adj", "having undesirable or negative qualities", true},
+        {"good", "adj", "having desirable or positive qualities", true},
+        {"key", "n", "metal device shaped in such a way", true},
+        {"line", "n", "a formation of people or things one beside another", true},
+        {"population", "n", "the people who inhabit a territory or state", true},
+        {"capital", "n", "a seat of government", true},
+        {"thing", "n", "a separate and self-contained entity", true},
+        {"get", "vt", "come into the possession of something", true},
+        {"vessel", "n", "a craft designed for water transportation", true},
+        {"ordinary", "n", "a judge of a probate court", false},
+        {"main", "n", "any very large body of (salt) water", false},
+        {"cold", "adj", "sexually unresponsive", false},
+    };
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
+// The English lines read as clauses: none repeats ("discover": "make a
+// discovery, make a new finding; make a discovery; ..."), and GCIDE's
+// sentences lose their full stops before a semicolon ("for the reason
+// that.; In order that"), their usage notes ("-- used substantively") and
+// their pointers to other entries ("See Who, and Which.").
+TEST(ShippedBookContent, EnglishLinesReadAsClauses)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\.)\\.\\s*;|--\\s*[a-z]|(?:^|[.;] )See\\b"));
+    int lines = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
+            const QString english = value.toObject().value(QStringLiteral("tranOther")).toString();
+            if (english.isEmpty())
+                continue;
+            ++lines;
+            QSet<QString> clauses;
+            for (const QString &clause : english.split(QStringLiteral("; "))) {
+                const QString key = clause.toLower().simplified();
+                EXPECT_FALSE(clauses.contains(key))
+                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                    << english.toStdString();
+                clauses.insert(key);
+            }
+            EXPECT_FALSE(seam.match(english).hasMatch())
+                << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << english.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 10000);
+}
+
+// An example shows a sense shown beside a Chinese line: "board" (木板, 甲板,
+// 膳食, 会议桌) has no "the board has seven members", a committee no line
+// teaches.
+TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *word;
+        const char *example;
+    } cases[] = {
+        {"board", "the board has seven members"},
+        {"water", "they invaded our territorial waters"},
+    };
+    for (const auto &c : cases) {
+        int seen = 0;
+        for (const ShippedLine &entry : shippedLines()) {
+            if (entry.headWord != QLatin1String(c.word))
+                continue;
+            ++seen;
+            for (const QJsonValue &value :
+                 entry.content.value(QStringLiteral("sentence")).toObject().value(QStringLiteral("sentences")).toArray())
+                EXPECT_NE(value.toObject().value(QStringLiteral("sContent")).toString(), QLatin1String(c.example))
+                    << entry.bookId.toStdString() << " / " << c.word;
+        }
+        EXPECT_GT(seen, 0) << c.word;
+    }
+}
+
 // The entries a teacher corrected in samples of the books, with the text of
 // another word they showed (nothing of it may come back).
 struct ForeignText

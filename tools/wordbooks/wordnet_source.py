@@ -6,6 +6,8 @@ import re
 # WordNet file suffixes and the word-class labels used in the books.
 FILES = (("noun", "n"), ("verb", "v"), ("adj", "adj"), ("adv", "adv"))
 _SS_TYPE = {"n": "n", "v": "v", "a": "adj", "s": "adj", "r": "adv"}
+# The word-class digit of a sense key ("throw%2:35:00::").
+_KEY_TYPE = {"1": "n", "2": "v", "3": "adj", "4": "adv", "5": "adj"}
 _MARKER_RE = re.compile(r"\((?:a|p|ip)\)$")
 _QUOTE_RE = re.compile(r'"([^"]+)"')
 
@@ -58,9 +60,11 @@ class WordNet:
         self.dir = wordnet_dir
         self.index = {}      # (lemma key, pos) -> (offsets, tagged sense count)
         self.synsets = {}    # (pos, offset) -> Synset
+        self.sense_tags = {}  # (lemma key, pos) -> {sense number: times tagged}
         for name, pos in FILES:
             self._read_index(name, pos)
             self._read_data(name, pos)
+        self._read_counts()
 
     def _lines(self, name):
         with open(os.path.join(self.dir, name), encoding="utf-8", errors="replace") as f:
@@ -78,6 +82,23 @@ class WordNet:
             tagsense_cnt = int(parts[5 + p_cnt])
             offsets = parts[6 + p_cnt:6 + p_cnt + synset_cnt]
             self.index[(lemma, pos)] = (tuple(offsets), tagsense_cnt)
+
+    def _read_counts(self):
+        """How often each sense was tagged in WordNet's semantic concordance
+        (cntlist.rev: "throw%2:35:00:: 1 53", sense 1 of the verb, 53 times)."""
+        path = os.path.join(self.dir, "cntlist.rev")
+        if not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) != 3 or "%" not in parts[0]:
+                    continue
+                lemma, _, rest = parts[0].partition("%")
+                pos = _KEY_TYPE.get(rest[:1])
+                if pos:
+                    counts = self.sense_tags.setdefault((lemma, pos), {})
+                    counts[int(parts[1])] = counts.get(int(parts[1]), 0) + int(parts[2])
 
     def _read_data(self, name, pos):
         for line in self._lines("data." + name):
@@ -114,6 +135,14 @@ class WordNet:
     def tagged_count(self, word, pos):
         entry = self.index.get((lookup_key(word), pos))
         return entry[1] if entry else 0
+
+    def sense_count(self, word, synset):
+        """How often WordNet's concordance tagged `word` in `synset` (0 when
+        never, or when the synset is not one of the word's)."""
+        entry = self.index.get((lookup_key(word), synset.pos))
+        if not entry or synset.offset not in entry[0]:
+            return 0
+        return self.sense_tags.get((lookup_key(word), synset.pos), {}).get(entry[0].index(synset.offset) + 1, 0)
 
     def lemmas(self, pos):
         """Every lemma key of a word class, sorted."""
