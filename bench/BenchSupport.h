@@ -20,6 +20,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,19 @@ template <typename Pred> void spinUntil(Pred done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::usleep(20);
     }
+}
+
+// Sleeps in the event loop until an event comes, `ms` at most, then handles
+// what came. QCoreApplication::processEvents with a time limit never sleeps:
+// a bench that polled with it took a core from the app's own threads (the
+// database worker, the work pool) while it waited for them, most of all
+// beside other load on two cores. The app's event loop sleeps likewise.
+inline void waitForEvents(int ms = 5)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // The process's resident memory in MB, from /proc (0 where there is none).

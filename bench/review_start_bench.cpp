@@ -48,6 +48,10 @@ struct Start
 {
     double firstCardMs = 0;
     double wholeQueueMs = 0;
+    // Where the first card's time goes: the page made and pushed, then its
+    // first words read; the card made and painted is the rest.
+    double pushedMs = 0;
+    double shownMs = 0;
 };
 
 Start startOnce(Navigator &navigator, QWidget &window, int due)
@@ -63,19 +67,23 @@ Start startOnce(Navigator &navigator, QWidget &window, int due)
         else if (loadSeen && shownAt < 0)
             shownAt = timer.nsecsElapsed();
     });
-    auto *page = new ReviewPage;
+    // Made in the navigator, as the special tab makes the pages it opens.
+    auto *page = new ReviewPage(&navigator);
     navigator.push(page);
+    const qint64 pushedAt = timer.nsecsElapsed();
     auto *body = page->findChild<QStackedWidget *>(QStringLiteral("reviewBody"));
     while (shownAt < 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents();
     // The card, as the page shows it once the queue's first words are in.
     window.repaint();
     Start start;
     start.firstCardMs = double(timer.nsecsElapsed()) / 1e6;
+    start.pushedMs = double(pushedAt) / 1e6;
+    start.shownMs = double(shownAt - pushedAt) / 1e6;
     if (body->currentIndex() != 1)
         std::fprintf(stderr, "the page shows no card (%d due words read)\n", int(queue.dueWords().size()));
     while (queue.dueWords().size() < due)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents();
     start.wholeQueueMs = double(timer.nsecsElapsed()) / 1e6;
     QObject::disconnect(watch);
     navigator.pop();
@@ -108,17 +116,24 @@ int main(int argc, char **argv)
         const int due = makeDue(size);
         // A first start of the page reads the file's pages in; not counted.
         startOnce(*host.navigator(), host.window(), due);
-        std::vector<double> first, whole;
+        std::vector<double> first, whole, pushed, shown;
         for (int round = 0; round < rounds; ++round) {
             const Start start = startOnce(*host.navigator(), host.window(), due);
             first.push_back(start.firstCardMs);
             whole.push_back(start.wholeQueueMs);
+            pushed.push_back(start.pushedMs);
+            shown.push_back(start.shownMs);
         }
         const Percentiles f = percentiles(first);
         const Percentiles w = percentiles(whole);
         std::printf("%6d due: first card p50 %7.1f ms, max %7.1f ms (goal <= %.0f ms: %s); whole queue p50 %7.1f ms, "
                     "max %7.1f ms\n",
                     due, f.p50, f.max, goalMs, f.max <= goalMs ? "met" : "MISSED", w.p50, w.max);
+        const Percentiles p = percentiles(pushed);
+        const Percentiles s = percentiles(shown);
+        std::printf("        of the first card (p50, max): page made and pushed %5.1f, %5.1f ms; then its first words "
+                    "read %5.1f, %5.1f ms; the card made and painted the rest\n",
+                    p.p50, p.max, s.p50, s.max);
         std::fflush(stdout);
         met = met && f.max <= goalMs;
     }

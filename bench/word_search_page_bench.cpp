@@ -166,7 +166,7 @@ qint64 settledPaintNs(PaintedHost &host, const QElapsedTimer &timer, qint64 list
     quiet.start();
     qint64 seen = host.lastPaintEndNs();
     while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents();
         if (host.lastPaintEndNs() != seen) {
             seen = host.lastPaintEndNs();
             quiet.restart();
@@ -209,7 +209,7 @@ double submitOnce(WordSearchPage &page, PaintedHost &host, const QString &query)
     // The paints the app makes on the way (the word list before the slang
     // came) happen here too, as they would on screen.
     while (!settled(page))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents();
     const qint64 listedAt = timer.nsecsElapsed();
     QObject::disconnect(answered);
     // Then the window paints as it would on its own, until the results area
@@ -229,11 +229,11 @@ double openOnce(PaintedHost &host, WordSearchPage &base, const QString &query)
     QElapsedTimer timer;
     timer.start();
     host.reset(&timer);
-    auto *page = new WordSearchPage(query);
+    auto *page = new WordSearchPage(query, host.navigator());
     host.watch(page->findChild<QWidget *>(QStringLiteral("resultsArea")), [page] { return settled(*page); });
     host.navigator()->push(page);
     while (!settled(*page))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents();
     const qint64 listedAt = timer.nsecsElapsed();
     const qint64 paintedAt = settledPaintNs(host, timer, listedAt, query);
     host.navigator()->back();

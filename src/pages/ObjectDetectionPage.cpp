@@ -389,7 +389,7 @@ void ObjectDetectionPage::pickImage()
 void ObjectDetectionPage::goToWordSearch(const QString &query)
 {
     if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new WordSearchPage(query));
+        navigator->push(new WordSearchPage(query, navigator));
 }
 
 void ObjectDetectionPage::onSearchSubmit()

@@ -45,15 +45,15 @@ constexpr int kGap = 12;
 // The scroll area's margins around the grid.
 constexpr QMargins kGridMargins{16, 16, 16, 24};
 
-template <typename Page> QWidget *make()
+template <typename Page> QWidget *make(QWidget *parent)
 {
-    return new Page;
+    return new Page(parent);
 }
 
 // The page each feature of the catalogue opens.
-const QHash<QString, std::function<QWidget *()>> &featurePages()
+const QHash<QString, std::function<QWidget *(QWidget *)>> &featurePages()
 {
-    static const QHash<QString, std::function<QWidget *()>> pages{
+    static const QHash<QString, std::function<QWidget *(QWidget *)>> pages{
         {QStringLiteral("review"), make<ReviewPage>},
         {QStringLiteral("slang"), make<SlangPage>},
         {QStringLiteral("object_detection"), make<ObjectDetectionPage>},
@@ -79,10 +79,10 @@ const QHash<QString, std::function<QWidget *()>> &featurePages()
 }
 } // namespace
 
-QWidget *SpecialPage::createFeaturePage(const QString &id)
+QWidget *SpecialPage::createFeaturePage(const QString &id, QWidget *parent)
 {
     const auto found = featurePages().constFind(id);
-    return found == featurePages().cend() ? nullptr : (*found)();
+    return found == featurePages().cend() ? nullptr : (*found)(parent);
 }
 
 SpecialPage::SpecialPage(QWidget *parent)
@@ -164,7 +164,9 @@ void SpecialPage::buildGrid(const QStringList &hidden)
                 qWarning().noquote() << "feature grid: no navigator to open" << id;
                 return;
             }
-            if (QWidget *page = createFeaturePage(id))
+            // Made in the navigator: a page made alone is styled again, every
+            // widget of it, when the push moves it in.
+            if (QWidget *page = createFeaturePage(id, navigator))
                 navigator->push(page);
         });
         m_cards.append(card);

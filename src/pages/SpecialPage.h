@@ -29,7 +29,7 @@ public:
     int columns() const { return m_columns; }
 
     // A new page for the feature with this id; nullptr for an unknown id.
-    static QWidget *createFeaturePage(const QString &id);
+    static QWidget *createFeaturePage(const QString &id, QWidget *parent = nullptr);
 
     // The cards shown, in grid order (empty while loading).
     QList<FeatureCard *> cards() const;

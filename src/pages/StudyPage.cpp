@@ -149,7 +149,7 @@ StudyPage::StudyPage(QWidget *parent)
     setPlanReloadHook([plan] { plan->reload(); });
     connect(plan, &StudyPlanSlot::reviewRequested, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
-            navigator->push(new ReviewPage);
+            navigator->push(new ReviewPage(navigator));
     });
     connect(plan, &StudyPlanSlot::testRequested, this, [this, plan] {
         Navigator *navigator = Navigator::of(this);
@@ -240,8 +240,10 @@ void StudyPage::buildAppBar()
         const QString query = m_searchEdit->text().trimmed();
         if (query.isEmpty())
             return;
+        // Made in the navigator: a page made alone is styled again, every
+        // widget of it, when the push moves it in.
         if (Navigator *navigator = Navigator::of(this))
-            navigator->push(new WordSearchPage(query));
+            navigator->push(new WordSearchPage(query, navigator));
     });
     connect(m_searchDebounce, &QTimer::timeout, this, [this] { runSearch(m_deck.query()); });
 

@@ -84,6 +84,7 @@ WordSearchPage::WordSearchPage(const QString &initialQuery, QWidget *parent)
 {
     setObjectName(QStringLiteral("wordSearchPage"));
     connect(m_state, &WordSearchState::resultsChanged, this, [this] { m_listDirty = true; });
+    connect(m_state, &WordSearchState::slangChanged, this, [this] { m_slangDirty = true; });
     connect(m_state, &WordSearchState::changed, this, &WordSearchPage::refresh);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -359,7 +360,7 @@ void WordSearchPage::refresh()
             m_results->setCurrentIndex(DetailPage);
             return;
         }
-        if (m_listDirty)
+        if (m_listDirty || m_slangDirty)
             rebuildList();
         m_results->setCurrentIndex(ListPage);
         return;
@@ -408,7 +409,11 @@ void WordSearchPage::rebuildSuggestions()
 
 void WordSearchPage::rebuildList()
 {
+    // Only the slang came: the words' header and list stay as they are (with
+    // the keyboard's row and the scroll), and only the parts after them are made anew.
+    const bool keepWords = !m_listDirty && m_wordList;
     m_listDirty = false;
+    m_slangDirty = false;
     const QList<Word> &results = ProviderRegistry::instance().wordProvider().searchResults();
     const QList<Slang> &slang = m_state->slangHits();
     const QString query = m_field->text().trimmed();
@@ -418,6 +423,8 @@ void WordSearchPage::rebuildList()
     // until the learner scrolls to them.
     using Part = LazyColumn::Factory;
     QList<Part> parts;
+    // The header and the list of the words come first.
+    constexpr int wordParts = 2;
     if (!results.isEmpty()) {
         const QString header = QStringLiteral("单词 (%1)").arg(results.size());
         parts.append([this, header](int, QWidget *parent) {
@@ -456,16 +463,20 @@ void WordSearchPage::rebuildList()
             parts.append([hit](int, QWidget *parent) { return new SlangCard(hit, parent); });
         }
     }
-    // The keyboard stays on the words when they are shown anew (the slang
-    // came, the theme changed), on the same row as far as the list reaches.
+    const auto make = [parts](int index, QWidget *parent) { return parts.at(index)(index, parent); };
+    if (keepWords) {
+        m_resultList->setItems(int(parts.size()), make, wordParts);
+        return;
+    }
+    // The keyboard stays on the words when they are shown anew (the theme
+    // changed), on the same row as far as the list reaches.
     QWidget *focused = QApplication::focusWidget();
     const int keyRow = m_wordList && focused == m_wordList ? m_wordList->currentIndex().row() : -1;
     m_wordList = nullptr;
     // The list shown before goes once this one is on screen (the column
     // deletes its parts later): deleting them here would hold up the first
     // paint of the new ones.
-    m_resultList->setItems(int(parts.size()),
-                           [parts](int index, QWidget *parent) { return parts.at(index)(index, parent); });
+    m_resultList->setItems(int(parts.size()), make);
     if (keyRow >= 0 && m_wordList && m_wordList->count() > 0) {
         m_wordList->setFocus(Qt::OtherFocusReason);
         m_wordList->setCurrentIndex(m_wordList->model()->index(qMin(keyRow, m_wordList->count() - 1), 0));

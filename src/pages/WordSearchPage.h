@@ -74,6 +74,8 @@ private:
     // Set whenever what the list shows may have changed; the list is rebuilt
     // only then.
     bool m_listDirty = true;
+    // Set when only the slang part of the list may have changed.
+    bool m_slangDirty = false;
 
     AppBar *m_bar = nullptr;
     QFrame *m_fieldBox = nullptr;

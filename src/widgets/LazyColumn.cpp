@@ -25,10 +25,12 @@ LazyColumn::LazyColumn(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
 }
 
-void LazyColumn::setItems(int count, Factory factory)
+void LazyColumn::setItems(int count, Factory factory, int keep)
 {
-    while (m_layout->count() > 1) {
-        QLayoutItem *item = m_layout->takeAt(0);
+    keep = std::clamp(keep, 0, std::min(m_built, count));
+    // The stretch at the end stays.
+    while (m_layout->count() > keep + 1) {
+        QLayoutItem *item = m_layout->takeAt(keep);
         // Gone from view and from the Tab chain at once; deleted once back in the event loop.
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -38,9 +40,13 @@ void LazyColumn::setItems(int count, Factory factory)
     }
     m_factory = std::move(factory);
     m_count = count;
-    m_built = 0;
+    m_built = keep;
     m_builtHeight = 0;
-    verticalScrollBar()->setValue(0);
+    const int width = itemWidth();
+    for (int index = 0; index < keep; ++index)
+        m_builtHeight += builtHeightOf(m_layout->itemAt(index)->widget(), width);
+    if (keep == 0)
+        verticalScrollBar()->setValue(0);
     fill();
 }
 
@@ -102,12 +108,22 @@ void LazyColumn::showEvent(QShowEvent *event)
     fill();
 }
 
+int LazyColumn::itemWidth() const
+{
+    return std::max(1, viewport()->width() - m_layout->contentsMargins().left() - m_layout->contentsMargins().right());
+}
+
+int LazyColumn::builtHeightOf(QWidget *widget, int width) const
+{
+    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return std::max(height, 1) + m_layout->spacing();
+}
+
 void LazyColumn::fill()
 {
     if (!m_factory)
         return;
-    const int width = std::max(
-        1, viewport()->width() - m_layout->contentsMargins().left() - m_layout->contentsMargins().right());
+    const int width = itemWidth();
     // The part to fill: what is in view and one more screen below it.
     const int wanted = verticalScrollBar()->value() + 2 * std::max(viewport()->height(), 1);
     while (m_built < m_count && m_builtHeight < wanted) {
@@ -116,8 +132,7 @@ void LazyColumn::fill()
         // Shown now, not by the layout's later call: a control of it takes
         // Tab (and the focus) from the moment it is made.
         widget->show();
-        const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-        m_builtHeight += std::max(height, 1) + m_layout->spacing();
+        m_builtHeight += builtHeightOf(widget, width);
         ++m_built;
     }
 }

@@ -17,8 +17,10 @@ public:
 
     explicit LazyColumn(QWidget *parent = nullptr);
 
-    // Drops the widgets made so far and starts over with `count` items.
-    void setItems(int count, Factory factory);
+    // Drops the widgets made so far and starts over with `count` items. The
+    // first `keep` widgets made, if any, stay as they are (and so does the
+    // scroll): the factory is asked only for the items after them.
+    void setItems(int count, Factory factory, int keep = 0);
     void setSpacing(int spacing);
     void setMargins(const QMargins &margins);
     // Keeps the items at most `width` wide, centred in a wider view (0: no limit).
@@ -38,6 +40,10 @@ private:
     void fill();
     // The layout's side margins: the set ones, widened to centre a limited column.
     void placeColumn();
+    // The height a made widget takes in the column at `width`, its spacing included.
+    int builtHeightOf(QWidget *widget, int width) const;
+    // The width the items are laid out at.
+    int itemWidth() const;
 
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout = nullptr;

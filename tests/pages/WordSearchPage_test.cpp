@@ -788,8 +788,9 @@ TEST_F(WordSearchPageTest, TheTilesArePaintedInBothThemes)
     }
 }
 
-// The slang comes while the learner walks the words by keys: the list shown
-// anew keeps the keyboard on the same row.
+// The slang comes while the learner walks the words by keys: the word list
+// stays as it was (only the parts after it are made anew), with the keyboard
+// on the same row.
 TEST_F(WordSearchPageTest, TheKeyboardStaysOnItsRowWhenTheSlangComes)
 {
     for (const char *text : {"apple", "apply", "appeal"})
@@ -806,7 +807,7 @@ TEST_F(WordSearchPageTest, TheKeyboardStaysOnItsRowWhenTheSlangComes)
     WordResultList *before = wordList();
     slang.release();
     ASSERT_TRUE(waitUntil([&] { return listed() && slangCards() == 2; }));
-    ASSERT_NE(wordList(), before);
+    ASSERT_EQ(wordList(), before) << "the words are not made again for the slang";
     EXPECT_EQ(QApplication::focusWidget(), wordList());
     EXPECT_EQ(wordList()->currentIndex().row(), 2);
     QTest::keyClick(wordList(), Qt::Key_Return);

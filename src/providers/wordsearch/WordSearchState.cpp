@@ -39,7 +39,7 @@ WordSearchState::WordSearchState(Sources sources, QObject *parent)
     m_debounce->setInterval(typeAheadDelayMs);
     connect(m_debounce, &QTimer::timeout, this, &WordSearchState::fetchSuggestions);
     connect(m_slang, &SlangSearch::changed, this, [this] {
-        emit resultsChanged();
+        emit slangChanged();
         emit changed();
     });
 }
@@ -108,8 +108,11 @@ void WordSearchState::submit(const QString &query)
         // The word search reports its own failures as empty results.
         if (!takeAnswer(Search, ticket))
             return;
-        if (SlangSearch::wantedBeside(q, m_sources.wordsFound()))
+        if (SlangSearch::wantedBeside(q, m_sources.wordsFound())) {
+            // Quietly: the answer and the slang's start are one change.
+            const QSignalBlocker quiet(m_slang);
             m_slang->search(q);
+        }
         emit resultsChanged();
         emit changed();
     });

@@ -78,10 +78,13 @@ public:
 
 signals:
     void changed();
-    // What the results list shows may differ: a search started or answered,
-    // the slang answered, the results were cleared. Comes just before the
-    // changed() of the same step.
+    // What the results list shows may differ: a search started or answered
+    // (the slang's search, when wanted, starts with the answer), the results
+    // were cleared. Comes just before the changed() of the same step.
     void resultsChanged();
+    // Only the slang part of the results differs: its answer came. Comes
+    // just before the changed() of the same step.
+    void slangChanged();
 
 private:
     enum Kind { TypeAhead = 0, Search = 1 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -20,7 +21,7 @@ Word wordOf(const QString &text)
     return word;
 }
 
-// Slang answered at once, each query noted.
+// Slang answered at once (or, while `held`, when the test releases it), each query noted.
 class NotedSlangService : public SlangDatabaseService
 {
 public:
@@ -29,10 +30,20 @@ public:
         queries.append(query);
         Slang slang;
         slang.phrase = query + QStringLiteral(" slang");
-        return QtFuture::makeReadyFuture(QList<Slang>{slang});
+        if (!held)
+            return QtFuture::makeReadyFuture(QList<Slang>{slang});
+        auto promise = std::make_shared<QPromise<QList<Slang>>>();
+        promise->start();
+        waiting.append([promise, slang] {
+            promise->addResult(QList<Slang>{slang});
+            promise->finish();
+        });
+        return promise->future();
     }
 
     QStringList queries;
+    bool held = false;
+    QList<std::function<void()>> waiting;
 };
 
 // The word sources as the test scripts them: every answer waits until the
@@ -238,4 +249,30 @@ TEST_F(WordSearchStateTest, AShortQuerySearchesSlangOnlyWithoutWords)
     state->submit(QStringLiteral("zq"));
     answerSearch(1);
     EXPECT_EQ(slang.queries, QStringList{QStringLiteral("zq")});
+}
+
+// The page rebuilds its list on each change of the results: the word
+// search's answer, with the slang's search it starts, is one change of them,
+// and the slang's answer is a change of the slang alone.
+TEST_F(WordSearchStateTest, TheAnswerAndTheSlangsStartAreOneChangeAndTheSlangsAnswerChangesOnlyTheSlang)
+{
+    slang.held = true;
+    state->submit(QStringLiteral("apple"));
+    QSignalSpy changes(state.get(), &WordSearchState::changed);
+    QSignalSpy results(state.get(), &WordSearchState::resultsChanged);
+    QSignalSpy slangOnly(state.get(), &WordSearchState::slangChanged);
+    answerSearch(0);
+    ASSERT_EQ(slang.queries, QStringList{QStringLiteral("apple")});
+    EXPECT_TRUE(state->slangLoading());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(results.count(), 1);
+    EXPECT_EQ(slangOnly.count(), 0);
+
+    slang.waiting.takeFirst()();
+    settle();
+    EXPECT_FALSE(state->slangLoading());
+    EXPECT_EQ(state->slangHits().size(), 1);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(results.count(), 1) << "the words shown stay";
+    EXPECT_EQ(slangOnly.count(), 1);
 }
