@@ -1031,6 +1031,45 @@ TEST_F(BookImporterTest, AVersionFourRowTakesTheNewDefinitionsAndPhoneticsAndKee
         5);
 }
 
+// Rows stored from the books of data version 5 show frog's slur sense beside
+// 青蛙 and a synonym of another sense; the refresh gives them the new text and
+// keeps the progress.
+TEST_F(BookImporterTest, AVersionFiveRowTakesTheReviewedSensesAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("middle_school");
+    const auto line = [](const char *english, const char *synonyms) {
+        return QStringLiteral(R"({"headWord":"frog","content":{"word":{"content":{"usphone":"frɑ:g","ukphone":"frɒg",)"
+                              R"("trans":[{"pos":"n","tranCn":"青蛙","tranOther":"%1"}]%2}}}})")
+            .arg(QString::fromUtf8(english), QString::fromUtf8(synonyms))
+            .toUtf8();
+    };
+    writeShipped(book, line("any of various tailless stout-bodied amphibians; a person of French descent",
+                            R"(,"syno":{"synos":[{"pos":"n","tran":"青蛙","hwds":[{"w":"Gaul"}]}]})")
+                           + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 5"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, review_count = 4, memory_level = 2, "
+                           "last_reviewed_at = 1700000000 WHERE word = 'frog'"));
+
+    writeShipped(book, line("any of various tailless stout-bodied amphibians", "") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 1);
+
+    const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = 'frog'"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    const QString detail = row.value("detail_json").toString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("French"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("Gaul"))) << detail.toStdString();
+    EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(row.value("review_count").toLongLong(), 4);
+    EXPECT_EQ(row.value("memory_level").toLongLong(), 2);
+    EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+}
+
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
 {
     removeShipped(cet);

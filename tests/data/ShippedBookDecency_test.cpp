@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"scarf", Field::Definition, "masturbate"}, Place{"feel", Field::Definition, "genital"},
         Place{"cock", Field::Definition, "obscene"}, Place{"boy", Field::Definition, "(ethnic slur)"},
         Place{"tom", Field::Definition, "(ethnic slur)"}, Place{"paddy", Field::Definition, "(ethnic slur)"},
+        Place{"frog", Field::Definition, "French descent"},
         // Example sentences.
         Place{"feel", Field::Sentence, "sneak a feel"}));
 

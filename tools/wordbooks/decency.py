@@ -24,6 +24,10 @@ from unfit import UNFIT, UNFIT_AS_SLANG, UNFIT_AS_SYNONYM
 # WordNet 3.0's usage domains: ethnic slur, disparagement, obscenity
 # (vulgarism), profanity.
 OFFENSIVE_DOMAINS = frozenset(("06718862", "06717170", "07124340", "07128527"))
+# Senses WordNet leaves without a usage mark that dictionaries call ethnic
+# slurs, reviewed one by one: frog/Gaul "a person of French descent",
+# Polack, squaw, limey.
+UNMARKED_SLURS = frozenset(("09708648", "09727747", "10643400", "09703485"))
 
 # A gloss that calls its sense offensive.
 _GLOSS_MARK_RE = re.compile(
@@ -93,7 +97,10 @@ def _definition_part(gloss):
 
 def offensive_synset(syn):
     """True when the synset points to an offensive usage domain as a whole,
-    or its gloss marks it offensive or sexual."""
+    or its gloss marks it offensive or sexual, or it is one of the reviewed
+    slurs WordNet does not mark."""
+    if syn.offset in UNMARKED_SLURS:
+        return True
     for sym, off, _, src, _ in syn.pointers:
         if sym == ";u" and off in OFFENSIVE_DOMAINS and not src:
             return True
