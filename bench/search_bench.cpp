@@ -562,8 +562,8 @@ int main(int argc, char **argv)
     std::sort(s_slowestFirst.begin(), s_slowestFirst.end(), std::greater<>());
     std::printf("  slowest first runs:");
     for (std::size_t i = 0; i < std::min<std::size_t>(4, s_slowestFirst.size()); ++i)
-        std::printf(" %s %.2f ms (repeats p50 %.2f ms);", qPrintable(s_slowestFirst[i].second),
-                    s_slowestFirst[i].first, percentiles(s_repeatsOf.value(s_slowestFirst[i].second, {0})).p50);
+        std::printf(" %s %.2f ms (repeats p50 %.2f ms);", qPrintable(s_slowestFirst[i].second), s_slowestFirst[i].first,
+                    percentiles(s_repeatsOf.value(s_slowestFirst[i].second, {0})).p50);
     std::printf("\n");
     std::printf("searchAll (limit 50), repeated runs:         p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 s_searchRepeated.p50, s_searchRepeated.p99, s_searchRepeated.max);

@@ -16,7 +16,6 @@
 #include "services/SyncPayload.h"
 #include "services/SyncService.h"
 
-
 #include <cstdio>
 
 namespace {

@@ -140,9 +140,8 @@ const WordReads wordProgressReads(wordMergeColumns,
 // A review entry's word with its review record, when it has one, in one
 // read: the record's columns are NULL without one, its id among them.
 const QString reviewRecordId = QStringLiteral("review_id");
-const QStringList reviewMergeColumns{W::id,           W::word,        W::bookId,      R::nextReviewDate,
-                                     R::intervalDays, R::easeFactor,  R::repetitions, R::modifiedAt,
-                                     reviewRecordId};
+const QStringList reviewMergeColumns{W::id,         W::word,        W::bookId,     R::nextReviewDate, R::intervalDays,
+                                     R::easeFactor, R::repetitions, R::modifiedAt, reviewRecordId};
 const WordReads reviewReads(reviewMergeColumns,
                             QStringLiteral("SELECT w.") % W::id % QStringLiteral(", w.") % W::word
                                 % QStringLiteral(", w.") % W::bookId % QStringLiteral(", r.") % R::nextReviewDate
@@ -292,9 +291,10 @@ public:
             if (m_set & (1u << assignment))
                 assignments << texts().at(assignment);
         }
-        return *made.insert(m_set, QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
-                                       % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ")
-                                       % W::id % QStringLiteral(" = ?"));
+        return *made.insert(m_set,
+                            QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
+                                % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id
+                                % QStringLiteral(" = ?"));
     }
 
 private:
@@ -336,7 +336,8 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
         WordUpdate::Statements updateStatements;
         db.transaction([&] {
             for (const WordProgressEntry &entry : entries) {
-                const std::optional<MergeRow> row = resolveWordRow(db, wordProgressReads, entry.wordId, entry.word, entry.book);
+                const std::optional<MergeRow> row = resolveWordRow(db, wordProgressReads, entry.wordId, entry.word,
+                                                                   entry.book);
                 if (!row) {
                     ++tally.skipped;
                     continue;
@@ -502,8 +503,8 @@ ReviewEntry boundSchedule(const ReviewEntry &entry, std::optional<qint64> localI
     return bounded;
 }
 
-const QString insertReviewSql = QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u','
-    % R::nextReviewDate % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u',' % R::modifiedAt
+const QString insertReviewSql = QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+    % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u',' % R::modifiedAt
     % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)");
 const QString stampReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
     % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?");
@@ -543,18 +544,16 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
         MergeTally tally;
         db.transaction([&] {
             for (const ReviewEntry &received : entries) {
-                const std::optional<MergeRow> word
-                    = resolveWordRow(db, reviewReads, received.wordId, received.word, received.book);
+                const std::optional<MergeRow> word = resolveWordRow(db, reviewReads, received.wordId, received.word,
+                                                                    received.book);
                 if (!word) {
                     ++tally.skipped;
                     continue;
                 }
                 const qint64 wordId = word->value(W::id).toLongLong();
-                const std::optional<MergeRow> local
-                    = word->value(reviewRecordId).isNull() ? std::nullopt : word;
-                const std::optional<qint64> localInterval = local
-                    ? optionalInteger(local->value(R::intervalDays))
-                    : std::nullopt;
+                const std::optional<MergeRow> local = word->value(reviewRecordId).isNull() ? std::nullopt : word;
+                const std::optional<qint64> localInterval = local ? optionalInteger(local->value(R::intervalDays))
+                                                                  : std::nullopt;
                 const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
                 if (!local) {
                     db.execute(insertReviewSql,
@@ -585,8 +584,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     if (timed && valueOrder != 0) {
                         ++tally.localNewer;
                         if (*localMs <= *entry.modifiedMs)
-                            db.execute(stampReviewSql,
-                                       {*entry.modifiedMs + 1, wordId});
+                            db.execute(stampReviewSql, {*entry.modifiedMs + 1, wordId});
                     }
                     ++tally.skipped;
                     continue;
