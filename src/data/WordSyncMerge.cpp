@@ -301,25 +301,21 @@ private:
     static const QStringList &texts()
     {
         static const QStringList texts = [] {
-            const auto bound = [](const QString &column) { return QString(column % QStringLiteral(" = ?")); };
-            const auto asStored = [](const QString &column) {
-                return QString(column % QStringLiteral(" = ") % groupTimeAsStored(column));
+            // In the order of Assignment: the flags with their times, the
+            // times kept as stored, the review's columns, modified_at.
+            QStringList made;
+            const auto bound = [&made](std::initializer_list<QString> columns) {
+                for (const QString &column : columns)
+                    made << column % QStringLiteral(" = ?");
             };
-            return QStringList{bound(W::isInWordbook),
-                               bound(W::wordBookModifiedAt),
-                               bound(W::isRemembered),
-                               bound(W::rememberedModifiedAt),
-                               bound(W::isMastered),
-                               bound(W::masteredModifiedAt),
-                               asStored(W::wordBookModifiedAt),
-                               asStored(W::rememberedModifiedAt),
-                               asStored(W::masteredModifiedAt),
-                               asStored(W::reviewModifiedAt),
-                               bound(W::lastReviewedAt),
-                               bound(W::reviewCount),
-                               bound(W::memoryLevel),
-                               bound(W::reviewModifiedAt),
-                               bound(W::modifiedAt)};
+            bound({W::isInWordbook, W::wordBookModifiedAt, W::isRemembered, W::rememberedModifiedAt, W::isMastered,
+                   W::masteredModifiedAt});
+            for (const QString &column :
+                 {W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt})
+                made << column % QStringLiteral(" = ") % groupTimeAsStored(column);
+            bound({W::lastReviewedAt, W::reviewCount, W::memoryLevel, W::reviewModifiedAt, W::modifiedAt});
+            Q_ASSERT(made.size() == assignmentCount);
+            return made;
         }();
         return texts;
     }
