@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -130,6 +131,9 @@ double processCpuMs()
 }
 // The slowest first runs, with their queries.
 std::vector<std::pair<double, QString>> s_slowestFirst;
+// Each query's repeats at limit 50, to tell a first run's own cost from the
+// query's.
+QHash<QString, std::vector<double>> s_repeatsOf;
 Percentiles s_searchRepeated;
 Percentiles s_pasted;
 Percentiles s_suggest;
@@ -162,6 +166,8 @@ void BM_SearchAll(benchmark::State &state)
         const QList<Word> words = wait(WordSearch::instance().searchAll(query, limit));
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         (isFirst ? first : repeated).push_back(elapsed);
+        if (!isFirst && limit == 50)
+            s_repeatsOf[query].push_back(elapsed);
         if (isFirst)
             firstCpu.push_back(processCpuMs() - cpuBefore);
         if (isFirst)
@@ -556,7 +562,8 @@ int main(int argc, char **argv)
     std::sort(s_slowestFirst.begin(), s_slowestFirst.end(), std::greater<>());
     std::printf("  slowest first runs:");
     for (std::size_t i = 0; i < std::min<std::size_t>(4, s_slowestFirst.size()); ++i)
-        std::printf(" %s %.2f ms;", qPrintable(s_slowestFirst[i].second), s_slowestFirst[i].first);
+        std::printf(" %s %.2f ms (repeats p50 %.2f ms);", qPrintable(s_slowestFirst[i].second), s_slowestFirst[i].first,
+                    percentiles(s_repeatsOf.value(s_slowestFirst[i].second, {0})).p50);
     std::printf("\n");
     std::printf("searchAll (limit 50), repeated runs:         p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 s_searchRepeated.p50, s_searchRepeated.p99, s_searchRepeated.max);

@@ -1,11 +1,13 @@
 // Cloud sync on a large store: gathering every kind and writing the upload
-// body for 20,000 words with progress, and reading and merging a download of
-// 20,000 word entries and 20,000 review items (each kind in one transaction
-// on the database worker). Prints the median of five runs against the goal
-// of 3 s each. Every run of the merge starts from the same older local state
-// (each word's change times, per field too, and its progress as the store
-// was filled), so each run writes all 20,000 words and review items; a run
-// that applies fewer fails the bench.
+// body for every word with progress, and reading and merging a download of as
+// many word entries and review items (each kind in one transaction on the
+// database worker). Two sizes: 20,000 words, and ten times that, 200,000,
+// the most a download carries of each kind (SyncBounds::maxEntriesPerKind).
+// Prints the median of five runs of each against the goal of 3 s. Every run
+// of the merge starts from the same older local state (each word's change
+// times, per field too, and its progress as the store was filled), so each
+// run writes every word and review item; a run that applies fewer fails the
+// bench.
 
 #include "BenchHelp.h"
 #include "BenchSupport.h"
@@ -14,22 +16,20 @@
 #include "services/SyncPayload.h"
 #include "services/SyncService.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstdio>
 
 namespace {
 
-constexpr int wordCount = 20000;
+constexpr int sizes[] = {20000, SyncBounds::maxEntriesPerKind};
 constexpr double goalMs = 3000;
 
-void fillStore()
+// Adds words `from` to `to` (exclusive), each with progress and a review item.
+void fillStore(int from, int to)
 {
     DatabasePtr db = wait(AppDatabase::instance().database());
-    wait(db->run([](SqlConnection &c) {
+    wait(db->run([from, to](SqlConnection &c) {
         c.transaction([&] {
-            for (int i = 0; i < wordCount; ++i) {
+            for (int i = from; i < to; ++i) {
                 c.execute(QStringLiteral("INSERT INTO word (word, definition, book_id, created_at, is_remembered, "
                                          "last_reviewed_at, review_count, memory_level, modified_at) "
                                          "VALUES (?, 'n. 词', 'CET4_3', 0, 1, ?, 2, 1, ?)"),
@@ -42,33 +42,24 @@ void fillStore()
     }));
 }
 
-// The server copy: every entry newer than the local one, so every entry is written.
-QByteArray downloadBody()
+// The server copy: every entry newer than the local one, so every entry is
+// written. Written as text: a QJsonObject built key by key moves its
+// members at each insert, which at 200,000 entries takes minutes.
+QByteArray downloadBody(int wordCount)
 {
-    QJsonObject words;
-    QJsonObject items;
+    QByteArray words;
+    QByteArray items;
     for (int i = 0; i < wordCount; ++i) {
-        const QString text = QStringLiteral("word%1").arg(i);
-        words.insert(QString::number(i + 1),
-                     QJsonObject{{QStringLiteral("ib"), true},
-                                 {QStringLiteral("ir"), true},
-                                 {QStringLiteral("lr"), 1714560000 + i},
-                                 {QStringLiteral("rv"), 3},
-                                 {QStringLiteral("ml"), 2},
-                                 {QStringLiteral("mt"), qint64(1714560000000) + i},
-                                 {QStringLiteral("w"), text},
-                                 {QStringLiteral("b"), QStringLiteral("CET4_3")}});
-        items.insert(QStringLiteral("word_%1").arg(i + 1),
-                     QJsonObject{{QStringLiteral("nrd"), 1714700000 + i},
-                                 {QStringLiteral("int"), 6},
-                                 {QStringLiteral("ef"), 2.5},
-                                 {QStringLiteral("rep"), 3},
-                                 {QStringLiteral("mt"), qint64(1714560000000) + i},
-                                 {QStringLiteral("w"), text},
-                                 {QStringLiteral("b"), QStringLiteral("CET4_3")}});
+        const QByteArray id = QByteArray::number(i + 1);
+        const QByteArray text = "\"word" + QByteArray::number(i) + '"';
+        const QByteArray changed = QByteArray::number(qint64(1714560000000) + i);
+        const char *comma = i == 0 ? "" : ",";
+        words += comma + ('"' + id) + "\":{\"b\":\"CET4_3\",\"ib\":true,\"ir\":true,\"lr\":"
+            + QByteArray::number(1714560000 + i) + ",\"ml\":2,\"mt\":" + changed + ",\"rv\":3,\"w\":" + text + '}';
+        items += comma + ("\"word_" + id) + "\":{\"b\":\"CET4_3\",\"ef\":2.5,\"int\":6,\"mt\":" + changed
+            + ",\"nrd\":" + QByteArray::number(1714700000 + i) + ",\"rep\":3,\"w\":" + text + '}';
     }
-    const QJsonObject data{{QStringLiteral("word_progress"), words}, {QStringLiteral("review_items"), items}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
+    return "{\"data\":{\"review_items\":{" + items + "},\"word_progress\":{" + words + "}}}";
 }
 
 // Puts every word and review item back to the state fillStore left, older
@@ -94,20 +85,16 @@ void resetStore()
     }));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Figures
 {
-    if (BenchHelp::answered(argc, argv, "sync_bench",
-                            "gathering the store and writing the upload body for 20,000 words and review items; "
-                            "reading and merging a download of as many",
-                            "under 3 s each"))
-        return 0;
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    useProfileFolder(QDir(dir.path()));
-    fillStore();
+    double gatherMs = 0;
+    double mergeMs = 0;
+};
 
+// The medians of five gathers and five merges over a store of `wordCount`
+// words; a negative merge time when a run did not apply every entry.
+Figures measure(int wordCount)
+{
     SyncService service;
     QList<double> gather;
     qsizetype bodySize = 0;
@@ -118,7 +105,7 @@ int main(int argc, char **argv)
         gather.append(double(timer.nsecsElapsed()) / 1e6);
     }
 
-    const QByteArray body = downloadBody();
+    const QByteArray body = downloadBody(wordCount);
     QList<double> merge;
     for (int run = 0; run < 5; ++run) {
         // Back to the older local state, so each run writes every entry.
@@ -126,14 +113,18 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const SyncDownload download = SyncPayload::readDownload(body);
+        const double readMs = double(timer.nsecsElapsed()) / 1e6;
         const MergeTally words = wait(WordSyncMerge::mergeWordProgress(*download.wordProgress));
+        const double wordsMs = double(timer.nsecsElapsed()) / 1e6 - readMs;
         const MergeTally items = wait(WordSyncMerge::mergeReviewItems(*download.reviewItems));
         merge.append(double(timer.nsecsElapsed()) / 1e6);
-        std::printf("merge run %d: %d words and %d review items applied, %.0f ms\n", run + 1, words.applied,
-                    items.applied, merge.last());
+        std::printf("%d words, merge run %d: %d words and %d review items applied, %.0f ms (read %.0f, words %.0f, "
+                    "review items %.0f)\n",
+                    wordCount, run + 1, words.applied, items.applied, merge.last(), readMs, wordsMs,
+                    merge.last() - readMs - wordsMs);
         if (words.applied != wordCount || items.applied != wordCount) {
             std::printf("the merge did not apply every entry: its time is not the figure\n");
-            return 1;
+            return {median(gather), -1};
         }
     }
 
@@ -141,5 +132,33 @@ int main(int argc, char **argv)
                 double(bodySize) / 1e6, median(gather), goalMs);
     std::printf("read + merge download, %d word entries and %d review items (%.1f MB): median %.0f ms (goal %.0f ms)\n",
                 wordCount, wordCount, double(body.size()) / 1e6, median(merge), goalMs);
-    return median(gather) < goalMs && median(merge) < goalMs ? 0 : 1;
+    std::fflush(stdout);
+    return {median(gather), median(merge)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (BenchHelp::answered(argc, argv, "sync_bench",
+                            "gathering the store and writing the upload body for 20,000 words and review items, and "
+                            "reading and merging a download of as many; the same at 200,000 (ten times, the most a "
+                            "download carries of each kind)",
+                            "under 3 s each, at both sizes"))
+        return 0;
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    useProfileFolder(QDir(dir.path()));
+
+    bool met = true;
+    int filled = 0;
+    for (const int words : sizes) {
+        fillStore(filled, words);
+        filled = words;
+        const Figures figures = measure(words);
+        if (figures.mergeMs < 0)
+            return 1;
+        met = met && figures.gatherMs < goalMs && figures.mergeMs < goalMs;
+    }
+    return met ? 0 : 1;
 }

@@ -110,9 +110,11 @@ const QString lastWordIdSql = withNames("SELECT MAX({id}) FROM {word}");
 // Kept answers are worked out for the prefixes with at least this many
 // matches (a one-letter query matches most of the index: the part-of-speech
 // marks of the definitions begin with a, v and n). Ranking fewer matches
-// than this, with the same word of several books merged (a prefix such as
-// "pre" needs some 170 rows for its first 50 words), takes a millisecond or two.
-constexpr qint64 defaultHotPrefixMatches = 400;
+// than this, with the same word of several books merged, takes a millisecond
+// or two; from a few hundred ("app", "ab" and "inter" on the shipped books)
+// it takes 4-6 ms, more than a keystroke may. Lowering the bar renames
+// WordSearchSql::keptAnswersLayout, so a file's answers are worked out again.
+constexpr qint64 defaultHotPrefixMatches = 200;
 std::atomic<qint64> hotPrefixMatches{defaultHotPrefixMatches};
 // Connections that rank kept answers beside the worker's.
 constexpr int rankHelpers = 3;

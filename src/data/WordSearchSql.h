@@ -18,10 +18,11 @@ namespace WordSearchSql {
 // asks for. An answer holds each word text once, so a shorter one lists
 // every word the prefix finds.
 constexpr int keptAnswerWords = 50;
-// Names how the kept answers are made; answers kept under another name (the
-// first hundred hits before merging, by earlier releases) are not read, and
+// Names how the kept answers are made and for which prefixes; answers kept
+// under another name (the first hundred hits before merging, or merged but
+// only for prefixes of 400 matches, by earlier releases) are not read, and
 // the start-up check works them out again.
-inline const QString keptAnswersLayout = QStringLiteral("words-merged-50");
+inline const QString keptAnswersLayout = QStringLiteral("words-merged-50-from-200");
 
 // The search's answers kept for the prefixes that match most words (see
 // WordSearchIndex::keepPrefixAnswers): per prefix, the ids of the words it

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDebug>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,33 +62,110 @@ std::optional<qint64> optionalInteger(const QVariant &value)
     return value.toLongLong();
 }
 
-const QString selectWordForMerge = QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::word
-    % QStringLiteral(", ") % W::bookId % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::modifiedAt
-    % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ")
-    % W::isMastered % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
-    % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt % QStringLiteral(", ")
-    % W::reviewCount % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(" FROM ") % W::table;
+// One row of the merge's reads: its values by position, looked up by column
+// name in the short list the statement selects. A merge reads one or two
+// rows for each of up to 200,000 entries, where a map of each row (a node
+// and a key per column) would cost more than the statements themselves.
+struct MergeRow
+{
+    const QStringList *columns = nullptr;
+    QVariantList values;
+
+    QVariant value(const QString &column) const
+    {
+        const qsizetype at = columns->indexOf(column);
+        return at < 0 ? QVariant() : values.at(at);
+    }
+};
+
+// The first row of a statement that gives at most one, read as a MergeRow
+// of `columns` (the statement's own columns, in its order).
+std::optional<MergeRow> readMergeRow(SqlConnection &db, const QString &sql, const QVariantList &params,
+                                     const QStringList &columns)
+{
+    std::optional<MergeRow> row;
+    db.forEachRowReader(sql, params, [&](const RowReader &reader) {
+        if (row)
+            return;
+        row = MergeRow{&columns, {}};
+        row->values.reserve(columns.size());
+        for (int column = 0; column < columns.size(); ++column)
+            row->values.append(reader.value(column));
+    });
+    return row;
+}
+
+// The three reads that find an entry's local word (see resolveWordRow), and
+// the columns they give.
+struct WordReads
+{
+    QStringList columns;
+    QString byId;
+    QString byTextAndBook;
+    QString byText;
+
+    // `select` names the columns and the tables up to the WHERE; `idColumn`,
+    // `textColumn` and `bookColumn` are the word's own.
+    WordReads(QStringList selected, const QString &select, const QString &idColumn, const QString &textColumn,
+              const QString &bookColumn)
+        : columns(std::move(selected))
+        , byId(select % QStringLiteral(" WHERE ") % idColumn % QStringLiteral(" = ?"))
+        , byTextAndBook(select % QStringLiteral(" WHERE ") % textColumn % QStringLiteral(" = ? AND ") % bookColumn
+                        % QStringLiteral(" = ? LIMIT 1"))
+        , byText(select % QStringLiteral(" WHERE ") % textColumn % QStringLiteral(" = ? ORDER BY ") % idColumn
+                 % QStringLiteral(" LIMIT 1"))
+    {
+    }
+};
+
+const QStringList wordMergeColumns{W::id,
+                                   W::word,
+                                   W::bookId,
+                                   W::lastReviewedAt,
+                                   W::modifiedAt,
+                                   W::isInWordbook,
+                                   W::isRemembered,
+                                   W::isMastered,
+                                   W::wordBookModifiedAt,
+                                   W::rememberedModifiedAt,
+                                   W::masteredModifiedAt,
+                                   W::reviewModifiedAt,
+                                   W::reviewCount,
+                                   W::memoryLevel};
+const WordReads wordProgressReads(wordMergeColumns,
+                                  QStringLiteral("SELECT ") % wordMergeColumns.join(QStringLiteral(", "))
+                                      % QStringLiteral(" FROM ") % W::table,
+                                  W::id, W::word, W::bookId);
+
+// A review entry's word with its review record, when it has one, in one
+// read: the record's columns are NULL without one, its id among them.
+const QString reviewRecordId = QStringLiteral("review_id");
+const QStringList reviewMergeColumns{W::id,         W::word,        W::bookId,     R::nextReviewDate, R::intervalDays,
+                                     R::easeFactor, R::repetitions, R::modifiedAt, reviewRecordId};
+const WordReads reviewReads(reviewMergeColumns,
+                            QStringLiteral("SELECT w.") % W::id % QStringLiteral(", w.") % W::word
+                                % QStringLiteral(", w.") % W::bookId % QStringLiteral(", r.") % R::nextReviewDate
+                                % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
+                                % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
+                                % QStringLiteral(", r.") % R::id % QStringLiteral(" FROM ") % W::table
+                                % QStringLiteral(" w LEFT JOIN ") % R::table % QStringLiteral(" r ON r.") % R::wordId
+                                % QStringLiteral(" = w.") % W::id,
+                            QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word,
+                            QStringLiteral("w.") % W::bookId);
 
 // The local row an entry means: the row with its id, unless the entry names
 // another word (ids differ between installations); then the row with that
 // text and book, or with that text when the entry gives no book.
-std::optional<Row> resolveWordRow(SqlConnection &db, qint64 id, const QString &text, const std::optional<QString> &book)
+std::optional<MergeRow> resolveWordRow(SqlConnection &db, const WordReads &reads, qint64 id, const QString &text,
+                                       const std::optional<QString> &book)
 {
-    const Rows byId = db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::id % QStringLiteral(" = ?"), {id});
+    std::optional<MergeRow> byId = readMergeRow(db, reads.byId, {id}, reads.columns);
     if (text.isEmpty())
-        return byId.isEmpty() ? std::nullopt : std::optional<Row>(byId.first());
-    if (!byId.isEmpty() && byId.first().value(W::word).toString() == text
-        && (!book || byId.first().value(W::bookId).toString() == *book))
-        return byId.first();
-    const Rows byText = book ? db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
-                                            % QStringLiteral(" = ? AND ") % W::bookId % QStringLiteral(" = ? LIMIT 1"),
-                                        {text, *book})
-                             : db.query(selectWordForMerge % QStringLiteral(" WHERE ") % W::word
-                                            % QStringLiteral(" = ? ORDER BY ") % W::id % QStringLiteral(" LIMIT 1"),
-                                        {text});
-    if (byText.isEmpty())
-        return std::nullopt;
-    return byText.first();
+        return byId;
+    if (byId && byId->value(W::word).toString() == text && (!book || byId->value(W::bookId).toString() == *book))
+        return byId;
+    return book ? readMergeRow(db, reads.byTextAndBook, {text, *book}, reads.columns)
+                : readMergeRow(db, reads.byText, {text}, reads.columns);
 }
 
 QVariant orNull(const std::optional<qint64> &value)
@@ -171,13 +249,91 @@ int compareValues(std::initializer_list<std::pair<qint64, qint64>> serverAndLoca
 
 } // namespace
 
+namespace {
+
+// The UPDATE of one word in the merge: the assignments it makes, each at
+// most once and always in the order of Assignment, so their set alone gives
+// the statement's text, made once per set in a merge.
+class WordUpdate
+{
+public:
+    enum Assignment {
+        inWordbook,
+        wordBookTime,
+        remembered,
+        rememberedTime,
+        mastered,
+        masteredTime,
+        // A group not taken keeps its own time as stored.
+        wordBookTimeKept,
+        rememberedTimeKept,
+        masteredTimeKept,
+        reviewTimeKept,
+        lastReviewed,
+        reviewCount,
+        memoryLevel,
+        reviewTime,
+        modified,
+        assignmentCount
+    };
+    using Statements = QHash<quint32, QString>;
+
+    // Called in the order of Assignment, once each at most.
+    void assign(Assignment assignment) { m_set |= 1u << assignment; }
+
+    const QString &sql(Statements &made) const
+    {
+        const auto found = made.constFind(m_set);
+        if (found != made.constEnd())
+            return *found;
+        QStringList assignments;
+        for (int assignment = 0; assignment < assignmentCount; ++assignment) {
+            if (m_set & (1u << assignment))
+                assignments << texts().at(assignment);
+        }
+        return *made.insert(m_set,
+                            QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
+                                % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id
+                                % QStringLiteral(" = ?"));
+    }
+
+private:
+    static const QStringList &texts()
+    {
+        static const QStringList texts = [] {
+            // In the order of Assignment: the flags with their times, the
+            // times kept as stored, the review's columns, modified_at.
+            QStringList made;
+            const auto bound = [&made](std::initializer_list<QString> columns) {
+                for (const QString &column : columns)
+                    made << column % QStringLiteral(" = ?");
+            };
+            bound({W::isInWordbook, W::wordBookModifiedAt, W::isRemembered, W::rememberedModifiedAt, W::isMastered,
+                   W::masteredModifiedAt});
+            for (const QString &column :
+                 {W::wordBookModifiedAt, W::rememberedModifiedAt, W::masteredModifiedAt, W::reviewModifiedAt})
+                made << column % QStringLiteral(" = ") % groupTimeAsStored(column);
+            bound({W::lastReviewedAt, W::reviewCount, W::memoryLevel, W::reviewModifiedAt, W::modifiedAt});
+            Q_ASSERT(made.size() == assignmentCount);
+            return made;
+        }();
+        return texts;
+    }
+
+    quint32 m_set = 0;
+};
+
+} // namespace
+
 QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEntry> &entries)
 {
     return inDatabase([entries](SqlConnection &db) {
         MergeTally tally;
+        WordUpdate::Statements updateStatements;
         db.transaction([&] {
             for (const WordProgressEntry &entry : entries) {
-                const std::optional<Row> row = resolveWordRow(db, entry.wordId, entry.word, entry.book);
+                const std::optional<MergeRow> row = resolveWordRow(db, wordProgressReads, entry.wordId, entry.word,
+                                                                   entry.book);
                 if (!row) {
                     ++tally.skipped;
                     continue;
@@ -238,53 +394,53 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                     continue;
                 }
 
-                QStringList assignments;
+                WordUpdate update;
                 QVariantList params;
-                const auto takeFlag = [&](const FieldMerge &merge, const QString &column, const QString &timeColumn,
-                                          bool value) {
+                const auto takeFlag = [&](const FieldMerge &merge, WordUpdate::Assignment flag,
+                                          WordUpdate::Assignment time, bool value) {
                     if (!merge.take)
                         return;
-                    assignments << column % QStringLiteral(" = ?");
+                    update.assign(flag);
                     params << (value ? 1 : 0);
                     if (merge.takenMs) {
-                        assignments << timeColumn % QStringLiteral(" = ?");
+                        update.assign(time);
                         params << *merge.takenMs;
                         newest = std::max(newest, *merge.takenMs);
                     }
                 };
-                takeFlag(book, W::isInWordbook, W::wordBookModifiedAt, entry.inWordBook);
-                takeFlag(remembered, W::isRemembered, W::rememberedModifiedAt, entry.remembered);
-                takeFlag(mastered, W::isMastered, W::masteredModifiedAt, entry.mastered);
+                takeFlag(book, WordUpdate::inWordbook, WordUpdate::wordBookTime, entry.inWordBook);
+                takeFlag(remembered, WordUpdate::remembered, WordUpdate::rememberedTime, entry.remembered);
+                takeFlag(mastered, WordUpdate::mastered, WordUpdate::masteredTime, entry.mastered);
                 const bool timed = book.takenMs || remembered.takenMs || mastered.takenMs || review.takenMs;
                 // The groups not taken keep their own times, written out
                 // before modified_at moves on without them.
                 if (timed || newest > rowMs.value_or(0)) {
-                    const std::pair<const FieldMerge *, QString> untaken[] = {
-                        {&book, W::wordBookModifiedAt},
-                        {&remembered, W::rememberedModifiedAt},
-                        {&mastered, W::masteredModifiedAt},
-                        {&review, W::reviewModifiedAt},
+                    const std::pair<const FieldMerge *, WordUpdate::Assignment> untaken[] = {
+                        {&book, WordUpdate::wordBookTimeKept},
+                        {&remembered, WordUpdate::rememberedTimeKept},
+                        {&mastered, WordUpdate::masteredTimeKept},
+                        {&review, WordUpdate::reviewTimeKept},
                     };
-                    for (const auto &[merge, column] : untaken) {
+                    for (const auto &[merge, kept] : untaken) {
                         if (!merge->takenMs)
-                            assignments << column % QStringLiteral(" = ") % groupTimeAsStored(column);
+                            update.assign(kept);
                     }
                 }
                 if (review.take) {
                     if (entry.lastReviewedSecs >= 1) {
-                        assignments << W::lastReviewedAt % QStringLiteral(" = ?");
+                        update.assign(WordUpdate::lastReviewed);
                         params << entry.lastReviewedSecs;
                     }
                     if (entry.reviewCount) {
-                        assignments << W::reviewCount % QStringLiteral(" = ?");
+                        update.assign(WordUpdate::reviewCount);
                         params << *entry.reviewCount;
                     }
                     if (entry.memoryLevel) {
-                        assignments << W::memoryLevel % QStringLiteral(" = ?");
+                        update.assign(WordUpdate::memoryLevel);
                         params << *entry.memoryLevel;
                     }
                     if (review.takenMs) {
-                        assignments << W::reviewModifiedAt % QStringLiteral(" = ?");
+                        update.assign(WordUpdate::reviewTime);
                         params << *review.takenMs;
                         newest = std::max(newest, *review.takenMs);
                     }
@@ -292,14 +448,11 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                 // modified_at stays the newest change time the row has seen,
                 // so a later change here is stamped past it.
                 if (newest > rowMs.value_or(0)) {
-                    assignments << W::modifiedAt % QStringLiteral(" = ?");
+                    update.assign(WordUpdate::modified);
                     params << newest;
                 }
                 params << row->value(W::id);
-                db.execute(QStringLiteral("UPDATE ") % W::table % QStringLiteral(" SET ")
-                               % assignments.join(QStringLiteral(", ")) % QStringLiteral(" WHERE ") % W::id
-                               % QStringLiteral(" = ?"),
-                           params);
+                db.execute(update.sql(updateStatements), params);
                 if (taken)
                     ++tally.applied;
                 else
@@ -346,10 +499,20 @@ ReviewEntry boundSchedule(const ReviewEntry &entry, std::optional<qint64> localI
     return bounded;
 }
 
+const QString insertReviewSql = QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
+    % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u',' % R::modifiedAt
+    % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)");
+const QString stampReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
+    % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?");
+const QString updateReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
+    % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor % QStringLiteral(" = ?, ")
+    % R::repetitions % QStringLiteral(" = ?, ") % R::modifiedAt % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt
+    % QStringLiteral(") WHERE ") % R::wordId % QStringLiteral(" = ?");
+
 // Compares a downloaded schedule with the stored one, the server's first:
 // above 0 when the server's is larger (a later next review, then a longer
 // interval, more repetitions, a larger ease factor).
-int compareSchedules(const ReviewEntry &server, const Row &local)
+int compareSchedules(const ReviewEntry &server, const MergeRow &local)
 {
     const qint64 localNext = optionalInteger(local.value(R::nextReviewDate)).value_or(0);
     const qint64 localInterval = optionalInteger(local.value(R::intervalDays)).value_or(1);
@@ -377,33 +540,26 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
         MergeTally tally;
         db.transaction([&] {
             for (const ReviewEntry &received : entries) {
-                const std::optional<Row> word = resolveWordRow(db, received.wordId, received.word, received.book);
+                const std::optional<MergeRow> word = resolveWordRow(db, reviewReads, received.wordId, received.word,
+                                                                    received.book);
                 if (!word) {
                     ++tally.skipped;
                     continue;
                 }
                 const qint64 wordId = word->value(W::id).toLongLong();
-                const Rows local = db.query(QStringLiteral("SELECT ") % R::nextReviewDate % QStringLiteral(", ")
-                                                % R::intervalDays % QStringLiteral(", ") % R::easeFactor
-                                                % QStringLiteral(", ") % R::repetitions % QStringLiteral(", ")
-                                                % R::modifiedAt % QStringLiteral(" FROM ") % R::table
-                                                % QStringLiteral(" WHERE ") % R::wordId % QStringLiteral(" = ?"),
-                                            {wordId});
-                const std::optional<qint64> localInterval = local.isEmpty()
-                    ? std::nullopt
-                    : optionalInteger(local.first().value(R::intervalDays));
+                const std::optional<MergeRow> local = word->value(reviewRecordId).isNull() ? std::nullopt : word;
+                const std::optional<qint64> localInterval = local ? optionalInteger(local->value(R::intervalDays))
+                                                                  : std::nullopt;
                 const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
-                if (local.isEmpty()) {
-                    db.execute(QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
-                                   % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u','
-                                   % R::modifiedAt % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)"),
+                if (!local) {
+                    db.execute(insertReviewSql,
                                {wordId, entry.nextReviewSecs, entry.interval.value_or(1),
                                 entry.easeFactor.value_or(2.5), entry.repetitions.value_or(0),
                                 orNull(entry.modifiedMs)});
                     ++tally.applied;
                     continue;
                 }
-                const Row &item = local.first();
+                const MergeRow &item = *local;
                 const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
                 const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review
@@ -424,18 +580,12 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     if (timed && valueOrder != 0) {
                         ++tally.localNewer;
                         if (*localMs <= *entry.modifiedMs)
-                            db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
-                                           % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?"),
-                                       {*entry.modifiedMs + 1, wordId});
+                            db.execute(stampReviewSql, {*entry.modifiedMs + 1, wordId});
                     }
                     ++tally.skipped;
                     continue;
                 }
-                db.execute(QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
-                               % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor
-                               % QStringLiteral(" = ?, ") % R::repetitions % QStringLiteral(" = ?, ") % R::modifiedAt
-                               % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ")
-                               % R::wordId % QStringLiteral(" = ?"),
+                db.execute(updateReviewSql,
                            {entry.nextReviewSecs,
                             entry.interval ? QVariant(*entry.interval) : item.value(R::intervalDays),
                             entry.easeFactor ? QVariant(*entry.easeFactor) : item.value(R::easeFactor),

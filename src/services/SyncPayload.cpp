@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace W = Schema::Word;
 namespace R = Schema::ReviewItem;
@@ -411,7 +412,7 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presen
         entry.reviewMs = e.changeTime(QLatin1StringView("lr_mt"));
         entry.word = e.text(QLatin1StringView("w")).value_or(QString());
         entry.book = e.text(QLatin1StringView("b"));
-        entries.append(entry);
+        entries.append(std::move(entry));
     }
     return entries;
 }
@@ -437,7 +438,7 @@ QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs, 
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.word = e.text(QLatin1StringView("w")).value_or(QString());
         entry.book = e.text(QLatin1StringView("b"));
-        entries.append(entry);
+        entries.append(std::move(entry));
     }
     return entries;
 }
@@ -494,7 +495,7 @@ QList<LongSentenceEntry> readLongSentences(const QJsonObject &kind, qint64 prese
         entry.reviewCount = e.boundedCount(QLatin1StringView("rc"), 0, SyncMergeRule::maxReviewCount).value_or(0);
         entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
         entry.sentence = e.text(QLatin1StringView("s")).value_or(QString());
-        entries.append(entry);
+        entries.append(std::move(entry));
     }
     return entries;
 }

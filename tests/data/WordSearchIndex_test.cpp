@@ -228,16 +228,31 @@ TEST_F(WordSearchKeptTest, KeptAnswerIsReadOnlyForTheIndexItWasWorkedOutOn)
     EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
 }
 
-// An earlier release kept other answers (its first hundred hits before
-// merging): the search does not read them, and the start-up check works
-// the answers out again.
-TEST_F(WordSearchKeptTest, AnswersKeptByAnEarlierReleaseAreWorkedOutAgain)
+// Answers kept by an earlier release: its first hundred hits before merging
+// (marked with no layout), or merged answers kept only for the prefixes of
+// 400 matches and more. The search does not read them, and the start-up
+// check works the answers out again, once.
+struct EarlierLayoutCase
+{
+    const char *name;
+    const char *layout;
+};
+
+class WordSearchEarlierLayoutTest : public WordSearchKeptTest, public ::testing::WithParamInterface<EarlierLayoutCase>
+{
+};
+
+TEST_P(WordSearchEarlierLayoutTest, AnswersKeptInAnEarlierLayoutAreWorkedOutAgainOnce)
 {
     const QList<qint64> ranked = ids(search(QStringLiteral("b"), 3));
     ASSERT_EQ(ranked.size(), 3);
+    ASSERT_TRUE(keptPrefixes().contains(QStringLiteral("ba")));
     const QString earlier = QStringLiteral("%1,%2,%3").arg(ranked[2]).arg(ranked[1]).arg(ranked[0]);
     execute(QStringLiteral("UPDATE word_fts_top SET ids = ? WHERE prefix = 'b'"), {earlier});
-    execute(QStringLiteral("UPDATE word_fts_top SET ids = '' WHERE prefix = ''"));
+    // A prefix under the earlier bar was not kept.
+    execute(QStringLiteral("DELETE FROM word_fts_top WHERE prefix = 'ba'"));
+    execute(QStringLiteral("UPDATE word_fts_top SET ids = ? WHERE prefix = ''"),
+            {QString::fromUtf8(GetParam().layout)});
     EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
 
     WordSearch::instance().resetSearchStateForTests();
@@ -245,8 +260,21 @@ TEST_F(WordSearchKeptTest, AnswersKeptByAnEarlierReleaseAreWorkedOutAgain)
     const QString kept = scalar(QStringLiteral("SELECT ids FROM word_fts_top WHERE prefix = 'b'")).toString();
     EXPECT_TRUE(kept.startsWith(QStringLiteral("%1,%2,%3,").arg(ranked[0]).arg(ranked[1]).arg(ranked[2])))
         << kept.toStdString();
+    EXPECT_TRUE(keptPrefixes().contains(QStringLiteral("ba")));
+    EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
+
+    // Worked out for this layout: the next start writes nothing.
+    WordSearch::instance().resetSearchStateForTests();
+    const qint64 before = await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong();
+    await(WordSearch::instance().ensureFtsIndex());
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT total_changes()"))).toLongLong(), before);
     EXPECT_EQ(ids(search(QStringLiteral("b"), 3)), ranked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, WordSearchEarlierLayoutTest,
+                         ::testing::Values(EarlierLayoutCase{"FirstHundredHitsUnmerged", ""},
+                                           EarlierLayoutCase{"MergedFromFourHundredMatches", "words-merged-50"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordSearchKeptTest, KeptAnswerWithAWordGoneSinceIsRankedAfresh)
 {
