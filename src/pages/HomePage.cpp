@@ -33,6 +33,10 @@
 #include <algorithm>
 
 namespace {
+// Between two hidden tabs built in the background: the new tab's posted
+// polish and layout run in between, and the keys and paints waiting behind
+// them come first.
+constexpr int betweenHiddenTabsMs = 30;
 const QString pinTooltip = QStringLiteral("置顶窗口");
 const QString unpinTooltip = QStringLiteral("取消置顶");
 } // namespace
@@ -253,14 +257,34 @@ QWidget *HomePage::makeTab(int index)
     }
 }
 
+void HomePage::holdHiddenTabs(bool held)
+{
+    if (m_hiddenTabsHeld == held)
+        return;
+    m_hiddenTabsHeld = held;
+    if (!held && m_firstFrameSeen)
+        scheduleNextTab(0);
+}
+
+void HomePage::scheduleNextTab(int delayMs)
+{
+    if (m_nextTabScheduled)
+        return;
+    m_nextTabScheduled = true;
+    QTimer::singleShot(delayMs, this, &HomePage::buildNextTab);
+}
+
 void HomePage::buildNextTab()
 {
+    m_nextTabScheduled = false;
+    if (m_hiddenTabsHeld)
+        return;
     const auto unbuilt = std::find(m_built.begin(), m_built.end(), false);
     if (unbuilt == m_built.end())
         return;
     page(int(unbuilt - m_built.begin()));
-    // One tab a turn: the learner's keys and paints come in between.
-    QTimer::singleShot(0, this, &HomePage::buildNextTab);
+    // One tab at a time: its polish and the learner's keys and paints come in between.
+    scheduleNextTab(betweenHiddenTabsMs);
 }
 
 void HomePage::showTab(int index)
@@ -299,7 +323,7 @@ void HomePage::paintEvent(QPaintEvent *event)
         return;
     m_firstFrameSeen = true;
     QTimer::singleShot(0, this, &HomePage::firstFrameShown);
-    QTimer::singleShot(0, this, &HomePage::buildNextTab);
+    scheduleNextTab(0);
 }
 
 void HomePage::changeEvent(QEvent *event)
