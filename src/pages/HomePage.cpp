@@ -36,7 +36,15 @@ namespace {
 // Between two hidden tabs built in the background: the new tab's posted
 // polish and layout run in between, and the keys and paints waiting behind
 // them come first.
-constexpr int betweenHiddenTabsMs = 30;
+constexpr int betweenHiddenTabsMs = 50;
+// Once released, the first hidden tab waits a little: the end of an import
+// brings its own work to the interface thread (the lists take in the new
+// words), which a tab build should not join.
+constexpr int afterReleaseMs = 600;
+// A build timer that fires this late found the interface thread busy: the
+// build waits for a calmer turn, a few times at most.
+constexpr int busyLatenessMs = 12;
+constexpr int busyRetries = 8;
 const QString pinTooltip = QStringLiteral("置顶窗口");
 const QString unpinTooltip = QStringLiteral("取消置顶");
 } // namespace
@@ -263,7 +271,7 @@ void HomePage::holdHiddenTabs(bool held)
         return;
     m_hiddenTabsHeld = held;
     if (!held && m_firstFrameSeen)
-        scheduleNextTab(0);
+        scheduleNextTab(afterReleaseMs);
 }
 
 void HomePage::scheduleNextTab(int delayMs)
@@ -271,10 +279,11 @@ void HomePage::scheduleNextTab(int delayMs)
     if (m_nextTabScheduled)
         return;
     m_nextTabScheduled = true;
-    QTimer::singleShot(delayMs, this, &HomePage::buildNextTab);
+    m_nextTabDue.start();
+    QTimer::singleShot(delayMs, this, [this, delayMs] { buildNextTab(m_nextTabDue.elapsed() - delayMs); });
 }
 
-void HomePage::buildNextTab()
+void HomePage::buildNextTab(qint64 latenessMs)
 {
     m_nextTabScheduled = false;
     if (m_hiddenTabsHeld)
@@ -282,6 +291,12 @@ void HomePage::buildNextTab()
     const auto unbuilt = std::find(m_built.begin(), m_built.end(), false);
     if (unbuilt == m_built.end())
         return;
+    if (latenessMs > busyLatenessMs && m_busyTurns < busyRetries) {
+        ++m_busyTurns;
+        scheduleNextTab(betweenHiddenTabsMs);
+        return;
+    }
+    m_busyTurns = 0;
     page(int(unbuilt - m_built.begin()));
     // One tab at a time: its polish and the learner's keys and paints come in between.
     scheduleNextTab(betweenHiddenTabsMs);

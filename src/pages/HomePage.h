@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
 
@@ -74,8 +75,10 @@ private:
     void showTab(int index);
     QWidget *makeTab(int index);
     // Builds the first tab not built yet, then asks for the next a moment
-    // later; stops while the hidden tabs are held.
-    void buildNextTab();
+    // later; stops while the hidden tabs are held. A turn that comes
+    // `latenessMs` after its time found the interface busy and builds nothing
+    // (a few such turns in a row at most).
+    void buildNextTab(qint64 latenessMs);
     void scheduleNextTab(int delayMs);
     // Where the shown tab has texts, controls and cards, in the burger layer.
     QList<QRect> contentUnderBurger() const;
@@ -94,5 +97,7 @@ private:
     bool m_firstFrameSeen = false;
     bool m_hiddenTabsHeld = false;
     bool m_nextTabScheduled = false;
+    QElapsedTimer m_nextTabDue;
+    int m_busyTurns = 0;
     std::array<bool, tabCount> m_built{};
 };
