@@ -53,7 +53,8 @@ public:
     // built in the background: a tab build would share the cores with the
     // import and hold up the keys and paints of the shown tab. A tab the
     // learner opens meanwhile is built at once. Released, the hidden tabs
-    // are built one per turn after the first frame.
+    // are built one at a time after a pause, in turns that find the
+    // interface thread free.
     void holdHiddenTabs(bool held);
     bool hiddenTabsHeld() const { return m_hiddenTabsHeld; }
 
