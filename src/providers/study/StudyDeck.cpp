@@ -136,12 +136,12 @@ qsizetype StudyDeck::frozenCount() const
     return std::min<qsizetype>(m_all.size(), m_listed + (m_next ? m_nextCount : 0));
 }
 
-StudyDeck::ExtensionBase StudyDeck::extensionBase() const
+StudyDeck::Extension StudyDeck::extensionBase() const
 {
-    return ExtensionBase{m_all, m_text, m_sortMode, m_generation, frozenCount()};
+    return Extension{m_all, m_text, m_sortMode, m_generation, frozenCount()};
 }
 
-std::optional<StudyDeck::Extension> StudyDeck::extension(const ExtensionBase &base, const WordKeys &loaded)
+std::optional<StudyDeck::Extension> StudyDeck::extension(const Extension &base, const WordKeys &loaded)
 {
     QSet<qint64> listed;
     listed.reserve(base.all.size());

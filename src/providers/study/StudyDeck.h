@@ -77,8 +77,10 @@ public:
     // on any thread, and takeExtension() swaps it in while fits() says the
     // deck has kept its list and its shown part meanwhile (else the work is
     // done again from the new base). While extendsAsLoad(), extend() is a
-    // plain load() instead.
-    struct ExtensionBase
+    // plain load() instead. An Extension is a list with the state of the
+    // deck it was taken from or worked out for: the base the work reads,
+    // and the grown list it gives back.
+    struct Extension
     {
         QList<Key> all;
         QString text;
@@ -87,19 +89,11 @@ public:
         // The keys from the front that stay where they are (shown or read ahead).
         qsizetype frozen = 0;
     };
-    struct Extension
-    {
-        QList<Key> all;
-        QString text;
-        SortMode sortMode = SortMode::shuffled;
-        int generation = 0;
-        qsizetype frozen = 0;
-    };
     bool extendsAsLoad() const { return m_sampleTotal || m_firstPending != FirstChunk::none || m_all.isEmpty(); }
-    ExtensionBase extensionBase() const;
+    Extension extensionBase() const;
     // The deck's list grown by the keys of `loaded` it does not hold yet;
     // nothing when none are new.
-    static std::optional<Extension> extension(const ExtensionBase &base, const WordKeys &loaded);
+    static std::optional<Extension> extension(const Extension &base, const WordKeys &loaded);
     bool fits(const Extension &extension) const;
     void takeExtension(Extension extension);
 

@@ -135,7 +135,7 @@ void StudyWords::extendDeck(int serial, const WordKeys &loaded)
     // Sorting the new words in and copying a long list into one block takes
     // a while: it is worked out on the pool, and the deck only swaps it in.
     // The keys are shared, not copied, and only read on either side.
-    const StudyDeck::ExtensionBase base = m_deck.extensionBase();
+    const StudyDeck::Extension base = m_deck.extensionBase();
     whenFinished(QtConcurrent::run(&WorkPool::instance(), [base, loaded] { return StudyDeck::extension(base, loaded); }),
                  this, [this, serial, loaded](QFuture<std::optional<StudyDeck::Extension>> done) {
                      if (serial != m_loadSerial || m_loading)
