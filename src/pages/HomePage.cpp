@@ -33,6 +33,18 @@
 #include <algorithm>
 
 namespace {
+// Between two hidden tabs built in the background: the new tab's posted
+// polish and layout run in between, and the keys and paints waiting behind
+// them come first.
+constexpr int betweenHiddenTabsMs = 50;
+// Once released, the first hidden tab waits a little: the end of an import
+// brings its own work to the interface thread (the lists take in the new
+// words), which a tab build should not join.
+constexpr int afterReleaseMs = 600;
+// A build timer that fires this late found the interface thread busy: the
+// build waits for a calmer turn, a few times at most.
+constexpr int busyLatenessMs = 12;
+constexpr int busyRetries = 8;
 const QString pinTooltip = QStringLiteral("置顶窗口");
 const QString unpinTooltip = QStringLiteral("取消置顶");
 } // namespace
@@ -253,14 +265,41 @@ QWidget *HomePage::makeTab(int index)
     }
 }
 
-void HomePage::buildNextTab()
+void HomePage::holdHiddenTabs(bool held)
 {
+    if (m_hiddenTabsHeld == held)
+        return;
+    m_hiddenTabsHeld = held;
+    if (!held && m_firstFrameSeen)
+        scheduleNextTab(afterReleaseMs);
+}
+
+void HomePage::scheduleNextTab(int delayMs)
+{
+    if (m_nextTabScheduled)
+        return;
+    m_nextTabScheduled = true;
+    m_nextTabDue.start();
+    QTimer::singleShot(delayMs, this, [this, delayMs] { buildNextTab(m_nextTabDue.elapsed() - delayMs); });
+}
+
+void HomePage::buildNextTab(qint64 latenessMs)
+{
+    m_nextTabScheduled = false;
+    if (m_hiddenTabsHeld)
+        return;
     const auto unbuilt = std::find(m_built.begin(), m_built.end(), false);
     if (unbuilt == m_built.end())
         return;
+    if (latenessMs > busyLatenessMs && m_busyTurns < busyRetries) {
+        ++m_busyTurns;
+        scheduleNextTab(betweenHiddenTabsMs);
+        return;
+    }
+    m_busyTurns = 0;
     page(int(unbuilt - m_built.begin()));
-    // One tab a turn: the learner's keys and paints come in between.
-    QTimer::singleShot(0, this, &HomePage::buildNextTab);
+    // One tab at a time: its polish and the learner's keys and paints come in between.
+    scheduleNextTab(betweenHiddenTabsMs);
 }
 
 void HomePage::showTab(int index)
@@ -299,7 +338,7 @@ void HomePage::paintEvent(QPaintEvent *event)
         return;
     m_firstFrameSeen = true;
     QTimer::singleShot(0, this, &HomePage::firstFrameShown);
-    QTimer::singleShot(0, this, &HomePage::buildNextTab);
+    scheduleNextTab(0);
 }
 
 void HomePage::changeEvent(QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
 
@@ -18,7 +19,8 @@ class WindowController;
 // tabs on the left; on the right a title bar with the tab's title and the pin
 // button above the four tab pages, which all stay alive in one stack with
 // the floating mascot over them. The tab shown first is built with the
-// screen, the others on their first show or soon after the first frame.
+// screen, the others on their first show or, one at a time, once the first
+// frame is up and no start-up work holds them back.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -47,6 +49,15 @@ public:
     // tab (in the order it gives), a snack bar on the window, the floating
     // burger last.
     QList<QWidget *> tabStops() const;
+    // While held (a first start's book import runs), the hidden tabs are not
+    // built in the background: a tab build would share the cores with the
+    // import and hold up the keys and paints of the shown tab. A tab the
+    // learner opens meanwhile is built at once. Released, the hidden tabs
+    // are built one at a time after a pause, in turns that find the
+    // interface thread free.
+    void holdHiddenTabs(bool held);
+    bool hiddenTabsHeld() const { return m_hiddenTabsHeld; }
+
     // Tab (or Shift+Tab) from the focused control along tabStops(); false
     // when the focus is elsewhere (a sheet over the screen, a pushed page).
     bool moveTabFocus(bool forward);
@@ -64,9 +75,12 @@ protected:
 private:
     void showTab(int index);
     QWidget *makeTab(int index);
-    // Builds the first tab not built yet, then asks for the next on the
-    // next turn of the event loop.
-    void buildNextTab();
+    // Builds the first tab not built yet, then asks for the next a moment
+    // later; stops while the hidden tabs are held. A turn that comes
+    // `latenessMs` after its time found the interface busy and builds nothing
+    // (a few such turns in a row at most).
+    void buildNextTab(qint64 latenessMs);
+    void scheduleNextTab(int delayMs);
     // Where the shown tab has texts, controls and cards, in the burger layer.
     QList<QRect> contentUnderBurger() const;
     void togglePin();
@@ -82,5 +96,9 @@ private:
     FloatingBurger *m_burger = nullptr;
     bool m_pinned = false;
     bool m_firstFrameSeen = false;
+    bool m_hiddenTabsHeld = false;
+    bool m_nextTabScheduled = false;
+    QElapsedTimer m_nextTabDue;
+    int m_busyTurns = 0;
     std::array<bool, tabCount> m_built{};
 };

@@ -244,6 +244,9 @@ void RootView::showHome()
     m_navigator = new Navigator(nullptr, this);
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     m_home = new HomePage(m_windowController, m_navigator);
+    // A first start's import runs beside the home screen: the hidden tabs wait for its end.
+    m_home->holdHiddenTabs(m_initializer->importingBooks());
+    connect(m_initializer, &AppInitializer::booksImportEnded, m_home, [home = m_home] { home->holdHiddenTabs(false); });
     m_initializer->homeCreated(m_home);
     connect(m_home, &HomePage::firstFrameShown, m_initializer, [this] { m_initializer->homeFirstFrame(m_home); });
     m_navigator->setRoot(m_home);

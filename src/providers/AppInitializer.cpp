@@ -149,9 +149,11 @@ void AppInitializer::prepareImport(const DatabasePtr &database)
             return;
         }
         m_status = loadingBooksText;
+        m_importingBooks = true;
         emit stateChanged();
         whenFinished(m_importer->importQuickStart(), this, [this](QFuture<ImportOutcome> imported) {
             if (const auto failure = futureFailure(imported)) {
+                m_importingBooks = false;
                 fail(failure, QStringLiteral("导入词库失败：") + storageFailureCause(failure));
                 return;
             }
@@ -224,6 +226,7 @@ void AppInitializer::importRemainingBooks()
         m_remainingDelayed = false;
         if (futureFailure(waited)) {
             m_importingRemaining = false;
+            endBooksImport();
             return;
         }
         whenFinished(importer->importRemainingBooks(), this, [this](QFuture<ImportOutcome> imported) {
@@ -257,10 +260,19 @@ void AppInitializer::importRemainingBooks()
             if (m_seams.ensureStudyIndex && Preferences::instance().get(PrefKeys::booksImportedV8))
                 m_seams.ensureStudyIndex();
             m_importingRemaining = false;
+            endBooksImport();
             // After the import, so that both never write the same book at once.
             refreshStoredBooks();
         });
     });
+}
+
+void AppInitializer::endBooksImport()
+{
+    if (!m_importingBooks)
+        return;
+    m_importingBooks = false;
+    emit booksImportEnded();
 }
 
 void AppInitializer::refreshStoredBooks()

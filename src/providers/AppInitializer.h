@@ -110,6 +110,12 @@ public:
     int progress() const { return m_progress; }
     int total() const { return m_total; }
     bool importingRemaining() const { return m_importingRemaining; }
+    // A first start brings in the books beyond the quick-start ones while the
+    // home screen shows: true from the quick start until that import has
+    // ended (done or failed). A later start, with every book in, is never
+    // importing. Work that can wait, such as building hidden tabs, waits for
+    // booksImportEnded() rather than competing with the import for the cores.
+    bool importingBooks() const { return m_importingBooks; }
     bool isRunning() const { return m_running; }
     const SavedSignIn &savedSignIn() const { return m_savedSignIn; }
 
@@ -148,8 +154,12 @@ signals:
     // Books could not be imported in this run (more than told before):
     // `text` names them all and why (BookImportFailures::noticeText).
     void booksNotImported(const QString &text);
+    // A first start's import of the remaining books has ended (importingBooks()
+    // is false now).
+    void booksImportEnded();
 
 private:
+    void endBooksImport();
     void openDatabase();
     void prepareImport(const DatabasePtr &database);
     void finishInit();
@@ -171,6 +181,7 @@ private:
     int m_progress = 0;
     int m_total = 1;
     bool m_importingRemaining = false;
+    bool m_importingBooks = false;
     // The remaining books' import waits for its delay.
     bool m_remainingDelayed = false;
     bool m_running = false;

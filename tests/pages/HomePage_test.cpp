@@ -186,6 +186,34 @@ TEST_F(HomePageTest, HiddenTabsAreBuiltAfterTheFirstFrameAsWhenTheScreenStartsOn
     }
 }
 
+// While held (a first start's import), the hidden tabs are not built after the
+// first frame; a tab the learner opens is built at once, and the release
+// builds the rest.
+TEST_F(HomePageTest, HeldHiddenTabsWaitForTheReleaseButAnOpenedTabIsBuiltAtOnce)
+{
+    home->holdHiddenTabs(true);
+    QSignalSpy firstFrame(home.get(), &HomePage::firstFrameShown);
+    home->show();
+    ASSERT_TRUE(waitUntil([&] { return firstFrame.count() == 1; }));
+    // Turns enough for every tab had they not been held.
+    for (int turn = 0; turn < 10; ++turn)
+        QTest::qWait(40);
+    EXPECT_EQ(home->findChild<SpecialPage *>(), nullptr);
+    EXPECT_EQ(home->findChild<VideoPage *>(), nullptr);
+    EXPECT_EQ(home->findChild<ProfilePage *>(), nullptr);
+
+    ProviderRegistry::instance().appProvider().setCurrentTabIndex(3);
+    EXPECT_NE(home->findChild<ProfilePage *>(), nullptr);
+    EXPECT_EQ(home->pages()->currentWidget(), home->findChild<ProfilePage *>());
+    EXPECT_EQ(home->findChild<SpecialPage *>(), nullptr);
+
+    home->holdHiddenTabs(false);
+    ASSERT_TRUE(waitUntil([&] { return home->findChild<SpecialPage *>() && home->findChild<VideoPage *>(); }));
+    EXPECT_EQ(home->pages()->count(), HomePage::tabCount);
+    EXPECT_EQ(home->currentIndex(), 3);
+    EXPECT_EQ(home->findChildren<ProfilePage *>().size(), 1);
+}
+
 TEST_F(HomePageTest, SelectedDestinationUsesTheFilledIcon)
 {
     RailDestination *study = home->rail()->destination(0);

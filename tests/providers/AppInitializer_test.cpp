@@ -192,6 +192,44 @@ TEST_F(AppInitializerTest, FailedRemainingImportTellsTheListsAndRebuildsNothing)
     EXPECT_EQ(fake.count(QStringLiteral("rebuildFts")), 0);
 }
 
+// Work that can wait (the home screen's hidden tabs) waits while a first
+// start brings in the remaining books: importingBooks() holds from the quick
+// start until that import has ended, done or failed, and its end is told once.
+// A later start imports nothing and never holds anything back.
+TEST_F(AppInitializerTest, ImportingBooksLastsUntilTheRemainingImportEnds)
+{
+    struct Case
+    {
+        const char *name;
+        bool needsImport;
+        bool failRemaining;
+        bool importing;
+    };
+    const Case cases[] = {
+        {"first start", true, false, true},
+        {"first start whose remaining import fails", true, true, true},
+        {"later start", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStartup startup;
+        startup.needsImport = c.needsImport;
+        startup.failRemaining = c.failRemaining;
+        startup.holdDelay = true;
+        AppInitializer init(startup.seams());
+        QSignalSpy ended(&init, &AppInitializer::booksImportEnded);
+        init.run();
+        ASSERT_TRUE(waitUntil([&] { return init.initialized(); }));
+        ASSERT_TRUE(waitUntil([&] { return startup.delayPromise != nullptr; }));
+        EXPECT_EQ(init.importingBooks(), c.importing);
+        EXPECT_EQ(ended.count(), 0);
+        startup.delayPromise->finish();
+        ASSERT_TRUE(waitUntil([&] { return !init.importingRemaining(); }));
+        EXPECT_FALSE(init.importingBooks());
+        EXPECT_EQ(ended.count(), c.importing ? 1 : 0);
+    }
+}
+
 TEST_F(AppInitializerTest, ReadsTheSavedSignIn)
 {
     SecretStore::instance().setValue(SecretKeys::authToken, QStringLiteral("tok"));

@@ -119,13 +119,33 @@ bool StudyDeck::extend(const QList<Word> &loaded)
 
 bool StudyDeck::extend(const WordKeys &loaded)
 {
-    if (m_sampleTotal || m_firstPending != FirstChunk::none || m_all.isEmpty()) {
+    if (extendsAsLoad()) {
         load(loaded);
         return true;
     }
+    std::optional<Extension> grown = extension(extensionBase(), loaded);
+    if (!grown)
+        return false;
+    takeExtension(std::move(*grown));
+    return true;
+}
+
+qsizetype StudyDeck::frozenCount() const
+{
+    // The shown chunks and the one read ahead stay as they are.
+    return std::min<qsizetype>(m_all.size(), m_listed + (m_next ? m_nextCount : 0));
+}
+
+StudyDeck::Extension StudyDeck::extensionBase() const
+{
+    return Extension{m_all, m_text, m_sortMode, m_generation, frozenCount()};
+}
+
+std::optional<StudyDeck::Extension> StudyDeck::extension(const Extension &base, const WordKeys &loaded)
+{
     QSet<qint64> listed;
-    listed.reserve(m_all.size());
-    for (const Key &key : std::as_const(m_all))
+    listed.reserve(base.all.size());
+    for (const Key &key : base.all)
         listed.insert(key.id);
     QString block;
     QList<Key> added;
@@ -134,31 +154,40 @@ bool StudyDeck::extend(const WordKeys &loaded)
             added.append(WordKeys::append(block, key.id, loaded.wordOf(key), loaded.definitionOf(key)));
     }
     if (added.isEmpty())
-        return false;
+        return std::nullopt;
     // One block serves the whole list: the listed words' texts follow the new ones.
     QList<Key> all;
-    all.reserve(m_all.size() + added.size());
-    for (const Key &key : std::as_const(m_all))
-        all.append(WordKeys::append(block, key.id, wordOf(key), definitionOf(key)));
-    m_text = std::move(block);
-    m_all = std::move(all);
-    order(added);
-    // The shown chunks and the one read ahead stay as they are.
-    const qsizetype frozen = std::min<qsizetype>(m_all.size(), m_listed + (m_next ? m_nextCount : 0));
-    if (m_sortMode == SortMode::shuffled) {
-        m_all.append(std::move(added));
+    all.reserve(base.all.size() + added.size());
+    for (const Key &key : base.all)
+        all.append(WordKeys::append(block, key.id, WordKeys::wordOf(base.text, key), WordKeys::definitionOf(base.text, key)));
+    order(added, block, base.sortMode);
+    if (base.sortMode == SortMode::shuffled) {
+        all.append(std::move(added));
     } else {
-        QList<Key> tail = m_all.mid(frozen);
-        m_all.resize(frozen);
-        m_all.reserve(frozen + tail.size() + added.size());
-        const auto before = [this](const Key &a, const Key &b) {
-            return wordOf(a).toString().toLower() < wordOf(b).toString().toLower();
+        QList<Key> tail = all.mid(base.frozen);
+        all.resize(base.frozen);
+        all.reserve(base.frozen + tail.size() + added.size());
+        const auto before = [&block](const Key &a, const Key &b) {
+            return WordKeys::wordOf(block, a).toString().toLower() < WordKeys::wordOf(block, b).toString().toLower();
         };
-        std::merge(tail.cbegin(), tail.cend(), added.cbegin(), added.cend(), std::back_inserter(m_all), before);
+        std::merge(tail.cbegin(), tail.cend(), added.cbegin(), added.cend(), std::back_inserter(all), before);
     }
+    return Extension{std::move(all), std::move(block), base.sortMode, base.generation, base.frozen};
+}
+
+bool StudyDeck::fits(const Extension &extension) const
+{
+    return !extendsAsLoad() && extension.generation == m_generation && extension.sortMode == m_sortMode
+           && extension.frozen == frozenCount();
+}
+
+void StudyDeck::takeExtension(Extension extension)
+{
+    Q_ASSERT(fits(extension));
+    m_all = std::move(extension.all);
+    m_text = std::move(extension.text);
     // A chunk being read for the old order is dropped and asked again.
     ++m_generation;
-    return true;
 }
 
 void StudyDeck::showSample(QList<Word> sample, int total)
@@ -306,22 +335,32 @@ void StudyDeck::takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> ca
 
 void StudyDeck::order(QList<Key> &keys) const
 {
+    order(keys, m_text, m_sortMode);
+}
+
+void StudyDeck::order(QList<Key> &keys, const QString &text, SortMode mode)
+{
     // Keys are moved once, after their positions are ordered.
-    reorder(keys, orderedPositions(keys));
+    reorder(keys, orderedPositions(keys, text, mode));
 }
 
 std::vector<qsizetype> StudyDeck::orderedPositions(const QList<Key> &keys) const
 {
+    return orderedPositions(keys, m_text, m_sortMode);
+}
+
+std::vector<qsizetype> StudyDeck::orderedPositions(const QList<Key> &keys, const QString &text, SortMode mode)
+{
     std::vector<qsizetype> positions(keys.size());
     std::iota(positions.begin(), positions.end(), 0);
-    if (m_sortMode == SortMode::shuffled) {
+    if (mode == SortMode::shuffled) {
         std::shuffle(positions.begin(), positions.end(), *QRandomGenerator::global());
     } else {
         // Plain code-unit comparison of the lower-cased text, no locale collation.
         QStringList lowered;
         lowered.reserve(keys.size());
         for (const Key &key : std::as_const(keys))
-            lowered << wordOf(key).toString().toLower();
+            lowered << WordKeys::wordOf(text, key).toString().toLower();
         std::stable_sort(positions.begin(), positions.end(),
                          [&lowered](qsizetype a, qsizetype b) { return lowered.at(a) < lowered.at(b); });
     }

@@ -71,6 +71,32 @@ public:
     bool extend(const QList<Word> &loaded);
     bool extend(const WordKeys &loaded);
 
+    // extend() in steps, so that the sorting and copying of a long list runs
+    // off the interface thread: extensionBase() takes what the work reads
+    // (the list shared, nothing copied), extension() works out the grown list
+    // on any thread, and takeExtension() swaps it in while fits() says the
+    // deck has kept its list and its shown part meanwhile (else the work is
+    // done again from the new base). While extendsAsLoad(), extend() is a
+    // plain load() instead. An Extension is a list with the state of the
+    // deck it was taken from or worked out for: the base the work reads,
+    // and the grown list it gives back.
+    struct Extension
+    {
+        QList<Key> all;
+        QString text;
+        SortMode sortMode = SortMode::shuffled;
+        int generation = 0;
+        // The keys from the front that stay where they are (shown or read ahead).
+        qsizetype frozen = 0;
+    };
+    bool extendsAsLoad() const { return m_sampleTotal || m_firstPending != FirstChunk::none || m_all.isEmpty(); }
+    Extension extensionBase() const;
+    // The deck's list grown by the keys of `loaded` it does not hold yet;
+    // nothing when none are new.
+    static std::optional<Extension> extension(const Extension &base, const WordKeys &loaded);
+    bool fits(const Extension &extension) const;
+    void takeExtension(Extension extension);
+
     // Lists at least this long show a sample while the whole list loads;
     // shorter ones come about as fast as their sample.
     static constexpr int sampleThreshold = 3 * chunkSize;
@@ -138,8 +164,12 @@ private:
     // The keys of `words` (mastered words and words without id left out).
     static WordKeys keysOf(const QList<Word> &words);
     void order(QList<Key> &keys) const;
+    static void order(QList<Key> &keys, const QString &text, SortMode mode);
     // The places of `keys` in the deck's order: shuffled, or by lower-cased text.
     std::vector<qsizetype> orderedPositions(const QList<Key> &keys) const;
+    static std::vector<qsizetype> orderedPositions(const QList<Key> &keys, const QString &text, SortMode mode);
+    // How many keys from the front extend() leaves in place.
+    qsizetype frozenCount() const;
     void completeSample(QList<Key> loaded, QString block);
     void awaitFirstChunk(FirstChunk why);
     void takeFirstChunk(FirstChunk why, qsizetype idCount, QList<Word> cards);

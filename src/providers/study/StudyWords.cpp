@@ -1,12 +1,14 @@
 #include "providers/study/StudyWords.h"
 
 #include "core/Preferences.h"
+#include "core/WorkPool.h"
 #include "data/WordListKeys.h"
 #include "providers/ProviderRegistry.h"
 #include "providers/WordProvider.h"
 #include "utils/FutureWatch.h"
 
 #include <QDebug>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -118,12 +120,43 @@ void StudyWords::takeAddedWords()
             qWarning().noquote() << "Reading the added study words failed:" << failureText(failure);
             return;
         }
-        // The card and the shown words stay; the counter takes in the new words.
-        if (!m_deck.extend(done.takeResult()))
-            return;
+        extendDeck(serial, done.takeResult());
+    });
+}
+
+void StudyWords::extendDeck(int serial, const WordKeys &loaded)
+{
+    if (m_deck.extendsAsLoad()) {
+        m_deck.load(loaded);
         fetchChunk();
         emit changed();
-    });
+        return;
+    }
+    // Sorting the new words in and copying a long list into one block takes
+    // a while: it is worked out on the pool, and the deck only swaps it in.
+    // The keys are shared, not copied, and only read on either side.
+    const StudyDeck::Extension base = m_deck.extensionBase();
+    whenFinished(QtConcurrent::run(&WorkPool::instance(), [base, loaded] { return StudyDeck::extension(base, loaded); }),
+                 this, [this, serial, loaded](QFuture<std::optional<StudyDeck::Extension>> done) {
+                     if (serial != m_loadSerial || m_loading)
+                         return;
+                     if (const auto failure = futureFailure(done)) {
+                         qWarning().noquote() << "Taking in the added study words failed:" << failureText(failure);
+                         return;
+                     }
+                     std::optional<StudyDeck::Extension> grown = done.takeResult();
+                     if (!grown)
+                         return;
+                     if (!m_deck.fits(*grown)) {
+                         // The deck reordered its list or read on meanwhile: again from what it holds now.
+                         extendDeck(serial, loaded);
+                         return;
+                     }
+                     // The card and the shown words stay; the counter takes in the new words.
+                     m_deck.takeExtension(std::move(*grown));
+                     fetchChunk();
+                     emit changed();
+                 });
 }
 
 void StudyWords::fetchChunk()

@@ -51,6 +51,8 @@ private:
     // The keys of the list of the loaded book.
     QFuture<WordKeys> readKeys() const;
     void finishLoad();
+    // Takes the keys read for added words into the deck of load `serial`.
+    void extendDeck(int serial, const WordKeys &loaded);
 
     StudyDeck m_deck;
     bool m_loading = true;

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -573,4 +574,76 @@ TEST(StudyDeckTest, AddedWordsBeforeTheFirstChunkCameArePlainLoad)
     EXPECT_TRUE(deck.extend(grown));
     serve(deck, grown);
     EXPECT_EQ(deck.total(), 15);
+}
+
+TEST(StudyDeckTest, AnIntakeWorkedOutBeforeTheDeckMovedOnIsWorkedOutAgain)
+{
+    // The grown list is worked out off the interface thread while the learner
+    // goes on; what happens meanwhile decides whether it still fits.
+    struct Case
+    {
+        const char *name;
+        StudyDeck::SortMode mode;
+        std::function<void(Served &)> meanwhile;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"a step within the shown chunk", StudyDeck::SortMode::alphabetical, [](Served &s) { s.deck.next(); }, true},
+        {"the chunk after the shown ones read ahead", StudyDeck::SortMode::alphabetical,
+         [](Served &s) { serve(s.deck, s.store); }, false},
+        {"a cleared search reshuffles the list", StudyDeck::SortMode::shuffled,
+         [](Served &s) {
+             s.setQuery(QStringLiteral("w0"));
+             s.setQuery(QString());
+         },
+         false},
+        {"the chunk read ahead, shuffled", StudyDeck::SortMode::shuffled, [](Served &s) { serve(s.deck, s.store); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Served served;
+        served.deck.setSortMode(c.mode);
+        served.load(numberedWords(1200));
+        StudyDeck &deck = served.deck;
+        // Onto the second chunk; the third is not read yet.
+        for (int i = 0; i < 500; ++i)
+            deck.next();
+        ASSERT_EQ(deck.position(), 501);
+        ASSERT_TRUE(deck.chunkRequest().has_value());
+
+        QList<Word> grown = served.store;
+        for (int i = 0; i < 5; ++i)
+            grown.append(makeWord(QStringLiteral("w%1a").arg(1100 + i, 4, 10, QLatin1Char('0'))));
+        served.store = withIds(grown);
+        WordKeys loaded;
+        for (const Word &word : std::as_const(served.store))
+            loaded.append(*word.id, word.word, word.definition);
+
+        std::optional<StudyDeck::Extension> extension = StudyDeck::extension(deck.extensionBase(), loaded);
+        ASSERT_TRUE(extension.has_value());
+        c.meanwhile(served);
+        EXPECT_EQ(deck.fits(*extension), c.fits);
+        if (!deck.fits(*extension))
+            extension = StudyDeck::extension(deck.extensionBase(), loaded);
+        ASSERT_TRUE(extension.has_value() && deck.fits(*extension));
+        const QString card = currentText(deck);
+        const int position = deck.position();
+        const QList<Word> shown = deck.shownWords();
+        deck.takeExtension(std::move(*extension));
+        serve(deck, served.store);
+        EXPECT_EQ(deck.total(), 1205);
+        EXPECT_EQ(deck.position(), position);
+        EXPECT_EQ(currentText(deck), card);
+        EXPECT_EQ(ids(deck.shownWords()).mid(0, shown.size()), ids(shown));
+
+        // Every word, old and new, comes once in one pass.
+        QSet<qint64> seen;
+        for (int i = 0; i < 1205; ++i) {
+            seen.insert(deck.currentWord()->id.value_or(-1));
+            served.next();
+        }
+        EXPECT_EQ(seen.size(), 1205);
+        EXPECT_EQ(deck.position(), position);
+    }
 }

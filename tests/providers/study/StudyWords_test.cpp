@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -140,6 +142,41 @@ TEST_F(StudyWordsTest, WordsAddedDuringALoadAreTakenInOnceItSettles)
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
     ASSERT_TRUE(waitUntil([&] { return words.deck().total() == 3; }));
     EXPECT_EQ(shownTexts(), (QStringList{"four0", "four1", "more0"}));
+}
+
+TEST_F(StudyWordsTest, TheCardStudiedWhileAddedWordsArriveStaysAndTheCountersAreRightAtOnce)
+{
+    addWords(QStringLiteral("CET4_3"), 6, QStringLiteral("four"));
+    provider().setCurrentBook(QStringLiteral("CET4_3"));
+    loadAndWait();
+    addWords(QStringLiteral("CET4_3"), 3, QStringLiteral("more"));
+    // Every change the page is told of shows a count and a card that agree.
+    QList<int> totals;
+    QObject::connect(&words, &StudyWords::changed, &words, [&] {
+        totals.append(words.deck().total());
+        ASSERT_TRUE(words.deck().currentWord().has_value());
+        EXPECT_EQ(words.deck().currentWord()->id, words.deck().shownWords().at(words.deck().index()).id);
+    });
+    words.takeAddedWords();
+    // The learner steps on while the words are read and taken in.
+    words.deck().next();
+    words.deck().next();
+    const std::optional<Word> studied = words.deck().currentWord();
+    ASSERT_TRUE(studied.has_value());
+    ASSERT_TRUE(waitUntil([&] { return !totals.isEmpty(); }));
+    EXPECT_EQ(totals.first(), 9) << "the count takes in every added word in one go";
+    EXPECT_EQ(words.deck().position(), 3);
+    EXPECT_EQ(words.deck().currentWord()->id, studied->id);
+    // Stepping on reaches every word, old and new, once.
+    QSet<qint64> seen;
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return words.deck().currentWord().has_value(); }));
+        seen.insert(words.deck().currentWord()->id.value_or(-1));
+        words.deck().next();
+        words.fetchChunk();
+        ASSERT_TRUE(waitUntil([&] { return !words.deck().chunkRequest(); }));
+    }
+    EXPECT_EQ(seen.size(), 9);
 }
 
 } // namespace
