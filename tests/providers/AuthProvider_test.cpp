@@ -266,7 +266,13 @@ TEST_P(SignInTest, StoresTheSessionAndStartsOneDownload)
     switch (GetParam().way) {
     case Way::account:
         ok = await(provider.login(QStringLiteral("lanxu"), QStringLiteral(" pass word ")));
-        EXPECT_EQ(backend.lastRequest().json().toObject().value(QLatin1String("password")),
+        // The sign-in's own request: the download it starts may have come in after it.
+        ASSERT_EQ(backend.requestsTo(QStringLiteral("/api/auth/login")).size(), 1);
+        EXPECT_EQ(backend.requestsTo(QStringLiteral("/api/auth/login"))
+                      .first()
+                      .json()
+                      .toObject()
+                      .value(QLatin1String("password")),
                   QStringLiteral(" pass word "));
         break;
     case Way::phone:
