@@ -513,13 +513,13 @@ def _marry(us, british_line):
 
 
 def _reduced(arpa, british_line):
-    """CMU writes many reduced vowels as IH0 where dictionaries have a schwa
-    ("personal" P ER1 S IH0 N AH0 L, "even" IY1 V IH0 N); where the British
+    """CMU writes many reduced vowels as IH0 (or EH0, OW0) where dictionaries
+    have a schwa ("personal" P ER1 S IH0 N AH0 L, "even" IY1 V IH0 N); where the British
     line has as many syllables and ə before the same consonant in that one,
     the American line takes ə too ('pə:rsənəl, 'i:vən). Its syllabic
     consonants count as ə and the consonant ('pə:snl)."""
     phones = arpa.split()
-    if "IH0" not in phones or not british_line or " " in british_line:
+    if not _REDUCIBLE.keys() & set(phones) or not british_line or " " in british_line:
         return arpa
     spelled = _SYLLABIC_ONE_RE.sub(r"ə\1", british_line)
     british_vowels = list(_VOWEL_RE.finditer(spelled))
@@ -528,10 +528,18 @@ def _reduced(arpa, british_line):
         return arpa
     for i, v in zip(vowels, british_vowels):
         after = _ARPA_CONSONANTS.get(phones[i + 1], "?") if i + 1 < len(phones) else ""
-        if phones[i] == "IH0" and v.group() == "ə" and spelled[v.end():].startswith(after) \
-                and (after or v.end() == len(spelled)):
-            phones[i] = "AH0"
+        # American -ary, -ery keep their e ("contrary" … R EH0 R IY0)
+        kept = phones[i] == "EH0" and phones[i + 1:i + 2] == ["R"]
+        if phones[i] in _REDUCIBLE and v.group() in _REDUCIBLE[phones[i]] and not kept \
+                and spelled[v.end():].startswith(after) and (after or v.end() == len(spelled)):
+            phones[i] = _REDUCIBLE[phones[i]][v.group()]
     return " ".join(phones)
+
+
+# The unstressed vowels CMU spells in full where the British line has the
+# reduced one ("petrol" P EH1 T R OW0 L, 'petrəl; "gutless" … L EH0 S,
+# 'gʌtlis), and what they become.
+_REDUCIBLE = {"IH0": {"ə": "AH0"}, "EH0": {"ə": "AH0", "i": "IH0"}, "OW0": {"ə": "AH0"}}
 
 
 # One syllabic l, n or m (see _SYLLABIC_RE).
