@@ -85,12 +85,30 @@ def read_books(assets):
     return out
 
 
-def first_example(entry):
+def _definition(gloss):
+    """A WordNet gloss without its quoted examples."""
+    return gloss.split('"', 1)[0].strip().rstrip(";").strip()
+
+
+def sense_example(word, klass, meaning, entry, wordnet):
+    """An example of the sense the book shows first beside a line of the
+    word's class, the line that teaches `meaning` first: "port" 港口 takes
+    none of the verb's ("The ship finally ported"), "import" 进口货 none of
+    its "meaning" sense. Only the book's own examples are taken; none when
+    no such sense has one there."""
     body = entry.get("content", {}).get("word", {}).get("content", {})
-    for sentence in body.get("sentence", {}).get("sentences", []):
-        text = (sentence.get("sContent") or "").strip()
-        if text:
-            return text
+    shown = {(s.get("sContent") or "").strip() for s in body.get("sentence", {}).get("sentences", [])}
+    lines = [l for l in body.get("trans", []) if _WORD_CLASS.get(l.get("pos")) == klass]
+    lines.sort(key=lambda l: meaning not in l.get("tranCn", ""))
+    for line in lines:
+        english = line.get("tranOther") or ""
+        for synset in wordnet.senses(word, klass):
+            definition = _definition(synset.gloss)
+            if definition and english.startswith(definition):
+                example = next((e for e in synset.examples() if e in shown), "")
+                if example:
+                    return example
+                break
     return ""
 
 
@@ -185,7 +203,7 @@ def build(roots_by_key, records, books, stats, members=None, wordnet=None):
                 assert confirms(morphology, word), (word, morphology)
             taken.add(word)
             item = {"word": word, "trans": translations[word], "morphology": morphology}
-            example = first_example(books[word])
+            example = sense_example(word, senses[word].word_class, translations[word], books[word], wordnet) if wordnet else ""
             if example:
                 item["example"] = example
             words.append(item)
