@@ -720,7 +720,13 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"barber", Field::Phrase, "barber chair"}, Place{"champion", Field::Phrase, "champion lode"},
         Place{"kill", Field::Phrase, "kill down"}, Place{"radical", Field::Phrase, "radical treatment"},
         Place{"stuff", Field::PhraseChinese, "dunk shet"}, Place{"beware", Field::PhraseChinese, "谨访"},
-        Place{"crowd", Field::PhraseChinese, "[计]"}));
+        Place{"crowd", Field::PhraseChinese, "[计]"},
+        // Phrases whose Chinese teachers corrected.
+        Place{"tomato", Field::Phrase, "tomato sauce"}, Place{"insect", Field::Phrase, "insect repellent"},
+        Place{"pedestrian", Field::PhraseChinese, "行人交叉路"}, Place{"tea", Field::Phrase, "tea room"},
+        Place{"peer", Field::Phrase, "peer group"}, Place{"fragile", Field::PhraseChinese, "骨脆症"},
+        Place{"turn", Field::Phrase, "turn of"}, Place{"other", Field::Phrase, "other from"},
+        Place{"flood", Field::Phrase, "flood control"}, Place{"world", Field::Phrase, "world wide"}));
 
 // Across every book: no synonym is a phrase made of its head word ("wear
 // off" of "wear"), and no phrase is a subject-field term ("[计] 故障分析"), a

@@ -86,6 +86,14 @@ CORRECTIONS = (
     ("重迭", "重叠"),
     ("喝采", "喝彩"),
     ("谘询", "咨询"),
+    ("蕃茄", "番茄"),       # the tomato is 番茄 (蕃 is a variant here)
+    ("身分", "身份"),
+    ("马尔他", "马耳他"),   # Malta's standard name
+    ("了望", "瞭望"),       # 瞭 is back for 瞭望 in the 2013 list of standard characters
+    ("忿怒", "愤怒"),
+    ("世界记录", "世界纪录"),  # a record set is a 纪录
+    ("最高量低温度表", "最高最低温度表"),
+    ("使象下雹", "使像下雹"),
 )
 
 # The same where the wrong text is right in other words: (pattern, right).

@@ -33,8 +33,31 @@ _ONE_LETTER = frozenset(("a",))
 # aware of, not 明智的; "fine art" is no skill brought to perfection (that is
 # "down to a fine art"); a "rock group" plays rock music (not 岩石组); "lot on"
 # is no phrase of "lot" (期待); "a couple" is two or a few, not only 一对夫妇;
-# "trust for" is no phrase meaning 给.
+# "trust for" is no phrase meaning 给. Found by teachers reading samples:
+# tomato sauce is 番茄酱 (not 番茄汁), an insect repellent 驱虫剂 (not
+# 杀虫剂), a social class 社会阶层 (not 社会地位), a pedestrian crossing
+# 人行横道, a tea room 茶室 (not 茶水间), a peer group 同龄群体; the fragile
+# fern is no bone disease; "sift through" is to examine closely; "turn
+# of", "other from" and "other one" are no phrases; an ash tree is 白蜡树;
+# the Tea Party row is a news sentence; "flood control" is no verb;
+# "world wide" and "easy going" are one word each.
 WRONG_CHINESE = frozenset((
+    "tomato sauce",
+    "insect repellent",
+    "social class",
+    "pedestrian crossing",
+    "tea room",
+    "peer group",
+    "fragile fern",
+    "sift through",
+    "turn of",
+    "other from",
+    "other one",
+    "ash tree",
+    "tea party",
+    "flood control",
+    "world wide",
+    "easy going",
     "nowhere near",
     "ever after",
     "white power",
