@@ -153,6 +153,11 @@ PHONETICS = {
     "abandonment": "ə'bændənmənt",
     "Adolf": "'ædɒlf",
     "anxiously": "'æŋkʃəsli",
+    "anxious": "'æŋkʃəs",
+    "teenage": "'ti:neidʒ",
+    "extravagant": "ik'strævəgənt",
+    "choreography": ",kɒri'ɒgrəfi",
+    "kilometre": "'kilə,mi:tə",
     "archetype": "'ɑ:kitaip",
     "assault": "ə'sɔ:lt",
     "attachment": "ə'tætʃmənt",
@@ -404,6 +409,12 @@ AMERICAN = {
     "Winchester": "'win,tʃestər",
     "inane": "i'nein",
     "Lesotho": "lə'su:tu:",  # CMU reads the spelling (L EH0 S OW1 TH OW0)
+    # names CMU reads as English spellings
+    "Basle": "bɑ:l",
+    "Chagall": "ʃə'gɑ:l",
+    "Gilmour": "'gilmɔ:r",
+    "Aeneas": "i'ni:əs",
+    "kilometre": "ki'lɑ:mətər",
     # French and Italian phrases read as English words ("a" as the article,
     # "fait" as "fate", "en" as in "end").
     "a cappella": "",
