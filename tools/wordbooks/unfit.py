@@ -154,6 +154,7 @@ red man
 red-hot poker
 redskin
 reffo
+rich as a jew
 roundeye
 scumbag
 sexboat
@@ -190,6 +191,8 @@ tight-ass
 trannie
 tranny
 twat
+uncle tom
+uncle tomism
 unkey
 upya
 videoporn
