@@ -781,6 +781,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A name, or a stub naming another word.
         Place{"grieve", Field::Related, "griever"}, Place{"lunch", Field::Related, "luncher"},
         Place{"slouch", Field::Related, "sloucher"},
+        // The plural of the common word spelled like a capitalised one ("Swede":
+        // not "swedes" 蕉青甘蓝).
+        Place{"Swede", Field::Related, "蕉青甘蓝"},
         // A meaning said twice.
         Place{"mosque", Field::Related, "清真寺，清真寺"}, Place{"money", Field::PhraseChinese, "洗钱，洗钱"},
         // WordNet's typography.

@@ -803,9 +803,14 @@ class EntryBuilder:
             if not tran:
                 continue
             # (the plural of a capitalised word as the word writes it:
-            # "Africans" of "African", which ECDICT keeps as "africans")
+            # "Africans" of "African", which ECDICT keeps as "africans"; not
+            # the plural of the common word spelled alike, "swedes" 蕉青甘蓝(
+            # swede的复数形式 ) of "Swede")
             shown = other.word
             if form == "s" and rec.word[:1].isupper() and shown[:1].islower():
+                stems = _NAMED_STEM_RE.findall(tran)
+                if stems and rec.word not in stems:
+                    continue
                 shown = shown[:1].upper() + shown[1:]
             if pos not in groups:
                 groups[pos] = []
