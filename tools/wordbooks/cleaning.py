@@ -291,3 +291,68 @@ def simplify_body(value, simplifier, key=""):
     if isinstance(value, dict):
         return {k: simplify_body(v, simplifier, k) for k, v in value.items()}
     return value
+
+
+# ---- glosses of related words and phrases ----------------------------------
+
+# Labels ECDICT keeps in front of a meaning of a related word: a subject
+# field ("[计] 应用的", "[法] 被收养者", "[医]造管术"), an old word
+# ("[古语]，表面现象"), a field in angle brackets ("<数>负的"; "<法>" is
+# French, not law, and stays) and the plural's "pl." ("pl. 论坛").
+_GLOSS_LABEL_RE = re.compile(r"\[(?:医|化|计|经|法|电|机|建|生|语|数|物|古语|古)\]\s*"
+                             r"|[<‹](?:医|化|计|电|机|建|生|数|物|律|植|动|军|天|音)[>›]\s*|^pl\.\s*")
+# A meaning that is a name ("[人名] 格里弗", "[姓氏] 特纳").
+_NAME_MEANING_RE = re.compile(r"(?:^|(?<=[，,；;]))\s*\[(?:人名|姓氏|地名)\]")
+# ECDICT's note that a word is a form of another ("午餐 (lunch的变形)"): the
+# meanings before it are the other word's.
+_VARIANT_NOTE_RE = re.compile(r"[(（]\s*[A-Za-z][A-Za-z'\- ]*的变形\s*[)）]")
+_MEANINGS_RE = re.compile(r"\s*[,，；;]\s*")
+
+
+def distinct_meanings(text):
+    """A gloss with each of its meanings once, in their first order ("洗黑钱，
+    洗钱，洗钱，洗黑钱" is 洗黑钱，洗钱)."""
+    parts = [p for p in _MEANINGS_RE.split(text) if p]
+    seen = []
+    for p in parts:
+        if p not in seen:
+            seen.append(p)
+    if len(seen) == len(parts):
+        return text
+    return "，".join(seen)
+
+
+def related_gloss(text):
+    """A related word's gloss as a card shows it: without subject-field and
+    other leftover labels, without the meanings that are a name, each
+    meaning once; None when nothing of the word's own is left (a name, a
+    "(lunch的变形)" stub)."""
+    if _VARIANT_NOTE_RE.search(text):
+        return None
+    if not (_NAME_MEANING_RE.search(text) or _GLOSS_LABEL_RE.search(text)):
+        return distinct_meanings(text)
+    parts = []
+    for part in _MEANINGS_RE.split(text):
+        if _NAME_MEANING_RE.match(part):
+            continue
+        part = _GLOSS_LABEL_RE.sub("", part).strip(" ，,；;")
+        if part:
+            parts.append(part)
+    if not parts:
+        return None
+    return distinct_meanings("，".join(parts))
+
+
+# ---- English typography ------------------------------------------------------
+
+# WordNet quotes a word with a backtick and an apostrophe ("`of'").
+_BACKTICK_RE = re.compile(r"`([^`']*)'")
+
+
+def english_typography(text):
+    """WordNet's typography in the books' own: quotes as "'of'" rather than
+    "`of'", no blank before a semicolon and one after it ("great ; used",
+    "incongruous;inviting")."""
+    text = _BACKTICK_RE.sub(r"'\1'", text).replace("`", "'")
+    text = re.sub(r"\s+;", ";", text)
+    return re.sub(r";(?=[^\s;])", "; ", text)

@@ -47,6 +47,8 @@ def short_meaning(text, limit=MAX_MEANINGS_SHORT, max_chars=MAX_SHORT_CHARS):
     parts = [p for p in _MEANING_SPLIT_RE.split(text) if p]
     if not parts:
         return text
+    # (each meaning once: "money laundering" 洗黑钱，洗钱，洗钱，洗黑钱)
+    parts = [p for i, p in enumerate(parts) if p not in parts[:i]]
     out = [parts[0]]
     for p in parts[1:limit]:
         if len("，".join(out + [p])) > max_chars:
@@ -540,7 +542,7 @@ class EntryBuilder:
                 if not pattern.search(ex):
                     continue
                 seen.add(ex.lower())
-                out.append({"sContent": ex, "sCn": ""})
+                out.append({"sContent": cleaning.english_typography(ex), "sCn": ""})
                 break  # one example per sense
             if len(out) >= MAX_SENTENCES:
                 break
@@ -797,10 +799,23 @@ class EntryBuilder:
             pos, tran = meaning
             if not self.decency.record_ok(other, [tran], whole=False):
                 continue
+            tran = cleaning.related_gloss(tran)
+            if not tran:
+                continue
+            # (the plural of a capitalised word as the word writes it:
+            # "Africans" of "African", which ECDICT keeps as "africans"; not
+            # the plural of the common word spelled alike, "swedes" 蕉青甘蓝(
+            # swede的复数形式 ) of "Swede")
+            shown = other.word
+            if form == "s" and rec.word[:1].isupper() and shown[:1].islower():
+                stems = _NAMED_STEM_RE.findall(tran)
+                if stems and rec.word not in stems:
+                    continue
+                shown = shown[:1].upper() + shown[1:]
             if pos not in groups:
                 groups[pos] = []
                 order.append(pos)
-            groups[pos].append({"hwd": other.word, "tran": tran})
+            groups[pos].append({"hwd": shown, "tran": tran})
             count += 1
             if count >= MAX_REL_WORDS:
                 break
@@ -1011,6 +1026,7 @@ def _shown_defs(defs):
         # or real; ... it's real synthetic fur\"") is not a definition.
         if d.count('"') % 2:
             continue
+        d = cleaning.english_typography(d)
         # GCIDE's lead-in to examples the line leaves out ("-- used in a
         # variety of applications; as:")
         # and its examples ("tending to regenerate; as, regenerative influences.")
