@@ -114,11 +114,18 @@ _CONTEXT_RES = tuple((re.compile(p), r) for p, r in CONTEXT_CORRECTIONS)
 
 
 def correct_text(text):
+    given = text
     for wrong, right in CORRECTIONS:
         if wrong in text:
             text = text.replace(wrong, right)
     for pattern, right in _CONTEXT_RES:
         text = pattern.sub(right, text)
+    if text != given:
+        # a corrected meaning may now repeat one beside it ("世界记录，世界纪录")
+        for sep in ("，", ", ", "；"):
+            parts = text.split(sep)
+            if len(parts) > 1 and len(set(parts)) < len(parts):
+                text = sep.join(dict.fromkeys(parts))
     return text
 
 
