@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 #include <QRect>
 #include <QWidget>
 

@@ -1043,9 +1043,10 @@ TEST_F(BookImporterTest, AVersionFiveRowTakesTheReviewedSensesAndKeepsItsProgres
             .arg(QString::fromUtf8(english), QString::fromUtf8(synonyms))
             .toUtf8();
     };
-    writeShipped(book, line("any of various tailless stout-bodied amphibians; a person of French descent",
-                            R"(,"syno":{"synos":[{"pos":"n","tran":"青蛙","hwds":[{"w":"Gaul"}]}]})")
-                           + '\n');
+    writeShipped(book,
+                 line("any of various tailless stout-bodied amphibians; a person of French descent",
+                      R"(,"syno":{"synos":[{"pos":"n","tran":"青蛙","hwds":[{"w":"Gaul"}]}]})")
+                     + '\n');
     auto importer = makeImporter();
     await(importer->importBookIds({book}));
     execute(QStringLiteral("UPDATE word SET data_version = 5"));

@@ -258,7 +258,8 @@ TEST(ShippedBookContent, NoTextOfABookHoldsACyrillicLetter)
 // The English line beside a Chinese line of a word, in every book that
 // teaches the word: `visit(book, tranOther)` for its first line of `pos`.
 // Returns how many books were seen.
-int forFirstLineOf(const char *word, const char *pos, const std::function<void(const QString &, const QString &)> &visit)
+int forFirstLineOf(const char *word, const char *pos,
+                   const std::function<void(const QString &, const QString &)> &visit)
 {
     int seen = 0;
     for (const ShippedLine &entry : shippedLines()) {
@@ -329,7 +330,8 @@ TEST(ShippedBookContent, EnglishLinesReadAsClauses)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\.)\\.\\s*;|--\\s*[a-z]|(?:^|[.;] )See\\b"));
+    const QRegularExpression seam(QStringLiteral("(?<!\\besp|\\betc|\\bfig|\\bviz|\\bcf|\\blit|\\bi\\.e|\\be\\.g|\\.\\."
+                                                 ")\\.\\s*;|--\\s*[a-z]|(?:^|[.;] )See\\b"));
     int lines = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray()) {
@@ -340,9 +342,8 @@ TEST(ShippedBookContent, EnglishLinesReadAsClauses)
             QSet<QString> clauses;
             for (const QString &clause : english.split(QStringLiteral("; "))) {
                 const QString key = clause.toLower().simplified();
-                EXPECT_FALSE(clauses.contains(key))
-                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
-                    << english.toStdString();
+                EXPECT_FALSE(clauses.contains(key)) << entry.bookId.toStdString() << " / "
+                                                    << entry.headWord.toStdString() << ": " << english.toStdString();
                 clauses.insert(key);
             }
             EXPECT_FALSE(seam.match(english).hasMatch())
@@ -373,8 +374,10 @@ TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
             if (entry.headWord != QLatin1String(c.word))
                 continue;
             ++seen;
-            for (const QJsonValue &value :
-                 entry.content.value(QStringLiteral("sentence")).toObject().value(QStringLiteral("sentences")).toArray())
+            for (const QJsonValue &value : entry.content.value(QStringLiteral("sentence"))
+                                               .toObject()
+                                               .value(QStringLiteral("sentences"))
+                                               .toArray())
                 EXPECT_NE(value.toObject().value(QStringLiteral("sContent")).toString(), QLatin1String(c.example))
                     << entry.bookId.toStdString() << " / " << c.word;
         }
@@ -738,10 +741,10 @@ TEST(ShippedBookSynonymsAndPhrasesEverywhere, NoSynonymHoldsItsWordAndNoPhraseIs
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression fieldLabel(QStringLiteral("^(?:[a-z]+\\.\\s*)?[\\[【]"));
     static const QRegularExpression separator(QStringLiteral("[\\s-]+"));
-    static const QSet<QString> patternSlots = {QStringLiteral("sb"),    QStringLiteral("sth"),    QStringLiteral("sb's"),
-                                        QStringLiteral("one"),   QStringLiteral("one's"),  QStringLiteral("oneself"),
-                                        QStringLiteral("somebody"), QStringLiteral("something"),
-                                        QStringLiteral("do"),    QStringLiteral("doing")};
+    static const QSet<QString> patternSlots = {
+        QStringLiteral("sb"),    QStringLiteral("sth"),     QStringLiteral("sb's"),     QStringLiteral("one"),
+        QStringLiteral("one's"), QStringLiteral("oneself"), QStringLiteral("somebody"), QStringLiteral("something"),
+        QStringLiteral("do"),    QStringLiteral("doing")};
     int synonyms = 0;
     int phrases = 0;
     for (const ShippedLine &entry : shippedLines()) {
@@ -752,14 +755,13 @@ TEST(ShippedBookSynonymsAndPhrasesEverywhere, NoSynonymHoldsItsWordAndNoPhraseIs
             EXPECT_FALSE(synonym.toLower().split(separator).contains(head)) << where << synonym.toStdString();
         }
         const bool lowerCase = entry.headWord.front().isLower();
-        for (const QJsonValue &value : entry.content.value(QStringLiteral("phrase"))
-                                           .toObject()
-                                           .value(QStringLiteral("phrases"))
-                                           .toArray()) {
+        for (const QJsonValue &value :
+             entry.content.value(QStringLiteral("phrase")).toObject().value(QStringLiteral("phrases")).toArray()) {
             ++phrases;
             const QString phrase = value.toObject().value(QStringLiteral("pContent")).toString();
             const QString chinese = value.toObject().value(QStringLiteral("pCn")).toString();
-            EXPECT_FALSE(fieldLabel.match(chinese).hasMatch()) << where << phrase.toStdString() << " " << chinese.toStdString();
+            EXPECT_FALSE(fieldLabel.match(chinese).hasMatch())
+                << where << phrase.toStdString() << " " << chinese.toStdString();
             EXPECT_FALSE(lowerCase && phrase.front().isUpper()) << where << phrase.toStdString();
             const QStringList words = phrase.split(u' ');
             EXPECT_LE(std::count_if(words.begin(), words.end(),

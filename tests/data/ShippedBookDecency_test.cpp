@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"scarf", Field::Definition, "masturbate"}, Place{"feel", Field::Definition, "genital"},
         Place{"cock", Field::Definition, "obscene"}, Place{"boy", Field::Definition, "(ethnic slur)"},
         Place{"tom", Field::Definition, "(ethnic slur)"}, Place{"paddy", Field::Definition, "(ethnic slur)"},
-        Place{"frog", Field::Definition, "French descent"},
-        Place{"rich", Field::Phrase, "rich as a Jew"}, Place{"uncle", Field::Phrase, "Uncle Tom"},
+        Place{"frog", Field::Definition, "French descent"}, Place{"rich", Field::Phrase, "rich as a Jew"},
+        Place{"uncle", Field::Phrase, "Uncle Tom"},
         // Example sentences.
         Place{"feel", Field::Sentence, "sneak a feel"}));
 

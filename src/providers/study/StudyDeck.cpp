@@ -159,7 +159,8 @@ std::optional<StudyDeck::Extension> StudyDeck::extension(const Extension &base, 
     QList<Key> all;
     all.reserve(base.all.size() + added.size());
     for (const Key &key : base.all)
-        all.append(WordKeys::append(block, key.id, WordKeys::wordOf(base.text, key), WordKeys::definitionOf(base.text, key)));
+        all.append(
+            WordKeys::append(block, key.id, WordKeys::wordOf(base.text, key), WordKeys::definitionOf(base.text, key)));
     order(added, block, base.sortMode);
     if (base.sortMode == SortMode::shuffled) {
         all.append(std::move(added));
@@ -178,7 +179,7 @@ std::optional<StudyDeck::Extension> StudyDeck::extension(const Extension &base, 
 bool StudyDeck::fits(const Extension &extension) const
 {
     return !extendsAsLoad() && extension.generation == m_generation && extension.sortMode == m_sortMode
-           && extension.frozen == frozenCount();
+        && extension.frozen == frozenCount();
 }
 
 void StudyDeck::takeExtension(Extension extension)

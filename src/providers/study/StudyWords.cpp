@@ -136,27 +136,28 @@ void StudyWords::extendDeck(int serial, const WordKeys &loaded)
     // a while: it is worked out on the pool, and the deck only swaps it in.
     // The keys are shared, not copied, and only read on either side.
     const StudyDeck::Extension base = m_deck.extensionBase();
-    whenFinished(QtConcurrent::run(&WorkPool::instance(), [base, loaded] { return StudyDeck::extension(base, loaded); }),
-                 this, [this, serial, loaded](QFuture<std::optional<StudyDeck::Extension>> done) {
-                     if (serial != m_loadSerial || m_loading)
-                         return;
-                     if (const auto failure = futureFailure(done)) {
-                         qWarning().noquote() << "Taking in the added study words failed:" << failureText(failure);
-                         return;
-                     }
-                     std::optional<StudyDeck::Extension> grown = done.takeResult();
-                     if (!grown)
-                         return;
-                     if (!m_deck.fits(*grown)) {
-                         // The deck reordered its list or read on meanwhile: again from what it holds now.
-                         extendDeck(serial, loaded);
-                         return;
-                     }
-                     // The card and the shown words stay; the counter takes in the new words.
-                     m_deck.takeExtension(std::move(*grown));
-                     fetchChunk();
-                     emit changed();
-                 });
+    whenFinished(
+        QtConcurrent::run(&WorkPool::instance(), [base, loaded] { return StudyDeck::extension(base, loaded); }), this,
+        [this, serial, loaded](QFuture<std::optional<StudyDeck::Extension>> done) {
+            if (serial != m_loadSerial || m_loading)
+                return;
+            if (const auto failure = futureFailure(done)) {
+                qWarning().noquote() << "Taking in the added study words failed:" << failureText(failure);
+                return;
+            }
+            std::optional<StudyDeck::Extension> grown = done.takeResult();
+            if (!grown)
+                return;
+            if (!m_deck.fits(*grown)) {
+                // The deck reordered its list or read on meanwhile: again from what it holds now.
+                extendDeck(serial, loaded);
+                return;
+            }
+            // The card and the shown words stay; the counter takes in the new words.
+            m_deck.takeExtension(std::move(*grown));
+            fetchChunk();
+            emit changed();
+        });
 }
 
 void StudyWords::fetchChunk()
