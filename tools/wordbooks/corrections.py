@@ -9,6 +9,8 @@ in CONTEXT_CORRECTIONS with the context that tells them apart.
 
 import re
 
+from cleaning import distinct_meanings
+
 CORRECTIONS = (
     ("记录片", "纪录片"),   # a documentary film is 纪录片
     ("下栽", "下载"),
@@ -122,10 +124,7 @@ def correct_text(text):
         text = pattern.sub(right, text)
     if text != given:
         # a corrected meaning may now repeat one beside it ("世界记录，世界纪录")
-        for sep in ("，", ", ", "；"):
-            parts = text.split(sep)
-            if len(parts) > 1 and len(set(parts)) < len(parts):
-                text = sep.join(dict.fromkeys(parts))
+        text = distinct_meanings(text)
     return text
 
 
