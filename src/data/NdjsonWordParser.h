@@ -142,8 +142,10 @@ namespace WordRowBuilder {
 // the CMU dictionary, 6 put each line's everyday sense first, kept synonyms
 // whose own Chinese teaches the line and phrases a learner studies, glossed
 // related words as the word's own forms and left subject-field lines out
-// beside general ones. The insert below spells the same number.
-inline constexpr int dataVersion = 6;
+// beside general ones, 7 left out English senses and examples no Chinese line
+// teaches and mended glosses, phrases and related forms. The insert below
+// spells the same number.
+inline constexpr int dataVersion = 7;
 // The test of a row stored from older books, as the refresh and its partial
 // index (idx_word_older_v<version>, created when the main database opens) both spell it.
 inline QString olderRowTest()
@@ -154,7 +156,7 @@ inline QString olderRowTest()
 inline constexpr const char *insertSql =
     "INSERT OR IGNORE INTO word (word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, "
     "created_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, source, data_version, "
-    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 6, ?)";
+    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 7, ?)";
 inline constexpr int insertParameterCount = 9;
 
 // "pos. meaning" per definition (just the meaning without a pos), joined with "；".

@@ -1071,6 +1071,52 @@ TEST_F(BookImporterTest, AVersionFiveRowTakesTheReviewedSensesAndKeepsItsProgres
     EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
 }
 
+// Rows stored from the books of data version 6 show ash's tree sense and its
+// example beside 灰烬 alone; the refresh gives them the new text and keeps the
+// progress and the review schedule.
+TEST_F(BookImporterTest, AVersionSixRowLosesASenseNoLineTeachesAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("CET4_3");
+    const auto line = [](const char *english, const char *sentences) {
+        return QStringLiteral(R"({"headWord":"ash","content":{"word":{"content":{"ukphone":"æʃ",)"
+                              R"("trans":[{"pos":"n","tranCn":"灰烬","tranOther":"%1"}]%2}}}})")
+            .arg(QString::fromUtf8(english), QString::fromUtf8(sentences))
+            .toUtf8();
+    };
+    writeShipped(book,
+                 line("the residue that remains when something is burned; any of various deciduous pinnate-leaved "
+                      "ornamental or timber trees",
+                      R"(,"sentence":{"sentences":[{"sContent":"the ash is a tall tree","sCn":""}]})")
+                     + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 6"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, review_count = 3, memory_level = 1, "
+                           "last_reviewed_at = 1700000000 WHERE word = 'ash'"));
+    execute(QStringLiteral("INSERT INTO review_item (word_id, next_review_date, interval_days, repetitions) "
+                           "SELECT id, 1800000000, 6, 2 FROM word WHERE word = 'ash'"));
+
+    writeShipped(book, line("the residue that remains when something is burned", "") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 1);
+
+    const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = 'ash'"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    const QString detail = row.value("detail_json").toString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("tree"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("residue"))) << detail.toStdString();
+    EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(row.value("review_count").toLongLong(), 3);
+    EXPECT_EQ(row.value("memory_level").toLongLong(), 1);
+    EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT interval_days FROM review_item WHERE word_id = ?"), {row.value("id")})
+                  .toLongLong(),
+              6);
+}
+
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
 {
     removeShipped(cet);
