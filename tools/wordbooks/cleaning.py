@@ -214,13 +214,36 @@ def _fold(phonetic):
     return re.sub(r"[\[\]'ˌ,./ ]", "", p)
 
 
+# Head words spelled as one where the phrase is written apart, each checked
+# against WordNet, which has the phrase ("fat_cat") and not the head word;
+# ECDICT has the phrase as a head word of its own.
+MISSPELT_HEADS = {
+    "fatcat": "fat cat",
+}
+
+
+def misspells_other(record, by_lower):
+    """True when the head word is another head word misspelled: written with
+    a hyphen inside a phrase ("give-up the ghost", "carry-the can" beside
+    "give up the ghost", "carry the can"), or as one word (MISSPELT_HEADS)."""
+    word = record.word.lower()
+    if word in MISSPELT_HEADS:
+        return MISSPELT_HEADS[word] in by_lower
+    if " " not in word or "-" not in word:
+        return False
+    other = by_lower.get(word.replace("-", " "))
+    return other is not None and has_own_gloss(other)
+
+
 def slang_fit(tiers, records):
-    """The slang tiers without the words whose only Chinese is a web line or
-    whose glosses are another head word's; later words take their places."""
+    """The slang tiers without the words whose only Chinese is a web line,
+    whose glosses are another head word's or whose head word misspells
+    another's; later words take their places."""
     by_lower = {}
     for rec in records:
         by_lower.setdefault(rec.word.lower(), rec)
-    return [[r for r in tier if has_own_gloss(r) and not borrows_glosses(r, by_lower)]
+    return [[r for r in tier if has_own_gloss(r) and not borrows_glosses(r, by_lower)
+             and not misspells_other(r, by_lower)]
             for tier in tiers]
 
 

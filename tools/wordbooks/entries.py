@@ -14,7 +14,7 @@ from wordnet_source import lookup_key
 import decency
 import phonetics
 import phrase_fit
-from corrections import AMERICAN, PHONETICS
+from corrections import AMERICAN, CMU_FIRST, PHONETICS
 
 MAX_TRANS = 6
 MAX_TRAN_OTHER_DEFS = 3
@@ -298,6 +298,9 @@ class EntryBuilder:
             group = POS_GROUP.get(pos)
             others = []
             senses = self.own_senses(rec.word, group) if group else []
+            place = rec.word[:1].isupper() and _names_a_place(text)
+            if place:
+                senses = [(s, d) for s, d in senses if not _LIFE_RE.search(s.gloss)]
             if senses:
                 if group == "v" and len(verb_kinds) == 2:
                     # A verb taught as vt. and vi. apart: each line takes
@@ -328,6 +331,7 @@ class EntryBuilder:
                     # "a judge of a probate court").
                     if len(ranked) > MAX_TRAN_OTHER_DEFS:
                         ranked = self._untaught_shown(rec.word, ranked)
+                ranked = _name_senses(rec.word, text, ranked)
                 others = [d for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
@@ -336,6 +340,8 @@ class EntryBuilder:
                 others = by_group[group]
             elif len(trans) == 1 and loose:
                 others = loose
+            if place:
+                others = [d for d in others if not _LIFE_RE.search(d)]
             other = _join_defs(others)
             if other:
                 item["tranOther"] = other
@@ -871,7 +877,8 @@ class EntryBuilder:
             uk = phonetics.one_main_stress(phonetics.class_stress(uk, rec.word, forms, first_class), rec.word,
                                            cmu_forms=forms)
         us = AMERICAN.get(rec.word, phonetics.one_main_stress(
-            phonetics.american(rec.word, self.cmu, uk, first_class, self.plain_words), rec.word, uk))
+            phonetics.american(rec.word, self.cmu, uk, first_class, self.plain_words,
+                               first_form=rec.word in CMU_FIRST), rec.word, uk))
         if us:
             body["usphone"] = us
         if uk:
@@ -963,6 +970,41 @@ def _common_rank(rec):
 
 # Endings that make the one who does a thing of it (反对 - 反对者).
 _AGENT_ENDINGS = ("者", "人", "家", "员", "手", "师")
+
+
+# A name's line for a place ("Huston" 休斯顿（美国城市名）, "Rhine" 莱茵河)
+# and WordNet's definition of a person of that name: "(1906-1987)",
+# "(born in 1936)", "(died in 1546)".
+_PLACE_LINE_RE = re.compile(r"城市|地名|首都|首府|[河湖岛港郡县州省镇村湾山](?:$|[（(),，；;]|[)）])")
+_PERSON_LINE_RE = re.compile(r"人名|姓|[男女]子?名|[家王帝者员人师]")
+_LIFE_RE = re.compile(r"\((?:born|died)\b[^()]*\d{3,4}\)|\(\d{3,4}\??-\d{2,4}\??\)")
+
+
+def _names_a_place(line):
+    """Whether a name's line names a place and no person: beside it the
+    definitions of people are of others of the name ("Rhine" 莱茵河 is not
+    "United States parapsychologist (1895-1980)", "Stockton" 斯托克顿市 not a
+    writer)."""
+    return bool(_PLACE_LINE_RE.search(line)) and not _PERSON_LINE_RE.search(line)
+
+
+def _name_senses(word, line, ranked):
+    """`ranked` (synset, definition, taught) of a capitalised word whose line
+    is one name and that has WordNet senses of its own spelling, less the
+    lower-case word's senses the line does not teach ("Japan" 日本: not
+    "lacquerware", "Manila" 马尼拉: not the paper). A line of more meanings
+    keeps them: they may be the lower-case word's ("China" 中国, 瓷器, "Stoic"
+    斯多葛派学者, …, 不介意苦乐的人)."""
+    if not word[:1].isupper() or len([m for m in _MEANING_SPLIT_RE.split(line) if m]) != 1:
+        return ranked
+    low = word.lower()
+
+    def common(syn):
+        forms = [w for w in syn.words if w.lower() == low]
+        return bool(forms) and all(w.islower() for w in forms)
+    if all(common(syn) for syn, _, _ in ranked):
+        return ranked
+    return [r for r in ranked if r[2] or not common(r[0])]
 
 
 def _without_agents(lines, shown):
