@@ -200,8 +200,9 @@ TEST(ShippedBookCorrections, TheAmericanLineIsTheCommonAmericanForm)
 // place no person of the name ("Rhine" 莱茵河 is not a parapsychologist),
 // beside one name no sense of the lower-case word it does not teach ("Chile"
 // 智利 is no pepper, "Zaire" 扎伊尔 no unit of money), while a line of more
-// meanings keeps them ("China" 中国, 瓷器: porcelain); and no definition
-// the teachers found wrong ("Aeneas" was no Greek, "Lloyds" no actor).
+// meanings keeps them ("China" 中国, 瓷器: porcelain); no definition of the
+// name a plural-looking name is spelled from ("Lloyds" is not the actor
+// Lloyd, "Walters" not the conductor Walter); and "Aeneas" was no Greek.
 TEST(ShippedBookCorrections, ANamesLineShowsItsOwnBearer)
 {
     if (!allShippedBooksPresent())
@@ -220,6 +221,9 @@ TEST(ShippedBookCorrections, ANamesLineShowsItsOwnBearer)
             {"proper_nouns", "Maria", "surface of the moon", ""},
             {"proper_nouns", "Aeneas", "Greek", "Trojan side"},
             {"proper_nouns", "Lloyds", "comic actor", ""},
+            {"proper_nouns", "Walters", "conductor", ""},
+            {"proper_nouns", "Stephens", "English writer", ""},
+            {"proper_nouns", "Margate", "grunt", ""},
             {"high_school", "China", "", "porcelain"},
             {"GRE_2", "Stoic", "", "indifferent to emotions"},
             {"CET6_3", "Christ", "", "expected deliverer"},

@@ -125,12 +125,29 @@ def name_definitions(wordnet, word):
     return out
 
 
+def borrowed_name_definitions(wordnet, word):
+    """For a capitalised word WordNet does not hold, the definitions of the
+    name it is spelled from with an "s" ("Walters" carries Walter's "German
+    conductor", "Stephens" Stephen's "English writer"): those belong to the
+    other name."""
+    if not word[:1].isupper() or not word.endswith("s") \
+            or any(wordnet.senses(word, pos) for pos in ("n", "v", "adj", "adv")):
+        return set()
+    out = set()
+    for other in {word[:-1], word[:-2] if word.endswith("es") else word[:-1]}:
+        for pos in ("n", "adj"):
+            for syn in wordnet.senses(other, pos):
+                if other in syn.words:
+                    out.add(_norm(_definition(syn.gloss)))
+    return out
+
+
 def entry_definitions(record, wordnet):
     """The definitions an entry shows: those of the word itself. A group
     left without one by taking out a name's senses takes WordNet's own
     definitions of the word in that class."""
     lines = definition_lines(record)
-    names = name_definitions(wordnet, record.word)
+    names = name_definitions(wordnet, record.word) | borrowed_name_definitions(wordnet, record.word)
     if not names:
         return lines
     kept = [(g, t) for g, t in lines if _norm(t) not in names]

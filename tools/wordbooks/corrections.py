@@ -225,14 +225,6 @@ WORD_CHINESE = (
     ("Hutchinson", "哈钦森（英国植物学家）", "哈钦森"),   # WordNet: an American colonist
 )
 
-# ECDICT's English definitions put right the same way: (head word, the
-# wrong text, the right text or "" to leave it out). "Lloyds" is the
-# insurer, not the actor Harold Lloyd.
-WORD_ENGLISH = (
-    ("Lloyds", "n United States comic actor in silent films; he used physical danger as a source of comedy "
-               "(1893-1971)", ""),
-)
-
 # WordNet's glosses put right: (word, word class, the wrong text, the right
 # text). Aeneas led the Trojans ("a leader on the Trojan side"), he was no
 # Greek.
@@ -253,12 +245,6 @@ def correct_records(records):
             raise SystemExit("corrections.WORD_CHINESE: \"%s\" is not in the Chinese of %s" % (wrong, word))
         for rec in hits:
             rec.translation = rec.translation.replace(wrong, right)
-    for word, wrong, right in WORD_ENGLISH:
-        hits = [rec for rec in by_word.get(word, ()) if wrong in rec.definition]
-        if not hits:
-            raise SystemExit("corrections.WORD_ENGLISH: \"%s\" is not in the definitions of %s" % (wrong, word))
-        for rec in hits:
-            rec.definition = rec.definition.replace(wrong, right)
 
 
 def correct_wordnet(wordnet):

@@ -992,7 +992,7 @@ def _name_senses(word, line, ranked):
     """`ranked` (synset, definition, taught) of a capitalised word whose line
     is one name and that has WordNet senses of its own spelling, less the
     lower-case word's senses the line does not teach ("Japan" 日本: not
-    "lacquerware", "Manila" 马尼拉: not the paper). A line of more meanings
+    "lacquerware", "Margate" 马尔盖特（英国地名）: not the fish). A line of more meanings
     keeps them: they may be the lower-case word's ("China" 中国, 瓷器, "Stoic"
     斯多葛派学者, …, 不介意苦乐的人)."""
     if not word[:1].isupper() or len([m for m in _MEANING_SPLIT_RE.split(line) if m]) != 1:
@@ -1002,7 +1002,7 @@ def _name_senses(word, line, ranked):
     def common(syn):
         forms = [w for w in syn.words if w.lower() == low]
         return bool(forms) and all(w.islower() for w in forms)
-    if all(common(syn) for syn, _, _ in ranked):
+    if all(common(syn) for syn, _, _ in ranked) and not _names_a_place(line):
         return ranked
     return [r for r in ranked if r[2] or not common(r[0])]
 
