@@ -252,15 +252,25 @@ def misspells_other(record, by_lower):
     return other is not None and has_own_gloss(other)
 
 
+_PHRASE_REST_RE = re.compile(r"^[A-Za-z][a-z]+\s+(?=[<\[(（\u4e00-\u9fff])")
+
+
+def cut_from_phrase(record):
+    """True when the head word is cut from a longer phrase whose last word
+    starts its Chinese ("ropeyarn" Sunday <俚>一星期内不工作的一个下午)."""
+    lines = parse_translation(record)
+    return bool(lines) and bool(_PHRASE_REST_RE.match(lines[0][1]))
+
+
 def slang_fit(tiers, records):
     """The slang tiers without the words whose only Chinese is a web line,
-    whose glosses are another head word's or whose head word misspells
-    another's; later words take their places."""
+    whose glosses are another head word's, whose head word misspells
+    another's or is cut from a phrase; later words take their places."""
     by_lower = {}
     for rec in records:
         by_lower.setdefault(rec.word.lower(), rec)
     return [[r for r in tier if has_own_gloss(r) and not borrows_glosses(r, by_lower)
-             and not misspells_other(r, by_lower)]
+             and not misspells_other(r, by_lower) and not cut_from_phrase(r)]
             for tier in tiers]
 
 

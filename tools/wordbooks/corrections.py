@@ -216,6 +216,11 @@ WORD_CHINESE = (
     ("chat up", "闲谈", "搭讪, 与…调情, 闲谈"),   # "talk or behave amorously"
     ("bridle at", "轻视, 瞧不起", "对…表示愤慨, 对…不屑"),   # "show anger or indignation"
     ("full of life", "活泼；生机盎然；跃然纸上；盎", "活泼；生机盎然；跃然纸上"),
+    ("lose it", "失去它", "失去自制, 发火, 沉不住气"),   # "lose control of one's emotions"
+    ("soup-strainer", "汤法过滤器", "(浓密的)小胡子"),   # "slang for a mustache"
+    ("bolt out", "脱口而出", "匆匆离去, 冲出, 脱口而出"),   # "leave suddenly and as if in a hurry"
+    ("have in mind", "思念, 存心", "想到, 意指, 打算, 存心"),   # "intend to refer to"
+    ("on the hook", "陷入圈套", "陷入困境, 陷入圈套"),   # "caught in a difficult or dangerous situation"
     ("get rolling", "开始做某事（rolling是roll的现在分词）\\n着手做某事（rolling是roll的现在分词）", "开始做某事, 着手做某事"),
     # names: the standard Chinese name, and notes about another bearer of
     # the name than the one WordNet defines
