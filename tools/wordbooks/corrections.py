@@ -341,7 +341,6 @@ PHONETICS = {
     "perp": "pə:p",
     "proliferate": "prəu'lifəreit",
     "schlocky": "'ʃlɒki",
-    "imo": ",ai em 'əu",
     # A stress mark inside a word's first consonants ("b'lʌd"), with what
     # else such a transcription got wrong.
     "blood-and-guts": ",blʌd ənd 'gʌts",
