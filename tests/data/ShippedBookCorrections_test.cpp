@@ -19,25 +19,6 @@
 
 namespace {
 
-QString toolsFile(const QString &name)
-{
-    return QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/") + name;
-}
-
-// Calls `check` with the entry of `headWord` in book `bookId`; whether the
-// book holds it.
-bool forEntry(const QString &bookId, const QString &headWord, const std::function<void(const ShippedLine &)> &check)
-{
-    bool found = false;
-    for (const ShippedLine &line : shippedLines()) {
-        if (line.bookId == bookId && line.headWord == headWord) {
-            found = true;
-            check(line);
-        }
-    }
-    return found;
-}
-
 // The Chinese lines of an entry, one after another.
 QString chineseLines(const ShippedLine &line)
 {
@@ -157,16 +138,15 @@ TEST(ShippedBookCorrections, EveryRowOfTheWordTableReachesTheBooks)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QString source = readText(toolsFile(QStringLiteral("corrections.py")));
-    const qsizetype start = source.indexOf(QStringLiteral("WORD_CHINESE = ("));
-    ASSERT_GE(start, 0);
-    const qsizetype end = source.indexOf(QStringLiteral("\n)"), start);
+    const QString table = reviewedTable(readText(toolsFile(QStringLiteral("corrections.py"))),
+                                        QStringLiteral("WORD_CHINESE = ("), QStringLiteral("\n)"));
+    ASSERT_FALSE(table.isEmpty());
     //     ("navy", "海军军力, 烟蒂", "海军军力, 藏青色"),
     static const QRegularExpression row(QStringLiteral("^\\s*\\(\"([^\"]+)\", \"[^\"]+\",\\s*\"([^\"]+)\"\\),"),
                                         QRegularExpression::MultilineOption);
     int rows = 0;
     int shipped = 0;
-    auto it = row.globalMatch(source.mid(start, end - start));
+    auto it = row.globalMatch(table);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         ++rows;

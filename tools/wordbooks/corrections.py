@@ -182,7 +182,7 @@ WORD_CHINESE = (
     ("periodically", "定期, 循环, 间歇, 周期, 定期刊行, 期刊", "定期地, 周期性地, 间歇地, 不时地"),
     ("phenomenally", "现象, 从感官认识到, 非凡, 出众", "非凡地, 惊人地, 极其"),
     ("progressively", "进步, 先进, 向前进, 不断前进, 累进, 渐进, 逐渐, 渐次, 主张进步, 进行性", "逐渐地, 逐步地, 渐进地, 越来越"),
-    ("prohibitively", "禁止, 起阻止作用, 抑制", "过高地, 令人望而却步地, 禁止地"),
+    ("prohibitively", "禁止, 起阻止作用, 抑制", "过高地, 令人望而却步地"),
     ("routinely", "日常, 乏味, 常规, 例行", "例行地, 常规地, 照例, 经常"),
     ("scrupulously", "严谨, 一丝不苟, 用心, 准确, 多顾虑, 小心翼翼, 审慎, 诚实, 真心实意", "一丝不苟地, 严谨地, 审慎地, 小心翼翼地"),
     ("separately", "[表]分开, 不相连, 分隔, 分离, 不同, 单独, 独立, 各自, 各别, 脱离肉体, 灵魂", "分开地, 单独地, 各自, 分别"),
@@ -238,6 +238,16 @@ WORD_GLOSSES = (
 )
 
 
+def _put_right(items, attribute, wrong, right, failure):
+    """`wrong` replaced by `right` in the `attribute` text of every one of
+    `items` that holds it; stops with `failure` when none does."""
+    hits = [item for item in items if wrong in getattr(item, attribute)]
+    if not hits:
+        raise SystemExit(failure)
+    for item in hits:
+        setattr(item, attribute, getattr(item, attribute).replace(wrong, right))
+
+
 def correct_records(records):
     """Puts the rows of WORD_CHINESE right in the records of their words;
     stops when a row's text is not in its word's translation."""
@@ -245,22 +255,16 @@ def correct_records(records):
     for rec in records:
         by_word.setdefault(rec.word, []).append(rec)
     for word, wrong, right in WORD_CHINESE:
-        hits = [rec for rec in by_word.get(word, ()) if wrong in rec.translation]
-        if not hits:
-            raise SystemExit("corrections.WORD_CHINESE: \"%s\" is not in the Chinese of %s" % (wrong, word))
-        for rec in hits:
-            rec.translation = rec.translation.replace(wrong, right)
+        _put_right(by_word.get(word, ()), "translation", wrong, right,
+                   "corrections.WORD_CHINESE: \"%s\" is not in the Chinese of %s" % (wrong, word))
 
 
 def correct_wordnet(wordnet):
     """Puts the rows of WORD_GLOSSES right in WordNet's synsets; stops when
     a row's text is in no sense of its word."""
     for word, pos, wrong, right in WORD_GLOSSES:
-        hits = [syn for syn in wordnet.senses(word, pos) if wrong in syn.gloss]
-        if not hits:
-            raise SystemExit("corrections.WORD_GLOSSES: \"%s\" is in no sense of %s" % (wrong, word))
-        for syn in hits:
-            syn.gloss = syn.gloss.replace(wrong, right)
+        _put_right(wordnet.senses(word, pos), "gloss", wrong, right,
+                   "corrections.WORD_GLOSSES: \"%s\" is in no sense of %s" % (wrong, word))
 
 
 # British phonetics put right, found by check_phonetics.py and reviewed by
