@@ -45,19 +45,18 @@ struct Mended
 void expectMended(std::initializer_list<Mended> cases, const std::function<QString(const ShippedLine &)> &text)
 {
     for (const Mended &c : cases) {
-        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord),
-                                    [&](const ShippedLine &line) {
-                                        const QString shown = text(line);
-                                        if (*c.gone) {
-                                            EXPECT_FALSE(shown.contains(QString::fromUtf8(c.gone)))
-                                                << c.book << " / " << c.headWord << " still shows " << c.gone;
-                                        }
-                                        if (*c.shown) {
-                                            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown)))
-                                                << c.book << " / " << c.headWord << " does not show " << c.shown
-                                                << ": " << shown.toStdString();
-                                        }
-                                    });
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                const QString shown = text(line);
+                if (*c.gone) {
+                    EXPECT_FALSE(shown.contains(QString::fromUtf8(c.gone)))
+                        << c.book << " / " << c.headWord << " still shows " << c.gone;
+                }
+                if (*c.shown) {
+                    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown)))
+                        << c.book << " / " << c.headWord << " does not show " << c.shown << ": " << shown.toStdString();
+                }
+            });
         EXPECT_TRUE(found) << c.book << " / " << c.headWord;
     }
 }
@@ -156,7 +155,8 @@ TEST(ShippedBookCorrections, EveryRowOfTheWordTableReachesTheBooks)
                 continue;
             ++shipped;
             EXPECT_TRUE(chineseLines(line).contains(first))
-                << line.bookId.toStdString() << " / " << line.headWord.toStdString() << " lacks " << first.toStdString();
+                << line.bookId.toStdString() << " / " << line.headWord.toStdString() << " lacks "
+                << first.toStdString();
         }
     }
     EXPECT_GT(rows, 50);
@@ -178,28 +178,20 @@ TEST(ShippedBookCorrections, TheAmericanLineIsTheCommonAmericanForm)
         const char *headWord;
         const char *phone;
     } cases[] = {
-        {"KaoYan_2", "tomato", "tə'mei,tou"},
-        {"high_school", "neither", "'ni:ðər"},
-        {"high_school", "again", "ə'gen"},
-        {"CET4_3", "mature", "mə'tʃur"},
-        {"CET4_3", "financial", "fə'nænʃəl"},
-        {"high_school", "Moscow", "'mɑ:,skou"},
-        {"CET6_3", "epoch", "'epək"},
-        {"CET4_3", "status", "'stætəs"},
-        {"high_school", "read", "ri:d"},
-        {"CET4_3", "tear", "tir"},
-        {"IELTS_2", "wind", "wind"},
-        {"IELTS_2", "live", "laiv"},
-        {"KaoYan_2", "wound", "wu:nd"},
-        {"proper_nouns", "Bracknell", ""},
+        {"KaoYan_2", "tomato", "tə'mei,tou"}, {"high_school", "neither", "'ni:ðər"},
+        {"high_school", "again", "ə'gen"},    {"CET4_3", "mature", "mə'tʃur"},
+        {"CET4_3", "financial", "fə'nænʃəl"}, {"high_school", "Moscow", "'mɑ:,skou"},
+        {"CET6_3", "epoch", "'epək"},         {"CET4_3", "status", "'stætəs"},
+        {"high_school", "read", "ri:d"},      {"CET4_3", "tear", "tir"},
+        {"IELTS_2", "wind", "wind"},          {"IELTS_2", "live", "laiv"},
+        {"KaoYan_2", "wound", "wu:nd"},       {"proper_nouns", "Bracknell", ""},
     };
     for (const auto &c : cases) {
-        const bool found = forEntry(QString::fromUtf8(c.book), QString::fromUtf8(c.headWord),
-                                    [&](const ShippedLine &line) {
-                                        EXPECT_EQ(line.content.value(QStringLiteral("usphone")).toString(),
-                                                  QString::fromUtf8(c.phone))
-                                            << c.book << " / " << c.headWord;
-                                    });
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                EXPECT_EQ(line.content.value(QStringLiteral("usphone")).toString(), QString::fromUtf8(c.phone))
+                    << c.book << " / " << c.headWord;
+            });
         EXPECT_TRUE(found) << c.book << " / " << c.headWord;
     }
 }
@@ -254,7 +246,8 @@ TEST(ShippedBookCorrections, NoSlangHeadWordMisspellsAnother)
             heads.insert(line.headWord);
     }
     ASSERT_FALSE(heads.isEmpty());
-    for (const char *word : {"give-up the ghost", "carry-the can", "fatcat", "go off at half-cock", "ropeyarn", "gandy"})
+    for (const char *word :
+         {"give-up the ghost", "carry-the can", "fatcat", "go off at half-cock", "ropeyarn", "gandy"})
         EXPECT_FALSE(heads.contains(QString::fromUtf8(word))) << word;
     EXPECT_TRUE(heads.contains(QStringLiteral("fat cat")));
 }
