@@ -27,11 +27,6 @@
 
 namespace {
 
-QString toolsFile(const QString &name)
-{
-    return QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/") + name;
-}
-
 // Calls `check` with every non-empty US and UK transcription of every
 // shipped book; returns how many there were.
 int forEachTranscription(const std::function<void(const BookInfo &, const ShippedLine &, const QString &)> &check)
@@ -202,15 +197,14 @@ TEST(ShippedBookContent, EveryBookShowsTheReviewedPhonetics)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const QString source = readText(toolsFile(QStringLiteral("corrections.py")));
-    const qsizetype start = source.indexOf(QStringLiteral("PHONETICS = {"));
-    ASSERT_GE(start, 0);
-    const qsizetype end = source.indexOf(QStringLiteral("\n}"), start);
+    const QString table = reviewedTable(readText(toolsFile(QStringLiteral("corrections.py"))),
+                                        QStringLiteral("PHONETICS = {"), QStringLiteral("\n}"));
+    ASSERT_FALSE(table.isEmpty());
     //     "splendid": "'splendid",
     static const QRegularExpression pair(QStringLiteral("^\\s*\"([^\"]+)\": \"([^\"]*)\",$"),
                                          QRegularExpression::MultilineOption);
     QHash<QString, QString> reviewed;
-    auto it = pair.globalMatch(source.mid(start, end - start));
+    auto it = pair.globalMatch(table);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         reviewed.insert(m.captured(1), m.captured(2));
@@ -394,20 +388,6 @@ struct ForeignText
     const char *text;
     const char *why;
 };
-
-// Every entry `headWord` of `book` (the one or two books the sample found it
-// in); false when the book has none.
-bool forEntry(const QString &bookId, const QString &headWord, const std::function<void(const ShippedLine &)> &check)
-{
-    bool found = false;
-    for (const ShippedLine &line : shippedLines()) {
-        if (line.bookId == bookId && line.headWord == headWord) {
-            found = true;
-            check(line);
-        }
-    }
-    return found;
-}
 
 // No case's entry shows its text in the member `part` of its card ("trans",
 // "relWord"), and every case's entry is still in its book.

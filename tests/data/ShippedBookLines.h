@@ -2,9 +2,10 @@
 
 // The readers the tests of the shipped data share (ShippedBooks,
 // ShippedBookContent, ShippedBookDecency, ShippedBookSources,
-// ShippedPhonetics): the entries of the shipped word books, a text file, the
-// reviewed word lists of the book generator (tools/wordbooks/unfit.py), the
-// texts of one field of an entry, and the check that a word's field no
+// ShippedPhonetics, ShippedBookCorrections): the entries of the shipped word
+// books and one entry of one book, a text file, the reviewed word lists and
+// tables of the book generator (tools/wordbooks/unfit.py, corrections.py),
+// the texts of one field of an entry, and the check that a word's field no
 // longer shows a text found there before.
 
 #include "core/AppPaths.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 
 // One entry of a shipped book: one line of its file.
@@ -86,6 +88,41 @@ inline QString readText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+#ifdef KORVANE_TOOLS_DIR
+// A file of the book generator (tools/wordbooks).
+inline QString toolsFile(const QString &name)
+{
+    return QStringLiteral(KORVANE_TOOLS_DIR "/wordbooks/") + name;
+}
+#endif
+
+// The text of one of the tables of a generator file `source`, from its
+// `opening` ("PHONETICS = {") up to `closing` ("\n}"); empty when the file
+// has no such table.
+inline QString reviewedTable(const QString &source, const QString &opening, const QString &closing)
+{
+    const qsizetype start = source.indexOf(opening);
+    if (start < 0)
+        return {};
+    const qsizetype end = source.indexOf(closing, start);
+    return source.mid(start, end < 0 ? -1 : end - start);
+}
+
+// Calls `check` with every entry `headWord` of book `bookId`; false when the
+// book has none.
+inline bool forEntry(const QString &bookId, const QString &headWord,
+                     const std::function<void(const ShippedLine &)> &check)
+{
+    bool found = false;
+    for (const ShippedLine &line : shippedLines()) {
+        if (line.bookId == bookId && line.headWord == headWord) {
+            found = true;
+            check(line);
+        }
+    }
+    return found;
 }
 
 // The words of one of the lists of unfit.py, whose text is `source`:

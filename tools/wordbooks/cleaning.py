@@ -125,12 +125,29 @@ def name_definitions(wordnet, word):
     return out
 
 
+def borrowed_name_definitions(wordnet, word):
+    """For a capitalised word WordNet does not hold, the definitions of the
+    name it is spelled from with an "s" ("Walters" carries Walter's "German
+    conductor", "Stephens" Stephen's "English writer"): those belong to the
+    other name."""
+    if not word[:1].isupper() or not word.endswith("s") \
+            or any(wordnet.senses(word, pos) for pos in ("n", "v", "adj", "adv")):
+        return set()
+    out = set()
+    for other in {word[:-1], word[:-2] if word.endswith("es") else word[:-1]}:
+        for pos in ("n", "adj"):
+            for syn in wordnet.senses(other, pos):
+                if other in syn.words:
+                    out.add(_norm(_definition(syn.gloss)))
+    return out
+
+
 def entry_definitions(record, wordnet):
     """The definitions an entry shows: those of the word itself. A group
     left without one by taking out a name's senses takes WordNet's own
     definitions of the word in that class."""
     lines = definition_lines(record)
-    names = name_definitions(wordnet, record.word)
+    names = name_definitions(wordnet, record.word) | borrowed_name_definitions(wordnet, record.word)
     if not names:
         return lines
     kept = [(g, t) for g, t in lines if _norm(t) not in names]
@@ -214,13 +231,46 @@ def _fold(phonetic):
     return re.sub(r"[\[\]'ˌ,./ ]", "", p)
 
 
+# Head words spelled as one where the phrase is written apart, each checked
+# against WordNet, which has the phrase ("fat_cat") and not the head word;
+# ECDICT has the phrase as a head word of its own.
+MISSPELT_HEADS = {
+    "fatcat": "fat cat",
+}
+
+
+def misspells_other(record, by_lower):
+    """True when the head word is another head word misspelled: written with
+    a hyphen inside a phrase ("give-up the ghost", "carry-the can" beside
+    "give up the ghost", "carry the can"), or as one word (MISSPELT_HEADS)."""
+    word = record.word.lower()
+    if word in MISSPELT_HEADS:
+        return MISSPELT_HEADS[word] in by_lower
+    if " " not in word or "-" not in word:
+        return False
+    other = by_lower.get(word.replace("-", " "))
+    return other is not None and has_own_gloss(other)
+
+
+_PHRASE_REST_RE = re.compile(r"^[A-Za-z][a-z]+\s+(?=[<\[(（\u4e00-\u9fff])")
+
+
+def cut_from_phrase(record):
+    """True when the head word is cut from a longer phrase whose last word
+    starts its Chinese ("ropeyarn" Sunday <俚>一星期内不工作的一个下午)."""
+    lines = parse_translation(record)
+    return bool(lines) and bool(_PHRASE_REST_RE.match(lines[0][1]))
+
+
 def slang_fit(tiers, records):
-    """The slang tiers without the words whose only Chinese is a web line or
-    whose glosses are another head word's; later words take their places."""
+    """The slang tiers without the words whose only Chinese is a web line,
+    whose glosses are another head word's, whose head word misspells
+    another's or is cut from a phrase; later words take their places."""
     by_lower = {}
     for rec in records:
         by_lower.setdefault(rec.word.lower(), rec)
-    return [[r for r in tier if has_own_gloss(r) and not borrows_glosses(r, by_lower)]
+    return [[r for r in tier if has_own_gloss(r) and not borrows_glosses(r, by_lower)
+             and not misspells_other(r, by_lower) and not cut_from_phrase(r)]
             for tier in tiers]
 
 

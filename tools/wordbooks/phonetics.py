@@ -546,16 +546,18 @@ _REDUCIBLE = {"IH0": {"ə": "AH0"}, "EH0": {"ə": "AH0", "i": "IH0"}, "OW0": {"�
 _SYLLABIC_ONE_RE = re.compile(r"(?<=[^aeiouəɔɑæʌɛɒ:',rl])([lnm])(?![aeiouəɔɑæʌɛɒ])")
 
 
-def american(word, cmu, british_line, first_class, words=None):
+def american(word, cmu, british_line, first_class, words=None, first_form=False):
     """The American line of `word`, or "" when CMU lacks the word (or, for
     a phrase, one of its words). `words`: the words a compound may be made
-    of (see `_compound_split`)."""
+    of (see `_compound_split`); `first_form`: CMU's first form is the one
+    meant, whatever the British line."""
     if not cmu:
         return ""
     w = word.lower()
     forms = cmu.get(w)
     if forms:
-        arpa = _reduced(choose_cmu(forms, british_line, first_class), british_line)
+        chosen = forms[0] if first_form else choose_cmu(forms, british_line, first_class)
+        arpa = _reduced(chosen, british_line)
         return _marry(american_from_arpa(arpa, w, cmu, words), british_line)
     tokens = [t for t in re.split(r"[\s-]+", w) if t]
     if len(tokens) < 2 or not all(t in cmu for t in tokens):
