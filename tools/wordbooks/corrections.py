@@ -96,6 +96,14 @@ CORRECTIONS = (
     ("世界记录", "世界纪录"),  # a record set is a 纪录
     ("最高量低温度表", "最高最低温度表"),
     ("使象下雹", "使像下雹"),
+    ("遮敝", "遮蔽"),
+    ("无限电", "无线电"),   # radio is 无线电
+    ("雄纠纠", "雄赳赳"),
+    ("显着显眼", "显著，显眼"),
+    ("着火着火", "着火"),
+    ("2。471", "2.471"),
+    ("伦布兰特", "伦勃朗"),   # Rembrandt's standard name
+    ("幼稚园", "幼儿园"),     # the mainland's word for a kindergarten
 )
 
 # The same where the wrong text is right in other words: (pattern, right).

@@ -872,6 +872,8 @@ class EntryBuilder:
                                            cmu_forms=forms)
         us = AMERICAN.get(rec.word, phonetics.one_main_stress(
             phonetics.american(rec.word, self.cmu, uk, first_class, self.plain_words), rec.word, uk))
+        if rec.word not in PHONETICS:
+            uk = phonetics.shown_british(uk, rec.word)
         if us:
             body["usphone"] = us
         if uk:
