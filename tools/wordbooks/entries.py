@@ -331,6 +331,8 @@ class EntryBuilder:
                 others = [d for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
+                # the senses chosen, each by the clause that defines it
+                others = [cleaning.sense_line(shown[i]) for i in shown]
             elif group and group not in used_groups and group in by_group:
                 used_groups.add(group)
                 others = by_group[group]
@@ -1071,7 +1073,7 @@ def _gcide_clauses(text):
     that."), a capitalised article or preposition at the head of a clause
     in lower case, and without its usage notes ("-- used substantively") and
     pointers to other entries ("See Who, and Which.")."""
-    text = re.sub(r"\s*--\s*[a-z][^;]*", "", text)
+    text = re.sub(r"\s+--\s*[a-z][^;]*", "", text)
     text = re.sub(r"(?:^|(?<=[.;]))\s*See\b[^;]*$", "", text)
     text = re.sub(r"(?<![A-Z]\.)(?<![.]{2})%s\.\s*;" % _ABBREVIATION_BEFORE, ";", text)
     text = re.sub(r";\s*;", ";", text)
