@@ -353,41 +353,6 @@ TEST(ShippedBookContent, EnglishLinesReadAsClauses)
     EXPECT_GT(lines, 10000);
 }
 
-// Each sense on an English line is one clause, so the line's semicolons part
-// senses: no clause a sense adds after its own semicolon ("mile": "...; exactly
-// 1609.344 meters"), and no sense cut at a dash inside it ("personality").
-TEST(ShippedBookContent, EnglishLinesShowEachSenseWhole)
-{
-    if (!allShippedBooksPresent())
-        GTEST_SKIP() << "shipped books not generated yet";
-    const struct
-    {
-        const char *book;
-        const char *headWord;
-        const char *text;
-        bool shown;
-    } cases[] = {
-        {"CET4_3", "personality",
-         "the complex of all the attributes—behavioral, temperamental, emotional and mental—that characterize a unique "
-         "individual",
-         true},
-        {"primary_school", "mile", "exactly 1609.344 meters", false},
-        {"CET4_3", "donkey", "patient but stubborn", false},
-        {"CET6_3", "multiplication", "the product of two numbers is computed", false},
-    };
-    for (const auto &c : cases) {
-        const bool found = forEntry(
-            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-                QString english;
-                for (const QJsonValue &value : line.content.value(QStringLiteral("trans")).toArray())
-                    english += value.toObject().value(QStringLiteral("tranOther")).toString() + QLatin1Char('\n');
-                EXPECT_EQ(english.contains(QString::fromUtf8(c.text)), c.shown)
-                    << c.book << " / " << c.headWord << ": " << english.toStdString();
-            });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
-}
-
 // An example shows a sense shown beside a Chinese line: "board" (木板, 甲板,
 // 膳食, 会议桌) has no "the board has seven members", a committee no line
 // teaches.
@@ -641,6 +606,46 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
             QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
                 EXPECT_EQ(line.content.value(QString::fromUtf8(c.key)).toString(), QString::fromUtf8(c.phone))
                     << c.book << " / " << c.headWord << " " << c.key;
+            });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+}
+
+// Each sense on an English line is one clause, so the line's semicolons part
+// senses: no clause a sense adds after its own semicolon ("mile": "...; exactly
+// 1609.344 meters"), no sense cut at a dash inside it ("personality"), and no
+// sense that the word defines by itself ("confine": "restrict or confine").
+TEST(ShippedBookContent, EnglishLinesShowEachSenseWhole)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *book;
+        const char *headWord;
+        const char *text;
+        bool shown;
+    } cases[] = {
+        {"CET4_3", "personality",
+         "the complex of all the attributes—behavioral, temperamental, emotional and mental—that characterize a unique "
+         "individual",
+         true},
+        {"primary_school", "mile", "exactly 1609.344 meters", false},
+        {"CET4_3", "donkey", "patient but stubborn", false},
+        {"CET6_3", "multiplication", "the product of two numbers is computed", false},
+        // nor one the word defines by itself
+        {"GRE_2", "confine", "restrict or confine", false},
+        {"GRE_2", "puncture", "be pierced or punctured", false},
+        {"high_school", "outlaw", "declare illegal; outlaw", false},
+    };
+    for (const auto &c : cases) {
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                QString english;
+                for (const QJsonValue &value : line.content.value(QStringLiteral("trans")).toArray())
+                    english += value.toObject().value(QStringLiteral("tranOther")).toString() + QLatin1Char('\n');
+                EXPECT_EQ(english.contains(QString::fromUtf8(c.text)), c.shown)
+                    << c.book << " / " << c.headWord << ": " << english.toStdString();
             });
         EXPECT_TRUE(found) << c.book << " / " << c.headWord;
     }

@@ -112,6 +112,29 @@ def sense_line(definition):
     return clauses[0]
 
 
+def not_circular(definition, word):
+    """A sense's clause without the head word defining itself: "restrict or
+    confine" on "confine" is "restrict", "stab or pierce" on "stab" is
+    "pierce"; a clause that is only the word ("be attached", "bulge out")
+    gives "". Another clause that holds the word ("make a dot or dots")
+    stays as it is."""
+    if " " in word:
+        return definition
+    form = r"(?:be )?%s(?:s|es|d|ed|ing)?" % re.escape(word.lower())
+    text = definition.strip()
+    low = text.lower()
+    if re.fullmatch(r"(?:to )?%s(?: (?:forth|out|up|down|off))?" % form, low):
+        return ""
+    lead = re.match(r"%s or (?=\S)" % form, low)
+    if lead:
+        text = text[lead.end():]
+    else:
+        text = re.sub(r",? or %s$" % form, "", text, flags=re.IGNORECASE)
+    if re.search(r"\b%s\b" % form, text.lower()):
+        return definition
+    return text
+
+
 _OTHER_WORD_NOTE_RE = re.compile(r";?\s*\(`[^'()]+' is [^()]*\)")
 
 

@@ -332,7 +332,9 @@ class EntryBuilder:
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
                 # the senses chosen, each by the clause that defines it
-                others = [cleaning.sense_line(shown[i]) for i in shown]
+                # and not by the word itself ("restrict or confine")
+                others = [c for c in (cleaning.not_circular(cleaning.sense_line(shown[i]), rec.word) for i in shown)
+                          if c]
             elif group and group not in used_groups and group in by_group:
                 used_groups.add(group)
                 others = by_group[group]
