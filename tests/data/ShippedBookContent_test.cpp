@@ -651,6 +651,17 @@ TEST(ShippedBookContent, EnglishLinesShowEachSenseWhole)
     }
 }
 
+// A book's title stands in Chinese title marks (《圣经》), never in doubled
+// angle brackets ("马大(<<圣经>>故事人物)").
+TEST(ShippedBookContent, TitlesStandInTitleMarks)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    for (const ShippedLine &entry : shippedLines())
+        EXPECT_FALSE(entry.text.contains(QStringLiteral("<<")))
+            << entry.bookId.toStdString() << " / " << entry.headWord.toStdString();
+}
+
 // British English says no r that no vowel follows: a British line never has
 // one after a vowel at the end of a word or before a consonant ("wotcher"
 // 'wɒtʃər, "hard up" hɒrd ʌp); one before a vowel links ("per annum").

@@ -104,6 +104,9 @@ CORRECTIONS = (
     ("2。471", "2.471"),
     ("伦布兰特", "伦勃朗"),   # Rembrandt's standard name
     ("幼稚园", "幼儿园"),     # the mainland's word for a kindergarten
+    ("<<圣径>>", "《圣经》"),
+    ("<<经经>>", "《圣经》"),
+    ("偏激份子", "偏激分子"),
 )
 
 # The same where the wrong text is right in other words: (pattern, right).
@@ -119,6 +122,8 @@ CONTEXT_CORRECTIONS = (
     # (分成份额, 超过份额).
     (r"(?<=[部成过])份(?!额)", "分"),
     (r"(?<=[清坏呆总入过划收要开赊赖赌老旧假货客己])帐(?![篷蓬幕子])", "账"),
+    # a book's title in Chinese marks, not in doubled angle brackets
+    (r"<<([^<>]+)>>", r"《\1》"),
 )
 _CONTEXT_RES = tuple((re.compile(p), r) for p, r in CONTEXT_CORRECTIONS)
 
