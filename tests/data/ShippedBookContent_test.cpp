@@ -571,6 +571,15 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
         // a British line ECDICT gives without its main stress
         {"CET6_3", "mammal", "'mæməl", "ukphone"},
         {"common_supplement", "freezer", "'fri:zə", "ukphone"},
+        // British lines said without an r no vowel follows, and a compound's
+        // stress mark before the consonants its part starts with
+        {"all_slang", "wotcher", "'wɒtʃə", "ukphone"},
+        {"high_school", "headteacher", "hed'ti:tʃə", "ukphone"},
+        {"all_slang", "early on", "'ə:li ɒn", "ukphone"},
+        {"IELTS_2", "water-clock", "'wɔ:tə'klɒk", "ukphone"},
+        {"IELTS_2", "non-drinker", "'nɒn'driŋkə", "ukphone"},
+        {"all_slang", "tax-dodger", "'tæks'dɒdʒə", "ukphone"},
+        {"all_slang", "puddle-jumper", "'pʌdl'dʒʌmpə", "ukphone"},
     };
     for (const auto &c : cases) {
         const bool found = forEntry(
@@ -580,6 +589,80 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
             });
         EXPECT_TRUE(found) << c.book << " / " << c.headWord;
     }
+}
+
+// Each sense on an English line is one clause, so the line's semicolons part
+// senses: no clause a sense adds after its own semicolon ("mile": "...; exactly
+// 1609.344 meters"), no sense cut at a dash inside it ("personality"), and no
+// sense that the word defines by itself ("confine": "restrict or confine").
+TEST(ShippedBookContent, EnglishLinesShowEachSenseWhole)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *book;
+        const char *headWord;
+        const char *text;
+        bool shown;
+    } cases[] = {
+        {"CET4_3", "personality",
+         "the complex of all the attributes—behavioral, temperamental, emotional and mental—that characterize a unique "
+         "individual",
+         true},
+        {"primary_school", "mile", "exactly 1609.344 meters", false},
+        {"CET4_3", "donkey", "patient but stubborn", false},
+        {"CET6_3", "multiplication", "the product of two numbers is computed", false},
+        // nor one the word defines by itself
+        {"GRE_2", "confine", "restrict or confine", false},
+        {"GRE_2", "puncture", "be pierced or punctured", false},
+        {"high_school", "outlaw", "declare illegal; outlaw", false},
+    };
+    for (const auto &c : cases) {
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                QString english;
+                for (const QJsonValue &value : line.content.value(QStringLiteral("trans")).toArray())
+                    english += value.toObject().value(QStringLiteral("tranOther")).toString() + QLatin1Char('\n');
+                EXPECT_EQ(english.contains(QString::fromUtf8(c.text)), c.shown)
+                    << c.book << " / " << c.headWord << ": " << english.toStdString();
+            });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+}
+
+// A book's title stands in Chinese title marks (《圣经》), never in doubled
+// angle brackets ("马大(<<圣经>>故事人物)").
+TEST(ShippedBookContent, TitlesStandInTitleMarks)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    for (const ShippedLine &entry : shippedLines())
+        EXPECT_FALSE(entry.text.contains(QStringLiteral("<<")))
+            << entry.bookId.toStdString() << " / " << entry.headWord.toStdString();
+}
+
+// British English says no r that no vowel follows: a British line never has
+// one after a vowel at the end of a word or before a consonant ("wotcher"
+// 'wɒtʃər, "hard up" hɒrd ʌp); one before a vowel links ("per annum").
+TEST(ShippedBookContent, NoBritishLineSaysAnRNoVowelFollows)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression rhotic(
+        QStringLiteral("[aeiouəɔɑæʌɛɒ:]r(?=$|[',]?[^aeiouəɔɑæʌɛɒ\\s',jw]|\\s+[',]?[^aeiouəɔɑæʌɛɒ\\s',])"));
+    int lines = 0;
+    for (const BookInfo &book : ShippedBooks::catalogue()) {
+        for (const ShippedLine &line : readShippedBook(book)) {
+            const QString uk = line.content.value(QStringLiteral("ukphone")).toString();
+            if (uk.isEmpty())
+                continue;
+            ++lines;
+            EXPECT_FALSE(rhotic.match(uk).hasMatch())
+                << book.id.toStdString() << " / " << line.headWord.toStdString() << ": " << uk.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 10000);
 }
 
 // No Chinese line ends in, or runs into the next meaning with, the colon that

@@ -410,6 +410,7 @@ def main(argv=None):
 # letters the check cannot see (word → the transcription accepted).
 REVIEWED_VARIANTS = {
     "Czechoslovakian": ",tʃekəusləu'vækiən",  # British æ, CMU has AA
+    "vibrate": "vai'breit",  # British stress, CMU has the American one
     "levelheaded": ",levəl'hedid",  # Oxford; GCIDE stresses the first
     "lowbred": ",ləu'bred",  # as "well-bred"; GCIDE stresses the first
     "passerby": ",pæsə'bai",  # Oxford; CMU's only form is a slip

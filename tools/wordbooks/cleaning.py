@@ -97,6 +97,44 @@ def gloss_definition(gloss):
     return " ".join(text.split()).rstrip(" ;:,")
 
 
+def sense_line(definition):
+    """One WordNet sense as the English line shows it: the clause that
+    defines it, without the clauses after a semicolon that add to it, so the
+    line's semicolons part senses ("mile": "a unit of length equal to 1,760
+    yards or 5,280 feet", not "...; exactly 1609.344 meters"). A sense that
+    opens with a note on its use gives the clause after it ("used of persons
+    or their behavior; feeling no shame")."""
+    clauses = [c.strip() for c in definition.split("; ") if c.strip()]
+    if not clauses:
+        return definition
+    if len(clauses) > 1 and re.match(r"(?:often |especially |usually )?used\b|\(", clauses[0]):
+        return clauses[1]
+    return clauses[0]
+
+
+def not_circular(definition, word):
+    """A sense's clause without the head word defining itself: "restrict or
+    confine" on "confine" is "restrict", "stab or pierce" on "stab" is
+    "pierce"; a clause that is only the word ("be attached", "bulge out")
+    gives "". Another clause that holds the word ("make a dot or dots")
+    stays as it is."""
+    if " " in word:
+        return definition
+    form = r"(?:be )?%s(?:s|es|d|ed|ing)?" % re.escape(word.lower())
+    text = definition.strip()
+    low = text.lower()
+    if re.fullmatch(r"(?:to )?%s(?: (?:forth|out|up|down|off))?" % form, low):
+        return ""
+    lead = re.match(r"%s or (?=\S)" % form, low)
+    if lead:
+        text = text[lead.end():]
+    else:
+        text = re.sub(r",? or %s$" % form, "", text, flags=re.IGNORECASE)
+    if re.search(r"\b%s\b" % form, text.lower()):
+        return definition
+    return text
+
+
 _OTHER_WORD_NOTE_RE = re.compile(r";?\s*\(`[^'()]+' is [^()]*\)")
 
 
@@ -402,7 +440,10 @@ _BACKTICK_RE = re.compile(r"`([^`']*)'")
 def english_typography(text):
     """WordNet's typography in the books' own: quotes as "'of'" rather than
     "`of'", no blank before a semicolon and one after it ("great ; used",
-    "incongruous;inviting")."""
+    "incongruous;inviting"), a dash between words as a dash."""
     text = _BACKTICK_RE.sub(r"'\1'", text).replace("`", "'")
     text = re.sub(r"\s+;", ";", text)
+    # a dash between words ("the attributes--behavioral, temperamental,
+    # emotional and mental--that characterize a unique individual")
+    text = re.sub(r"(?<=[A-Za-z])--(?=[A-Za-z])", "—", text)
     return re.sub(r";(?=[^\s;])", "; ", text)

@@ -349,6 +349,10 @@ class EntryBuilder:
                 others = [d for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
+                # the senses chosen, each by the clause that defines it
+                # and not by the word itself ("restrict or confine")
+                others = [c for c in (cleaning.not_circular(cleaning.sense_line(shown[i]), rec.word) for i in shown)
+                          if c]
             elif group and group not in used_groups and group in by_group:
                 used_groups.add(group)
                 others = by_group[group]
@@ -893,6 +897,8 @@ class EntryBuilder:
         us = AMERICAN.get(rec.word, phonetics.one_main_stress(
             phonetics.american(rec.word, self.cmu, uk, first_class, self.plain_words,
                                first_form=rec.word in CMU_FIRST), rec.word, uk))
+        if rec.word not in PHONETICS:
+            uk = phonetics.shown_british(uk, rec.word)
         if us:
             body["usphone"] = us
         if uk:
@@ -1125,7 +1131,7 @@ def _gcide_clauses(text):
     that."), a capitalised article or preposition at the head of a clause
     in lower case, and without its usage notes ("-- used substantively") and
     pointers to other entries ("See Who, and Which.")."""
-    text = re.sub(r"\s*--\s*[a-z][^;]*", "", text)
+    text = re.sub(r"\s+--\s*[a-z][^;]*", "", text)
     text = re.sub(r"(?:^|(?<=[.;]))\s*See\b[^;]*$", "", text)
     text = re.sub(r"(?<![A-Z]\.)(?<![.]{2})%s\.\s*;" % _ABBREVIATION_BEFORE, ";", text)
     text = re.sub(r";\s*;", ";", text)
