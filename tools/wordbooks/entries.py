@@ -14,6 +14,7 @@ from wordnet_source import lookup_key
 import decency
 import phonetics
 import phrase_fit
+import related_forms
 from corrections import AMERICAN, PHONETICS
 
 MAX_TRANS = 6
@@ -191,6 +192,7 @@ class EntryBuilder:
         self.synonym_words = None
         self._chinese_cache = {}
         self._gloss_pairs = None  # (word, next word) of WordNet's glosses
+        self._meaning_classes = None  # see `_own_class_form`
         # Chinese lines shown beside WordNet senses that do, or do not, teach
         # one of them (reported by generate.py)
         self.taught_lines = 0
@@ -794,6 +796,8 @@ class EntryBuilder:
                 continue
             meaning = self._form_meaning(other, rec.word, own, form) if form is not None \
                 else first_meaning(other, group)
+            if meaning and form is not None:
+                meaning = self._own_class_form(rec, w, meaning)
             if not meaning:
                 continue
             pos, tran = meaning
@@ -820,6 +824,24 @@ class EntryBuilder:
             if count >= MAX_REL_WORDS:
                 break
         return [{"pos": pos, "words": groups[pos]} for pos in order]
+
+    def _own_class_form(self, rec, form, meaning):
+        """An inflected form's (pos, gloss) as one of its own class: the
+        stem's line of that class where the gloss is a meaning of the stem
+        in another class ("cabbed" 出租车 is cab's noun), None where the stem
+        has no such line. A form WordNet holds as a word of another class
+        keeps its gloss ("icing" 糖衣, "cramped" 狭窄的)."""
+        groups = related_forms.form_groups(rec, form)
+        # (WordNet spells the British "neighbouring" the American way)
+        if any(self.wn.senses(f, g) for f in {form, form.replace("our", "or")}
+               for g in ("n", "adj", "adv") if g not in groups):
+            return meaning
+        if self._meaning_classes is None:
+            self._meaning_classes = related_forms.MeaningClasses(self.by_word.values())
+        if not related_forms.of_another_class(rec, groups, *meaning, self._meaning_classes):
+            return meaning
+        line = related_forms.own_class_gloss(rec, groups)
+        return (line[0], short_meaning(line[1])) if line else None
 
     @staticmethod
     def _form_meaning(form, word, own, code):
