@@ -907,3 +907,87 @@ TEST(ShippedBookContent, InflectedFormsAreGlossedInTheirOwnClass)
     }
     EXPECT_GT(forms, 1000);
 }
+
+// A phrase shows its own Chinese: not a name's ("well in" (Wellin)人名, "eat
+// on" 伊顿（姓氏）) nor, on a word with a particle, a noun's that WordNet does
+// not know as the phrase ("swill down" n. 泔脚饲料, the noun swill) or that is
+// the word its parts spell together ("butt on" n. 按钮 of "button").
+INSTANTIATE_TEST_SUITE_P(BorrowedPhraseGlosses, ShippedBookSynonymsAndPhrases,
+                         testing::Values(Place{"butt", Field::Phrase, "butt on"},
+                                         Place{"well", Field::Phrase, "well in"},
+                                         Place{"swill", Field::Phrase, "swill down"},
+                                         Place{"blare", Field::Phrase, "blare out"},
+                                         Place{"eat", Field::Phrase, "eat on"}, Place{"to", Field::Phrase, "to it"},
+                                         Place{"sing", Field::PhraseChinese, "歌咏会"}));
+
+// Typing slips of WordNet's examples and glosses are put right, and an example
+// whose wording cannot be told is left out.
+INSTANTIATE_TEST_SUITE_P(
+    EnglishSlips, ShippedBookSynonymsAndPhrases,
+    testing::Values(Place{"measure", Field::Sentence, "20inches"},
+                    Place{"measure", Field::Sentence, "table surfaces measures"},
+                    Place{"accompany", Field::Sentence, "distruction"}, Place{"classic", Field::Sentence, "Cinese"},
+                    Place{"reliable", Field::Sentence, "sourcSFLe"},
+                    Place{"attendant", Field::Sentence, "congreation"}, Place{"clutch", Field::Sentence, "smoothely"},
+                    Place{"diplomatic", Field::Sentence, "chenage"}, Place{"interlock", Field::Sentence, "theives"},
+                    Place{"sterilize", Field::Sentence, "disabilites"}, Place{"lurid", Field::Sentence, "luminence"},
+                    Place{"shunt", Field::Sentence, "arteriovenus"}, Place{"symbolic", Field::Sentence, "colonical"},
+                    Place{"corrosive", Field::Sentence, "cristism"}, Place{"buck", Field::Sentence, "yung"},
+                    Place{"puzzle", Field::Sentence, "chessmate"},
+                    Place{"unexceptional", Field::Sentence, "a unexceptional an incident"},
+                    Place{"oneself", Field::Definition, "writen"}, Place{"armament", Field::Definition, "equiping"}));
+
+// Across every book: an example says each sentence once, and no word of an
+// example or an English line runs a number into letters ("20inches"; "9th",
+// "1920s" and "QE2" are written so).
+TEST(ShippedBookContent, NoNumberRunsIntoAWord)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    static const QRegularExpression glued(QStringLiteral("\\b\\d+(?!(?:st|nd|rd|th|s)\\b)[a-z]+"));
+    int texts = 0;
+    for (const ShippedLine &entry : shippedLines()) {
+        const std::string where = entry.bookId.toStdString() + " / " + entry.headWord.toStdString() + ": ";
+        const QStringList sentences = fieldTexts(entry.content, Field::Sentence);
+        EXPECT_EQ(QSet<QString>(sentences.begin(), sentences.end()).size(), sentences.size())
+            << where << sentences.join(QStringLiteral(" | ")).toStdString();
+        for (const Field field : {Field::Sentence, Field::Definition}) {
+            for (const QString &text : fieldTexts(entry.content, field)) {
+                ++texts;
+                EXPECT_FALSE(glued.match(text).hasMatch()) << where << text.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(texts, 10000);
+}
+
+// A clause that says where a definition applies is set in brackets before the
+// definition it qualifies, not left standing as a definition of its own
+// ("conclude by reasoning; in logic", "of places; characterized by order").
+TEST(ShippedBookContent, QualifyingClausesStandBeforeTheirDefinitions)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *headWord;
+        const char *clause;
+    } cases[] = {
+        {"infer", "in logic"},   {"display", "of animals"},  {"shipshape", "of places"},
+        {"commission", "of ships"}, {"collate", "of texts"}, {"obtuse", "of an angle"},
+        {"blunt", "used of a knife or other blade"},         {"finite", "of verbs"},
+    };
+    for (const auto &c : cases) {
+        int shown = 0;
+        for (const ShippedLine &entry : shippedLines()) {
+            if (entry.headWord != QLatin1String(c.headWord))
+                continue;
+            for (const QString &english : fieldTexts(entry.content, Field::Definition)) {
+                EXPECT_FALSE(english.split(QStringLiteral("; ")).contains(QLatin1String(c.clause)))
+                    << entry.bookId.toStdString() << " / " << c.headWord << ": " << english.toStdString();
+                shown += english.contains(u'(' + QLatin1String(c.clause) + u')');
+            }
+        }
+        EXPECT_GT(shown, 0) << c.headWord << " shows no \"(" << c.clause << ")\"";
+    }
+}
