@@ -30,6 +30,9 @@ SLIPS = (
     ("writen", "written"),                   # oneself: "Commonly written as two words"
     ("equiping", "equipping"),               # armament: "the act of equipping with weapons"
     ("getting rid something", "getting rid of something"),  # discard
+    ("arrange or or coil", "arrange or coil"),  # wind, wrap, roll, twine: "arrange or coil around"
+    ("strong wind to to", "strong wind to"),    # blast: "apply a draft or strong wind to"
+    ("used when when", "used when"),            # snake eyes: "expressions used when two dice are thrown"
 )
 
 # Examples whose intended words cannot be told: "chessmate" (chess? checkmate?),
@@ -42,12 +45,18 @@ UNCLEAR_EXAMPLES = frozenset((
 _SLIP_RES = tuple((re.compile(r"(?<![A-Za-z'])%s(?![A-Za-z])" % re.escape(slip)), fix) for slip, fix in SLIPS)
 
 
+# A comma run into the next word ("spin,wind, or twist together", "goad or
+# provoke,as by constant criticism").
+_TIGHT_COMMA_RE = re.compile(r"(?<=[a-z]{2}),(?=[a-z]{2})")
+
+
 def corrected(text):
-    """`text` with the reviewed slips put right."""
+    """`text` with the reviewed slips put right and a blank after each comma
+    between words."""
     for pattern, fix in _SLIP_RES:
         if pattern.search(text):
             text = pattern.sub(fix, text)
-    return text
+    return _TIGHT_COMMA_RE.sub(", ", text)
 
 
 def check(is_word):
@@ -67,6 +76,8 @@ def check(is_word):
 # tells what the thing is for).
 _USED_OF_RE = re.compile(r"^used of [^;()]{1,60}$")
 _IN_FIELD_RE = re.compile(r"^in ([a-z]+)$")
+# ("be applicable to; as to an analysis")
+_AS_TO_RE = re.compile(r"^as to (?:a|an) [a-z]+$")
 _OF_THINGS_RE = re.compile(r"^(?:especially |as |usually )?of (?:(a|an) )?([a-z]+)(?: etc)?$")
 
 
@@ -76,6 +87,8 @@ def _is_qualifier(clause, is_field, is_plural, is_noun):
     m = _IN_FIELD_RE.match(clause)
     if m:
         return is_field(m.group(1))
+    if _AS_TO_RE.match(clause):
+        return True
     m = _OF_THINGS_RE.match(clause)
     if m:
         return is_plural(m.group(2)) or bool(m.group(1)) and is_noun(m.group(2))
