@@ -107,7 +107,7 @@ def sense_line(definition):
     clauses = [c.strip() for c in definition.split("; ") if c.strip()]
     if not clauses:
         return definition
-    if len(clauses) > 1 and re.match(r"(?:often |especially |usually )?used\b|\(", clauses[0]):
+    if len(clauses) > 1 and re.match(r"(?:often |especially |usually )?used\b", clauses[0]):
         return clauses[1]
     return clauses[0]
 

@@ -14,6 +14,8 @@ from wordnet_source import lookup_key
 import decency
 import phonetics
 import phrase_fit
+import related_forms
+import english_slips
 from corrections import AMERICAN, CMU_FIRST, PHONETICS
 
 MAX_TRANS = 6
@@ -105,6 +107,7 @@ def shown_lines(lines):
 _LEFT_COLON_RE = re.compile(r"\s*[：:]\s*(?=[；;]|$)")
 # A line naming the form a word is of ("bit" bite的过去式和过去分词).
 _FORM_NOTE_RE = re.compile(r"过去式|过去分词|复数|比较级|最高级")
+_PHRASE_COLON_RE = re.compile(r"\s*[：:]\s*(?=[，,；;]|$)")
 
 
 def has_translation(record):
@@ -201,10 +204,12 @@ class EntryBuilder:
                                      and (rec.rank < INF_RANK or any(pos for pos, _ in parse_translation(rec))))
         self.decency = decency.Decency(wordnet)
         self.first_senses = self._check_first_senses(read_first_senses())
+        english_slips.check(lambda w: self.record(w) is not None or self._in_wordnet(w))
         # Words a synonym may be (see `set_book_words`); None takes any.
         self.synonym_words = None
         self._chinese_cache = {}
         self._gloss_pairs = None  # (word, next word) of WordNet's glosses
+        self._meaning_classes = None  # see `_own_class_form`
         # Chinese lines shown beside WordNet senses that do, or do not, teach
         # one of them (reported by generate.py)
         self.taught_lines = 0
@@ -346,7 +351,7 @@ class EntryBuilder:
                     if len(ranked) > MAX_TRAN_OTHER_DEFS:
                         ranked = self._untaught_shown(rec.word, ranked)
                 ranked = _name_senses(rec.word, text, ranked)
-                others = [d for _, d, _ in ranked]
+                others = [self._qualified(d) for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
                 # the senses chosen, each by the clause that defines it
@@ -355,9 +360,9 @@ class EntryBuilder:
                           if c]
             elif group and group not in used_groups and group in by_group:
                 used_groups.add(group)
-                others = by_group[group]
+                others = [self._qualified(d) for d in by_group[group]]
             elif len(trans) == 1 and loose:
-                others = loose
+                others = [self._qualified(d) for d in loose]
             if place:
                 others = [d for d in others if not _LIFE_RE.search(d)]
             other = _join_defs(others)
@@ -369,6 +374,28 @@ class EntryBuilder:
         return out
 
     # ---- English definitions beside a Chinese line ------------------------
+    def _qualified(self, definition):
+        """A definition with its qualifying clause in brackets in front
+        ("(in logic) conclude by reasoning"; see english_slips.qualified)."""
+        return english_slips.qualified(definition, self._is_field, self._is_plural,
+                                       lambda w: bool(self.wn.senses(w, "n")))
+
+    def _is_field(self, word):
+        """A subject WordNet files senses under ("logic", "music", "law")."""
+        return any(any(p[0] == "-c" for p in syn.pointers) for syn in self.wn.senses(word, "n"))
+
+    def _is_plural(self, word):
+        """The plural of a WordNet noun that is no noun of its own
+        ("animals", "checks", "children"; not "news")."""
+        if self.wn.senses(word, "n"):
+            return False
+        stems = [word[:-1], word[:-2]] if word.endswith("s") else []
+        if word.endswith("ies"):
+            stems.append(word[:-3] + "y")
+        if word.endswith("ren"):
+            stems.append(word[:-3])
+        return any(self.wn.senses(s, "n") for s in stems if s)
+
     def own_senses(self, word, group):
         """The word's WordNet senses of one class that may be shown, as
         (synset, definition) pairs in WordNet's order (most used first)."""
@@ -559,6 +586,9 @@ class EntryBuilder:
             if decency.offensive_synset(syn):
                 continue
             for ex in syn.examples():
+                if ex in english_slips.UNCLEAR_EXAMPLES:
+                    continue
+                ex = english_slips.corrected(ex)
                 if len(ex) > MAX_SENTENCE_CHARS or ex.lower() in seen:
                     continue
                 if decency.unfit_words_in(ex):
@@ -710,6 +740,8 @@ class EntryBuilder:
                 # man = dustman" 清洁工人, not also its sandman 睡神)
                 trans = [(pos, _MEANING_SPLIT_RE.split(t)[0]) for pos, t in usable_trans(target)
                          if not is_web_line(t)][:1] or trans
+            if self._borrowed_phrase(rec, p, trans[0]):
+                continue
             if self._split_word(p, trans[0][1]) or not phrase_fit.fit(
                     rec.word, p.word, trans[0][1], self._attested(p, trans[0][1], rec), self._is_word,
                     self._used_with, not self.wn.senses(rec.word, "v") and not self.wn.senses(rec.word, "adj")):
@@ -728,11 +760,36 @@ class EntryBuilder:
                 continue
             seen.add(p.word.lower())
             pos, text = trans[0]
-            cn = short_meaning(text)
+            # (without the colons of the examples ECDICT's source had after
+            # a meaning: "bounce out" 坦白地说：，跳出，冲出：)
+            cn = short_meaning(_PHRASE_COLON_RE.sub("", text))
             out.append({"pContent": p.word, "pCn": (pos + ". " + cn) if pos else cn})
             if len(out) >= MAX_PHRASES:
                 break
         return out
+
+    def _borrowed_phrase(self, head, phrase, line):
+        """Whether a phrase row carries another word's glosses: a name's
+        ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）), or on a word with a
+        particle a noun's where WordNet knows no such noun ("swill down" n.
+        泔脚饲料, "blare out" n. 嘟嘟声) or where it is the head word's or
+        that of the word the parts spell together ("butt on" n. 按钮 of
+        "button")."""
+        pos, text = line
+        if phrase_fit.names_someone(text):
+            return True
+        rest = phrase.word[len(head.word):].split()
+        if pos != "n" or len(rest) != 1 or rest[0].lower() not in phrase_fit.PARTICLES:
+            return False
+        # (a noun WordNet knows: "time off" n. 休假, "maiden over")
+        if not any(self.wn.senses(w, "n") for w in (phrase.word, phrase.word.replace(" ", "-"))):
+            return True
+        first = _first_meaning(text)
+        nouns = [t for p, t in usable_trans(head) if p == "n"]
+        joined = self.by_lower.get(phrase.word.replace(" ", "").lower())
+        if joined is not None:
+            nouns += [t for _, t in usable_trans(joined)]
+        return any(first in _MEANING_SPLIT_RE.split(t) for t in nouns)
 
     def _attested(self, rec, chinese, head):
         """A multi-word row that another source bears out: ECDICT marks it
@@ -792,7 +849,7 @@ class EntryBuilder:
         cands = []
         lemma = rec.exchange.get("0")
         if lemma and lemma != rec.word and "1" in rec.exchange:
-            cands.append((lemma, None, None))
+            cands.append((lemma, None, related_forms.lemma_group(rec.exchange["1"])))
         for code in EXCHANGE_FORM_CODES:
             value = rec.exchange.get(code)
             if value:
@@ -818,6 +875,8 @@ class EntryBuilder:
                 continue
             meaning = self._form_meaning(other, rec.word, own, form) if form is not None \
                 else first_meaning(other, group)
+            if meaning and form is not None:
+                meaning = self._own_class_form(rec, w, meaning)
             if not meaning:
                 continue
             pos, tran = meaning
@@ -844,6 +903,24 @@ class EntryBuilder:
             if count >= MAX_REL_WORDS:
                 break
         return [{"pos": pos, "words": groups[pos]} for pos in order]
+
+    def _own_class_form(self, rec, form, meaning):
+        """An inflected form's (pos, gloss) as one of its own class: the
+        stem's line of that class where the gloss is a meaning of the stem
+        in another class ("cabbed" 出租车 is cab's noun), None where the stem
+        has no such line. A form WordNet holds as a word of another class
+        keeps its gloss ("icing" 糖衣, "cramped" 狭窄的)."""
+        groups = related_forms.form_groups(rec, form)
+        # (WordNet spells the British "neighbouring" the American way)
+        if any(self.wn.senses(f, g) for f in {form, form.replace("our", "or")}
+               for g in ("n", "adj", "adv") if g not in groups):
+            return meaning
+        if self._meaning_classes is None:
+            self._meaning_classes = related_forms.MeaningClasses(self.by_word.values())
+        if not related_forms.of_another_class(rec, groups, *meaning, self._meaning_classes):
+            return meaning
+        line = related_forms.own_class_gloss(rec, groups)
+        return (line[0], short_meaning(line[1])) if line else None
 
     @staticmethod
     def _form_meaning(form, word, own, code):
@@ -1088,7 +1165,7 @@ def _shown_defs(defs):
         # or real; ... it's real synthetic fur\"") is not a definition.
         if d.count('"') % 2:
             continue
-        d = cleaning.english_typography(d)
+        d = english_slips.corrected(cleaning.english_typography(d))
         # GCIDE's lead-in to examples the line leaves out ("-- used in a
         # variety of applications; as:")
         # and its examples ("tending to regenerate; as, regenerative influences.")

@@ -69,6 +69,15 @@ WRONG_CHINESE = frozenset((
     "trust for",
 ))
 
+# A gloss that is a person's name ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）;
+# not "sick list" 病人名单).
+_NAME_GLOSS_RE = re.compile(r"[)）]\s*人名|\[(?:人名|姓氏)\]|[(（]姓氏[)）]")
+
+
+def names_someone(chinese):
+    return bool(_NAME_GLOSS_RE.search(chinese))
+
+
 MAX_WORDS = 4
 _TOKEN_RE = re.compile(r"^[A-Za-z][A-Za-z'\-]*$")
 _ACRONYM_RE = re.compile(r"[A-Z]{2,}")
