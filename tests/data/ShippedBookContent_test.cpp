@@ -308,6 +308,7 @@ TEST(ShippedBookContent, TheEverydaySenseComesFirst)
         {"thing", "n", "a separate and self-contained entity", true},
         {"get", "vt", "come into the possession of something", true},
         {"vessel", "n", "a craft designed for water transportation", true},
+        {"respect", "n", "an attitude of admiration or esteem", true},
         {"ordinary", "n", "a judge of a probate court", false},
         {"main", "n", "any very large body of (salt) water", false},
         {"cold", "adj", "sexually unresponsive", false},
