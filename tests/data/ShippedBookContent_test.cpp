@@ -805,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A synonym that is its head word, or a synonym before it, in another
 // spelling, or an abbreviation (ShippedBookSynonymsAndRoots reads every book
-// for them).
+// for them), or a word in a sense it has lost.
 INSTANTIATE_TEST_SUITE_P(
     SpellingsAndAbbreviations, ShippedBookSynonymsAndPhrases,
     testing::Values(Place{"color", Field::Synonym, "colour"}, Place{"centre", Field::Synonym, "center"},
@@ -815,7 +815,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Place{"stabilize", Field::Synonym, "stabilise"}, Place{"by-product", Field::Synonym, "byproduct"},
                     Place{"underline", Field::Synonym, "emphasise"}, Place{"smell", Field::Synonym, "odour"},
                     Place{"pound", Field::Synonym, "lb"}, Place{"foot", Field::Synonym, "ft"},
-                    Place{"kilogram", Field::Synonym, "kg"}, Place{"America", Field::Synonym, "US"}));
+                    Place{"kilogram", Field::Synonym, "kg"}, Place{"America", Field::Synonym, "US"},
+                    // An old sense no reader takes any more.
+                    Place{"merry", Field::Synonym, "gay"}, Place{"sunny", Field::Synonym, "gay"},
+                    Place{"blunder out", Field::Synonym, "ejaculate"}));
 
 // The plural of a capitalised word is written with its capital among the
 // related words ("Africans" of "African", which ECDICT keeps as "africans").
