@@ -181,6 +181,10 @@ class EntryBuilder:
             first = rec.word.split(" ", 1)[0].lower()
             self.phrases_by_first.setdefault(first, []).append(rec)
         self.roots_by_word = self._index_roots(word_roots)
+        if word_roots:
+            for word, root in sorted(NOT_FROM_ROOT):
+                if root not in [root_display(i["root"]) for i in self.roots_by_word.get(word, [])]:
+                    raise SystemExit("NOT_FROM_ROOT: ECDICT lists no root %r for %s" % (root, word))
         # Words the American line may split a compound into: a word class in
         # the Chinese or a corpus rank (not the names "aigner" 艾格纳, "ando").
         self.plain_words = frozenset(rec.word for rec in records if rec.word.isalpha() and rec.word.islower()
@@ -923,6 +927,17 @@ def root_display(root):
     return _HOMOGRAPH_NUMBER_RE.sub("", str(root).strip())
 
 
+# Words ECDICT lists under a Latin root they only look like, each checked
+# against GCIDE's etymology: (word, root as the note writes it).
+NOT_FROM_ROOT = frozenset([
+    ("axle", "ax"),                 # AS. eaxl, shoulder
+    ("dismal", "mal, male"),        # of uncertain origin, perh. OF. disme, tithe
+    ("errand", "err"),              # AS. aerende, message
+    ("ferry", "fer, lat, -late"),   # AS. ferian, from faran to go
+    ("miniature", "min"),           # It. miniatura, fr. L. miniare (to paint with minium)
+])
+
+
 def _root_note_items(word, items, limit=2):
     """The word-root entries a root note shows: the roots before the
     prefixes and suffixes ("illusion" shows lud, lus and il-, not -ion and
@@ -942,6 +957,7 @@ def _root_note_items(word, items, limit=2):
         found = [i for i in found if i >= 0]
         return min(found) if found else len(word)
 
+    items = [i for i in items if (word, root_display(i["root"])) not in NOT_FROM_ROOT]
     chosen = sorted(items, key=kind)[:limit]  # (a stable sort: ECDICT's order within a kind)
     return sorted(chosen, key=place)
 
