@@ -302,6 +302,7 @@ TEST(ShippedBookContent, TheEverydaySenseComesFirst)
         {"thing", "n", "a separate and self-contained entity", true},
         {"get", "vt", "come into the possession of something", true},
         {"vessel", "n", "a craft designed for water transportation", true},
+        {"respect", "n", "an attitude of admiration or esteem", true},
         {"ordinary", "n", "a judge of a probate court", false},
         {"main", "n", "any very large body of (salt) water", false},
         {"cold", "adj", "sexually unresponsive", false},
@@ -873,6 +874,23 @@ INSTANTIATE_TEST_SUITE_P(
         // WordNet's typography.
         Place{"less", Field::Definition, "`little'"}, Place{"abstract", Field::Sentence, "`truth'"},
         Place{"grand", Field::Definition, "great ;"}, Place{"ridiculous", Field::Definition, "incongruous;inviting"}));
+
+// A synonym that is its head word, or a synonym before it, in another
+// spelling, or an abbreviation (ShippedBookSynonymsAndRoots reads every book
+// for them), or a word in a sense it has lost.
+INSTANTIATE_TEST_SUITE_P(
+    SpellingsAndAbbreviations, ShippedBookSynonymsAndPhrases,
+    testing::Values(Place{"color", Field::Synonym, "colour"}, Place{"centre", Field::Synonym, "center"},
+                    Place{"realize", Field::Synonym, "realise"}, Place{"neighbour", Field::Synonym, "neighbor"},
+                    Place{"analyze", Field::Synonym, "analyse"}, Place{"enrollment", Field::Synonym, "enrolment"},
+                    Place{"catalog", Field::Synonym, "catalogue"}, Place{"penalize", Field::Synonym, "penalise"},
+                    Place{"stabilize", Field::Synonym, "stabilise"}, Place{"by-product", Field::Synonym, "byproduct"},
+                    Place{"underline", Field::Synonym, "emphasise"}, Place{"smell", Field::Synonym, "odour"},
+                    Place{"pound", Field::Synonym, "lb"}, Place{"foot", Field::Synonym, "ft"},
+                    Place{"kilogram", Field::Synonym, "kg"}, Place{"America", Field::Synonym, "US"},
+                    // An old sense no reader takes any more.
+                    Place{"merry", Field::Synonym, "gay"}, Place{"sunny", Field::Synonym, "gay"},
+                    Place{"blunder out", Field::Synonym, "ejaculate"}));
 
 // The plural of a capitalised word is written with its capital among the
 // related words ("Africans" of "African", which ECDICT keeps as "africans").

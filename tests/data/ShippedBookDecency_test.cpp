@@ -128,6 +128,7 @@ TEST(ShippedBookDecencyEveryField, NoFieldOfAnyBookHoldsAWordOfTheReviewedList)
     QSet<QString> notSynonyms = reviewedList(unfitSource(), QStringLiteral("UNFIT_AS_SYNONYM"));
     ASSERT_FALSE(notSynonyms.isEmpty());
     notSynonyms.unite(reviewedList(unfitSource(), QStringLiteral("UNFIT_AS_SLANG")));
+    notSynonyms.unite(reviewedList(unfitSource(), QStringLiteral("SHIFTED_AS_SYNONYM")));
     const QRegularExpression listed = wholeWords(unfit);
     // The source's own marks of an offensive sense, in English, and crude
     // Chinese words (性交 but not the 性 交 of 对称性交变应力, "symmetric alternating stress").

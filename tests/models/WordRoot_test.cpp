@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -448,5 +449,55 @@ TEST_P(ShippedRootsMembership, TheWordIsNotListedUnderARootItOnlyLooksLike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsMembership, ::testing::ValuesIn(kStruckMembers), ParamName{});
+
+// Examples of a sense the word's meaning in the roots dictionary does not
+// teach: the sense its book line shows first for another meaning of the
+// line ("respect" 尊敬 is not "a detail or point", "decline" 使降低 does not
+// "inflect for number, gender, case"), or a rare sense ("generation" 一代 is
+// not the generation of electricity).
+struct StruckExample
+{
+    const char *name;
+    const char *word;
+    const char *example;
+};
+
+const StruckExample kStruckExamples[] = {
+    {"RespectIsNoDetail", "respect", "it differs in that respect"},
+    {"DeclineInflectsNoNoun", "decline", "in many languages, speakers decline nouns, pronouns, and adjectives"},
+    {"GenerationIsNoElectricity", "generation", "dams were built for the generation of electricity"},
+    {"TransgressIsNoSea", "transgress", "The sea transgresses along the West coast of the island"},
+    {"AuditIsNoSurvey", "audit", "he made an audit of all the plants on his property"},
+    {"InspireIsNoBreath", "inspire", "The patient has trouble inspiring"},
+    {"LapseIsNoError", "lapse", "He lapsed his membership"},
+    {"SubtractIsNoPrefix", "subtract", "this prefix was subtracted when the word was borrowed from French"},
+    {"InfuseIsNoTea", "infuse", "the mint tea is infusing"},
+};
+
+void PrintTo(const StruckExample &c, std::ostream *os)
+{
+    *os << c.word << ": " << c.example;
+}
+
+class ShippedRootsExamples : public ::testing::TestWithParam<StruckExample>
+{
+};
+
+TEST_P(ShippedRootsExamples, TheWordShowsNoExampleOfAnotherSense)
+{
+    const StruckExample &c = GetParam();
+    int held = 0;
+    for (const WordRootModel &root : shippedRoots()) {
+        for (const RootWord &word : root.words()) {
+            if (word.word() != QLatin1String(c.word))
+                continue;
+            ++held;
+            EXPECT_NE(word.example(), QString::fromUtf8(c.example)) << root.root().toStdString();
+        }
+    }
+    EXPECT_GT(held, 0) << c.word << " is under no root";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShippedRootsExamples, ::testing::ValuesIn(kStruckExamples), ParamName{});
 
 } // namespace

@@ -19,7 +19,7 @@ Three things decide, each from the sources or a reviewed list:
 
 import re
 
-from unfit import UNFIT, UNFIT_AS_SLANG, UNFIT_AS_SYNONYM
+from unfit import SHIFTED_AS_SYNONYM, UNFIT, UNFIT_AS_SLANG, UNFIT_AS_SYNONYM
 
 # WordNet 3.0's usage domains: ethnic slur, disparagement, obscenity
 # (vulgarism), profanity.
@@ -288,7 +288,7 @@ class Decency:
     @staticmethod
     def synonym_word_ok(word):
         low = word.lower()
-        return not (low in UNFIT or low in UNFIT_AS_SLANG or low in UNFIT_AS_SYNONYM
+        return not (low in UNFIT or low in UNFIT_AS_SLANG or low in UNFIT_AS_SYNONYM or low in SHIFTED_AS_SYNONYM
                     or _UNFIT_TEXT_RE.search(word))
 
 

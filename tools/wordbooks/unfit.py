@@ -297,3 +297,13 @@ titty
 whore
 whoreson
 """.strip().split("\n"))
+
+# Words never offered as a synonym because the sense WordNet gives them
+# beside an ordinary word is no longer the one a reader takes: "gay" of
+# "merry" and "sunny" (WordNet's noun is only "someone who practices
+# homosexuality", the sense the word now carries), "ejaculate" of "blunder
+# out" (utter suddenly; ECDICT's vi. 射出, 射精 is the sense a learner meets).
+SHIFTED_AS_SYNONYM = frozenset("""
+ejaculate
+gay
+""".strip().split("\n"))
