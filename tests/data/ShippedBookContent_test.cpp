@@ -321,6 +321,83 @@ TEST(ShippedBookContent, TheEverydaySenseComesFirst)
     }
 }
 
+// The everyday sense a line teaches comes first, where WordNet's own first
+// sense is a rarer one: "ocean" 海洋 is "a large body of water" before
+// "anything apparently limitless", "deputy" 副手 an assistant before the
+// sheriff's, "intrusion" 闯入 an entrance by force before a kind of rock.
+TEST(ShippedBookContent, TheLinesEverydaySenseComesFirst)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"ocean", "n", "a large body of water", true},
+        {"now", "adv", "at the present moment", true},
+        {"low", "n", "a low level or position or degree", true},
+        {"low", "adj", "less than normal in degree or intensity or amount", true},
+        {"arid", "adj", "lacking sufficient water or rainfall", true},
+        {"swift", "n", "a small bird that resembles a swallow", true},
+        {"guideline", "n", "a detailed plan or explanation to guide you", true},
+        {"interactive", "adj", "capable of acting on or influencing each other", true},
+        {"lichen", "n", "any thallophytic plant of the division Lichenes", true},
+        {"deputy", "n", "an assistant with power to act", true},
+        {"partisan", "n", "an ardent and enthusiastic supporter", true},
+        {"intrusion", "n", "entrance by force or without permission", true},
+        {"utility", "n", "the quality of being of practical use", true},
+        {"agent", "n", "a representative who acts on behalf of other persons", true},
+        {"ash", "n", "the residue that remains when something is burned", true},
+        {"fence", "vi", "fight with fencing swords", true},
+    };
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
+// No English line shows a sense that none of the word's Chinese lines
+// teaches: "navy" 海军 is not "a dark shade of blue", "corporation" 公司 not
+// "slang for a paunch", "ash" 灰 not the tree, "hail" vi. 招呼, 下雹 not "be
+// a native of".
+TEST(ShippedBookContent, NoEnglishLineShowsASenseNoLineTeaches)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const struct
+    {
+        const char *word;
+        const char *definition;
+    } cases[] = {
+        {"navy", "a dark shade of blue"},
+        {"corporation", "slang for a paunch"},
+        {"ash", "deciduous pinnate-leaved ornamental or timber trees"},
+        {"ash", "strong elastic wood of any of various ash trees"},
+        {"hail", "be a native of"},
+        {"stripe", "a piece of braid"},
+        {"stripe", "a kind or category"},
+        {"fence", "receive stolen goods"},
+        {"fence", "have an argument about something"},
+        {"noble", "inert especially toward oxygen"},
+        {"deputy", "exercise the powers of sheriff"},
+        {"intrusion", "rock produced by an intrusive process"},
+        {"partisan", "a pike with a long tapering"},
+    };
+    for (const auto &c : cases) {
+        int seen = 0;
+        for (const ShippedLine &entry : shippedLines()) {
+            if (entry.headWord != QLatin1String(c.word))
+                continue;
+            ++seen;
+            for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray())
+                EXPECT_FALSE(value.toObject().value(QStringLiteral("tranOther")).toString().contains(
+                    QLatin1String(c.definition)))
+                    << entry.bookId.toStdString() << " / " << c.word << ": " << c.definition;
+        }
+        EXPECT_GT(seen, 0) << c.word;
+    }
+}
+
 // The English lines read as clauses: none repeats ("discover": "make a
 // discovery, make a new finding; make a discovery; ..."), and GCIDE's
 // sentences lose their full stops before a semicolon ("for the reason
@@ -367,6 +444,8 @@ TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
     } cases[] = {
         {"board", "the board has seven members"},
         {"water", "they invaded our territorial waters"},
+        {"noble", "a noble gas such as helium or neon"},
+        {"stripe", "businessmen of every stripe joined in opposition to the proposal"},
     };
     for (const auto &c : cases) {
         int seen = 0;
