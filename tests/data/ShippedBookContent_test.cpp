@@ -346,6 +346,14 @@ TEST(ShippedBookContent, TheLinesEverydaySenseComesFirst)
         {"agent", "n", "a representative who acts on behalf of other persons", true},
         {"ash", "n", "the residue that remains when something is burned", true},
         {"fence", "vi", "fight with fencing swords", true},
+        {"bone", "vt", "remove the bones from", true},
+        {"benefit", "n", "something that aids or promotes well-being", true},
+        {"wild", "adj", "in a natural state; not tamed or domesticated", true},
+        {"synthesis", "n", "the combination of ideas into a complex whole", true},
+        {"sorry", "adj", "feeling or expressing regret or sorrow", true},
+        {"scenery", "n", "the appearance of a place", true},
+        {"capsule", "n", "a pill in the form of a small rounded gelatinous container", true},
+        {"arrow", "n", "a projectile with a straight thin shaft", true},
     };
     for (const FirstSense &c : cases) {
         const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
@@ -382,6 +390,9 @@ TEST(ShippedBookContent, NoEnglishLineShowsASenseNoLineTeaches)
         {"deputy", "exercise the powers of sheriff"},
         {"intrusion", "rock produced by an intrusive process"},
         {"partisan", "a pike with a long tapering"},
+        {"impress", "the act of coercing someone into government service"},
+        {"nest", "a kind of gun emplacement"},
+        {"contract", "(contract bridge) the highest bid"},
     };
     for (const auto &c : cases) {
         int seen = 0;
@@ -446,6 +457,7 @@ TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
         {"water", "they invaded our territorial waters"},
         {"noble", "a noble gas such as helium or neon"},
         {"stripe", "businessmen of every stripe joined in opposition to the proposal"},
+        {"nest", "a machine-gun nest"},
     };
     for (const auto &c : cases) {
         int seen = 0;
