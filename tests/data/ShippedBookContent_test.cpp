@@ -285,6 +285,19 @@ struct FirstSense
     bool first; // whether the line starts with it, or must not
 };
 
+// Every book's English line beside the case's first Chinese line of its class
+// starts with the case's definition, or must not.
+template<std::size_t N> void expectFirstSenses(const FirstSense (&cases)[N])
+{
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
 // Beside a Chinese line comes first the everyday sense the line teaches, not
 // a rare one that shares a word with it: "throw" 投, 掷, 抛 is "propel through
 // the air" before "get rid of" (whose "cast" is also 投), "dead" 死的 "no
@@ -312,13 +325,7 @@ TEST(ShippedBookContent, TheEverydaySenseComesFirst)
         {"main", "n", "any very large body of (salt) water", false},
         {"cold", "adj", "sexually unresponsive", false},
     };
-    for (const FirstSense &c : cases) {
-        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
-            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
-                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
-        });
-        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
-    }
+    expectFirstSenses(cases);
 }
 
 // The everyday sense a line teaches comes first, where WordNet's own first
@@ -355,13 +362,7 @@ TEST(ShippedBookContent, TheLinesEverydaySenseComesFirst)
         {"capsule", "n", "a pill in the form of a small rounded gelatinous container", true},
         {"arrow", "n", "a projectile with a straight thin shaft", true},
     };
-    for (const FirstSense &c : cases) {
-        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
-            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
-                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
-        });
-        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
-    }
+    expectFirstSenses(cases);
 }
 
 // No English line shows a sense that none of the word's Chinese lines
@@ -372,41 +373,26 @@ TEST(ShippedBookContent, NoEnglishLineShowsASenseNoLineTeaches)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const struct
-    {
-        const char *word;
-        const char *definition;
-    } cases[] = {
-        {"navy", "a dark shade of blue"},
-        {"corporation", "slang for a paunch"},
-        {"ash", "deciduous pinnate-leaved ornamental or timber trees"},
-        {"ash", "strong elastic wood of any of various ash trees"},
-        {"hail", "be a native of"},
-        {"stripe", "a piece of braid"},
-        {"stripe", "a kind or category"},
-        {"fence", "receive stolen goods"},
-        {"fence", "have an argument about something"},
-        {"noble", "inert especially toward oxygen"},
-        {"deputy", "exercise the powers of sheriff"},
-        {"intrusion", "rock produced by an intrusive process"},
-        {"partisan", "a pike with a long tapering"},
-        {"impress", "the act of coercing someone into government service"},
-        {"nest", "a kind of gun emplacement"},
-        {"contract", "(contract bridge) the highest bid"},
+    const Place places[] = {
+        {"navy", Field::Definition, "a dark shade of blue"},
+        {"corporation", Field::Definition, "slang for a paunch"},
+        {"ash", Field::Definition, "deciduous pinnate-leaved ornamental or timber trees"},
+        {"ash", Field::Definition, "strong elastic wood of any of various ash trees"},
+        {"hail", Field::Definition, "be a native of"},
+        {"stripe", Field::Definition, "a piece of braid"},
+        {"stripe", Field::Definition, "a kind or category"},
+        {"fence", Field::Definition, "receive stolen goods"},
+        {"fence", Field::Definition, "have an argument about something"},
+        {"noble", Field::Definition, "inert especially toward oxygen"},
+        {"deputy", Field::Definition, "exercise the powers of sheriff"},
+        {"intrusion", Field::Definition, "rock produced by an intrusive process"},
+        {"partisan", Field::Definition, "a pike with a long tapering"},
+        {"impress", Field::Definition, "the act of coercing someone into government service"},
+        {"nest", Field::Definition, "a kind of gun emplacement"},
+        {"contract", Field::Definition, "(contract bridge) the highest bid"},
     };
-    for (const auto &c : cases) {
-        int seen = 0;
-        for (const ShippedLine &entry : shippedLines()) {
-            if (entry.headWord != QLatin1String(c.word))
-                continue;
-            ++seen;
-            for (const QJsonValue &value : entry.content.value(QStringLiteral("trans")).toArray())
-                EXPECT_FALSE(value.toObject().value(QStringLiteral("tranOther")).toString().contains(
-                    QLatin1String(c.definition)))
-                    << entry.bookId.toStdString() << " / " << c.word << ": " << c.definition;
-        }
-        EXPECT_GT(seen, 0) << c.word;
-    }
+    for (const Place &place : places)
+        expectShownNowhere(place);
 }
 
 // The English lines read as clauses: none repeats ("discover": "make a

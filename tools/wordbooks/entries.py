@@ -157,31 +157,31 @@ LEFT_OUT = "!"
 FIRST_SENSES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_senses.tsv")
 
 
-def read_first_senses(path=FIRST_SENSES):
-    """{(word, word class of the line): start of the definition} of the
+def _first_sense_rows(path):
+    """(word, word class of the line, definition column) of each row of the
     reviewed table of first senses."""
-    out = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
             word, pos, definition, _ = line.rstrip("\n").split("\t")
-            if not definition.startswith(LEFT_OUT):
-                out[(word, pos)] = definition
-    return out
+            yield word, pos, definition
+
+
+def read_first_senses(path=FIRST_SENSES):
+    """{(word, word class of the line): start of the definition} of the
+    reviewed table of first senses."""
+    return {(word, pos): definition for word, pos, definition in _first_sense_rows(path)
+            if not definition.startswith(LEFT_OUT)}
 
 
 def read_left_out_senses(path=FIRST_SENSES):
     """{(word, word class of the line): [starts of definitions]} of the
     reviewed table's rows for senses never shown beside the line."""
     out = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if not line.strip() or line.startswith("#"):
-                continue
-            word, pos, definition, _ = line.rstrip("\n").split("\t")
-            if definition.startswith(LEFT_OUT):
-                out.setdefault((word, pos), []).append(definition[len(LEFT_OUT):])
+    for word, pos, definition in _first_sense_rows(path):
+        if definition.startswith(LEFT_OUT):
+            out.setdefault((word, pos), []).append(definition[len(LEFT_OUT):])
     return out
 
 
