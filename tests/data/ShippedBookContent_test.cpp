@@ -361,6 +361,7 @@ TEST(ShippedBookContent, TheLinesEverydaySenseComesFirst)
         {"scenery", "n", "the appearance of a place", true},
         {"capsule", "n", "a pill in the form of a small rounded gelatinous container", true},
         {"arrow", "n", "a projectile with a straight thin shaft", true},
+        {"precious", "adj", "of high worth or cost", true},
     };
     expectFirstSenses(cases);
 }
