@@ -279,6 +279,19 @@ struct FirstSense
     bool first; // whether the line starts with it, or must not
 };
 
+// Every book's English line beside the case's first Chinese line of its class
+// starts with the case's definition, or must not.
+template<std::size_t N> void expectFirstSenses(const FirstSense (&cases)[N])
+{
+    for (const FirstSense &c : cases) {
+        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
+            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
+                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
+        });
+        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
+    }
+}
+
 // Beside a Chinese line comes first the everyday sense the line teaches, not
 // a rare one that shares a word with it: "throw" 投, 掷, 抛 is "propel through
 // the air" before "get rid of" (whose "cast" is also 投), "dead" 死的 "no
@@ -307,13 +320,75 @@ TEST(ShippedBookContent, TheEverydaySenseComesFirst)
         {"main", "n", "any very large body of (salt) water", false},
         {"cold", "adj", "sexually unresponsive", false},
     };
-    for (const FirstSense &c : cases) {
-        const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
-            EXPECT_EQ(english.startsWith(QLatin1String(c.definition)), c.first)
-                << book.toStdString() << " / " << c.word << " " << c.pos << ": " << english.toStdString();
-        });
-        EXPECT_GT(seen, 0) << c.word << " " << c.pos;
-    }
+    expectFirstSenses(cases);
+}
+
+// The everyday sense a line teaches comes first, where WordNet's own first
+// sense is a rarer one: "ocean" 海洋 is "a large body of water" before
+// "anything apparently limitless", "deputy" 副手 an assistant before the
+// sheriff's, "intrusion" 闯入 an entrance by force before a kind of rock.
+TEST(ShippedBookContent, TheLinesEverydaySenseComesFirst)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"ocean", "n", "a large body of water", true},
+        {"now", "adv", "at the present moment", true},
+        {"low", "n", "a low level or position or degree", true},
+        {"low", "adj", "less than normal in degree or intensity or amount", true},
+        {"arid", "adj", "lacking sufficient water or rainfall", true},
+        {"swift", "n", "a small bird that resembles a swallow", true},
+        {"guideline", "n", "a detailed plan or explanation to guide you", true},
+        {"interactive", "adj", "capable of acting on or influencing each other", true},
+        {"lichen", "n", "any thallophytic plant of the division Lichenes", true},
+        {"deputy", "n", "an assistant with power to act", true},
+        {"partisan", "n", "an ardent and enthusiastic supporter", true},
+        {"intrusion", "n", "entrance by force or without permission", true},
+        {"utility", "n", "the quality of being of practical use", true},
+        {"agent", "n", "a representative who acts on behalf of other persons", true},
+        {"ash", "n", "the residue that remains when something is burned", true},
+        {"fence", "vi", "fight with fencing swords", true},
+        {"bone", "vt", "remove the bones from", true},
+        {"benefit", "n", "something that aids or promotes well-being", true},
+        {"wild", "adj", "in a natural state; not tamed or domesticated", true},
+        {"synthesis", "n", "the combination of ideas into a complex whole", true},
+        {"sorry", "adj", "feeling or expressing regret or sorrow", true},
+        {"scenery", "n", "the appearance of a place", true},
+        {"capsule", "n", "a pill in the form of a small rounded gelatinous container", true},
+        {"arrow", "n", "a projectile with a straight thin shaft", true},
+        {"precious", "adj", "of high worth or cost", true},
+    };
+    expectFirstSenses(cases);
+}
+
+// No English line shows a sense that none of the word's Chinese lines
+// teaches: "navy" 海军 is not "a dark shade of blue", "corporation" 公司 not
+// "slang for a paunch", "ash" 灰 not the tree, "hail" vi. 招呼, 下雹 not "be
+// a native of".
+TEST(ShippedBookContent, NoEnglishLineShowsASenseNoLineTeaches)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const Place places[] = {
+        {"navy", Field::Definition, "a dark shade of blue"},
+        {"corporation", Field::Definition, "slang for a paunch"},
+        {"ash", Field::Definition, "deciduous pinnate-leaved ornamental or timber trees"},
+        {"ash", Field::Definition, "strong elastic wood of any of various ash trees"},
+        {"hail", Field::Definition, "be a native of"},
+        {"stripe", Field::Definition, "a piece of braid"},
+        {"stripe", Field::Definition, "a kind or category"},
+        {"fence", Field::Definition, "receive stolen goods"},
+        {"fence", Field::Definition, "have an argument about something"},
+        {"noble", Field::Definition, "inert especially toward oxygen"},
+        {"deputy", Field::Definition, "exercise the powers of sheriff"},
+        {"intrusion", Field::Definition, "rock produced by an intrusive process"},
+        {"partisan", Field::Definition, "a pike with a long tapering"},
+        {"impress", Field::Definition, "the act of coercing someone into government service"},
+        {"nest", Field::Definition, "a kind of gun emplacement"},
+        {"contract", Field::Definition, "(contract bridge) the highest bid"},
+    };
+    for (const Place &place : places)
+        expectShownNowhere(place);
 }
 
 // The English lines read as clauses: none repeats ("discover": "make a
@@ -362,6 +437,9 @@ TEST(ShippedBookContent, ExamplesShowASenseALineTeaches)
     } cases[] = {
         {"board", "the board has seven members"},
         {"water", "they invaded our territorial waters"},
+        {"noble", "a noble gas such as helium or neon"},
+        {"stripe", "businessmen of every stripe joined in opposition to the proposal"},
+        {"nest", "a machine-gun nest"},
     };
     for (const auto &c : cases) {
         int seen = 0;

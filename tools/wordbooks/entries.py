@@ -38,6 +38,9 @@ MAX_SHORT_CHARS = 40
 # Chinese line would put first, is shown first (see `taught_first`).
 DOMINANT_MIN_TAGS = 10
 DOMINANT_RATIO = 3
+# The everyday sense of a word, tagged this often, goes first (see
+# `_fitting_senses`).
+EVERYDAY_MIN_TAGS = 5
 
 _MEANING_SPLIT_RE = re.compile(r"\s*[,，；;]\s*")
 _WORD_CHARS = "A-Za-z0-9'\\-"
@@ -164,19 +167,38 @@ _WN_GROUP = {"a": "adj", "s": "adj", "r": "adv"}
 
 # A row of the table for a line no WordNet sense of the word teaches.
 NO_SENSE = "-"
+# The mark of a row for a sense that is never shown beside the line (one
+# tied to it by a word of another meaning: "intrusion" 闯入 is not "rock
+# produced by an intrusive process").
+LEFT_OUT = "!"
 FIRST_SENSES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_senses.tsv")
 
 
-def read_first_senses(path=FIRST_SENSES):
-    """{(word, word class of the line): start of the definition} of the
+def _first_sense_rows(path):
+    """(word, word class of the line, definition column) of each row of the
     reviewed table of first senses."""
-    out = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
             word, pos, definition, _ = line.rstrip("\n").split("\t")
-            out[(word, pos)] = definition
+            yield word, pos, definition
+
+
+def read_first_senses(path=FIRST_SENSES):
+    """{(word, word class of the line): start of the definition} of the
+    reviewed table of first senses."""
+    return {(word, pos): definition for word, pos, definition in _first_sense_rows(path)
+            if not definition.startswith(LEFT_OUT)}
+
+
+def read_left_out_senses(path=FIRST_SENSES):
+    """{(word, word class of the line): [starts of definitions]} of the
+    reviewed table's rows for senses never shown beside the line."""
+    out = {}
+    for word, pos, definition in _first_sense_rows(path):
+        if definition.startswith(LEFT_OUT):
+            out.setdefault((word, pos), []).append(definition[len(LEFT_OUT):])
     return out
 
 
@@ -209,6 +231,9 @@ class EntryBuilder:
         self.decency = decency.Decency(wordnet)
         self.first_senses = self._check_first_senses(read_first_senses())
         english_slips.check(lambda w: self.record(w) is not None or self._in_wordnet(w))
+        self.left_out_senses = read_left_out_senses()
+        self._check_first_senses({(w, p, n): start for (w, p), starts in self.left_out_senses.items()
+                                  for n, start in enumerate(starts)})
         # Words a synonym may be (see `set_book_words`); None takes any.
         self.synonym_words = None
         self._chinese_cache = {}
@@ -219,6 +244,9 @@ class EntryBuilder:
         self.taught_lines = 0
         self.untaught_lines = 0
         self.shown_senses = []
+        # senses a word whose own everyday sense they are ties to a line
+        # (see `taught_first`)
+        self._solid = set()
 
     def set_book_words(self, books):
         """The words synonyms are drawn from: the head words of the books
@@ -354,6 +382,8 @@ class EntryBuilder:
                     # "a judge of a probate court").
                     if len(ranked) > MAX_TRAN_OTHER_DEFS:
                         ranked = self._untaught_shown(rec.word, ranked)
+                ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
+                                              [t for _, t in trans], elsewhere)
                 ranked = _name_senses(rec.word, text, ranked)
                 others = [self._qualified(d) for _, d, _ in ranked]
                 shown = _shown_defs(others)
@@ -415,7 +445,7 @@ class EntryBuilder:
     def _check_first_senses(self, table):
         """The reviewed first senses, each the one sense of its word and
         class whose definition starts as the table says."""
-        for (word, pos), start in sorted(table.items()):
+        for (word, pos, *_), start in sorted(table.items()):
             if start == NO_SENSE:
                 continue
             group = POS_GROUP.get(pos)
@@ -454,6 +484,7 @@ class EntryBuilder:
         (`elsewhere`) teaches it and this one does not ("charge" vt. 控诉:
         not "to make a rush at", which is vi. 冲锋)."""
         # A word in every sense ("license" beside "licence") tells none apart.
+        self._solid = set()
         everywhere = set.intersection(*[{lookup_key(w) for w in syn.words} for syn, _ in senses]) \
             if len(senses) > 1 else set()
         untaught = (99, 9)
@@ -466,7 +497,7 @@ class EntryBuilder:
             # cast's rarer senses)
             solid = False
             for w in syn.words:
-                if _form_of(w, word) or lookup_key(w) in everywhere:
+                if _form_of(w, word) or lookup_key(w) in everywhere or _variant_spelling(w, word):
                     continue
                 match = decency.shared_meaning(line, self._chinese(w))
                 if match is not None:
@@ -476,6 +507,8 @@ class EntryBuilder:
                     best = min(best, place)
                     solid = solid or (place[0] < 1 and self._most_used(w, self.wn.senses(w, syn.pos), False, 1) is syn)
             by_word = best
+            if solid:
+                self._solid.add(syn)
             for w in _content_words(text):
                 if not _form_of(w, word):
                     match = decency.shared_meaning(line, self._chinese(w)[:2])
@@ -521,6 +554,73 @@ class EntryBuilder:
             ranked.remove(first)
             ranked.insert(0, first)
         return [(syn, text, best != untaught) for best, _, _, syn, text, _ in ranked]
+
+    def _fitting_senses(self, word, pos, line, primary, ranked, lines, elsewhere):
+        """Of `ranked` (synset, definition, taught), the senses shown beside
+        the line, the word's everyday one first.
+
+        Beside a noun's line that teaches a sense, a sense it does not teach
+        is shown only when WordNet's concordance finds the word in it, or it
+        is the first of the line's senses in WordNet's order (`primary`): "sailor" 水手 is not "a stiff
+        hat made of straw", "stripe" 条纹 not "a kind or category". (An
+        adjective's or a verb's line names nuances its senses' words seldom
+        match: "durable" 耐用的 is "capable of withstanding wear and tear".)
+        A sense no line teaches, other than the first, is left out when
+        another word of it has Chinese of its own that shares no meaning with
+        any of the entry's lines ("navy" 海军: not "a dark shade of blue",
+        whose "navy blue" is 深蓝色; "hail" 招呼, 下雹: not "be a native of",
+        whose "come" is 来); a compound of the word itself tells this of the
+        everyday sense (the one tagged most) only where its Chinese is not in
+        the lines either. The everyday sense goes first when it is tagged at
+        least EVERYDAY_MIN_TAGS times and DOMINANT_RATIO times as often as
+        the sense before it, unless that one is tied to the line by a word
+        whose own everyday sense it is ("ocean" 海洋: "a large body of water"
+        before "anything apparently limitless", whose "sea" is 海洋 in
+        another sense). A line of the reviewed table is left as the table
+        has it, and a sense its `LEFT_OUT` rows name is not shown."""
+        left_out = self.left_out_senses.get((word, pos), ())
+        ranked = [r for r in ranked if not r[1].startswith(tuple(left_out))] if left_out else ranked
+        if not ranked or (word, pos) in self.first_senses:
+            return ranked
+        everyday = self._most_used(word, [r[0] for r in ranked], False, 1)
+        if everyday is not None and self._taught_elsewhere(word, everyday, line, elsewhere):
+            everyday = None
+        taught = any(r[2] for r in ranked)
+        kept = []
+        for r in ranked:
+            syn = r[0]
+            if r[2] or syn is primary:
+                kept.append(r)
+            elif taught and syn.pos == "n" and syn is not everyday and self.wn.sense_count(word, syn) == 0:
+                continue
+            elif not self._contradicted(word, syn, lines, syn is everyday):
+                kept.append(r)
+        if everyday is not None and kept and kept[0][0] is not everyday \
+                and any(r[0] is everyday for r in kept) and kept[0][0] not in self._solid \
+                and self.wn.sense_count(word, everyday) >= EVERYDAY_MIN_TAGS \
+                and self.wn.sense_count(word, kept[0][0]) * DOMINANT_RATIO <= self.wn.sense_count(word, everyday):
+            first = next(r for r in kept if r[0] is everyday)
+            kept.remove(first)
+            kept.insert(0, first)
+        return kept
+
+    def _contradicted(self, word, synset, lines, everyday):
+        """Whether the sense is another meaning than the entry teaches: a
+        word of it whose first WordNet sense it is has Chinese lines of its
+        own ("navy blue" 深蓝色), and no other word of it shares a meaning
+        with `lines`. A compound of the word itself ("fence in" of "fence")
+        tells this only of a sense that is not the word's everyday one."""
+        speaks = False
+        for w in synset.words:
+            if _form_of(w, word) or (everyday and _holds_word(w, word)):
+                continue
+            theirs = self._chinese(w)
+            if not theirs:
+                continue
+            if any(decency.shared_meaning(line, theirs) is not None for line in lines):
+                return False
+            speaks = speaks or next(iter(self.wn.senses(w, synset.pos)), None) is synset
+        return speaks
 
     def _untaught_shown(self, word, ranked):
         """Of the many senses of a line that teaches none: the ones
@@ -1125,6 +1225,18 @@ def _form_of(other, word):
     if o == w:
         return True
     return o in _inflections(w) or w in _inflections(o)
+
+
+def _variant_spelling(other, word):
+    """Whether a word of a sense is the head word spelled another way
+    ("partizan" of "partisan", "licence" of "license"): its Chinese is the
+    word's own and ties it to none of its senses ("partisan" 党羽 is not "a
+    pike", whose "partizan" is 党徒 as the supporter)."""
+    o, w = lookup_key(other), lookup_key(word)
+    if len(o) != len(w) or o == w:
+        return False
+    diff = [(a, b) for a, b in zip(o, w) if a != b]
+    return len(diff) == 1 and set(diff[0]) in ({"s", "z"}, {"c", "s"})
 
 
 def _inflections(w):
