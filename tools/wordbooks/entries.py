@@ -382,9 +382,12 @@ class EntryBuilder:
                     # "a judge of a probate court").
                     if len(ranked) > MAX_TRAN_OTHER_DEFS:
                         ranked = self._untaught_shown(rec.word, ranked)
-                ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
-                                              [t for _, t in trans], elsewhere)
-                ranked = _name_senses(rec.word, text, ranked)
+                if rec.word[:1].isupper():
+                    # a name's line: the senses of its bearer
+                    ranked = _name_senses(rec.word, text, ranked)
+                else:
+                    ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
+                                                  [t for _, t in trans], elsewhere)
                 others = [self._qualified(d) for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
