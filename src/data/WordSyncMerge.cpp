@@ -9,8 +9,8 @@
 #include <QDate>
 #include <QDebug>
 #include <QHash>
-#include <QVarLengthArray>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -26,32 +26,32 @@ using WordJobs::groupTimeAsStored;
 using WordJobs::holdsInteger;
 using WordJobs::inDatabase;
 
-QFuture<Rows> WordSyncMerge::getAllWordsWithProgress()
+QFuture<RowTable> WordSyncMerge::getAllWordsWithProgress()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook
-                        % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
-                        % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
-                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ") % W::modifiedAt
-                        % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
-                        % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
-                        % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
-                        % W::table % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ")
-                        % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1 OR ")
-                        % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
+        return db.queryByPosition(
+            QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ")
+            % W::isRemembered % QStringLiteral(", ") % W::isMastered % QStringLiteral(", ") % W::lastReviewedAt
+            % QStringLiteral(", ") % W::reviewCount % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ")
+            % W::modifiedAt % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ")
+            % W::rememberedModifiedAt % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ")
+            % W::reviewModifiedAt % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId
+            % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ") % W::isInWordbook
+            % QStringLiteral(" = 1 OR ") % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered
+            % QStringLiteral(" = 1 OR ") % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
     });
 }
 
-QFuture<Rows> WordSyncMerge::getAllReviewItemsForSync()
+QFuture<RowTable> WordSyncMerge::getAllReviewItemsForSync()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
-                        % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.") % R::intervalDays
-                        % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.") % R::repetitions
-                        % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.") % W::word
-                        % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
-                        % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
-                        % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
+        return db.queryByPosition(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
+                                  % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.")
+                                  % R::intervalDays % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.")
+                                  % R::repetitions % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.")
+                                  % W::word % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
+                                  % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
+                                  % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
     });
 }
 namespace {
@@ -148,15 +148,14 @@ const WordReads wordProgressReads({W::id, W::word, W::bookId, W::lastReviewedAt,
                                   W::table, W::id, W::word, W::bookId);
 
 // In the order of ReviewColumn.
-const WordReads reviewReads({QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word,
-                             QStringLiteral("w.") % W::bookId, QStringLiteral("r.") % R::nextReviewDate,
-                             QStringLiteral("r.") % R::intervalDays, QStringLiteral("r.") % R::easeFactor,
-                             QStringLiteral("r.") % R::repetitions, QStringLiteral("r.") % R::modifiedAt,
-                             QStringLiteral("r.") % R::id},
-                            W::table % QStringLiteral(" w LEFT JOIN ") % R::table % QStringLiteral(" r ON r.")
-                                % R::wordId % QStringLiteral(" = w.") % W::id,
-                            QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word,
-                            QStringLiteral("w.") % W::bookId);
+const WordReads
+    reviewReads({QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word, QStringLiteral("w.") % W::bookId,
+                 QStringLiteral("r.") % R::nextReviewDate, QStringLiteral("r.") % R::intervalDays,
+                 QStringLiteral("r.") % R::easeFactor, QStringLiteral("r.") % R::repetitions,
+                 QStringLiteral("r.") % R::modifiedAt, QStringLiteral("r.") % R::id},
+                W::table % QStringLiteral(" w LEFT JOIN ") % R::table % QStringLiteral(" r ON r.") % R::wordId
+                    % QStringLiteral(" = w.") % W::id,
+                QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word, QStringLiteral("w.") % W::bookId);
 
 // The local row an entry means: the row with its id, unless the entry names
 // another word (ids differ between installations); then the row with that
@@ -351,24 +350,19 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                 const auto serverTime = [&](const std::optional<qint64> &group) {
                     return group ? group : entry.modifiedMs;
                 };
-                const auto flagOf = [&](int column) -> qint64 {
-                    return row->at(column).toLongLong() == 1 ? 1 : 0;
-                };
-                const auto countOf = [&](int column) {
-                    return optionalInteger(row->at(column)).value_or(0);
-                };
+                const auto flagOf = [&](int column) -> qint64 { return row->at(column).toLongLong() == 1 ? 1 : 0; };
+                const auto countOf = [&](int column) { return optionalInteger(row->at(column)).value_or(0); };
                 // An entry without any change time: the newer last review takes it all.
                 const bool legacyTake = entry.lastReviewedSecs > localSecs;
 
-                const FieldMerge book = mergeField(
-                    serverTime(entry.wordBookMs), localTime(wordBookStamp), legacyTake,
-                    compareValues({{entry.inWordBook ? 1 : 0, flagOf(wordInWordbook)}}));
+                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(wordBookStamp), legacyTake,
+                                                   compareValues({{entry.inWordBook ? 1 : 0, flagOf(wordInWordbook)}}));
                 const FieldMerge remembered = mergeField(
                     serverTime(entry.rememberedMs), localTime(wordRememberedStamp), legacyTake,
                     compareValues({{entry.remembered ? 1 : 0, flagOf(wordRemembered)}}));
-                const FieldMerge mastered = mergeField(
-                    serverTime(entry.masteredMs), localTime(wordMasteredStamp), legacyTake,
-                    compareValues({{entry.mastered ? 1 : 0, flagOf(wordMastered)}}));
+                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(wordMasteredStamp),
+                                                       legacyTake,
+                                                       compareValues({{entry.mastered ? 1 : 0, flagOf(wordMastered)}}));
                 // What the entry leaves out keeps the local value, so it does
                 // not count as a difference.
                 const FieldMerge review = mergeField(
@@ -573,10 +567,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 // change (a lapse moves the next review earlier).
                 const bool timed = entry.modifiedMs && localMs;
                 const bool changedSinceUpload = !entry.modifiedMs && localMs && *localMs >= lastUploadedMs;
-                const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
-                    : changedSinceUpload
-                    ? false
-                    : entry.nextReviewSecs > optionalInteger(item.at(reviewNext)).value_or(0);
+                const bool take = timed  ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                    : changedSinceUpload ? false
+                                         : entry.nextReviewSecs > optionalInteger(item.at(reviewNext)).value_or(0);
                 if (!take) {
                     if (changedSinceUpload && valueOrder != 0)
                         ++tally.localNewer;
@@ -591,8 +584,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     continue;
                 }
                 db.execute(updateReviewSql,
-                           {entry.nextReviewSecs,
-                            entry.interval ? QVariant(*entry.interval) : item.at(reviewInterval),
+                           {entry.nextReviewSecs, entry.interval ? QVariant(*entry.interval) : item.at(reviewInterval),
                             entry.easeFactor ? QVariant(*entry.easeFactor) : item.at(reviewEase),
                             entry.repetitions ? QVariant(*entry.repetitions) : item.at(reviewRepetitions),
                             orNull(entry.modifiedMs), wordId});

@@ -71,60 +71,87 @@ const QList<std::pair<QString, QString>> &wordFieldTimes()
 // while on a busy machine, and the exit waits for the pool that writes it.
 constexpr int rowsBetweenCloseChecks = 256;
 
-void writeWords(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+// A column's value in one row of a RowTable, by its place there (found once
+// per table): none for a column the table lacks.
+class Column
 {
+public:
+    Column(const RowTable &table, const QString &name)
+        : m_place(table.indexOf(name))
+    {
+    }
+
+    QVariant operator()(const QVariantList &row) const { return m_place < 0 ? QVariant() : row.at(m_place); }
+
+private:
+    qsizetype m_place;
+};
+
+void writeWords(OrderedJsonWriter &w, const RowTable &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+{
+    const Column id(rows, W::id), inWordbook(rows, W::isInWordbook), remembered(rows, W::isRemembered),
+        mastered(rows, W::isMastered), lastReviewed(rows, W::lastReviewedAt), reviewCount(rows, W::reviewCount),
+        memoryLevel(rows, W::memoryLevel), modified(rows, W::modifiedAt), word(rows, W::word), book(rows, W::bookId);
+    QList<std::pair<QString, Column>> fieldTimes;
+    for (const auto &[key, column] : wordFieldTimes())
+        fieldTimes.append({key, Column(rows, column)});
     w.beginObject();
     int written = 0;
-    for (const Row &row : rows) {
+    for (const QVariantList &row : rows.rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
-        if (heldBack.contains({W::table, row.value(W::id).toLongLong()}))
+        if (heldBack.contains({W::table, id(row).toLongLong()}))
             continue;
-        w.key(QString::number(row.value(W::id).toLongLong())).beginObject();
-        w.field(u"ib", flag(row.value(W::isInWordbook)));
-        w.field(u"ir", flag(row.value(W::isRemembered)));
-        w.field(u"im", flag(row.value(W::isMastered)));
-        w.field(u"lr", integerOr(row.value(W::lastReviewedAt), 0));
-        w.field(u"rv", integerOr(row.value(W::reviewCount), 0));
-        w.field(u"ml", integerOr(row.value(W::memoryLevel), 0));
-        if (isSet(row.value(W::modifiedAt)))
-            w.field(u"mt", row.value(W::modifiedAt).toLongLong());
+        w.key(QString::number(id(row).toLongLong())).beginObject();
+        w.field(u"ib", flag(inWordbook(row)));
+        w.field(u"ir", flag(remembered(row)));
+        w.field(u"im", flag(mastered(row)));
+        w.field(u"lr", integerOr(lastReviewed(row), 0));
+        w.field(u"rv", integerOr(reviewCount(row), 0));
+        w.field(u"ml", integerOr(memoryLevel(row), 0));
+        const QVariant modifiedAt = modified(row);
+        if (isSet(modifiedAt))
+            w.field(u"mt", modifiedAt.toLongLong());
         // Extra keys: a release that does not know them merges by "mt". A
         // group whose time is "mt" goes without one (the reader falls back).
-        for (const auto &[key, column] : wordFieldTimes()) {
-            if (!isSet(row.value(column)))
+        for (const auto &[key, column] : fieldTimes) {
+            const QVariant value = column(row);
+            if (!isSet(value))
                 continue;
-            const qint64 time = row.value(column).toLongLong();
-            if (!isSet(row.value(W::modifiedAt)) || time != row.value(W::modifiedAt).toLongLong())
+            const qint64 time = value.toLongLong();
+            if (!isSet(modifiedAt) || time != modifiedAt.toLongLong())
                 w.field(key, time);
         }
-        w.field(u"w", row.value(W::word).toString());
-        w.field(u"b", row.value(W::bookId).toString());
+        w.field(u"w", word(row).toString());
+        w.field(u"b", book(row).toString());
         w.endObject();
     }
     w.endObject();
 }
 
-void writeReviewItems(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+void writeReviewItems(OrderedJsonWriter &w, const RowTable &rows, const QSet<std::pair<QString, qint64>> &heldBack)
 {
+    const Column id(rows, R::id), wordId(rows, R::wordId), nextReview(rows, R::nextReviewDate),
+        interval(rows, R::intervalDays), ease(rows, R::easeFactor), repetitions(rows, R::repetitions),
+        modified(rows, R::modifiedAt), word(rows, W::word), book(rows, W::bookId);
     w.beginObject();
     int written = 0;
-    for (const Row &row : rows) {
+    for (const QVariantList &row : rows.rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
-        if (heldBack.contains({R::table, row.value(R::id).toLongLong()}))
+        if (heldBack.contains({R::table, id(row).toLongLong()}))
             continue;
-        w.key(QString(QStringLiteral("word_") + QString::number(row.value(R::wordId).toLongLong()))).beginObject();
-        w.field(u"nrd", integerOr(row.value(R::nextReviewDate), 0));
-        w.field(u"int", integerOr(row.value(R::intervalDays), 1));
-        w.field(u"ef", isSet(row.value(R::easeFactor)) ? row.value(R::easeFactor).toDouble() : 2.5);
-        w.field(u"rep", integerOr(row.value(R::repetitions), 0));
-        if (isSet(row.value(R::modifiedAt)))
-            w.field(u"mt", row.value(R::modifiedAt).toLongLong());
+        w.key(QString(QStringLiteral("word_") + QString::number(wordId(row).toLongLong()))).beginObject();
+        w.field(u"nrd", integerOr(nextReview(row), 0));
+        w.field(u"int", integerOr(interval(row), 1));
+        w.field(u"ef", isSet(ease(row)) ? ease(row).toDouble() : 2.5);
+        w.field(u"rep", integerOr(repetitions(row), 0));
+        if (isSet(modified(row)))
+            w.field(u"mt", modified(row).toLongLong());
         // A record whose word row is gone has no text to match it by.
-        if (isSet(row.value(W::word))) {
-            w.field(u"w", row.value(W::word).toString());
-            w.field(u"b", row.value(W::bookId).toString());
+        if (isSet(word(row))) {
+            w.field(u"w", word(row).toString());
+            w.field(u"b", book(row).toString());
         }
         w.endObject();
     }
@@ -881,9 +908,9 @@ bool scanEntries(StrictJsonScanner &s, SyncDataType type, QList<ScannedEntry> *e
     // A QJsonObject orders its members by key (UTF-16 units, here ASCII bytes).
     std::sort(entries->begin(), entries->end(),
               [](const ScannedEntry &a, const ScannedEntry &b) { return a.key < b.key; });
-    return std::adjacent_find(entries->begin(), entries->end(), [](const ScannedEntry &a, const ScannedEntry &b) {
-               return a.key == b.key;
-           }) == entries->end();
+    return std::adjacent_find(entries->begin(), entries->end(),
+                              [](const ScannedEntry &a, const ScannedEntry &b) { return a.key == b.key; })
+        == entries->end();
 }
 
 bool scanKinds(StrictJsonScanner &s, QByteArrayView body, ScannedDownload *download)
@@ -896,10 +923,9 @@ bool scanKinds(StrictJsonScanner &s, QByteArrayView body, ScannedDownload *downl
         StrictJsonScanner::RawString key;
         if (!s.string(&key) || key.escaped || !s.expect(':'))
             return false;
-        const auto info = std::find_if(SyncDataRegistry::all().begin(), SyncDataRegistry::all().end(),
-                                       [&](const SyncTypeInfo &kind) {
-                                           return kind.serverKey == QLatin1StringView(key.bytes);
-                                       });
+        const auto info = std::find_if(
+            SyncDataRegistry::all().begin(), SyncDataRegistry::all().end(),
+            [&](const SyncTypeInfo &kind) { return kind.serverKey == QLatin1StringView(key.bytes); });
         if (info == SyncDataRegistry::all().end()) {
             if (!s.skipValue())
                 return false;

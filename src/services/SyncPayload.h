@@ -20,9 +20,9 @@
 struct SyncSnapshot
 {
     // WordSyncMerge::getAllWordsWithProgress
-    Rows words;
+    RowTable words;
     // WordSyncMerge::getAllReviewItemsForSync
-    Rows reviewItems;
+    RowTable reviewItems;
     // DailyRecords::getAllDailyStats
     Rows dailyStats;
     // LongSentenceRepository::getAllWithTimestamps
@@ -125,8 +125,7 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // with the same result.
 SyncDownload readDownload(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
 // readDownload through a QJsonDocument of the whole reply.
-SyncDownload readDownloadThroughDocument(const QByteArray &body,
-                                         qint64 presentMs = std::numeric_limits<qint64>::max());
+SyncDownload readDownloadThroughDocument(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
 // Whether readDownload reads `body` straight from its text.
 bool readsDirectly(const QByteArray &body);
 

@@ -182,8 +182,9 @@ bool StrictJsonScanner::number(double *out)
         plainInteger = false;
     }
     // A letter or digit right after the number ("01", "1x") is no JSON.
-    if (at < m_text.size() && (isDigit(m_text[at]) || (m_text[at] >= 'a' && m_text[at] <= 'z')
-                               || (m_text[at] >= 'A' && m_text[at] <= 'Z') || m_text[at] == '.'))
+    if (at < m_text.size()
+        && (isDigit(m_text[at]) || (m_text[at] >= 'a' && m_text[at] <= 'z') || (m_text[at] >= 'A' && m_text[at] <= 'Z')
+            || m_text[at] == '.'))
         return fail();
     const QByteArrayView token = m_text.sliced(start, at - start);
     if (plainInteger && integerDigits <= 18) {

@@ -142,16 +142,18 @@ const ReadCase kReadCases[] = {
      R"("review_items":{"word_12":{"nrd":1797400000,"int":6,"ef":2.36,"rep":3,"mt":1797300000000,"w":"apple",)"
      R"("b":"CET4_3"},"word_100":{"nrd":1,"w":"x"}}}})",
      true},
-    {"KeysInTheirOrder", R"({"data":{"word_progress":{"10":{"w":"a"},"9":{"w":"b"},"1":{"w":"c"},"100":{"w":"d"},)"
-                         R"("2":{"w":"e"}}}})",
+    {"KeysInTheirOrder",
+     R"({"data":{"word_progress":{"10":{"w":"a"},"9":{"w":"b"},"1":{"w":"c"},"100":{"w":"d"},)"
+     R"("2":{"w":"e"}}}})",
      true},
     {"EscapesAndUnicode",
      R"({"data":{"word_progress":{"1":{"w":"caf\u00e9 \"x\" a\\b\/c\n\t\b\f\r","b":"\u4e66"},)"
      R"("2":{"w":"\ud83d\ude00 and \ud800 alone"},"3":{"w":"咖啡 naïve"},"4":{"\u0069b":true,"w":"\u0000"}}}})",
      true},
-    {"Numbers", R"({"data":{"word_progress":{"1":{"rv":1.9,"ml":-0,"mt":1e3,"lr":1797300000.99},)"
-                R"("2":{"mt":12345678901234567890,"rv":9007199254740993},"3":{"mt":-5,"rv":2.5e0,"ml":1E0}},)"
-                R"("review_items":{"word_1":{"ef":1e-3,"int":-4,"rep":1e9,"nrd":-1.5}}}})",
+    {"Numbers",
+     R"({"data":{"word_progress":{"1":{"rv":1.9,"ml":-0,"mt":1e3,"lr":1797300000.99},)"
+     R"("2":{"mt":12345678901234567890,"rv":9007199254740993},"3":{"mt":-5,"rv":2.5e0,"ml":1E0}},)"
+     R"("review_items":{"word_1":{"ef":1e-3,"int":-4,"rep":1e9,"nrd":-1.5}}}})",
      true},
     {"OutOfRangeAndPastTheClock",
      R"({"data":{"word_progress":{"1":{"rv":-1,"ml":99,"lr":4102444800,"mt":4102444800000,"w":"a"}},)"
