@@ -783,6 +783,7 @@ public:
     explicit ScannedMembers(const EntryShape &shape)
         : m_shape(shape)
     {
+        Q_ASSERT(shape.size() <= maxShapeSize);
     }
 
     // Reads the entry object at the scanner: false for one the direct read
