@@ -383,6 +383,39 @@ Rows SqlConnection::query(const QString &sql, const QVariantList &params)
     return rows;
 }
 
+RowTable SqlConnection::queryByPosition(const QString &sql, const QVariantList &params)
+{
+    RowTable table;
+    BoundStatement statement(prepare(sql));
+    bindParams(statement, sql, params);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        // Named at the first row: a cached statement is prepared again at its
+        // first step when the schema changed since.
+        if (table.columns.isEmpty())
+            table.columns = columnNames(statement.get());
+        QVariantList values;
+        values.reserve(table.columns.size());
+        for (int column = 0; column < table.columns.size(); ++column)
+            values.append(columnValue(statement.get(), column));
+        table.rows.append(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    if (table.columns.isEmpty())
+        table.columns = columnNames(statement.get());
+    return table;
+}
+
+Row RowTable::row(qsizetype index) const
+{
+    Row row;
+    const QVariantList &values = rows.at(index);
+    for (qsizetype column = 0; column < columns.size(); ++column)
+        row.insert(columns.at(column), values.at(column));
+    return row;
+}
+
 RowReader::Kind RowReader::kind(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {

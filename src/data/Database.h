@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPromise>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -28,6 +29,23 @@ struct sqlite3_stmt;
 // as double, text as QString, blobs as QByteArray and NULL as an invalid QVariant.
 using Row = QVariantMap;
 using Rows = QList<QVariantMap>;
+
+// The rows of one statement by position (SqlConnection::queryByPosition): the
+// column names once, each row's values in their order, valued as in a Row.
+// For results of many thousand rows, where a map per row (a node and a key
+// per column) costs more than reading it.
+struct RowTable
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    qsizetype size() const { return rows.size(); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    // The place of `column` among the columns, -1 when absent.
+    qsizetype indexOf(const QString &column) const { return columns.indexOf(column); }
+    // Row `index` as SqlConnection::query gives it.
+    Row row(qsizetype index) const;
+};
 
 // An SQLite failure. A QException, so it travels through a QFuture and is
 // rethrown by result() / caught by onFailed().
@@ -107,6 +125,8 @@ public:
 
     // Runs one statement and returns all its rows.
     Rows query(const QString &sql, const QVariantList &params = {});
+    // The same, each row's values by position.
+    RowTable queryByPosition(const QString &sql, const QVariantList &params = {});
     // Runs one statement and hands each row to `onRow` as it is read, so a
     // long result never lies in memory twice.
     void forEachRow(const QString &sql, const QVariantList &params, const std::function<void(const Row &)> &onRow);

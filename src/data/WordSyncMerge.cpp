@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <functional>
@@ -25,32 +26,32 @@ using WordJobs::groupTimeAsStored;
 using WordJobs::holdsInteger;
 using WordJobs::inDatabase;
 
-QFuture<Rows> WordSyncMerge::getAllWordsWithProgress()
+QFuture<RowTable> WordSyncMerge::getAllWordsWithProgress()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook
-                        % QStringLiteral(", ") % W::isRemembered % QStringLiteral(", ") % W::isMastered
-                        % QStringLiteral(", ") % W::lastReviewedAt % QStringLiteral(", ") % W::reviewCount
-                        % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ") % W::modifiedAt
-                        % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ") % W::rememberedModifiedAt
-                        % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ") % W::reviewModifiedAt
-                        % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId % QStringLiteral(" FROM ")
-                        % W::table % QStringLiteral(" WHERE ") % W::isInWordbook % QStringLiteral(" = 1 OR ")
-                        % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered % QStringLiteral(" = 1 OR ")
-                        % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
+        return db.queryByPosition(
+            QStringLiteral("SELECT ") % W::id % QStringLiteral(", ") % W::isInWordbook % QStringLiteral(", ")
+            % W::isRemembered % QStringLiteral(", ") % W::isMastered % QStringLiteral(", ") % W::lastReviewedAt
+            % QStringLiteral(", ") % W::reviewCount % QStringLiteral(", ") % W::memoryLevel % QStringLiteral(", ")
+            % W::modifiedAt % QStringLiteral(", ") % W::wordBookModifiedAt % QStringLiteral(", ")
+            % W::rememberedModifiedAt % QStringLiteral(", ") % W::masteredModifiedAt % QStringLiteral(", ")
+            % W::reviewModifiedAt % QStringLiteral(", ") % W::word % QStringLiteral(", ") % W::bookId
+            % QStringLiteral(" FROM ") % W::table % QStringLiteral(" WHERE ") % W::isInWordbook
+            % QStringLiteral(" = 1 OR ") % W::isRemembered % QStringLiteral(" = 1 OR ") % W::isMastered
+            % QStringLiteral(" = 1 OR ") % W::modifiedAt % QStringLiteral(" IS NOT NULL ORDER BY ") % W::id);
     });
 }
 
-QFuture<Rows> WordSyncMerge::getAllReviewItemsForSync()
+QFuture<RowTable> WordSyncMerge::getAllReviewItemsForSync()
 {
     return inDatabase([](SqlConnection &db) {
-        return db.query(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
-                        % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.") % R::intervalDays
-                        % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.") % R::repetitions
-                        % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.") % W::word
-                        % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
-                        % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
-                        % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
+        return db.queryByPosition(QStringLiteral("SELECT r.") % R::id % QStringLiteral(", r.") % R::wordId
+                                  % QStringLiteral(", r.") % R::nextReviewDate % QStringLiteral(", r.")
+                                  % R::intervalDays % QStringLiteral(", r.") % R::easeFactor % QStringLiteral(", r.")
+                                  % R::repetitions % QStringLiteral(", r.") % R::modifiedAt % QStringLiteral(", w.")
+                                  % W::word % QStringLiteral(", w.") % W::bookId % QStringLiteral(" FROM ") % R::table
+                                  % QStringLiteral(" r LEFT JOIN ") % W::table % QStringLiteral(" w ON w.") % W::id
+                                  % QStringLiteral(" = r.") % R::wordId % QStringLiteral(" ORDER BY r.") % R::id);
     });
 }
 namespace {
@@ -62,96 +63,99 @@ std::optional<qint64> optionalInteger(const QVariant &value)
     return value.toLongLong();
 }
 
-// One row of the merge's reads: its values by position, looked up by column
-// name in the short list the statement selects. A merge reads one or two
-// rows for each of up to 200,000 entries, where a map of each row (a node
-// and a key per column) would cost more than the statements themselves.
+// One row of the merge's reads, its values by position: WordColumn or
+// ReviewColumn. A merge reads one or two rows for each of up to 200,000
+// entries, where a map of each row (a node and a key per column) or a look-up
+// of each value by its column's name would cost more than the statements.
 struct MergeRow
 {
-    const QStringList *columns = nullptr;
-    QVariantList values;
+    QVarLengthArray<QVariant, 16> values;
 
-    QVariant value(const QString &column) const
-    {
-        const qsizetype at = columns->indexOf(column);
-        return at < 0 ? QVariant() : values.at(at);
-    }
+    const QVariant &at(int column) const { return values.at(column); }
+};
+
+// The columns every read of a word starts with (see resolveWordRow).
+enum WordKey : int { keyId, keyText, keyBook, keyColumnCount };
+
+// A word entry's read.
+enum WordColumn : int {
+    wordLastReviewed = keyColumnCount,
+    wordModified,
+    wordInWordbook,
+    wordRemembered,
+    wordMastered,
+    wordBookStamp,
+    wordRememberedStamp,
+    wordMasteredStamp,
+    wordReviewStamp,
+    wordReviewCount,
+    wordMemoryLevel,
+};
+
+// A review entry's word with its record (NULL columns without one).
+enum ReviewColumn : int {
+    reviewNext = keyColumnCount,
+    reviewInterval,
+    reviewEase,
+    reviewRepetitions,
+    reviewModified,
+    reviewRecordId,
 };
 
 // The first row of a statement that gives at most one, read as a MergeRow
-// of `columns` (the statement's own columns, in its order).
-std::optional<MergeRow> readMergeRow(SqlConnection &db, const QString &sql, const QVariantList &params,
-                                     const QStringList &columns)
+// of its first `columns` columns.
+std::optional<MergeRow> readMergeRow(SqlConnection &db, const QString &sql, const QVariantList &params, int columns)
 {
     std::optional<MergeRow> row;
     db.forEachRowReader(sql, params, [&](const RowReader &reader) {
         if (row)
             return;
-        row = MergeRow{&columns, {}};
-        row->values.reserve(columns.size());
-        for (int column = 0; column < columns.size(); ++column)
+        row.emplace();
+        row->values.reserve(columns);
+        for (int column = 0; column < columns; ++column)
             row->values.append(reader.value(column));
     });
     return row;
 }
 
 // The three reads that find an entry's local word (see resolveWordRow), and
-// the columns they give.
+// how many columns they give.
 struct WordReads
 {
-    QStringList columns;
+    int columns = 0;
     QString byId;
     QString byTextAndBook;
     QString byText;
 
-    // `select` names the columns and the tables up to the WHERE; `idColumn`,
-    // `textColumn` and `bookColumn` are the word's own.
-    WordReads(QStringList selected, const QString &select, const QString &idColumn, const QString &textColumn,
+    // `selected` names the columns in their order (WordKey's first), `from`
+    // the tables; `idColumn`, `textColumn` and `bookColumn` are the word's own.
+    WordReads(const QStringList &selected, const QString &from, const QString &idColumn, const QString &textColumn,
               const QString &bookColumn)
-        : columns(std::move(selected))
-        , byId(select % QStringLiteral(" WHERE ") % idColumn % QStringLiteral(" = ?"))
-        , byTextAndBook(select % QStringLiteral(" WHERE ") % textColumn % QStringLiteral(" = ? AND ") % bookColumn
-                        % QStringLiteral(" = ? LIMIT 1"))
-        , byText(select % QStringLiteral(" WHERE ") % textColumn % QStringLiteral(" = ? ORDER BY ") % idColumn
-                 % QStringLiteral(" LIMIT 1"))
+        : columns(int(selected.size()))
     {
+        const QString select = QStringLiteral("SELECT ") % selected.join(QStringLiteral(", "))
+            % QStringLiteral(" FROM ") % from % QStringLiteral(" WHERE ");
+        byId = select % idColumn % QStringLiteral(" = ?");
+        byTextAndBook = select % textColumn % QStringLiteral(" = ? AND ") % bookColumn % QStringLiteral(" = ? LIMIT 1");
+        byText = select % textColumn % QStringLiteral(" = ? ORDER BY ") % idColumn % QStringLiteral(" LIMIT 1");
     }
 };
 
-const QStringList wordMergeColumns{W::id,
-                                   W::word,
-                                   W::bookId,
-                                   W::lastReviewedAt,
-                                   W::modifiedAt,
-                                   W::isInWordbook,
-                                   W::isRemembered,
-                                   W::isMastered,
-                                   W::wordBookModifiedAt,
-                                   W::rememberedModifiedAt,
-                                   W::masteredModifiedAt,
-                                   W::reviewModifiedAt,
-                                   W::reviewCount,
-                                   W::memoryLevel};
-const WordReads wordProgressReads(wordMergeColumns,
-                                  QStringLiteral("SELECT ") % wordMergeColumns.join(QStringLiteral(", "))
-                                      % QStringLiteral(" FROM ") % W::table,
-                                  W::id, W::word, W::bookId);
+// In the order of WordColumn.
+const WordReads wordProgressReads({W::id, W::word, W::bookId, W::lastReviewedAt, W::modifiedAt, W::isInWordbook,
+                                   W::isRemembered, W::isMastered, W::wordBookModifiedAt, W::rememberedModifiedAt,
+                                   W::masteredModifiedAt, W::reviewModifiedAt, W::reviewCount, W::memoryLevel},
+                                  W::table, W::id, W::word, W::bookId);
 
-// A review entry's word with its review record, when it has one, in one
-// read: the record's columns are NULL without one, its id among them.
-const QString reviewRecordId = QStringLiteral("review_id");
-const QStringList reviewMergeColumns{W::id,         W::word,        W::bookId,     R::nextReviewDate, R::intervalDays,
-                                     R::easeFactor, R::repetitions, R::modifiedAt, reviewRecordId};
-const WordReads reviewReads(reviewMergeColumns,
-                            QStringLiteral("SELECT w.") % W::id % QStringLiteral(", w.") % W::word
-                                % QStringLiteral(", w.") % W::bookId % QStringLiteral(", r.") % R::nextReviewDate
-                                % QStringLiteral(", r.") % R::intervalDays % QStringLiteral(", r.") % R::easeFactor
-                                % QStringLiteral(", r.") % R::repetitions % QStringLiteral(", r.") % R::modifiedAt
-                                % QStringLiteral(", r.") % R::id % QStringLiteral(" FROM ") % W::table
-                                % QStringLiteral(" w LEFT JOIN ") % R::table % QStringLiteral(" r ON r.") % R::wordId
-                                % QStringLiteral(" = w.") % W::id,
-                            QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word,
-                            QStringLiteral("w.") % W::bookId);
+// In the order of ReviewColumn.
+const WordReads
+    reviewReads({QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word, QStringLiteral("w.") % W::bookId,
+                 QStringLiteral("r.") % R::nextReviewDate, QStringLiteral("r.") % R::intervalDays,
+                 QStringLiteral("r.") % R::easeFactor, QStringLiteral("r.") % R::repetitions,
+                 QStringLiteral("r.") % R::modifiedAt, QStringLiteral("r.") % R::id},
+                W::table % QStringLiteral(" w LEFT JOIN ") % R::table % QStringLiteral(" r ON r.") % R::wordId
+                    % QStringLiteral(" = w.") % W::id,
+                QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word, QStringLiteral("w.") % W::bookId);
 
 // The local row an entry means: the row with its id, unless the entry names
 // another word (ids differ between installations); then the row with that
@@ -162,7 +166,7 @@ std::optional<MergeRow> resolveWordRow(SqlConnection &db, const WordReads &reads
     std::optional<MergeRow> byId = readMergeRow(db, reads.byId, {id}, reads.columns);
     if (text.isEmpty())
         return byId;
-    if (byId && byId->value(W::word).toString() == text && (!book || byId->value(W::bookId).toString() == *book))
+    if (byId && byId->at(keyText).toString() == text && (!book || byId->at(keyBook).toString() == *book))
         return byId;
     return book ? readMergeRow(db, reads.byTextAndBook, {text, *book}, reads.columns)
                 : readMergeRow(db, reads.byText, {text}, reads.columns);
@@ -338,39 +342,34 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                     ++tally.skipped;
                     continue;
                 }
-                const qint64 localSecs = optionalInteger(row->value(W::lastReviewedAt)).value_or(0);
-                const std::optional<qint64> rowMs = optionalInteger(row->value(W::modifiedAt));
-                const auto localTime = [&](const QString &column) {
-                    return optionalInteger(row->value(column)).value_or(rowMs.value_or(localSecs * 1000));
+                const qint64 localSecs = optionalInteger(row->at(wordLastReviewed)).value_or(0);
+                const std::optional<qint64> rowMs = optionalInteger(row->at(wordModified));
+                const auto localTime = [&](int column) {
+                    return optionalInteger(row->at(column)).value_or(rowMs.value_or(localSecs * 1000));
                 };
                 const auto serverTime = [&](const std::optional<qint64> &group) {
                     return group ? group : entry.modifiedMs;
                 };
-                const auto flagOf = [&](const QString &column) -> qint64 {
-                    return row->value(column).toLongLong() == 1 ? 1 : 0;
-                };
-                const auto countOf = [&](const QString &column) {
-                    return optionalInteger(row->value(column)).value_or(0);
-                };
+                const auto flagOf = [&](int column) -> qint64 { return row->at(column).toLongLong() == 1 ? 1 : 0; };
+                const auto countOf = [&](int column) { return optionalInteger(row->at(column)).value_or(0); };
                 // An entry without any change time: the newer last review takes it all.
                 const bool legacyTake = entry.lastReviewedSecs > localSecs;
 
-                const FieldMerge book = mergeField(
-                    serverTime(entry.wordBookMs), localTime(W::wordBookModifiedAt), legacyTake,
-                    compareValues({{entry.inWordBook ? 1 : 0, flagOf(W::isInWordbook)}}));
+                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(wordBookStamp), legacyTake,
+                                                   compareValues({{entry.inWordBook ? 1 : 0, flagOf(wordInWordbook)}}));
                 const FieldMerge remembered = mergeField(
-                    serverTime(entry.rememberedMs), localTime(W::rememberedModifiedAt), legacyTake,
-                    compareValues({{entry.remembered ? 1 : 0, flagOf(W::isRemembered)}}));
-                const FieldMerge mastered = mergeField(
-                    serverTime(entry.masteredMs), localTime(W::masteredModifiedAt), legacyTake,
-                    compareValues({{entry.mastered ? 1 : 0, flagOf(W::isMastered)}}));
+                    serverTime(entry.rememberedMs), localTime(wordRememberedStamp), legacyTake,
+                    compareValues({{entry.remembered ? 1 : 0, flagOf(wordRemembered)}}));
+                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(wordMasteredStamp),
+                                                       legacyTake,
+                                                       compareValues({{entry.mastered ? 1 : 0, flagOf(wordMastered)}}));
                 // What the entry leaves out keeps the local value, so it does
                 // not count as a difference.
                 const FieldMerge review = mergeField(
-                    serverTime(entry.reviewMs), localTime(W::reviewModifiedAt), legacyTake,
+                    serverTime(entry.reviewMs), localTime(wordReviewStamp), legacyTake,
                     compareValues({{entry.lastReviewedSecs >= 1 ? entry.lastReviewedSecs : localSecs, localSecs},
-                                   {entry.reviewCount.value_or(countOf(W::reviewCount)), countOf(W::reviewCount)},
-                                   {entry.memoryLevel.value_or(countOf(W::memoryLevel)), countOf(W::memoryLevel)}}));
+                                   {entry.reviewCount.value_or(countOf(wordReviewCount)), countOf(wordReviewCount)},
+                                   {entry.memoryLevel.value_or(countOf(wordMemoryLevel)), countOf(wordMemoryLevel)}}));
 
                 const bool serverLacks = book.serverLacks || remembered.serverLacks || mastered.serverLacks
                     || review.serverLacks;
@@ -451,7 +450,7 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                     update.assign(WordUpdate::modified);
                     params << newest;
                 }
-                params << row->value(W::id);
+                params << row->at(keyId);
                 db.execute(update.sql(updateStatements), params);
                 if (taken)
                     ++tally.applied;
@@ -514,10 +513,10 @@ const QString updateReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLi
 // interval, more repetitions, a larger ease factor).
 int compareSchedules(const ReviewEntry &server, const MergeRow &local)
 {
-    const qint64 localNext = optionalInteger(local.value(R::nextReviewDate)).value_or(0);
-    const qint64 localInterval = optionalInteger(local.value(R::intervalDays)).value_or(1);
-    const qint64 localRepetitions = optionalInteger(local.value(R::repetitions)).value_or(0);
-    const double localEase = local.value(R::easeFactor).isNull() ? 2.5 : local.value(R::easeFactor).toDouble();
+    const qint64 localNext = optionalInteger(local.at(reviewNext)).value_or(0);
+    const qint64 localInterval = optionalInteger(local.at(reviewInterval)).value_or(1);
+    const qint64 localRepetitions = optionalInteger(local.at(reviewRepetitions)).value_or(0);
+    const double localEase = local.at(reviewEase).isNull() ? 2.5 : local.at(reviewEase).toDouble();
     const std::pair<qint64, qint64> integers[] = {
         {server.nextReviewSecs, localNext},
         {server.interval.value_or(localInterval), localInterval},
@@ -546,9 +545,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     ++tally.skipped;
                     continue;
                 }
-                const qint64 wordId = word->value(W::id).toLongLong();
-                const std::optional<MergeRow> local = word->value(reviewRecordId).isNull() ? std::nullopt : word;
-                const std::optional<qint64> localInterval = local ? optionalInteger(local->value(R::intervalDays))
+                const qint64 wordId = word->at(keyId).toLongLong();
+                const std::optional<MergeRow> local = word->at(reviewRecordId).isNull() ? std::nullopt : word;
+                const std::optional<qint64> localInterval = local ? optionalInteger(local->at(reviewInterval))
                                                                   : std::nullopt;
                 const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
                 if (!local) {
@@ -560,7 +559,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     continue;
                 }
                 const MergeRow &item = *local;
-                const std::optional<qint64> localMs = optionalInteger(item.value(R::modifiedAt));
+                const std::optional<qint64> localMs = optionalInteger(item.at(reviewModified));
                 const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review
                 // wins, unless the record changed here since the last upload:
@@ -568,10 +567,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 // change (a lapse moves the next review earlier).
                 const bool timed = entry.modifiedMs && localMs;
                 const bool changedSinceUpload = !entry.modifiedMs && localMs && *localMs >= lastUploadedMs;
-                const bool take = timed ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
-                    : changedSinceUpload
-                    ? false
-                    : entry.nextReviewSecs > optionalInteger(item.value(R::nextReviewDate)).value_or(0);
+                const bool take = timed  ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
+                    : changedSinceUpload ? false
+                                         : entry.nextReviewSecs > optionalInteger(item.at(reviewNext)).value_or(0);
                 if (!take) {
                     if (changedSinceUpload && valueOrder != 0)
                         ++tally.localNewer;
@@ -586,10 +584,9 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     continue;
                 }
                 db.execute(updateReviewSql,
-                           {entry.nextReviewSecs,
-                            entry.interval ? QVariant(*entry.interval) : item.value(R::intervalDays),
-                            entry.easeFactor ? QVariant(*entry.easeFactor) : item.value(R::easeFactor),
-                            entry.repetitions ? QVariant(*entry.repetitions) : item.value(R::repetitions),
+                           {entry.nextReviewSecs, entry.interval ? QVariant(*entry.interval) : item.at(reviewInterval),
+                            entry.easeFactor ? QVariant(*entry.easeFactor) : item.at(reviewEase),
+                            entry.repetitions ? QVariant(*entry.repetitions) : item.at(reviewRepetitions),
                             orNull(entry.modifiedMs), wordId});
                 ++tally.applied;
             }

@@ -23,10 +23,10 @@ public:
     // word and book_id of every word with
     // a progress flag set or a change time (a change that cleared every flag
     // still has to reach the other installations), in id order.
-    static QFuture<Rows> getAllWordsWithProgress();
+    static QFuture<RowTable> getAllWordsWithProgress();
     // Every review record's id, scheduling columns and modified_at with its word's
     // text and book ("word", "book_id"), in record order.
-    static QFuture<Rows> getAllReviewItemsForSync();
+    static QFuture<RowTable> getAllReviewItemsForSync();
     // The downloaded kinds, each merged in one transaction of one job (see
     // SyncEntries.h for the rules); entries whose word is not here are skipped.
     static QFuture<MergeTally> mergeWordProgress(const QList<WordProgressEntry> &entries);

@@ -6,6 +6,7 @@
 #include "models/Schema.h"
 #include "services/HttpClient.h"
 #include "utils/OrderedJsonWriter.h"
+#include "utils/StrictJsonScanner.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -69,60 +71,87 @@ const QList<std::pair<QString, QString>> &wordFieldTimes()
 // while on a busy machine, and the exit waits for the pool that writes it.
 constexpr int rowsBetweenCloseChecks = 256;
 
-void writeWords(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+// A column's value in one row of a RowTable, by its place there (found once
+// per table): none for a column the table lacks.
+class Column
 {
+public:
+    Column(const RowTable &table, const QString &name)
+        : m_place(table.indexOf(name))
+    {
+    }
+
+    QVariant operator()(const QVariantList &row) const { return m_place < 0 ? QVariant() : row.at(m_place); }
+
+private:
+    qsizetype m_place;
+};
+
+void writeWords(OrderedJsonWriter &w, const RowTable &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+{
+    const Column id(rows, W::id), inWordbook(rows, W::isInWordbook), remembered(rows, W::isRemembered),
+        mastered(rows, W::isMastered), lastReviewed(rows, W::lastReviewedAt), reviewCount(rows, W::reviewCount),
+        memoryLevel(rows, W::memoryLevel), modified(rows, W::modifiedAt), word(rows, W::word), book(rows, W::bookId);
+    QList<std::pair<QString, Column>> fieldTimes;
+    for (const auto &[key, column] : wordFieldTimes())
+        fieldTimes.append({key, Column(rows, column)});
     w.beginObject();
     int written = 0;
-    for (const Row &row : rows) {
+    for (const QVariantList &row : rows.rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
-        if (heldBack.contains({W::table, row.value(W::id).toLongLong()}))
+        if (heldBack.contains({W::table, id(row).toLongLong()}))
             continue;
-        w.key(QString::number(row.value(W::id).toLongLong())).beginObject();
-        w.field(u"ib", flag(row.value(W::isInWordbook)));
-        w.field(u"ir", flag(row.value(W::isRemembered)));
-        w.field(u"im", flag(row.value(W::isMastered)));
-        w.field(u"lr", integerOr(row.value(W::lastReviewedAt), 0));
-        w.field(u"rv", integerOr(row.value(W::reviewCount), 0));
-        w.field(u"ml", integerOr(row.value(W::memoryLevel), 0));
-        if (isSet(row.value(W::modifiedAt)))
-            w.field(u"mt", row.value(W::modifiedAt).toLongLong());
+        w.key(QString::number(id(row).toLongLong())).beginObject();
+        w.field(u"ib", flag(inWordbook(row)));
+        w.field(u"ir", flag(remembered(row)));
+        w.field(u"im", flag(mastered(row)));
+        w.field(u"lr", integerOr(lastReviewed(row), 0));
+        w.field(u"rv", integerOr(reviewCount(row), 0));
+        w.field(u"ml", integerOr(memoryLevel(row), 0));
+        const QVariant modifiedAt = modified(row);
+        if (isSet(modifiedAt))
+            w.field(u"mt", modifiedAt.toLongLong());
         // Extra keys: a release that does not know them merges by "mt". A
         // group whose time is "mt" goes without one (the reader falls back).
-        for (const auto &[key, column] : wordFieldTimes()) {
-            if (!isSet(row.value(column)))
+        for (const auto &[key, column] : fieldTimes) {
+            const QVariant value = column(row);
+            if (!isSet(value))
                 continue;
-            const qint64 time = row.value(column).toLongLong();
-            if (!isSet(row.value(W::modifiedAt)) || time != row.value(W::modifiedAt).toLongLong())
+            const qint64 time = value.toLongLong();
+            if (!isSet(modifiedAt) || time != modifiedAt.toLongLong())
                 w.field(key, time);
         }
-        w.field(u"w", row.value(W::word).toString());
-        w.field(u"b", row.value(W::bookId).toString());
+        w.field(u"w", word(row).toString());
+        w.field(u"b", book(row).toString());
         w.endObject();
     }
     w.endObject();
 }
 
-void writeReviewItems(OrderedJsonWriter &w, const Rows &rows, const QSet<std::pair<QString, qint64>> &heldBack)
+void writeReviewItems(OrderedJsonWriter &w, const RowTable &rows, const QSet<std::pair<QString, qint64>> &heldBack)
 {
+    const Column id(rows, R::id), wordId(rows, R::wordId), nextReview(rows, R::nextReviewDate),
+        interval(rows, R::intervalDays), ease(rows, R::easeFactor), repetitions(rows, R::repetitions),
+        modified(rows, R::modifiedAt), word(rows, W::word), book(rows, W::bookId);
     w.beginObject();
     int written = 0;
-    for (const Row &row : rows) {
+    for (const QVariantList &row : rows.rows) {
         if (++written % rowsBetweenCloseChecks == 0)
             Database::throwWhenAbandoning();
-        if (heldBack.contains({R::table, row.value(R::id).toLongLong()}))
+        if (heldBack.contains({R::table, id(row).toLongLong()}))
             continue;
-        w.key(QString(QStringLiteral("word_") + QString::number(row.value(R::wordId).toLongLong()))).beginObject();
-        w.field(u"nrd", integerOr(row.value(R::nextReviewDate), 0));
-        w.field(u"int", integerOr(row.value(R::intervalDays), 1));
-        w.field(u"ef", isSet(row.value(R::easeFactor)) ? row.value(R::easeFactor).toDouble() : 2.5);
-        w.field(u"rep", integerOr(row.value(R::repetitions), 0));
-        if (isSet(row.value(R::modifiedAt)))
-            w.field(u"mt", row.value(R::modifiedAt).toLongLong());
+        w.key(QString(QStringLiteral("word_") + QString::number(wordId(row).toLongLong()))).beginObject();
+        w.field(u"nrd", integerOr(nextReview(row), 0));
+        w.field(u"int", integerOr(interval(row), 1));
+        w.field(u"ef", isSet(ease(row)) ? ease(row).toDouble() : 2.5);
+        w.field(u"rep", integerOr(repetitions(row), 0));
+        if (isSet(modified(row)))
+            w.field(u"mt", modified(row).toLongLong());
         // A record whose word row is gone has no text to match it by.
-        if (isSet(row.value(W::word))) {
-            w.field(u"w", row.value(W::word).toString());
-            w.field(u"b", row.value(W::bookId).toString());
+        if (isSet(word(row))) {
+            w.field(u"w", word(row).toString());
+            w.field(u"b", book(row).toString());
         }
         w.endObject();
     }
@@ -182,6 +211,56 @@ void writeCheckins(OrderedJsonWriter &w, const Rows &rows)
     throw SyncShapeError(where + QStringLiteral(": ") + what);
 }
 
+// One member of an entry as EntryReader takes it, whichever way it was read.
+struct Member
+{
+    enum class Kind { absent, null, flag, number, text, other };
+    Kind kind = Kind::absent;
+    bool flag = false;
+    double number = 0;
+    QString text;
+};
+
+// Where an entry's members come from: a QJsonObject, or the direct read of
+// the reply's text (see ScannedMembers).
+class MemberSource
+{
+public:
+    virtual ~MemberSource() = default;
+    virtual Member member(QLatin1StringView name) const = 0;
+};
+
+class JsonObjectMembers : public MemberSource
+{
+public:
+    explicit JsonObjectMembers(QJsonObject object)
+        : m_object(std::move(object))
+    {
+    }
+
+    Member member(QLatin1StringView name) const override
+    {
+        const QJsonValue value = m_object.value(name);
+        switch (value.type()) {
+        case QJsonValue::Undefined:
+            return {};
+        case QJsonValue::Null:
+            return {Member::Kind::null, false, 0, {}};
+        case QJsonValue::Bool:
+            return {Member::Kind::flag, value.toBool(), 0, {}};
+        case QJsonValue::Double:
+            return {Member::Kind::number, false, value.toDouble(), {}};
+        case QJsonValue::String:
+            return {Member::Kind::text, false, 0, value.toString()};
+        default:
+            return {Member::Kind::other, false, 0, {}};
+        }
+    }
+
+private:
+    QJsonObject m_object;
+};
+
 // Reads the members of one entry by the shared rules: a flag is true only for
 // JSON true; a number is any JSON number, truncated; absent or null gives
 // nothing; a number given as text, or text given as a number, is an error.
@@ -197,10 +276,26 @@ public:
     {
         if (!value.isObject())
             wrongShape(type, key, QStringLiteral("the entry is not an object"));
-        m_object = value.toObject();
+        m_object.emplace(value.toObject());
+        m_members = &*m_object;
     }
+    EntryReader(SyncDataType type, const QString &key, const MemberSource &members, qint64 presentMs,
+                std::optional<qint64> *newest)
+        : m_type(type)
+        , m_key(key)
+        , m_presentMs(presentMs)
+        , m_newest(newest)
+        , m_members(&members)
+    {
+    }
+    EntryReader(const EntryReader &) = delete;
+    EntryReader &operator=(const EntryReader &) = delete;
 
-    bool flag(QLatin1StringView name) const { return m_object.value(name).isBool() && m_object.value(name).toBool(); }
+    bool flag(QLatin1StringView name) const
+    {
+        const Member value = m_members->member(name);
+        return value.kind == Member::Kind::flag && value.flag;
+    }
 
     // A change time in milliseconds; see SyncMergeRule::asOfPresent.
     std::optional<qint64> changeTime(QLatin1StringView name) const
@@ -240,12 +335,10 @@ public:
 
     std::optional<qint64> integer(QLatin1StringView name) const
     {
-        const QJsonValue value = m_object.value(name);
-        if (value.isUndefined() || value.isNull())
+        const std::optional<double> value = real(name);
+        if (!value)
             return std::nullopt;
-        if (!value.isDouble())
-            wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a number").arg(name));
-        const double number = std::trunc(value.toDouble());
+        const double number = std::trunc(*value);
         // Far outside any count or time: clamp rather than overflow.
         constexpr double limit = 9.0e15;
         return qint64(std::clamp(number, -limit, limit));
@@ -261,22 +354,22 @@ public:
 
     std::optional<double> real(QLatin1StringView name) const
     {
-        const QJsonValue value = m_object.value(name);
-        if (value.isUndefined() || value.isNull())
+        const Member value = m_members->member(name);
+        if (value.kind == Member::Kind::absent || value.kind == Member::Kind::null)
             return std::nullopt;
-        if (!value.isDouble())
+        if (value.kind != Member::Kind::number)
             wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a number").arg(name));
-        return value.toDouble();
+        return value.number;
     }
 
     std::optional<QString> text(QLatin1StringView name) const
     {
-        const QJsonValue value = m_object.value(name);
-        if (value.isUndefined() || value.isNull())
+        Member value = m_members->member(name);
+        if (value.kind == Member::Kind::absent || value.kind == Member::Kind::null)
             return std::nullopt;
-        if (!value.isString())
+        if (value.kind != Member::Kind::text)
             wrongShape(m_type, m_key, QStringLiteral("\"%1\" is not a text").arg(name));
-        return value.toString();
+        return std::move(value.text);
     }
 
 private:
@@ -284,7 +377,8 @@ private:
     QString m_key;
     qint64 m_presentMs;
     std::optional<qint64> *m_newest;
-    QJsonObject m_object;
+    std::optional<JsonObjectMembers> m_object;
+    const MemberSource *m_members = nullptr;
 };
 
 std::optional<qint64> decimalId(const QString &text)
@@ -381,6 +475,59 @@ void skipKey(SyncDataType type, const QString &key, const char *why)
     qWarning().noquote() << "sync: skipping" << SyncDataRegistry::serverKey(type) << "entry" << key << why;
 }
 
+WordProgressEntry wordProgressEntry(qint64 id, const EntryReader &e, const DayRange &days)
+{
+    WordProgressEntry entry;
+    entry.wordId = id;
+    entry.inWordBook = e.flag(QLatin1StringView("ib"));
+    entry.remembered = e.flag(QLatin1StringView("ir"));
+    entry.mastered = e.flag(QLatin1StringView("im"));
+    // 0 is "never"; another time must lie within the day range.
+    entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0) == 0
+        ? 0
+        : e.within(QLatin1StringView("lr"), days.firstSecs, days.lastSecs).value_or(0);
+    entry.reviewCount = e.boundedCount(QLatin1StringView("rv"), 0, SyncMergeRule::maxReviewCount);
+    entry.memoryLevel = e.boundedCount(QLatin1StringView("ml"), 0, SyncMergeRule::maxMemoryLevel);
+    entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
+    entry.wordBookMs = e.changeTime(QLatin1StringView("ib_mt"));
+    entry.rememberedMs = e.changeTime(QLatin1StringView("ir_mt"));
+    entry.masteredMs = e.changeTime(QLatin1StringView("im_mt"));
+    entry.reviewMs = e.changeTime(QLatin1StringView("lr_mt"));
+    entry.word = e.text(QLatin1StringView("w")).value_or(QString());
+    entry.book = e.text(QLatin1StringView("b"));
+    return entry;
+}
+
+ReviewEntry reviewEntry(qint64 id, const EntryReader &e)
+{
+    ReviewEntry entry;
+    entry.wordId = id;
+    entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
+    entry.interval = e.count(QLatin1StringView("int"));
+    entry.easeFactor = e.real(QLatin1StringView("ef"));
+    entry.repetitions = e.count(QLatin1StringView("rep"));
+    entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
+    entry.word = e.text(QLatin1StringView("w")).value_or(QString());
+    entry.book = e.text(QLatin1StringView("b"));
+    return entry;
+}
+
+// An entry key's id: a word progress entry's key is the id, a review
+// entry's "word_" and the id.
+std::optional<qint64> entryId(SyncDataType type, const QString &key)
+{
+    if (type == SyncDataType::wordProgress) {
+        const std::optional<qint64> id = decimalId(key);
+        if (!id)
+            skipKey(type, key, "(not a word id)");
+        return id;
+    }
+    const std::optional<qint64> id = prefixedId(key, QLatin1StringView("word_"));
+    if (!id)
+        skipKey(type, key, "(not \"word_\" and a word id)");
+    return id;
+}
+
 QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presentMs, std::optional<qint64> *newest)
 {
     const DayRange days(presentMs);
@@ -388,31 +535,12 @@ QList<WordProgressEntry> readWordProgress(const QJsonObject &kind, qint64 presen
     entries.reserve(std::min<qsizetype>(kind.size(), SyncBounds::maxEntriesPerKind));
     for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::wordProgress, entries.size(), kind.size());
          ++it) {
-        const std::optional<qint64> id = decimalId(it.key());
-        if (!id) {
-            skipKey(SyncDataType::wordProgress, it.key(), "(not a word id)");
+        const QString key = it.key();
+        const std::optional<qint64> id = entryId(SyncDataType::wordProgress, key);
+        if (!id)
             continue;
-        }
-        const EntryReader e(SyncDataType::wordProgress, it.key(), it.value(), presentMs, newest);
-        WordProgressEntry entry;
-        entry.wordId = *id;
-        entry.inWordBook = e.flag(QLatin1StringView("ib"));
-        entry.remembered = e.flag(QLatin1StringView("ir"));
-        entry.mastered = e.flag(QLatin1StringView("im"));
-        // 0 is "never"; another time must lie within the day range.
-        entry.lastReviewedSecs = e.integer(QLatin1StringView("lr")).value_or(0) == 0
-            ? 0
-            : e.within(QLatin1StringView("lr"), days.firstSecs, days.lastSecs).value_or(0);
-        entry.reviewCount = e.boundedCount(QLatin1StringView("rv"), 0, SyncMergeRule::maxReviewCount);
-        entry.memoryLevel = e.boundedCount(QLatin1StringView("ml"), 0, SyncMergeRule::maxMemoryLevel);
-        entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
-        entry.wordBookMs = e.changeTime(QLatin1StringView("ib_mt"));
-        entry.rememberedMs = e.changeTime(QLatin1StringView("ir_mt"));
-        entry.masteredMs = e.changeTime(QLatin1StringView("im_mt"));
-        entry.reviewMs = e.changeTime(QLatin1StringView("lr_mt"));
-        entry.word = e.text(QLatin1StringView("w")).value_or(QString());
-        entry.book = e.text(QLatin1StringView("b"));
-        entries.append(std::move(entry));
+        const EntryReader e(SyncDataType::wordProgress, key, it.value(), presentMs, newest);
+        entries.append(wordProgressEntry(*id, e, days));
     }
     return entries;
 }
@@ -423,22 +551,12 @@ QList<ReviewEntry> readReviewEntries(const QJsonObject &kind, qint64 presentMs, 
     entries.reserve(std::min<qsizetype>(kind.size(), SyncBounds::maxEntriesPerKind));
     for (auto it = kind.begin(); it != kind.end() && underCap(SyncDataType::reviewItems, entries.size(), kind.size());
          ++it) {
-        const std::optional<qint64> id = prefixedId(it.key(), QLatin1StringView("word_"));
-        if (!id) {
-            skipKey(SyncDataType::reviewItems, it.key(), "(not \"word_\" and a word id)");
+        const QString key = it.key();
+        const std::optional<qint64> id = entryId(SyncDataType::reviewItems, key);
+        if (!id)
             continue;
-        }
-        const EntryReader e(SyncDataType::reviewItems, it.key(), it.value(), presentMs, newest);
-        ReviewEntry entry;
-        entry.wordId = *id;
-        entry.nextReviewSecs = e.integer(QLatin1StringView("nrd")).value_or(0);
-        entry.interval = e.count(QLatin1StringView("int"));
-        entry.easeFactor = e.real(QLatin1StringView("ef"));
-        entry.repetitions = e.count(QLatin1StringView("rep"));
-        entry.modifiedMs = e.changeTime(QLatin1StringView("mt"));
-        entry.word = e.text(QLatin1StringView("w")).value_or(QString());
-        entry.book = e.text(QLatin1StringView("b"));
-        entries.append(std::move(entry));
+        const EntryReader e(SyncDataType::reviewItems, key, it.value(), presentMs, newest);
+        entries.append(reviewEntry(*id, e));
     }
     return entries;
 }
@@ -566,6 +684,365 @@ QStringList readAchievements(const QJsonObject &kind)
     return known;
 }
 
+// Reads one kind of a download, an object, into `download`; an empty one
+// stays unset.
+void readKind(SyncDownload &download, SyncDataType type, const QJsonObject &kind, qint64 presentMs)
+{
+    if (kind.isEmpty())
+        return;
+    switch (type) {
+    case SyncDataType::wordProgress:
+        download.wordProgress = readWordProgress(kind, presentMs, &download.newestChangeMs);
+        break;
+    case SyncDataType::reviewItems:
+        download.reviewItems = readReviewEntries(kind, presentMs, &download.newestChangeMs);
+        break;
+    case SyncDataType::dailyStats:
+        download.dailyStats = readDailyStats(kind, presentMs);
+        break;
+    case SyncDataType::longSentences:
+        download.longSentences = readLongSentences(kind, presentMs, &download.newestChangeMs);
+        break;
+    case SyncDataType::checkins:
+        download.checkins = readCheckins(kind, presentMs);
+        break;
+    case SyncDataType::statsCounters:
+        download.counters = readCounters(kind);
+        break;
+    case SyncDataType::achievements:
+        download.achievementIds = readAchievements(kind);
+        break;
+    }
+}
+
+// ----- the direct read -----
+//
+// A reply of 200,000 words and as many review records is some 40 MB of
+// JSON: a QJsonDocument of it, and a QJsonObject and a QJsonValue for each
+// member read from it, took most of a second. The two large kinds are read
+// straight from the text instead (StrictJsonScanner), in two passes: the
+// first checks the whole reply and notes where each entry starts, the second
+// reads the entries in the order a QJsonObject gives them (by key). The
+// small kinds are each read through a QJsonDocument of their own text.
+//
+// The direct read takes only a reply it reads exactly as the document would:
+// anything else (text that is not plain JSON, a repeated key, an entry or a
+// member of the wrong type, a kind that is not an object, a key with escapes
+// or past ASCII, more entries than the cap) goes the document's way, before
+// anything is read from it, so no console line is said twice.
+
+// The members an entry of a large kind may have, by what they hold.
+struct EntryShape
+{
+    QList<QLatin1StringView> flags;
+    QList<QLatin1StringView> numbers;
+    QList<QLatin1StringView> texts;
+
+    qsizetype size() const { return flags.size() + numbers.size() + texts.size(); }
+
+    // The member's place among all of them, -1 for one not read.
+    qsizetype indexOf(QLatin1StringView name) const
+    {
+        qsizetype at = 0;
+        for (const QList<QLatin1StringView> *names : {&flags, &numbers, &texts}) {
+            const qsizetype found = names->indexOf(name);
+            if (found >= 0)
+                return at + found;
+            at += names->size();
+        }
+        return -1;
+    }
+    bool isFlag(qsizetype index) const { return index < flags.size(); }
+    bool isNumber(qsizetype index) const { return index >= flags.size() && index < flags.size() + numbers.size(); }
+};
+
+const EntryShape &entryShape(SyncDataType type)
+{
+    using L = QLatin1StringView;
+    static const EntryShape words{{L("ib"), L("ir"), L("im")},
+                                  {L("lr"), L("rv"), L("ml"), L("mt"), L("ib_mt"), L("ir_mt"), L("im_mt"), L("lr_mt")},
+                                  {L("w"), L("b")}};
+    static const EntryShape reviews{{}, {L("nrd"), L("int"), L("ef"), L("rep"), L("mt")}, {L("w"), L("b")}};
+    return type == SyncDataType::wordProgress ? words : reviews;
+}
+
+constexpr qsizetype maxShapeSize = 16;
+
+// An entry's members as the scan found them, for EntryReader.
+class ScannedMembers : public MemberSource
+{
+public:
+    struct Value
+    {
+        Member::Kind kind = Member::Kind::absent;
+        bool flag = false;
+        double number = 0;
+        StrictJsonScanner::RawString text;
+    };
+
+    explicit ScannedMembers(const EntryShape &shape)
+        : m_shape(shape)
+    {
+        Q_ASSERT(shape.size() <= maxShapeSize);
+    }
+
+    // Reads the entry object at the scanner: false for one the direct read
+    // does not take (see above).
+    bool scan(StrictJsonScanner &s)
+    {
+        m_values.fill(Value{});
+        if (!s.expect('{'))
+            return false;
+        if (s.take('}'))
+            return true;
+        do {
+            StrictJsonScanner::RawString name;
+            if (!s.string(&name) || !s.expect(':'))
+                return false;
+            // A name written with escapes is the name it stands for.
+            const QByteArray decoded = name.escaped ? StrictJsonScanner::decode(name).toUtf8() : QByteArray();
+            const QByteArrayView plain = name.escaped ? QByteArrayView(decoded) : name.bytes;
+            const bool ascii = std::all_of(plain.begin(), plain.end(), [](char c) { return uchar(c) < 0x80; });
+            const qsizetype index = ascii ? m_shape.indexOf(QLatin1StringView(plain)) : -1;
+            if (index < 0) {
+                if (!s.skipValue())
+                    return false;
+                continue;
+            }
+            Value &value = m_values[index];
+            if (value.kind != Member::Kind::absent)
+                return false;
+            if (!scanValue(s, index, &value))
+                return false;
+        } while (s.take(','));
+        return s.expect('}');
+    }
+
+    Member member(QLatin1StringView name) const override
+    {
+        const qsizetype index = m_shape.indexOf(name);
+        if (index < 0)
+            return {};
+        const Value &value = m_values[index];
+        return {value.kind, value.flag, value.number,
+                value.kind == Member::Kind::text ? StrictJsonScanner::decode(value.text) : QString()};
+    }
+
+private:
+    // A flag takes any value; a number member a number or null, a text
+    // member a text or null: another is a shape error the document reports.
+    bool scanValue(StrictJsonScanner &s, qsizetype index, Value *value) const
+    {
+        const char next = s.peek();
+        if (next == 'n') {
+            value->kind = Member::Kind::null;
+            return s.skipValue();
+        }
+        if (m_shape.isFlag(index)) {
+            value->kind = next == 't' || next == 'f' ? Member::Kind::flag : Member::Kind::other;
+            value->flag = next == 't';
+            return s.skipValue();
+        }
+        if (m_shape.isNumber(index)) {
+            value->kind = Member::Kind::number;
+            return (next == '-' || (next >= '0' && next <= '9')) && s.number(&value->number);
+        }
+        value->kind = Member::Kind::text;
+        return next == '"' && s.string(&value->text);
+    }
+
+    const EntryShape &m_shape;
+    std::array<Value, maxShapeSize> m_values;
+};
+
+struct ScannedEntry
+{
+    QByteArrayView key;
+    // Where the entry's object starts.
+    qsizetype at = 0;
+};
+
+struct ScannedKind
+{
+    // Named in the reply (null among it), to tell a repeat.
+    bool named = false;
+    // An object: read. A null kind is left alone, as an absent one.
+    bool present = false;
+    // The kind's text (a small kind), its entries (a large one).
+    QByteArrayView text;
+    QList<ScannedEntry> entries;
+};
+
+struct ScannedDownload
+{
+    // "data" is named, and not null.
+    bool hasData = false;
+    std::array<ScannedKind, 7> kinds;
+};
+
+bool isLargeKind(SyncDataType type)
+{
+    return type == SyncDataType::wordProgress || type == SyncDataType::reviewItems;
+}
+
+// A large kind's entries, checked, in key order.
+bool scanEntries(StrictJsonScanner &s, SyncDataType type, QList<ScannedEntry> *entries)
+{
+    ScannedMembers members(entryShape(type));
+    if (!s.expect('{'))
+        return false;
+    if (s.take('}'))
+        return true;
+    do {
+        StrictJsonScanner::RawString key;
+        if (!s.string(&key) || key.escaped || !s.expect(':'))
+            return false;
+        if (std::any_of(key.bytes.begin(), key.bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
+            return false;
+        s.peek();
+        entries->append({key.bytes, s.position()});
+        if (!members.scan(s))
+            return false;
+    } while (s.take(','));
+    if (!s.expect('}') || entries->size() > SyncBounds::maxEntriesPerKind)
+        return false;
+    // A QJsonObject orders its members by key (UTF-16 units, here ASCII bytes).
+    std::sort(entries->begin(), entries->end(),
+              [](const ScannedEntry &a, const ScannedEntry &b) { return a.key < b.key; });
+    return std::adjacent_find(entries->begin(), entries->end(),
+                              [](const ScannedEntry &a, const ScannedEntry &b) { return a.key == b.key; })
+        == entries->end();
+}
+
+bool scanKinds(StrictJsonScanner &s, QByteArrayView body, ScannedDownload *download)
+{
+    if (!s.expect('{'))
+        return false;
+    if (s.take('}'))
+        return true;
+    do {
+        StrictJsonScanner::RawString key;
+        if (!s.string(&key) || key.escaped || !s.expect(':'))
+            return false;
+        const auto info = std::find_if(
+            SyncDataRegistry::all().begin(), SyncDataRegistry::all().end(),
+            [&](const SyncTypeInfo &kind) { return kind.serverKey == QLatin1StringView(key.bytes); });
+        if (info == SyncDataRegistry::all().end()) {
+            if (!s.skipValue())
+                return false;
+            continue;
+        }
+        ScannedKind &kind = download->kinds.at(std::size_t(info->type));
+        if (kind.named)
+            return false;
+        kind.named = true;
+        const char next = s.peek();
+        if (next == 'n') {
+            if (!s.skipValue())
+                return false;
+            continue;
+        }
+        if (next != '{')
+            return false;
+        kind.present = true;
+        const qsizetype start = s.position();
+        if (isLargeKind(info->type) ? !scanEntries(s, info->type, &kind.entries) : !s.skipValue())
+            return false;
+        kind.text = body.sliced(start, s.position() - start);
+    } while (s.take(','));
+    return s.expect('}');
+}
+
+// The first pass of the direct read: none when the reply goes the
+// document's way.
+std::optional<ScannedDownload> scanDownload(QByteArrayView body)
+{
+    StrictJsonScanner s(body);
+    ScannedDownload download;
+    bool dataNamed = false;
+    if (!s.expect('{'))
+        return std::nullopt;
+    if (!s.take('}')) {
+        do {
+            StrictJsonScanner::RawString key;
+            if (!s.string(&key) || key.escaped || !s.expect(':'))
+                return std::nullopt;
+            if (key.bytes != QByteArrayView("data")) {
+                if (!s.skipValue())
+                    return std::nullopt;
+                continue;
+            }
+            if (dataNamed)
+                return std::nullopt;
+            dataNamed = true;
+            const char next = s.peek();
+            if (next == 'n') {
+                if (!s.skipValue())
+                    return std::nullopt;
+                continue;
+            }
+            // "data" that is not an object is for the document to report.
+            if (next != '{' || !scanKinds(s, body, &download))
+                return std::nullopt;
+            download.hasData = true;
+        } while (s.take(','));
+        if (!s.expect('}'))
+            return std::nullopt;
+    }
+    if (!s.atEnd())
+        return std::nullopt;
+    return download;
+}
+
+// The second pass: each kind in registry order, as readDownloadThroughDocument.
+SyncDownload readScanned(const ScannedDownload &scanned, QByteArrayView body, qint64 presentMs)
+{
+    SyncDownload download;
+    download.hasData = scanned.hasData;
+    for (const SyncTypeInfo &info : SyncDataRegistry::all()) {
+        const ScannedKind &kind = scanned.kinds.at(std::size_t(info.type));
+        if (!kind.present)
+            continue;
+        try {
+            if (!isLargeKind(info.type)) {
+                const QJsonDocument text = QJsonDocument::fromJson(kind.text.toByteArray());
+                readKind(download, info.type, text.object(), presentMs);
+                continue;
+            }
+            if (kind.entries.isEmpty())
+                continue;
+            const DayRange days(presentMs);
+            ScannedMembers members(entryShape(info.type));
+            QList<WordProgressEntry> words;
+            QList<ReviewEntry> reviews;
+            (info.type == SyncDataType::wordProgress ? words.reserve(kind.entries.size())
+                                                     : reviews.reserve(kind.entries.size()));
+            for (const ScannedEntry &scannedEntry : kind.entries) {
+                const QString key = QString::fromLatin1(scannedEntry.key);
+                const std::optional<qint64> id = entryId(info.type, key);
+                if (!id)
+                    continue;
+                StrictJsonScanner s(body, scannedEntry.at);
+                members.scan(s);
+                const EntryReader e(info.type, key, members, presentMs, &download.newestChangeMs);
+                if (info.type == SyncDataType::wordProgress)
+                    words.append(wordProgressEntry(*id, e, days));
+                else
+                    reviews.append(reviewEntry(*id, e));
+            }
+            if (info.type == SyncDataType::wordProgress)
+                download.wordProgress = std::move(words);
+            else
+                download.reviewItems = std::move(reviews);
+        } catch (const SyncShapeError &shape) {
+            download.failedKind = info.type;
+            download.failure = shape.message();
+            return download;
+        }
+    }
+    return download;
+}
+
 } // namespace
 
 namespace SyncPayload {
@@ -617,6 +1094,13 @@ QByteArray uploadBody(const SyncSnapshot &snapshot)
 
 SyncDownload readDownload(const QByteArray &body, qint64 presentMs)
 {
+    if (std::optional<ScannedDownload> scanned = scanDownload(body))
+        return readScanned(*scanned, body, presentMs);
+    return readDownloadThroughDocument(body, presentMs);
+}
+
+SyncDownload readDownloadThroughDocument(const QByteArray &body, qint64 presentMs)
+{
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
@@ -642,32 +1126,7 @@ SyncDownload readDownload(const QByteArray &body, qint64 presentMs)
         try {
             if (!value.isObject())
                 wrongShape(info.type, QString(), QStringLiteral("the kind is not an object"));
-            const QJsonObject kind = value.toObject();
-            if (kind.isEmpty())
-                continue;
-            switch (info.type) {
-            case SyncDataType::wordProgress:
-                download.wordProgress = readWordProgress(kind, presentMs, &download.newestChangeMs);
-                break;
-            case SyncDataType::reviewItems:
-                download.reviewItems = readReviewEntries(kind, presentMs, &download.newestChangeMs);
-                break;
-            case SyncDataType::dailyStats:
-                download.dailyStats = readDailyStats(kind, presentMs);
-                break;
-            case SyncDataType::longSentences:
-                download.longSentences = readLongSentences(kind, presentMs, &download.newestChangeMs);
-                break;
-            case SyncDataType::checkins:
-                download.checkins = readCheckins(kind, presentMs);
-                break;
-            case SyncDataType::statsCounters:
-                download.counters = readCounters(kind);
-                break;
-            case SyncDataType::achievements:
-                download.achievementIds = readAchievements(kind);
-                break;
-            }
+            readKind(download, info.type, value.toObject(), presentMs);
         } catch (const SyncShapeError &shape) {
             download.failedKind = info.type;
             download.failure = shape.message();
@@ -675,6 +1134,11 @@ SyncDownload readDownload(const QByteArray &body, qint64 presentMs)
         }
     }
     return download;
+}
+
+bool readsDirectly(const QByteArray &body)
+{
+    return scanDownload(body).has_value();
 }
 
 std::optional<qint64> serverClockMs(const QByteArray &dateHeader)

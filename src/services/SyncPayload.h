@@ -20,9 +20,9 @@
 struct SyncSnapshot
 {
     // WordSyncMerge::getAllWordsWithProgress
-    Rows words;
+    RowTable words;
     // WordSyncMerge::getAllReviewItemsForSync
-    Rows reviewItems;
+    RowTable reviewItems;
     // DailyRecords::getAllDailyStats
     Rows dailyStats;
     // LongSentenceRepository::getAllWithTimestamps
@@ -119,7 +119,15 @@ QByteArray uploadBody(const SyncSnapshot &snapshot);
 // tomorrow (by `presentMs`), a "last reviewed" text that is not a time, and
 // entries past the cap; achievement ids only as far as the table knows
 // them, each once.
+//
+// A reply of plain JSON is read straight from its text (the large kinds
+// without a QJsonDocument); any other goes through readDownloadThroughDocument,
+// with the same result.
 SyncDownload readDownload(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
+// readDownload through a QJsonDocument of the whole reply.
+SyncDownload readDownloadThroughDocument(const QByteArray &body, qint64 presentMs = std::numeric_limits<qint64>::max());
+// Whether readDownload reads `body` straight from its text.
+bool readsDirectly(const QByteArray &body);
 
 // The server's clock as its reply's Date header gives it (an HTTP date, or
 // RFC 2822), in milliseconds since the epoch; none when absent or unreadable.

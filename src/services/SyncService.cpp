@@ -126,9 +126,9 @@ QFuture<QByteArray> SyncService::gatherUploadBody()
         thenStep(
             WordSyncMerge::provisionalRows(), this, promise, [=, this](const QSet<std::pair<QString, qint64>> &held) {
                 snapshot->heldBack = held;
-                thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const Rows &rows) {
+                thenStep(WordSyncMerge::getAllWordsWithProgress(), this, promise, [=, this](const RowTable &rows) {
                     snapshot->words = rows;
-                    thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const Rows &rows) {
+                    thenStep(WordSyncMerge::getAllReviewItemsForSync(), this, promise, [=, this](const RowTable &rows) {
                         snapshot->reviewItems = rows;
                         thenStep(DailyRecords::getAllDailyStats(), this, promise, [=, this](const Rows &rows) {
                             snapshot->dailyStats = rows;

@@ -18,8 +18,9 @@ TEST_F(WordSyncMergeTest, WordsWithProgressForSync)
     const qint64 a = addWord(QStringLiteral("a"), QStringLiteral("CET4_3"), {{QStringLiteral("is_in_wordbook"), 1}});
     const qint64 b = addWord(QStringLiteral("b"), QStringLiteral("CET4_3"),
                              {{QStringLiteral("is_mastered"), 1}, {QStringLiteral("last_reviewed_at"), 1714557600}});
-    const Rows rows = await(WordSyncMerge::getAllWordsWithProgress());
-    ASSERT_EQ(rows.size(), 2);
+    const RowTable table = await(WordSyncMerge::getAllWordsWithProgress());
+    ASSERT_EQ(table.size(), 2);
+    const Rows rows{table.row(0), table.row(1)};
     EXPECT_EQ(rows[0].value(QStringLiteral("id")).toLongLong(), a);
     EXPECT_EQ(rows[1].value(QStringLiteral("id")).toLongLong(), b);
     EXPECT_EQ(rows[1].value(QStringLiteral("last_reviewed_at")).toLongLong(), 1714557600);

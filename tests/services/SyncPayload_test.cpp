@@ -28,14 +28,15 @@ protected:
     SyncSnapshot snapshot() const
     {
         SyncSnapshot made;
+        RowTable &table = GetParam().words ? made.words : made.reviewItems;
+        table.columns = {W::id, W::word, W::bookId};
+        if (!GetParam().words)
+            table.columns << R::wordId;
         for (int i = 1; i <= 2000; ++i) {
-            Row row{{W::id, qint64(i)}, {W::word, QStringLiteral("w%1").arg(i)}, {W::bookId, QStringLiteral("CET4_3")}};
-            if (GetParam().words) {
-                made.words.append(row);
-            } else {
-                row.insert(R::wordId, qint64(i));
-                made.reviewItems.append(row);
-            }
+            QVariantList row{qint64(i), QStringLiteral("w%1").arg(i), QStringLiteral("CET4_3")};
+            if (!GetParam().words)
+                row << qint64(i);
+            table.rows.append(row);
         }
         return made;
     }
