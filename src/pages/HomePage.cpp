@@ -13,10 +13,12 @@
 #include "widgets/MaterialIcons.h"
 #include "widgets/NavigationRail.h"
 #include "widgets/SnackBar.h"
+#include "widgets/TextWarmUp.h"
 #include "widgets/WindowController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
@@ -47,6 +49,26 @@ constexpr int busyLatenessMs = 12;
 constexpr int busyRetries = 8;
 const QString pinTooltip = QStringLiteral("置顶窗口");
 const QString unpinTooltip = QStringLiteral("取消置顶");
+
+QList<NavigationRail::Destination> railDestinations()
+{
+    return {
+        {QStringLiteral("学习"), QStringLiteral("school_outlined"), QStringLiteral("school"),
+         QStringLiteral("navStudy")},
+        {QStringLiteral("特殊"), QStringLiteral("apps_outlined"), QStringLiteral("apps"), QStringLiteral("navSpecial")},
+        {QStringLiteral("视频"), QStringLiteral("play_circle_outline"), QStringLiteral("play_circle"),
+         QStringLiteral("navVideo")},
+        {QStringLiteral("我的"), QStringLiteral("person_outline"), QStringLiteral("person"),
+         QStringLiteral("navProfile")},
+    };
+}
+
+QFont titleFont(QFont base)
+{
+    base.setPixelSize(20);
+    base.setWeight(QFont::DemiBold);
+    return base;
+}
 } // namespace
 
 HomePage::HomePage(WindowController *windowController, QWidget *parent)
@@ -60,26 +82,12 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     // the profile tab that shows it may be built only later.
     registry.checkinProvider();
 
-    m_rail = new NavigationRail(
-        {
-            {QStringLiteral("学习"), QStringLiteral("school_outlined"), QStringLiteral("school"),
-             QStringLiteral("navStudy")},
-            {QStringLiteral("特殊"), QStringLiteral("apps_outlined"), QStringLiteral("apps"),
-             QStringLiteral("navSpecial")},
-            {QStringLiteral("视频"), QStringLiteral("play_circle_outline"), QStringLiteral("play_circle"),
-             QStringLiteral("navVideo")},
-            {QStringLiteral("我的"), QStringLiteral("person_outline"), QStringLiteral("person"),
-             QStringLiteral("navProfile")},
-        },
-        this);
+    m_rail = new NavigationRail(railDestinations(), this);
     connect(m_rail, &NavigationRail::destinationSelected, m_appProvider, &AppProvider::setCurrentTabIndex);
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("homeTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    m_title->setFont(titleFont(m_title->font()));
 
     m_pin = new QToolButton(this);
     m_pin->setObjectName(QStringLiteral("pinButton"));
@@ -111,7 +119,7 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
     const int firstTab = std::clamp(m_appProvider->currentTabIndex(), 0, tabCount - 1);
     for (int index = 0; index < tabCount; ++index) {
         if (index == firstTab) {
-            m_pages->addWidget(makeTab(index));
+            m_pages->addWidget(makeTab(index, true));
             m_built[index] = true;
         } else {
             m_pages->addWidget(new QWidget(m_pages));
@@ -144,6 +152,18 @@ HomePage::HomePage(WindowController *windowController, QWidget *parent)
 }
 
 HomePage::~HomePage() = default;
+
+QList<std::function<void()>> HomePage::firstFrameWarmUps()
+{
+    QList<std::function<void()>> steps = NavigationRail::warmUps(railDestinations());
+    steps.append([] {
+        QString titles;
+        for (int index = 0; index < tabCount; ++index)
+            titles += titleFor(index);
+        TextWarmUp::draw(titleFont(QApplication::font("QLabel")), titles);
+    });
+    return steps;
+}
 
 QList<QWidget *> HomePage::tabStops() const
 {
@@ -244,18 +264,20 @@ QWidget *HomePage::page(int index)
         // The empty stand-in is never the current page: a tab is built
         // before the stack shows it.
         QWidget *standIn = m_pages->widget(index);
-        m_pages->insertWidget(index, makeTab(index));
+        m_pages->insertWidget(index, makeTab(index, false));
         m_pages->removeWidget(standIn);
         delete standIn;
     }
     return m_pages->widget(index);
 }
 
-QWidget *HomePage::makeTab(int index)
+QWidget *HomePage::makeTab(int index, bool withScreen)
 {
     switch (index) {
     case 0:
-        return new StudyPage(m_pages);
+        // With the screen, the study tab shows a light frame first and
+        // builds its content in the turns after the screen's first frame.
+        return new StudyPage(withScreen ? StudyPage::Build::inTurns : StudyPage::Build::atOnce, m_pages);
     case 1:
         return new SpecialPage(m_pages);
     case 2:

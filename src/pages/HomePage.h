@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class AppProvider;
 class FloatingBurger;
@@ -19,8 +20,9 @@ class WindowController;
 // tabs on the left; on the right a title bar with the tab's title and the pin
 // button above the four tab pages, which all stay alive in one stack with
 // the floating mascot over them. The tab shown first is built with the
-// screen, the others on their first show or, one at a time, once the first
-// frame is up and no start-up work holds them back.
+// screen (the study tab as a light frame, its content in the turns after the
+// screen's first frame), the others on their first show or, one at a time,
+// once the first frame is up and no start-up work holds them back.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
 
     // The title bar text of a tab.
     static QString titleFor(int index);
+    // What the screen's first paint would otherwise load (the icon font, the
+    // faces and glyphs of the rail's and the title's texts), a step a call:
+    // run by the splash while the start-up works off the interface thread.
+    static QList<std::function<void()>> firstFrameWarmUps();
 
     bool isPinned() const { return m_pinned; }
     QString title() const;
@@ -74,7 +80,8 @@ protected:
 
 private:
     void showTab(int index);
-    QWidget *makeTab(int index);
+    // `withScreen`: the tab shown first, built with the screen.
+    QWidget *makeTab(int index, bool withScreen);
     // Builds the first tab not built yet, then asks for the next a moment
     // later; stops while the hidden tabs are held. A turn that comes
     // `latenessMs` after its time found the interface busy and builds nothing

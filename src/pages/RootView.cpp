@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <utility>
@@ -216,8 +217,26 @@ void RootView::showSplash()
     auto *splash = new SplashScreen(this);
     splash->setProgress(m_initializer->status(), m_initializer->progress(), m_initializer->total());
     connect(splash, &SplashScreen::initRequested, m_initializer, &AppInitializer::run);
+    // While the start-up works off the interface thread, the home screen's
+    // fonts are loaded here, a step a turn, rather than all in its first frame.
+    connect(splash, &SplashScreen::initRequested, this,
+            [this, splash] { warmUpWhileSplashStands(splash, HomePage::firstFrameWarmUps()); });
     setScreen(splash, Screen::Splash);
     m_splash = splash;
+}
+
+void RootView::warmUpWhileSplashStands(SplashScreen *splash, QList<std::function<void()>> steps)
+{
+    if (steps.isEmpty())
+        return;
+    // Queued behind what came meanwhile (the start-up's answers, the keys):
+    // one step a turn, and none once the splash has made way.
+    QTimer::singleShot(0, splash, [this, splash, steps = std::move(steps)]() mutable {
+        if (m_splash != splash)
+            return;
+        steps.takeFirst()();
+        warmUpWhileSplashStands(splash, std::move(steps));
+    });
 }
 
 void RootView::showError()

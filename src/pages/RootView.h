@@ -3,8 +3,11 @@
 #include "core/FailureNotices.h"
 #include "providers/AppInitializer.h"
 
+#include <QList>
 #include <QMap>
 #include <QWidget>
+
+#include <functional>
 
 class HomePage;
 class Navigator;
@@ -63,6 +66,8 @@ private:
     void showFailureNotice(const QString &text, NoticePlace place = NoticePlace::Queued);
     void syncWithInitializer();
     void showSplash();
+    // Runs `steps` one per turn of the event loop while `splash` is shown.
+    void warmUpWhileSplashStands(SplashScreen *splash, QList<std::function<void()>> steps);
     void showError();
     void showHome();
     void setScreen(QWidget *widget, Screen screen);

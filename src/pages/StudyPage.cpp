@@ -114,35 +114,85 @@ bool isStudyActivationKey(int key)
 } // namespace
 
 StudyPage::StudyPage(QWidget *parent)
+    : StudyPage(Build::atOnce, parent)
+{
+}
+
+StudyPage::StudyPage(Build build, QWidget *parent)
     : QWidget(parent)
     , m_words(new StudyWords(this))
     , m_deck(m_words->deck())
 {
     setObjectName(QStringLiteral("studyPage"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
 
     m_searchDebounce = new QTimer(this);
     m_searchDebounce->setSingleShot(true);
     m_searchDebounce->setInterval(searchDebounceMs);
 
-    buildAppBar();
-    column->addWidget(m_bar);
-
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("studyBody"));
     m_body->addWidget(createLoadingPane(m_body));
-    m_body->addWidget(buildEmptyState());
-    m_body->addWidget(buildCardArea());
-    column->addWidget(m_body, 1);
+    m_column->addWidget(m_body, 1);
 
-    connect(m_words, &StudyWords::changed, this, &StudyPage::refresh);
-    connect(m_words, &StudyWords::loaded, this, &StudyPage::onWordsLoaded);
-    loadWords();
+    // The list is read on the database's thread while the page is built.
+    m_words->load();
     // The books imported in the background after the first start join the list.
     connect(&ProviderRegistry::instance().wordProvider(), &WordProvider::wordsAdded, m_words,
             &StudyWords::takeAddedWords);
+
+    // Built in turns, the first part waits for the frame's first paint.
+    if (build == Build::atOnce) {
+        while (buildNextPart()) {
+        }
+    }
+}
+
+bool StudyPage::buildNextPart()
+{
+    switch (m_nextPart++) {
+    case 0:
+        buildAppBar();
+        m_column->insertWidget(0, m_bar);
+        return true;
+    case 1:
+        m_body->addWidget(buildEmptyState());
+        m_body->addWidget(buildCardArea());
+        return true;
+    case 2:
+        m_cardAreaColumn->addLayout(MaxWidthContent::centredRow(buildActionBar(), maxActionBarWidth));
+        return true;
+    case 3:
+        finishBuild();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void StudyPage::scheduleNextPart()
+{
+    if (m_built || m_partScheduled)
+        return;
+    m_partScheduled = true;
+    // Queued behind what the part before posted (its polish, its layout and
+    // the keys that came meanwhile), so a turn holds one part.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_partScheduled = false;
+            if (buildNextPart())
+                scheduleNextPart();
+        },
+        Qt::QueuedConnection);
+}
+
+void StudyPage::finishBuild()
+{
+    connect(m_words, &StudyWords::changed, this, &StudyPage::refresh);
+    connect(m_words, &StudyWords::loaded, this, &StudyPage::onWordsLoaded);
 
     auto *plan = new StudyPlanSlot([this] { reloadFromStart(); }, m_cardArea);
     m_planSlot->addWidget(plan);
@@ -176,6 +226,15 @@ StudyPage::StudyPage(QWidget *parent)
     // The study keys act on the card wherever the focus is while the page is
     // shown (see takesStudyKey), so they are looked at before any control.
     qApp->installEventFilter(this);
+
+    m_built = true;
+    refreshSwitches();
+    // The list's read may be over already: the card shows (and takes the
+    // keyboard) as it would have on the list's answer.
+    if (isVisible())
+        applyWidth();
+    refresh();
+    emit built();
 }
 
 StudyPage::~StudyPage() = default;
@@ -430,7 +489,12 @@ QWidget *StudyPage::buildCardArea()
     column->addWidget(scroll, 1);
     // A snack over the card leaves its end and the position line in sight: the card fits above it.
     SnackBarHost::makeRoomIn(scroll);
+    m_cardAreaColumn = column;
+    return m_cardArea;
+}
 
+QWidget *StudyPage::buildActionBar()
+{
     auto *actionBar = new QWidget(m_cardArea);
     actionBar->setObjectName(QStringLiteral("actionBar"));
     auto *actionRow = new QHBoxLayout(actionBar);
@@ -445,10 +509,9 @@ QWidget *StudyPage::buildCardArea()
         actionRow->addWidget(button, 1);
         m_actionButtons.append({action, button});
     }
-    column->addLayout(MaxWidthContent::centredRow(actionBar, maxActionBarWidth));
     // The "循环背词" snacks rise above the buttons instead of covering them.
     SnackBarHost::keepClear(actionBar);
-    return m_cardArea;
+    return actionBar;
 }
 
 QList<QWidget *> StudyPage::tabStops() const
@@ -456,6 +519,8 @@ QList<QWidget *> StudyPage::tabStops() const
     // Reading order: the bar, the plan banner above the card (made after its
     // own load, so late in the window's chain), the card, what the card and
     // the action bar hold.
+    if (!m_built)
+        return FocusOrder::stopsIn(this);
     QList<QWidget *> stops = FocusOrder::stopsIn(m_bar);
     for (int i = 0; i < m_planSlot->count(); ++i) {
         if (QWidget *slot = m_planSlot->itemAt(i)->widget())
@@ -1040,6 +1105,8 @@ bool StudyPage::eventFilter(QObject *watched, QEvent *event)
 void StudyPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_built)
+        return;
     pickUpBookChange();
     if (!m_words->isLoading() && !m_deck.isEmpty() && !m_focusAsked) {
         m_focusAsked = true;
@@ -1050,7 +1117,7 @@ void StudyPage::showEvent(QShowEvent *event)
 void StudyPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    if (m_built && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
         if (m_sortButton)
             refreshSwitches();
         if (m_positionLabel)
@@ -1062,5 +1129,13 @@ void StudyPage::changeEvent(QEvent *event)
 void StudyPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    applyWidth();
+    if (m_built)
+        applyWidth();
+}
+
+void StudyPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The light frame is on screen: the rest of the page follows.
+    scheduleNextPart();
 }

@@ -34,6 +34,13 @@ class StudyPage : public QWidget
 {
     Q_OBJECT
 public:
+    // All at once, or a light frame first (a spinner where the card goes)
+    // whose bar, card and buttons are built in later turns of the event loop,
+    // one part a turn, once the frame has been painted: the screen that
+    // opens on the tab shows sooner, and no turn holds the learner's keys
+    // and paints for long. The list's read starts with the frame either way.
+    enum class Build { atOnce, inTurns };
+
     static constexpr int searchDebounceMs = 250;
     static constexpr int wideLayoutWidth = 600;
     static constexpr int maxCardWidth = 700;
@@ -58,7 +65,12 @@ public:
     static constexpr int compactLayoutHeight = 520;
 
     explicit StudyPage(QWidget *parent = nullptr);
+    explicit StudyPage(Build build, QWidget *parent = nullptr);
     ~StudyPage() override;
+
+    // Whether the bar, the card and the buttons are there (at once when the
+    // page was built all at once).
+    bool isBuilt() const { return m_built; }
 
     static QString title();
 
@@ -71,19 +83,34 @@ public:
     // switches), the plan banner, the card, the action bar.
     QList<QWidget *> tabStops() const;
 
+signals:
+    // The page built in turns has its last part: its controls take keys
+    // from now on.
+    void built();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The pages of the body stack, by index.
     enum BodyPage { LoadingPage = 0, EmptyPage = 1, CardPage = 2 };
 
+    // Builds the next part of the page (a part a call); false once the
+    // page is whole.
+    bool buildNextPart();
+    // Asks for the next part in a later turn of the event loop.
+    void scheduleNextPart();
     void buildAppBar();
     QWidget *buildEmptyState();
     QWidget *buildCardArea();
+    QWidget *buildActionBar();
+    // The last part: the plan banner, the study keys and the first look of
+    // the bar and the card.
+    void finishBuild();
 
     // Reads the list anew through m_words; the card takes the focus back
     // if the load took it.
@@ -182,4 +209,9 @@ private:
     QList<QPair<StudyAction, StudyActionButton *>> m_actionButtons;
     bool m_focusAsked = false;
     bool m_refocusAfterLoad = false;
+    QVBoxLayout *m_column = nullptr;
+    QVBoxLayout *m_cardAreaColumn = nullptr;
+    int m_nextPart = 0;
+    bool m_partScheduled = false;
+    bool m_built = false;
 };

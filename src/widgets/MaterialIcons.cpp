@@ -287,14 +287,20 @@ const LoadedFont &loaded()
     return font;
 }
 
+// Paths come out at the raw font's pixel size; a fixed design size keeps one cache.
+const QRawFont &rawFont()
+{
+    static const QRawFont raw(loaded().data, 96.0);
+    return raw;
+}
+
 // The glyph's outline with its em box scaled to `size` and its top-left at 0,0.
 QPainterPath glyphPath(char32_t codepoint, qreal size)
 {
     const LoadedFont &font = loaded();
     if (font.data.isEmpty() || size <= 0)
         return {};
-    // Paths come out at the raw font's pixel size; a fixed design size keeps one cache.
-    static const QRawFont raw(font.data, 96.0);
+    const QRawFont &raw = rawFont();
     const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
     if (glyphs.isEmpty() || glyphs.first() == 0)
         return {};
@@ -368,6 +374,12 @@ QString MaterialIcons::fontFamily()
 bool MaterialIcons::isLoaded()
 {
     return !loaded().family.isEmpty();
+}
+
+void MaterialIcons::warmUp()
+{
+    if (!loaded().data.isEmpty())
+        rawFont();
 }
 
 char32_t MaterialIcons::codepoint(const QString &name)

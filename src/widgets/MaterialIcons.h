@@ -18,6 +18,8 @@ public:
     // The font's family name once registered; empty when it could not load.
     static QString fontFamily();
     static bool isLoaded();
+    // Loads the font now, which the first icon painted does otherwise.
+    static void warmUp();
 
     // The codepoint of a known icon name; 0 for a name not in the table.
     static char32_t codepoint(const QString &name);

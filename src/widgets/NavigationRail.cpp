@@ -5,7 +5,9 @@
 #include "widgets/AppMark.h"
 #include "widgets/FocusMarks.h"
 #include "widgets/MaterialIcons.h"
+#include "widgets/TextWarmUp.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -18,6 +20,25 @@ constexpr int railIconSize = 24;
 constexpr int indicatorWidth = 56;
 constexpr int indicatorHeight = 32;
 constexpr qreal focusRingWidth = 2;
+
+QString appName()
+{
+    return QStringLiteral("岚序单词");
+}
+
+QFont nameFont(QFont base)
+{
+    base.setBold(true);
+    base.setPixelSize(13);
+    return base;
+}
+
+QFont labelFont(QFont base, bool selected)
+{
+    base.setPixelSize(12);
+    base.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+    return base;
+}
 } // namespace
 
 RailDestination::RailDestination(const QString &label, const QString &iconName, const QString &selectedIconName,
@@ -118,10 +139,7 @@ void RailDestination::paintEvent(QPaintEvent *)
                           railIconSize, railIconSize);
     MaterialIcons::paint(painter, iconRect, currentIconName(), color);
 
-    QFont labelFont = font();
-    labelFont.setPixelSize(12);
-    labelFont.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
-    painter.setFont(labelFont);
+    painter.setFont(labelFont(font(), m_selected));
     painter.setPen(color);
     painter.drawText(QRectF(0, indicator.bottom() + 4, width(), 18), Qt::AlignHCenter | Qt::AlignTop, text());
 }
@@ -137,12 +155,9 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
     column->setSpacing(4);
 
     column->addWidget(new AppMark(40, 12, this), 0, Qt::AlignHCenter);
-    auto *name = new QLabel(QStringLiteral("岚序单词"), this);
+    auto *name = new QLabel(appName(), this);
     name->setObjectName(QStringLiteral("railAppName"));
-    QFont nameFont = name->font();
-    nameFont.setBold(true);
-    nameFont.setPixelSize(13);
-    name->setFont(nameFont);
+    name->setFont(nameFont(name->font()));
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
@@ -155,6 +170,19 @@ NavigationRail::NavigationRail(const QList<Destination> &destinations, QWidget *
         column->addWidget(button);
     }
     column->addStretch(1);
+}
+
+QList<std::function<void()>> NavigationRail::warmUps(const QList<Destination> &destinations)
+{
+    QString labels;
+    for (const Destination &destination : destinations)
+        labels += destination.label;
+    return {
+        [] { MaterialIcons::warmUp(); },
+        [] { TextWarmUp::draw(nameFont(QApplication::font("QLabel")), appName()); },
+        [labels] { TextWarmUp::draw(labelFont(QApplication::font("RailDestination"), true), labels); },
+        [labels] { TextWarmUp::draw(labelFont(QApplication::font("RailDestination"), false), labels); },
+    };
 }
 
 void NavigationRail::setSelectedIndex(int index)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 // One destination of the rail: icon above label, drawn in the brand colour
@@ -54,6 +56,11 @@ public:
     };
 
     explicit NavigationRail(const QList<Destination> &destinations, QWidget *parent = nullptr);
+
+    // What a rail of `destinations` loads at its first paint (the icon font,
+    // the faces and glyphs of its texts), a step a call: a screen runs them
+    // while the one before it waits, and its first frame comes sooner.
+    static QList<std::function<void()>> warmUps(const QList<Destination> &destinations);
 
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);

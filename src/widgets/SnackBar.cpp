@@ -530,14 +530,26 @@ void SnackBarHost::setRoom(QAbstractScrollArea *area, int inset)
 
 void SnackBarHost::makeRoomIn(QAbstractScrollArea *area)
 {
-    if (area && !roomAreas().contains(area))
+    if (area && !roomAreas().contains(area)) {
         roomAreas().append(area);
+        watchIfShowing(area);
+    }
 }
 
 void SnackBarHost::keepClear(QWidget *widget)
 {
-    if (widget && !keepClearWidgets().contains(widget))
+    if (widget && !keepClearWidgets().contains(widget)) {
         keepClearWidgets().append(widget);
+        watchIfShowing(widget);
+    }
+}
+
+void SnackBarHost::watchIfShowing(QWidget *widget)
+{
+    // Part of a page built after the snack came (the page is built in turns):
+    // the snack on screen is placed again once it shows.
+    if (SnackBarHost *host = of(widget); host && host->m_showing)
+        widget->installEventFilter(host);
 }
 
 void SnackBarHost::refreshIcons()

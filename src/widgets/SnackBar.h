@@ -148,6 +148,8 @@ private:
     void stepBack();
     void place();
     void watchKeepClearWidgets();
+    // The host of `widget`, while it shows a snack, follows `widget` from now on.
+    static void watchIfShowing(QWidget *widget);
     // Gives every area marked with makeRoomIn(), and every other shown view
     // that scrolls down under the snack (the outermost of nested ones; not a
     // text field, a sideways strip or a view on a sheet), the room `snack`

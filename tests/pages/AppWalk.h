@@ -330,7 +330,7 @@ protected:
         root->show();
         root->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(waitUntil([this] { return root->shownScreen() == RootView::Screen::Home; }));
+        ASSERT_TRUE(waitUntil([this] { return homeShownWhole(*root); }));
         navigator = root->navigator();
         home = root->homePage();
         ASSERT_TRUE(waitUntil([this] { return fake.count(QStringLiteral("startUsageTracker")) == 1; }));

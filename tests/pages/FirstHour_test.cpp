@@ -223,7 +223,7 @@ protected:
         root->show();
         root->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        ASSERT_TRUE(waitUntil([this] { return root->shownScreen() == RootView::Screen::Home; }, 60000));
+        ASSERT_TRUE(waitUntil([this] { return homeShownWhole(*root); }, 60000));
         ASSERT_TRUE(waitUntil([] { return ProviderRegistry::instance().checkinProvider().initialized(); }));
         db = await(AppDatabase::instance().database());
     }

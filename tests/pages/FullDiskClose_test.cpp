@@ -43,7 +43,7 @@ protected:
         root = std::make_unique<RootView>(fake.seams(), &detector, &windows);
         root->resize(1000, 720);
         root->show();
-        ASSERT_TRUE(waitUntil([this] { return root->shownScreen() == RootView::Screen::Home; }));
+        ASSERT_TRUE(waitUntil([this] { return homeShownWhole(*root); }));
         ASSERT_TRUE(waitUntil([this] { return position().endsWith(QStringLiteral("/ 5")); }));
         Preferences::instance().setRetryInterval(60000);
         QObject::connect(&FailureNotices::instance(), &FailureNotices::told, root.get(),

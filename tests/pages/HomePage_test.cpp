@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -130,6 +131,73 @@ TEST_F(HomePageTest, EachDestinationShowsItsTitleAndPage)
         EXPECT_EQ(home->pages()->currentWidget(), pages.at(i));
     }
     EXPECT_EQ(home->pages()->count(), HomePage::tabCount);
+}
+
+// Made with the screen, the study tab is a light frame at the screen's first
+// paint: the spinner where the card goes, no bar and no card yet. Its parts
+// come in the turns after that paint, and the first card then takes the
+// keyboard as it does on a tab built at once.
+TEST_F(HomePageTest, StudyTabContentFollowsTheScreensFirstFrame)
+{
+    for (const char *word : {"apple", "banana", "cherry"})
+        insertWord(QString::fromLatin1(word), QStringLiteral("n. 水果"), QStringLiteral("CET4_3"));
+    // Made again, so that the first list it reads holds the words.
+    home = std::make_unique<HomePage>(&windows);
+    home->resize(1000, 700);
+    auto *study = home->findChild<StudyPage *>();
+    ASSERT_NE(study, nullptr);
+    EXPECT_FALSE(study->isBuilt());
+    EXPECT_EQ(study->findChild<QLineEdit *>(QStringLiteral("searchEdit")), nullptr);
+
+    // What the screen's first paint met.
+    struct FirstPaint : QObject
+    {
+        StudyPage *study = nullptr;
+        bool painted = false;
+        bool builtThen = false;
+        bool cardThen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                builtThen = study->isBuilt();
+                cardThen = study->findChild<QWidget *>(QStringLiteral("cardArea")) != nullptr;
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.study = study;
+    home->installEventFilter(&firstPaint);
+    QSignalSpy built(study, &StudyPage::built);
+    home->show();
+    home->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(home.get()));
+    ASSERT_TRUE(waitUntil([&] { return firstPaint.painted; }));
+    home->removeEventFilter(&firstPaint);
+    EXPECT_FALSE(firstPaint.builtThen);
+    EXPECT_FALSE(firstPaint.cardThen);
+
+    ASSERT_TRUE(waitUntil([&] { return built.count() == 1; }));
+    EXPECT_TRUE(study->isBuilt());
+    const QStringList parts{QStringLiteral("searchEdit"), QStringLiteral("bookButton"), QStringLiteral("cardArea"),
+                            QStringLiteral("nextButton"), QStringLiteral("emptyState")};
+    for (const QString &part : parts)
+        EXPECT_NE(study->findChild<QWidget *>(part), nullptr) << part.toStdString();
+    auto *word = study->findChild<QLabel *>(QStringLiteral("wordLabel"));
+    ASSERT_NE(word, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return word->isVisible() && !word->text().isEmpty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), study->findChild<QWidget *>(QStringLiteral("cardArea")))
+        << describeWidget(QApplication::focusWidget()).toStdString();
+    // The study keys reach the card: the next word shows.
+    const QString first = word->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(waitUntil([&] { return word->text() != first; })) << first.toStdString();
+    EXPECT_EQ(built.count(), 1);
+
+    // Made alone (a test, or a tab opened later), the page is whole at once.
+    StudyPage alone;
+    EXPECT_TRUE(alone.isBuilt());
+    EXPECT_NE(alone.findChild<QWidget *>(QStringLiteral("cardArea")), nullptr);
 }
 
 namespace {

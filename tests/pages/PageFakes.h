@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/SecretStore.h"
+#include "pages/RootView.h"
+#include "pages/StudyPage.h"
 #include "providers/ProviderRegistry.h"
 #include "services/ApiConfig.h"
 #include "services/SyncScheduler.h"
@@ -118,3 +120,14 @@ protected:
     // are gone.
     ScopedAppTheme look;
 };
+
+// The home screen is shown in `root`, and its study tab, when built with the
+// screen and in sight (its parts come in the turns after its first paint), is
+// whole.
+inline bool homeShownWhole(const RootView &root)
+{
+    if (root.shownScreen() != RootView::Screen::Home)
+        return false;
+    const auto *study = root.findChild<StudyPage *>();
+    return !study || study->isBuilt() || !study->isVisible();
+}

@@ -46,7 +46,8 @@ protected:
 
     bool waitForScreen(RootView &root, RootView::Screen screen)
     {
-        return waitUntil([&] { return root.shownScreen() == screen; });
+        return waitUntil(
+            [&] { return screen == RootView::Screen::Home ? homeShownWhole(root) : root.shownScreen() == screen; });
     }
 
     QStringList visibleTexts(QWidget *widget)
