@@ -281,7 +281,7 @@ struct FirstSense
 
 // Every book's English line beside the case's first Chinese line of its class
 // starts with the case's definition, or must not.
-template<std::size_t N> void expectFirstSenses(const FirstSense (&cases)[N])
+template <std::size_t N> void expectFirstSenses(const FirstSense (&cases)[N])
 {
     for (const FirstSense &c : cases) {
         const int seen = forFirstLineOf(c.word, c.pos, [&](const QString &book, const QString &english) {
@@ -654,6 +654,8 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
         {"high_school", "headteacher", "hed'ti:tʃə", "ukphone"},
         {"all_slang", "early on", "'ə:li ɒn", "ukphone"},
         {"IELTS_2", "water-clock", "'wɔ:tə'klɒk", "ukphone"},
+        {"KaoYan_2", "whisky", "'wiski", "ukphone"},
+        {"middle_school", "wheat", "wi:t", "ukphone"},
         {"IELTS_2", "non-drinker", "'nɒn'driŋkə", "ukphone"},
         {"all_slang", "tax-dodger", "'tæks'dɒdʒə", "ukphone"},
         {"all_slang", "puddle-jumper", "'pʌdl'dʒʌmpə", "ukphone"},
@@ -1055,6 +1057,8 @@ TEST(ShippedBookContent, InflectedFormsAreGlossedInTheirOwnClass)
         {"CET6_3", "legitimate", R"("hwd":"legitimated","tran":"合情合理的)", "an adjective's gloss on the past tense"},
         {"CET6_3", "bearing", R"("hwd":"bear","tran":"熊)", "the animal as the verb the -ing form is of"},
         {"GMAT_2", "pleasing", R"("hwd":"please","tran":"请)", "the adverb as the verb the -ing form is of"},
+        {"primary_school", "daughter", R"("hwd":"daughters")", "a film's title as the plural"},
+        {"IELTS_2", "suggestion", R"("hwd":"suggestions")", "a suggestion box as the plural"},
     };
     expectNoneShown(cases, QStringLiteral("relWord"));
 
@@ -1093,21 +1097,21 @@ INSTANTIATE_TEST_SUITE_P(BorrowedPhraseGlosses, ShippedBookSynonymsAndPhrases,
 INSTANTIATE_TEST_SUITE_P(
     EnglishSlips, ShippedBookSynonymsAndPhrases,
     testing::Values(Place{"measure", Field::Sentence, "20inches"},
+                    Place{"earthquake", Field::Definition, "plane of from"},
+                    Place{"promising", Field::Definition, "full or promise"},
                     Place{"measure", Field::Sentence, "table surfaces measures"},
                     Place{"accompany", Field::Sentence, "distruction"}, Place{"classic", Field::Sentence, "Cinese"},
-                    Place{"reliable", Field::Sentence, "sourcSFLe"},
-                    Place{"attendant", Field::Sentence, "congreation"}, Place{"clutch", Field::Sentence, "smoothely"},
-                    Place{"diplomatic", Field::Sentence, "chenage"}, Place{"interlock", Field::Sentence, "theives"},
-                    Place{"sterilize", Field::Sentence, "disabilites"}, Place{"lurid", Field::Sentence, "luminence"},
-                    Place{"shunt", Field::Sentence, "arteriovenus"}, Place{"symbolic", Field::Sentence, "colonical"},
-                    Place{"corrosive", Field::Sentence, "cristism"}, Place{"buck", Field::Sentence, "yung"},
-                    Place{"puzzle", Field::Sentence, "chessmate"},
+                    Place{"reliable", Field::Sentence, "sourcSFLe"}, Place{"attendant", Field::Sentence, "congreation"},
+                    Place{"clutch", Field::Sentence, "smoothely"}, Place{"diplomatic", Field::Sentence, "chenage"},
+                    Place{"interlock", Field::Sentence, "theives"}, Place{"sterilize", Field::Sentence, "disabilites"},
+                    Place{"lurid", Field::Sentence, "luminence"}, Place{"shunt", Field::Sentence, "arteriovenus"},
+                    Place{"symbolic", Field::Sentence, "colonical"}, Place{"corrosive", Field::Sentence, "cristism"},
+                    Place{"buck", Field::Sentence, "yung"}, Place{"puzzle", Field::Sentence, "chessmate"},
                     Place{"unexceptional", Field::Sentence, "a unexceptional an incident"},
                     Place{"oneself", Field::Definition, "writen"}, Place{"armament", Field::Definition, "equiping"},
                     Place{"wind", Field::Definition, "arrange or or coil"},
                     Place{"blast", Field::Definition, "strong wind to to"},
-                    Place{"twine", Field::Definition, "spin,wind"},
-                    Place{"needle", Field::Definition, "provoke,as"}));
+                    Place{"twine", Field::Definition, "spin,wind"}, Place{"needle", Field::Definition, "provoke,as"}));
 
 // Across every book: an example says each sentence once, and no word of an
 // example or an English line runs a number into letters ("20inches"; "9th",
@@ -1145,9 +1149,14 @@ TEST(ShippedBookContent, QualifyingClausesStandBeforeTheirDefinitions)
         const char *headWord;
         const char *clause;
     } cases[] = {
-        {"infer", "in logic"},   {"display", "of animals"},  {"shipshape", "of places"},
-        {"commission", "of ships"}, {"collate", "of texts"}, {"obtuse", "of an angle"},
-        {"blunt", "used of a knife or other blade"},         {"finite", "of verbs"},
+        {"infer", "in logic"},
+        {"display", "of animals"},
+        {"shipshape", "of places"},
+        {"commission", "of ships"},
+        {"collate", "of texts"},
+        {"obtuse", "of an angle"},
+        {"blunt", "used of a knife or other blade"},
+        {"finite", "of verbs"},
     };
     for (const auto &c : cases) {
         int shown = 0;

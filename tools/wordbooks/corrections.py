@@ -107,6 +107,15 @@ CORRECTIONS = (
     ("<<圣径>>", "《圣经》"),
     ("<<经经>>", "《圣经》"),
     ("偏激份子", "偏激分子"),
+    ("焦燥", "焦躁"),
+    ("录相", "录像"),
+    ("做为", "作为"),
+    ("苔杖", "笞杖"),
+    ("以身作责", "以身作则"),
+    ("侯租", "候租"),
+    ("杂贷", "杂货"),
+    ("水采画", "水彩画"),
+    ("邮递区号", "邮政编码"),   # the mainland's word for a postcode
 )
 
 # The same where the wrong text is right in other words: (pattern, right).

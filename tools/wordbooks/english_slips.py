@@ -33,6 +33,10 @@ SLIPS = (
     ("arrange or or coil", "arrange or coil"),  # wind, wrap, roll, twine: "arrange or coil around"
     ("strong wind to to", "strong wind to"),    # blast: "apply a draft or strong wind to"
     ("used when when", "used when"),            # snake eyes: "expressions used when two dice are thrown"
+    ("plane of from volcanic", "plane or from volcanic"),  # earthquake
+    ("full or promise", "full of promise"),     # promising: "full of promise"
+    ("laws or human civilization", "laws of human civilization"),  # violate
+    ("my entire belonging", "my entire belongings"),  # constitute
 )
 
 # Examples whose intended words cannot be told: "chessmate" (chess? checkmate?),

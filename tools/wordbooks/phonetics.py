@@ -289,13 +289,17 @@ def _marks_on_parts(line, word):
 def shown_british(line, word):
     """The British line as the books show it. In a hyphenated compound a
     stress mark ECDICT put after a syllable's first consonants goes before
-    them ("tax-dodger" 'tæksd'ɒdʒər → 'tæks'dɒdʒə). An r no vowel follows
+    them ("tax-dodger" 'tæksd'ɒdʒər → 'tæks'dɒdʒə); "wh" is w ("wheat"
+    hwi:t → wi:t). An r no vowel follows
     is dropped after ə and a long vowel ("guvnor" 'gʌvnər → 'gʌvnə), and a
     stressed ər is ə: ("early on" 'ərli → 'ə:li); after
     another vowel ("schmeer" ʃmir, "Flaubert" fləu'ber) the British vowel
     cannot be told, and the line is left out."""
     if not line:
         return line
+    if "wh" in word.lower():
+        # British English says "wh" as w ("wheat" wi:t, "whisky" 'wiski)
+        line = line.replace("hw", "w")
     if "-" in word:
         line = _marks_on_parts(line, word)
     line = _SILENT_R_RE.sub("", _STRESSED_ER_RE.sub(r"\1ə:", line))

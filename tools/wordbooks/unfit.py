@@ -78,6 +78,7 @@ fucker
 fuckin
 fucking
 fuckup
+fuzznuts
 gamahuche
 gangbang
 gayola
