@@ -721,6 +721,27 @@ TEST(ShippedBookContent, TitlesStandInTitleMarks)
             << entry.bookId.toStdString() << " / " << entry.headWord.toStdString();
 }
 
+// No book shows a phrase of the reviewed list whose Chinese is wrong or that
+// is no phrase (phrase_fit.WRONG_CHINESE: "identity crisis" 认同的转折点,
+// "suicide oneself").
+TEST(ShippedBookContent, NoBookShowsAPhraseTheReviewedListLeavesOut)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const QString table = reviewedTable(readText(toolsFile(QStringLiteral("phrase_fit.py"))),
+                                        QStringLiteral("WRONG_CHINESE = frozenset(("), QStringLiteral("\n))"));
+    static const QRegularExpression row(QStringLiteral("^\\s*\"([^\"]+)\",$"), QRegularExpression::MultilineOption);
+    QSet<QString> wrong;
+    for (auto it = row.globalMatch(table); it.hasNext();)
+        wrong.insert(it.next().captured(1));
+    ASSERT_TRUE(wrong.contains(QStringLiteral("identity crisis")));
+    for (const ShippedLine &entry : shippedLines()) {
+        for (const QString &phrase : fieldTexts(entry.content, Field::Phrase))
+            EXPECT_FALSE(wrong.contains(phrase.toLower()))
+                << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << phrase.toStdString();
+    }
+}
+
 // British English says no r that no vowel follows: a British line never has
 // one after a vowel at the end of a word or before a consonant ("wotcher"
 // 'wɒtʃər, "hard up" hɒrd ʌp); one before a vowel links ("per annum").

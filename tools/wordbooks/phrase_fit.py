@@ -40,7 +40,18 @@ _ONE_LETTER = frozenset(("a",))
 # fern is no bone disease; "sift through" is to examine closely; "turn
 # of", "other from" and "other one" are no phrases; an ash tree is 白蜡树;
 # the Tea Party row is a news sentence; "flood control" is no verb;
-# "world wide" and "easy going" are one word each.
+# "world wide" and "easy going" are one word each. More from later
+# readings: an identity crisis is no 认同的转折点, a bench press no 台式压床,
+# an organ stop 音栓 (not 调音器), a critical analysis 批判性分析, a navigation
+# light no 灯塔, a liquor store no 酒店, a system error no 系统误差, a shoulder
+# bone no 肱骨, a reference work 参考书, cartridge paper 图画纸, "rate of
+# flow" no eye's 房水生成速度, "modern man" no 近人, "want to do" is to wish
+# (not 必须做), "ramble on" and "thrive on" as ECDICT glosses them, a digital
+# audiotape 数字录音带, "broken up" no 溃破, "catch out" no 使怀孕, "kick
+# out" more than the ball; "suicide oneself", "peck with sb", "dial to",
+# "oppose to", "engage oneself" and "want doing" (a grammar note) are no
+# phrases; "victory garden" and "super heavyweight" carry a broken sentence;
+# rock bits, axle bars and roof rats are trade terms; "grape vine" is one word.
 WRONG_CHINESE = frozenset((
     "tomato sauce",
     "insect repellent",
@@ -67,6 +78,39 @@ WRONG_CHINESE = frozenset((
     "lot on",
     "a couple",
     "trust for",
+    "identity crisis",
+    "bench press",
+    "organ stop",
+    "critical analysis",
+    "navigation light",
+    "liquor store",
+    "system error",
+    "domestic partner",
+    "shoulder bone",
+    "reference work",
+    "cartridge paper",
+    "rate of flow",
+    "modern man",
+    "want to do",
+    "suicide oneself",
+    "peck with sb",
+    "dial to",
+    "ramble on",
+    "thrive on",
+    "digital audiotape",
+    "broken up",
+    "broken down",
+    "want doing",
+    "victory garden",
+    "super heavyweight",
+    "catch out",
+    "oppose to",
+    "kick out",
+    "rock bit",
+    "axle bar",
+    "engage oneself",
+    "grape vine",
+    "roof rat",
 ))
 
 # A gloss that is a person's name ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）;
