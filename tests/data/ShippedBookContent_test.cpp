@@ -625,13 +625,7 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const struct
-    {
-        const char *book;
-        const char *headWord;
-        const char *phone;
-        const char *key = "usphone";
-    } cases[] = {
+    expectPhonetics({
         {"primary_school", "personal", "'pə:rsənəl"},
         {"primary_school", "even", "'i:vən"},
         {"CET4_3", "character", "'kærəktər"},
@@ -659,15 +653,7 @@ TEST(ShippedBookContent, PhoneticLinesAsATeacherReadsThem)
         {"IELTS_2", "non-drinker", "'nɒn'driŋkə", "ukphone"},
         {"all_slang", "tax-dodger", "'tæks'dɒdʒə", "ukphone"},
         {"all_slang", "puddle-jumper", "'pʌdl'dʒʌmpə", "ukphone"},
-    };
-    for (const auto &c : cases) {
-        const bool found = forEntry(
-            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-                EXPECT_EQ(line.content.value(QString::fromUtf8(c.key)).toString(), QString::fromUtf8(c.phone))
-                    << c.book << " / " << c.headWord << " " << c.key;
-            });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
+    });
 }
 
 // Each sense on an English line is one clause, so the line's semicolons part
@@ -678,36 +664,20 @@ TEST(ShippedBookContent, EnglishLinesShowEachSenseWhole)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const struct
-    {
-        const char *book;
-        const char *headWord;
-        const char *text;
-        bool shown;
-    } cases[] = {
-        {"CET4_3", "personality",
-         "the complex of all the attributes—behavioral, temperamental, emotional and mental—that characterize a unique "
-         "individual",
-         true},
-        {"primary_school", "mile", "exactly 1609.344 meters", false},
-        {"CET4_3", "donkey", "patient but stubborn", false},
-        {"CET6_3", "multiplication", "the product of two numbers is computed", false},
-        // nor one the word defines by itself
-        {"GRE_2", "confine", "restrict or confine", false},
-        {"GRE_2", "puncture", "be pierced or punctured", false},
-        {"high_school", "outlaw", "declare illegal; outlaw", false},
-    };
-    for (const auto &c : cases) {
-        const bool found = forEntry(
-            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-                QString english;
-                for (const QJsonValue &value : line.content.value(QStringLiteral("trans")).toArray())
-                    english += value.toObject().value(QStringLiteral("tranOther")).toString() + QLatin1Char('\n');
-                EXPECT_EQ(english.contains(QString::fromUtf8(c.text)), c.shown)
-                    << c.book << " / " << c.headWord << ": " << english.toStdString();
-            });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
+    expectMended(
+        {
+            {"CET4_3", "personality", "",
+             "the complex of all the attributes—behavioral, temperamental, emotional and mental—that characterize a "
+             "unique individual"},
+            {"primary_school", "mile", "exactly 1609.344 meters", ""},
+            {"CET4_3", "donkey", "patient but stubborn", ""},
+            {"CET6_3", "multiplication", "the product of two numbers is computed", ""},
+            // nor one the word defines by itself
+            {"GRE_2", "confine", "restrict or confine", ""},
+            {"GRE_2", "puncture", "be pierced or punctured", ""},
+            {"high_school", "outlaw", "declare illegal; outlaw", ""},
+        },
+        englishLines);
 }
 
 // A book's title stands in Chinese title marks (《圣经》), never in doubled

@@ -28,39 +28,6 @@ QString chineseLines(const ShippedLine &line)
     return out.join(u'\n');
 }
 
-// The English definitions of an entry, one after another.
-QString englishLines(const ShippedLine &line)
-{
-    return fieldTexts(line.content, Field::Definition).join(u'\n');
-}
-
-struct Mended
-{
-    const char *book;
-    const char *headWord;
-    const char *gone; // "" when the wrong text may stay as a later meaning
-    const char *shown;
-};
-
-void expectMended(std::initializer_list<Mended> cases, const std::function<QString(const ShippedLine &)> &text)
-{
-    for (const Mended &c : cases) {
-        const bool found = forEntry(
-            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-                const QString shown = text(line);
-                if (*c.gone) {
-                    EXPECT_FALSE(shown.contains(QString::fromUtf8(c.gone)))
-                        << c.book << " / " << c.headWord << " still shows " << c.gone;
-                }
-                if (*c.shown) {
-                    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown)))
-                        << c.book << " / " << c.headWord << " does not show " << c.shown << ": " << shown.toStdString();
-                }
-            });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
-}
-
 } // namespace
 
 // ECDICT's wrong Chinese for one word, as teachers found it: a meaning of
@@ -172,28 +139,22 @@ TEST(ShippedBookCorrections, TheAmericanLineIsTheCommonAmericanForm)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    const struct
-    {
-        const char *book;
-        const char *headWord;
-        const char *phone;
-    } cases[] = {
-        {"KaoYan_2", "tomato", "tə'mei,tou"}, {"high_school", "neither", "'ni:ðər"},
-        {"high_school", "again", "ə'gen"},    {"CET4_3", "mature", "mə'tʃur"},
-        {"CET4_3", "financial", "fə'nænʃəl"}, {"high_school", "Moscow", "'mɑ:,skou"},
-        {"CET6_3", "epoch", "'epək"},         {"CET4_3", "status", "'stætəs"},
-        {"high_school", "read", "ri:d"},      {"CET4_3", "tear", "tir"},
-        {"IELTS_2", "wind", "wind"},          {"IELTS_2", "live", "laiv"},
-        {"KaoYan_2", "wound", "wu:nd"},       {"proper_nouns", "Bracknell", ""},
-    };
-    for (const auto &c : cases) {
-        const bool found = forEntry(
-            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
-                EXPECT_EQ(line.content.value(QStringLiteral("usphone")).toString(), QString::fromUtf8(c.phone))
-                    << c.book << " / " << c.headWord;
-            });
-        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
-    }
+    expectPhonetics({
+        {"KaoYan_2", "tomato", "tə'mei,tou"},
+        {"high_school", "neither", "'ni:ðər"},
+        {"high_school", "again", "ə'gen"},
+        {"CET4_3", "mature", "mə'tʃur"},
+        {"CET4_3", "financial", "fə'nænʃəl"},
+        {"high_school", "Moscow", "'mɑ:,skou"},
+        {"CET6_3", "epoch", "'epək"},
+        {"CET4_3", "status", "'stætəs"},
+        {"high_school", "read", "ri:d"},
+        {"CET4_3", "tear", "tir"},
+        {"IELTS_2", "wind", "wind"},
+        {"IELTS_2", "live", "laiv"},
+        {"KaoYan_2", "wound", "wu:nd"},
+        {"proper_nouns", "Bracknell", ""},
+    });
 }
 
 // A name's line shows the definitions of the bearer it names: beside a

@@ -5,7 +5,8 @@
 // ShippedPhonetics, ShippedBookCorrections): the entries of the shipped word
 // books and one entry of one book, a text file, the reviewed word lists and
 // tables of the book generator (tools/wordbooks/unfit.py, corrections.py),
-// the texts of one field of an entry, and the check that a word's field no
+// the texts of one field of an entry, the checks of a list of words' texts
+// and phonetics, and the check that a word's field no
 // longer shows a text found there before.
 
 #include "core/AppPaths.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 
 // One entry of a shipped book: one line of its file.
@@ -252,4 +254,61 @@ inline void expectShownNowhere(const Place &place)
                 << entry.bookId.toStdString() << " " << place.headWord << ": " << shown.toStdString();
     }
     EXPECT_GT(held, 0) << place.headWord << " is in no book";
+}
+
+// The English definitions of an entry, one after another.
+inline QString englishLines(const ShippedLine &line)
+{
+    return fieldTexts(line.content, Field::Definition).join(u'\n');
+}
+
+// A word of a book whose text (`text` of its entry) no longer holds `gone`
+// and holds `shown`; either may be "" when it is not checked.
+struct Mended
+{
+    const char *book;
+    const char *headWord;
+    const char *gone; // "" when the wrong text may stay as a later meaning
+    const char *shown;
+};
+
+inline void expectMended(std::initializer_list<Mended> cases, const std::function<QString(const ShippedLine &)> &text)
+{
+    for (const Mended &c : cases) {
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                const QString shown = text(line);
+                if (*c.gone) {
+                    EXPECT_FALSE(shown.contains(QString::fromUtf8(c.gone)))
+                        << c.book << " / " << c.headWord << " still shows " << c.gone;
+                }
+                if (*c.shown) {
+                    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.shown)))
+                        << c.book << " / " << c.headWord << " does not show " << c.shown << ": " << shown.toStdString();
+                }
+            });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
+}
+
+// A word of a book whose phonetic `key` ("usphone", "ukphone") is `phone`
+// ("" for none).
+struct PhoneticCase
+{
+    const char *book;
+    const char *headWord;
+    const char *phone;
+    const char *key = "usphone";
+};
+
+inline void expectPhonetics(std::initializer_list<PhoneticCase> cases)
+{
+    for (const PhoneticCase &c : cases) {
+        const bool found = forEntry(
+            QString::fromUtf8(c.book), QString::fromUtf8(c.headWord), [&](const ShippedLine &line) {
+                EXPECT_EQ(line.content.value(QString::fromUtf8(c.key)).toString(), QString::fromUtf8(c.phone))
+                    << c.book << " / " << c.headWord << " " << c.key;
+            });
+        EXPECT_TRUE(found) << c.book << " / " << c.headWord;
+    }
 }

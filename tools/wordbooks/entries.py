@@ -111,13 +111,6 @@ _LEFT_COLON_RE = re.compile(r"\s*[：:]\s*(?=[；;]|$)")
 # A line naming the form a word is of ("bit" bite的过去式和过去分词).
 _FORM_NOTE_RE = re.compile(r"过去式|过去分词|复数|比较级|最高级")
 _PLURAL_NOTE_RE = re.compile(r"复数|第三人称|三单")
-
-
-def _regular_s_form(form, word):
-    """Whether `form` is `word` with -s, -es or -ies ("years", "boxes",
-    "anatomies"; not "wolves" or "women", which a learner looks up)."""
-    form, word = form.lower(), word.lower()
-    return form in (word + "s", word + "es") or (word.endswith("y") and form == word[:-1] + "ies")
 _PHRASE_COLON_RE = re.compile(r"\s*[：:]\s*(?=[，,；;]|$)")
 
 
@@ -995,10 +988,11 @@ class EntryBuilder:
             if not meaning:
                 continue
             # A plural or third person shows what it is of ("儿子( son的复数 )");
-            # one glossed as a word of its own is most often a title, a
-            # term or another word spelled alike ("daughters" 枕边杀机,
-            # "temporaries" 临时变量, "cols" 报表列数).
-            if form in ("s", "3") and not _PLURAL_NOTE_RE.search(meaning[1]) and _regular_s_form(w, rec.word):
+            # a regular one glossed as a word of its own is most often a
+            # title, a term or another word spelled alike ("daughters" 枕边杀机,
+            # "temporaries" 临时变量, "cols" 报表列数); an irregular one a
+            # learner looks up stays ("wolves", "women").
+            if form in ("s", "3") and not _PLURAL_NOTE_RE.search(meaning[1]) and _verb_or_plural_form(w, rec.word):
                 continue
             pos, tran = meaning
             if not self.decency.record_ok(other, [tran], whole=False):
