@@ -6,16 +6,18 @@
 #include "models/Schema.h"
 #include "utils/EbbinghausAlgorithm.h"
 
+#include <QAnyStringView>
 #include <QDate>
 #include <QDebug>
 #include <QHash>
 #include <QStringList>
-#include <QVarLengthArray>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace W = Schema::Word;
 namespace R = Schema::ReviewItem;
@@ -56,25 +58,37 @@ QFuture<RowTable> WordSyncMerge::getAllReviewItemsForSync()
 }
 namespace {
 
-std::optional<qint64> optionalInteger(const QVariant &value)
+// A column of a merge's read as the merge compares it: an integer as stored,
+// none for NULL; any other kind (which the app's own writes never leave) as
+// its QVariant converts.
+std::optional<qint64> integerAt(const RowReader &row, int column)
 {
-    if (!value.isValid() || value.isNull())
+    switch (row.kind(column)) {
+    case RowReader::Kind::Null:
         return std::nullopt;
-    return value.toLongLong();
+    case RowReader::Kind::Integer:
+        return row.integer(column);
+    default:
+        return row.value(column).toLongLong();
+    }
 }
 
-// One row of the merge's reads, its values by position: WordColumn or
-// ReviewColumn. A merge reads one or two rows for each of up to 200,000
-// entries, where a map of each row (a node and a key per column) or a look-up
-// of each value by its column's name would cost more than the statements.
-struct MergeRow
+std::optional<double> realAt(const RowReader &row, int column)
 {
-    QVarLengthArray<QVariant, 16> values;
+    if (row.kind(column) == RowReader::Kind::Null)
+        return std::nullopt;
+    return row.value(column).toDouble();
+}
 
-    const QVariant &at(int column) const { return values.at(column); }
-};
+// Whether a column holds `text`, compared without a QString of the column.
+bool holdsText(const RowReader &row, int column, const QString &text)
+{
+    if (row.kind(column) == RowReader::Kind::Text)
+        return QAnyStringView::equal(QUtf8StringView(row.utf8(column)), text);
+    return row.value(column).toString() == text;
+}
 
-// The columns every read of a word starts with (see resolveWordRow).
+// The columns every read of a word starts with (see resolveWordRows).
 enum WordKey : int { keyId, keyText, keyBook, keyColumnCount };
 
 // A word entry's read.
@@ -102,28 +116,66 @@ enum ReviewColumn : int {
     reviewRecordId,
 };
 
-// The first row of a statement that gives at most one, read as a MergeRow
-// of its first `columns` columns.
-std::optional<MergeRow> readMergeRow(SqlConnection &db, const QString &sql, const QVariantList &params, int columns)
+// A word's progress as a word entry's merge reads it: the values as stored,
+// none for NULL.
+struct LocalWord
 {
-    std::optional<MergeRow> row;
-    db.forEachRowReader(sql, params, [&](const RowReader &reader) {
-        if (row)
-            return;
-        row.emplace();
-        row->values.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            row->values.append(reader.value(column));
-    });
-    return row;
-}
+    std::optional<qint64> lastReviewed;
+    std::optional<qint64> modified;
+    std::optional<qint64> inWordbook;
+    std::optional<qint64> remembered;
+    std::optional<qint64> mastered;
+    std::optional<qint64> bookStamp;
+    std::optional<qint64> rememberedStamp;
+    std::optional<qint64> masteredStamp;
+    std::optional<qint64> reviewStamp;
+    std::optional<qint64> reviewCount;
+    std::optional<qint64> memoryLevel;
 
-// The three reads that find an entry's local word (see resolveWordRow), and
-// how many columns they give.
+    static LocalWord read(const RowReader &row)
+    {
+        return {integerAt(row, wordLastReviewed), integerAt(row, wordModified),
+                integerAt(row, wordInWordbook),   integerAt(row, wordRemembered),
+                integerAt(row, wordMastered),     integerAt(row, wordBookStamp),
+                integerAt(row, wordRememberedStamp), integerAt(row, wordMasteredStamp),
+                integerAt(row, wordReviewStamp),  integerAt(row, wordReviewCount),
+                integerAt(row, wordMemoryLevel)};
+    }
+};
+
+// A word's review record as a review entry's merge reads it; `exists` is
+// false for a word without one.
+struct LocalRecord
+{
+    bool exists = false;
+    std::optional<qint64> next;
+    std::optional<qint64> interval;
+    std::optional<double> ease;
+    std::optional<qint64> repetitions;
+    std::optional<qint64> modified;
+
+    static LocalRecord read(const RowReader &row)
+    {
+        return {row.kind(reviewRecordId) != RowReader::Kind::Null,
+                integerAt(row, reviewNext),
+                integerAt(row, reviewInterval),
+                realAt(row, reviewEase),
+                integerAt(row, reviewRepetitions),
+                integerAt(row, reviewModified)};
+    }
+};
+
+// How many ids one read of a merge's words asks for.
+constexpr qsizetype idsPerRead = 500;
+
+// The reads that find an entry's local word (see resolveWordRows), and how
+// many columns they give.
 struct WordReads
 {
     int columns = 0;
     QString byId;
+    // idsPerRead ids at once.
+    QString byIds;
     QString byTextAndBook;
     QString byText;
 
@@ -136,6 +188,8 @@ struct WordReads
         const QString select = QStringLiteral("SELECT ") % selected.join(QStringLiteral(", "))
             % QStringLiteral(" FROM ") % from % QStringLiteral(" WHERE ");
         byId = select % idColumn % QStringLiteral(" = ?");
+        byIds = select % idColumn % QStringLiteral(" IN (")
+            % QStringList(idsPerRead, QStringLiteral("?")).join(QStringLiteral(", ")) % u')';
         byTextAndBook = select % textColumn % QStringLiteral(" = ? AND ") % bookColumn % QStringLiteral(" = ? LIMIT 1");
         byText = select % textColumn % QStringLiteral(" = ? ORDER BY ") % idColumn % QStringLiteral(" LIMIT 1");
     }
@@ -157,22 +211,112 @@ const WordReads
                     % QStringLiteral(" = w.") % W::id,
                 QStringLiteral("w.") % W::id, QStringLiteral("w.") % W::word, QStringLiteral("w.") % W::bookId);
 
-// The local row an entry means: the row with its id, unless the entry names
-// another word (ids differ between installations); then the row with that
-// text and book, or with that text when the entry gives no book.
-std::optional<MergeRow> resolveWordRow(SqlConnection &db, const WordReads &reads, qint64 id, const QString &text,
-                                       const std::optional<QString> &book)
+// The first row of one of `reads`' statements, none without one.
+template <typename Local>
+std::optional<std::pair<qint64, Local>> readLocal(SqlConnection &db, const QString &sql, const QVariantList &params)
 {
-    std::optional<MergeRow> byId = readMergeRow(db, reads.byId, {id}, reads.columns);
-    if (text.isEmpty())
-        return byId;
-    if (byId && byId->at(keyText).toString() == text && (!book || byId->at(keyBook).toString() == *book))
-        return byId;
-    return book ? readMergeRow(db, reads.byTextAndBook, {text, *book}, reads.columns)
-                : readMergeRow(db, reads.byText, {text}, reads.columns);
+    std::optional<std::pair<qint64, Local>> found;
+    db.forEachRowReader(sql, params, [&](const RowReader &row) {
+        if (!found)
+            found.emplace(row.integer(keyId), Local::read(row));
+    });
+    return found;
 }
 
-QVariant orNull(const std::optional<qint64> &value)
+// An entry with its local word: the word's id and what the merge reads of it.
+template <typename Local>
+struct Resolved
+{
+    qint64 wordId = 0;
+    qsizetype entry = 0;
+    Local local;
+};
+
+// The local word each entry means: the row with its id, unless the entry
+// names another word (ids differ between installations); then the row with
+// that text and book, or with that text when the entry gives no book.
+// Entries without a word here are left out. The rows with the entries' ids
+// are read idsPerRead at a time, in id order; the answer is in the order of
+// the words' ids (an entry's place breaks ties), so the writes that follow
+// go through the table in its order too.
+template <typename Local, typename Entry>
+QList<Resolved<Local>> resolveWordRows(SqlConnection &db, const WordReads &reads, const QList<Entry> &entries)
+{
+    QList<std::pair<qint64, qsizetype>> wanted;
+    wanted.reserve(entries.size());
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        wanted.append({entries.at(index).wordId, index});
+    std::sort(wanted.begin(), wanted.end());
+
+    QList<Resolved<Local>> resolved;
+    resolved.reserve(entries.size());
+    // Entries whose word the reads by id found.
+    std::vector<bool> matched(entries.size(), false);
+    const auto byIdOnly = [](const std::pair<qint64, qsizetype> &one, const std::pair<qint64, qsizetype> &other) {
+        return one.first < other.first;
+    };
+    const auto readBatch = [&](QVariantList &ids) {
+        // Every read takes as many ids; the last id fills the rest.
+        while (ids.size() < idsPerRead)
+            ids.append(ids.constLast());
+        db.forEachRowReader(reads.byIds, ids, [&](const RowReader &row) {
+            const qint64 id = row.integer(keyId);
+            const auto [first, last] = std::equal_range(wanted.cbegin(), wanted.cend(), std::pair{id, qsizetype(0)},
+                                                        byIdOnly);
+            std::optional<Local> local;
+            for (auto it = first; it != last; ++it) {
+                const Entry &entry = entries.at(it->second);
+                // Another word at this id is looked for by its text below.
+                if (!entry.word.isEmpty()
+                    && !(holdsText(row, keyText, entry.word) && (!entry.book || holdsText(row, keyBook, *entry.book))))
+                    continue;
+                if (!local)
+                    local = Local::read(row);
+                resolved.append({id, it->second, *local});
+                matched[it->second] = true;
+            }
+        });
+        ids.clear();
+    };
+    QVariantList ids;
+    ids.reserve(idsPerRead);
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        if (index > 0 && wanted.at(index).first == wanted.at(index - 1).first)
+            continue;
+        ids.append(wanted.at(index).first);
+        if (ids.size() == idsPerRead)
+            readBatch(ids);
+    }
+    if (!ids.isEmpty())
+        readBatch(ids);
+
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const Entry &entry = entries.at(index);
+        if (matched[index] || entry.word.isEmpty())
+            continue;
+        const auto found = entry.book ? readLocal<Local>(db, reads.byTextAndBook, {entry.word, *entry.book})
+                                      : readLocal<Local>(db, reads.byText, {entry.word});
+        if (found)
+            resolved.append({found->first, index, found->second});
+    }
+    std::sort(resolved.begin(), resolved.end(), [](const Resolved<Local> &one, const Resolved<Local> &other) {
+        return std::pair{one.wordId, one.entry} < std::pair{other.wordId, other.entry};
+    });
+    return resolved;
+}
+
+// What the merge of `resolved` reads of its word: as first read, or read
+// again when the merge wrote that word for an earlier entry.
+template <typename Local>
+Local currentLocal(SqlConnection &db, const WordReads &reads, const Resolved<Local> &resolved,
+                   std::optional<qint64> writtenWord)
+{
+    if (writtenWord != resolved.wordId)
+        return resolved.local;
+    return readLocal<Local>(db, reads.byId, {resolved.wordId}).value().second;
+}
+
+template <typename T> QVariant orNull(const std::optional<T> &value)
 {
     return value ? QVariant(*value) : QVariant();
 }
@@ -284,6 +428,7 @@ public:
 
     // Called in the order of Assignment, once each at most.
     void assign(Assignment assignment) { m_set |= 1u << assignment; }
+    bool isEmpty() const { return m_set == 0; }
 
     const QString &sql(Statements &made) const
     {
@@ -335,41 +480,41 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
         MergeTally tally;
         WordUpdate::Statements updateStatements;
         db.transaction([&] {
-            for (const WordProgressEntry &entry : entries) {
-                const std::optional<MergeRow> row = resolveWordRow(db, wordProgressReads, entry.wordId, entry.word,
-                                                                   entry.book);
-                if (!row) {
-                    ++tally.skipped;
-                    continue;
-                }
-                const qint64 localSecs = optionalInteger(row->at(wordLastReviewed)).value_or(0);
-                const std::optional<qint64> rowMs = optionalInteger(row->at(wordModified));
-                const auto localTime = [&](int column) {
-                    return optionalInteger(row->at(column)).value_or(rowMs.value_or(localSecs * 1000));
+            const QList<Resolved<LocalWord>> words = resolveWordRows<LocalWord>(db, wordProgressReads, entries);
+            tally.skipped += int(entries.size() - words.size());
+            std::optional<qint64> writtenWord;
+            for (const Resolved<LocalWord> &resolved : words) {
+                const WordProgressEntry &entry = entries.at(resolved.entry);
+                const LocalWord row = currentLocal(db, wordProgressReads, resolved, writtenWord);
+                const qint64 localSecs = row.lastReviewed.value_or(0);
+                const std::optional<qint64> rowMs = row.modified;
+                const auto localTime = [&](const std::optional<qint64> &stamp) {
+                    return stamp.value_or(rowMs.value_or(localSecs * 1000));
                 };
                 const auto serverTime = [&](const std::optional<qint64> &group) {
                     return group ? group : entry.modifiedMs;
                 };
-                const auto flagOf = [&](int column) -> qint64 { return row->at(column).toLongLong() == 1 ? 1 : 0; };
-                const auto countOf = [&](int column) { return optionalInteger(row->at(column)).value_or(0); };
+                const auto flagOf = [](const std::optional<qint64> &flag) -> qint64 { return flag == 1 ? 1 : 0; };
+                const qint64 localCount = row.reviewCount.value_or(0);
+                const qint64 localLevel = row.memoryLevel.value_or(0);
                 // An entry without any change time: the newer last review takes it all.
                 const bool legacyTake = entry.lastReviewedSecs > localSecs;
 
-                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(wordBookStamp), legacyTake,
-                                                   compareValues({{entry.inWordBook ? 1 : 0, flagOf(wordInWordbook)}}));
+                const FieldMerge book = mergeField(serverTime(entry.wordBookMs), localTime(row.bookStamp), legacyTake,
+                                                   compareValues({{entry.inWordBook ? 1 : 0, flagOf(row.inWordbook)}}));
                 const FieldMerge remembered = mergeField(
-                    serverTime(entry.rememberedMs), localTime(wordRememberedStamp), legacyTake,
-                    compareValues({{entry.remembered ? 1 : 0, flagOf(wordRemembered)}}));
-                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(wordMasteredStamp),
+                    serverTime(entry.rememberedMs), localTime(row.rememberedStamp), legacyTake,
+                    compareValues({{entry.remembered ? 1 : 0, flagOf(row.remembered)}}));
+                const FieldMerge mastered = mergeField(serverTime(entry.masteredMs), localTime(row.masteredStamp),
                                                        legacyTake,
-                                                       compareValues({{entry.mastered ? 1 : 0, flagOf(wordMastered)}}));
+                                                       compareValues({{entry.mastered ? 1 : 0, flagOf(row.mastered)}}));
                 // What the entry leaves out keeps the local value, so it does
                 // not count as a difference.
                 const FieldMerge review = mergeField(
-                    serverTime(entry.reviewMs), localTime(wordReviewStamp), legacyTake,
+                    serverTime(entry.reviewMs), localTime(row.reviewStamp), legacyTake,
                     compareValues({{entry.lastReviewedSecs >= 1 ? entry.lastReviewedSecs : localSecs, localSecs},
-                                   {entry.reviewCount.value_or(countOf(wordReviewCount)), countOf(wordReviewCount)},
-                                   {entry.memoryLevel.value_or(countOf(wordMemoryLevel)), countOf(wordMemoryLevel)}}));
+                                   {entry.reviewCount.value_or(localCount), localCount},
+                                   {entry.memoryLevel.value_or(localLevel), localLevel}}));
 
                 const bool serverLacks = book.serverLacks || remembered.serverLacks || mastered.serverLacks
                     || review.serverLacks;
@@ -395,21 +540,33 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
 
                 WordUpdate update;
                 QVariantList params;
+                // A column is written only when its value changes: each
+                // flag is in indexes, which an assignment rewrites even when
+                // it gives the same value.
+                const auto set = [&](WordUpdate::Assignment assignment, const std::optional<qint64> &stored,
+                                     qint64 value) {
+                    if (stored == value)
+                        return;
+                    update.assign(assignment);
+                    params << value;
+                };
                 const auto takeFlag = [&](const FieldMerge &merge, WordUpdate::Assignment flag,
-                                          WordUpdate::Assignment time, bool value) {
+                                          const std::optional<qint64> &storedFlag, WordUpdate::Assignment time,
+                                          const std::optional<qint64> &storedTime, bool value) {
                     if (!merge.take)
                         return;
-                    update.assign(flag);
-                    params << (value ? 1 : 0);
+                    set(flag, storedFlag, value ? 1 : 0);
                     if (merge.takenMs) {
-                        update.assign(time);
-                        params << *merge.takenMs;
+                        set(time, storedTime, *merge.takenMs);
                         newest = std::max(newest, *merge.takenMs);
                     }
                 };
-                takeFlag(book, WordUpdate::inWordbook, WordUpdate::wordBookTime, entry.inWordBook);
-                takeFlag(remembered, WordUpdate::remembered, WordUpdate::rememberedTime, entry.remembered);
-                takeFlag(mastered, WordUpdate::mastered, WordUpdate::masteredTime, entry.mastered);
+                takeFlag(book, WordUpdate::inWordbook, row.inWordbook, WordUpdate::wordBookTime, row.bookStamp,
+                         entry.inWordBook);
+                takeFlag(remembered, WordUpdate::remembered, row.remembered, WordUpdate::rememberedTime,
+                         row.rememberedStamp, entry.remembered);
+                takeFlag(mastered, WordUpdate::mastered, row.mastered, WordUpdate::masteredTime, row.masteredStamp,
+                         entry.mastered);
                 const bool timed = book.takenMs || remembered.takenMs || mastered.takenMs || review.takenMs;
                 // The groups not taken keep their own times, written out
                 // before modified_at moves on without them.
@@ -426,21 +583,14 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                     }
                 }
                 if (review.take) {
-                    if (entry.lastReviewedSecs >= 1) {
-                        update.assign(WordUpdate::lastReviewed);
-                        params << entry.lastReviewedSecs;
-                    }
-                    if (entry.reviewCount) {
-                        update.assign(WordUpdate::reviewCount);
-                        params << *entry.reviewCount;
-                    }
-                    if (entry.memoryLevel) {
-                        update.assign(WordUpdate::memoryLevel);
-                        params << *entry.memoryLevel;
-                    }
+                    if (entry.lastReviewedSecs >= 1)
+                        set(WordUpdate::lastReviewed, row.lastReviewed, entry.lastReviewedSecs);
+                    if (entry.reviewCount)
+                        set(WordUpdate::reviewCount, row.reviewCount, *entry.reviewCount);
+                    if (entry.memoryLevel)
+                        set(WordUpdate::memoryLevel, row.memoryLevel, *entry.memoryLevel);
                     if (review.takenMs) {
-                        update.assign(WordUpdate::reviewTime);
-                        params << *review.takenMs;
+                        set(WordUpdate::reviewTime, row.reviewStamp, *review.takenMs);
                         newest = std::max(newest, *review.takenMs);
                     }
                 }
@@ -450,8 +600,11 @@ QFuture<MergeTally> WordSyncMerge::mergeWordProgress(const QList<WordProgressEnt
                     update.assign(WordUpdate::modified);
                     params << newest;
                 }
-                params << row->at(keyId);
-                db.execute(update.sql(updateStatements), params);
+                if (!update.isEmpty()) {
+                    params << resolved.wordId;
+                    db.execute(update.sql(updateStatements), params);
+                    writtenWord = resolved.wordId;
+                }
                 if (taken)
                     ++tally.applied;
                 else
@@ -503,20 +656,23 @@ const QString insertReviewSql = QStringLiteral("INSERT INTO ") % R::table % u'('
     % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)");
 const QString stampReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
     % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?");
+// A NULL bound for a column keeps what the record holds.
 const QString updateReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
-    % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = ?, ") % R::easeFactor % QStringLiteral(" = ?, ")
-    % R::repetitions % QStringLiteral(" = ?, ") % R::modifiedAt % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt
-    % QStringLiteral(") WHERE ") % R::wordId % QStringLiteral(" = ?");
+    % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = COALESCE(?, ") % R::intervalDays
+    % QStringLiteral("), ") % R::easeFactor % QStringLiteral(" = COALESCE(?, ") % R::easeFactor % QStringLiteral("), ")
+    % R::repetitions % QStringLiteral(" = COALESCE(?, ") % R::repetitions % QStringLiteral("), ") % R::modifiedAt
+    % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ") % R::wordId
+    % QStringLiteral(" = ?");
 
 // Compares a downloaded schedule with the stored one, the server's first:
 // above 0 when the server's is larger (a later next review, then a longer
 // interval, more repetitions, a larger ease factor).
-int compareSchedules(const ReviewEntry &server, const MergeRow &local)
+int compareSchedules(const ReviewEntry &server, const LocalRecord &local)
 {
-    const qint64 localNext = optionalInteger(local.at(reviewNext)).value_or(0);
-    const qint64 localInterval = optionalInteger(local.at(reviewInterval)).value_or(1);
-    const qint64 localRepetitions = optionalInteger(local.at(reviewRepetitions)).value_or(0);
-    const double localEase = local.at(reviewEase).isNull() ? 2.5 : local.at(reviewEase).toDouble();
+    const qint64 localNext = local.next.value_or(0);
+    const qint64 localInterval = local.interval.value_or(1);
+    const qint64 localRepetitions = local.repetitions.value_or(0);
+    const double localEase = local.ease.value_or(2.5);
     const std::pair<qint64, qint64> integers[] = {
         {server.nextReviewSecs, localNext},
         {server.interval.value_or(localInterval), localInterval},
@@ -538,28 +694,25 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
     return inDatabase([entries, nowSecs, lastUploadedMs](SqlConnection &db) {
         MergeTally tally;
         db.transaction([&] {
-            for (const ReviewEntry &received : entries) {
-                const std::optional<MergeRow> word = resolveWordRow(db, reviewReads, received.wordId, received.word,
-                                                                    received.book);
-                if (!word) {
-                    ++tally.skipped;
-                    continue;
-                }
-                const qint64 wordId = word->at(keyId).toLongLong();
-                const std::optional<MergeRow> local = word->at(reviewRecordId).isNull() ? std::nullopt : word;
-                const std::optional<qint64> localInterval = local ? optionalInteger(local->at(reviewInterval))
-                                                                  : std::nullopt;
-                const ReviewEntry entry = boundSchedule(received, localInterval, nowSecs);
-                if (!local) {
+            const QList<Resolved<LocalRecord>> words = resolveWordRows<LocalRecord>(db, reviewReads, entries);
+            tally.skipped += int(entries.size() - words.size());
+            std::optional<qint64> writtenWord;
+            for (const Resolved<LocalRecord> &resolved : words) {
+                const ReviewEntry &received = entries.at(resolved.entry);
+                const qint64 wordId = resolved.wordId;
+                const LocalRecord item = currentLocal(db, reviewReads, resolved, writtenWord);
+                const ReviewEntry entry = boundSchedule(received, item.exists ? item.interval : std::nullopt,
+                                                        nowSecs);
+                if (!item.exists) {
                     db.execute(insertReviewSql,
                                {wordId, entry.nextReviewSecs, entry.interval.value_or(1),
                                 entry.easeFactor.value_or(2.5), entry.repetitions.value_or(0),
                                 orNull(entry.modifiedMs)});
+                    writtenWord = wordId;
                     ++tally.applied;
                     continue;
                 }
-                const MergeRow &item = *local;
-                const std::optional<qint64> localMs = optionalInteger(item.at(reviewModified));
+                const std::optional<qint64> localMs = item.modified;
                 const int valueOrder = compareSchedules(entry, item);
                 // Without change times on both sides, the later next review
                 // wins, unless the record changed here since the last upload:
@@ -569,7 +722,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 const bool changedSinceUpload = !entry.modifiedMs && localMs && *localMs >= lastUploadedMs;
                 const bool take = timed  ? SyncMergeRule::serverFieldWins(*entry.modifiedMs, *localMs, valueOrder)
                     : changedSinceUpload ? false
-                                         : entry.nextReviewSecs > optionalInteger(item.at(reviewNext)).value_or(0);
+                                         : entry.nextReviewSecs > item.next.value_or(0);
                 if (!take) {
                     if (changedSinceUpload && valueOrder != 0)
                         ++tally.localNewer;
@@ -577,17 +730,19 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     // stamped past the server's, so any server keeps it.
                     if (timed && valueOrder != 0) {
                         ++tally.localNewer;
-                        if (*localMs <= *entry.modifiedMs)
+                        if (*localMs <= *entry.modifiedMs) {
                             db.execute(stampReviewSql, {*entry.modifiedMs + 1, wordId});
+                            writtenWord = wordId;
+                        }
                     }
                     ++tally.skipped;
                     continue;
                 }
+                // What the entry leaves out keeps the stored value (NULL binds keep it).
                 db.execute(updateReviewSql,
-                           {entry.nextReviewSecs, entry.interval ? QVariant(*entry.interval) : item.at(reviewInterval),
-                            entry.easeFactor ? QVariant(*entry.easeFactor) : item.at(reviewEase),
-                            entry.repetitions ? QVariant(*entry.repetitions) : item.at(reviewRepetitions),
-                            orNull(entry.modifiedMs), wordId});
+                           {entry.nextReviewSecs, orNull(entry.interval), orNull(entry.easeFactor),
+                            orNull(entry.repetitions), orNull(entry.modifiedMs), wordId});
+                writtenWord = wordId;
                 ++tally.applied;
             }
         });
