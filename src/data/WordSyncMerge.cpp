@@ -134,20 +134,18 @@ struct LocalWord
 
     static LocalWord read(const RowReader &row)
     {
-        return {integerAt(row, wordLastReviewed), integerAt(row, wordModified),
-                integerAt(row, wordInWordbook),   integerAt(row, wordRemembered),
-                integerAt(row, wordMastered),     integerAt(row, wordBookStamp),
-                integerAt(row, wordRememberedStamp), integerAt(row, wordMasteredStamp),
-                integerAt(row, wordReviewStamp),  integerAt(row, wordReviewCount),
-                integerAt(row, wordMemoryLevel)};
+        return {integerAt(row, wordLastReviewed),    integerAt(row, wordModified),      integerAt(row, wordInWordbook),
+                integerAt(row, wordRemembered),      integerAt(row, wordMastered),      integerAt(row, wordBookStamp),
+                integerAt(row, wordRememberedStamp), integerAt(row, wordMasteredStamp), integerAt(row, wordReviewStamp),
+                integerAt(row, wordReviewCount),     integerAt(row, wordMemoryLevel)};
     }
 };
 
-// A word's review record as a review entry's merge reads it; `exists` is
-// false for a word without one.
+// A word's review record as a review entry's merge reads it; no `id` for a
+// word without one.
 struct LocalRecord
 {
-    bool exists = false;
+    std::optional<qint64> id;
     std::optional<qint64> next;
     std::optional<qint64> interval;
     std::optional<double> ease;
@@ -156,12 +154,8 @@ struct LocalRecord
 
     static LocalRecord read(const RowReader &row)
     {
-        return {row.kind(reviewRecordId) != RowReader::Kind::Null,
-                integerAt(row, reviewNext),
-                integerAt(row, reviewInterval),
-                realAt(row, reviewEase),
-                integerAt(row, reviewRepetitions),
-                integerAt(row, reviewModified)};
+        return {integerAt(row, reviewRecordId), integerAt(row, reviewNext),        integerAt(row, reviewInterval),
+                realAt(row, reviewEase),        integerAt(row, reviewRepetitions), integerAt(row, reviewModified)};
     }
 };
 
@@ -224,8 +218,7 @@ std::optional<std::pair<qint64, Local>> readLocal(SqlConnection &db, const QStri
 }
 
 // An entry with its local word: the word's id and what the merge reads of it.
-template <typename Local>
-struct Resolved
+template <typename Local> struct Resolved
 {
     qint64 wordId = 0;
     qsizetype entry = 0;
@@ -654,15 +647,15 @@ ReviewEntry boundSchedule(const ReviewEntry &entry, std::optional<qint64> localI
 const QString insertReviewSql = QStringLiteral("INSERT INTO ") % R::table % u'(' % R::wordId % u',' % R::nextReviewDate
     % u',' % R::intervalDays % u',' % R::easeFactor % u',' % R::repetitions % u',' % R::modifiedAt
     % QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?)");
+// Both by the record's id.
 const QString stampReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::modifiedAt
-    % QStringLiteral(" = ? WHERE ") % R::wordId % QStringLiteral(" = ?");
+    % QStringLiteral(" = ? WHERE ") % R::id % QStringLiteral(" = ?");
 // A NULL bound for a column keeps what the record holds.
 const QString updateReviewSql = QStringLiteral("UPDATE ") % R::table % QStringLiteral(" SET ") % R::nextReviewDate
     % QStringLiteral(" = ?, ") % R::intervalDays % QStringLiteral(" = COALESCE(?, ") % R::intervalDays
     % QStringLiteral("), ") % R::easeFactor % QStringLiteral(" = COALESCE(?, ") % R::easeFactor % QStringLiteral("), ")
     % R::repetitions % QStringLiteral(" = COALESCE(?, ") % R::repetitions % QStringLiteral("), ") % R::modifiedAt
-    % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ") % R::wordId
-    % QStringLiteral(" = ?");
+    % QStringLiteral(" = COALESCE(?, ") % R::modifiedAt % QStringLiteral(") WHERE ") % R::id % QStringLiteral(" = ?");
 
 // Compares a downloaded schedule with the stored one, the server's first:
 // above 0 when the server's is larger (a later next review, then a longer
@@ -701,9 +694,8 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 const ReviewEntry &received = entries.at(resolved.entry);
                 const qint64 wordId = resolved.wordId;
                 const LocalRecord item = currentLocal(db, reviewReads, resolved, writtenWord);
-                const ReviewEntry entry = boundSchedule(received, item.exists ? item.interval : std::nullopt,
-                                                        nowSecs);
-                if (!item.exists) {
+                const ReviewEntry entry = boundSchedule(received, item.id ? item.interval : std::nullopt, nowSecs);
+                if (!item.id) {
                     db.execute(insertReviewSql,
                                {wordId, entry.nextReviewSecs, entry.interval.value_or(1),
                                 entry.easeFactor.value_or(2.5), entry.repetitions.value_or(0),
@@ -731,7 +723,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                     if (timed && valueOrder != 0) {
                         ++tally.localNewer;
                         if (*localMs <= *entry.modifiedMs) {
-                            db.execute(stampReviewSql, {*entry.modifiedMs + 1, wordId});
+                            db.execute(stampReviewSql, {*entry.modifiedMs + 1, *item.id});
                             writtenWord = wordId;
                         }
                     }
@@ -741,7 +733,7 @@ QFuture<MergeTally> WordSyncMerge::mergeReviewItems(const QList<ReviewEntry> &en
                 // What the entry leaves out keeps the stored value (NULL binds keep it).
                 db.execute(updateReviewSql,
                            {entry.nextReviewSecs, orNull(entry.interval), orNull(entry.easeFactor),
-                            orNull(entry.repetitions), orNull(entry.modifiedMs), wordId});
+                            orNull(entry.repetitions), orNull(entry.modifiedMs), *item.id});
                 writtenWord = wordId;
                 ++tally.applied;
             }

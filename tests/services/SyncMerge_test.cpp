@@ -141,6 +141,13 @@ const WordCase wordCases[] = {
      bearAsIs},
     {"SameTextOtherBookIsAnotherWord", 0, QStringLiteral("1"),
      obj({{"im", true}, {"lr", reviewedAt + 9}, {"w", "apple"}, {"b", "CET6_3"}}), appleAsIs, bearAsIs},
+    {"IdWithoutAWordHereGoesToTheNamedWord", 0, QStringLiteral("999"),
+     obj({{"im", true}, {"lr", reviewedAt}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), appleAsIs,
+     QStringLiteral("ib=0 ir=0 im=1 lr=1714550000 rv=0 ml=0 mt=1714550000500")},
+    // The values stay; the newer times are taken.
+    {"SameValuesAtANewerTime", 0, QStringLiteral("1"),
+     obj({{"ib", true}, {"ir", true}, {"im", false}, {"lr", reviewedAt}, {"rv", 3}, {"ml", 2}, {"mt", changedAt}}),
+     appleWithMt, bearAsIs},
 };
 
 class WordProgressMergeTest : public MergeTest, public ::testing::WithParamInterface<WordCase>
@@ -161,6 +168,47 @@ TEST_P(WordProgressMergeTest, MergesByTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordProgressMergeTest, ::testing::ValuesIn(wordCases), ParamName());
+
+// Entries that name the same word merge one after the other, in the
+// download's order, each over what the ones before it left.
+TEST_F(MergeTest, EntriesForOneWordMergeInTurn)
+{
+    serveDownload(QJsonObject{
+        {QStringLiteral("data"),
+         QJsonObject{
+             {QStringLiteral("word_progress"),
+              QJsonObject{
+                  {QStringLiteral("1"), obj({{"im", true}, {"mt", changedAt + 10}, {"w", "bear"}, {"b", "CET4_3"}})},
+                  {QStringLiteral("2"), obj({{"ib", true}, {"mt", changedAt + 5}})}}},
+             {QStringLiteral("review_items"),
+              QJsonObject{
+                  {QStringLiteral("word_1"),
+                   obj({{"nrd", dueAt + 5}, {"int", 4}, {"mt", changedAt + 10}, {"w", "bear"}, {"b", "CET4_3"}})},
+                  {QStringLiteral("word_2"), obj({{"nrd", dueAt + 9}, {"mt", changedAt + 5}})}}}}}});
+    download();
+    // The second of each is older than what the first left: it is not taken.
+    EXPECT_EQ(wordState(bear), QStringLiteral("ib=0 ir=0 im=1 lr=0 rv=0 ml=0 mt=1714550000510"));
+    EXPECT_EQ(itemState(bear), QStringLiteral("nrd=1714600005 int=4 ef=2.5 rep=0 mt=1714550000510"));
+    EXPECT_EQ(wordState(apple), appleAsIs);
+    EXPECT_EQ(itemState(apple), QStringLiteral("none"));
+}
+
+// A flag stored as NULL reads as cleared, yet a merge that takes the
+// cleared flag stores it as 0.
+TEST_F(MergeTest, ATakenFlagReplacesANullOfTheSameMeaning)
+{
+    execute(QStringLiteral("UPDATE word SET is_mastered = NULL, is_in_wordbook = NULL WHERE id = ?"), {bear});
+    serveDownload(dataWith(QStringLiteral("word_progress"),
+                           QJsonObject{{QStringLiteral("2"), obj({{"ir", true}, {"mt", changedAt}})}}));
+    download();
+    EXPECT_EQ(
+        query(QStringLiteral("SELECT typeof(is_in_wordbook) AS b, typeof(is_mastered) AS m FROM word "
+                             "WHERE id = ?"),
+              {bear})
+            .first(),
+        (Row{{QStringLiteral("b"), QStringLiteral("integer")}, {QStringLiteral("m"), QStringLiteral("integer")}}));
+    EXPECT_EQ(wordState(bear), QStringLiteral("ib=0 ir=1 im=0 lr=0 rv=0 ml=0 mt=1714550000500"));
+}
 
 // ----- each field group by its own change time -----
 
@@ -434,6 +482,13 @@ const ReviewCase reviewCases[] = {
     {"IdOfAnotherWordGoesToTheNamedWord", true, 0, QStringLiteral("word_1"),
      obj({{"nrd", dueAt + 5}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), itemAsIs,
      QStringLiteral("nrd=1714600005 int=1 ef=2.5 rep=0 mt=1714550000500")},
+    {"IdWithoutAWordHereGoesToTheNamedWord", true, 0, QStringLiteral("word_999"),
+     obj({{"nrd", dueAt + 5}, {"mt", changedAt}, {"w", "bear"}, {"b", "CET4_3"}}), itemAsIs,
+     QStringLiteral("nrd=1714600005 int=1 ef=2.5 rep=0 mt=1714550000500")},
+    // What the entry leaves out keeps the record's value.
+    {"NewerTimeWithOnlyTheDate", true, changedAt, QStringLiteral("word_1"),
+     obj({{"nrd", dueAt + 7}, {"mt", changedAt + 1}}),
+     QStringLiteral("nrd=1714600007 int=3 ef=2.5 rep=1 mt=1714550000501"), QStringLiteral("none")},
     // Equal change times: the later schedule wins on both sides; the side
     // that keeps its own stamps it past the server's, so the server takes it.
     {"EqualTimesTakeTheLaterSchedule", true, changedAt, QStringLiteral("word_1"),
