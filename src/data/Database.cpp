@@ -249,8 +249,11 @@ void SqlConnection::open()
         throw SqlError(QStringLiteral("refused: the app has closed (%1)").arg(m_path), SQLITE_INTERRUPT);
     initDatabaseFactory();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    // A connection is only used by one thread at a time (its file's worker,
+    // or the thread that made it), so SQLite need not lock it around every
+    // call: a read of many rows took a lock and an unlock per column.
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("cannot open database %1: %2").arg(m_path, errorText(db));
         const int osError = systemErrno(db);

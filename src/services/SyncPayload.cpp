@@ -740,15 +740,27 @@ struct EntryShape
 
     qsizetype size() const { return flags.size() + numbers.size() + texts.size(); }
 
-    // The member's place among all of them, -1 for one not read.
+    // The member's place among all of them, -1 for one not read. Asked for
+    // every member of up to 400,000 entries, twice: the names are a few
+    // bytes each, compared in place rather than through a call each.
     qsizetype indexOf(QLatin1StringView name) const
     {
+        const auto same = [&name](QLatin1StringView known) {
+            if (known.size() != name.size())
+                return false;
+            for (qsizetype at = 0; at < known.size(); ++at) {
+                if (known[at] != name[at])
+                    return false;
+            }
+            return true;
+        };
         qsizetype at = 0;
         for (const QList<QLatin1StringView> *names : {&flags, &numbers, &texts}) {
-            const qsizetype found = names->indexOf(name);
-            if (found >= 0)
-                return at + found;
-            at += names->size();
+            for (const QLatin1StringView known : *names) {
+                if (same(known))
+                    return at;
+                ++at;
+            }
         }
         return -1;
     }
