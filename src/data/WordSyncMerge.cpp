@@ -162,11 +162,9 @@ struct LocalRecord
 // How many ids one read of a merge's words asks for.
 constexpr qsizetype idsPerRead = 500;
 
-// The reads that find an entry's local word (see resolveWordRows), and how
-// many columns they give.
+// The reads that find an entry's local word (see resolveWordRows).
 struct WordReads
 {
-    int columns = 0;
     QString byId;
     // idsPerRead ids at once.
     QString byIds;
@@ -177,7 +175,6 @@ struct WordReads
     // the tables; `idColumn`, `textColumn` and `bookColumn` are the word's own.
     WordReads(const QStringList &selected, const QString &from, const QString &idColumn, const QString &textColumn,
               const QString &bookColumn)
-        : columns(int(selected.size()))
     {
         const QString select = QStringLiteral("SELECT ") % selected.join(QStringLiteral(", "))
             % QStringLiteral(" FROM ") % from % QStringLiteral(" WHERE ");
@@ -259,6 +256,9 @@ QList<Resolved<Local>> resolveWordRows(SqlConnection &db, const WordReads &reads
             std::optional<Local> local;
             for (auto it = first; it != last; ++it) {
                 const Entry &entry = entries.at(it->second);
+                // An id given twice in a read (the filling) counts once.
+                if (matched[it->second])
+                    continue;
                 // Another word at this id is looked for by its text below.
                 if (!entry.word.isEmpty()
                     && !(holdsText(row, keyText, entry.word) && (!entry.book || holdsText(row, keyBook, *entry.book))))

@@ -62,20 +62,21 @@ TEST_F(WordSyncMergeTest, ManyEntriesEachReachTheirWord)
             add(absent[at / 400 % 3]);
     }
 
+    // Each kind: every word's entry applied and stored (`stored` counts the
+    // rows holding it), the four without a word skipped.
+    const auto expectEveryWord = [this](const MergeTally &tally, const QString &stored) {
+        EXPECT_EQ(tally.applied, 1201);
+        EXPECT_EQ(tally.skipped, 4);
+        EXPECT_EQ(scalar(stored).toInt(), 1201);
+    };
     const MergeTally wordTally = await(WordSyncMerge::mergeWordProgress(words));
-    EXPECT_EQ(wordTally.applied, 1201);
-    EXPECT_EQ(wordTally.skipped, 4);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM word WHERE modified_at = 1714550000000 + id "
-                                    "AND is_remembered = 1 AND is_in_wordbook = (id % 3 = 0)"))
-                  .toInt(),
-              1201);
+    expectEveryWord(wordTally,
+                    QStringLiteral("SELECT COUNT(*) FROM word WHERE modified_at = 1714550000000 + id "
+                                   "AND is_remembered = 1 AND is_in_wordbook = (id % 3 = 0)"));
     const MergeTally reviewTally = await(WordSyncMerge::mergeReviewItems(reviews));
-    EXPECT_EQ(reviewTally.applied, 1201);
-    EXPECT_EQ(reviewTally.skipped, 4);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM review_item WHERE next_review_date = 1714560000 + word_id "
-                                    "AND interval_days = 3"))
-                  .toInt(),
-              1201);
+    expectEveryWord(reviewTally,
+                    QStringLiteral("SELECT COUNT(*) FROM review_item "
+                                   "WHERE next_review_date = 1714560000 + word_id AND interval_days = 3"));
 }
 
 } // namespace
