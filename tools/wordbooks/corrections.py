@@ -176,6 +176,7 @@ def correct(value):
 WORD_CHINESE = (
     ("navy", "海军军力, 烟蒂", "海军军力, 藏青色"),   # "a dark shade of blue"
     ("self-abasement", "自卑", "自我贬低, 自我惩罚"),   # GCIDE: degradation of one's self by one's own act
+    ("gnawer", "咬的人, 腐食物, 臼齿动物", "咬的人, 啮齿动物"),   # WordNet: mammals with incisors for gnawing
     # adverbs: "in a … manner", "with respect to …"
     ("adversely", "不利, 有害, 相反, 逆, 敌对, 逆向", "不利地, 有害地, 反面地"),
     ("aggressively", "(贬)侵略, 侵犯, 寻衅, (褒)敢作敢为, 有进取心, (武器)攻击性, 过分, 放肆",

@@ -148,8 +148,9 @@ class WordNet:
         """Every lemma key of a word class, sorted."""
         return sorted(k for (k, p) in self.index if p == pos)
 
-    def derivations(self, word):
-        """Derivationally related words, in sense order, (pos, word) pairs."""
+    def derivation_links(self, word):
+        """WordNet's derivational pointers from the senses of `word`, in
+        sense order: (its sense, the target synset, the target word)."""
         key = lookup_key(word)
         out = []
         for _, pos in FILES:
@@ -166,8 +167,12 @@ class WordNet:
                         continue
                     target = self.synsets.get((ppos, off))
                     if target and 0 < tgt <= len(target.words):
-                        out.append((ppos, target.words[tgt - 1]))
+                        out.append((syn, target, target.words[tgt - 1]))
         return out
+
+    def derivations(self, word):
+        """Derivationally related words, in sense order, (pos, word) pairs."""
+        return [(target.pos, w) for _, target, w in self.derivation_links(word)]
 
     def related(self, word):
         """Lower-case words that WordNet ties to `word` as derivationally
