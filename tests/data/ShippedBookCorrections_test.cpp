@@ -93,7 +93,7 @@ TEST(ShippedBookCorrections, NoWordShowsAnotherWordsMeaning)
             {"common_supplement", "sri", "斯里兰卡", "尊称"},
             {"common_supplement", "col", "出口", "山口"},
             {"common_supplement", "socioeconomic", "社会经济学的", "社会经济的"},
-            {"GRE_2", "cryogenic", "低温学的", "低温的"},
+            {"GRE_2", "cryogenic", "", "低温的"},
             {"CET4_3", "normally", "正规地", "通常"},
             {"KaoYan_2", "embrace", "收买", "拥抱"},
             {"KaoYan_2", "southern", "男风", "南方人"},
@@ -151,6 +151,7 @@ TEST(ShippedBookCorrections, ChineseIsInTheMainlandsStandardForms)
             {"TOEFL_2", "website", "全球资讯网", "万维网"},
             {"proper_nouns", "Georgian", "乔治亚人", "格鲁吉亚人"},
             {"CET6_3", "pedal", "脚踏车", "自行车"},
+            {"middle_school", "bike", "自行车, 自行车", "自行车"},
             {"common_supplement", "sustainable", "永续性", "可持续性"},
             {"GRE_2", "sagacious", "叡", "睿智"},
             {"GRE_2", "concoct", "砲制", "根据…炮制"},
@@ -162,20 +163,24 @@ TEST(ShippedBookCorrections, ChineseIsInTheMainlandsStandardForms)
             {"KaoYan_2", "observation", "", "瞭望"},
         },
         [](const ShippedLine &line) { return line.text; });
-    // (the characters and terms found in the books before, in none now)
-    static const QStringList gone = {
-        QStringLiteral("镭射"), QStringLiteral("雷射"), QStringLiteral("全球资讯网"), QStringLiteral("乔治亚州"),
-        QStringLiteral("邮递区号"), QStringLiteral("叡"), QStringLiteral("砲"), QStringLiteral("贳"),
-        QStringLiteral("撴"), QStringLiteral("搹"), QStringLiteral("藂"), QStringLiteral("嗛"),
-        QStringLiteral("滃"), QStringLiteral("湢"), QStringLiteral("笭"), QStringLiteral("凘"),
-        QStringLiteral("歜"), QStringLiteral("牣"), QStringLiteral("冇"), QStringLiteral("艓"),
-        QStringLiteral("艖"), QStringLiteral("囮"), QStringLiteral("楯"), QStringLiteral("橿"),
-        QStringLiteral("揢"), QStringLiteral("伣"), QStringLiteral("蹽"),
+    // (the terms and characters found in the books before, in none now)
+    static const QStringList terms = {
+        QStringLiteral("镭射"),     QStringLiteral("雷射"),   QStringLiteral("全球资讯网"), QStringLiteral("乔治亚州"),
+        QStringLiteral("邮递区号"), QStringLiteral("脚踏车"), QStringLiteral("永续性"),
     };
+    static const QString characters = QStringLiteral("叡砲贳撴搹藂嗛滃湢笭凘歜牣冇艓艖囮楯橿揢伣蹽");
     for (const ShippedLine &line : shippedLines()) {
-        for (const QString &text : gone)
-            EXPECT_FALSE(line.text.contains(text))
-                << line.bookId.toStdString() << " / " << line.headWord.toStdString() << " holds " << text.toStdString();
+        QStringList held;
+        for (const QString &term : terms) {
+            if (line.text.contains(term))
+                held << term;
+        }
+        for (const QChar c : characters) {
+            if (line.text.contains(c))
+                held << QString(c);
+        }
+        EXPECT_TRUE(held.isEmpty()) << line.bookId.toStdString() << " / " << line.headWord.toStdString() << " holds "
+                                    << held.join(u' ').toStdString();
     }
 }
 

@@ -263,7 +263,7 @@ WORD_CHINESE = (
      "（印度）对神或名人的尊称"),   # "an honorific prefixed to the names of deities or … distinguished Hindus"
     ("col", "出口, 山坳", "山口, 山坳"),   # "a pass between mountain peaks"
     ("socioeconomic", "社会经济学的", "社会经济的"),   # "involving social as well as economic factors"
-    ("cryogenic", "低温学的", "低温的"),   # "of or relating to very low temperatures"
+    ("cryogenic", "低温学的", "低温的, 低温学的"),   # "of or relating to very low temperatures"
     ("normally", "正规地, 合规则, 正常地", "通常, 正常地"),   # "under normal conditions"
     ("embrace", "包含, 收买", "包含, 接受, 信奉"),   # "include in scope; take up the cause, ideology …"
     ("southern", "南方人, 男风", "南方人"),   # GCIDE: "A Southerner"
