@@ -1,7 +1,7 @@
 """The Chinese of the books in the mainland's standard forms: Taiwan terms
-put in the mainland's words, variant characters in their standard ones, and
-meanings written with a character a learner's dictionary has no use for left
-out.
+put in the mainland's words, variant characters and words in their standard
+ones, and meanings written with a character a learner's dictionary has no
+use for left out.
 
 A character outside GB2312 (whose two levels stand in for the two levels of
 the Table of General Standard Chinese Characters) is in no everyday word:
@@ -36,6 +36,23 @@ TAIWAN_TERMS = (
 VARIANTS = (
     ("叡", "睿"),   # 叡智 is 睿智
     ("砲制", "炮制"),   # concoct: 根据…炮制
+)
+
+# Words written in a variant form and the form the first list of variant
+# words (第一批异形词整理表) recommends.
+VARIANT_WORDS = (
+    ("钮扣", "纽扣"),
+    ("笔划", "笔画"),
+    ("车箱", "车厢"),
+    ("刻划...的", "刻画...的"),   # depict (刻划 stays for scratching a mark: "score")
+    ("刻划/描述", "刻画/描述"),
+    ("摹仿", "模仿"),
+    ("玩艺儿", "玩意儿"),
+    ("小题大作", "小题大做"),
+    ("训戒", "训诫"),
+    ("鱼网", "渔网"),
+    ("照像", "照相"),
+    ("支解", "肢解"),
 )
 
 # Characters outside GB2312 that the standard table keeps, for the words
@@ -95,9 +112,9 @@ def without_rare_meanings(text, traditional=frozenset()):
 
 
 def standard_chinese(text):
-    """`text` with the Taiwan terms and variant characters put in standard
-    forms and the meanings holding a rare character left out."""
-    for wrong, right in TAIWAN_TERMS + VARIANTS:
+    """`text` with the Taiwan terms, variant characters and variant words
+    put in standard forms and the meanings holding a rare character left out."""
+    for wrong, right in TAIWAN_TERMS + VARIANTS + VARIANT_WORDS:
         if wrong in text:
             text = text.replace(wrong, right)
     return without_rare_meanings(text)

@@ -225,12 +225,13 @@ BEFORE_R = {"ʌ": {"ER"}, "æ": {"EH"}, "e": {"EY", "ER"}, "ɒ": {"AO"}, "i": {"
             "u": {"ER"}}
 
 
-def uk_syllables(phone):
+def uk_syllables(phone, marks="'"):
     """The vowels of a transcription, in order, and the indexes of those a
-    main stress mark stands before (a compound may have two)."""
+    main stress mark stands before (a compound may have two), or any of
+    `marks`."""
     vowels, stressed, i = [], [], 0
     while i < len(phone):
-        if phone[i] == "'":
+        if phone[i] in marks:
             stressed.append(len(vowels))
         for v, _ in UK_VOWELS:
             if phone.startswith(v, i):
@@ -250,6 +251,20 @@ def arpa_stresses(pron):
     return [(i, p[:-1]) for i, p in enumerate(vowels) if p[-1] in "12"]
 
 
+def _marked_places(vowels, marks):
+    """The CMU syllable indexes the stress marks at `marks` may stand for:
+    "iə" and "uə" may be one vowel or two ("'ɔ:diəns"), and so may the ə
+    after ai and au ("aiə'rɒnik", CMU AY0 R AA1 …)."""
+    places = set()
+    for m in marks:
+        before = [v for v, _ in vowels[:m]]
+        two = sum(1 for v in before if v in ("iə", "uə"))
+        merged = sum(1 for a, b in zip(before, before[1:] + [vowels[m][0]])
+                     if a in ("ai", "au") and b == "ə")
+        places |= {m, m + two, m - merged}
+    return places
+
+
 def stress_problems(word, phone, prons, gcide_stress):
     """What is wrong with the main stress of a British one-word line: its
     place against CMU (or, where CMU lacks the word, GCIDE) and its vowel
@@ -265,15 +280,7 @@ def stress_problems(word, phone, prons, gcide_stress):
     marks = [m for m in marks if m < len(vowels)]
     if not marks:
         return []
-    # "iə" and "uə" may be one vowel or two ("'ɔ:diəns"), and so may the
-    # ə after ai and au ("aiə'rɒnik", CMU AY0 R AA1 …).
-    places = set()
-    for m in marks:
-        before = [v for v, _ in vowels[:m]]
-        two = sum(1 for v in before if v in ("iə", "uə"))
-        merged = sum(1 for a, b in zip(before, before[1:] + [vowels[m][0]])
-                     if a in ("ai", "au") and b == "ə")
-        places |= {m, m + two, m - merged}
+    places = _marked_places(vowels, marks)
     at = marks[0]
     vowel, after = vowels[at]
     if not prons:
@@ -296,20 +303,6 @@ def stress_problems(word, phone, prons, gcide_stress):
     return ["stressed vowel %s, CMU %s" % (vowel, "/".join(sorted(set(v for i, v in found if i in places))))]
 
 
-def _marked_places(vowels, marks):
-    """The CMU syllable indexes the stress marks at `marks` may stand for:
-    "iə" and "uə" may be one vowel or two ("'ɔ:diəns"), and so may the ə
-    after ai and au ("aiə'rɒnik", CMU AY0 R AA1 …)."""
-    places = set()
-    for m in marks:
-        before = [v for v, _ in vowels[:m]]
-        two = sum(1 for v in before if v in ("iə", "uə"))
-        merged = sum(1 for a, b in zip(before, before[1:] + [vowels[m][0]])
-                     if a in ("ai", "au") and b == "ə")
-        places |= {m, m + two, m - merged}
-    return places
-
-
 def primary_stress_problems(word, phone, prons):
     """A British one-word line that leaves unmarked the syllable every CMU
     form stresses first ("processor" prə'sesə, CMU P R AA1 S EH2 S ER0;
@@ -324,17 +317,7 @@ def primary_stress_problems(word, phone, prons):
     # secondary mark (variants() strips it)
     form = (variants(phone)[:1] or [phone])[0] if re.search(r";|,\s|\.\s", phone) \
         else re.sub(r"[()]", "", phone)
-    vowels, marked, i = [], [], 0
-    while i < len(form):
-        if form[i] in "'ˈ,ˌ":
-            marked.append(len(vowels))
-        for v, _ in UK_VOWELS:
-            if form.startswith(v, i):
-                vowels.append((v, form[i + len(v):i + len(v) + 1]))
-                i += len(v)
-                break
-        else:
-            i += 1
+    vowels, marked = uk_syllables(form, "'ˈ,ˌ")
     marked = [m for m in marked if m < len(vowels)]
     if len(vowels) < 2 or not marked:
         return []
@@ -510,6 +493,7 @@ REVIEWED_VARIANTS = {
     "Gothenburg": "'gɒθənbə:g",  # British
     "grandeur": "'grændʒə",  # British
     "Greenwich": "'grinidʒ",  # British
+    "Haworth": "'hɔ:əθ",  # British place name, the w silent
     "Haitian": "'heitiən",  # both
     "Halloween": ",hæləu'i:n",  # British
     "Hinduism": "'hinduizm",  # British
