@@ -101,6 +101,7 @@ TEST(ShippedBookCorrections, NoWordShowsAnotherWordsMeaning)
             {"TOEFL_2", "canopy", "天蓬", "天篷"},
             {"all_slang", "hold tight", "揪", "抓紧"},
             {"all_slang", "for all intents and purposes", "总而言之", "实际上"},
+            {"CET6_3", "stereo", "", "立体声音响"},
         },
         chineseLines);
     expectMended({{"GMAT_2", "gnaw", "臼齿动物", "啮齿动物"}},
