@@ -74,6 +74,161 @@ TEST(ShippedBookCorrections, TheReviewedChineseOfAWordIsShipped)
                  [](const ShippedLine &line) { return fieldTexts(line.content, Field::PhraseChinese).join(u'\n'); });
 }
 
+// ECDICT's Chinese that is another word's or another thing's meaning:
+// goalkeeper's 守门员 on "goal", a title (职称) on "competence", the Ford car
+// on "ford", Sri Lanka on the honorific "sri", a discipline (-学的) on an
+// adjective WordNet gives none, a misspelled south wind (男风) or rope
+// (苔绳), 收买 on "embrace", and the nonsense of "gnawer" (腐食物, 臼齿动物).
+TEST(ShippedBookCorrections, NoWordShowsAnotherWordsMeaning)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    expectMended(
+        {
+            {"CET6_3", "competence", "职称", "能力"},
+            {"CET4_3", "goal", "守门员", "球门"},
+            {"CET6_3", "fringe", "初步", "边缘"},
+            {"GRE_2", "ingenious", "灵敏的", "巧妙的"},
+            {"GRE_2", "ford", "福特汽车", "浅滩"},
+            {"common_supplement", "sri", "斯里兰卡", "尊称"},
+            {"common_supplement", "col", "出口", "山口"},
+            {"common_supplement", "socioeconomic", "社会经济学的", "社会经济的"},
+            {"GRE_2", "cryogenic", "", "低温的"},
+            {"CET4_3", "normally", "正规地", "通常"},
+            {"KaoYan_2", "embrace", "收买", "拥抱"},
+            {"KaoYan_2", "southern", "男风", "南方人"},
+            {"TOEFL_2", "colt", "苔绳", "小马"},
+            {"TOEFL_2", "canopy", "天蓬", "天篷"},
+            {"all_slang", "hold tight", "揪", "抓紧"},
+            {"all_slang", "for all intents and purposes", "总而言之", "实际上"},
+            {"CET6_3", "stereo", "", "立体声音响"},
+        },
+        chineseLines);
+    expectMended({{"GMAT_2", "gnaw", "臼齿动物", "啮齿动物"}},
+                 [](const ShippedLine &line) { return fieldTexts(line.content, Field::Related).join(u'\n'); });
+}
+
+// A name shows its bearer's Chinese, not the title of a film, song or game
+// named after it ("Ripley" is no song, "Anasazi" no film; a name with only
+// such a meaning leaves the names book),
+// the city of "Bordeaux" before its wine, and its capitals as the name
+// writes them (BSkyB); a common noun ECDICT capitalises is written and
+// taught as one ("maxim" 格言, not the inventor Maxim, and no name in the
+// names book); a word in capitals does not show the senses of a name it is
+// short for ("OK" is not Oklahoma).
+TEST(ShippedBookCorrections, ANameShowsItsBearersChinese)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    expectMended(
+        {
+            {"proper_nouns", "Bordeaux", "", "波尔多（法国港市）"},
+            {"proper_nouns", "Ripley", "歌曲名", "里普利"},
+            {"proper_nouns", "Anasazi", "电影名", "阿那萨吉"},
+            {"proper_nouns", "Dracula", "电影名", "德拉库拉"},
+            {"proper_nouns", "Glastonbury", "电影名", "格拉斯顿堡"},
+            {"proper_nouns", "BSkyB", "", "英国天空广播公司"},
+        },
+        chineseLines);
+    expectMended(
+        {
+            {"TOEFL_2", "maxim", "inventor", "a saying"},
+            {"middle_school", "OK", "south central United States", "endorsement"},
+        },
+        englishLines);
+    static const QRegularExpression title(QStringLiteral("[（(](?:电影|歌曲|专辑|游戏|电视剧|影片|单曲|书)名[)）]"));
+    for (const ShippedLine &line : shippedLines()) {
+        for (const char *misspelled : {"BskyB", "Maxim", "Kev"})
+            EXPECT_NE(line.headWord, QString::fromUtf8(misspelled)) << line.bookId.toStdString();
+        if (line.headWord.front().isUpper()) {
+            EXPECT_FALSE(chineseLines(line).contains(title))
+                << line.bookId.toStdString() << " / " << line.headWord.toStdString();
+        }
+    }
+}
+
+// The Chinese is in the mainland's standard forms: no Taiwan term (镭射 for
+// 激光, 全球资讯网, 乔治亚州 for 佐治亚州), no variant character (叡, 砲制) or
+// word (钮扣 for 纽扣, 小题大作 for 小题大做),
+// and no meaning written with a character outside the standard lists'
+// common levels ("shake" 搹, "full" 牣, "hold tight" 撴) or an obsolete one
+// (贳), while the characters the standard list keeps stay (瞭望).
+TEST(ShippedBookCorrections, ChineseIsInTheMainlandsStandardForms)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    expectMended(
+        {
+            {"CET6_3", "compact", "镭射", "激光"},
+            {"TOEFL_2", "website", "全球资讯网", "万维网"},
+            {"proper_nouns", "Georgian", "乔治亚人", "格鲁吉亚人"},
+            {"CET6_3", "pedal", "脚踏车", "自行车"},
+            {"middle_school", "bike", "自行车, 自行车", "自行车"},
+            {"common_supplement", "sustainable", "永续性", "可持续性"},
+            {"GRE_2", "sagacious", "叡", "睿智"},
+            {"CET4_3", "button", "钮扣", "纽扣"},
+            {"KaoYan_2", "stroke", "笔划", "笔画"},
+            {"KaoYan_2", "truck", "车箱", "车厢"},
+            {"CET6_3", "fuss", "小题大作", "小题大做"},
+            {"TOEFL_2", "admonish", "训戒", "训诫"},
+            {"TOEFL_2", "dismember", "支解", "肢解"},
+            {"KaoYan_2", "characterize", "刻划", "刻画"},
+            {"KaoYan_2", "score", "", "刻划"},
+            {"GRE_2", "concoct", "砲制", "根据…炮制"},
+            {"middle_school", "shake", "搹", "握手"},
+            {"primary_school", "full", "牣", "充满"},
+            {"CET4_3", "hire", "贳", "出租"},
+            {"all_slang", "hire out", "贳", "出租"},
+            {"all_slang", "look like", "伣", "看起来"},
+            {"KaoYan_2", "observation", "", "瞭望"},
+        },
+        [](const ShippedLine &line) { return line.text; });
+    // (the terms and characters found in the books before, in none now)
+    static const QStringList terms = {
+        QStringLiteral("镭射"),     QStringLiteral("雷射"),   QStringLiteral("全球资讯网"), QStringLiteral("乔治亚州"),
+        QStringLiteral("邮递区号"), QStringLiteral("脚踏车"), QStringLiteral("永续性"),     QStringLiteral("钮扣"),
+        QStringLiteral("车箱"),     QStringLiteral("摹仿"),   QStringLiteral("小题大作"),
+    };
+    static const QString characters = QStringLiteral("叡砲贳撴搹藂嗛滃湢笭凘歜牣冇艓艖囮楯橿揢伣蹽");
+    for (const ShippedLine &line : shippedLines()) {
+        QStringList held;
+        for (const QString &term : terms) {
+            if (line.text.contains(term))
+                held << term;
+        }
+        for (const QChar c : characters) {
+            if (line.text.contains(c))
+                held << QString(c);
+        }
+        EXPECT_TRUE(held.isEmpty()) << line.bookId.toStdString() << " / " << line.headWord.toStdString() << " holds "
+                                    << held.join(u' ').toStdString();
+    }
+}
+
+// British lines as British dictionaries give them where ECDICT's put the
+// main stress on a weaker syllable than CMU's ("processor" prə'sesə, "kiosk"
+// ki'ɒsk), joined "email" as two words or swapped "naive" with its American
+// form; the American "email" is CMU's "e-mail".
+TEST(ShippedBookCorrections, TheBritishLineHasTheBritishStress)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    expectPhonetics({
+        {"common_supplement", "processor", "'prəusesə", "ukphone"},
+        {"GMAT_2", "kiosk", "'ki:ɒsk", "ukphone"},
+        {"TOEFL_2", "bedrock", "'bedrɒk", "ukphone"},
+        {"middle_school", "hometown", "'həumtaun", "ukphone"},
+        {"common_supplement", "newcomer", "'nju:kʌmə", "ukphone"},
+        {"GRE_2", "serenade", ",seri'neid", "ukphone"},
+        {"TOEFL_2", "rebate", "'ri:beit", "ukphone"},
+        {"IELTS_2", "email", "'i:meil", "ukphone"},
+        {"IELTS_2", "email", "'i:,meil", "usphone"},
+        {"SAT_2", "naive", "nai'i:v", "ukphone"},
+        {"GRE_2", "dissolute", "'disəlu:t", "ukphone"},
+        {"GMAT_2", "alternate", "ɔ:l'tə:nət", "ukphone"},
+    });
+}
+
 // ECDICT breaks a long subject-field line in parts, the later ones without a
 // label: beside a word's general lines none of them is shown ("copy" is not
 // "将几个文件合并成一个文件", a DOS command's help; "aim" not the meanings

@@ -388,6 +388,7 @@ class EntryBuilder:
                 if rec.word[:1].isupper():
                     # a name's line: the senses of its bearer
                     ranked = _name_senses(rec.word, text, ranked)
+                    ranked = _without_abbreviated_names(rec.word, text, ranked)
                 else:
                     ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
                                                   [t for _, t in trans], elsewhere)
@@ -1362,6 +1363,20 @@ def _name_senses(word, line, ranked):
     if all(common(syn) for syn, _, _ in ranked) and not _names_a_place(line):
         return ranked
     return [r for r in ranked if r[2] or not common(r[0])]
+
+
+def _without_abbreviated_names(word, line, ranked):
+    """`ranked` of a word in capitals without the untaught senses of a name
+    it abbreviates: "OK" 批准, 认可 is not "a state in south central United
+    States" (the synset of Oklahoma, whose short form WordNet lists). A
+    line that names a place keeps them."""
+    if not (len(word) > 1 and word.isupper()) or _names_a_place(line):
+        return ranked
+
+    def abbreviated(syn):
+        return syn.words[0][:1].isupper() and lookup_key(syn.words[0]) != lookup_key(word)
+    kept = [r for r in ranked if r[2] or not abbreviated(r[0])]
+    return kept or ranked
 
 
 def _without_agents(lines, shown):
