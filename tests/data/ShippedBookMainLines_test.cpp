@@ -43,7 +43,9 @@ QString exampleLines(const ShippedLine &line)
 // angle or square brackets in front ("<美俚>", "[英国口语]"); the marks of the
 // plural ("[复]", "pl.") and a word class inside the text ("剽窃；vi. 窃取",
 // "Ⅰ n.") are gone; a pointer to another row ("<美口>=numskull") gives that
-// row's meaning; a line with no Chinese at all is not shown.
+// row's meaning; a name's line gives its renderings as names
+// ("布雷斯韦特（人名，西）", not "(Braithwaite)人名；(西)布雷斯韦特"); a line with
+// no Chinese at all is not shown.
 TEST(ShippedBookMainLines, ChineseLinesHoldNoMarkup)
 {
     if (!allShippedBooksPresent())
@@ -61,6 +63,7 @@ TEST(ShippedBookMainLines, ChineseLinesHoldNoMarkup)
         {"a word class inside the line",
          QRegularExpression(QStringLiteral("(?:^|[；;,，]\\s*)(?:[ⅠⅡ]\\s*)?(?:n|vt|vi|v|adj|a|adv|ad|int|link-v)\\.(?:\\s|[<\\[(\\x{4e00}-\\x{9fff}])|[ⅠⅡ]"))},
         {"a pointer to another row", QRegularExpression(QStringLiteral("(?:^|[；;,，]\\s*)[=＝]\\s*\\(?[A-Za-z]"))},
+        {"a name's spelling in front", QRegularExpression(QStringLiteral("^\\([A-Z][^()]*\\)人名"))},
     };
     static const QRegularExpression chinese(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
     static const QRegularExpression glossary(QStringLiteral("^\\[(?:医|化|计|经|法|电|机|建)\\]"));
@@ -94,9 +97,11 @@ TEST(ShippedBookMainLines, MarkedUpLinesReadAsMeanings)
                   {"all_slang", "mimeo", "=mimeograph", "n 油印机（口）"},
                   {"all_slang", "steal", "vi. 窃取", "vi 窃取；偷偷地行动；偷垒（棒球）"},
                   {"TOEFL_2", "steal", "n. [口]", "n 偷窃；便宜货"},
-                  {"proper_nouns", "Graf", "<德>", "n (德国、奥地利、瑞典的) 伯爵（德）"},
+                  {"proper_nouns", "Graf", "<德>", "n (德国、奥地利、瑞典的) 伯爵（德语）"},
                   {"proper_nouns", "Tangier", "[摩洛哥", "丹吉尔（摩洛哥北部港市）"},
                   {"TOEFL_2", "criteria", "pl.", "n 标准"},
+                  {"all_slang", "spin around", "（体）", "转体（体育）"},
+                  {"proper_nouns", "Braithwaite", "(Braithwaite)人名", "n 布雷斯韦特（人名，西）；布雷思韦特（人名，英）"},
                   {"GRE_2", "scrutinize", "vi.", "v 细看, 仔细检查"}},
                  chineseLines);
 }

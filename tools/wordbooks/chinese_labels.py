@@ -90,6 +90,24 @@ def _note(label):
     return re.sub(r"\s*[,，、]\s*", "，", label)
 
 
+# Labels of one character that read as another word in brackets ("（体）",
+# "（物）"): the subjects written out, and in angle brackets the languages
+# ("<法>" is French; "[法]" is law and stays).
+_SUBJECTS = {"体": "体育", "乐": "音乐", "动": "动物", "植": "植物", "物": "物理", "宗": "宗教",
+             "天": "天文", "数": "数学", "昆": "昆虫", "鸟": "鸟类", "鱼": "鱼类", "律": "法律"}
+_LANGUAGES = {"德": "德语", "法": "法语", "拉": "拉丁语", "俄": "俄语", "意": "意大利语", "西": "西班牙语",
+              "日": "日语", "希": "希腊语", "意第绪": "意第绪语"}
+
+
+def _spelled_out(match):
+    """A label's text with its one-character subjects and, in angle
+    brackets, its languages written out ("<德>" 德语, "[体]" 体育)."""
+    angle = match.group(3) is None
+    parts = re.split(r"\s*[,，、]\s*", _label_text(match))
+    return "，".join(_LANGUAGES[p] if p in _LANGUAGES and (angle or p != "法") else _SUBJECTS.get(p, p)
+                    for p in parts)
+
+
 def _head(piece):
     """(labels, word class or None, rest) of a piece: the labels and the
     word class it starts with, in any order ("<俚>n.匕首", "[复] n.<美俚>")."""
@@ -99,7 +117,7 @@ def _head(piece):
     while True:
         m = _LABEL_RE.match(rest)
         if m and _is_label(m) and not (_LATIN_RE.search(_label_text(m)) and _label_text(m) not in _NUMBER_MARKS):
-            labels.append(_label_text(m))
+            labels.append(_spelled_out(m) if _label_text(m) not in _NUMBER_MARKS else _label_text(m))
             rest = rest[m.end():].lstrip()
             continue
         m = _POS_HEAD_RE.match(rest)
@@ -122,8 +140,31 @@ def _in_place(text):
             return ""
         if not has_chinese(label):
             return m.group(0)
-        return "（%s）" % _note(label)
+        return "（%s）" % _note(_spelled_out(m))
     return re.sub(r"\s*(?:%s)" % _LABEL_RE.pattern, note, text).strip()
+
+
+# ECDICT's line for a name with its spelling and the languages it is
+# rendered from: "(Braithwaite)人名；(西)布雷斯韦特；(英)布雷思韦特".
+_NAME_LINE_RE = re.compile(r"^\([A-Z][A-Za-z'\-. ]*\)人名[；;]\s*(.+)$")
+_NAME_PART_RE = re.compile(r"^\(([^()]+)\)\s*(.+)$")
+
+
+def _name_line(text):
+    """A name's line as its renderings, each noted as a name with its
+    languages ("布雷斯韦特（人名，西）；布雷思韦特（人名，英）"); other lines as
+    they are."""
+    m = _NAME_LINE_RE.match(text)
+    if not m:
+        return text
+    out = []
+    for part in re.split(r"\s*[；;]\s*", m.group(1)):
+        n = _NAME_PART_RE.match(part)
+        if n and has_chinese(n.group(2)):
+            out.append("%s（人名，%s）" % (n.group(2).strip(), n.group(1).strip()))
+        elif has_chinese(part):
+            out.append("%s（人名）" % part.strip())
+    return "；".join(out) or text
 
 
 def tidy_line(pos, text, pointed=None):
@@ -132,6 +173,7 @@ def tidy_line(pos, text, pointed=None):
     line a line of its own, a pointer to another row that row's meanings
     (`pointed(word)` gives them, or None), no meaning without Chinese.
     A line of a glossary ("[医] 染色体组") is left as it is."""
+    text = _name_line(text)
     if _GLOSSARY_HEAD_RE.match(text) or not (_LABEL_RE.search(text) or _POS_HEAD_RE.search(text)
                                             or "=" in text or "＝" in text or not has_chinese(text)
                                             or re.search(r"[；;,，]\s*(?:[ⅠⅡ]\s*)?(?:n|vt|vi|v|adj|a|adv|ad)\.", text)):
