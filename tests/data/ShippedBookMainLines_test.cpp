@@ -163,13 +163,18 @@ TEST(ShippedBookMainLines, NounsAreDefinedAsNouns)
 }
 
 // WordNet's typing slips in the shown English: a function word written twice
-// ("a leaf that that is modified", "arrange or or coil") nowhere, and the
+// ("a leaf that that is modified", "arrange or or coil") and an article that
+// does not fit the sound after it ("send an bill to") nowhere, and the
 // reviewed slips put right ("its was a brief and intense courtship", PhD's
 // "d a doctorate").
 TEST(ShippedBookMainLines, EnglishHoldsNoDoubledWordOrReviewedSlip)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
+    // ("a earlier period", "send an bill to", "an man-made opening"; not "an
+    // hour", "a one-sided game", "a union")
+    static const QRegularExpression article(QStringLiteral(
+        "\\ba (?!one|once|eu|uni|use|usu|ewe)[aeio][a-z]+|\\ban (?!hour|honest|honor|honour|heir|herb)[bcdfgjklmnpqrstvwxyz][a-z]+"));
     static const QRegularExpression doubled(QStringLiteral("\\b(the|a|an|of|or|to|that|and|for|from|in|on|with|by|is)\\s+\\1\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     int texts = 0;
@@ -178,6 +183,8 @@ TEST(ShippedBookMainLines, EnglishHoldsNoDoubledWordOrReviewedSlip)
             for (const QString &shown : fieldTexts(entry.content, field)) {
                 ++texts;
                 EXPECT_FALSE(doubled.match(shown).hasMatch())
+                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << shown.toStdString();
+                EXPECT_FALSE(article.match(shown).hasMatch())
                     << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << shown.toStdString();
             }
         }
@@ -188,7 +195,10 @@ TEST(ShippedBookMainLines, EnglishHoldsNoDoubledWordOrReviewedSlip)
                                Place{"stamp", Field::Definition, "that that"},
                                Place{"phd", Field::Definition, "d a doctorate"},
                                Place{"phd", Field::Definition, "awarded graduate"},
-                               Place{"slum", Field::Sentence, "sluming"}}) {
+                               Place{"slum", Field::Sentence, "sluming"},
+                               Place{"past", Field::Definition, "a earlier"},
+                               Place{"invoice", Field::Definition, "an bill"},
+                               Place{"aperture", Field::Definition, "an man-made"}}) {
         SCOPED_TRACE(place.text);
         expectShownNowhere(place);
     }
