@@ -56,7 +56,8 @@ TEST(ShippedBookMainLines, ChineseLinesHoldNoMarkup)
         QRegularExpression pattern;
     };
     const Mark marks[] = {
-        {"a label in angle brackets", QRegularExpression(QStringLiteral("(?<!<)<[^<>]{1,12}>(?!>)|‹"))},
+        {"a label in angle brackets",
+         QRegularExpression(QStringLiteral("(?<!<)<[^<>]{1,12}>(?!>)|‹|〈[^〈〉]{0,4}(?:俚|口|美|英)[^〈〉]{0,4}〉|【"))},
         {"a usage label in square brackets",
          QRegularExpression(QStringLiteral("\\[[^\\[\\]]{0,10}(?:俚|口语|口|方言|谑)[^\\[\\]]{0,10}\\]"))},
         {"a mark of the plural", QRegularExpression(QStringLiteral("\\[(?:复|复数|用作单|pl\\. ?)\\]|^pl\\. "))},
@@ -101,6 +102,7 @@ TEST(ShippedBookMainLines, MarkedUpLinesReadAsMeanings)
                   {"proper_nouns", "Tangier", "[摩洛哥", "丹吉尔（摩洛哥北部港市）"},
                   {"TOEFL_2", "criteria", "pl.", "n 标准"},
                   {"all_slang", "spin around", "（体）", "转体（体育）"},
+                  {"all_slang", "bilgewater", "〈俚〉", "舱水（航海）；废话（俚）"},
                   {"proper_nouns", "Braithwaite", "(Braithwaite)人名", "n 布雷斯韦特（人名，西）；布雷思韦特（人名，英）"},
                   {"GRE_2", "scrutinize", "vi.", "v 细看, 仔细检查"}},
                  chineseLines);

@@ -3,7 +3,7 @@ shows them.
 
 ECDICT's slang and name rows keep the marks of the printed dictionaries
 they come from: usage labels in angle or square brackets ("<美俚>",
-"[英国口语]", "‹美>"), word classes inside the text ("[复]n.[用作单]<美俚>
+"[英国口语]", "‹美>", "〈俚〉", "【航】"), word classes inside the text ("[复]n.[用作单]<美俚>
 讨厌鬼", "剽窃；vi. 窃取；n. [口]偷窃", "<俚>Ⅰ n.守旧的社会"), a second
 verb label ("vt. vi. (使)闭会"), pointers to another row ("<美口>=numskull",
 "(=mutt)<俚>狗") and notes in square brackets ("丹吉尔 [摩洛哥北部港市]").
@@ -22,8 +22,12 @@ _VERBS = ("v", "vt", "vi")
 # A word class at the head of a meaning ("n.", "vi.", "link-v.", "Ⅰ n.",
 # "& int."), or ECDICT's plural mark in front of a noun ("pl. 标准").
 _POS_HEAD_RE = re.compile(r"^(?:[ⅠⅡⅢⅣ]\s*)?(&\s*)?(link-v|vt|vi|v|adj|adv|ad|a|interj|int|prep|pron|conj|num|n|pl)\.\s*")
+# ECDICT's label of an unknown word class ("na. 【航】舱水"; cleaning.py takes
+# it off the lines without labels after it).
+_UNKNOWN_CLASS_RE = re.compile(r"^(?:na|un|vbl)\.\s*")
 # A label in brackets: angle brackets of either kind, or square ones.
-_LABEL_RE = re.compile(r"(?<!<)<([^<>\[\]]{1,12})>(?!>)|‹([^<>‹›\[\]]{1,12})[>›]|\[([^\[\]<>]{1,24})\]")
+_LABEL_RE = re.compile(r"(?<!<)<([^<>\[\]]{1,12})>(?!>)|‹([^<>‹›\[\]]{1,12})[>›]|\[([^\[\]<>]{1,24})\]"
+                       r"|〈([^〈〉]{1,12})〉|【([^【】]{1,12})】")
 # What angle brackets hold as a label: a usage, a region, a language or a
 # subject, alone or several ("美口", "澳新俚", "主美, 常褒", "英军俚", "律");
 # anything else in them is a title ("<<圣经>>").
@@ -61,9 +65,9 @@ def _pieces(text):
     depth = 0
     start = 0
     for i, ch in enumerate(text):
-        if ch in "(（[<‹":
+        if ch in "(（[<‹〈【":
             depth += 1
-        elif ch in ")）]>›" and depth:
+        elif ch in ")）]>›〉】" and depth:
             depth -= 1
         elif ch in _SEPARATORS and depth == 0:
             out.append((text[start:i], ch))
@@ -80,7 +84,7 @@ def _is_label(match):
     """Whether a bracketed text is a label: anything in square brackets,
     in angle ones only a label's words (see _ANGLE_LABEL_RE)."""
     text = _label_text(match)
-    if match.group(3) is not None:
+    if match.group(3) is not None or match.group(5) is not None:
         return True
     return all(part and _ANGLE_LABEL_RE.match(part) for part in re.split(r"\s*[,，、]\s*", text))
 
@@ -94,7 +98,8 @@ def _note(label):
 # "（物）"): the subjects written out, and in angle brackets the languages
 # ("<法>" is French; "[法]" is law and stays).
 _SUBJECTS = {"体": "体育", "乐": "音乐", "动": "动物", "植": "植物", "物": "物理", "宗": "宗教",
-             "天": "天文", "数": "数学", "昆": "昆虫", "鸟": "鸟类", "鱼": "鱼类", "律": "法律"}
+             "天": "天文", "数": "数学", "昆": "昆虫", "鸟": "鸟类", "鱼": "鱼类", "律": "法律",
+             "航": "航海", "军": "军事"}
 _LANGUAGES = {"德": "德语", "法": "法语", "拉": "拉丁语", "俄": "俄语", "意": "意大利语", "西": "西班牙语",
               "日": "日语", "希": "希腊语", "意第绪": "意第绪语"}
 
@@ -102,7 +107,7 @@ _LANGUAGES = {"德": "德语", "法": "法语", "拉": "拉丁语", "俄": "俄�
 def _spelled_out(match):
     """A label's text with its one-character subjects and, in angle
     brackets, its languages written out ("<德>" 德语, "[体]" 体育)."""
-    angle = match.group(3) is None
+    angle = match.group(3) is None and match.group(5) is None
     parts = re.split(r"\s*[,，、]\s*", _label_text(match))
     return "，".join(_LANGUAGES[p] if p in _LANGUAGES and (angle or p != "法") else _SUBJECTS.get(p, p)
                     for p in parts)
@@ -119,6 +124,10 @@ def _head(piece):
         if m and _is_label(m) and not (_LATIN_RE.search(_label_text(m)) and _label_text(m) not in _NUMBER_MARKS):
             labels.append(_spelled_out(m) if _label_text(m) not in _NUMBER_MARKS else _label_text(m))
             rest = rest[m.end():].lstrip()
+            continue
+        m = _UNKNOWN_CLASS_RE.match(rest)
+        if m:
+            rest = rest[m.end():]
             continue
         m = _POS_HEAD_RE.match(rest)
         if m and (not rest[m.end():] or not rest[m.end()].isascii() or rest[m.end()] in "<[(‹"):
