@@ -14,7 +14,7 @@ import re
 
 import cleaning
 from ecdict_source import EXCHANGE_FORM_CODES, INF_RANK, parse_translation
-from entries import begins_in_english, has_translation
+from entries import begins_in_english, has_translation, main_lines
 from unfit import is_unfit, is_unfit_as_slang
 import decency
 
@@ -299,9 +299,9 @@ class BookMaker:
                 fresh=lambda r: r.word.lower() not in below, late=lambda r: r.rank >= INF_RANK)
             below.update(r.word.lower() for r in books[key])
         books["proper_nouns"] = self.fill("proper_nouns", counts["proper_nouns"],
-                                          _fit(self.proper_noun_tiers()))
+                                          self._with_chinese(_fit(self.proper_noun_tiers())))
         books["all_slang"] = self.fill("all_slang", counts["all_slang"],
-                                       cleaning.slang_fit(self.slang_tiers(), self.records))
+                                       self._with_chinese(cleaning.slang_fit(self.slang_tiers(), self.records)))
         used = set()
         for recs in books.values():
             used.update(r.word.lower() for r in recs)
@@ -362,6 +362,15 @@ class BookMaker:
             for syn in self.wn.senses(rec.word, pos):
                 spellings.extend(w for w in syn.words if w.lower() == rec.word.lower())
         return bool(spellings) and all(w[:1].isupper() for w in spellings)
+
+    def _with_chinese(self, tiers):
+        """`tiers` without the words none of whose lines holds Chinese once
+        its labels and pointers are read ("heano" (pl. heanos) [英俚]
+        =beanfeast where the row pointed to has none, "ball-busting"
+        [美国俚语]); later words take their places."""
+        def record_of(word):
+            return self.by_word.get(word) or self.by_lower.get(word.lower())
+        return [[r for r in tier if main_lines(r, record_of)] for tier in tiers]
 
     def proper_noun_tiers(self):
         caps = []

@@ -7,6 +7,7 @@ left out of the line.
 import os
 import re
 
+import chinese_labels
 import cleaning
 from ecdict_source import (POS_GROUP, EXCHANGE_FORM_CODES, INF_RANK,
                            is_web_line, parse_translation)
@@ -114,6 +115,30 @@ _LEFT_COLON_RE = re.compile(r"\s*[：:]\s*(?=[；;]|$)")
 _FORM_NOTE_RE = re.compile(r"过去式|过去分词|复数|比较级|最高级")
 _PLURAL_NOTE_RE = re.compile(r"复数|第三人称|三单")
 _PHRASE_COLON_RE = re.compile(r"\s*[：:]\s*(?=[，,；;]|$)")
+
+
+def pointed_meaning(word, record_of, depth=2):
+    """The first meanings of the row a Chinese line points to ("<美口>=numskull"),
+    fit to show, or None; that row may point on once ("wienie" =wiener,
+    "wiener" =frankfurter)."""
+    rec = record_of(word)
+    if rec is None:
+        return None
+    lines = [(p, t) for p, t in usable_trans(rec) if not is_web_line(t) and not field_line(t)]
+    tidy = chinese_labels.tidy_lines(lines[:1], (lambda w: pointed_meaning(w, record_of, depth - 1)
+                                                 if w.lower() != word.lower() else None) if depth > 1 else None)
+    if not tidy:
+        return None
+    text = short_meaning(tidy[0][1])
+    return text if decency.chinese_ok(text) and decency.meaning_ok(text) else None
+
+
+def main_lines(rec, record_of):
+    """The Chinese lines a card shows, with ECDICT's labels as notes (see
+    chinese_labels); none when no line holds Chinese."""
+    return chinese_labels.verb_lines(chinese_labels.tidy_lines(
+        shown_lines(decency.clean_trans(usable_trans(rec))),
+        lambda word: pointed_meaning(word, record_of) if word != rec.word else None))
 
 
 def has_translation(record):
@@ -331,7 +356,7 @@ class EntryBuilder:
 
     # ---- parts of an entry ----------------------------------------------
     def trans(self, rec):
-        trans = shown_lines(decency.clean_trans(usable_trans(rec)))
+        trans = main_lines(rec, self.record)
         defs = [(g, t) for g, t in cleaning.entry_definitions(rec, self.wn)
                 if self.decency.definition_ok(t)]
         by_group = {}
@@ -392,7 +417,7 @@ class EntryBuilder:
                 else:
                     ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
                                                   [t for _, t in trans], elsewhere)
-                others = [self._qualified(d) for _, d, _ in ranked]
+                others = [self._qualified(english_slips.as_noun(d) if group == "n" else d) for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
                 # the senses chosen, each by the clause that defines it
@@ -401,7 +426,7 @@ class EntryBuilder:
                           if c]
             elif group and group not in used_groups and group in by_group:
                 used_groups.add(group)
-                others = [self._qualified(d) for d in by_group[group]]
+                others = [self._qualified(english_slips.as_noun(d) if group == "n" else d) for d in by_group[group]]
             elif len(trans) == 1 and loose:
                 others = [self._qualified(d) for d in loose]
             if place:
@@ -681,16 +706,43 @@ class EntryBuilder:
                 forms.add(value.lower())
         return forms
 
+    def forms_of_class(self, rec, pos, synset=None):
+        """The word and its forms of one WordNet class: a noun's plural, a
+        verb's tenses and participles, an adjective's or adverb's degrees,
+        and the forms of the word that are words of the sense (`synset`:
+        "knocking" of the noun "knock", "perforated" of the adjective).
+        An example of a noun sense that holds only a verb form is of another
+        word ("bite" n.: not "all they had left was a bit of bread", whose
+        "bit" is a noun of its own and only spelled as bite's past tense)."""
+        codes = {"n": ("s",), "v": ("p", "d", "i", "3"), "adj": ("r", "t"), "adv": ("r", "t")}.get(pos)
+        if codes is None:
+            return self.forms(rec)
+        word = rec.word.lower()
+        if synset is not None:
+            # (a noun's own "-ing" word, an adjective's participle; not
+            # "bit", bite's past tense, of the noun sense "bite, morsel, bit")
+            fits = {"n": lambda f: f.endswith("ing"),
+                    "adj": lambda f: f.endswith(("ed", "ing")) or f in {rec.exchange.get(c, "").lower()
+                                                                         for c in ("p", "d", "i")},
+                    "v": lambda f: True}.get(pos, lambda f: False)
+            every = self.forms(rec) | (_inflections(word) if pos in ("adj", "adv") else _plural_and_verb_forms(word))
+            members = {f for f in {w.lower().replace("_", " ") for w in synset.words} & every if fits(f)}
+            return self.forms_of_class(rec, pos) | members
+        forms = {word} | {rec.exchange[c].lower() for c in codes if rec.exchange.get(c)}
+        if pos == "n":
+            forms.update(f for f in _plural_and_verb_forms(word) if f.endswith("s"))
+        elif pos == "v":
+            forms.update(_plural_and_verb_forms(word))
+        else:
+            forms.update(f for f in _inflections(word) if f.endswith(("r", "st")))
+        return forms
+
     def sentences(self, rec, senses):
         """Examples of `senses` (those shown beside the Chinese lines), one a
         sense, that hold the word or one of its forms: none of a sense no
         line teaches ("board": not "the board has seven members" when no
         line is 委员会)."""
-        forms = self.forms(rec)
-        pattern = re.compile(
-            r"(?<![%s])(?:%s)(?![%s])" % (_WORD_CHARS, "|".join(
-                re.escape(f) for f in sorted(forms, key=lambda x: (-len(x), x))), _WORD_CHARS),
-            re.IGNORECASE)
+        patterns = {}
         out = []
         seen = set()
         for syn in senses:
@@ -704,7 +756,9 @@ class EntryBuilder:
                     continue
                 if decency.unfit_words_in(ex):
                     continue
-                if not pattern.search(ex):
+                if syn not in patterns:
+                    patterns[syn] = _forms_pattern(self.forms_of_class(rec, syn.pos, syn))
+                if not patterns[syn].search(ex):
                     continue
                 seen.add(ex.lower())
                 out.append({"sContent": cleaning.english_typography(ex), "sCn": ""})
@@ -1311,6 +1365,12 @@ def _verb_or_plural_form(other, word):
     """Whether `other` is spelled as a plural or a verb form of `word`
     ("stemming" of "stem"), not as a word made from it ("campaigner")."""
     return other.lower() in _plural_and_verb_forms(word.lower())
+
+
+def _forms_pattern(forms):
+    """A pattern finding any of `forms` as a whole word, in any case."""
+    return re.compile(r"(?<![%s])(?:%s)(?![%s])" % (_WORD_CHARS, "|".join(
+        re.escape(f) for f in sorted(forms, key=lambda x: (-len(x), x))), _WORD_CHARS), re.IGNORECASE)
 
 
 def _first_meaning(line):
