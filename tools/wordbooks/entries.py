@@ -756,27 +756,30 @@ class EntryBuilder:
         spelling of the head word, not one of all its senses) shares a
         meaning with the line ("respondent" 应答者: "answerer" 回答者), or a
         word of its definition, or that word's dictionary form, has the
-        line's meaning among its first two lines, as a whole meaning or one
-        holding it ("fare" 费用: "the sum charged for riding", whose "charge"
-        is 费用; not "butt" 粗大的一头 for "a large cask", whose "large" is
-        粗大的 only in two characters)."""
+        line's meaning among its first two lines (`_holding_place`: "fare"
+        费用: "the sum charged for riding", whose "charge" is 费用; not "butt"
+        粗大的一头 for "a large cask", whose "large" is 大的)."""
         best = None
         for w in synset.words:
             if _form_of(w, word) or lookup_key(w) in everywhere or _variant_spelling(w, word):
                 continue
-            match = decency.shared_meaning(line, self._class_chinese(w, synset.pos))
+            # (its Chinese of the sense's class; of another class half a
+            # place later)
+            match, later = decency.shared_meaning(line, self._class_chinese(w, synset.pos)), 0
+            if match is None:
+                match, later = decency.shared_meaning(line, self._chinese(w)), 0.5
             # (a compound of the word itself only by a whole meaning:
             # "mystery story" 神秘故事 does not teach 神秘)
             if match is not None and not (_holds_word(w, word) and match[0] != 0):
-                place = _place(match, False)[0]
+                place = _place(match, False)[0] + later
                 best = place if best is None else min(best, place)
         if definition is None:
             definition = cleaning.gloss_definition(synset.gloss)
         for w in self._definition_words(definition, word):
-            match = decency.shared_meaning(line, self._chinese(w)[:2])
-            if match is not None and match[0] == 0:
+            place = _holding_place(line, self._chinese(w)[:2])
+            if place is not None:
                 # (after a sense another word of which has the meaning)
-                place = _place(match, False)[0] + 0.25
+                place += 0.25
                 best = place if best is None else min(best, place)
         return best
 
@@ -1396,6 +1399,20 @@ def is_abbreviation(word):
 
 def _content_words(text):
     return [w for w in _TOKEN_RE.findall(text.lower()) if len(w) >= 3 and w not in _STOP_WORDS]
+
+
+def _holding_place(line, other_lines):
+    """The place of the first meaning of `line` that is a meaning of
+    `other_lines` or holds one of two characters or more besides an ending
+    的 or 地 ("靠近的" holds "靠近" of "near"; "粗大的一头" does not hold "大的"
+    of "large"), or is held in one; None when there is none."""
+    theirs = {m[:-1] if m.endswith(("的", "地")) else m for m in decency.meanings(other_lines)}
+    theirs = {m for m in theirs if len(m) >= 2}
+    parts = [p.strip().strip(".。…").strip() for p in _MEANING_SPLIT_RE.split(re.sub(r"[(（][^)）]*[)）]", "", line))]
+    for i, part in enumerate(parts):
+        if part and any(t == part or t in part or (len(part) >= 2 and part in t) for t in theirs):
+            return i
+    return None
 
 
 def _dictionary_forms(token, irregular):
