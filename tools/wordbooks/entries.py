@@ -680,11 +680,12 @@ class EntryBuilder:
         harm", tagged 41 times, whose words' Chinese is 救助 and 抢救; "crab"
         螃蟹: the crab), unless another line of the class teaches it. A line
         no meaning of which teaches a sense keeps the senses the looser ties
-        of `taught_first` give it, or else shows nothing ("canopy" 天篷: not
-        "the transparent covering of an aircraft cockpit"), but the one sense
-        of its class a word has ("peat" 泥煤). The reviewed table's first
-        sense goes first, and a name's line that teaches none of its senses
-        keeps the ones chosen for its bearer (`name_senses`)."""
+        of `taught_first` give it, or else the first of the senses chosen
+        before (`name_senses`: "peat" 泥煤; a line of the reviewed table shows
+        none: "canopy" 天篷 is not "the transparent covering of an aircraft
+        cockpit"). The reviewed table's first sense goes first, and a name's
+        line that teaches none of its senses keeps the ones chosen for its
+        bearer."""
         left_out = self.left_out_senses.get((word, pos), ())
         ranked = [r for r in ranked if not r[1].startswith(tuple(left_out))] if left_out else ranked
         if not ranked:
@@ -716,18 +717,24 @@ class EntryBuilder:
                         key=lambda n: (places[n], lookup_key(ranked[n][0].words[0]) != lookup_key(word), n))
         kept = [ranked[n] for n in taught]
         stand_in = None if pinned else self._stand_in(word, senses, ranked, elsewhere, everywhere)
-        # (also where no meaning ties it to the line and it is used far more
-        # than the sense taught first, unless that is the everyday sense of
-        # the word that ties it: "modern" 现代的: "belonging to the modern
-        # era", tagged 57 times, before "relating to a recently developed
-        # fashion", whose "modernistic" is 现代的)
+        # (also where no meaning, or none but loosely, ties it to the line
+        # and it is used far more than the sense taught first, unless that
+        # is the everyday sense of the word that ties it: "modern" 现代的:
+        # "belonging to the modern era", tagged 57 times, before "relating to
+        # a recently developed fashion", whose "modernistic" is 现代的; "news"
+        # 新闻: "information about recent and important events" before "the
+        # quality of being sufficiently interesting", whose "newsworthiness"
+        # is 新闻价值)
         if stand_in is not None and (not any(places[n] < 1 for n in taught) or (
-                stand_in not in kept and kept[0][0] not in self._solid and self.wn.sense_count(word, stand_in[0])
+                (stand_in not in kept or places[taught[0]] % 1 >= 0.5) and kept[0][0] not in self._solid
+                and self.wn.sense_count(word, stand_in[0])
                 >= max(EVERYDAY_MIN_TAGS, DOMINANT_RATIO * self.wn.sense_count(word, kept[0][0])))):
             kept = [stand_in] + [r for r in kept if r is not stand_in]
         if not kept and not pinned:
-            alone = len(cleaning.own_senses(self.wn, word, senses[0][0].pos)) == 1 if senses else False
-            return ranked[:1] if alone else []
+            # (nothing ties the line: the first of the senses the looser
+            # rules of `_fitting_senses` choose, "correlate" vi. 相关: "to bear
+            # a reciprocal or mutual relation")
+            return name_senses[:1]
         return pinned + kept
 
     def _stand_in(self, word, senses, ranked, elsewhere, everywhere):
