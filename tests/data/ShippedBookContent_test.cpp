@@ -389,6 +389,117 @@ TEST(ShippedBookContent, NoEnglishLineShowsASenseNoLineTeaches)
         expectShownNowhere(place);
 }
 
+// Beside a Chinese line stand only the senses one of its meanings teaches,
+// and only their examples: "OK" 批准, 认可 is not the state of Oklahoma,
+// "litter" 垃圾, 杂乱, 轿, 担架 not "the offspring at one birth", "taxi" 乘出租车
+// not "travel slowly" with its plane taxiing down the runway, "office" 办公室,
+// 部, 公职, 职责 not a rite with "the offices of the mass".
+TEST(ShippedBookContent, ALineShowsOnlyTheSensesItsMeaningsTeach)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const Place places[] = {
+        {"OK", Field::Definition, "a state in south central United States"},
+        {"western", Field::Definition, "a sandwich made from a western omelet"},
+        {"modern", Field::Definition, "a typeface"},
+        {"primary", Field::Definition, "a preliminary election"},
+        {"primary", Field::Definition, "one of the main flight feathers"},
+        {"Australian", Field::Definition, "the Austronesian languages"},
+        {"litter", Field::Definition, "the offspring at one birth"},
+        {"hire", Field::Definition, "a newly hired employee"},
+        {"kick", Field::Definition, "the swift release of a store of affective force"},
+        {"mystery", Field::Definition, "a story about a crime"},
+        {"deprivation", Field::Definition, "a state of extreme poverty"},
+        {"murmur", Field::Definition, "a schwa"},
+        {"throat", Field::Definition, "an opening in the vamp of a shoe"},
+        {"weed", Field::Definition, "a black band worn by a man"},
+        {"bench", Field::Definition, "a level shelf of land"},
+        {"butt", Field::Definition, "a large cask"},
+        {"fare", Field::Definition, "an agenda of things to do"},
+        {"letter", Field::Definition, "win an athletic letter"},
+        {"office", Field::Definition, "a religious rite or service"},
+        {"vertical", Field::Definition, "relating to or involving all stages of a business"},
+        {"flatten", Field::Definition, "lower the pitch of"},
+        {"fuss", Field::Definition, "care for like a mother"},
+        {"canopy", Field::Definition, "the transparent covering of an aircraft cockpit"},
+        {"valve", Field::Definition, "device in a brass wind instrument"},
+        {"nihilism", Field::Definition, "the delusion that things"},
+        {"viability", Field::Definition, "capable of being done in a practical"},
+        {"farm", Field::Definition, "collect fees or profits"},
+        {"distinction", Field::Definition, "a distinguishing quality"},
+        {"taxi", Field::Definition, "travel slowly"},
+        {"extraordinary", Field::Definition, "serving an unusual or special function"},
+        {"ditch", Field::Definition, "forsake"},
+        {"appoint", Field::Definition, "furnish"},
+        {"reading", Field::Definition, "a particular interpretation"},
+        {"embed", Field::Definition, "attach to, as a journalist"},
+        {"assassinate", Field::Definition, "destroy or damage seriously"},
+        {"forward", Field::Definition, "lacking restraint or modesty"},
+        {"dedicate", Field::Definition, "open to public use"},
+        {"taxi", Field::Sentence, "The plane taxied down the runway"},
+        {"custom", Field::Sentence, "I have given this tailor my custom"},
+        {"distinction", Field::Sentence, "it has the distinction of being the cheapest restaurant in town"},
+        {"assassinate", Field::Sentence, "He assassinated his enemy's character"},
+        {"forward", Field::Sentence, "a forward child badly in need of discipline"},
+        {"office", Field::Sentence, "the offices of the mass"},
+        {"extraordinary", Field::Sentence, "an ambassador extraordinary"},
+        {"appoint", Field::Sentence, "a beautifully appointed house"},
+        {"throat", Field::Sentence, "the throat of the vase"},
+        {"flag", Field::Sentence, "Flag this file"},
+        {"reading", Field::Sentence, "on that reading it was an insult"},
+        {"kick", Field::Sentence, "he does it for kicks"},
+        {"hire", Field::Sentence, "the new hires need special training"},
+        {"ditch", Field::Sentence, "ditch a lover"},
+        {"dedicate", Field::Sentence, "dedicated her book to her parents"},
+        {"embed", Field::Sentence, "embedded"},
+    };
+    for (const Place &place : places)
+        expectShownNowhere(place);
+}
+
+// The sense of a line's first meaning comes first, where WordNet has it:
+// "high" 高的 is "being at or having a relatively great ... elevation"
+// before "greater than normal in degree", "save" vt. 解救 "save from ruin"
+// before "keep up and reserve", "hearing" 听, 听觉 the faculty before the
+// court's proceeding, "insure" 保险 "take out insurance for" before "be
+// careful or certain to do something".
+TEST(ShippedBookContent, TheFirstMeaningsSenseComesFirst)
+{
+    if (!allShippedBooksPresent())
+        GTEST_SKIP() << "shipped books not generated yet";
+    const FirstSense cases[] = {
+        {"high", "adj", "(literal meaning) being at", true},
+        {"save", "vt", "save from ruin", true},
+        {"chocolate", "n", "a food made from roasted", true},
+        {"waggon", "n", "any of various kinds of wheeled vehicles", true},
+        {"anxiety", "n", "a vague unpleasant emotion", true},
+        {"hearing", "n", "the ability to hear", true},
+        {"shocking", "adj", "giving offense", true},
+        {"bald", "adj", "lacking hair", true},
+        {"consider", "v", "think about carefully", true},
+        {"insure", "vt", "take out insurance for", true},
+        {"legitimate", "adj", "authorized, sanctioned by", true},
+        {"formative", "adj", "forming or capable of forming", true},
+        {"classic", "n", "a creation of the highest excellence", true},
+        {"violation", "n", "an act that disregards", true},
+        {"canopy", "n", "a covering (usually of cloth)", true},
+        {"subscribe", "vt", "pay (an amount of money)", true},
+        {"respondent", "n", "someone who responds", true},
+        {"office", "n", "place of business", true},
+        {"fare", "n", "the sum charged for riding", true},
+        {"throat", "n", "the passage to the stomach", true},
+        {"valve", "n", "control consisting of a mechanical device", true},
+        {"ribbon", "n", "notion consisting of a narrow strip", true},
+        {"western", "adj", "lying toward or situated in the west", true},
+        {"modern", "adj", "belonging to the modern era", true},
+        {"butt", "n", "thick end of the handle", true},
+        {"hire", "n", "the act of hiring", true},
+        {"weed", "n", "any plant that crowds out", true},
+        {"assassinate", "vt", "murder", true},
+    };
+    expectFirstSenses(cases);
+}
+
 // The English lines read as clauses: none repeats ("discover": "make a
 // discovery, make a new finding; make a discovery; ..."), and GCIDE's
 // sentences lose their full stops before a semicolon ("for the reason
