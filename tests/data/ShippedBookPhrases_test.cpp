@@ -142,8 +142,10 @@ TEST_P(ShippedBookPhrasesLeftOut, TheWordNoLongerShowsIt)
 // meets books later ("grape phylloxera", "meadow fescue"), a plant, fungus,
 // animal or measure WordNet's texts never use ("wheat rust", "velvet ant",
 // "information measure") or a disease ("wheat scab"); a gloss that explains
-// rather than translates ("alpha privative"); and rows whose Chinese readers
-// found wrong.
+// rather than translates ("alpha privative"); a name WordNet writes with
+// capitals beside a lower-case word ("Far East", "Empire State Building"); a
+// pattern that is a phrase shown with a slot filled ("disagree with sb" beside
+// "disagree with"); and rows whose Chinese readers found wrong.
 INSTANTIATE_TEST_SUITE_P(
     Rules, ShippedBookPhrasesLeftOut,
     testing::Values(Place{"thank", Field::Phrase, "thank to"}, Place{"wheat", Field::Phrase, "wheat flag smut"},
@@ -151,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Place{"grape", Field::Phrase, "grape phylloxera"}, Place{"grape", Field::Phrase, "grape louse"},
                     Place{"meadow", Field::Phrase, "meadow fescue"}, Place{"velvet", Field::Phrase, "velvet ant"},
                     Place{"information", Field::Phrase, "information measure"},
-                    Place{"alpha", Field::Phrase, "alpha privative"},
+                    Place{"alpha", Field::Phrase, "alpha privative"}, Place{"far", Field::Phrase, "far east"},
+                    Place{"empire", Field::Phrase, "empire state building"},
+                    Place{"disagree", Field::Phrase, "disagree with sb"},
+                    Place{"impinge", Field::Phrase, "impinge on sth"},
                     Place{"then", Field::PhraseChinese, "引出另外情况"},
                     Place{"remember", Field::PhraseChinese, "向…问好"}, Place{"want", Field::Phrase, "want to"},
                     Place{"high", Field::PhraseChinese, "社会地位高的人"}, Place{"any", Field::PhraseChinese, "仍再"},

@@ -375,3 +375,25 @@ def specialist_noun(senses, lexfile):
     return bool(senses) and all(
         lexfile(s.offset) in _SPECIALIST_LEXFILES or _DISEASE_RE.search(s.gloss.split(";")[0])
         for s in senses)
+
+
+def wordnet_spelling(head, phrase, forms):
+    """How a phrase is written, by WordNet's spellings of it (`forms`): as
+    WordNet writes it when a spelling keeps the head word as written ("color
+    TV", not "color tv"); None when WordNet writes it as a name only, with a
+    capital the lower-case head word does not have ("Far East", "Empire
+    State Building"); as it is when WordNet does not know it."""
+    if not forms or phrase in forms:
+        return phrase
+    first = phrase.split(" ")[0]
+    fitting = sorted(f for f in forms if f.split(" ")[0] == first)
+    if fitting:
+        return fitting[0]
+    return None if head[:1].islower() else phrase
+
+
+def pattern_of(phrase, shown):
+    """Whether a pattern ("impinge on sth", "disagree with sb") is one of the
+    phrases `shown` with its slots filled: it says nothing more."""
+    words = [w for w in phrase.lower().split(" ") if w not in PLACEHOLDERS]
+    return len(words) < len(phrase.split(" ")) and " ".join(words) in shown
