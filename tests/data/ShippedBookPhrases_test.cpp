@@ -145,7 +145,8 @@ TEST_P(ShippedBookPhrasesLeftOut, TheWordNoLongerShowsIt)
 // rather than translates ("alpha privative"); a name WordNet writes with
 // capitals beside a lower-case word ("Far East", "Empire State Building"); a
 // pattern that is a phrase shown with a slot filled ("disagree with sb" beside
-// "disagree with"); and rows whose Chinese readers found wrong.
+// "disagree with"); a note on usage in place of a meaning ("gum ball" 主要用于
+// 美式英语); and rows whose Chinese readers found wrong.
 INSTANTIATE_TEST_SUITE_P(
     Rules, ShippedBookPhrasesLeftOut,
     testing::Values(Place{"thank", Field::Phrase, "thank to"}, Place{"wheat", Field::Phrase, "wheat flag smut"},
@@ -160,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Place{"then", Field::PhraseChinese, "引出另外情况"},
                     Place{"remember", Field::PhraseChinese, "向…问好"}, Place{"want", Field::Phrase, "want to"},
                     Place{"high", Field::PhraseChinese, "社会地位高的人"}, Place{"any", Field::PhraseChinese, "仍再"},
-                    Place{"primary", Field::PhraseChinese, "最初性特征第一性征"}));
+                    Place{"primary", Field::PhraseChinese, "最初性特征第一性征"},
+                    Place{"consistent", Field::Phrase, "consistent with"},
+                    Place{"gum", Field::PhraseChinese, "美式英语"}, Place{"about", Field::PhraseChinese, "英式英语"}));
 
 } // namespace

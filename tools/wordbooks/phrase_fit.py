@@ -57,7 +57,8 @@ _ONE_LETTER = frozenset(("a",))
 # longer" goes with a negative (not 仍再); "remember to" is not "remember me
 # to" (向…问好); "want to" is to wish before it is 应该; "high up" is at a
 # great height (WordNet), not the noun "high-up" 社会地位高的人; the row of
-# "primary sex character" runs two glosses into one (最初性特征第一性征).
+# "primary sex character" runs two glosses into one (最初性特征第一性征);
+# "consistent with" is in agreement with, not 并存.
 WRONG_CHINESE = frozenset((
     "tomato sauce",
     "insect repellent",
@@ -123,6 +124,7 @@ WRONG_CHINESE = frozenset((
     "want to",
     "high up",
     "primary sex character",
+    "consistent with",
 ))
 
 # A gloss that is a person's name ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）;
@@ -220,26 +222,32 @@ _ANGLE_LABEL_RE = re.compile(r"\s*[<‹〈][^<>‹›〈〉]{1,6}[>›〉]\s*")
 _CANT_LABEL_RE = re.compile(r"[<‹〈][^<>‹›〈〉]*黑[^<>‹›〈〉]*[>›〉]")
 # A register label in round brackets at the start of a meaning ("(非正式)唆使").
 _ROUND_LABEL_RE = re.compile(r"^[(（](?:非正式|正式|口|口语|俚|俚语|美|英|主美|主英|美口|喻|书|古)[)）]\s*")
-# ECDICT's square brackets: another reading of the characters before them
-# ("情报通[公]报", "行李舱[间]"), a field ("[体]保龄瓶") or a note ("[亦作 block]").
+# ECDICT's square brackets: a field in front of a meaning ("[体]保龄瓶"), a
+# note ("[亦作 block]"), or another reading of the characters before them
+# ("情报通[公]报", "巧克力块[条]"); a meaning shows the first reading.
 _SQUARE_RE = re.compile(r"\s*[\[〔【][^\[\]〔〕【】]*[\]〕】]\s*")
+_NOTE_SQUARE_RE = re.compile(r"\s*[\[〔【](?:亦|又|参|即|=|＝)[^\[\]〔〕【】]*[\]〕】]\s*")
+_STRAY_SQUARE_RE = re.compile(r"[\[\]〔〕【】]")
 _ROUND_RE = re.compile(r"（([^（）]*)）")
 # An ellipsis, however typed ("与….和解", "与……相称", "想....").
 _ELLIPSIS_RE = re.compile(r"(?:…+|\.{2,}|。{2,})\.?")
 # A meaning that points to another word rather than translating.
 _POINTER_RE = re.compile(r"参见|参阅|参较|亦作|亦称|又作|又称|同义|缩写|简称|^见|^[=＝]")
+# A note on where a phrase is said, in place of a meaning ("gum ball" 主要用于
+# 美式英语, "about turn" 常用于英式英语，向后转).
+_USAGE_NOTE_RE = re.compile(r"[美英]式英语|^(?:主要|常|多)用于")
 _OPEN = "（"
 _CLOSE = "）"
 
 
 def _split_meanings(text):
     """The meanings of a gloss, split at commas and semicolons outside
-    brackets ("（在海滨，游泳池等玩的）大充气球" is one)."""
+    brackets ("（在海滨，游泳池等玩的）大充气球", "贴[系，粘]在…上" are one)."""
     parts, cur, depth = [], [], 0
     for ch in text:
-        if ch == _OPEN:
+        if ch in "（[〔【":
             depth += 1
-        elif ch == _CLOSE:
+        elif ch in "）]〕】":
             depth = max(0, depth - 1)
         if depth == 0 and ch in "，,；;":
             parts.append("".join(cur).strip())
@@ -254,7 +262,8 @@ def _meaning(part):
     """One meaning as shown, or None when it is none a learner reads: an
     unclosed bracket ("（引出另外情况"), a pointer to another word, English,
     an explanation."""
-    if part.count(_OPEN) != part.count(_CLOSE) or _POINTER_RE.search(part):
+    part = _SQUARE_RE.sub("", part)
+    if part.count(_OPEN) != part.count(_CLOSE) or _POINTER_RE.search(part) or _STRAY_SQUARE_RE.search(part):
         return None
     part = _ROUND_LABEL_RE.sub("", part)
     part = _ROUND_RE.sub(lambda m: "" if len(m.group(1)) > NOTE_CHARS else m.group(0), part).strip()
@@ -280,10 +289,11 @@ def phrase_gloss(text):
     text = re.sub(r"[<‹〈][^<>‹›〈〉]{1,6}[>›〉]", lambda m: re.sub(r"[，,、\s]", "", m.group(0)), text)
     if _CANT_LABEL_RE.search(text):
         return None  # criminals' cant ("fresh fish" <美，黑>新囚犯)
-    text = _SQUARE_RE.sub("", text)
+    text = _NOTE_SQUARE_RE.sub("", text)
     text = _ELLIPSIS_RE.sub("…", text)
     out = []
-    for n, part in enumerate(_split_meanings(text)):
+    parts = [p for p in _split_meanings(text) if not _USAGE_NOTE_RE.search(p)]
+    for n, part in enumerate(parts):
         labelled = bool(_ANGLE_LABEL_RE.search(part))
         if labelled and n > 0:
             continue
