@@ -979,15 +979,15 @@ class EntryBuilder:
 
     def _used_as_written(self, word, particle):
         """Whether WordNet's glosses use a form of `word` just before
-        `particle`, and the phrase is not one of another form of it that
+        `particle`, and the phrase is not one of the word's -s form that
         ECDICT holds and those glosses use as written ("thanks to", not
-        "thank to")."""
+        "thank to"; but "compare to" beside "compared to")."""
         if not self._used_with(word, particle):
             return False
         if (word, particle) in self._gloss_pairs:
             return True
         return not any((form, particle) in self._gloss_pairs and self.record(form + " " + particle) is not None
-                       for form in sorted(_inflections(word)))
+                       for form in (word + "s", word + "es"))
 
     def _used_with(self, word, particle):
         """Whether WordNet's glosses and examples use a form of `word` just

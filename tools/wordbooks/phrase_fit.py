@@ -58,7 +58,8 @@ _ONE_LETTER = frozenset(("a",))
 # to" (向…问好); "want to" is to wish before it is 应该; "high up" is at a
 # great height (WordNet), not the noun "high-up" 社会地位高的人; the row of
 # "primary sex character" runs two glosses into one (最初性特征第一性征);
-# "consistent with" is in agreement with, not 并存.
+# "consistent with" is in agreement with, not 并存; "win up" (上马，攀登) is
+# in neither WordNet nor GCIDE.
 WRONG_CHINESE = frozenset((
     "tomato sauce",
     "insect repellent",
@@ -125,6 +126,7 @@ WRONG_CHINESE = frozenset((
     "high up",
     "primary sex character",
     "consistent with",
+    "win up",
 ))
 
 # A gloss that is a person's name ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）;
