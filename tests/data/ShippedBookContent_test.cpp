@@ -1190,4 +1190,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Place{"high", Field::PhraseChinese, "社会地位高的人"}, Place{"any", Field::PhraseChinese, "仍再"},
                     Place{"primary", Field::PhraseChinese, "最初性特征第一性征"},
                     Place{"consistent", Field::Phrase, "consistent with"},
-                    Place{"gum", Field::PhraseChinese, "美式英语"}, Place{"about", Field::PhraseChinese, "英式英语"}));
+                    Place{"gum", Field::PhraseChinese, "美式英语"}, Place{"about", Field::PhraseChinese, "英式英语"},
+                    Place{"detention", Field::Phrase, "detention basin"}));

@@ -59,7 +59,8 @@ _ONE_LETTER = frozenset(("a",))
 # great height (WordNet), not the noun "high-up" 社会地位高的人; the row of
 # "primary sex character" runs two glosses into one (最初性特征第一性征);
 # "consistent with" is in agreement with, not 并存; "win up" (上马，攀登) is
-# in neither WordNet nor GCIDE.
+# in neither WordNet nor GCIDE; a detention basin (滞洪区, WordNet: a storage
+# site that delays the flow of water downstream) is a hydraulic engineer's term.
 WRONG_CHINESE = frozenset((
     "tomato sauce",
     "insect repellent",
@@ -127,6 +128,7 @@ WRONG_CHINESE = frozenset((
     "primary sex character",
     "consistent with",
     "win up",
+    "detention basin",
 ))
 
 # A gloss that is a person's name ("well in" (Wellin)人名, "eat on" 伊顿（姓氏）;
