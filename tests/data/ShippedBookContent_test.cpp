@@ -1274,3 +1274,32 @@ TEST(ShippedBookContent, QualifyingClausesStandBeforeTheirDefinitions)
         EXPECT_GT(shown, 0) << c.headWord << " shows no \"(" << c.clause << ")\"";
     }
 }
+
+// A phrase of another form of the word ("thanks to" is the phrase, not
+// "thank to"); a specialist's term beside a school word: a word the learner
+// meets books later ("grape phylloxera", "meadow fescue"), a plant, fungus,
+// animal or measure WordNet's texts never use ("wheat rust", "velvet ant",
+// "information measure") or a disease ("wheat scab"); a gloss that explains
+// rather than translates ("alpha privative"); a name WordNet writes with
+// capitals beside a lower-case word ("Far East", "Empire State Building"); a
+// pattern that is a phrase shown with a slot filled ("disagree with sb" beside
+// "disagree with"); a note on usage in place of a meaning ("gum ball" 主要用于
+// 美式英语); and rows whose Chinese readers found wrong.
+INSTANTIATE_TEST_SUITE_P(
+    PhraseRules, ShippedBookSynonymsAndPhrases,
+    testing::Values(Place{"thank", Field::Phrase, "thank to"}, Place{"wheat", Field::Phrase, "wheat flag smut"},
+                    Place{"wheat", Field::Phrase, "wheat scab"}, Place{"wheat", Field::Phrase, "wheat rust"},
+                    Place{"grape", Field::Phrase, "grape phylloxera"}, Place{"grape", Field::Phrase, "grape louse"},
+                    Place{"meadow", Field::Phrase, "meadow fescue"}, Place{"velvet", Field::Phrase, "velvet ant"},
+                    Place{"information", Field::Phrase, "information measure"},
+                    Place{"alpha", Field::Phrase, "alpha privative"}, Place{"far", Field::Phrase, "far east"},
+                    Place{"empire", Field::Phrase, "empire state building"},
+                    Place{"disagree", Field::Phrase, "disagree with sb"},
+                    Place{"impinge", Field::Phrase, "impinge on sth"},
+                    Place{"then", Field::PhraseChinese, "引出另外情况"},
+                    Place{"remember", Field::PhraseChinese, "向…问好"}, Place{"want", Field::Phrase, "want to"},
+                    Place{"high", Field::PhraseChinese, "社会地位高的人"}, Place{"any", Field::PhraseChinese, "仍再"},
+                    Place{"primary", Field::PhraseChinese, "最初性特征第一性征"},
+                    Place{"consistent", Field::Phrase, "consistent with"},
+                    Place{"gum", Field::PhraseChinese, "美式英语"}, Place{"about", Field::PhraseChinese, "英式英语"},
+                    Place{"detention", Field::Phrase, "detention basin"}));

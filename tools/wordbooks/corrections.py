@@ -118,6 +118,7 @@ CORRECTIONS = (
     ("杂贷", "杂货"),
     ("水采画", "水彩画"),
     ("邮递区号", "邮政编码"),   # the mainland's word for a postcode
+    ("侯选", "候选"),           # "favorite son" 受拥戴的当地侯选人
 )
 
 # The same where the wrong text is right in other words: (pattern, right).

@@ -33,7 +33,10 @@ MAX_SYNO_SENSES = 4
 # of its own first few.
 COMMON_SYNONYM_RANK = 13000
 SYNONYM_OWN_SENSES = 3
-MAX_PHRASES = 6
+MAX_PHRASES = phrase_fit.MAX_SHOWN
+# A phrase ECDICT marks common counts as used this often in WordNet's tagged
+# texts (see `_phrase_use`).
+PHRASE_MARK_USES = 10
 MAX_REL_WORDS = 8
 MAX_MEANINGS_SHORT = 4
 MAX_SHORT_CHARS = 40
@@ -282,6 +285,9 @@ class EntryBuilder:
                                   for start in rows})
         # Words a synonym may be (see `set_book_words`); None takes any.
         self.synonym_words = None
+        # The lowest book level of each head word (see `set_book_words`).
+        self.phrase_levels = {}
+        self._lexfile = phrase_fit.Lexfiles(getattr(wordnet, "dir", None))
         self._chinese_cache = {}
         self._gloss_pairs = None  # (word, next word) of WordNet's glosses
         self._meaning_classes = None  # see `_own_class_form`
@@ -300,6 +306,7 @@ class EntryBuilder:
         """The words synonyms are drawn from: the head words of the books
         (not the slang book, not the names) and the common words."""
         self.synonym_words = decency.learner_words(self.by_word.values(), books)
+        self.phrase_levels = phrase_fit.word_levels(books)
 
     # ---- lookups -------------------------------------------------------
     def record(self, word):
@@ -1092,26 +1099,42 @@ class EntryBuilder:
                 continue
             if self._split_word(p, trans[0][1]) or not phrase_fit.fit(
                     rec.word, p.word, trans[0][1], self._attested(p, trans[0][1], rec), self._is_word,
-                    self._used_with, not self.wn.senses(rec.word, "v") and not self.wn.senses(rec.word, "adj")):
+                    self._used_as_written, not self.wn.senses(rec.word, "v") and not self.wn.senses(rec.word, "adj")):
+                continue
+            in_use = self._phrase_in_use(p)
+            if not in_use and self._specialist_phrase(rec, p):
                 continue
             # Subject-field lines ("[计] ...") are technical terms.
             technical = trans[0][1].startswith(("[", "【"))
             rest = p.word[len(prefix):].split()
             rest_rank = max([self.word_rank(w) for w in rest] or [INF_RANK])
-            cands.append(((web_only, technical, len(rest), rest_rank, p.word.lower(), p.word),
-                          p, trans))
+            # the phrases in use first, the most used first ("get up" before
+            # "get even"); then those of the word's first meaning ("plane
+            # ticket" 飞机票 before "plane figure" 平面图形); patterns ("remind
+            # sb of sth") last
+            pattern = any(t.lower() in phrase_fit.PLACEHOLDERS for t in rest)
+            cands.append(((web_only, technical, not in_use, -self._phrase_use(p),
+                           not self._of_first_meaning(rec, trans[0][1]),
+                           pattern, len(rest), rest_rank, p.word.lower(), p.word), p, trans))
         cands.sort(key=lambda c: c[0])
         out = []
         seen = set()
+        shown = set()
         for _, p, trans in cands:
             if p.word.lower() in seen:
                 continue
             seen.add(p.word.lower())
-            pos, text = trans[0]
+            written = phrase_fit.wordnet_spelling(rec.word, p.word, self._wordnet_spellings(p.word))
+            if written is None or phrase_fit.pattern_of(p.word, {o["pContent"].lower() for o in out}):
+                continue
             # (without the colons of the examples ECDICT's source had after
-            # a meaning: "bounce out" 坦白地说：，跳出，冲出：)
-            cn = short_meaning(_PHRASE_COLON_RE.sub("", text))
-            out.append({"pContent": p.word, "pCn": (pos + ". " + cn) if pos else cn})
+            # a meaning: "bounce out" 坦白地说：，跳出，冲出：; and without a
+            # word class: the phrase is one)
+            cn = phrase_fit.phrase_gloss(_PHRASE_COLON_RE.sub("", trans[0][1]))
+            if cn is None or cn in shown:
+                continue  # (once: "tool case", "tool chest", "tool kit" 工具箱)
+            shown.add(cn)
+            out.append({"pContent": written, "pCn": cn})
             if len(out) >= MAX_PHRASES:
                 break
         return out
@@ -1158,6 +1181,53 @@ class EntryBuilder:
 
     def _in_wordnet(self, word):
         return any((lookup_key(word), g) in self.wn.index for g in ("n", "v", "adj", "adv"))
+
+    def _wordnet_spellings(self, word):
+        """How WordNet writes a word or phrase, in any class."""
+        key = lookup_key(word)
+        return {w for g in ("n", "v", "adj", "adv") for syn in self.wn.senses(word, g)
+                for w in syn.words if lookup_key(w) == key}
+
+    def _of_first_meaning(self, head, chinese):
+        """Whether a phrase's Chinese holds a meaning of the head word's
+        first line ("plane ticket" 飞机票 of "plane" 飞机)."""
+        line = first_meaning(head)
+        return line is not None and any(
+            len(m) > 1 and m in chinese for m in _MEANING_SPLIT_RE.split(line[1]))
+
+    def _phrase_in_use(self, rec):
+        """A phrase ECDICT marks common (Collins, Oxford, a corpus rank) or
+        WordNet's tagged texts use."""
+        return rec.collins > 0 or rec.oxford > 0 or rec.rank < INF_RANK or self._phrase_use(rec) > 0
+
+    def _phrase_use(self, rec):
+        """How often WordNet's tagged texts use a phrase, a Collins or
+        Oxford mark counted as PHRASE_MARK_USES times."""
+        marks = PHRASE_MARK_USES if rec.collins > 0 or rec.oxford > 0 else 0
+        return marks + sum(sum(self.wn.sense_tags.get((lookup_key(rec.word), g), {}).values())
+                           for g in ("n", "v", "adj", "adv"))
+
+    def _specialist_phrase(self, head, rec):
+        """A rare compound that is a specialist's term: it needs a word above
+        the head word's level ("wheat scab", "grape phylloxera" of school
+        words), or WordNet files it among plants, fungi or measures, or
+        calls it a disease ("wheat rust", "information measure")."""
+        words = rec.word.split(" ")[len(head.word.split(" ")):]
+        if phrase_fit.above_level(head.word, words, self.phrase_levels, self.word_rank):
+            return True
+        return phrase_fit.specialist_noun(self.wn.senses(rec.word, "n"), self._lexfile)
+
+    def _used_as_written(self, word, particle):
+        """Whether WordNet's glosses use a form of `word` just before
+        `particle`, and the phrase is not one of the word's -s form that
+        ECDICT holds and those glosses use as written ("thanks to", not
+        "thank to"; but "compare to" beside "compared to")."""
+        if not self._used_with(word, particle):
+            return False
+        if (word, particle) in self._gloss_pairs:
+            return True
+        return not any((form, particle) in self._gloss_pairs and self.record(form + " " + particle) is not None
+                       for form in (word + "s", word + "es"))
 
     def _used_with(self, word, particle):
         """Whether WordNet's glosses and examples use a form of `word` just
