@@ -1287,19 +1287,16 @@ TEST(ShippedBookContent, QualifyingClausesStandBeforeTheirDefinitions)
 // 美式英语); and rows whose Chinese readers found wrong.
 INSTANTIATE_TEST_SUITE_P(
     PhraseRules, ShippedBookSynonymsAndPhrases,
-    testing::Values(Place{"thank", Field::Phrase, "thank to"}, Place{"wheat", Field::Phrase, "wheat flag smut"},
-                    Place{"wheat", Field::Phrase, "wheat scab"}, Place{"wheat", Field::Phrase, "wheat rust"},
-                    Place{"grape", Field::Phrase, "grape phylloxera"}, Place{"grape", Field::Phrase, "grape louse"},
-                    Place{"meadow", Field::Phrase, "meadow fescue"}, Place{"velvet", Field::Phrase, "velvet ant"},
-                    Place{"information", Field::Phrase, "information measure"},
-                    Place{"alpha", Field::Phrase, "alpha privative"}, Place{"far", Field::Phrase, "far east"},
-                    Place{"empire", Field::Phrase, "empire state building"},
-                    Place{"disagree", Field::Phrase, "disagree with sb"},
-                    Place{"impinge", Field::Phrase, "impinge on sth"},
-                    Place{"then", Field::PhraseChinese, "引出另外情况"},
-                    Place{"remember", Field::PhraseChinese, "向…问好"}, Place{"want", Field::Phrase, "want to"},
-                    Place{"high", Field::PhraseChinese, "社会地位高的人"}, Place{"any", Field::PhraseChinese, "仍再"},
-                    Place{"primary", Field::PhraseChinese, "最初性特征第一性征"},
-                    Place{"consistent", Field::Phrase, "consistent with"},
-                    Place{"gum", Field::PhraseChinese, "美式英语"}, Place{"about", Field::PhraseChinese, "英式英语"},
-                    Place{"detention", Field::Phrase, "detention basin"}));
+    testing::Values(
+        Place{"thank", Field::Phrase, "thank to"}, Place{"wheat", Field::Phrase, "wheat flag smut"},
+        Place{"wheat", Field::Phrase, "wheat scab"}, Place{"wheat", Field::Phrase, "wheat rust"},
+        Place{"grape", Field::Phrase, "grape phylloxera"}, Place{"grape", Field::Phrase, "grape louse"},
+        Place{"meadow", Field::Phrase, "meadow fescue"}, Place{"velvet", Field::Phrase, "velvet ant"},
+        Place{"information", Field::Phrase, "information measure"}, Place{"alpha", Field::Phrase, "alpha privative"},
+        Place{"far", Field::Phrase, "far east"}, Place{"empire", Field::Phrase, "empire state building"},
+        Place{"disagree", Field::Phrase, "disagree with sb"}, Place{"impinge", Field::Phrase, "impinge on sth"},
+        Place{"then", Field::PhraseChinese, "引出另外情况"}, Place{"remember", Field::PhraseChinese, "向…问好"},
+        Place{"want", Field::Phrase, "want to"}, Place{"high", Field::PhraseChinese, "社会地位高的人"},
+        Place{"any", Field::PhraseChinese, "仍再"}, Place{"primary", Field::PhraseChinese, "最初性特征第一性征"},
+        Place{"consistent", Field::Phrase, "consistent with"}, Place{"gum", Field::PhraseChinese, "美式英语"},
+        Place{"about", Field::PhraseChinese, "英式英语"}, Place{"detention", Field::Phrase, "detention basin"}));

@@ -57,12 +57,14 @@ TEST(ShippedBookMainLines, ChineseLinesHoldNoMarkup)
     };
     const Mark marks[] = {
         {"a label in angle brackets",
-         QRegularExpression(QStringLiteral("(?<!<)<[^<>]{1,12}>(?!>)|‹|〈[^〈〉]{0,4}(?:俚|口|美|英)[^〈〉]{0,4}〉|【"))},
+         QRegularExpression(
+             QStringLiteral("(?<!<)<[^<>]{1,12}>(?!>)|‹|〈[^〈〉]{0,4}(?:俚|口|美|英)[^〈〉]{0,4}〉|【"))},
         {"a usage label in square brackets",
          QRegularExpression(QStringLiteral("\\[[^\\[\\]]{0,10}(?:俚|口语|口|方言|谑)[^\\[\\]]{0,10}\\]"))},
         {"a mark of the plural", QRegularExpression(QStringLiteral("\\[(?:复|复数|用作单|pl\\. ?)\\]|^pl\\. "))},
         {"a word class inside the line",
-         QRegularExpression(QStringLiteral("(?:^|[；;,，]\\s*)(?:[ⅠⅡ]\\s*)?(?:n|vt|vi|v|adj|a|adv|ad|int|link-v)\\.(?:\\s|[<\\[(\\x{4e00}-\\x{9fff}])|[ⅠⅡ]"))},
+         QRegularExpression(QStringLiteral("(?:^|[；;,，]\\s*)(?:[ⅠⅡ]\\s*)?(?:n|vt|vi|v|adj|a|adv|ad|int|link-v)\\.(?:"
+                                           "\\s|[<\\[(\\x{4e00}-\\x{9fff}])|[ⅠⅡ]"))},
         {"a pointer to another row", QRegularExpression(QStringLiteral("(?:^|[；;,，]\\s*)[=＝]\\s*\\(?[A-Za-z]"))},
         {"a name's spelling in front", QRegularExpression(QStringLiteral("^\\([A-Z][^()]*\\)人名"))},
     };
@@ -91,21 +93,22 @@ TEST(ShippedBookMainLines, MarkedUpLinesReadAsMeanings)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    expectMended({{"all_slang", "peejays", "[复]", "n (尤指男人的)睡衣裤（美俚）"},
-                  {"all_slang", "squaresville", "Ⅰ", "n 守旧的社会, 老派社会（俚）"},
-                  {"all_slang", "heano", "=beanfeast", "狂欢（英俚）"},
-                  {"all_slang", "brummie", "<英口>", "n 伯明翰人（英口）"},
-                  {"all_slang", "mimeo", "=mimeograph", "n 油印机（口）"},
-                  {"all_slang", "steal", "vi. 窃取", "vi 窃取；偷偷地行动；偷垒（棒球）"},
-                  {"TOEFL_2", "steal", "n. [口]", "n 偷窃；便宜货"},
-                  {"proper_nouns", "Graf", "<德>", "n (德国、奥地利、瑞典的) 伯爵（德语）"},
-                  {"proper_nouns", "Tangier", "[摩洛哥", "丹吉尔（摩洛哥北部港市）"},
-                  {"TOEFL_2", "criteria", "pl.", "n 标准"},
-                  {"all_slang", "spin around", "（体）", "转体（体育）"},
-                  {"all_slang", "bilgewater", "〈俚〉", "舱水（航海）；废话（俚）"},
-                  {"proper_nouns", "Braithwaite", "(Braithwaite)人名", "n 布雷斯韦特（人名，西）；布雷思韦特（人名，英）"},
-                  {"GRE_2", "scrutinize", "vi.", "v 细看, 仔细检查"}},
-                 chineseLines);
+    expectMended(
+        {{"all_slang", "peejays", "[复]", "n (尤指男人的)睡衣裤（美俚）"},
+         {"all_slang", "squaresville", "Ⅰ", "n 守旧的社会, 老派社会（俚）"},
+         {"all_slang", "heano", "=beanfeast", "狂欢（英俚）"},
+         {"all_slang", "brummie", "<英口>", "n 伯明翰人（英口）"},
+         {"all_slang", "mimeo", "=mimeograph", "n 油印机（口）"},
+         {"all_slang", "steal", "vi. 窃取", "vi 窃取；偷偷地行动；偷垒（棒球）"},
+         {"TOEFL_2", "steal", "n. [口]", "n 偷窃；便宜货"},
+         {"proper_nouns", "Graf", "<德>", "n (德国、奥地利、瑞典的) 伯爵（德语）"},
+         {"proper_nouns", "Tangier", "[摩洛哥", "丹吉尔（摩洛哥北部港市）"},
+         {"TOEFL_2", "criteria", "pl.", "n 标准"},
+         {"all_slang", "spin around", "（体）", "转体（体育）"},
+         {"all_slang", "bilgewater", "〈俚〉", "舱水（航海）；废话（俚）"},
+         {"proper_nouns", "Braithwaite", "(Braithwaite)人名", "n 布雷斯韦特（人名，西）；布雷思韦特（人名，英）"},
+         {"GRE_2", "scrutinize", "vi.", "v 细看, 仔细检查"}},
+        chineseLines);
 }
 
 // A meaning that acts on an object is no vi. meaning, and one of feeling no
@@ -143,12 +146,14 @@ TEST(ShippedBookMainLines, NounsAreDefinedAsNouns)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    expectMended({{"GRE_2", "viability", "; capable of", "(of living things) the quality of being capable of normal growth"},
-                  {"TOEFL_2", "vivacity", "", "the quality of being characterized by high spirits and animation"},
-                  {"CET6_3", "intricacy", "", "the quality of being marked by elaborately complex detail"}},
-                 englishLines);
-    static const QRegularExpression adjectival(QStringLiteral(
-        "(?:^|; )(?:\\([^()]*\\) )?(?:capable of|characterized by|characterised by|marked by|full of|free from|free of)\\b"));
+    expectMended(
+        {{"GRE_2", "viability", "; capable of", "(of living things) the quality of being capable of normal growth"},
+         {"TOEFL_2", "vivacity", "", "the quality of being characterized by high spirits and animation"},
+         {"CET6_3", "intricacy", "", "the quality of being marked by elaborately complex detail"}},
+        englishLines);
+    static const QRegularExpression adjectival(
+        QStringLiteral("(?:^|; )(?:\\([^()]*\\) )?(?:capable of|characterized by|characterised by|marked by|full "
+                       "of|free from|free of)\\b"));
     int nouns = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const QJsonValue &trans : entry.content.value(QStringLiteral("trans")).toArray()) {
@@ -168,44 +173,45 @@ TEST(ShippedBookMainLines, NounsAreDefinedAsNouns)
 // ("a leaf that that is modified", "arrange or or coil") and an article that
 // does not fit the sound after it ("send an bill to") nowhere, and the
 // reviewed slips put right ("its was a brief and intense courtship", PhD's
-// "d a doctorate").
+// "d a doctorate"). A particle before "in front of" is no slip ("They reined
+// in in front of the post office").
 TEST(ShippedBookMainLines, EnglishHoldsNoDoubledWordOrReviewedSlip)
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
     // ("a earlier period", "send an bill to", "an man-made opening"; not "an
     // hour", "a one-sided game", "a union")
-    static const QRegularExpression article(QStringLiteral(
-        "\\ba (?!one|once|eu|uni|use|usu|ewe)[aeio][a-z]+|\\ban (?!hour|honest|honor|honour|heir|herb)[bcdfgjklmnpqrstvwxyz][a-z]+"));
-    static const QRegularExpression doubled(QStringLiteral("\\b(the|a|an|of|or|to|that|and|for|from|in|on|with|by|is)\\s+\\1\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression article(
+        QStringLiteral("\\ba (?!one|once|eu|uni|use|usu|ewe)[aeio][a-z]+|\\ban "
+                       "(?!hour|honest|honor|honour|heir|herb)[bcdfgjklmnpqrstvwxyz][a-z]+"));
+    static const QRegularExpression doubled(
+        QStringLiteral("\\b(the|a|an|of|or|to|that|and|for|from|in|on|with|by|is)\\s+\\1\\b(?! front of)"),
+        QRegularExpression::CaseInsensitiveOption);
     int texts = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const Field field : {Field::Definition, Field::Sentence}) {
             for (const QString &shown : fieldTexts(entry.content, field)) {
                 ++texts;
                 EXPECT_FALSE(doubled.match(shown).hasMatch())
-                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << shown.toStdString();
+                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                    << shown.toStdString();
                 EXPECT_FALSE(article.match(shown).hasMatch())
-                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": " << shown.toStdString();
+                    << entry.bookId.toStdString() << " / " << entry.headWord.toStdString() << ": "
+                    << shown.toStdString();
             }
         }
     }
     EXPECT_GT(texts, 50000);
-    for (const Place &place : {Place{"courtship", Field::Sentence, "its was"},
-                               Place{"pitcher", Field::Definition, "that that"},
-                               Place{"stamp", Field::Definition, "that that"},
-                               Place{"phd", Field::Definition, "d a doctorate"},
-                               Place{"phd", Field::Definition, "awarded graduate"},
-                               Place{"slum", Field::Sentence, "sluming"},
-                               Place{"past", Field::Definition, "a earlier"},
-                               Place{"invoice", Field::Definition, "an bill"},
-                               Place{"aperture", Field::Definition, "an man-made"}}) {
+    for (const Place &place :
+         {Place{"courtship", Field::Sentence, "its was"}, Place{"pitcher", Field::Definition, "that that"},
+          Place{"stamp", Field::Definition, "that that"}, Place{"phd", Field::Definition, "d a doctorate"},
+          Place{"phd", Field::Definition, "awarded graduate"}, Place{"slum", Field::Sentence, "sluming"},
+          Place{"past", Field::Definition, "a earlier"}, Place{"invoice", Field::Definition, "an bill"},
+          Place{"aperture", Field::Definition, "an man-made"}}) {
         SCOPED_TRACE(place.text);
         expectShownNowhere(place);
     }
-    expectMended({{"TOEFL_2", "courtship", "", "it was a brief and intense courtship"}},
-                 exampleLines);
+    expectMended({{"TOEFL_2", "courtship", "", "it was a brief and intense courtship"}}, exampleLines);
 }
 
 // An example of a noun sense holds the noun or its plural, one of a verb sense

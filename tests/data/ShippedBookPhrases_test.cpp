@@ -56,14 +56,15 @@ TEST(ShippedBookPhrases, APhraseGlossIsPlainChinese)
         GTEST_SKIP() << "shipped books not generated yet";
     static const QRegularExpression wordClass(
         QStringLiteral("^(?:n|v|vt|vi|adj|adv|prep|conj|pron|abbr|interj|num|art)\\.\\s"));
-    static const QRegularExpression markup(QStringLiteral("[<>‹›〈〉\\[\\]【】〔〕：:]|[A-Za-z]{2,}|…\\.|\\.{2,}|。{2,}"));
+    static const QRegularExpression markup(
+        QStringLiteral("[<>‹›〈〉\\[\\]【】〔〕：:]|[A-Za-z]{2,}|…\\.|\\.{2,}|。{2,}"));
     static const QRegularExpression bracketed(QStringLiteral("（[^（）]*）|\\([^()]*\\)"));
     int phrases = 0;
     for (const ShippedLine &entry : shippedLines()) {
         for (const QString &gloss : fieldTexts(entry.content, Field::PhraseChinese)) {
             ++phrases;
-            const std::string where =
-                entry.bookId.toStdString() + " / " + entry.headWord.toStdString() + ": " + gloss.toStdString();
+            const std::string where = entry.bookId.toStdString() + " / " + entry.headWord.toStdString() + ": "
+                + gloss.toStdString();
             EXPECT_FALSE(wordClass.match(gloss).hasMatch()) << where;
             EXPECT_FALSE(markup.match(gloss).hasMatch()) << where;
             EXPECT_EQ(gloss.count(u'（'), gloss.count(u'）')) << where;

@@ -41,10 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"hypothesis", Field::Related, "hypothecate"},
         // Glosses of the stem's own meaning, of another class or of another word.
         Place{"murmur", Field::Related, "murmurer 低语"}, Place{"brag", Field::Related, "bragger 吹牛"},
-        Place{"extraordinary", Field::Related, "extraordinariness 格外"}, Place{"subordinate", Field::Related, "subordinateness"},
-        Place{"temporary", Field::Related, "临时变量"}, Place{"alpha", Field::Related, "透明（度）"},
-        Place{"col", Field::Related, "报表列数"}, Place{"super", Field::Related, "雪茄"},
-        Place{"primary", Field::Related, "比较原色"}, Place{"red", Field::Related, "安眠药"},
+        Place{"extraordinary", Field::Related, "extraordinariness 格外"},
+        Place{"subordinate", Field::Related, "subordinateness"}, Place{"temporary", Field::Related, "临时变量"},
+        Place{"alpha", Field::Related, "透明（度）"}, Place{"col", Field::Related, "报表列数"},
+        Place{"super", Field::Related, "雪茄"}, Place{"primary", Field::Related, "比较原色"},
+        Place{"red", Field::Related, "安眠药"},
         // Labels and pointers in place of a meaning.
         Place{"witty", Field::Related, "<褒>"}, Place{"system", Field::Related, "systemise"},
         Place{"anthology", Field::Related, "vi."},
@@ -62,9 +63,9 @@ TEST(ShippedBookRelatedWordsEverywhere, EachStandsUnderAClassWithAChineseGlossWi
 {
     if (!allShippedBooksPresent())
         GTEST_SKIP() << "shipped books not generated yet";
-    static const QRegularExpression label(QStringLiteral(
-        "(?:^|[，,；;]\\s*)(?:link-v|vt|vi|v|n|adj|adv|na)\\.|<[^<>]{1,6}>|〈[^〈〉]{1,4}〉"
-        "|\\[[^\\[\\]]{0,6}(?:语|英|美|俚|口|废|罕)[^\\[\\]]{0,4}\\]|[=＝]\\s*[A-Za-z]"));
+    static const QRegularExpression label(
+        QStringLiteral("(?:^|[，,；;]\\s*)(?:link-v|vt|vi|v|n|adj|adv|na)\\.|<[^<>]{1,6}>|〈[^〈〉]{1,4}〉"
+                       "|\\[[^\\[\\]]{0,6}(?:语|英|美|俚|口|废|罕)[^\\[\\]]{0,4}\\]|[=＝]\\s*[A-Za-z]"));
     static const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     int rels = 0;
     for (const ShippedLine &line : shippedLines()) {
