@@ -202,10 +202,6 @@ NO_SENSE = "-"
 # tied to it by a word of another meaning: "intrusion" 闯入 is not "rock
 # produced by an intrusive process").
 LEFT_OUT = "!"
-# The mark of a row for a sense the line teaches though no word of the
-# sources ties them ("blunt" 钝的: "(used of a knife or other blade) not
-# sharp"); it is shown at the place of the row's meaning in the line.
-TAUGHT = "+"
 FIRST_SENSES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_senses.tsv")
 
 
@@ -216,35 +212,24 @@ def _first_sense_rows(path):
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
-            word, pos, definition, meaning = line.rstrip("\n").split("\t")
-            yield word, pos, definition, meaning.split(" (")[0]
+            word, pos, definition, _ = line.rstrip("\n").split("\t")
+            yield word, pos, definition
 
 
 def read_first_senses(path=FIRST_SENSES):
     """{(word, word class of the line): start of the definition} of the
     reviewed table of first senses."""
-    return {(word, pos): definition for word, pos, definition, _ in _first_sense_rows(path)
-            if not definition.startswith((LEFT_OUT, TAUGHT))}
+    return {(word, pos): definition for word, pos, definition in _first_sense_rows(path)
+            if not definition.startswith(LEFT_OUT)}
 
 
 def read_left_out_senses(path=FIRST_SENSES):
     """{(word, word class of the line): [starts of definitions]} of the
     reviewed table's rows for senses never shown beside the line."""
     out = {}
-    for word, pos, definition, _ in _first_sense_rows(path):
+    for word, pos, definition in _first_sense_rows(path):
         if definition.startswith(LEFT_OUT):
             out.setdefault((word, pos), []).append(definition[len(LEFT_OUT):])
-    return out
-
-
-def read_taught_senses(path=FIRST_SENSES):
-    """{(word, word class of the line): {start of a definition: the line's
-    meaning that teaches it}} of the reviewed table's rows for senses the
-    line teaches."""
-    out = {}
-    for word, pos, definition, meaning in _first_sense_rows(path):
-        if definition.startswith(TAUGHT):
-            out.setdefault((word, pos), {})[definition[len(TAUGHT):]] = meaning
     return out
 
 
@@ -280,9 +265,6 @@ class EntryBuilder:
         self.left_out_senses = read_left_out_senses()
         self._check_first_senses({(w, p, n): start for (w, p), starts in self.left_out_senses.items()
                                   for n, start in enumerate(starts)})
-        self.taught_senses = read_taught_senses()
-        self._check_first_senses({(w, p, start): start for (w, p), rows in self.taught_senses.items()
-                                  for start in rows})
         # Words a synonym may be (see `set_book_words`); None takes any.
         self.synonym_words = None
         # The lowest book level of each head word (see `set_book_words`).
@@ -291,8 +273,6 @@ class EntryBuilder:
         self._chinese_cache = {}
         self._gloss_pairs = None  # (word, next word) of WordNet's glosses
         self._meaning_classes = None  # see `_own_class_form`
-        self._irregular = None  # see `_base_forms`
-        self._class_cache = {}  # see `_class_chinese`
         # Chinese lines shown beside WordNet senses that do, or do not, teach
         # one of them (reported by generate.py)
         self.taught_lines = 0
@@ -425,7 +405,6 @@ class EntryBuilder:
                 used_groups.add(group)
                 elsewhere = [t for p, t in trans if p != pos and POS_GROUP.get(p) == group]
                 ranked = self._reviewed_first(rec.word, pos, self.taught_first(rec.word, text, senses, elsewhere))
-                reviewed = ranked
                 if ranked and ranked[0][2]:
                     self.taught_lines += 1
                 elif ranked:
@@ -445,7 +424,6 @@ class EntryBuilder:
                 else:
                     ranked = self._fitting_senses(rec.word, pos, text, senses[0][0] if senses else None, ranked,
                                                   [t for _, t in trans], elsewhere)
-                ranked = self._taught_only(rec.word, pos, text, senses, reviewed, elsewhere, ranked)
                 others = [self._qualified(english_slips.as_noun(d) if group == "n" else d) for _, d, _ in ranked]
                 shown = _shown_defs(others)
                 self.shown_senses.extend(ranked[i][0] for i in shown)
@@ -699,164 +677,6 @@ class EntryBuilder:
         if any(decency.shared_meaning(line, c) is not None for c in others):
             return False
         return any(decency.shared_meaning(e, c) is not None for e in elsewhere for c in others)
-
-    # ---- the senses a line teaches -----------------------------------------
-    def _taught_only(self, word, pos, line, senses, ranked, elsewhere, name_senses):
-        """Of `ranked` (synset, definition, taught), the senses shown beside
-        the line: the ones a meaning of it teaches (`_teaching_place`, or a
-        `TAUGHT` row of the reviewed table), in the order of its meanings,
-        and no other: "OK" 批准, 认可 is "an endorsement", not also the state
-        of Oklahoma; "litter" 垃圾, 杂乱, 轿, 担架 not "the offspring at one
-        birth"; "insure" 保险, 确保 "take out insurance for" before "make
-        certain of". Where no sense is tied to the line's first meaning, the
-        word's everyday sense of the class (`_everyday_sense`), or WordNet's
-        first where the concordance finds it, stands for that meaning and
-        comes first ("save" vt. 解救, 挽救: "save from ruin, destruction, or
-        harm", tagged 41 times, whose words' Chinese is 救助 and 抢救; "crab"
-        螃蟹: the crab), unless another line of the class teaches it. A line
-        no meaning of which teaches a sense keeps the senses the looser ties
-        of `taught_first` give it, or else the first of the senses chosen
-        before (`name_senses`: "peat" 泥煤; a line of the reviewed table shows
-        none: "canopy" 天篷 is not "the transparent covering of an aircraft
-        cockpit"). The reviewed table's first sense goes first, and a name's
-        line that teaches none of its senses keeps the ones chosen for its
-        bearer."""
-        left_out = self.left_out_senses.get((word, pos), ())
-        ranked = [r for r in ranked if not r[1].startswith(tuple(left_out))] if left_out else ranked
-        if not ranked:
-            return ranked
-        table = self.first_senses.get((word, pos))
-        pinned = [r for r in ranked if table and table != NO_SENSE and r[1].startswith(table)][:1]
-        everywhere = set.intersection(*[{lookup_key(w) for w in syn.words} for syn, _ in senses]) \
-            if len(senses) > 1 else set()
-        reviewed = self.taught_senses.get((word, pos), {})
-        places = []
-        for syn, text, _ in ranked:
-            place = self._teaching_place(word, line, syn, everywhere, text)
-            for start, meaning in reviewed.items():
-                if text.startswith(start):
-                    match = decency.shared_meaning(line, [meaning])
-                    place = min(place if place is not None else 99, match[1] if match else 0)
-            places.append(place)
-        if not any(p is not None for p in places):
-            if word[:1].isupper() and not pinned:
-                return name_senses
-            # (the looser ties: a pair of characters, any line of a word;
-            # none of them to the line's first meaning)
-            places = [1 if r[2] else None for r in ranked]
-        # in the order of the line's meanings; at one meaning a sense the
-        # word heads in WordNet first ("violation" 违反: "an act that
-        # disregards an agreement or a right" before "misdemeanor,
-        # infraction, violation: a crime less serious than a felony")
-        taught = sorted((n for n in range(len(ranked)) if places[n] is not None and ranked[n] not in pinned),
-                        key=lambda n: (places[n], lookup_key(ranked[n][0].words[0]) != lookup_key(word), n))
-        kept = [ranked[n] for n in taught]
-        stand_in = None if pinned else self._stand_in(word, senses, ranked, elsewhere, everywhere)
-        # (also where no meaning, or none but loosely, ties it to the line
-        # and it is used far more than the sense taught first, unless that
-        # is the everyday sense of the word that ties it: "modern" 现代的:
-        # "belonging to the modern era", tagged 57 times, before "relating to
-        # a recently developed fashion", whose "modernistic" is 现代的; "news"
-        # 新闻: "information about recent and important events" before "the
-        # quality of being sufficiently interesting", whose "newsworthiness"
-        # is 新闻价值)
-        if stand_in is not None and (not any(places[n] < 1 for n in taught) or (
-                (stand_in not in kept or places[taught[0]] % 1 >= 0.5) and kept[0][0] not in self._solid
-                and self.wn.sense_count(word, stand_in[0])
-                >= max(EVERYDAY_MIN_TAGS, DOMINANT_RATIO * self.wn.sense_count(word, kept[0][0])))):
-            kept = [stand_in] + [r for r in kept if r is not stand_in]
-        if not kept and not pinned:
-            # (nothing ties the line: the first of the senses the looser
-            # rules of `_fitting_senses` choose, "correlate" vi. 相关: "to bear
-            # a reciprocal or mutual relation")
-            return name_senses[:1]
-        return pinned + kept
-
-    def _stand_in(self, word, senses, ranked, elsewhere, everywhere):
-        """The sense of `ranked` that stands for a line's first meaning when
-        none is tied to it: the word's everyday sense of the class, or
-        the first of its senses the concordance finds the word in; None
-        when that is not among `ranked` or another line of the class
-        (`elsewhere`) teaches it."""
-        if not senses:
-            return None
-        syn = self._everyday_sense(word, senses[0][0].pos)
-        if syn is None:
-            # (one the word heads before one of another word's: "bid" 出价 is
-            # "bid, play: an attempt to get something" before "command, bid")
-            found = [s for s in cleaning.own_senses(self.wn, word, senses[0][0].pos) if self.wn.sense_count(word, s)]
-            found.sort(key=lambda s: lookup_key(s.words[0]) != lookup_key(word))
-            syn = found[0] if found else None
-        found = next((r for r in ranked if r[0] is syn), None)
-        if found is None or any(self._teaching_place(word, e, syn, everywhere) is not None for e in elsewhere):
-            return None
-        return found
-
-    def _teaching_place(self, word, line, synset, everywhere=frozenset(), definition=None):
-        """Where the Chinese line teaches the sense (see `_place`), None when
-        no meaning of it does: another word of the sense (not a form or a
-        spelling of the head word, not one of all its senses) shares a
-        meaning with the line ("respondent" 应答者: "answerer" 回答者), or a
-        word of its definition, or that word's dictionary form, has the
-        line's meaning among its first two lines (`_holding_place`: "fare"
-        费用: "the sum charged for riding", whose "charge" is 费用; not "butt"
-        粗大的一头 for "a large cask", whose "large" is 大的)."""
-        best = None
-        for w in synset.words:
-            if _form_of(w, word) or lookup_key(w) in everywhere or _variant_spelling(w, word):
-                continue
-            # (its Chinese of the sense's class; of another class half a
-            # place later)
-            match, later = decency.shared_meaning(line, self._class_chinese(w, synset.pos)), 0
-            if match is None:
-                match, later = decency.shared_meaning(line, self._chinese(w)), 0.5
-            # (a compound of the word itself only by a whole meaning:
-            # "mystery story" 神秘故事 does not teach 神秘)
-            if match is not None and not (_holds_word(w, word) and match[0] != 0):
-                place = _place(match, False)[0] + later
-                best = place if best is None else min(best, place)
-        if definition is None:
-            definition = cleaning.gloss_definition(synset.gloss)
-        for w in self._definition_words(definition, word):
-            place = _holding_place(line, self._chinese(w)[:2])
-            if place is not None:
-                # (after a sense another word of which has the meaning)
-                place += 0.25
-                best = place if best is None else min(best, place)
-        return best
-
-    def _definition_words(self, definition, word):
-        """The words of a definition that carry its meaning, each as written
-        and in its dictionary form ("charged" and "charge"), less forms of
-        the head word."""
-        out = []
-        for token in _content_words(definition):
-            for w in [token] + _dictionary_forms(token, self._base_forms()):
-                if w not in out and not _form_of(w, word) and self.record(w) is not None:
-                    out.append(w)
-        return out
-
-    def _class_chinese(self, word, group):
-        key = (word, group)
-        lines = self._class_cache.get(key)
-        if lines is None:
-            lines = self._class_cache[key] = self._chinese_of_class(word, group)
-        return lines
-
-    def _base_forms(self):
-        if self._irregular is None:
-            self._irregular = {}
-            for form, bases in self.wn.exceptions():
-                self._irregular.setdefault(form, bases)
-        return self._irregular
-
-    def _everyday_sense(self, word, wn_pos):
-        """The word's everyday sense of a class: the one WordNet's
-        concordance tags it in most, at least twice and in half of its
-        tagged uses of the class, or at least DOMINANT_MIN_TAGS times
-        (None when there is none)."""
-        synsets = cleaning.own_senses(self.wn, word, wn_pos)
-        return self._most_used(word, synsets, True, 2) or self._most_used(word, synsets, False)
 
     def _could_be_taught(self, word, synset):
         """Whether another word of the sense has Chinese lines of its own."""
@@ -1569,34 +1389,6 @@ def is_abbreviation(word):
 
 def _content_words(text):
     return [w for w in _TOKEN_RE.findall(text.lower()) if len(w) >= 3 and w not in _STOP_WORDS]
-
-
-def _holding_place(line, other_lines):
-    """The place of the first meaning of `line` that is a meaning of
-    `other_lines` or holds one of two characters or more besides an ending
-    的 or 地 ("靠近的" holds "靠近" of "near"; "粗大的一头" does not hold "大的"
-    of "large"), or is held in one; None when there is none."""
-    theirs = {m[:-1] if m.endswith(("的", "地")) else m for m in decency.meanings(other_lines)}
-    theirs = {m for m in theirs if len(m) >= 2}
-    parts = [p.strip().strip(".。…").strip() for p in _MEANING_SPLIT_RE.split(re.sub(r"[(（][^)）]*[)）]", "", line))]
-    for i, part in enumerate(parts):
-        if part and any(t == part or t in part or (len(part) >= 2 and part in t) for t in theirs):
-            return i
-    return None
-
-
-def _dictionary_forms(token, irregular):
-    """The forms a word of a definition may be an inflection of ("charged":
-    "charge", "charg"; "children": "child"); the caller keeps the ones that
-    are words."""
-    out = list(irregular.get(token, ()))
-    for ending, repl in (("ies", "y"), ("ied", "y"), ("es", ""), ("s", ""), ("ed", ""), ("ed", "e"),
-                         ("ing", ""), ("ing", "e")):
-        if token.endswith(ending) and len(token) - len(ending) >= 3:
-            base = token[:-len(ending)] + repl
-            if base not in out:
-                out.append(base)
-    return out
 
 
 def _form_of(other, word):
