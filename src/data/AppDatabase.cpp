@@ -60,6 +60,7 @@ const QStringList createFlagIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_mastered ON word(is_mastered) WHERE is_mastered = 1"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_remembered ON word(is_mastered) WHERE is_remembered = 1"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_wordbook ON word(is_in_wordbook) WHERE is_in_wordbook = 1"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_word_reviewed ON word(review_count) WHERE review_count <> 0"),
 };
 
 QString createDetailTable(const QString &table, const QString &columns)

@@ -51,8 +51,10 @@ QFuture<int> WordCounts::getMasteredCount()
 
 QFuture<int> WordCounts::getTotalReviewCount()
 {
+    // Rows never reviewed add nothing; leaving them out lets the partial
+    // index of the reviewed rows answer alone.
     return count(QStringLiteral("SELECT COALESCE(SUM(") % W::reviewCount % QStringLiteral("), 0) as cnt FROM ")
-                 % W::table);
+                 % W::table % QStringLiteral(" WHERE ") % W::reviewCount % QStringLiteral(" <> 0"));
 }
 
 QFuture<int> WordCounts::getTodayLearnedCount()

@@ -55,6 +55,9 @@ inline const QString indexByBook = QStringLiteral("idx_word_book");
 inline const QString indexMastered = QStringLiteral("idx_word_mastered");
 inline const QString indexRemembered = QStringLiteral("idx_word_remembered");
 inline const QString indexInWordBook = QStringLiteral("idx_word_wordbook");
+// The rows reviewed at least once, with their review count: the review total
+// is read from it alone.
+inline const QString indexReviewed = QStringLiteral("idx_word_reviewed");
 // Every word's key columns, built once every book is in.
 inline const QString indexForStudy = QStringLiteral("idx_word_study");
 } // namespace Word

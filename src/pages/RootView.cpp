@@ -239,8 +239,19 @@ void RootView::warmUpWhileSplashStands(SplashScreen *splash, QList<std::function
     });
 }
 
+void RootView::dropUnshownHome()
+{
+    // A home screen made but not shown yet gives way to the screen shown instead.
+    if (!m_navigator || m_stack->indexOf(m_navigator) >= 0)
+        return;
+    m_navigator->deleteLater();
+    m_navigator = nullptr;
+    m_home = nullptr;
+}
+
 void RootView::showError()
 {
+    dropUnshownHome();
     auto *error = new StartupErrorScreen(this);
     error->setCause(m_initializer->failureNotice());
     connect(error, &StartupErrorScreen::retryRequested, m_initializer, &AppInitializer::retry);
@@ -250,6 +261,7 @@ void RootView::showError()
 
 void RootView::showHome()
 {
+    dropUnshownHome();
     ProviderRegistry &registry = ProviderRegistry::install(m_initializer->savedSignIn());
     AppProvider &app = registry.appProvider();
     connect(&app, &AppProvider::themeModeChanged, this, &RootView::applyTheme);
@@ -269,9 +281,22 @@ void RootView::showHome()
     m_initializer->homeCreated(m_home);
     connect(m_home, &HomePage::firstFrameShown, m_initializer, [this] { m_initializer->homeFirstFrame(m_home); });
     m_navigator->setRoot(m_home);
-    setScreen(m_navigator, Screen::Home);
-    // A missing or damaged media module is told now, not at the first sound.
-    MediaNotices::instance().checkModule();
+    // Its styles are worked out in a turn of their own and it is shown in
+    // the next (its layout and its texts' faces): together with its making
+    // these held the interface thread for tens of ms on a busy machine,
+    // while the splash stands and answers in between.
+    QTimer::singleShot(0, m_navigator, [this, navigator = m_navigator] {
+        if (m_navigator != navigator || m_screen != Screen::Home)
+            return;
+        navigator->ensurePolished();
+        QTimer::singleShot(0, navigator, [this, navigator] {
+            if (m_navigator != navigator || m_screen != Screen::Home)
+                return;
+            setScreen(navigator, Screen::Home);
+            // A missing or damaged media module is told now, not at the first sound.
+            MediaNotices::instance().checkModule();
+        });
+    });
 }
 
 void RootView::setScreen(QWidget *widget, Screen screen)

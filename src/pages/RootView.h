@@ -35,7 +35,10 @@ public:
 
     Screen shownScreen() const { return m_screen; }
     AppInitializer &initializer() { return *m_initializer; }
-    SplashScreen *splash() const { return m_splash; }
+    // The splash while it tells the start-up's progress; none once another
+    // screen is decided (it may stand a turn or two longer while home is
+    // made ready).
+    SplashScreen *splash() const { return m_screen == Screen::Splash ? m_splash : nullptr; }
     StartupErrorScreen *errorScreen() const { return m_error; }
     HomePage *homePage() const { return m_home; }
     Navigator *navigator() const { return m_navigator; }
@@ -67,6 +70,7 @@ private:
     void syncWithInitializer();
     void showSplash();
     // Runs `steps` one per turn of the event loop while `splash` is shown.
+    void dropUnshownHome();
     void warmUpWhileSplashStands(SplashScreen *splash, QList<std::function<void()>> steps);
     void showError();
     void showHome();

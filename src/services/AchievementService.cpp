@@ -52,6 +52,13 @@ QFuture<double> asValue(QFuture<int> count)
     return count.then([](int value) { return double(value); });
 }
 
+// Measures whose value is one count of the store for every achievement of
+// theirs (the accuracy's depends on the achievement's minimum sample).
+bool sharedByItsAchievements(Measure measure)
+{
+    return measure != Measure::accuracy && measure != Measure::none;
+}
+
 double clampedProgress(double value, double target)
 {
     if (target <= 0)
@@ -65,6 +72,9 @@ struct AchievementService::Check
 {
     std::shared_ptr<CheckPromise> promise;
     QList<AchievementDefinition> unlocked;
+    // Each measure is read once a check: the review total, for one, is a
+    // pass over every word, and three achievements ask for it.
+    QHash<int, double> measured;
 };
 
 AchievementService::AchievementService(QObject *parent)
@@ -208,12 +218,9 @@ void AchievementService::checkFrom(const std::shared_ptr<Check> &check, qsizetyp
         return;
     }
     const AchievementDefinition definition = all.at(index);
-    whenFinished(currentValue(definition), this, [this, check, index, definition](QFuture<double> measured) {
-        if (const auto failure = futureFailure(measured)) {
-            finishCheck(check, failure);
-            return;
-        }
-        if (measured.result() < definition.target) {
+    const Measure measure = measureOf(definition.id);
+    const auto compare = [this, check, index, definition](double value) {
+        if (value < definition.target) {
             checkFrom(check, index + 1);
             return;
         }
@@ -225,6 +232,19 @@ void AchievementService::checkFrom(const std::shared_ptr<Check> &check, qsizetyp
             check->unlocked.append(definition);
             checkFrom(check, index + 1);
         });
+    };
+    if (const auto known = check->measured.constFind(int(measure)); known != check->measured.cend()) {
+        compare(*known);
+        return;
+    }
+    whenFinished(currentValue(definition), this, [this, check, measure, compare](QFuture<double> measured) {
+        if (const auto failure = futureFailure(measured)) {
+            finishCheck(check, failure);
+            return;
+        }
+        if (sharedByItsAchievements(measure))
+            check->measured.insert(int(measure), measured.result());
+        compare(measured.result());
     });
 }
 

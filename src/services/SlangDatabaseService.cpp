@@ -48,6 +48,19 @@ const QString createFts = QStringLiteral(
 
 const QString rebuildFts = QStringLiteral("INSERT INTO slang_fts(slang_fts) VALUES('rebuild')");
 
+// The last complete import of the shipped files: the fingerprint of what it
+// read, the rows it handed to the insert and the table's row count after it.
+const QString createShippedImport = QStringLiteral("CREATE TABLE IF NOT EXISTS shipped_import ("
+                                                   "id INTEGER PRIMARY KEY CHECK (id = 1), "
+                                                   "fingerprint TEXT NOT NULL, "
+                                                   "handed INTEGER NOT NULL, "
+                                                   "row_count INTEGER NOT NULL)");
+const QString shippedImportFor = QStringLiteral(
+    "SELECT handed, row_count FROM shipped_import WHERE id = 1 AND fingerprint = ?");
+const QString recordShipped = QStringLiteral("INSERT OR REPLACE INTO shipped_import (id, fingerprint, handed, row_count) "
+                                             "VALUES (1, ?, ?, (SELECT COUNT(*) FROM slangs))");
+const QString forgetShipped = QStringLiteral("DELETE FROM shipped_import");
+
 const QString insertSlang = QStringLiteral(
     "INSERT OR IGNORE INTO slangs (id, show_name, season, episode, episode_title, episode_plot, phrase, "
     "meaning, context, culture_note, character_intro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -193,6 +206,7 @@ void onSlangCreate(SqlConnection &db)
     db.execute(createSlangs);
     db.execute(createIndex);
     tryStatement(db, createFts);
+    db.execute(createShippedImport);
 }
 
 void onSlangUpgrade(SqlConnection &db, int oldVersion)
@@ -207,6 +221,8 @@ void onSlangUpgrade(SqlConnection &db, int oldVersion)
         tryStatement(db, createFts);
         tryStatement(db, rebuildFts);
     }
+    if (oldVersion < 4)
+        db.execute(createShippedImport);
 }
 
 // Creates or upgrades the file in one exclusive transaction; any failure
@@ -521,6 +537,42 @@ QFuture<int> SlangDatabaseService::refreshSlangTexts(const QList<Slang> &slangs)
             refreshTopRanks(db);
         }
         return int(updated);
+    });
+}
+
+QFuture<std::optional<int>> SlangDatabaseService::shippedImportUpToDate(const QString &fingerprint)
+{
+    return inDatabase([fingerprint](SqlConnection &db) -> std::optional<int> {
+        const RowTable recorded = db.queryByPosition(shippedImportFor, {fingerprint});
+        if (recorded.isEmpty())
+            return std::nullopt;
+        // Rows are never taken out, so fewer than the import left means a
+        // table emptied or replaced since.
+        const qint64 rowCount = recorded.rows.first().at(1).toLongLong();
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM slangs")).toLongLong() < rowCount)
+            return std::nullopt;
+        try {
+            // The import's insert mends an index that lacks rows; so does
+            // the next one.
+            if (!ftsHasEveryRow(db))
+                return std::nullopt;
+        } catch (const SqlError &) {
+            // no full-text index in this SQLite build
+        }
+        return recorded.rows.first().at(0).toInt();
+    });
+}
+
+QFuture<void> SlangDatabaseService::recordShippedImport(const QString &fingerprint, int handed)
+{
+    return inDatabase([fingerprint, handed](SqlConnection &db) { db.execute(recordShipped, {fingerprint, handed}); });
+}
+
+QFuture<void> SlangDatabaseService::forgetShippedImport()
+{
+    return inDatabase([](SqlConnection &db) {
+        if (db.scalar(QStringLiteral("SELECT 1 FROM shipped_import LIMIT 1")).isValid())
+            db.execute(forgetShipped);
     });
 }
 

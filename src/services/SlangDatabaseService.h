@@ -22,7 +22,7 @@ class SlangDatabaseService : public QObject
     Q_OBJECT
 public:
     static constexpr int searchLimit = 50;
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
     static const QString fileName;
 
     explicit SlangDatabaseService(QObject *parent = nullptr);
@@ -58,6 +58,18 @@ public:
     // ones and keeps its id. One transaction, and an index rebuild, only
     // when a row differs. The number of rows changed.
     virtual QFuture<int> refreshSlangTexts(const QList<Slang> &slangs);
+    // The shipped files' import is recorded with a fingerprint of the files
+    // it read, so a start whose files are the same need not import them
+    // again. The number of rows the recorded import handed to the insert
+    // when it was made from `fingerprint` and the file still holds what it
+    // left (no fewer rows, every row in the full-text index); none when the
+    // files have to be imported. Reads only.
+    QFuture<std::optional<int>> shippedImportUpToDate(const QString &fingerprint);
+    // Records a complete import in place of the one before.
+    QFuture<void> recordShippedImport(const QString &fingerprint, int handed);
+    // Drops the record before an import starts, so an import that does not
+    // finish leaves none. Writes only when there is one.
+    QFuture<void> forgetShippedImport();
     // At most 50 entries matching `query`: the full-text index first (best
     // first), else a LIKE scan. The text only ever reaches SQLite as a bound
     // value or inside quoted terms. None for an empty query, without opening

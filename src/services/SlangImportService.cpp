@@ -8,6 +8,7 @@
 #include "utils/PromiseFinisher.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -220,6 +221,15 @@ QList<Slang> commonFileRows(const QString &show, int season, const QByteArray &t
     return rows;
 }
 
+// Inserts `rows` and brings the stored ones up to their texts.
+void storeRows(SlangDatabaseService *db, const QList<Slang> &rows)
+{
+    db->insertSlangs(rows).waitForFinished();
+    // An installation keeps the rows of earlier releases: corrected texts
+    // replace theirs.
+    db->refreshSlangTexts(rows).waitForFinished();
+}
+
 // Inserts the rows of one local file; 0 for a file that fails in any way.
 int importLocalFile(SlangDatabaseService *db, const QString &path,
                     const std::function<QList<Slang>(const QByteArray &)> &parse)
@@ -228,10 +238,7 @@ int importLocalFile(SlangDatabaseService *db, const QString &path,
         const QList<Slang> rows = parse(readFile(path));
         if (rows.isEmpty())
             return 0;
-        db->insertSlangs(rows).waitForFinished();
-        // An installation keeps the rows of earlier releases: corrected
-        // texts of the shipped files replace theirs.
-        db->refreshSlangTexts(rows).waitForFinished();
+        storeRows(db, rows);
         return int(rows.size());
     } catch (const std::exception &error) {
         // The local tree is optional data of the learner's own: a bad file
@@ -284,28 +291,69 @@ int walkLocalTree(SlangDatabaseService *db, const QString &root)
     return total;
 }
 
-int importHandbook(SlangDatabaseService *db, const QString &path)
+// A shipped file as read before the import: its bytes, or why it could not
+// be read.
+struct ShippedFile
+{
+    QString assetPath;
+    LocalFileRead::Result read;
+};
+
+ShippedFile readShipped(const QString &assetPath)
+{
+    return {assetPath, LocalFileRead::readRegular(AppPaths::asset(assetPath), SlangImportService::maxSourceFileBytes)};
+}
+
+QByteArray bytesOf(const ShippedFile &file)
+{
+    if (!file.read.ok())
+        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(AppPaths::asset(file.assetPath), file.read.error));
+    return file.read.bytes;
+}
+
+// Names, sizes and bytes of every file (or its failure), with the
+// importer's version: any change to what the import would make a row from
+// gives another fingerprint.
+QString fingerprintOf(const QList<ShippedFile> &files)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray(QByteArray::number(SlangImportService::shippedImportVersion) + ' '
+                            + QByteArray::number(SlangDatabaseService::schemaVersion) + '\n'));
+    for (const ShippedFile &file : files) {
+        hash.addData(QByteArray(file.assetPath.toUtf8() + '\n'));
+        if (!file.read.ok()) {
+            hash.addData(QByteArrayLiteral("unread\n"));
+            continue;
+        }
+        hash.addData(QByteArray(QByteArray::number(file.read.bytes.size()) + '\n'));
+        hash.addData(file.read.bytes);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The rows handed over; a file that fails clears `complete`.
+int importHandbook(SlangDatabaseService *db, const ShippedFile &file, bool &complete)
 {
     try {
-        const QList<Slang> rows = SlangImportService::parseMarkdownSlangs(QString::fromUtf8(readFile(path)));
+        const QList<Slang> rows = SlangImportService::parseMarkdownSlangs(QString::fromUtf8(bytesOf(file)));
         if (rows.isEmpty())
             return 0;
-        db->insertSlangs(rows).waitForFinished();
-        db->refreshSlangTexts(rows).waitForFinished();
+        storeRows(db, rows);
         qInfo().noquote() << "Imported" << rows.size() << "slangs from MD handbook";
         return int(rows.size());
     } catch (const std::exception &error) {
+        complete = false;
         qWarning().noquote() << "MD handbook import skipped:" << QString::fromUtf8(error.what());
         return 0;
     }
 }
 
-int importSeasonFile(SlangDatabaseService *db, const QString &assetPath, const QString &filePath)
+int importSeasonFile(SlangDatabaseService *db, const ShippedFile &file, bool &complete)
 {
     static const QRegularExpression namePattern(QStringLiteral("^(.+)_S([0-9]+)\\.json$"));
     try {
-        const QByteArray text = readFile(filePath);
-        const QString name = assetPath.mid(assetPath.lastIndexOf(QLatin1Char('/')) + 1);
+        const QByteArray text = bytesOf(file);
+        const QString name = file.assetPath.mid(file.assetPath.lastIndexOf(QLatin1Char('/')) + 1);
         const QRegularExpressionMatch match = namePattern.match(name);
         if (!match.hasMatch())
             return 0;
@@ -313,16 +361,66 @@ int importSeasonFile(SlangDatabaseService *db, const QString &assetPath, const Q
                                                                       text);
         if (rows.isEmpty())
             return 0;
-        db->insertSlangs(rows).waitForFinished();
-        // An installation keeps the rows of earlier releases: corrected
-        // texts of the shipped files replace theirs.
-        db->refreshSlangTexts(rows).waitForFinished();
+        storeRows(db, rows);
         return int(rows.size());
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error importing slang asset" << assetPath + QLatin1Char(':')
+        complete = false;
+        qWarning().noquote() << "Error importing slang asset" << file.assetPath + QLatin1Char(':')
                              << QString::fromUtf8(error.what());
         return 0;
     }
+}
+
+// The import's record for `fingerprint`, none when the files have to be
+// imported (also when the file cannot be read: the import then tries).
+std::optional<int> recordedImport(SlangDatabaseService *db, const QString &fingerprint)
+{
+    try {
+        return db->shippedImportUpToDate(fingerprint).result();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Shipped slang import record unreadable:" << QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
+
+int importShipped(SlangDatabaseService *db)
+{
+    QList<ShippedFile> files{readShipped(SlangImportService::handbookAsset)};
+    for (const QString &path : SlangImportService::listSeasonFiles())
+        files.append(readShipped(path));
+    const QString fingerprint = fingerprintOf(files);
+    // Every start asks for the import: files the last complete import read
+    // are not parsed and compared row by row again.
+    if (const std::optional<int> handed = recordedImport(db, fingerprint)) {
+        qInfo().noquote() << "Shipped slangs unchanged since their import:" << *handed;
+        return *handed;
+    }
+    bool complete = true;
+    try {
+        db->forgetShippedImport().waitForFinished();
+    } catch (const std::exception &error) {
+        complete = false;
+        qWarning().noquote() << "Shipped slang import record not cleared:" << QString::fromUtf8(error.what());
+    }
+    int total = importHandbook(db, files.first(), complete);
+    for (qsizetype i = 1; i < files.size(); ++i) {
+        if (g_quitting) {
+            complete = false;
+            break;
+        }
+        total += importSeasonFile(db, files.at(i), complete);
+    }
+    qInfo().noquote() << "Total slangs imported from assets:" << total;
+    // A file that failed, or a stop before the last one, leaves no record:
+    // the next start imports again.
+    if (complete && !g_quitting) {
+        try {
+            db->recordShippedImport(fingerprint, total).waitForFinished();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Shipped slang import not recorded:" << QString::fromUtf8(error.what());
+        }
+    }
+    return total;
 }
 
 } // namespace
@@ -340,16 +438,7 @@ const QString SlangImportService::metadataAsset = QStringLiteral("assets/shows/s
 QFuture<int> SlangImportService::importFromAssets()
 {
     SlangDatabaseService *db = &SlangDatabaseService::instance();
-    return runFinishedHere(importQueue(), [db] {
-        int total = importHandbook(db, AppPaths::asset(handbookAsset));
-        for (const QString &path : listSeasonFiles()) {
-            if (g_quitting)
-                break;
-            total += importSeasonFile(db, path, AppPaths::asset(path));
-        }
-        qInfo().noquote() << "Total slangs imported from assets:" << total;
-        return total;
-    });
+    return runFinishedHere(importQueue(), [db] { return importShipped(db); });
 }
 
 QFuture<int> SlangImportService::importFromDirectory(const QString &root)

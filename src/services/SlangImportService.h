@@ -51,9 +51,17 @@ public:
     // anything that is not a regular file, are skipped with a console line.
     static constexpr qint64 maxSourceFileBytes = 4 * 1024 * 1024;
 
+    // Raised whenever the rows made from the same shipped files change (the
+    // parsing, the texts' clean-up): every installation then imports again.
+    static constexpr int shippedImportVersion = 1;
+
     // The handbook and then every season file of the shipped folder, one
     // insert per file. The number of rows handed to the insert, duplicates
-    // included. Overlapping runs are taken one after the other.
+    // included. Overlapping runs are taken one after the other. A complete
+    // import is recorded in the slang file with a fingerprint of the files
+    // and this importer's version; while they stay the same (and the file
+    // still holds what the import left) nothing is parsed or written again
+    // and the recorded number is returned.
     static QFuture<int> importFromAssets();
     // Show folders under `root`, their season folders and episode folders
     // (see the README). 0 when `root` is not a folder.

@@ -84,6 +84,7 @@ TEST_F(FreshDatabaseTest, CreatesEveryTableAndIndexInOrderAtVersion13)
         Schema::Word::indexMastered,
         Schema::Word::indexRemembered,
         Schema::Word::indexInWordBook,
+        Schema::Word::indexReviewed,
         QStringLiteral("idx_word_older_v%1").arg(WordRowBuilder::dataVersion),
     };
     EXPECT_EQ(names, expected);
@@ -260,7 +261,8 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
 TEST_F(FreshDatabaseTest, AFileWithoutTheFlagIndexesGetsThemAndTheFlagReadsUseThem)
 {
     for (const QString &index :
-         {Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook})
+         {Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook,
+          Schema::Word::indexReviewed})
         execute(QStringLiteral("DROP INDEX ") % index);
     execute(QStringLiteral("INSERT INTO word(word, definition, book_id, created_at, is_remembered, is_mastered)"
                            " VALUES ('apple', 'n.', 'CET4_3', 1, 1, 0), ('pear', 'n.', 'CET4_3', 1, 0, 1)"));
@@ -289,6 +291,8 @@ TEST_F(FreshDatabaseTest, AFileWithoutTheFlagIndexesGetsThemAndTheFlagReadsUseTh
          Schema::Word::indexInWordBook},
         {QStringLiteral("SELECT COUNT(*) FROM word WHERE id NOT IN (SELECT id FROM word WHERE is_mastered = 1)"),
          Schema::Word::indexMastered},
+        {QStringLiteral("SELECT COALESCE(SUM(review_count), 0) FROM word WHERE review_count <> 0"),
+         QStringLiteral("COVERING INDEX ") % Schema::Word::indexReviewed},
     };
     for (const auto &read : reads)
         EXPECT_TRUE(plan(read.statement).contains(read.index))

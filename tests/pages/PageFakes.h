@@ -11,6 +11,7 @@
 #include "support/FakeBackend.h"
 #include "support/TestDatabase.h"
 #include "support/ui/ScopedAppTheme.h"
+#include "widgets/Navigator.h"
 #include "widgets/WindowController.h"
 
 #include <QList>
@@ -126,7 +127,7 @@ protected:
 // whole.
 inline bool homeShownWhole(const RootView &root)
 {
-    if (root.shownScreen() != RootView::Screen::Home)
+    if (root.shownScreen() != RootView::Screen::Home || !root.navigator() || !root.navigator()->isVisible())
         return false;
     const auto *study = root.findChild<StudyPage *>();
     return !study || study->isBuilt() || !study->isVisible();

@@ -109,6 +109,13 @@ const UnlockCase unlockCases[] = {
      .expected = ids({"accuracy_80", "accuracy_90", "accuracy_100", "first_test"})},
     {.name = "TenReviews", .reviews = 10, .expected = ids({"review_10"})},
     {.name = "TenWordBookWords", .inWordBook = 10, .expected = ids({"collection_10"})},
+    // Achievements of one measure read it once a check: each threshold still
+    // takes the value read.
+    {.name = "SixtyReviews", .reviews = 60, .expected = ids({"review_10", "review_50"})},
+    {.name = "FiftyWordBookWords", .inWordBook = 50, .expected = ids({"collection_10", "collection_50"})},
+    {.name = "ThreeHundredRememberedWords",
+     .remembered = 300,
+     .expected = ids({"first_word", "fifty_words", "hundred_words", "three_hundred_words"})},
     {.name = "EveryCategoryAtOnce",
      .remembered = 1,
      .inWordBook = 10,

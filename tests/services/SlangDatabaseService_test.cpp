@@ -140,11 +140,11 @@ TEST_F(SlangDatabaseTest, TheEmptyQueryAnswersNothingWithoutOpeningTheFile)
     EXPECT_FALSE(QFileInfo::exists(file()));
 }
 
-TEST_F(SlangDatabaseTest, ANewFileHasVersionThreeAndItsIndexes)
+TEST_F(SlangDatabaseTest, ANewFileHasVersionFourAndItsTables)
 {
     EXPECT_EQ(await(service.getSlangCount()), 0);
     const DatabasePtr db = await(service.database());
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 3);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 4);
     const QStringList names = [&] {
         QStringList list;
         for (const Row &row : await(db->query(QStringLiteral("SELECT name FROM sqlite_master"))))
@@ -154,6 +154,7 @@ TEST_F(SlangDatabaseTest, ANewFileHasVersionThreeAndItsIndexes)
     EXPECT_TRUE(names.contains(QStringLiteral("slangs")));
     EXPECT_TRUE(names.contains(QStringLiteral("idx_show_season_episode")));
     EXPECT_TRUE(names.contains(QStringLiteral("slang_fts")));
+    EXPECT_TRUE(names.contains(QStringLiteral("shipped_import")));
 }
 
 TEST_F(SlangDatabaseTest, FindsEnglishPrefixesThroughTheIndex)
@@ -322,7 +323,7 @@ TEST_F(SlangDatabaseTest, AVersionOneFileIsEmptiedAndIndexed)
     fillCorpus();
     EXPECT_EQ(phrases(search(QStringLiteral("brea"))), QStringList{QStringLiteral("break a leg")});
     const DatabasePtr db = await(service.database());
-    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 3);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 4);
 }
 
 TEST_F(SlangDatabaseTest, AVersionTwoFileKeepsItsRowsAndGetsTheIndexOverThem)
@@ -345,6 +346,9 @@ TEST_F(SlangDatabaseTest, AVersionTwoFileKeepsItsRowsAndGetsTheIndexOverThem)
     EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM slang_fts WHERE slang_fts MATCH 'break'"))).toInt(),
               1)
         << "the index was built over the kept rows";
+    EXPECT_EQ(await(db->scalar(QStringLiteral("PRAGMA user_version"))).toInt(), 4);
+    EXPECT_EQ(await(db->scalar(QStringLiteral("SELECT COUNT(*) FROM shipped_import"))).toInt(), 0)
+        << "an upgraded file has no import record: the shipped files are imported again";
 }
 
 TEST_F(SlangDatabaseTest, OverlappingFirstCallsShareOneOpen)

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +61,10 @@ protected:
         env.setAssetsRoot(assets);
     }
 
+public:
     QString asset(const QString &relative) const { return QDir(assets).filePath(relative); }
+
+protected:
     QList<Slang> rows() { return await(SlangDatabaseService::instance().getSlangs()); }
 
     QString assets;
@@ -177,6 +182,191 @@ TEST_F(SlangImportTest, ACorrectedShippedNoteReplacesTheStoredOneInPlace)
                   SlangImportService::parseSeasonFile(QStringLiteral("Friends"), 2, corrected))),
               0)
         << "texts already current are not written again";
+}
+
+namespace {
+
+const QByteArray handbookFile = "# 手册\n\n## 1. Friends《老友记》\n| 短语 | 含义 | 场景 |\n|---|---|---|\n"
+                                "| **how you doin'** | 你好吗 | 搭讪 |\n";
+const QByteArray thirdSeasonFile =
+    R"([{"episode": 2, "title": "Break", "slang_and_phrases": [{"phrase": "on a break", "meaning": "分开一段时间"}]}])";
+
+// What a start's import does once a first one went through, by what happened
+// to the shipped files or the slang file in between.
+struct RepeatCase
+{
+    const char *name;
+    // Applied between the first import and the second; `db` is the slang file.
+    std::function<void(SlangImportTest &test, Database &db)> change;
+    bool importsAgain;
+};
+
+class SlangRepeatImportTest : public SlangImportTest, public ::testing::WithParamInterface<RepeatCase>
+{
+protected:
+    QString slangFile() const { return QDir(env.appSupport()).filePath(SlangDatabaseService::fileName); }
+    QStringList storedPhrases()
+    {
+        QStringList phrases = importedPhrases(rows());
+        phrases.sort();
+        return phrases;
+    }
+};
+
+const Slang learnersRow = [] {
+    Slang row;
+    row.showName = QStringLiteral("My Show");
+    row.season = 1;
+    row.episode = 1;
+    row.phrase = QStringLiteral("mine");
+    row.meaning = QStringLiteral("我的");
+    return row;
+}();
+
+const RepeatCase repeatCases[] = {
+    {"NothingChanged", [](SlangImportTest &, Database &) {}, false},
+    {"ASeasonFileChanged",
+     [](SlangImportTest &test, Database &) {
+         QByteArray corrected = seasonFile;
+         corrected.replace("\"meaning\": \"闲逛\"", "\"meaning\": \"一起消磨时间\"");
+         writeSlangFile(test.asset(QStringLiteral("slang_data/Friends_S02.json")), corrected);
+     },
+     true},
+    {"ASeasonFileAdded",
+     [](SlangImportTest &test, Database &) {
+         writeSlangFile(test.asset(QStringLiteral("slang_data/Friends_S04.json")),
+                        R"([{"episode": 1, "slang_and_phrases": [{"phrase": "pivot"}]}])");
+     },
+     true},
+    {"ASeasonFileRemoved",
+     [](SlangImportTest &test, Database &) {
+         ASSERT_TRUE(QFile::remove(test.asset(QStringLiteral("slang_data/Friends_S03.json"))));
+     },
+     true},
+    {"TheHandbookChanged",
+     [](SlangImportTest &test, Database &) {
+         writeSlangFile(test.asset(QStringLiteral("slang_data/slang_handbook.md")),
+                        QByteArray(handbookFile).replace("搭讪", "打招呼"));
+     },
+     true},
+    {"TheLearnerAddedRows",
+     [](SlangImportTest &, Database &) { await(SlangDatabaseService::instance().insertSlangs({learnersRow})); },
+     false},
+    {"AShippedRowWasLost",
+     [](SlangImportTest &, Database &db) { await(db.execute(QStringLiteral("DELETE FROM slangs WHERE phrase = 'chill'"))); },
+     true},
+    {"AnImportStoppedPartWay",
+     [](SlangImportTest &, Database &db) {
+         // What a start closed during an import leaves: no record, and the
+         // rows of the files before the stop.
+         await(db.execute(QStringLiteral("DELETE FROM shipped_import")));
+         await(db.execute(QStringLiteral("DELETE FROM slangs WHERE season = 3")));
+     },
+     true},
+    {"TheRecordIsOfOtherFiles",
+     [](SlangImportTest &, Database &db) {
+         await(db.execute(QStringLiteral("UPDATE shipped_import SET fingerprint = 'other'")));
+     },
+     true},
+    {"TheSearchIndexLostItsRows",
+     [](SlangImportTest &, Database &db) {
+         await(db.execute(QStringLiteral("INSERT INTO slang_fts(slang_fts) VALUES('delete-all')")));
+     },
+     true},
+};
+
+} // namespace
+
+TEST_P(SlangRepeatImportTest, ImportsAgainOnlyWhenTheFilesOrTheStoredRowsChanged)
+{
+    const RepeatCase &c = GetParam();
+    writeSlangFile(asset(QStringLiteral("slang_data/slang_handbook.md")), handbookFile);
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S03.json")), thirdSeasonFile);
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 5);
+    const DatabasePtr db = await(SlangDatabaseService::instance().database());
+    c.change(*this, *db);
+    if (HasFatalFailure())
+        return;
+    const QStringList phrasesBefore = storedPhrases();
+
+    // A second connection's data_version moves with every commit of another.
+    SqlConnection watcher(slangFile());
+    const qint64 versionBefore = watcher.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    int handed = 0;
+    {
+        ConsoleLog log;
+        handed = await(SlangImportService::importFromAssets());
+        EXPECT_EQ(log.contains(QStringLiteral("Total slangs imported from assets: ")), c.importsAgain);
+        EXPECT_NE(log.contains(QStringLiteral("Shipped slangs unchanged since their import: 5")), c.importsAgain);
+    }
+    if (!c.importsAgain) {
+        EXPECT_EQ(handed, 5) << "the recorded import's count";
+        EXPECT_EQ(watcher.scalar(QStringLiteral("PRAGMA data_version")).toLongLong(), versionBefore)
+            << "nothing written";
+        EXPECT_EQ(storedPhrases(), phrasesBefore);
+    }
+
+    // Every shipped row is there (a removed file's rows stay), the learner's
+    // rows too, and the index finds them.
+    const QStringList phrases = storedPhrases();
+    for (const char *phrase : {"chill", "hang out", "how you doin'", "on a break", "what's up"})
+        EXPECT_TRUE(phrases.contains(QLatin1String(phrase))) << phrase;
+    for (const QString &phrase : phrasesBefore)
+        EXPECT_TRUE(phrases.contains(phrase)) << qPrintable(phrase);
+    EXPECT_EQ(importedPhrases(await(SlangDatabaseService::instance().searchSlangs(QStringLiteral("chill")))),
+              QStringList{QStringLiteral("chill")});
+
+    // And the start after it finds its own files unchanged.
+    ConsoleLog third;
+    await(SlangImportService::importFromAssets());
+    EXPECT_TRUE(third.contains(QStringLiteral("Shipped slangs unchanged since their import: ")));
+    EXPECT_FALSE(third.contains(QStringLiteral("Total slangs imported from assets: ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlangRepeatImportTest, ::testing::ValuesIn(repeatCases), ParamName());
+
+// A file the database refuses leaves the import without a record, also when
+// an earlier import of other files had one: the next start imports again,
+// whichever files it then finds.
+TEST_F(SlangImportTest, AnImportThatFailsPartWayIsImportedAgainByTheNextStart)
+{
+    writeSlangFile(asset(QStringLiteral("slang_data/slang_handbook.md")), handbookFile);
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S03.json")), thirdSeasonFile);
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 5);
+
+    // A release whose new texts fail to go in part way.
+    const DatabasePtr db = await(SlangDatabaseService::instance().database());
+    await(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON slangs WHEN NEW.phrase = 'on a break' "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QByteArray corrected = seasonFile;
+    corrected.replace("\"meaning\": \"闲逛\"", "\"meaning\": \"一起消磨时间\"");
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), corrected);
+    await(db->execute(QStringLiteral("DELETE FROM slangs WHERE phrase = 'on a break'")));
+    {
+        ConsoleLog log;
+        EXPECT_EQ(await(SlangImportService::importFromAssets()), 4);
+        EXPECT_TRUE(log.contains(QStringLiteral("Error importing slang asset assets/slang_data/Friends_S03.json: ")));
+    }
+    await(db->execute(QStringLiteral("DROP TRIGGER refuse")));
+
+    // Back to the first release's files: the record of their import is gone,
+    // so the texts the failed one changed are put back.
+    writeSlangFile(asset(QStringLiteral("slang_data/Friends_S02.json")), seasonFile);
+    {
+        ConsoleLog log;
+        EXPECT_EQ(await(SlangImportService::importFromAssets()), 5);
+        EXPECT_TRUE(log.contains(QStringLiteral("Total slangs imported from assets: 5")));
+    }
+    QHash<QString, QString> meanings;
+    for (const Slang &row : rows())
+        meanings.insert(row.phrase, row.meaning);
+    EXPECT_EQ(meanings.value(QStringLiteral("hang out")), QStringLiteral("闲逛"));
+    EXPECT_EQ(meanings.value(QStringLiteral("on a break")), QStringLiteral("分开一段时间"));
+    ConsoleLog log;
+    EXPECT_EQ(await(SlangImportService::importFromAssets()), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("Shipped slangs unchanged since their import: 5")));
 }
 
 TEST(SlangSeasonFileTest, BuildsRowsInFileOrderWithDefaults)
