@@ -57,8 +57,9 @@ const QString createShippedImport = QStringLiteral("CREATE TABLE IF NOT EXISTS s
                                                    "row_count INTEGER NOT NULL)");
 const QString shippedImportFor = QStringLiteral(
     "SELECT handed, row_count FROM shipped_import WHERE id = 1 AND fingerprint = ?");
-const QString recordShipped = QStringLiteral("INSERT OR REPLACE INTO shipped_import (id, fingerprint, handed, row_count) "
-                                             "VALUES (1, ?, ?, (SELECT COUNT(*) FROM slangs))");
+const QString recordShipped = QStringLiteral(
+    "INSERT OR REPLACE INTO shipped_import (id, fingerprint, handed, row_count) "
+    "VALUES (1, ?, ?, (SELECT COUNT(*) FROM slangs))");
 const QString forgetShipped = QStringLiteral("DELETE FROM shipped_import");
 
 const QString insertSlang = QStringLiteral(

@@ -307,7 +307,8 @@ ShippedFile readShipped(const QString &assetPath)
 QByteArray bytesOf(const ShippedFile &file)
 {
     if (!file.read.ok())
-        throw SlangDataError(QStringLiteral("cannot read %1: %2").arg(AppPaths::asset(file.assetPath), file.read.error));
+        throw SlangDataError(
+            QStringLiteral("cannot read %1: %2").arg(AppPaths::asset(file.assetPath), file.read.error));
     return file.read.bytes;
 }
 

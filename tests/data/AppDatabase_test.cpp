@@ -260,9 +260,8 @@ TEST_F(FreshDatabaseTest, LaterRequestsShareTheHandleAndAReopenKeepsTheData)
 // instead of every row of table word.
 TEST_F(FreshDatabaseTest, AFileWithoutTheFlagIndexesGetsThemAndTheFlagReadsUseThem)
 {
-    for (const QString &index :
-         {Schema::Word::indexMastered, Schema::Word::indexRemembered, Schema::Word::indexInWordBook,
-          Schema::Word::indexReviewed})
+    for (const QString &index : {Schema::Word::indexMastered, Schema::Word::indexRemembered,
+                                 Schema::Word::indexInWordBook, Schema::Word::indexReviewed})
         execute(QStringLiteral("DROP INDEX ") % index);
     execute(QStringLiteral("INSERT INTO word(word, definition, book_id, created_at, is_remembered, is_mastered)"
                            " VALUES ('apple', 'n.', 'CET4_3', 1, 1, 0), ('pear', 'n.', 'CET4_3', 1, 0, 1)"));

@@ -250,10 +250,11 @@ const RepeatCase repeatCases[] = {
      },
      true},
     {"TheLearnerAddedRows",
-     [](SlangImportTest &, Database &) { await(SlangDatabaseService::instance().insertSlangs({learnersRow})); },
-     false},
+     [](SlangImportTest &, Database &) { await(SlangDatabaseService::instance().insertSlangs({learnersRow})); }, false},
     {"AShippedRowWasLost",
-     [](SlangImportTest &, Database &db) { await(db.execute(QStringLiteral("DELETE FROM slangs WHERE phrase = 'chill'"))); },
+     [](SlangImportTest &, Database &db) {
+         await(db.execute(QStringLiteral("DELETE FROM slangs WHERE phrase = 'chill'")));
+     },
      true},
     {"AnImportStoppedPartWay",
      [](SlangImportTest &, Database &db) {
