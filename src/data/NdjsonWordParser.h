@@ -143,9 +143,11 @@ namespace WordRowBuilder {
 // whose own Chinese teaches the line and phrases a learner studies, glossed
 // related words as the word's own forms and left subject-field lines out
 // beside general ones, 7 left out English senses and examples no Chinese line
-// teaches and mended glosses, phrases and related forms. The insert below
-// spells the same number.
-inline constexpr int dataVersion = 7;
+// teaches and mended glosses, phrases and related forms, 8 kept each line's
+// English to the senses its Chinese teaches, took the labels and word classes
+// out of the Chinese of lines and phrases and left out related words that are
+// only spelled alike. The insert below spells the same number.
+inline constexpr int dataVersion = 8;
 // The test of a row stored from older books, as the refresh and its partial
 // index (idx_word_older_v<version>, created when the main database opens) both spell it.
 inline QString olderRowTest()
@@ -156,7 +158,7 @@ inline QString olderRowTest()
 inline constexpr const char *insertSql =
     "INSERT OR IGNORE INTO word (word, us_phonetic, uk_phonetic, us_speech, uk_speech, definition, book_id, "
     "created_at, review_count, memory_level, is_in_wordbook, is_remembered, is_mastered, source, data_version, "
-    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 7, ?)";
+    "detail_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 'builtin', 8, ?)";
 inline constexpr int insertParameterCount = 9;
 
 // "pos. meaning" per definition (just the meaning without a pos), joined with "；".

@@ -1117,6 +1117,44 @@ TEST_F(BookImporterTest, AVersionSixRowLosesASenseNoLineTeachesAndKeepsItsProgre
               6);
 }
 
+// Rows stored from the books of data version 7 show a phrase's word class in
+// front of its Chinese ("n. 额外福利"); the refresh shows the plain Chinese and
+// keeps the progress.
+TEST_F(BookImporterTest, AVersionSevenRowLosesThePhrasesWordClassAndKeepsItsProgress)
+{
+    const QString book = QStringLiteral("CET6_3");
+    const auto line = [](const char *phraseChinese) {
+        return QStringLiteral(R"({"headWord":"fringe","content":{"word":{"content":{"ukphone":"frɪndʒ",)"
+                              R"("trans":[{"pos":"n","tranCn":"边缘"}],)"
+                              R"("phrase":{"phrases":[{"pContent":"fringe benefit","pCn":"%1"}]}}}}})")
+            .arg(QString::fromUtf8(phraseChinese))
+            .toUtf8();
+    };
+    writeShipped(book, line("n. 额外福利") + '\n');
+    auto importer = makeImporter();
+    await(importer->importBookIds({book}));
+    execute(QStringLiteral("UPDATE word SET data_version = 7"));
+    execute(QStringLiteral("UPDATE word SET is_in_wordbook = 1, review_count = 5, memory_level = 3, "
+                           "last_reviewed_at = 1700000000 WHERE word = 'fringe'"));
+
+    writeShipped(book, line("额外福利") + '\n');
+    const RefreshOutcome outcome = await(importer->refreshStoredBooks());
+    EXPECT_EQ(outcome.refreshedIds, QStringList{book});
+    EXPECT_EQ(outcome.changed, 1);
+
+    const Rows rows = query(QStringLiteral("SELECT * FROM word WHERE word = 'fringe'"));
+    ASSERT_EQ(rows.size(), 1);
+    const Row &row = rows[0];
+    const QString detail = row.value("detail_json").toString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("n. 额外福利"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("额外福利"))) << detail.toStdString();
+    EXPECT_EQ(row.value("is_in_wordbook").toLongLong(), 1);
+    EXPECT_EQ(row.value("review_count").toLongLong(), 5);
+    EXPECT_EQ(row.value("memory_level").toLongLong(), 3);
+    EXPECT_EQ(row.value("last_reviewed_at").toLongLong(), 1700000000);
+    EXPECT_EQ(row.value("data_version").toLongLong(), WordRowBuilder::dataVersion);
+}
+
 TEST_F(StoredBookRefreshTest, ABookNotBroughtInLineIsDoneAtTheNextStart)
 {
     removeShipped(cet);
