@@ -159,13 +159,15 @@ private:
 
 // Lets the window paint as it would on its own until the results area has
 // stayed unpainted for a while after its last paint (ten seconds at most);
-// the end of that last paint, never before `listedAt`, on `timer`.
+// the end of that last paint, never before `listedAt`, on `timer`. A page
+// whose last paint came before it settled (its final look painted, then the
+// slang search's end changing nothing on screen) is settled at `listedAt`.
 qint64 settledPaintNs(PaintedHost &host, const QElapsedTimer &timer, qint64 listedAt, const QString &query)
 {
     QElapsedTimer quiet;
     quiet.start();
     qint64 seen = host.lastPaintEndNs();
-    while (host.settledPaintEndNs() < 0 || quiet.elapsed() < quietMs) {
+    while (quiet.elapsed() < quietMs || (host.settledPaintEndNs() < 0 && host.lastPaintEndNs() < 0)) {
         waitForEvents();
         if (host.lastPaintEndNs() != seen) {
             seen = host.lastPaintEndNs();
