@@ -15,6 +15,8 @@ left with no Chinese is not shown.
 
 import re
 
+from cleaning import has_chinese
+
 _POS = {"n": "n", "v": "v", "vt": "vt", "vi": "vi", "a": "adj", "adj": "adj", "ad": "adv", "adv": "adv",
         "int": "interj", "interj": "interj", "prep": "prep", "pron": "pron", "conj": "conj", "num": "num",
         "link-v": "v"}
@@ -49,13 +51,8 @@ _BRACKETED_POINTER_RE = re.compile(r"\s*(?:[(（]\s*[=＝][^()（）]*[)）]|\[�
 _PLURAL_NOTE_RE = re.compile(r"^\s*\(pl\.\s*[A-Za-z'\- ]+\)\s*")
 # ECDICT's stand-in for a meaning ("n. East Africa的变形").
 _VARIANT_STUB_RE = re.compile(r"^[A-Za-z'\-., ]+的变形$")
-_HAN_RE = re.compile(r"[\u3400-\u9fff]")
 _LATIN_RE = re.compile(r"[A-Za-z]")
 _SEPARATORS = "；;,，"
-
-
-def has_chinese(text):
-    return bool(_HAN_RE.search(text))
 
 
 def _pieces(text):

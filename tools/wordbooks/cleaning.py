@@ -317,6 +317,10 @@ def slang_fit(tiers, records):
 _HAN_RE = re.compile(r"[\u3400-\u9fff]")
 
 
+def has_chinese(text):
+    return bool(_HAN_RE.search(text))
+
+
 class Simplifier:
     """Traditional characters in the simplified Chinese, found and replaced
     with Debian's OpenCC (`opencc`, configuration t2s.json). Generation
@@ -397,10 +401,15 @@ _VARIANT_NOTE_RE = re.compile(r"[(（]\s*[A-Za-z][A-Za-z'\- ]*的变形\s*[)）]
 _MEANINGS_RE = re.compile(r"\s*[,，；;]\s*")
 
 
+def meanings(text):
+    """The meanings of a gloss, split at its commas and semicolons."""
+    return [p for p in _MEANINGS_RE.split(text) if p]
+
+
 def distinct_meanings(text):
     """A gloss with each of its meanings once, in their first order ("洗黑钱，
     洗钱，洗钱，洗黑钱" is 洗黑钱，洗钱)."""
-    parts = [p for p in _MEANINGS_RE.split(text) if p]
+    parts = meanings(text)
     seen = []
     for p in parts:
         if p not in seen:

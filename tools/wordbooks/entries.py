@@ -55,7 +55,7 @@ _WORD_CHARS = "A-Za-z0-9'\\-"
 def short_meaning(text, limit=MAX_MEANINGS_SHORT, max_chars=MAX_SHORT_CHARS):
     """The first few meanings of a translation line, as the source has them
     (always the first one, then more while they fit)."""
-    parts = [p for p in _MEANING_SPLIT_RE.split(text) if p]
+    parts = cleaning.meanings(text)
     if not parts:
         return text
     # (each meaning once: "money laundering" 洗黑钱，洗钱，洗钱，洗黑钱)
@@ -792,7 +792,7 @@ class EntryBuilder:
                 continue
             # No more senses than the Chinese line has meanings, so that a
             # one-meaning word does not collect the synonyms of other senses.
-            meanings = len([p for p in _MEANING_SPLIT_RE.split(lines[0]) if p])
+            meanings = len(cleaning.meanings(lines[0]))
             shown = short_meaning(lines[0])
             words = []
             seen = {key}
@@ -1483,7 +1483,7 @@ def _name_senses(word, line, ranked):
     "lacquerware", "Margate" 马尔盖特（英国地名）: not the fish). A line of more meanings
     keeps them: they may be the lower-case word's ("China" 中国, 瓷器, "Stoic"
     斯多葛派学者, …, 不介意苦乐的人)."""
-    if not word[:1].isupper() or len([m for m in _MEANING_SPLIT_RE.split(line) if m]) != 1:
+    if not word[:1].isupper() or len(cleaning.meanings(line)) != 1:
         return ranked
     low = word.lower()
 

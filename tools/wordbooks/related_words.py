@@ -13,9 +13,9 @@ gloss is of the head word's family.
 
 import re
 
+from cleaning import meanings
 from wordnet_source import lookup_key
 
-_MEANING_SPLIT_RE = re.compile(r"\s*[,，；;]\s*")
 # Characters that carry no meaning of their own in a gloss: endings, the
 # grammatical words and the most general nouns (性, 物, 人), which any two
 # glosses may share.
@@ -25,10 +25,6 @@ _NOTE_RE = re.compile(r"[(（][^()（）]*[)）]")
 
 def _han(text):
     return {ch for ch in _NOTE_RE.sub("", text) if "\u4e00" <= ch <= "\u9fff"} - _GENERAL_CHARS
-
-
-def meanings(gloss):
-    return [m for m in _MEANING_SPLIT_RE.split(gloss) if m]
 
 
 def in_family(meaning, head_lines):
